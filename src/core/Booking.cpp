@@ -1,0 +1,149 @@
+#include "core/Booking.h"
+
+#include "core/Log.h"
+#include "core/Sql.h"
+
+#include <QList>
+#include <QPair>
+#include <QSet>
+
+namespace {
+
+int g_depth = 0;
+
+struct Queued {
+    QList<QPair<QString, std::function<void()>>> committed;
+    QList<QPair<QString, std::function<void()>>> settled;
+};
+Queued g_queue;
+
+void enqueue(QList<QPair<QString, std::function<void()>>>& list, const QString& key, std::function<void()> fn)
+{
+    if (!key.isEmpty()) {
+        for (const auto& item : std::as_const(list)) {
+            if (item.first == key)
+                return;
+        }
+    }
+    list.append({key, std::move(fn)});
+}
+
+void drain(bool committed)
+{
+    Queued q = std::move(g_queue);
+    g_queue = {};
+    if (committed) {
+        for (auto& item : q.committed)
+            item.second();
+    }
+    for (auto& item : q.settled)
+        item.second();
+}
+
+QString savepointName(int depth)
+{
+    return QStringLiteral("booking_") + QString::number(depth);
+}
+
+} // namespace
+
+Booking::Booking()
+{
+    m_depth = g_depth;
+    if (m_depth == 0)
+        sql::exec(QStringLiteral("BEGIN IMMEDIATE"));
+    else
+        sql::exec(QStringLiteral("SAVEPOINT ") + savepointName(m_depth));
+    ++g_depth;
+    m_open = true;
+}
+
+Booking::~Booking()
+{
+    if (m_open) {
+        try {
+            rollback();
+        } catch (const std::exception& e) {
+            dlog(QStringLiteral("❌ Booking rollback failed: ") + sql::describe(e));
+        }
+    }
+}
+
+void Booking::commit()
+{
+    if (!m_open)
+        return;
+    if (m_depth == 0)
+        sql::exec(QStringLiteral("COMMIT"));
+    else
+        sql::exec(QStringLiteral("RELEASE ") + savepointName(m_depth));
+    m_open = false;
+    --g_depth;
+    if (m_depth == 0)
+        drain(true);
+}
+
+void Booking::rollback()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    --g_depth;
+    if (m_depth == 0) {
+        try {
+            sql::exec(QStringLiteral("ROLLBACK"));
+        } catch (...) {
+            drain(false);
+            throw;
+        }
+        drain(false);
+    } else {
+        sql::exec(QStringLiteral("ROLLBACK TO ") + savepointName(m_depth));
+        sql::exec(QStringLiteral("RELEASE ") + savepointName(m_depth));
+    }
+}
+
+bool Booking::active()
+{
+    return g_depth > 0;
+}
+
+void Booking::afterCommit(std::function<void()> fn, const QString& key)
+{
+    if (g_depth == 0) {
+        fn();
+        return;
+    }
+    enqueue(g_queue.committed, key, std::move(fn));
+}
+
+void Booking::afterSettle(std::function<void()> fn, const QString& key)
+{
+    if (g_depth == 0) {
+        fn();
+        return;
+    }
+    enqueue(g_queue.settled, key, std::move(fn));
+}
+
+bool Booking::run(const std::function<bool(QString& error)>& body, QString* error)
+{
+    QString why;
+    try {
+        Booking booking;
+        if (!body(why)) {
+            booking.rollback();
+            if (why.isEmpty())
+                why = QStringLiteral("The booking was not completed.");
+        } else {
+            booking.commit();
+            return true;
+        }
+    } catch (const std::exception& e) {
+        why = sql::describe(e);
+    }
+    dlog(QStringLiteral("❌ Booking rolled back: ") + why);
+    if (error)
+        *error = why;
+    return false;
+}

@@ -1,0 +1,123 @@
+#include "core/OfflineDB.h"
+
+#include "core/Log.h"
+#include "core/Schema.h"
+#include "core/Sql.h"
+
+#include <QDir>
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Exception.h>
+#include <sqlite3.h>
+
+namespace {
+std::unique_ptr<SQLite::Database> g_db;
+OfflineDB::State g_state = OfflineDB::State::Unset;
+} // namespace
+
+QString OfflineDB::_getDatabasePath()
+{
+    return QDir::current().filePath(QStringLiteral("dirudirevu.db"));
+}
+
+OfflineDB::State OfflineDB::state()
+{
+    return g_state;
+}
+
+SQLite::Database& OfflineDB::handle()
+{
+    if (g_state != State::Open || !g_db) {
+        throw SQLite::Exception(g_state == State::Closed ? "database connection is closed"
+                                                         : "database is not open",
+                                SQLITE_MISUSE);
+    }
+    return *g_db;
+}
+
+void OfflineDB::init()
+{
+    dlog(QStringLiteral("db init called"));
+    if (g_state != State::Unset)
+        return;
+    try {
+        const QByteArray path = _getDatabasePath().toUtf8();
+        g_db = std::make_unique<SQLite::Database>(path.constData(),
+                                                  SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        g_state = State::Open;
+        // The default rollback journal keeps the file self-contained for export and
+        // import; FULL makes a committed booking survive a power cut.
+        g_db->exec("PRAGMA synchronous = FULL");
+        g_db->exec("PRAGMA foreign_keys = OFF");
+        createTables();
+    } catch (const std::exception& e) {
+        dlog(QStringLiteral("❌ Database init failed: ") + sql::describe(e));
+        if (!g_db) {
+            g_state = State::Unset;
+            return;
+        }
+        return; // tables after the failing one and the indexes are left out
+    }
+    createServerIdIndexes();
+}
+
+void OfflineDB::createTables()
+{
+    for (const Schema::Table& t : Schema::tables()) {
+        const std::string statement = std::string("CREATE TABLE IF NOT EXISTS ") + t.name + " (" + t.columns + ")";
+        g_db->exec(statement);
+    }
+}
+
+void OfflineDB::createServerIdIndexes()
+{
+    for (const QString& table : Schema::serverIdIndexTables()) {
+        const QString statement = QStringLiteral("CREATE INDEX IF NOT EXISTS ")
+            + sql::quoteIdentifier(QStringLiteral("idx_") + table + QStringLiteral("_server_id"))
+            + QStringLiteral(" ON ") + sql::quoteIdentifier(table) + QStringLiteral("(server_id)");
+        try {
+            g_db->exec(statement.toUtf8().constData());
+        } catch (const std::exception& e) {
+            dlog(QStringLiteral("⚠️ Index on ") + table + QStringLiteral(" not created: ") + sql::describe(e));
+        }
+    }
+}
+
+void OfflineDB::close()
+{
+    if (g_state == State::Open)
+        g_db.reset();
+    if (g_state != State::Unset)
+        g_state = State::Closed;
+}
+
+void OfflineDB::resetDatabase()
+{
+    SQLite::Database& db = handle();
+    QStringList names;
+    {
+        SQLite::Statement st(db, "SELECT name FROM sqlite_master WHERE type='table'");
+        while (st.executeStep())
+            names.append(QString::fromUtf8(st.getColumn(0).getText()));
+    }
+    db.exec("PRAGMA foreign_keys = OFF");
+    // Names come from the file, which may be a foreign one: each is quoted and
+    // run as exactly one statement.
+    bool hasSequence = false;
+    for (const QString& name : std::as_const(names)) {
+        if (name == QLatin1String("sqlite_sequence")) {
+            hasSequence = true;
+            continue;
+        }
+        SQLite::Statement st(db, (QStringLiteral("DELETE FROM ") + sql::quoteIdentifier(name)).toUtf8().constData());
+        st.exec();
+    }
+    if (hasSequence)
+        db.exec("DELETE FROM sqlite_sequence");
+}
+
+void OfflineDB::resetForTests()
+{
+    g_db.reset();
+    g_state = State::Unset;
+}

@@ -1,0 +1,33 @@
+#pragma once
+#include <QString>
+
+#include <memory>
+
+namespace SQLite { class Database; }
+
+// Owns the process's single SQLite connection and the schema of every table.
+class OfflineDB {
+public:
+    enum class State { Unset, Open, Closed };
+
+    // Opens "dirudirevu.db" in the working directory and creates what is missing.
+    // Never throws; a failed open leaves the handle unset so a later call retries.
+    static void init();
+    // Closes the connection for a file replacement; the handle stays closed for
+    // the rest of the process.
+    static void close();
+    static QString _getDatabasePath();
+    // Deletes every row of every table in the file. Throws the first failure.
+    static void resetDatabase();
+
+    static State state();
+    // The open connection; throws SQLite::Exception when unset or closed.
+    static SQLite::Database& handle();
+
+    // Tests only: forget the handle so the next init() opens afresh.
+    static void resetForTests();
+
+private:
+    static void createTables();
+    static void createServerIdIndexes();
+};

@@ -1,0 +1,92 @@
+#include "core/Registry.h"
+
+namespace {
+
+struct Entry {
+    Controller* instance = nullptr;
+    Registry::Factory factory;
+    bool fenix = false;
+};
+
+QHash<QString, Entry>& entries()
+{
+    static QHash<QString, Entry> map;
+    return map;
+}
+
+Controller* build(Entry& e)
+{
+    e.instance = e.factory();
+    e.instance->onInit();
+    return e.instance;
+}
+
+} // namespace
+
+Controller* Registry::putRaw(const QString& key, Controller* instance)
+{
+    auto it = entries().find(key);
+    if (it != entries().end() && (it->instance || it->factory)) {
+        if (it->instance != instance)
+            delete instance;
+        return it->instance ? it->instance : build(*it);
+    }
+    Entry& e = entries()[key];
+    e.instance = instance;
+    instance->onInit();
+    return instance;
+}
+
+void Registry::lazyPutRaw(const QString& key, Factory factory, bool fenix)
+{
+    auto it = entries().find(key);
+    if (it != entries().end() && (it->instance || it->factory))
+        return;
+    Entry& e = entries()[key];
+    e.factory = std::move(factory);
+    e.fenix = fenix;
+}
+
+Controller* Registry::findRaw(const QString& key)
+{
+    auto it = entries().find(key);
+    if (it == entries().end())
+        return nullptr;
+    if (it->instance)
+        return it->instance;
+    if (it->factory)
+        return build(*it);
+    return nullptr;
+}
+
+bool Registry::isRegisteredRaw(const QString& key)
+{
+    auto it = entries().find(key);
+    return it != entries().end() && (it->instance || it->factory);
+}
+
+bool Registry::removeRaw(const QString& key)
+{
+    auto it = entries().find(key);
+    if (it == entries().end() || !it->instance)
+        return false;
+    Controller* c = it->instance;
+    it->instance = nullptr;
+    if (!it->fenix)
+        entries().erase(it);
+    c->onClose();
+    c->deleteLater();
+    return true;
+}
+
+void Registry::clear()
+{
+    const auto all = entries();
+    entries().clear();
+    for (const Entry& e : all) {
+        if (e.instance) {
+            e.instance->onClose();
+            delete e.instance;
+        }
+    }
+}

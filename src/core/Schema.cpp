@@ -1,0 +1,163 @@
+#include "core/Schema.h"
+
+namespace Schema {
+namespace {
+
+// sales_details, sales_return_details and purchase_details share one layout.
+#define DETAIL_COLUMNS \
+    "SNO BIGINT, server_id TEXT UNIQUE, branchId BIGINT NOT NULL, ProductID INTEGER, ProductName TEXT, " \
+    "UnitPrice REAL, Quantity REAL, Discount REAL, Total REAL, Margin REAL, name TEXT, InvoiceID BIGINT, " \
+    "date TEXT, time TEXT, is_deleted INTEGER DEFAULT 0, sync_status TEXT DEFAULT 'pending', " \
+    "updated_at TEXT DEFAULT CURRENT_TIMESTAMP"
+
+const QList<Table> kTables = {
+    {"users",
+     "id BIGINT, server_id TEXT UNIQUE, name TEXT NOT NULL, email TEXT NOT NULL UNIQUE, password TEXT NOT NULL, "
+     "role TEXT NOT NULL DEFAULT 'admin', branchId BIGINT NOT NULL, lastlogin TEXT, "
+     "updated_at TEXT DEFAULT CURRENT_TIMESTAMP, refreshToken TEXT, accessToken TEXT, "
+     "is_deleted INTEGER DEFAULT 0, sync_status TEXT DEFAULT 'pending'"},
+    {"customers",
+     "id BIGINT, server_id TEXT UNIQUE, branchId BIGINT DEFAULT 0, name TEXT, phone TEXT, address TEXT, "
+     "balance REAL, is_deleted INTEGER DEFAULT 0, sync_status TEXT DEFAULT 'pending', "
+     "updated_at TEXT DEFAULT CURRENT_TIMESTAMP"},
+    {"customer_ledger",
+     "sno BIGINT, server_id TEXT UNIQUE, branchId BIGINT DEFAULT 0, ino INTEGER, customer_id INTEGER, "
+     "sales REAL, payment REAL, return_amount REAL, balance REAL, payment_type TEXT, description TEXT, "
+     "date TEXT, time TEXT, is_deleted INTEGER DEFAULT 0, sync_status TEXT DEFAULT 'pending', "
+     "updated_at TEXT DEFAULT CURRENT_TIMESTAMP, FOREIGN KEY(customer_id) REFERENCES customers(id)"},
+    {"suppliers",
+     "id BIGINT, server_id TEXT UNIQUE, branchId BIGINT DEFAULT 0, name TEXT NOT NULL, phone TEXT, "
+     "address TEXT, balance REAL, is_deleted INTEGER DEFAULT 0, sync_status TEXT DEFAULT 'pending', "
+     "updated_at TEXT DEFAULT CURRENT_TIMESTAMP"},
+    {"supplier_ledger",
+     "sno BIGINT, server_id TEXT UNIQUE, branchId BIGINT DEFAULT 0, ino INTEGER, supplier_id BIGINT, "
+     "purchase REAL, payment REAL, return_amount REAL, balance REAL, payment_type TEXT, description TEXT, "
+     "date TEXT, time TEXT, is_deleted INTEGER DEFAULT 0, sync_status TEXT DEFAULT 'pending', "
+     "updated_at TEXT DEFAULT CURRENT_TIMESTAMP, FOREIGN KEY(supplier_id) REFERENCES suppliers(id)"},
+    {"bank_accounts",
+     "id BIGINT, server_id TEXT UNIQUE, branchId BIGINT NOT NULL, bank_name TEXT, account_no TEXT, "
+     "amount DECIMAL(18,2), opening_date TEXT, is_deleted INTEGER DEFAULT 0, "
+     "sync_status TEXT DEFAULT 'pending', updated_at TEXT DEFAULT CURRENT_TIMESTAMP"},
+    {"bank_ledger",
+     "id BIGINT, server_id TEXT, branchId BIGINT NOT NULL, bank_account_id BIGINT, transaction_type TEXT, "
+     "amount REAL, balance REAL, description TEXT, transaction_date TEXT, transaction_time TEXT, "
+     "is_deleted INTEGER DEFAULT 0, sync_status TEXT DEFAULT 'pending', updated_at TEXT, "
+     "FOREIGN KEY (bank_account_id) REFERENCES bank_accounts (id)"},
+    {"shop_details",
+     "id BIGINT, branchId BIGINT NOT NULL, collapsmenu INTEGER DEFAULT 0, server_id TEXT UNIQUE, "
+     "shop_name TEXT, shop_phone TEXT, shop_address TEXT, shop_currency TEXT, shop_logo BLOB, "
+     "barcode_type TEXT DEFAULT 'code128', barcode_width INTEGER DEFAULT 260, "
+     "barcode_height INTEGER DEFAULT 60, barcode_show_text BOOLEAN DEFAULT 0, "
+     "barcode_text_size INTEGER DEFAULT 14, default_printer_type TEXT DEFAULT 'thermal', "
+     "thermal_printer_size TEXT DEFAULT '80mm', a4_printer_size TEXT DEFAULT 'standard', "
+     "purchase_invoice_note TEXT, purchase_note_side TEXT DEFAULT 'left', sale_invoice_note TEXT, "
+     "sale_note_side TEXT DEFAULT 'left', salary_alert_enabled BOOLEAN DEFAULT 0, "
+     "salary_alert_day INTEGER DEFAULT 1, sync_status TEXT DEFAULT 'pending', updated_at TEXT"},
+    {"products",
+     "id BIGINT, item_code BIGINT, item_name TEXT, category TEXT, manufacture TEXT, brand TEXT, "
+     "p_price REAL, s_price REAL, margin REAL, quantity REAL, low_quantity_threshold REAL DEFAULT 5, "
+     "unit TEXT, date TEXT, branchId BIGINT NOT NULL, server_id TEXT UNIQUE, is_deleted INTEGER DEFAULT 0, "
+     "sync_status TEXT DEFAULT 'pending', updated_at TEXT DEFAULT CURRENT_TIMESTAMP"},
+    {"transections",
+     "id BIGINT, server_id TEXT UNIQUE, branchId BIGINT NOT NULL, type TEXT, entity_type TEXT, "
+     "entity_name TEXT, cash_in REAL, cash_out REAL, date TEXT, shopId TEXT, is_deleted INTEGER DEFAULT 0, "
+     "sync_status TEXT DEFAULT 'pending', updated_at TEXT DEFAULT CURRENT_TIMESTAMP"},
+    {"sales",
+     "id BIGINT, server_id TEXT UNIQUE, branchId BIGINT NOT NULL, SNO INTEGER, CID INTEGER, CName TEXT, "
+     "COldBalance REAL, TotalAmount REAL, Discount REAL, NetAmount REAL, Paid REAL, Balance REAL, date TEXT, "
+     "isReturned INTEGER DEFAULT 0, is_deleted INTEGER DEFAULT 0, sync_status TEXT DEFAULT 'pending', "
+     "updated_at TEXT DEFAULT CURRENT_TIMESTAMP"},
+    {"sales_details", DETAIL_COLUMNS},
+    {"sales_return",
+     "id BIGINT, server_id TEXT UNIQUE, branchId BIGINT NOT NULL, SNO INTEGER, CID INTEGER, CName TEXT, "
+     "COldBalance REAL, TotalAmount REAL, Discount REAL, NetAmount REAL, Paid REAL, Balance REAL, date TEXT, "
+     "is_deleted INTEGER DEFAULT 0, sync_status TEXT DEFAULT 'pending', "
+     "updated_at TEXT DEFAULT CURRENT_TIMESTAMP"},
+    {"sales_return_details", DETAIL_COLUMNS},
+    {"purchases",
+     "id BIGINT, server_id TEXT UNIQUE, branchId BIGINT NOT NULL, SNO INTEGER, SID INTEGER, SName TEXT, "
+     "SOldBalance REAL, TotalAmount REAL, Discount REAL, NetAmount REAL, Paid REAL, Balance REAL, Date TEXT, "
+     "isReturned INTEGER DEFAULT 0, is_deleted INTEGER DEFAULT 0, sync_status TEXT DEFAULT 'pending', "
+     "updated_at TEXT DEFAULT CURRENT_TIMESTAMP"},
+    {"purchase_return",
+     "id BIGINT, server_id TEXT UNIQUE, branchId BIGINT NOT NULL, SNO INTEGER, original_invoice_id INTEGER, "
+     "SID INTEGER, SName TEXT, SOldBalance REAL, TotalAmount REAL, Discount REAL, NetAmount REAL, Paid REAL, "
+     "Balance REAL, date TEXT, is_deleted INTEGER DEFAULT 0, sync_status TEXT DEFAULT 'pending', "
+     "updated_at TEXT DEFAULT CURRENT_TIMESTAMP"},
+    {"purchase_return_details",
+     "SNO BIGINT, server_id TEXT UNIQUE, branchId BIGINT NOT NULL, ProductID INTEGER, ProductName TEXT, "
+     "UnitPrice REAL, Quantity REAL, Discount REAL, Total REAL, Margin REAL, name TEXT, InvoiceID BIGINT, "
+     "original_invoice_id BIGINT, date TEXT, time TEXT, is_deleted INTEGER DEFAULT 0, "
+     "sync_status TEXT DEFAULT 'pending', updated_at TEXT DEFAULT CURRENT_TIMESTAMP"},
+    {"purchase_details", DETAIL_COLUMNS},
+    {"tbl_expenditure",
+     "id BIGINT PRIMARY KEY, expense TEXT NOT NULL, amount REAL NOT NULL, date TEXT NOT NULL, "
+     "time TEXT NOT NULL, given_by TEXT NOT NULL, details TEXT, type TEXT, bank TEXT, branchId BIGINT, "
+     "server_id TEXT UNIQUE, sync_status TEXT DEFAULT 'pending', is_deleted INTEGER DEFAULT 0, "
+     "updated_at TEXT DEFAULT CURRENT_TIMESTAMP"},
+    {"tbl_expenses",
+     "id BIGINT, expense TEXT NOT NULL, branchId BIGINT NOT NULL, server_id TEXT NOT NULL, "
+     "sync_status TEXT NOT NULL DEFAULT 'pending', updated_at TEXT DEFAULT CURRENT_TIMESTAMP"},
+    {"employees",
+     "id BIGINT, name TEXT NOT NULL, cnic TEXT, contact TEXT, designation TEXT, salary REAL, "
+     "branchId BIGINT NOT NULL, joining_date TEXT, status INTEGER DEFAULT 1, is_deleted INTEGER DEFAULT 0, "
+     "sync_status TEXT DEFAULT 'pending', updated_at TEXT DEFAULT CURRENT_TIMESTAMP, server_id TEXT UNIQUE"},
+    {"employee_salaries",
+     "id BIGINT, employee_id BIGINT, amount REAL NOT NULL, paid_on TEXT NOT NULL, payment_type TEXT NOT NULL, "
+     "bank_info TEXT, notes TEXT, date, time, branchId BIGINT NOT NULL, is_deleted INTEGER DEFAULT 0, "
+     "sync_status TEXT DEFAULT 'pending', updated_at TEXT DEFAULT CURRENT_TIMESTAMP, server_id TEXT UNIQUE, "
+     "FOREIGN KEY (employee_id) REFERENCES employees(id) ON DELETE CASCADE"},
+    {"units",
+     "id BIGINT, server_id TEXT, branchId BIGINT NOT NULL, unit_name TEXT NOT NULL, "
+     "sync_status TEXT DEFAULT 'pending', is_deleted INTEGER DEFAULT 0 CHECK (is_deleted IN (0, 1)), "
+     "updatedAt TIMESTAMP DEFAULT CURRENT_TIMESTAMP, FOREIGN KEY (branchId) REFERENCES branches(id), "
+     "UNIQUE(server_id) ON CONFLICT REPLACE"},
+    {"cash_in_hand",
+     "server_id TEXT PRIMARY KEY, branchId BIGINT, cash_in_hand REAL DEFAULT 0, sync_status TEXT DEFAULT 'pending'"},
+    {"cash_flow",
+     "id BIGINT, server_id TEXT, branchId BIGINT, cash_in_hand REAL DEFAULT 0, description TEXT, "
+     "cash_in REAL DEFAULT 0, cash_out REAL DEFAULT 0, date TEXT, time TEXT, updated_at TEXT, "
+     "sync_status TEXT DEFAULT 'pending', is_deleted INTEGER DEFAULT 0"},
+    {"product_ledger",
+     "sno INTEGER, invoice_no INTEGER, item_code INTEGER, sync_status TEXT, is_deleted INTEGER DEFAULT 0, "
+     "updated_at TEXT, server_id TEXT, available_quantity REAL, purchase_quantity REAL, margin REAL, "
+     "purchase_return REAL, sale_quantity REAL, sale_return REAL, remaining_quantity REAL, description TEXT, "
+     "date TEXT, time TEXT, branchId BIGINT NOT NULL"},
+    {"category",
+     "id BIGINT, category_name TEXT, sync_status TEXT, is_deleted INTEGER DEFAULT 0, updated_at TEXT, "
+     "server_id TEXT, branchId BIGINT NOT NULL"},
+    {"brand",
+     "id BIGINT, brand_name TEXT, sync_status TEXT, is_deleted INTEGER DEFAULT 0, updated_at TEXT, "
+     "server_id TEXT, branchId BIGINT NOT NULL"},
+    {"manufacturer",
+     "id BIGINT, manufacturer_name TEXT, sync_status TEXT, is_deleted INTEGER DEFAULT 0, updated_at TEXT, "
+     "server_id TEXT, branchId BIGINT NOT NULL"},
+};
+
+#undef DETAIL_COLUMNS
+
+} // namespace
+
+const QList<Table>& tables()
+{
+    return kTables;
+}
+
+const QStringList& serverIdIndexTables()
+{
+    static const QStringList list = {
+        QStringLiteral("users"), QStringLiteral("customers"), QStringLiteral("customer_ledger"),
+        QStringLiteral("suppliers"), QStringLiteral("supplier_ledger"), QStringLiteral("bank_accounts"),
+        QStringLiteral("bank_ledger"), QStringLiteral("shop_details"), QStringLiteral("products"),
+        QStringLiteral("transections"), QStringLiteral("sales"), QStringLiteral("sales_return"),
+        QStringLiteral("sales_return_details"), QStringLiteral("sales_details"), QStringLiteral("purchases"),
+        QStringLiteral("purchase_details"), QStringLiteral("tbl_expenditure"), QStringLiteral("tbl_expenses"),
+        QStringLiteral("employee_salaries"), QStringLiteral("employees"), QStringLiteral("units"),
+        QStringLiteral("cash_in_hand"), QStringLiteral("cash_flow"), QStringLiteral("purchase_return"),
+        QStringLiteral("purchase_return_details"), QStringLiteral("product_ledger"), QStringLiteral("category"),
+        QStringLiteral("manufacturer"), QStringLiteral("brand"),
+    };
+    return list;
+}
+
+} // namespace Schema

@@ -1,0 +1,167 @@
+#include "core/Sql.h"
+
+#include "core/OfflineDB.h"
+
+#include <SQLiteCpp/Exception.h>
+#include <sqlite3.h>
+
+namespace sql {
+
+SQLite::Database& db()
+{
+    return OfflineDB::handle();
+}
+
+void bind(SQLite::Statement& st, const Params& params)
+{
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant& v = params.at(i);
+        const int idx = i + 1;
+        if (!v.isValid() || v.isNull()) {
+            st.bind(idx);
+            continue;
+        }
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+            st.bind(idx, v.toBool() ? 1 : 0);
+            break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::ULong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            st.bind(idx, static_cast<int64_t>(v.toLongLong()));
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            st.bind(idx, v.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            st.bind(idx, b.constData(), static_cast<int>(b.size()));
+            break;
+        }
+        default: {
+            const QByteArray u = v.toString().toUtf8();
+            st.bind(idx, std::string(u.constData(), static_cast<size_t>(u.size())));
+            break;
+        }
+        }
+    }
+}
+
+QVariant columnValue(const SQLite::Column& c)
+{
+    switch (c.getType()) {
+    case SQLITE_INTEGER:
+        return QVariant::fromValue<qint64>(c.getInt64());
+    case SQLITE_FLOAT:
+        return c.getDouble();
+    case SQLITE_TEXT:
+        return QString::fromUtf8(c.getText(), c.getBytes());
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char*>(c.getBlob()), c.getBytes());
+    default:
+        return QVariant();
+    }
+}
+
+Row readRow(SQLite::Statement& st)
+{
+    Row row;
+    const int n = st.getColumnCount();
+    for (int i = 0; i < n; ++i)
+        row.insert(QString::fromUtf8(st.getColumnName(i)), columnValue(st.getColumn(i)));
+    return row;
+}
+
+namespace {
+std::string utf8(const QString& s)
+{
+    const QByteArray b = s.toUtf8();
+    return std::string(b.constData(), static_cast<size_t>(b.size()));
+}
+} // namespace
+
+int exec(const QString& statement, const Params& params)
+{
+    SQLite::Statement st(db(), utf8(statement));
+    bind(st, params);
+    return st.exec();
+}
+
+QList<Row> query(const QString& statement, const Params& params)
+{
+    SQLite::Statement st(db(), utf8(statement));
+    bind(st, params);
+    QList<Row> rows;
+    while (st.executeStep())
+        rows.append(readRow(st));
+    return rows;
+}
+
+Row queryOne(const QString& statement, const Params& params)
+{
+    SQLite::Statement st(db(), utf8(statement));
+    bind(st, params);
+    if (st.executeStep())
+        return readRow(st);
+    return {};
+}
+
+QVariant scalar(const QString& statement, const Params& params)
+{
+    SQLite::Statement st(db(), utf8(statement));
+    bind(st, params);
+    if (st.executeStep() && st.getColumnCount() > 0)
+        return columnValue(st.getColumn(0));
+    return {};
+}
+
+Prepared::Prepared(const QString& statement)
+    : m_st(db(), utf8(statement))
+{
+}
+
+int Prepared::exec(const Params& params)
+{
+    m_st.reset();
+    m_st.clearBindings();
+    bind(m_st, params);
+    const int n = m_st.exec();
+    m_st.reset();
+    return n;
+}
+
+QList<Row> Prepared::query(const Params& params)
+{
+    m_st.reset();
+    m_st.clearBindings();
+    bind(m_st, params);
+    QList<Row> rows;
+    while (m_st.executeStep())
+        rows.append(readRow(m_st));
+    m_st.reset();
+    return rows;
+}
+
+QString quoteIdentifier(const QString& name)
+{
+    QString inner = name;
+    inner.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + inner + QLatin1Char('"');
+}
+
+QString describe(const std::exception& e)
+{
+    if (const auto* se = dynamic_cast<const SQLite::Exception*>(&e)) {
+        return QString::fromUtf8(se->what()) + QStringLiteral(" (code ") + QString::number(se->getErrorCode())
+            + QStringLiteral("/extended ") + QString::number(se->getExtendedErrorCode()) + QLatin1Char(')');
+    }
+    return QString::fromUtf8(e.what());
+}
+
+} // namespace sql

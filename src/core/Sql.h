@@ -1,0 +1,49 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+// Thin helpers over the one SQLite connection: values always travel as bound
+// parameters, rows come back as maps keyed by column name.
+namespace sql {
+
+using Params = QVariantList;
+using Row = QVariantMap;
+
+// The open connection; throws SQLite::Exception when there is none or it was closed.
+SQLite::Database& db();
+
+void bind(SQLite::Statement& st, const Params& params);
+QVariant columnValue(const SQLite::Column& c);
+Row readRow(SQLite::Statement& st);
+
+// Runs a statement that returns nothing; the number of rows changed.
+int exec(const QString& statement, const Params& params = {});
+QList<Row> query(const QString& statement, const Params& params = {});
+// The first row, or an empty map.
+Row queryOne(const QString& statement, const Params& params = {});
+// The first column of the first row, or a null variant.
+QVariant scalar(const QString& statement, const Params& params = {});
+
+// A statement prepared once and run many times (bulk merges).
+class Prepared {
+public:
+    explicit Prepared(const QString& statement);
+    int exec(const Params& params);
+    QList<Row> query(const Params& params);
+
+private:
+    SQLite::Statement m_st;
+};
+
+// Double-quotes an identifier so a name read from a file can't change a statement.
+QString quoteIdentifier(const QString& name);
+
+// "<message> (code N/extended M)" for logs.
+QString describe(const std::exception& e);
+
+} // namespace sql

@@ -1,0 +1,44 @@
+#include "TestEnv.h"
+
+#include "core/Constants.h"
+#include "core/OfflineDB.h"
+#include "core/Registry.h"
+#include "core/Session.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace {
+std::unique_ptr<QTemporaryDir> g_dir;
+}
+
+void TestEnv::reset()
+{
+    Registry::clear();
+    Session::instance().clear();
+    OfflineDB::resetForTests();
+    g_dir = std::make_unique<QTemporaryDir>();
+    QDir::setCurrent(g_dir->path());
+    QStandardPaths::setTestModeEnabled(true);
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, g_dir->filePath(QStringLiteral("settings")));
+    qputenv("DIRUDIREVU_ASSETS", QByteArray(DIRU_ASSETS_DIR));
+    Constants::reload();
+}
+
+QString TestEnv::dir()
+{
+    return g_dir ? g_dir->path() : QString();
+}
+
+void TestEnv::freshDatabase()
+{
+    reset();
+    OfflineDB::init();
+}
+
+QString TestEnv::assetsDir()
+{
+    return QStringLiteral(DIRU_ASSETS_DIR);
+}

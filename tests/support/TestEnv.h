@@ -1,0 +1,32 @@
+#pragma once
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// Gives each test its own working directory and preferences file, and a fresh
+// database handle. Call reset() from init() (or once in initTestCase()).
+class TestEnv {
+public:
+    // Makes a new temporary folder the working directory, points QSettings at it,
+    // forgets the database handle, the registry and the signed-in user.
+    static void reset();
+    // The folder reset() made.
+    static QString dir();
+    // reset() and then OfflineDB::init().
+    static void freshDatabase();
+    static QString assetsDir();
+};
+
+// Runs the test class with the offscreen platform and a QApplication.
+#define DIRU_TEST_MAIN(TestClass)                                                                                  \
+    int main(int argc, char** argv)                                                                                \
+    {                                                                                                              \
+        qputenv("QT_QPA_PLATFORM", "offscreen");                                                                   \
+        QApplication app(argc, argv);                                                                              \
+        QCoreApplication::setOrganizationName(QStringLiteral("DirudirEVU-tests"));                                 \
+        QCoreApplication::setApplicationName(QStringLiteral(#TestClass));                                          \
+        TestEnv::reset();                                                                                          \
+        TestClass tc;                                                                                              \
+        return QTest::qExec(&tc, argc, argv);                                                                      \
+    }

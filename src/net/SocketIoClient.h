@@ -37,7 +37,9 @@ public:
     // A handler for events the server sends with an acknowledgement request.
     using AckHandler = std::function<void(const QJsonArray& args, const AckReply& reply)>;
     using AnyHandler = std::function<void(const QString& event, const QJsonArray& args)>;
-    // ok is false when the acknowledgement did not arrive in time (args empty).
+    // ok is false (args empty) when the acknowledgement did not arrive in time,
+    // the connection that carried the request was lost, or
+    // disconnectFromServer() dropped it.
     using AckCallback = std::function<void(bool ok, const QJsonArray& args)>;
 
     explicit SocketIoClient(const QUrl& address, const SocketOptions& options = {}, QObject* parent = nullptr);
@@ -60,6 +62,12 @@ public:
     void emitEvent(const QString& event, const QJsonValue& arg);
     // timeoutMs < 0: wait for ever.
     void emitWithAck(const QString& event, const QJsonArray& args, AckCallback callback, int timeoutMs = -1);
+
+    // The wait before reconnection attempt `attempt` (0 for the first), for a
+    // random number rand in [0, 1): doubling from reconnectionDelay, capped at
+    // reconnectionDelayMax, spread by randomizationFactor the way
+    // socket.io-client does.
+    static int backoffDelay(int attempt, const SocketOptions& options, double rand);
 
 signals:
     void connected();

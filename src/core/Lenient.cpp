@@ -1,0 +1,153 @@
+#include "core/Lenient.h"
+
+#include <cmath>
+
+namespace Lenient {
+namespace {
+
+QString cleaned(const QVariant& v)
+{
+    QString s = v.toString().trimmed();
+    s.remove(QLatin1Char(','));
+    return s;
+}
+
+bool isIntegral(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+std::optional<qint64> toInt64(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return std::nullopt;
+    if (isIntegral(v))
+        return v.toLongLong();
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool() ? 1 : 0;
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
+        const double d = v.toDouble();
+        if (!std::isfinite(d) || d != std::floor(d) || std::fabs(d) > 9.2e18)
+            return std::nullopt;
+        return static_cast<qint64>(d);
+    }
+    const QString s = cleaned(v);
+    bool ok = false;
+    const qint64 n = s.toLongLong(&ok);
+    if (ok)
+        return n;
+    const double d = s.toDouble(&ok);
+    if (ok && std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.2e18)
+        return static_cast<qint64>(d);
+    return std::nullopt;
+}
+
+qint64 toInt64(const QVariant& v, qint64 fallback)
+{
+    return toInt64(v).value_or(fallback);
+}
+
+std::optional<double> toDouble(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return std::nullopt;
+    if (isIntegral(v))
+        return static_cast<double>(v.toLongLong());
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
+        const double d = v.toDouble();
+        return std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
+    }
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool() ? 1.0 : 0.0;
+    bool ok = false;
+    const double d = cleaned(v).toDouble(&ok);
+    if (ok && std::isfinite(d))
+        return d;
+    return std::nullopt;
+}
+
+double toDouble(const QVariant& v, double fallback)
+{
+    return toDouble(v).value_or(fallback);
+}
+
+std::optional<QString> toText(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return std::nullopt;
+    if (isIntegral(v))
+        return QString::number(v.toLongLong());
+    if (v.typeId() == QMetaType::Double) {
+        const double d = v.toDouble();
+        if (d == std::floor(d) && std::fabs(d) < 1e15)
+            return QString::number(static_cast<qint64>(d));
+        return QString::number(d, 'g', 15);
+    }
+    if (v.typeId() == QMetaType::QByteArray)
+        return QString::fromUtf8(v.toByteArray());
+    return v.toString();
+}
+
+QString toText(const QVariant& v, const QString& fallback)
+{
+    return toText(v).value_or(fallback);
+}
+
+bool toBool(const QVariant& v, bool fallback)
+{
+    if (!v.isValid() || v.isNull())
+        return fallback;
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool();
+    if (const auto n = toInt64(v))
+        return *n != 0;
+    const QString s = v.toString().trimmed().toLower();
+    if (s == QLatin1String("true"))
+        return true;
+    if (s == QLatin1String("false"))
+        return false;
+    return fallback;
+}
+
+QVariant fromJson(const QJsonValue& v)
+{
+    switch (v.type()) {
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+        return {};
+    case QJsonValue::Bool:
+        return v.toBool();
+    case QJsonValue::Double: {
+        // QJsonValue keeps integers that fit 64 bits exactly; toInteger reads them
+        // without a trip through double.
+        const double d = v.toDouble();
+        const qint64 i = v.toInteger(std::numeric_limits<qint64>::min());
+        if (i != std::numeric_limits<qint64>::min())
+            return QVariant::fromValue<qint64>(i);
+        return d;
+    }
+    case QJsonValue::String:
+        return v.toString();
+    case QJsonValue::Array:
+        return v.toArray().toVariantList();
+    case QJsonValue::Object:
+        return v.toObject().toVariantMap();
+    }
+    return {};
+}
+
+} // namespace Lenient

@@ -1,0 +1,165 @@
+#include "sync/RowMerger.h"
+
+#include "core/Booking.h"
+#include "core/Lenient.h"
+#include "core/Log.h"
+#include "core/TimeUtil.h"
+
+#include <QHash>
+
+#include <memory>
+
+namespace RowMerger {
+namespace {
+
+// Prepared statements of one merge, keyed by their text.
+class Statements {
+public:
+    sql::Prepared& get(const QString& text)
+    {
+        auto it = m_cache.find(text);
+        if (it == m_cache.end())
+            it = m_cache.insert(text, std::make_shared<sql::Prepared>(text));
+        return **it;
+    }
+
+private:
+    QHash<QString, std::shared_ptr<sql::Prepared>> m_cache;
+};
+
+struct ElementFailure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+QString insertSql(const QString& table, const QStringList& cols)
+{
+    QStringList quoted;
+    QStringList marks;
+    for (const QString& c : cols) {
+        quoted << sql::quoteIdentifier(c);
+        marks << QStringLiteral("?");
+    }
+    return QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + quoted.join(QStringLiteral(", "))
+        + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+QString updateSql(const QString& table, const QStringList& cols, const QString& sidCol)
+{
+    QStringList sets;
+    for (const QString& c : cols)
+        sets << sql::quoteIdentifier(c) + QStringLiteral(" = ?");
+    return QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "))
+        + QStringLiteral(" WHERE ") + sql::quoteIdentifier(sidCol)
+        + QStringLiteral(" = ? AND COALESCE(sync_status, '') <> 'pending'");
+}
+
+void mergeOne(const MergeSpec& spec, const QJsonObject& element, Statements& st, MergeStats& stats)
+{
+    const QString table = sql::quoteIdentifier(spec.table);
+    const QString sid = Lenient::toText(Lenient::fromJson(element.value(spec.serverIdKey)), QString());
+    if (sid.isEmpty()) {
+        dlog(QStringLiteral("Skipping ") + spec.name + QStringLiteral(" without server_id"));
+        ++stats.skippedNoId;
+        return;
+    }
+    QString lookup = QStringLiteral("SELECT sync_status");
+    if (!spec.updatedAtColumn.isEmpty())
+        lookup += QStringLiteral(", ") + sql::quoteIdentifier(spec.updatedAtColumn) + QStringLiteral(" AS u");
+    lookup += QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") + sql::quoteIdentifier(spec.serverIdColumn)
+        + QStringLiteral(" = ? LIMIT 1");
+    const QList<sql::Row> found = st.get(lookup).query({sid});
+    const bool exists = !found.isEmpty();
+    if (exists && found.first().value(QStringLiteral("sync_status")).toString() == QLatin1String("pending")) {
+        ++stats.skippedPending;
+        return;
+    }
+
+    const bool deleted = Lenient::toInt64(Lenient::fromJson(element.value(spec.deletedKey)), 0) == 1;
+    if (deleted && spec.onDeleted == MergeSpec::Deleted::Skip)
+        return;
+    if (deleted && spec.onDeleted == MergeSpec::Deleted::DeleteLocal) {
+        if (exists) {
+            stats.deleted += st.get(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ")
+                                    + sql::quoteIdentifier(spec.serverIdColumn)
+                                    + QStringLiteral(" = ? AND COALESCE(sync_status, '') <> 'pending'"))
+                                 .exec({sid});
+        }
+        return;
+    }
+
+    sql::Row row = spec.toRow(element);
+    row.insert(spec.serverIdColumn, sid);
+    row.insert(QStringLiteral("sync_status"), QStringLiteral("synced"));
+    if (!spec.updatedAtColumn.isEmpty()) {
+        const QVariant u = row.value(spec.updatedAtColumn);
+        if (!u.isValid() || u.isNull() || u.toString().isEmpty())
+            row.insert(spec.updatedAtColumn, TimeUtil::nowUtcIso());
+    }
+
+    if (!exists) {
+        const QStringList cols = row.keys();
+        QVariantList values;
+        for (const QString& c : cols)
+            values << row.value(c);
+        st.get(insertSql(table, cols)).exec(values);
+        ++stats.inserted;
+        return;
+    }
+
+    if (spec.rule == MergeSpec::Rule::NewerWins && !spec.updatedAtColumn.isEmpty()) {
+        const QString local = found.first().value(QStringLiteral("u")).toString();
+        if (TimeUtil::compare(row.value(spec.updatedAtColumn).toString(), local) <= 0) {
+            ++stats.skippedOlder;
+            return;
+        }
+    }
+    for (const QString& keep : spec.keepOnUpdate)
+        row.remove(keep);
+    row.remove(spec.serverIdColumn);
+    const QStringList cols = row.keys();
+    QVariantList values;
+    for (const QString& c : cols)
+        values << row.value(c);
+    values << sid;
+    stats.updated += st.get(updateSql(table, cols, spec.serverIdColumn)).exec(values);
+}
+
+} // namespace
+
+MergeStats merge(const MergeSpec& spec, const QJsonArray& elements)
+{
+    MergeStats stats;
+    try {
+        Booking booking;
+        Statements statements;
+        for (const QJsonValue& v : elements) {
+            try {
+                if (!v.isObject())
+                    throw ElementFailure("element is not an object");
+                mergeOne(spec, v.toObject(), statements, stats);
+            } catch (const std::exception& e) {
+                ++stats.failed;
+                const QString sid = v.toObject().value(spec.serverIdKey).toVariant().toString();
+                dlog(QStringLiteral("❌ Error processing ") + spec.name + QLatin1Char(' ') + sid + QStringLiteral(": ")
+                     + sql::describe(e));
+                if (spec.onFailure == MergeSpec::OnFailure::RollbackAll) {
+                    booking.rollback();
+                    stats.rolledBack = true;
+                    stats.inserted = stats.updated = stats.deleted = 0;
+                    return stats;
+                }
+                if (spec.onFailure == MergeSpec::OnFailure::Stop) {
+                    stats.stopped = true;
+                    break;
+                }
+            }
+        }
+        booking.commit();
+    } catch (const std::exception& e) {
+        dlog(QStringLiteral("❌ Error processing downloaded ") + spec.name + QStringLiteral(": ") + sql::describe(e));
+        stats.rolledBack = true;
+    }
+    return stats;
+}
+
+} // namespace RowMerger

@@ -1,0 +1,58 @@
+#pragma once
+#include "core/Sql.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QStringList>
+
+#include <functional>
+
+// Merges downloaded rows into a table by server identifier. A local row that is
+// still pending is never overwritten: its upload carries the local change.
+struct MergeSpec {
+    enum class Rule {
+        NewerWins,            // update only when the server's updated_at is newer
+        ServerReplacesSynced, // the server's copy replaces a synced local row
+    };
+    enum class Deleted {
+        DeleteLocal, // an element with is_deleted 1 removes the local row
+        StoreFlag,   // it is written like any other row (the flag hides it)
+        Skip,
+    };
+    enum class OnFailure {
+        SkipElement, // log, go on with the next element
+        Stop,        // keep what was merged, stop at the failing element
+        RollbackAll, // nothing of the list is kept
+    };
+
+    QString name;
+    QString table;
+    QString serverIdColumn = QStringLiteral("server_id");
+    QString updatedAtColumn = QStringLiteral("updated_at");
+    QString serverIdKey = QStringLiteral("server_id");
+    QString updatedAtKey = QStringLiteral("updated_at");
+    QString deletedKey = QStringLiteral("is_deleted");
+    Rule rule = Rule::ServerReplacesSynced;
+    Deleted onDeleted = Deleted::DeleteLocal;
+    OnFailure onFailure = OnFailure::SkipElement;
+    // Column values of a new row made from an element (sync_status is added).
+    std::function<sql::Row(const QJsonObject&)> toRow;
+    // Columns a local row keeps when the server's copy replaces it (its id, ...).
+    QStringList keepOnUpdate;
+};
+
+struct MergeStats {
+    int inserted = 0;
+    int updated = 0;
+    int deleted = 0;
+    int skippedPending = 0;
+    int skippedOlder = 0;
+    int skippedNoId = 0;
+    int failed = 0;
+    bool stopped = false;
+    bool rolledBack = false;
+};
+
+namespace RowMerger {
+MergeStats merge(const MergeSpec& spec, const QJsonArray& elements);
+}

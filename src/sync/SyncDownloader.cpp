@@ -1,0 +1,67 @@
+#include "sync/SyncDownloader.h"
+
+#include "core/Log.h"
+#include "core/Session.h"
+#include "net/ApiService.h"
+
+#include <QJsonObject>
+#include <QTimer>
+
+namespace SyncDownloader {
+
+DownloadResult judge(const DownloadSpec& spec, int status, const QJsonValue& body)
+{
+    DownloadResult r;
+    r.sent = true;
+    r.status = status;
+    const QJsonObject o = body.toObject();
+    if (status != 200) {
+        r.why = QStringLiteral("status ") + QString::number(status);
+        return r;
+    }
+    if (spec.requireSuccess && !o.value(QStringLiteral("success")).toBool(false)) {
+        r.why = QStringLiteral("success is not true: ") + o.value(QStringLiteral("message")).toString();
+        return r;
+    }
+    r.data = o.value(QStringLiteral("data"));
+    const bool shapeOk = (spec.data == DownloadSpec::Data::List && r.data.isArray())
+        || (spec.data == DownloadSpec::Data::Object && r.data.isObject())
+        || (spec.data == DownloadSpec::Data::Any && !r.data.isUndefined() && !r.data.isNull());
+    if (!shapeOk) {
+        r.why = QStringLiteral("no usable data in the reply");
+        return r;
+    }
+    r.ok = true;
+    return r;
+}
+
+void fetch(const DownloadSpec& spec, std::function<void(const DownloadResult&)> done)
+{
+    if (!Session::instance().signedIn()) {
+        dlog(QStringLiteral("⚠️ ") + spec.name + QStringLiteral(" download skipped: no signed-in user"));
+        DownloadResult r;
+        r.why = QStringLiteral("no signed-in user");
+        QTimer::singleShot(0, [done = std::move(done), r] { done(r); });
+        return;
+    }
+    QString path = spec.path;
+    if (spec.appendBranch)
+        path += QString::number(Session::instance().branchId());
+    ApiService::instance().download(path, [spec, done = std::move(done)](const ApiResult& reply) {
+        DownloadResult r;
+        if (!reply.isReply()) {
+            r.sent = true;
+            r.status = reply.status;
+            r.why = reply.describe();
+        } else {
+            r = judge(spec, reply.status, reply.body);
+        }
+        if (!r.ok)
+            dlog(QStringLiteral("❌ ") + spec.name + QStringLiteral(" download failed: ") + r.why);
+        else
+            dlog(QStringLiteral("⬇️ ") + spec.name + QStringLiteral(" download: status ") + QString::number(r.status));
+        done(r);
+    });
+}
+
+} // namespace SyncDownloader

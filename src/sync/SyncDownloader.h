@@ -1,0 +1,30 @@
+#pragma once
+#include <QJsonValue>
+#include <QString>
+
+#include <functional>
+
+// The branch download of one entity over REST, judged by the shared rules.
+struct DownloadSpec {
+    enum class Data { List, Object, Any };
+    QString name;         // for debug lines
+    QString path;         // such as "/user/"; the branch id is appended
+    bool appendBranch = true;
+    bool requireSuccess = true;
+    Data data = Data::List;
+};
+
+struct DownloadResult {
+    bool ok = false;  // status 200, "success" true and "data" of the expected shape
+    bool sent = false; // false when no request was made (no signed-in user)
+    int status = 0;
+    QJsonValue data;
+    QString why;
+};
+
+namespace SyncDownloader {
+// Sends no request without a signed-in user. The callback always runs (later).
+void fetch(const DownloadSpec& spec, std::function<void(const DownloadResult&)> done);
+// Judges a reply by the spec (exposed for entities that make their own request).
+DownloadResult judge(const DownloadSpec& spec, int status, const QJsonValue& body);
+} // namespace SyncDownloader

@@ -1,0 +1,320 @@
+#include "sync/SyncUploader.h"
+
+#include "core/Booking.h"
+#include "core/Constants.h"
+#include "core/Log.h"
+#include "core/TimeUtil.h"
+
+#include <QJsonArray>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+const QString kRowId = QStringLiteral("__rowid");
+}
+
+struct SyncUploader::Run {
+    SocketIoClient* socket = nullptr;
+    QTimer* timer = nullptr; // the one bounded wait of the moment
+    bool collected = false;
+    bool waitingReply = false;
+    QList<QList<sql::Row>> groups;
+    int next = 0;
+    UploadOutcome outcome;
+    QList<Done> callers;
+};
+
+SyncUploader::SyncUploader(UploadSpec spec, QObject* parent)
+    : QObject(parent)
+    , m_spec(std::move(spec))
+{
+}
+
+SyncUploader::~SyncUploader()
+{
+    if (m_run && m_run->socket) {
+        m_run->socket->disconnect(this);
+        m_run->socket->deleteLater();
+    }
+}
+
+void SyncUploader::request(Done done)
+{
+    if (done)
+        m_waiting.append(std::move(done));
+    QPointer<SyncUploader> self(this);
+    Booking::afterCommit(
+        [self] {
+            if (!self)
+                return;
+            if (self->m_run)
+                self->m_rerun = true;
+            else
+                self->start();
+        },
+        QStringLiteral("upload:") + m_spec.name);
+}
+
+void SyncUploader::start()
+{
+    m_run = std::make_unique<Run>();
+    m_run->callers = std::move(m_waiting);
+    m_waiting.clear();
+
+    const QUrl address(Constants::socketBaseUrl() + m_spec.namespaceWord);
+    auto* socket = new SocketIoClient(address, m_spec.socket, this);
+    m_run->socket = socket;
+    m_run->timer = new QTimer(socket);
+    m_run->timer->setSingleShot(true);
+    connect(m_run->timer, &QTimer::timeout, this, [this] {
+        if (m_run && m_run->waitingReply)
+            onFailure(QStringLiteral("no reply in time"), true);
+        else
+            onFailure(QStringLiteral("no connection in time"), true);
+    });
+    connect(socket, &SocketIoClient::connected, this, &SyncUploader::onConnected);
+    connect(socket, &SocketIoClient::connectError, this, [this](const QString& message) {
+        dlog(QStringLiteral("⚠️ ") + m_spec.name + QStringLiteral(" socket connection error: ") + message);
+        if (m_run)
+            m_run->outcome.error = message;
+    });
+    connect(socket, &SocketIoClient::error, this, [this](const QString& message) {
+        dlog(QStringLiteral("⚠️ ") + m_spec.name + QStringLiteral(" socket error: ") + message);
+    });
+    connect(socket, &SocketIoClient::disconnected, this, [this](const QString& reason) {
+        dlog(QStringLiteral("🔌 ") + m_spec.name + QStringLiteral(" socket disconnected: ") + reason);
+    });
+    m_run->timer->start(m_spec.connectTimeoutMs);
+    socket->connectToServer();
+}
+
+void SyncUploader::onConnected()
+{
+    if (!m_run || m_run->collected)
+        return;
+    m_run->collected = true;
+    m_run->timer->stop();
+    dlog(QStringLiteral("✅ Connected to ") + m_spec.name + QStringLiteral(" socket"));
+
+    QList<sql::Row> rows;
+    try {
+        QString where = QStringLiteral("sync_status = 'pending'");
+        QVariantList params;
+        if (m_spec.pendingFilter) {
+            const auto filter = m_spec.pendingFilter();
+            if (!filter) {
+                onFailure(QStringLiteral("no signed-in user"), false);
+                return;
+            }
+            if (!filter->first.isEmpty()) {
+                where += QStringLiteral(" AND (") + filter->first + QLatin1Char(')');
+                params = filter->second;
+            }
+        }
+        rows = sql::query(QStringLiteral("SELECT rowid AS ") + kRowId + QStringLiteral(", * FROM ")
+                              + sql::quoteIdentifier(m_spec.table) + QStringLiteral(" WHERE ") + where
+                              + QStringLiteral(" ORDER BY rowid"),
+                          params);
+    } catch (const std::exception& e) {
+        onFailure(QStringLiteral("collecting pending rows: ") + sql::describe(e), false);
+        return;
+    }
+
+    if (rows.isEmpty()) {
+        dlog(QStringLiteral("⚠️ No pending ") + m_spec.name + QStringLiteral(" records to sync"));
+        m_run->outcome.ok = true;
+        m_run->outcome.noPending = true;
+        finish();
+        return;
+    }
+    int size = rows.size();
+    if (m_spec.shape == UploadSpec::Shape::OneRowPerEmit)
+        size = 1;
+    else if (m_spec.shape == UploadSpec::Shape::Batches)
+        size = qMax(1, m_spec.batchSize);
+    for (int i = 0; i < rows.size(); i += size)
+        m_run->groups.append(rows.mid(i, size));
+    m_run->outcome.ok = true;
+    sendGroup();
+}
+
+void SyncUploader::sendGroup()
+{
+    if (!m_run)
+        return;
+    if (m_run->next >= m_run->groups.size()) {
+        finish();
+        return;
+    }
+    const QList<sql::Row>& group = m_run->groups.at(m_run->next);
+    QJsonArray list;
+    try {
+        for (const sql::Row& row : group) {
+            sql::Row clean = row;
+            clean.remove(kRowId);
+            list.append(m_spec.toPayload(clean));
+        }
+    } catch (const std::exception& e) {
+        onFailure(QStringLiteral("building the payload: ") + QString::fromUtf8(e.what()), false);
+        return;
+    }
+    QJsonObject payload;
+    payload.insert(m_spec.wrapperKey, m_spec.wrapAsList ? QJsonValue(list) : list.first());
+
+    m_run->waitingReply = true;
+    m_run->outcome.sent += group.size();
+    SocketIoClient* socket = m_run->socket;
+    QPointer<SyncUploader> self(this);
+    if (m_spec.replyEvent.isEmpty()) {
+        socket->emitWithAck(m_spec.event, QJsonArray{payload}, [self, socket](bool ok, const QJsonArray& args) {
+            if (!self || !self->m_run || self->m_run->socket != socket || !ok)
+                return; // a late or timed-out acknowledgement of an ended run
+            self->onReply(args.isEmpty() ? QJsonValue() : args.first());
+        });
+    } else {
+        socket->once(m_spec.replyEvent, [self, socket](const QJsonArray& args) {
+            if (!self || !self->m_run || self->m_run->socket != socket)
+                return;
+            self->onReply(args.isEmpty() ? QJsonValue() : args.first());
+        });
+        socket->emitEvent(m_spec.event, QJsonArray{payload});
+    }
+    socket->once(QStringLiteral("error"), [self, socket](const QJsonArray& args) {
+        if (!self || !self->m_run || self->m_run->socket != socket)
+            return;
+        const QJsonValue e = args.isEmpty() ? QJsonValue() : args.first();
+        self->onFailure(QStringLiteral("server error event: ")
+                            + (e.isObject() ? e.toObject().value(QStringLiteral("message")).toString() : e.toString()),
+                        false);
+    });
+    m_run->timer->start(m_spec.replyTimeoutMs);
+}
+
+bool SyncUploader::accepted(const QJsonValue& reply) const
+{
+    if (m_spec.accepts)
+        return m_spec.accepts(reply);
+    const QJsonObject o = reply.toObject();
+    if (o.value(QStringLiteral("success")).toBool(false))
+        return true;
+    return m_spec.acceptStatusOk && o.value(QStringLiteral("status")).toString() == QLatin1String("ok");
+}
+
+void SyncUploader::onReply(const QJsonValue& reply)
+{
+    if (!m_run || !m_run->waitingReply)
+        return;
+    m_run->waitingReply = false;
+    m_run->timer->stop();
+    m_run->socket->off(QStringLiteral("error"));
+    const QList<sql::Row>& group = m_run->groups.at(m_run->next);
+    if (accepted(reply)) {
+        m_run->outcome.accepted += group.size();
+        m_run->outcome.marked += markGroup(group);
+    } else {
+        const QJsonObject o = reply.toObject();
+        const QString why = o.value(QStringLiteral("error")).toString(o.value(QStringLiteral("message")).toString());
+        dlog(QStringLiteral("❌ ") + m_spec.name + QStringLiteral(" sync refused: ") + why);
+        m_run->outcome.ok = false;
+        if (m_run->outcome.error.isEmpty())
+            m_run->outcome.error = why.isEmpty() ? QStringLiteral("refused") : why;
+    }
+    ++m_run->next;
+    if (m_run->next < m_run->groups.size() && m_spec.pauseBetweenEmitsMs > 0) {
+        QPointer<SyncUploader> self(this);
+        SocketIoClient* socket = m_run->socket;
+        QTimer::singleShot(m_spec.pauseBetweenEmitsMs, this, [self, socket] {
+            if (self && self->m_run && self->m_run->socket == socket)
+                self->sendGroup();
+        });
+    } else {
+        sendGroup();
+    }
+}
+
+int SyncUploader::markGroup(const QList<sql::Row>& rows)
+{
+    int marked = 0;
+    const QString table = sql::quoteIdentifier(m_spec.table);
+    QString set = QStringLiteral("sync_status = 'synced'");
+    if (!m_spec.updatedAtColumn.isEmpty())
+        set += QStringLiteral(", ") + sql::quoteIdentifier(m_spec.updatedAtColumn) + QStringLiteral(" = ?");
+    for (const sql::Row& sent : rows) {
+        try {
+            const QVariant rowid = sent.value(kRowId);
+            sql::Row now = sql::queryOne(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE rowid = ?"),
+                                         {rowid});
+            sql::Row before = sent;
+            before.remove(kRowId);
+            if (now != before) {
+                dlog(QStringLiteral("↩️ ") + m_spec.name + QStringLiteral(" row ") + sent.value(m_spec.keyColumn).toString()
+                     + QStringLiteral(" changed since it was sent; it stays pending"));
+                continue;
+            }
+            QVariantList params;
+            if (!m_spec.updatedAtColumn.isEmpty())
+                params << TimeUtil::nowUtcIso();
+            params << rowid;
+            marked += sql::exec(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + set
+                                    + QStringLiteral(" WHERE rowid = ?"),
+                                params);
+        } catch (const std::exception& e) {
+            dlog(QStringLiteral("❌ Error marking ") + m_spec.name + QStringLiteral(" as synced: ") + sql::describe(e));
+        }
+    }
+    if (marked > 0)
+        emit rowsMarked();
+    return marked;
+}
+
+bool SyncUploader::markSynced(const QVariant& key)
+{
+    try {
+        QString set = QStringLiteral("sync_status = 'synced'");
+        QVariantList params;
+        if (!m_spec.updatedAtColumn.isEmpty()) {
+            set += QStringLiteral(", ") + sql::quoteIdentifier(m_spec.updatedAtColumn) + QStringLiteral(" = ?");
+            params << TimeUtil::nowUtcIso();
+        }
+        params << key;
+        sql::exec(QStringLiteral("UPDATE ") + sql::quoteIdentifier(m_spec.table) + QStringLiteral(" SET ") + set
+                      + QStringLiteral(" WHERE ") + sql::quoteIdentifier(m_spec.keyColumn) + QStringLiteral(" = ?"),
+                  params);
+        emit rowsMarked();
+        return true;
+    } catch (const std::exception& e) {
+        dlog(QStringLiteral("❌ Error marking ") + m_spec.name + QStringLiteral(" as synced: ") + sql::describe(e));
+        return false;
+    }
+}
+
+void SyncUploader::onFailure(const QString& why, bool timedOut)
+{
+    if (!m_run)
+        return;
+    dlog(QStringLiteral("❌ ") + m_spec.name + QStringLiteral(" upload ended: ") + why);
+    m_run->outcome.ok = false;
+    m_run->outcome.timedOut = timedOut;
+    m_run->outcome.error = why;
+    finish();
+}
+
+void SyncUploader::finish()
+{
+    if (!m_run)
+        return;
+    std::unique_ptr<Run> run = std::move(m_run);
+    run->timer->stop();
+    run->socket->disconnect(this);
+    run->socket->disconnectFromServer();
+    run->socket->deleteLater();
+
+    emit finished(run->outcome);
+    for (const Done& done : std::as_const(run->callers))
+        done(run->outcome);
+
+    if (m_rerun && !m_run) {
+        m_rerun = false;
+        start();
+    }
+}

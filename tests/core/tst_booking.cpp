@@ -1,0 +1,100 @@
+#include "TestEnv.h"
+
+#include "core/Booking.h"
+#include "core/OfflineDB.h"
+#include "core/Sql.h"
+
+#include <QApplication>
+
+class TestBooking : public QObject {
+    Q_OBJECT
+
+    static int count(const char* table) { return sql::scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(table)).toInt(); }
+
+private slots:
+    void init() { TestEnv::freshDatabase(); }
+
+    void failureRollsBackEveryWrite()
+    {
+        QStringList ran;
+        QString error;
+        const bool ok = Booking::run([&](QString&) {
+            sql::exec("INSERT INTO sales (id, server_id, branchId) VALUES (1, 's1', 1)");
+            sql::exec("INSERT INTO sales_details (SNO, server_id, branchId) VALUES (1, 'd1', 1)");
+            Booking::afterCommit([&] { ran << "upload"; }, "sales");
+            Booking::afterSettle([&] { ran << "reload"; });
+            // a second detail with the same server id violates UNIQUE
+            sql::exec("INSERT INTO sales_details (SNO, server_id, branchId) VALUES (2, 'd1', 1)");
+            return true;
+        }, &error);
+        QVERIFY(!ok);
+        QVERIFY(error.contains(QStringLiteral("UNIQUE")));
+        QCOMPARE(count("sales"), 0);
+        QCOMPARE(count("sales_details"), 0);
+        QCOMPARE(ran, QStringList{"reload"});
+        QVERIFY(!Booking::active());
+    }
+
+    void refusalRollsBackToo()
+    {
+        QString error;
+        QVERIFY(!Booking::run([](QString& why) {
+            sql::exec("INSERT INTO sales (id, server_id, branchId) VALUES (1, 's1', 1)");
+            why = QStringLiteral("Not enough stock");
+            return false;
+        }, &error));
+        QCOMPARE(error, QStringLiteral("Not enough stock"));
+        QCOMPARE(count("sales"), 0);
+    }
+
+    void uploadsWaitForCommitAndRunOncePerKey()
+    {
+        int uploads = 0;
+        QVERIFY(Booking::run([&](QString&) {
+            sql::exec("INSERT INTO sales (id, server_id, branchId) VALUES (1, 's1', 1)");
+            Booking::afterCommit([&] { ++uploads; }, "products");
+            Booking::afterCommit([&] { ++uploads; }, "products");
+            // inside the booking nothing has run yet
+            return uploads == 0;
+        }));
+        QCOMPARE(uploads, 1);
+        QCOMPARE(count("sales"), 1);
+        Booking::afterCommit([&] { ++uploads; });
+        QCOMPARE(uploads, 2); // no booking open: at once
+    }
+
+    void nestedFailureUndoesOnlyWhenOuterRollsBack()
+    {
+        {
+            Booking outer;
+            sql::exec("INSERT INTO sales (id, server_id, branchId) VALUES (1, 's1', 1)");
+            {
+                Booking inner;
+                sql::exec("INSERT INTO sales (id, server_id, branchId) VALUES (2, 's2', 1)");
+                inner.rollback();
+            }
+            QCOMPARE(count("sales"), 1);
+            {
+                Booking inner;
+                sql::exec("INSERT INTO sales (id, server_id, branchId) VALUES (3, 's3', 1)");
+                inner.commit();
+            }
+            // outer goes out of scope without commit
+        }
+        QCOMPARE(count("sales"), 0);
+    }
+
+    void committedRowsSurviveReopen()
+    {
+        QVERIFY(Booking::run([](QString&) {
+            sql::exec("INSERT INTO sales (id, server_id, branchId) VALUES (1, 's1', 1)");
+            return true;
+        }));
+        OfflineDB::resetForTests();
+        OfflineDB::init();
+        QCOMPARE(count("sales"), 1);
+    }
+};
+
+DIRU_TEST_MAIN(TestBooking)
+#include "tst_booking.moc"

@@ -1,0 +1,192 @@
+#include "TestEnv.h"
+
+#include "core/OfflineDB.h"
+#include "core/Sql.h"
+
+#include <QApplication>
+#include <QFile>
+
+#include <SQLiteCpp/Exception.h>
+
+class TestOfflineDB : public QObject {
+    Q_OBJECT
+
+    static QStringList names(const QString& type)
+    {
+        QStringList out;
+        for (const auto& r : sql::query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = ? ORDER BY rowid"), {type}))
+            out << r.value(QStringLiteral("name")).toString();
+        return out;
+    }
+    static QString schemaDump()
+    {
+        QStringList out;
+        for (const auto& r : sql::query(QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY rowid")))
+            out << r.value(QStringLiteral("sql")).toString();
+        return out.join(QLatin1Char('\n'));
+    }
+
+private slots:
+    void init() { TestEnv::freshDatabase(); }
+
+    void createsEveryTableInOrder()
+    {
+        QVERIFY(QFile::exists(OfflineDB::_getDatabasePath()));
+        QVERIFY(OfflineDB::_getDatabasePath().endsWith(QStringLiteral("/dirudirevu.db")));
+        const QStringList expected = {
+            "users", "customers", "customer_ledger", "suppliers", "supplier_ledger", "bank_accounts", "bank_ledger",
+            "shop_details", "products", "transections", "sales", "sales_details", "sales_return",
+            "sales_return_details", "purchases", "purchase_return", "purchase_return_details", "purchase_details",
+            "tbl_expenditure", "tbl_expenses", "employees", "employee_salaries", "units", "cash_in_hand", "cash_flow",
+            "product_ledger", "category", "brand", "manufacturer"};
+        QCOMPARE(names(QStringLiteral("table")), expected);
+    }
+
+    void createsEveryServerIdIndex()
+    {
+        const QStringList order = {"users", "customers", "customer_ledger", "suppliers", "supplier_ledger",
+                                   "bank_accounts", "bank_ledger", "shop_details", "products", "transections", "sales",
+                                   "sales_return", "sales_return_details", "sales_details", "purchases",
+                                   "purchase_details", "tbl_expenditure", "tbl_expenses", "employee_salaries",
+                                   "employees", "units", "cash_in_hand", "cash_flow", "purchase_return",
+                                   "purchase_return_details", "product_ledger", "category", "manufacturer", "brand"};
+        QStringList expected;
+        for (const QString& t : order)
+            expected << QStringLiteral("idx_") + t + QStringLiteral("_server_id");
+        QStringList plain;
+        for (const QString& n : names(QStringLiteral("index"))) {
+            if (!n.startsWith(QLatin1String("sqlite_autoindex")))
+                plain << n;
+        }
+        QCOMPARE(plain, expected);
+        for (const QString& t : order) {
+            const auto info = sql::query(QStringLiteral("PRAGMA index_info(") + sql::quoteIdentifier(QStringLiteral("idx_") + t + QStringLiteral("_server_id")) + QLatin1Char(')'));
+            QCOMPARE(info.size(), 1);
+            QCOMPARE(info.first().value(QStringLiteral("name")).toString(), QStringLiteral("server_id"));
+        }
+    }
+
+    void columns_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("notNull");
+        QTest::addColumn<QString>("defaultValue");
+        QTest::addColumn<int>("pk");
+        QTest::addColumn<int>("columnCount");
+        QTest::newRow("users.email") << "users" << 3 << "email" << "TEXT" << true << "" << 0 << 13;
+        QTest::newRow("users.role") << "users" << 5 << "role" << "TEXT" << true << "'admin'" << 0 << 13;
+        QTest::newRow("users.sync_status") << "users" << 12 << "sync_status" << "TEXT" << false << "'pending'" << 0 << 13;
+        QTest::newRow("bank_accounts.amount") << "bank_accounts" << 5 << "amount" << "DECIMAL(18,2)" << false << "" << 0 << 10;
+        QTest::newRow("bank_ledger.updated_at") << "bank_ledger" << 12 << "updated_at" << "TEXT" << false << "" << 0 << 13;
+        QTest::newRow("shop_details.barcode_show_text") << "shop_details" << 12 << "barcode_show_text" << "BOOLEAN" << false << "0" << 0 << 25;
+        QTest::newRow("shop_details.salary_alert_day") << "shop_details" << 22 << "salary_alert_day" << "INTEGER" << false << "1" << 0 << 25;
+        QTest::newRow("products.low_quantity_threshold") << "products" << 10 << "low_quantity_threshold" << "REAL" << false << "5" << 0 << 18;
+        QTest::newRow("products.updated_at") << "products" << 17 << "updated_at" << "TEXT" << false << "CURRENT_TIMESTAMP" << 0 << 18;
+        QTest::newRow("purchases.Date") << "purchases" << 12 << "Date" << "TEXT" << false << "" << 0 << 17;
+        QTest::newRow("sales_details.SNO") << "sales_details" << 0 << "SNO" << "BIGINT" << false << "" << 0 << 17;
+        QTest::newRow("purchase_details.InvoiceID") << "purchase_details" << 11 << "InvoiceID" << "BIGINT" << false << "" << 0 << 17;
+        QTest::newRow("purchase_return_details.original_invoice_id") << "purchase_return_details" << 12 << "original_invoice_id" << "BIGINT" << false << "" << 0 << 18;
+        QTest::newRow("tbl_expenditure.id") << "tbl_expenditure" << 0 << "id" << "BIGINT" << false << "" << 1 << 14;
+        QTest::newRow("tbl_expenses.server_id") << "tbl_expenses" << 3 << "server_id" << "TEXT" << true << "" << 0 << 6;
+        QTest::newRow("employees.server_id") << "employees" << 12 << "server_id" << "TEXT" << false << "" << 0 << 13;
+        QTest::newRow("employee_salaries.date") << "employee_salaries" << 7 << "date" << "" << false << "" << 0 << 14;
+        QTest::newRow("units.updatedAt") << "units" << 6 << "updatedAt" << "TIMESTAMP" << false << "CURRENT_TIMESTAMP" << 0 << 7;
+        QTest::newRow("cash_in_hand.server_id") << "cash_in_hand" << 0 << "server_id" << "TEXT" << false << "" << 1 << 4;
+        QTest::newRow("cash_flow.updated_at") << "cash_flow" << 9 << "updated_at" << "TEXT" << false << "" << 0 << 12;
+        QTest::newRow("product_ledger.sno") << "product_ledger" << 0 << "sno" << "INTEGER" << false << "" << 0 << 18;
+        QTest::newRow("product_ledger.branchId") << "product_ledger" << 17 << "branchId" << "BIGINT" << true << "" << 0 << 18;
+        QTest::newRow("manufacturer.branchId") << "manufacturer" << 6 << "branchId" << "BIGINT" << true << "" << 0 << 7;
+    }
+    void columns()
+    {
+        QFETCH(QString, table);
+        QFETCH(int, position);
+        QFETCH(QString, name);
+        QFETCH(QString, type);
+        QFETCH(bool, notNull);
+        QFETCH(QString, defaultValue);
+        QFETCH(int, pk);
+        QFETCH(int, columnCount);
+        const auto cols = sql::query(QStringLiteral("PRAGMA table_info(") + sql::quoteIdentifier(table) + QLatin1Char(')'));
+        QCOMPARE(cols.size(), columnCount);
+        const auto& c = cols.at(position);
+        QCOMPARE(c.value("name").toString(), name);
+        QCOMPARE(c.value("type").toString(), type);
+        QCOMPARE(c.value("notnull").toInt() == 1, notNull);
+        QCOMPARE(c.value("dflt_value").toString(), defaultValue);
+        QCOMPARE(c.value("pk").toInt(), pk);
+    }
+
+    void constraintsHold()
+    {
+        sql::exec("INSERT INTO users (id, server_id, name, email, password, branchId) VALUES (1, 's1', 'A', 'a@x', 'h', 1)");
+        QVERIFY_THROWS_EXCEPTION(SQLite::Exception,
+            sql::exec("INSERT INTO users (id, server_id, name, email, password, branchId) VALUES (2, 's2', 'B', 'a@x', 'h', 1)"));
+        QVERIFY_THROWS_EXCEPTION(SQLite::Exception,
+            sql::exec("INSERT INTO products (id, branchId, server_id) VALUES (1, 1, 'p'), (2, 1, 'p')"));
+        // units replace a row with the same server id
+        sql::exec("INSERT INTO units (id, server_id, branchId, unit_name) VALUES (1, 'u', 1, 'kg')");
+        sql::exec("INSERT INTO units (id, server_id, branchId, unit_name) VALUES (2, 'u', 1, 'g')");
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM units").toInt(), 1);
+        QCOMPARE(sql::scalar("SELECT unit_name FROM units").toString(), QStringLiteral("g"));
+        // declared foreign keys are not enforced: ledger rows need no parent
+        sql::exec("INSERT INTO customer_ledger (sno, server_id, customer_id) VALUES (1, 'l', 999)");
+        QCOMPARE(sql::scalar("PRAGMA foreign_keys").toInt(), 0);
+        QCOMPARE(sql::scalar("PRAGMA synchronous").toInt(), 2); // FULL
+        QCOMPARE(sql::scalar("PRAGMA journal_mode").toString(), QStringLiteral("delete"));
+    }
+
+    void secondInitChangesNothing()
+    {
+        sql::exec("INSERT INTO customers (id, server_id, name) VALUES (1, 'c', 'Ali')");
+        const QString before = schemaDump();
+        SQLite::Database* handle = &OfflineDB::handle();
+        OfflineDB::init();
+        QCOMPARE(&OfflineDB::handle(), handle);
+        QCOMPARE(schemaDump(), before);
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM customers").toInt(), 1);
+    }
+
+    void closeThenInitStaysClosed()
+    {
+        OfflineDB::close();
+        OfflineDB::init();
+        QCOMPARE(OfflineDB::state(), OfflineDB::State::Closed);
+        QVERIFY_THROWS_EXCEPTION(SQLite::Exception, sql::query("SELECT 1"));
+    }
+
+    void keepsAForeignLayout()
+    {
+        TestEnv::reset();
+        {
+            SQLite::Database raw("dirudirevu.db", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+            raw.exec("CREATE TABLE products (code TEXT, label TEXT)");
+        }
+        OfflineDB::init();
+        const auto cols = sql::query("PRAGMA table_info(products)");
+        QCOMPARE(cols.size(), 2);
+        QCOMPARE(names(QStringLiteral("table")).size(), 29);
+    }
+
+    void resetEmptiesEveryTable()
+    {
+        const QString awkward = QStringLiteral("odd\"name; DROP TABLE users; --");
+        sql::exec(QStringLiteral("CREATE TABLE ") + sql::quoteIdentifier(awkward) + QStringLiteral(" (x)"));
+        sql::exec(QStringLiteral("INSERT INTO ") + sql::quoteIdentifier(awkward) + QStringLiteral(" VALUES (1)"));
+        sql::exec("CREATE TABLE seq (id INTEGER PRIMARY KEY AUTOINCREMENT, v)");
+        sql::exec("INSERT INTO seq (v) VALUES (1)");
+        sql::exec("INSERT INTO users (id, server_id, name, email, password, branchId) VALUES (1, 's1', 'A', 'a@x', 'h', 1)");
+        sql::exec("INSERT INTO products (id, branchId, server_id) VALUES (1, 1, 'p')");
+        OfflineDB::resetDatabase();
+        for (const QString& t : names(QStringLiteral("table")))
+            QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM ") + sql::quoteIdentifier(t)).toInt(), 0);
+        QVERIFY(names(QStringLiteral("table")).contains(QStringLiteral("users")));
+        QVERIFY(names(QStringLiteral("table")).contains(awkward));
+    }
+};
+
+DIRU_TEST_MAIN(TestOfflineDB)
+#include "tst_offlinedb.moc"

@@ -1,0 +1,83 @@
+#include "TestEnv.h"
+
+#include "core/Registry.h"
+
+#include <QApplication>
+
+namespace {
+int g_inits = 0;
+int g_closes = 0;
+}
+
+class Counter : public Controller {
+    Q_OBJECT
+public:
+    void onInit() override { ++g_inits; }
+    void onClose() override { ++g_closes; }
+};
+class Other : public Controller {
+    Q_OBJECT
+};
+
+class TestRegistry : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        Registry::clear();
+        g_inits = g_closes = 0;
+    }
+
+    void secondPutKeepsFirstInstance()
+    {
+        Counter* first = Registry::put(new Counter());
+        Counter* second = Registry::put(new Counter());
+        QCOMPARE(second, first);
+        QCOMPARE(g_inits, 1);
+        QCOMPARE(Registry::find<Counter>(), first);
+        QVERIFY(!Registry::find<Other>());
+    }
+
+    void lazyBuildsAtFirstLookup()
+    {
+        Registry::lazyPut<Counter>();
+        QCOMPARE(g_inits, 0);
+        QVERIFY(Registry::isRegistered<Counter>());
+        Counter* c = Registry::find<Counter>();
+        QVERIFY(c);
+        QCOMPARE(g_inits, 1);
+        QCOMPARE(Registry::find<Counter>(), c);
+        Registry::lazyPut<Counter>(); // already there: kept
+        QCOMPARE(Registry::find<Counter>(), c);
+    }
+
+    void fenixRebuildsAfterRemoval()
+    {
+        Registry::lazyPut<Counter>({}, true);
+        QVERIFY(Registry::find<Counter>());
+        QVERIFY(Registry::remove<Counter>());
+        QCOMPARE(g_closes, 1);
+        QVERIFY(Registry::find<Counter>());
+        QCOMPARE(g_inits, 2);
+
+        Registry::lazyPut<Other>();
+        QVERIFY(Registry::find<Other>());
+        Registry::remove<Other>();
+        QVERIFY(!Registry::find<Other>()); // without fenix it is gone
+    }
+
+    void tagsKeepSeparateInstances()
+    {
+        Counter* a = Registry::put(new Counter(), QStringLiteral("a"));
+        Counter* b = Registry::put(new Counter(), QStringLiteral("b"));
+        QVERIFY(a != b);
+        QCOMPARE(Registry::find<Counter>(QStringLiteral("a")), a);
+        QVERIFY(!Registry::find<Counter>());
+        Counter* untagged = Registry::findOrPut<Counter>();
+        QCOMPARE(Registry::find<Counter>(), untagged);
+        QCOMPARE(g_inits, 3);
+    }
+};
+
+DIRU_TEST_MAIN(TestRegistry)
+#include "tst_registry.moc"

@@ -1,0 +1,6 @@
+#include "shell/DashboardScreen.h"
+
+DashboardScreen::DashboardScreen(QWidget* parent)
+    : QWidget(parent)
+{
+}

@@ -1,0 +1,5 @@
+#include "shell/DatabaseImportFlow.h"
+
+namespace DatabaseImportFlow {
+void run(QWidget*) {}
+} // namespace DatabaseImportFlow

@@ -1,0 +1,84 @@
+#include "widgets/Dialogs.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace Dialogs {
+namespace {
+
+Answers& answers()
+{
+    static Answers a;
+    return a;
+}
+
+QString filterText(const QList<FileFilter>& filters)
+{
+    QStringList parts;
+    for (const FileFilter& f : filters) {
+        QStringList globs;
+        for (const QString& e : f.extensions)
+            globs << QStringLiteral("*.") + e;
+        parts << f.label + QStringLiteral(" (") + globs.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
+    return parts.join(QStringLiteral(";;"));
+}
+
+} // namespace
+
+void setTestAnswers(const Answers& a)
+{
+    answers() = a;
+}
+
+void clearTestAnswers()
+{
+    answers() = {};
+}
+
+bool confirm(QWidget* parent, const QString& title, const QString& body, const QString& cancelText,
+             const QString& confirmText)
+{
+    if (answers().confirm)
+        return answers().confirm(title, body);
+    QMessageBox box(parent);
+    box.setWindowTitle(title);
+    box.setText(body);
+    QPushButton* no = box.addButton(cancelText, QMessageBox::RejectRole);
+    QPushButton* yes = box.addButton(confirmText, QMessageBox::AcceptRole);
+    box.setDefaultButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+QString openFile(QWidget* parent, const QString& caption, const QList<FileFilter>& filters, const QString& acceptLabel)
+{
+    if (answers().openFile)
+        return answers().openFile(caption);
+    QFileDialog dialog(parent, caption, QString(), filterText(filters));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    if (!acceptLabel.isEmpty())
+        dialog.setLabelText(QFileDialog::Accept, acceptLabel);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
+QString saveFile(QWidget* parent, const QString& caption, const QString& suggestedName,
+                 const QList<FileFilter>& filters)
+{
+    if (answers().saveFile)
+        return answers().saveFile(caption, suggestedName);
+    return QFileDialog::getSaveFileName(parent, caption, suggestedName, filterText(filters));
+}
+
+QString chooseDirectory(QWidget* parent, const QString& caption)
+{
+    if (answers().chooseDirectory)
+        return answers().chooseDirectory(caption);
+    return QFileDialog::getExistingDirectory(parent, caption);
+}
+
+} // namespace Dialogs

@@ -1,0 +1,38 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+
+// The modal questions the application asks (confirmations, file choices),
+// behind one seam so that tests can answer them without a window manager.
+namespace Dialogs {
+
+struct FileFilter {
+    QString label;          // "database"
+    QStringList extensions; // {"db", "sqlite"}
+};
+
+// Yes/no confirmation; false for "no" and for a dialog closed without an answer.
+bool confirm(QWidget* parent, const QString& title, const QString& body, const QString& cancelText,
+             const QString& confirmText);
+// The chosen path, or an empty text when nothing was chosen.
+QString openFile(QWidget* parent, const QString& caption, const QList<FileFilter>& filters,
+                 const QString& acceptLabel = {});
+QString saveFile(QWidget* parent, const QString& caption, const QString& suggestedName,
+                 const QList<FileFilter>& filters = {});
+QString chooseDirectory(QWidget* parent, const QString& caption);
+
+// Tests install answers; an unset answer falls back to the real dialog.
+struct Answers {
+    std::function<bool(const QString& title, const QString& body)> confirm;
+    std::function<QString(const QString& caption)> openFile;
+    std::function<QString(const QString& caption, const QString& suggestedName)> saveFile;
+    std::function<QString(const QString& caption)> chooseDirectory;
+};
+void setTestAnswers(const Answers& answers);
+void clearTestAnswers();
+
+} // namespace Dialogs

@@ -22,6 +22,19 @@ public:
             it = m_cache.insert(text, std::make_shared<sql::Prepared>(text));
         return **it;
     }
+    // Inserts and updates are keyed by their column list, so the statement text
+    // is built once per shape rather than once per element.
+    template <class MakeSql>
+    sql::Prepared& forColumns(QHash<QStringList, std::shared_ptr<sql::Prepared>>& cache, const QStringList& cols,
+                              MakeSql make)
+    {
+        auto it = cache.find(cols);
+        if (it == cache.end())
+            it = cache.insert(cols, std::make_shared<sql::Prepared>(make()));
+        return **it;
+    }
+    QHash<QStringList, std::shared_ptr<sql::Prepared>> inserts;
+    QHash<QStringList, std::shared_ptr<sql::Prepared>> updates;
 
 private:
     QHash<QString, std::shared_ptr<sql::Prepared>> m_cache;
@@ -101,7 +114,7 @@ void mergeOne(const MergeSpec& spec, const QJsonObject& element, Statements& st,
         QVariantList values;
         for (const QString& c : cols)
             values << row.value(c);
-        st.get(insertSql(table, cols)).exec(values);
+        st.forColumns(st.inserts, cols, [&] { return insertSql(table, cols); }).exec(values);
         ++stats.inserted;
         return;
     }
@@ -121,7 +134,7 @@ void mergeOne(const MergeSpec& spec, const QJsonObject& element, Statements& st,
     for (const QString& c : cols)
         values << row.value(c);
     values << sid;
-    stats.updated += st.get(updateSql(table, cols, spec.serverIdColumn)).exec(values);
+    stats.updated += st.forColumns(st.updates, cols, [&] { return updateSql(table, cols, spec.serverIdColumn); }).exec(values);
 }
 
 } // namespace

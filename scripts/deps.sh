@@ -11,7 +11,7 @@ build_pkgs=(
   libminizip-dev libxlsxwriter-dev libfreexl-dev
   fonts-liberation2 fonts-noto-core fonts-noto-color-emoji
 )
-test_pkgs=(zbar-tools poppler-utils sqlite3 xvfb xauth)
+test_pkgs=(zbar-tools poppler-utils sqlite3 xvfb xauth cups printer-driver-cups-pdf)
 
 want=("${build_pkgs[@]}")
 if [ "${1:-}" = "--tests" ]; then

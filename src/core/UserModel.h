@@ -4,7 +4,8 @@
 
 #include <optional>
 
-// One row of the users table (or a user map from the server).
+// One row of the users table (or a user map from the server). There is no
+// conversion back to a map: every writer lists its columns itself.
 struct UserModel {
     qint64 id = 0;
     std::optional<QString> serverId;
@@ -15,11 +16,16 @@ struct UserModel {
     qint64 branchId = 0;
     std::optional<QString> lastlogin;
     std::optional<QString> updatedAt;
+    // Never read from or written to the table: they live in the credential store.
     std::optional<QString> refreshToken;
     std::optional<QString> accessToken;
     int isDeleted = 0;
     QString syncStatus = QStringLiteral("synced");
 
+    // Reads a database row or a decoded JSON object leniently: numbers from
+    // integers or numeric text (0 when missing or not a number), texts from any
+    // value, role "user" and sync status "synced" when missing.
     static UserModel fromMap(const QVariantMap& map);
     UserModel copyWith(qint64 newId) const;
+    bool operator==(const UserModel&) const = default;
 };

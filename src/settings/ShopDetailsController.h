@@ -1,16 +1,69 @@
 #pragma once
 #include "core/Controller.h"
+#include "settings/ShopDetails.h"
 #include "settings/ShopSettings.h"
 
-// The business record and its settings. (Interface fixed early; the business
-// settings work completes it.)
+#include <QByteArray>
+
+#include <functional>
+#include <optional>
+
+class SyncState;
+class SyncUploader;
+
+// The business record in use (the first row of shop_details) and its sync:
+// download of the branch's record (newer copy wins, a pending local record is
+// never overwritten) and upload of a pending record on "bussinessSetting".
 class ShopDetailsController : public Controller {
     Q_OBJECT
 public:
     explicit ShopDetailsController(QObject* parent = nullptr);
+    ~ShopDetailsController() override;
+
+    // Start hook: load, then a sync (not awaited).
+    void onInit() override;
+
+    const std::optional<ShopDetails>& shopDetails() const { return m_details; }
     // The settings in force: the defaults while no record is loaded.
     ShopSettings shopSettingsOrDefault() const;
+    // The logo screens and printouts show (empty: none). The business settings
+    // screen sets it when a logo is picked, before saving.
+    QByteArray logoBytes() const { return m_logo; }
+    void setLogoBytes(const QByteArray& bytes);
+
+    // True during a sync and while an upload is in flight.
+    bool isSyncing() const;
+    // "idle", "syncing", "synced" or "error".
+    QString syncStatus() const;
+
+    // Reads the record in use; a record without a logo keeps the logo shown.
+    void loadShopDetails();
+    // Inserts (no id yet) or updates the record as pending, reloads it and
+    // starts the upload after the write commits. Throws on a failed write;
+    // nothing is stored then.
+    void saveShopDetails(const ShopDetails& details);
+    // Merges a server copy by server_id: inserted when new, written over a
+    // synced row only when newer. True when the merge ran without failure.
+    bool upsertShopDetails(const ShopDetails& details);
+    std::optional<ShopDetails> findByServerId(const QString& serverId) const;
+    // GET /business-setting/by-branchId/<branch>, merge, reload. done(ok).
+    void downloadShopDetailsFromServer(std::function<void(bool ok)> done = {});
+    // Sends the record in use when it is pending; done(ok) when the exchange ends.
+    void uploadPendingShopDetailsViaSocket(std::function<void(bool ok)> done = {});
+    bool markShopDetailsAsSynced(const QString& id);
+    // Upload and download under the sync status; returns at once while a
+    // sync or an upload runs. done(ok) once both have ended.
+    void syncWithServer(std::function<void(bool ok)> done = {});
 
 signals:
+    // The record or the logo changed.
     void changed();
+    // isSyncing or syncStatus changed.
+    void syncChanged();
+
+private:
+    std::optional<ShopDetails> m_details;
+    QByteArray m_logo;
+    SyncState* m_state;
+    SyncUploader* m_uploader;
 };

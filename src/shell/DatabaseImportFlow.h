@@ -1,9 +1,21 @@
 #pragma once
+#include <QString>
 
 class QWidget;
 
 // Replaces the live database file with one the user chooses, keeping a
-// ".backup" copy; offered by the login page and the settings page.
+// ".backup" copy; offered by the login page and the settings page. The chosen
+// file must be an SQLite database that passes a quick check; otherwise, and on
+// any failure, the live file stays as it was.
 namespace DatabaseImportFlow {
-void run(QWidget* context);
-}
+
+enum class Outcome { NoFile, Cancelled, Imported, Failed };
+
+struct Result {
+    Outcome outcome = Outcome::NoFile;
+    QString message; // what the message bar showed; empty when nothing was shown
+};
+
+Result run(QWidget* context);
+
+} // namespace DatabaseImportFlow

@@ -113,7 +113,7 @@ void SyncUploader::onConnected()
         }
         rows = sql::query(QStringLiteral("SELECT rowid AS ") + kRowId + QStringLiteral(", * FROM ")
                               + sql::quoteIdentifier(m_spec.table) + QStringLiteral(" WHERE ") + where
-                              + QStringLiteral(" ORDER BY rowid"),
+                              + QStringLiteral(" ORDER BY ") + m_spec.orderBy,
                           params);
     } catch (const std::exception& e) {
         onFailure(QStringLiteral("collecting pending rows: ") + sql::describe(e), false);
@@ -218,6 +218,10 @@ void SyncUploader::onReply(const QJsonValue& reply)
         m_run->outcome.ok = false;
         if (m_run->outcome.error.isEmpty())
             m_run->outcome.error = why.isEmpty() ? QStringLiteral("refused") : why;
+        if (m_spec.stopOnRefusal) {
+            finish();
+            return;
+        }
     }
     ++m_run->next;
     if (m_run->next < m_run->groups.size() && m_spec.pauseBetweenEmitsMs > 0) {
@@ -255,9 +259,13 @@ int SyncUploader::markGroup(const QList<sql::Row>& rows)
             if (!m_spec.updatedAtColumn.isEmpty())
                 params << TimeUtil::nowUtcIso();
             params << rowid;
-            marked += sql::exec(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + set
-                                    + QStringLiteral(" WHERE rowid = ?"),
-                                params);
+            if (sql::exec(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + set
+                              + QStringLiteral(" WHERE rowid = ?"),
+                          params)
+                > 0) {
+                ++marked;
+                emit rowMarked(sent.value(m_spec.keyColumn));
+            }
         } catch (const std::exception& e) {
             dlog(QStringLiteral("❌ Error marking ") + m_spec.name + QStringLiteral(" as synced: ") + sql::describe(e));
         }
@@ -280,6 +288,7 @@ bool SyncUploader::markSynced(const QVariant& key)
         sql::exec(QStringLiteral("UPDATE ") + sql::quoteIdentifier(m_spec.table) + QStringLiteral(" SET ") + set
                       + QStringLiteral(" WHERE ") + sql::quoteIdentifier(m_spec.keyColumn) + QStringLiteral(" = ?"),
                   params);
+        emit rowMarked(key);
         emit rowsMarked();
         return true;
     } catch (const std::exception& e) {

@@ -33,6 +33,8 @@ public:
 
 signals:
     void rowsMarked();
+    // One marked row, by its keyColumn value (for in-place list updates).
+    void rowMarked(const QVariant& key);
     void finished(const UploadOutcome& outcome);
 
 private:

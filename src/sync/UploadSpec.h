@@ -25,6 +25,7 @@ struct UploadSpec {
     bool wrapAsList = true; // false: the wrapper holds the one row's map itself
     Shape shape = Shape::OneRowPerEmit;
     int batchSize = 10;
+    bool stopOnRefusal = false; // a refused reply ends the run; later groups stay pending
     // The reply event; empty when the server answers with the emit's acknowledgement.
     QString replyEvent = QStringLiteral("syncResponse");
     bool acceptStatusOk = true; // accept {"status": "ok"} as well as {"success": true}
@@ -42,6 +43,7 @@ struct UploadSpec {
     // Further conditions on the pending rows (SQL with ? placeholders and its
     // values). std::nullopt means the rows can't be collected now (no signed-in user).
     std::function<std::optional<std::pair<QString, QVariantList>>()> pendingFilter;
+    QString orderBy = QStringLiteral("rowid"); // order of the pending rows (SQL)
     // The map sent for one row.
     std::function<QJsonObject(const sql::Row&)> toPayload;
 };

@@ -1,18 +1,296 @@
 #include "widgets/Toast.h"
 
-#include "core/Log.h"
+#include "widgets/Icons.h"
 
-// Placeholder drawing until the toasts land: the text goes to the debug output.
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QTimer>
+#include <QVariantAnimation>
+
+namespace {
+
+constexpr int kToastMs = 4000;
+constexpr int kMessageBarMs = 4000;
+
+QWidget* hostFor(QWidget* context)
+{
+    QWidget* host = context ? context->window() : nullptr;
+    // A dialog that is closing would take the piece with it.
+    while (host && qobject_cast<QDialog*>(host) && !host->isVisible() && host->parentWidget())
+        host = host->parentWidget()->window();
+    if (!host)
+        host = QApplication::activeWindow();
+    if (!host) {
+        const auto tops = QApplication::topLevelWidgets();
+        for (QWidget* w : tops) {
+            if (w->isVisible() && qobject_cast<QMainWindow*>(w))
+                return w;
+        }
+    }
+    return host;
+}
+
+// Keeps an overlay piece placed as its window is resized.
+class Overlay : public QWidget {
+public:
+    explicit Overlay(QWidget* host, const QString& name, const QString& message)
+        : QWidget(host)
+    {
+        setObjectName(name);
+        setProperty("message", message);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        host->installEventFilter(this);
+    }
+
+protected:
+    virtual void place() = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == parentWidget() && event->type() == QEvent::Resize)
+            place();
+        return QWidget::eventFilter(watched, event);
+    }
+};
+
+class ToastPill : public Overlay {
+public:
+    ToastPill(QWidget* host, const QString& message, const QColor& color, Icons::Kind icon)
+        : Overlay(host, QStringLiteral("toast"), message)
+        , m_message(message)
+        , m_color(color)
+        , m_icon(icon)
+        , m_width(int(host->width() * 0.3))
+    {
+        QFont f = font();
+        f.setPointSizeF(f.pointSizeF() * 1.05);
+        setFont(f);
+        setFixedSize(m_width, fontMetrics().height() + 16);
+        m_anim.setDuration(1000);
+        m_anim.setStartValue(0.0);
+        m_anim.setEndValue(1.0);
+        m_anim.setEasingCurve(QEasingCurve::InOutCubic);
+        QObject::connect(&m_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+            m_t = v.toReal();
+            place();
+            update();
+        });
+        place();
+        show();
+        raise();
+        m_anim.start();
+        QTimer::singleShot(kToastMs, this, &QObject::deleteLater);
+    }
+
+protected:
+    void place() override
+    {
+        const int finalY = 50;
+        move((parentWidget()->width() - width()) / 2, finalY - int(height() * (1.0 - m_t)));
+    }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setOpacity(m_t);
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_color);
+        p.drawRoundedRect(rect(), qMin(20, height() / 2), qMin(20, height() / 2));
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        const int iconSize = fontMetrics().height();
+        const QRect inner = rect().adjusted(16, 8, -16, -8);
+        const QRect iconBox = rtl ? QRect(inner.right() - iconSize + 1, inner.top(), iconSize, iconSize)
+                                  : QRect(inner.left(), inner.top(), iconSize, iconSize);
+        Icons::paint(p, iconBox, m_icon, Qt::white);
+        const QRect textBox = rtl ? inner.adjusted(0, 0, -(iconSize + 8), 0) : inner.adjusted(iconSize + 8, 0, 0, 0);
+        p.setPen(Qt::white);
+        p.drawText(textBox, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft),
+                   fontMetrics().elidedText(m_message, Qt::ElideRight, textBox.width()));
+    }
+
+private:
+    QString m_message;
+    QColor m_color;
+    Icons::Kind m_icon;
+    int m_width;
+    qreal m_t = 0.0;
+    QVariantAnimation m_anim;
+};
+
+class NotificationCard : public Overlay {
+public:
+    static constexpr int kWidth = 360;
+
+    NotificationCard(QWidget* host, const QColor& color, Icons::Kind icon, const QString& message, int durationMs)
+        : Overlay(host, QStringLiteral("notification"), message)
+        , m_color(color)
+        , m_duration(qMax(1, durationMs))
+    {
+        setProperty("progress", 1.0);
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(16, 16 + 4, 16, 16);
+        row->setSpacing(12);
+        auto* badge = new QLabel(this);
+        badge->setFixedSize(32, 32);
+        badge->setAlignment(Qt::AlignCenter);
+        badge->setPixmap(Icons::pixmap(icon, Qt::white, 20));
+        badge->setStyleSheet(QStringLiteral("background:%1; border-radius:6px;").arg(color.name()));
+        auto* text = new QLabel(message, this);
+        text->setWordWrap(true);
+        text->setObjectName(QStringLiteral("notificationText"));
+        text->setStyleSheet(QStringLiteral("color:black; font-size:16px; font-weight:500; background:transparent;"));
+        row->addWidget(badge, 0, Qt::AlignTop);
+        row->addWidget(text, 1);
+        setFixedWidth(kWidth);
+        setFixedHeight(qMax(32 + 36, layout()->heightForWidth(kWidth)));
+
+        auto* shadow = new QGraphicsDropShadowEffect(this);
+        shadow->setBlurRadius(10);
+        shadow->setOffset(0, 4);
+        shadow->setColor(QColor(0, 0, 0, 38));
+        setGraphicsEffect(shadow);
+
+        place();
+        show();
+        raise();
+        m_clock.start();
+        m_timer.setInterval(16);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { step(); });
+        m_timer.start();
+    }
+
+protected:
+    void place() override { move(parentWidget()->width() - 30 - width(), 20); }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath card;
+        card.addRoundedRect(QRectF(rect()), 12, 12);
+        p.fillPath(card, Qt::white);
+        p.setClipPath(card);
+        p.fillRect(QRectF(0, 0, width() * m_progress, 4), m_color);
+    }
+
+private:
+    // The bar follows the time elapsed, so a busy moment shortens it in one
+    // step instead of stretching the display.
+    void step()
+    {
+        const qreal progress = 1.0 - qreal(m_clock.elapsed()) / m_duration;
+        if (progress <= 0) {
+            m_timer.stop();
+            deleteLater();
+            return;
+        }
+        m_progress = progress;
+        setProperty("progress", progress);
+        update();
+    }
+
+    QColor m_color;
+    int m_duration;
+    qreal m_progress = 1.0;
+    QElapsedTimer m_clock;
+    QTimer m_timer;
+};
+
+class Bar : public Overlay {
+public:
+    Bar(QWidget* host, const QString& text)
+        : Overlay(host, QStringLiteral("messageBar"), text)
+    {
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(16, 12, 16, 12);
+        auto* label = new QLabel(text, this);
+        label->setStyleSheet(QStringLiteral("color:white; background:transparent;"));
+        label->setWordWrap(false);
+        row->addWidget(label);
+        setFixedHeight(sizeHint().height());
+        place();
+        show();
+        raise();
+        QTimer::singleShot(kMessageBarMs, this, &QObject::deleteLater);
+    }
+
+protected:
+    void place() override
+    {
+        setFixedWidth(parentWidget()->width());
+        move(0, parentWidget()->height() - height());
+    }
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(0x32, 0x32, 0x32)); }
+};
+
+void showToast(const QString& message, QWidget* context, const QColor& color, Icons::Kind icon)
+{
+    if (QWidget* host = hostFor(context))
+        new ToastPill(host, message, color, icon);
+}
+
+Icons::Kind kindOf(NotificationWidget::Icon icon)
+{
+    switch (icon) {
+    case NotificationWidget::Icon::Success:
+        return Icons::Kind::Check;
+    case NotificationWidget::Icon::Error:
+        return Icons::Kind::Error;
+    case NotificationWidget::Icon::Info:
+        return Icons::Kind::Info;
+    case NotificationWidget::Icon::Warning:
+        return Icons::Kind::Warning;
+    case NotificationWidget::Icon::Delete:
+        return Icons::Kind::Delete;
+    }
+    return Icons::Kind::Info;
+}
+
+} // namespace
+
 namespace ToastHelper {
-void showErrorToast(const QString& message, QWidget*) { dlog(QStringLiteral("[toast error] ") + message); }
-void showSuccessToast(const QString& message, QWidget*) { dlog(QStringLiteral("[toast success] ") + message); }
-void showInfoToast(const QString& message, QWidget*) { dlog(QStringLiteral("[toast info] ") + message); }
+void showErrorToast(const QString& message, QWidget* context)
+{
+    showToast(message, context, QColor(0xC9, 0x00, 0x00), Icons::Kind::Error);
+}
+void showSuccessToast(const QString& message, QWidget* context)
+{
+    showToast(message, context, QColor(0x63, 0x62, 0x62), Icons::Kind::Verified);
+}
+void showInfoToast(const QString& message, QWidget* context)
+{
+    showToast(message, context, QColor(0x04, 0x7C, 0x73), Icons::Kind::Info);
+}
 } // namespace ToastHelper
 
 namespace NotificationWidget {
-void show(QWidget*, const QColor&, Icon, const QString& message, int) { dlog(QStringLiteral("[notice] ") + message); }
+void show(QWidget* context, const QColor& color, Icon icon, const QString& message, int durationMs)
+{
+    if (QWidget* host = hostFor(context))
+        new NotificationCard(host, color, kindOf(icon), message, durationMs);
+}
 } // namespace NotificationWidget
 
 namespace MessageBar {
-void show(QWidget*, const QString& text) { dlog(QStringLiteral("[bar] ") + text); }
+void show(QWidget* context, const QString& text)
+{
+    QWidget* host = hostFor(context);
+    if (!host)
+        return;
+    const auto shown = host->findChildren<QWidget*>(QStringLiteral("messageBar"), Qt::FindDirectChildrenOnly);
+    for (QWidget* old : shown) {
+        old->setObjectName({});
+        old->deleteLater();
+    }
+    new Bar(host, text);
+}
 } // namespace MessageBar

@@ -4,8 +4,13 @@
 
 class QWidget;
 
-// Short self-removing feedback drawn over the window that holds the context.
+// Short self-removing feedback drawn over the window that holds the context
+// (over its parent window when the context sits in a dialog that is closing).
+// Each call is independent: pieces shown one after another overlap at the same
+// place. The pieces are child widgets named "toast", "notification" and
+// "messageBar" whose property "message" holds their text.
 namespace ToastHelper {
+// A pill at the top centre, 30 % of the window wide, removed after 4 seconds.
 void showErrorToast(const QString& message, QWidget* context = nullptr);
 void showSuccessToast(const QString& message, QWidget* context = nullptr);
 void showInfoToast(const QString& message, QWidget* context = nullptr);
@@ -13,10 +18,12 @@ void showInfoToast(const QString& message, QWidget* context = nullptr);
 
 namespace NotificationWidget {
 enum class Icon { Success, Error, Info, Warning, Delete };
+// A white card at the top right whose coloured bar drains over the duration.
 void show(QWidget* context, const QColor& color, Icon icon, const QString& message, int durationMs = 3000);
 } // namespace NotificationWidget
 
-// The standard one-line bar at the bottom of the window.
+// The standard one-line bar at the bottom of the window, shown for 4 seconds;
+// a new one replaces the one shown.
 namespace MessageBar {
 void show(QWidget* context, const QString& text);
 }

@@ -4,6 +4,7 @@
 #include "core/OfflineDB.h"
 #include "core/Registry.h"
 #include "core/Session.h"
+#include "documents/Printing.h"
 
 #include <QDir>
 #include <QSettings>
@@ -16,6 +17,8 @@ std::unique_ptr<QTemporaryDir> g_dir;
 void TestEnv::reset()
 {
     Registry::clear();
+    // No test reaches a real printer or a real dialog unless it asks for one.
+    Printing::useNoPrinterForTests();
     Session::instance().clear();
     OfflineDB::resetForTests();
     g_dir = std::make_unique<QTemporaryDir>();

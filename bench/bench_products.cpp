@@ -1,0 +1,272 @@
+// The catalogue at 100,000 products: the pull of the whole catalogue (served by a
+// local HTTP stand-in), the till's look-up of a scanned item code, and
+// filteredProducts for a short search text, each beside the plain SQLite work
+// it needs, and the resident memory of the controller with the catalogue loaded.
+#include <QDateTime> // Constants.h uses QDate without including it
+
+#include "core/Constants.h"
+#include "core/Log.h"
+#include "core/OfflineDB.h"
+#include "core/Session.h"
+#include "core/Sql.h"
+#include "products/ProductsController.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <malloc.h>
+
+#include <cstdio>
+
+namespace {
+
+const char* const kWords[] = {"Basmati Rice", "Green Tea", "Sugar", "Cooking Oil", "Lentils", "Soap", "Shampoo",
+                              "Biscuits", "Milk Powder", "Chili Sauce", "Matches", "Detergent", "Flour", "Salt",
+                              "Toothpaste", "Candles", "Noodles", "Jam", "Honey", "Coffee"};
+const char* const kCategories[] = {"Grocery", "Drinks", "Household", "Personal Care", "Snacks", "Dairy", "Spices",
+                                   "Bakery"};
+const char* const kBrands[] = {"Shan", "National", "Lipton", "Nestle", "Unilever", "Dalda", "Tapal", "Olpers",
+                               "Knorr", "Peek Freans", "Sufi", "Mitchells"};
+
+QByteArray catalogueBody(int n)
+{
+    QJsonArray data;
+    for (int i = 0; i < n; ++i) {
+        QJsonObject o;
+        o["id"] = qint64(1733011200123000000LL + i);
+        o["server_id"] = QString(QStringLiteral("1733011200123_local_") + QString::number(i));
+        o["item_code"] = qint64(8900000000000LL + i * 7);
+        o["item_name"] = QString(QString::fromLatin1(kWords[i % 20]) + QLatin1Char(' ') + QString::number(i));
+        o["category"] = QString::fromLatin1(kCategories[i % 8]);
+        o["manufacture"] = QString::fromLatin1(kBrands[(i / 3) % 12]);
+        o["brand"] = QString::fromLatin1(kBrands[i % 12]);
+        o["p_price"] = 100.0 + i % 500;
+        o["s_price"] = 120.0 + i % 500;
+        o["margin"] = 20.0;
+        o["quantity"] = double(i % 300) + 0.5;
+        o["low_quantity_threshold"] = 5;
+        o["unit"] = i % 4 == 0 ? QStringLiteral("kg") : QStringLiteral("pcs");
+        o["date"] = QStringLiteral("03-07-2025");
+        o["branchId"] = 1;
+        o["is_deleted"] = 0;
+        data.append(o);
+    }
+    return QJsonDocument(QJsonObject{{"success", true}, {"data", data}}).toJson(QJsonDocument::Compact);
+}
+
+// Answers every request with the same JSON body.
+class Stub : public QTcpServer {
+public:
+    explicit Stub(QByteArray body)
+        : m_body(std::move(body))
+    {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* s = nextPendingConnection()) {
+                connect(s, &QTcpSocket::readyRead, s, [this, s] {
+                    if (!s->readAll().contains("\r\n\r\n"))
+                        return;
+                    s->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: "
+                             + QByteArray::number(m_body.size()) + "\r\n\r\n" + m_body);
+                    s->disconnectFromHost();
+                });
+                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+            }
+        });
+    }
+
+private:
+    QByteArray m_body;
+};
+
+long rssKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
+double ms(const QElapsedTimer& t)
+{
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// Reading every product row with its values, as the list needs them.
+double plainRead()
+{
+    QElapsedTimer t;
+    t.start();
+    SQLite::Statement all(sql::db(), "SELECT * FROM products WHERE is_deleted = 0");
+    qint64 sum = 0;
+    while (all.executeStep()) {
+        for (int c = 0; c < all.getColumnCount(); ++c)
+            sum += sql::columnValue(all.getColumn(c)).isValid();
+    }
+    Q_UNUSED(sum);
+    return ms(t);
+}
+
+// The SQLite work a pull needs: parse, write every row in one transaction, read
+// the whole list back.
+double plainPull(const QByteArray& body, bool update)
+{
+    QElapsedTimer t;
+    t.start();
+    const QJsonArray data = QJsonDocument::fromJson(body).object().value("data").toArray();
+    sql::exec("BEGIN");
+    sql::Prepared write(update ? QStringLiteral("UPDATE products SET item_code=?, item_name=?, category=?, manufacture=?, "
+                                                "brand=?, p_price=?, s_price=?, margin=?, quantity=?, "
+                                                "low_quantity_threshold=?, unit=?, date=?, branchId=?, "
+                                                "sync_status='synced' WHERE server_id=?")
+                               : QStringLiteral("INSERT INTO products (item_code, item_name, category, manufacture, "
+                                                "brand, p_price, s_price, margin, quantity, low_quantity_threshold, "
+                                                "unit, date, branchId, server_id, id, sync_status) "
+                                                "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?, 'synced')"));
+    for (const QJsonValue& v : data) {
+        const QJsonObject o = v.toObject();
+        QVariantList p{o["item_code"].toInteger(), o["item_name"].toString(), o["category"].toString(),
+                       o["manufacture"].toString(), o["brand"].toString(), o["p_price"].toDouble(),
+                       o["s_price"].toDouble(), o["margin"].toDouble(), o["quantity"].toDouble(),
+                       o["low_quantity_threshold"].toDouble(), o["unit"].toString(), o["date"].toString(),
+                       o["branchId"].toInteger(), o["server_id"].toString()};
+        if (!update)
+            p << o["id"].toInteger();
+        write.exec(p);
+    }
+    sql::exec("COMMIT");
+    plainRead();
+    return ms(t);
+}
+
+double timedPull(ProductsController& pc)
+{
+    QEventLoop loop;
+    bool ok = false;
+    QElapsedTimer t;
+    t.start();
+    pc.pullProductsFromServer([&](bool good, const QString& why) {
+        ok = good;
+        if (!good)
+            std::printf("pull failed: %s\n", qPrintable(why));
+        loop.quit();
+    });
+    loop.exec();
+    return ok ? ms(t) : -1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {}); // no debug lines
+    const int n = argc > 1 ? std::atoi(argv[1]) : 100000;
+    QTemporaryDir dir;
+    QDir::setCurrent(dir.path());
+    OfflineDB::init();
+    SessionUser user;
+    user.id = 1;
+    user.branchId = 1;
+    Session::instance().setCurrent(user);
+
+    const QByteArray body = catalogueBody(n);
+    Stub stub(body);
+    stub.listen(QHostAddress::LocalHost);
+    qputenv("DIRUDIREVU_SERVER_SCHEME", "http");
+    qputenv("DIRUDIREVU_SERVER_HOST", "127.0.0.1");
+    qputenv("DIRUDIREVU_SERVER_PORT", QByteArray::number(stub.serverPort()));
+    Constants::reload();
+    std::printf("products: %d (reply body %.1f MB)\n\n", n, body.size() / 1e6);
+
+    // Resident memory of the controller with the whole catalogue loaded.
+    const double plainNew = plainPull(body, false);
+    malloc_trim(0);
+    const long before = rssKb();
+    auto* pc = new ProductsController();
+    QElapsedTimer t;
+    t.start();
+    pc->fetchProducts();
+    const double load = ms(t);
+    const double plainLoad = plainRead();
+    malloc_trim(0); // what stays is the controller's
+    const long after = rssKb();
+
+    // The pull: GET, parse, merge, reload of the list.
+    sql::exec("DELETE FROM products");
+    pc->fetchProducts();
+    const double pullNew = timedPull(*pc);
+    const double pullAgain = timedPull(*pc); // every row present and synced: replaced
+    const double plainAgain = plainPull(body, true);
+
+    // The till: a scanned code (text) found among the catalogue.
+    QList<QString> scans;
+    for (int i = 0; i < 20000; ++i)
+        scans << QString::number(8900000000000LL + qint64(QRandomGenerator::global()->bounded(n)) * 7);
+    int found = 0;
+    t.start();
+    for (const QString& code : scans)
+        found += pc->findByItemCode(code, 1) != nullptr;
+    const double lookupUs = ms(t) * 1000.0 / scans.size();
+    sql::Prepared byCode(QStringLiteral("SELECT * FROM products WHERE item_code = ? AND branchId = ? AND is_deleted = 0"));
+    const int plainScans = 200;
+    t.start();
+    for (int i = 0; i < plainScans; ++i)
+        found += !byCode.query({scans.at(i).toLongLong(), 1}).isEmpty();
+    const double plainLookupUs = ms(t) * 1000.0 / plainScans;
+
+    // A short search text at the sales screen.
+    const QString search = QStringLiteral("tea");
+    pc->setSearchText(search);
+    const int rounds = 10;
+    int matches = 0;
+    t.start();
+    for (int i = 0; i < rounds; ++i)
+        matches = int(pc->filteredProducts().size());
+    const double filter = ms(t) / rounds;
+    int plainMatches = 0;
+    t.start();
+    for (int i = 0; i < rounds; ++i) {
+        SQLite::Statement st(sql::db(),
+                             "SELECT * FROM products WHERE is_deleted = 0 AND (instr(lower(item_name), ?1) > 0 OR "
+                             "instr(lower(category), ?1) > 0 OR instr(lower(brand), ?1) > 0 OR "
+                             "instr(CAST(item_code AS TEXT), ?1) > 0)");
+        st.bind(1, search.toStdString());
+        plainMatches = 0;
+        while (st.executeStep()) {
+            for (int c = 0; c < st.getColumnCount(); ++c)
+                sql::columnValue(st.getColumn(c));
+            ++plainMatches;
+        }
+    }
+    const double plainFilter = ms(t) / rounds;
+
+    std::printf("%-46s %10s %10s %8s\n", "", "ours", "plain", "ratio");
+    std::printf("%-46s %8.1f ms %8.1f ms %8.2f\n", "pull, empty table (GET+parse+merge+list)", pullNew, plainNew,
+                pullNew / plainNew);
+    std::printf("%-46s %8.1f ms %8.1f ms %8.2f\n", "pull, every row present (replaced)", pullAgain, plainAgain,
+                pullAgain / plainAgain);
+    std::printf("%-46s %8.3f us %8.1f us %8.5f\n", "look-up of a scanned item code", lookupUs, plainLookupUs,
+                lookupUs / plainLookupUs);
+    std::printf("%-46s %8.1f ms %8.1f ms %8.2f   (%d matches; plain %d)\n", "filteredProducts(\"tea\")", filter,
+                plainFilter, filter / plainFilter, matches, plainMatches);
+    std::printf("%-46s %8.1f ms %8.1f ms %8.2f\n", "fetchProducts (the whole list from the table)", load,
+                plainLoad, load / plainLoad);
+    std::printf("\nresident memory of the loaded controller: %.1f MB (VmRSS %ld -> %ld kB, %.0f bytes a product)\n",
+                (after - before) / 1024.0, before, after, (after - before) * 1024.0 / n);
+    std::printf("(found %d)\n", found);
+    return 0;
+}

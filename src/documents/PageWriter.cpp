@@ -1,0 +1,446 @@
+#include "documents/PageWriter.h"
+
+#include "documents/PdfFontHelper.h"
+
+#include <QPainter>
+#include <QTextLayout>
+
+#include <limits>
+
+namespace doc {
+
+PageFormat PageFormat::a4(qreal margin)
+{
+    return {QSizeF(Units::mm(210), Units::mm(297)), QMarginsF(margin, margin, margin, margin)};
+}
+
+PageFormat PageFormat::roll(qreal widthMm, qreal margin)
+{
+    return {QSizeF(Units::mm(widthMm), 0), QMarginsF(margin, margin, margin, margin)};
+}
+
+PageFormat PageFormat::thermal(const QString& sizeSetting, qreal margin)
+{
+    return roll(sizeSetting == QLatin1String("80mm") ? 80 : 57, margin);
+}
+
+// ---------------------------------------------------------------------------
+
+struct PageWriter::Paragraph {
+    std::shared_ptr<QTextLayout> layout;
+    QList<qreal> tops;
+    QList<qreal> heights;
+    QColor color;
+
+    int lines() const { return static_cast<int>(heights.size()); }
+    qreal height(int from, int to) const
+    {
+        qreal h = 0;
+        for (int i = from; i < to; ++i)
+            h += heights.at(i);
+        return h;
+    }
+    // Lines [from, to) with the first one's top at top.
+    void draw(QPainter& p, qreal x, qreal top, int from, int to) const
+    {
+        p.setPen(color);
+        for (int i = from; i < to; ++i)
+            layout->lineAt(i).draw(&p, QPointF(x, top - tops.at(from)));
+    }
+
+    static std::shared_ptr<Paragraph> make(const QString& text, const TextStyle& style, qreal width, Align align)
+    {
+        auto para = std::make_shared<Paragraph>();
+        para->color = style.color;
+        QString body = text;
+        body.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        para->layout = std::make_shared<QTextLayout>(body, fontFor(text, style), Units::pointDevice());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        option.setUseDesignMetrics(true);
+        const Qt::LayoutDirection direction = PdfFontHelper::getTextDirection(text);
+        option.setTextDirection(direction);
+        // QTextLayout takes alignments as visual ones; Start and End are resolved here.
+        const bool rtl = direction == Qt::RightToLeft;
+        switch (align) {
+        case Align::Left:
+            option.setAlignment(Qt::AlignLeft);
+            break;
+        case Align::Right:
+            option.setAlignment(Qt::AlignRight);
+            break;
+        case Align::Center:
+            option.setAlignment(Qt::AlignHCenter);
+            break;
+        case Align::Start:
+            option.setAlignment(rtl ? Qt::AlignRight : Qt::AlignLeft);
+            break;
+        case Align::End:
+            option.setAlignment(rtl ? Qt::AlignLeft : Qt::AlignRight);
+            break;
+        }
+        para->layout->setTextOption(option);
+        para->layout->setCacheEnabled(true);
+        para->layout->beginLayout();
+        qreal y = 0;
+        for (QTextLine line = para->layout->createLine(); line.isValid(); line = para->layout->createLine()) {
+            line.setLineWidth(qMax<qreal>(width, 1));
+            line.setPosition(QPointF(0, y));
+            para->tops << y;
+            para->heights << line.height();
+            y += line.height();
+        }
+        para->layout->endLayout();
+        return para;
+    }
+};
+
+QFont PageWriter::fontFor(const QString& text, const TextStyle& style)
+{
+    return Units::sized(PdfFontHelper::getFontForText(text, style.size, style.bold), style.size, Units::pointDevice());
+}
+
+qreal PageWriter::textHeight(const QString& text, const TextStyle& style, qreal width)
+{
+    const auto p = Paragraph::make(text, style, width, Align::Start);
+    return p->height(0, p->lines());
+}
+
+// ---------------------------------------------------------------------------
+
+PageWriter::PageWriter(const PageFormat& format, const QString& title)
+    : m_format(format)
+{
+    m_doc.title = title;
+    beginPage();
+}
+
+PageWriter::~PageWriter() = default;
+
+qreal PageWriter::contentWidth() const
+{
+    return m_format.size.width() - m_format.margins.left() - m_format.margins.right();
+}
+
+qreal PageWriter::bottom() const
+{
+    if (m_format.grows())
+        return std::numeric_limits<qreal>::max();
+    return m_format.size.height() - m_format.margins.bottom() - m_footerHeight;
+}
+
+qreal PageWriter::spaceLeft() const
+{
+    return bottom() - m_y;
+}
+
+bool PageWriter::atPageTop() const
+{
+    return m_y <= m_pageTop + 0.001;
+}
+
+void PageWriter::beginPage()
+{
+    m_doc.pages.append(Document::Page{m_format.size, {}});
+    m_y = m_format.margins.top();
+    m_pageTop = m_y;
+    if (m_pageStart && m_doc.pages.size() > 1 && !m_inPageStart) {
+        m_inPageStart = true;
+        m_pageStart(*this);
+        m_inPageStart = false;
+        m_pageTop = m_y;
+    }
+}
+
+void PageWriter::newPage()
+{
+    if (m_format.grows())
+        return;
+    beginPage();
+}
+
+void PageWriter::place(std::function<void(QPainter&)> step)
+{
+    m_doc.pages.last().steps.append(std::move(step));
+}
+
+void PageWriter::setPageStart(std::function<void(PageWriter&)> start)
+{
+    m_pageStart = std::move(start);
+}
+
+void PageWriter::setFooter(qreal height, std::function<void(QPainter&, const QRectF&, int, int)> paint)
+{
+    m_footerHeight = qMax<qreal>(0, height);
+    m_footer = std::move(paint);
+}
+
+void PageWriter::addSpace(qreal points)
+{
+    if (points <= 0)
+        return;
+    if (points > spaceLeft()) {
+        newPage();
+        return;
+    }
+    m_y += points;
+}
+
+void PageWriter::text(const QString& text, const TextStyle& style, Align align)
+{
+    const auto para = Paragraph::make(text, style, contentWidth(), align);
+    const qreal x = left();
+    int from = 0;
+    while (from < para->lines()) {
+        int to = from;
+        qreal h = 0;
+        while (to < para->lines() && h + para->heights.at(to) <= spaceLeft() + 0.001) {
+            h += para->heights.at(to);
+            ++to;
+        }
+        if (to == from) {
+            if (!atPageTop()) {
+                newPage();
+                continue;
+            }
+            h = para->heights.at(to); // a line taller than a page: drawn as it is
+            ++to;
+        }
+        const qreal top = m_y;
+        place([para, x, top, from, to](QPainter& p) { para->draw(p, x, top, from, to); });
+        m_y += h;
+        from = to;
+        if (from < para->lines())
+            newPage();
+    }
+}
+
+void PageWriter::rule(qreal thickness, const QColor& color)
+{
+    block(thickness, [thickness, color](QPainter& p, const QRectF& r) {
+        p.setPen(QPen(color, thickness));
+        const qreal y = r.top() + thickness / 2;
+        p.drawLine(QPointF(r.left(), y), QPointF(r.right(), y));
+    });
+}
+
+void PageWriter::block(qreal height, std::function<void(QPainter&, const QRectF&)> paint)
+{
+    if (height > spaceLeft() && !atPageTop())
+        newPage();
+    const QRectF r(left(), m_y, contentWidth(), height);
+    place([paint = std::move(paint), r](QPainter& p) { paint(p, r); });
+    m_y += height;
+}
+
+namespace {
+
+qreal alignedX(Align align, qreal left, qreal width, qreal itemWidth)
+{
+    switch (align) {
+    case Align::Center:
+        return left + (width - itemWidth) / 2;
+    case Align::Right:
+    case Align::End:
+        return left + width - itemWidth;
+    default:
+        return left;
+    }
+}
+
+} // namespace
+
+void PageWriter::image(const QImage& img, const QSizeF& box, Align align)
+{
+    if (img.isNull() || box.isEmpty())
+        return;
+    QSizeF size = img.size().toSizeF().scaled(QSizeF(qMin(box.width(), contentWidth()), box.height()),
+                                              Qt::KeepAspectRatio);
+    block(size.height(), [img, size, align](QPainter& p, const QRectF& r) {
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRectF(alignedX(align, r.left(), r.width(), size.width()), r.top(), size.width(), size.height()),
+                    img);
+    });
+}
+
+void PageWriter::barcode(const Barcode::Encoded& code, const QSizeF& wanted, bool showText, qreal textSize, Align align)
+{
+    const QSizeF size(qMin(wanted.width(), contentWidth()), wanted.height());
+    block(size.height(), [code, size, showText, textSize, align](QPainter& p, const QRectF& r) {
+        const QRectF box(alignedX(align, r.left(), r.width(), size.width()), r.top(), size.width(), size.height());
+        Barcode::draw(p, box, code, showText, textSize);
+    });
+}
+
+void PageWriter::leftRight(const QString& leftText, const QString& rightText, const TextStyle& style)
+{
+    const auto l = Paragraph::make(leftText, style, contentWidth(), Align::Left);
+    const auto r = Paragraph::make(rightText, style, contentWidth(), Align::Right);
+    const qreal h = qMax(l->height(0, l->lines()), r->height(0, r->lines()));
+    block(h, [l, r](QPainter& p, const QRectF& rect) {
+        l->draw(p, rect.left(), rect.top(), 0, l->lines());
+        r->draw(p, rect.left(), rect.top(), 0, r->lines());
+    });
+}
+
+// ---------------------------------------------------------------------------
+
+void PageWriter::tableHeader(const Table& t, const QList<qreal>& widths,
+                             const QList<std::shared_ptr<Paragraph>>& cells, qreal height)
+{
+    const qreal top = m_y;
+    const qreal x0 = left();
+    const qreal pad = t.padding;
+    const QColor background = t.headerBackground;
+    const QPen border(t.borderColor, t.borderWidth);
+    place([border, background, pad, widths, cells, height, top, x0](QPainter& p) {
+        qreal x = x0;
+        for (int c = 0; c < cells.size(); ++c) {
+            const QRectF cell(x, top, widths.at(c), height);
+            if (background.alpha() > 0)
+                p.fillRect(cell, background);
+            cells.at(c)->draw(p, x + pad, top + pad, 0, cells.at(c)->lines());
+            if (border.widthF() > 0) {
+                p.setPen(border);
+                p.setBrush(Qt::NoBrush);
+                p.drawRect(cell);
+            }
+            x += widths.at(c);
+        }
+    });
+    m_y += height;
+}
+
+void PageWriter::table(const Table& t)
+{
+    const int columns = static_cast<int>(t.columns.size());
+    if (columns == 0)
+        return;
+    qreal totalWeight = 0;
+    for (const TableColumn& c : t.columns)
+        totalWeight += qMax<qreal>(c.weight, 0.0001);
+    QList<qreal> widths;
+    for (const TableColumn& c : t.columns)
+        widths << contentWidth() * qMax<qreal>(c.weight, 0.0001) / totalWeight;
+    const qreal pad = t.padding;
+    const QPen border(t.borderColor, t.borderWidth);
+
+    QList<std::shared_ptr<Paragraph>> header;
+    qreal headerHeight = 0;
+    if (t.showHeader) {
+        for (int c = 0; c < columns; ++c) {
+            header << Paragraph::make(t.columns.at(c).title, t.headerStyle, widths.at(c) - 2 * pad, t.columns.at(c).align);
+            headerHeight = qMax(headerHeight, header.last()->height(0, header.last()->lines()) + 2 * pad);
+        }
+    }
+    auto layRow = [&](int r, qreal& height) {
+        QList<std::shared_ptr<Paragraph>> cells;
+        height = 0;
+        for (int c = 0; c < columns; ++c) {
+            const TextStyle style = t.cellStyle ? t.cellStyle(r, c) : t.bodyStyle;
+            cells << Paragraph::make(t.rows.at(r).value(c), style, widths.at(c) - 2 * pad, t.columns.at(c).align);
+            height = qMax(height, cells.last()->height(0, cells.last()->lines()) + 2 * pad);
+        }
+        return cells;
+    };
+    // A page holds no row of this table yet, only (at most) its header: a row
+    // that doesn't fit there is split rather than moved on.
+    bool fresh = false;
+    auto startPage = [&] {
+        newPage();
+        if (t.showHeader)
+            tableHeader(t, widths, header, headerHeight);
+        fresh = true;
+    };
+
+    qreal firstHeight = 0;
+    QList<std::shared_ptr<Paragraph>> pending = t.rows.isEmpty() ? QList<std::shared_ptr<Paragraph>>() : layRow(0, firstHeight);
+    // The header never stands alone at the foot of a page.
+    if (headerHeight + firstHeight > spaceLeft() && !atPageTop())
+        newPage();
+    fresh = true;
+    if (t.showHeader)
+        tableHeader(t, widths, header, headerHeight);
+
+    for (int r = 0; r < t.rows.size(); ++r) {
+        qreal rowHeight = firstHeight;
+        const QList<std::shared_ptr<Paragraph>> cells = r == 0 ? pending : layRow(r, rowHeight);
+        if (rowHeight > spaceLeft() && !fresh)
+            startPage();
+
+        // Place the row, splitting it between lines where it is taller than the page.
+        QList<int> next(columns, 0);
+        for (;;) {
+            const qreal avail = spaceLeft() - 2 * pad;
+            QList<int> upTo = next;
+            qreal segment = 0;
+            bool any = false;
+            bool done = true;
+            for (int c = 0; c < columns; ++c) {
+                qreal h = 0;
+                while (upTo[c] < cells.at(c)->lines() && h + cells.at(c)->heights.at(upTo[c]) <= avail + 0.001) {
+                    h += cells.at(c)->heights.at(upTo[c]);
+                    ++upTo[c];
+                }
+                any = any || upTo[c] > next[c];
+                done = done && upTo[c] == cells.at(c)->lines();
+                segment = qMax(segment, h);
+            }
+            if (!any && !done) {
+                if (!fresh) {
+                    startPage();
+                    continue;
+                }
+                // Not one line fits on a page of its own: one line per cell, drawn as it is.
+                done = true;
+                for (int c = 0; c < columns; ++c) {
+                    if (upTo[c] < cells.at(c)->lines()) {
+                        segment = qMax(segment, cells.at(c)->heights.at(upTo[c]));
+                        ++upTo[c];
+                    }
+                    done = done && upTo[c] == cells.at(c)->lines();
+                }
+            }
+            const qreal height = segment + 2 * pad;
+            const qreal top = m_y;
+            const qreal x0 = left();
+            place([border, widths, cells, next, upTo, top, height, x0, pad](QPainter& p) {
+                qreal x = x0;
+                for (int c = 0; c < cells.size(); ++c) {
+                    cells.at(c)->draw(p, x + pad, top + pad, next.at(c), upTo.at(c));
+                    if (border.widthF() > 0) {
+                        p.setPen(border);
+                        p.setBrush(Qt::NoBrush);
+                        p.drawRect(QRectF(x, top, widths.at(c), height));
+                    }
+                    x += widths.at(c);
+                }
+            });
+            m_y += height;
+            fresh = false;
+            next = upTo;
+            if (done)
+                break;
+            startPage();
+        }
+    }
+}
+
+Document PageWriter::finish()
+{
+    if (m_format.grows())
+        m_doc.pages.last().size.setHeight(m_y + m_format.margins.bottom() + m_footerHeight);
+    if (m_footer) {
+        const int count = m_doc.pageCount();
+        for (int i = 0; i < count; ++i) {
+            Document::Page& page = m_doc.pages[i];
+            const QRectF area(left(), page.size.height() - m_format.margins.bottom() - m_footerHeight, contentWidth(),
+                              m_footerHeight);
+            auto footer = m_footer;
+            page.steps.append([footer, area, i, count](QPainter& p) { footer(p, area, i + 1, count); });
+        }
+    }
+    return m_doc;
+}
+
+} // namespace doc

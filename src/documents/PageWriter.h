@@ -1,0 +1,141 @@
+#pragma once
+#include "documents/Barcode.h"
+#include "documents/Document.h"
+#include "documents/Units.h"
+
+#include <QColor>
+#include <QImage>
+#include <QMarginsF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QTextLayout;
+
+namespace doc {
+
+// Page size and margins in points. A height of 0 makes a page as long as its
+// content (thermal receipts); such a page never breaks.
+struct PageFormat {
+    QSizeF size;
+    QMarginsF margins;
+
+    bool grows() const { return size.height() <= 0; }
+    static PageFormat a4(qreal margin = Units::mm(20));
+    // A roll of that width (mm), as long as its content.
+    static PageFormat roll(qreal widthMm, qreal margin = Units::mm(5));
+    // The thermal roll of a printer size setting: "80mm" 80 mm, anything else
+    // ("58mm") 57 mm, the printable width of those rolls.
+    static PageFormat thermal(const QString& sizeSetting, qreal margin = Units::mm(5));
+};
+
+struct TextStyle {
+    qreal size = 10; // points
+    bool bold = false;
+    QColor color = Qt::black;
+};
+
+// Horizontal alignment. Left and Right are absolute; Start and End follow the
+// direction of the text (Start is the right edge for Arabic-script text).
+enum class Align { Left, Center, Right, Start, End };
+
+struct TableColumn {
+    QString title;
+    qreal weight = 1;  // share of the table width
+    Align align = Align::Start;
+};
+
+struct Table {
+    QList<TableColumn> columns;
+    QList<QStringList> rows;
+    TextStyle headerStyle{10, true};
+    TextStyle bodyStyle{10, false};
+    qreal padding = 4;
+    qreal borderWidth = 0.5;   // 0: no borders
+    QColor borderColor = Qt::black;
+    QColor headerBackground = Qt::transparent;
+    bool showHeader = true;
+    // A style for one body cell (totals rows, highlighted amounts); bodyStyle when unset.
+    std::function<TextStyle(int row, int column)> cellStyle;
+};
+
+// Lays blocks down the page from top to bottom and begins a new page when the
+// next one doesn't fit, so long reports continue on further pages and nothing
+// is clipped: paragraphs break between lines, table rows between lines of
+// their cells, and a table's header row is repeated on every page it spans.
+//
+//     doc::PageWriter w(doc::PageFormat::a4());
+//     w.text("PRODUCT LEDGER REPORT", {16, true}, doc::Align::Center);
+//     w.table(table);
+//     Printing::handOver(w.finish(), "Product ledger", parent);
+class PageWriter {
+public:
+    explicit PageWriter(const PageFormat& format, const QString& title = {});
+    ~PageWriter();
+    PageWriter(const PageWriter&) = delete;
+    PageWriter& operator=(const PageWriter&) = delete;
+
+    const PageFormat& format() const { return m_format; }
+    qreal left() const { return m_format.margins.left(); }
+    qreal contentWidth() const;
+    qreal y() const { return m_y; }
+    // Room left on this page above the footer (unbounded on a growing page).
+    qreal spaceLeft() const;
+    int pageIndex() const { return static_cast<int>(m_doc.pages.size()) - 1; }
+    bool atPageTop() const;
+
+    // Vertical space; dropped at a page break.
+    void addSpace(qreal points);
+    // A paragraph wrapped to the content width ("\n" breaks lines).
+    void text(const QString& text, const TextStyle& style = {}, Align align = Align::Start);
+    void rule(qreal thickness = 0.5, const QColor& color = Qt::black);
+    // A block kept whole: begun on the next page when it doesn't fit here.
+    void block(qreal height, std::function<void(QPainter&, const QRectF&)> paint);
+    // The image scaled to fit box (and the content width), proportions kept.
+    void image(const QImage& image, const QSizeF& box, Align align = Align::Center);
+    void barcode(const Barcode::Encoded& code, const QSizeF& size, bool showText, qreal textSize,
+                 Align align = Align::Center);
+    // One line with a text at each edge.
+    void leftRight(const QString& leftText, const QString& rightText, const TextStyle& style = {});
+    void table(const Table& table);
+    void newPage();
+
+    // Runs at the top of every page after the first (a report's running heading).
+    void setPageStart(std::function<void(PageWriter&)> start);
+    // Reserves `height` at the bottom of every page for a footer, drawn once the
+    // page count is known (page numbers are 1-based).
+    void setFooter(qreal height, std::function<void(QPainter&, const QRectF& area, int page, int pageCount)> paint);
+
+    // The document; a growing page takes the height of its content.
+    Document finish();
+
+    // Height of a paragraph of that width.
+    static qreal textHeight(const QString& text, const TextStyle& style, qreal width);
+    // The font for a text in that style, in points (PdfFontHelper's choice).
+    static QFont fontFor(const QString& text, const TextStyle& style);
+
+    // A laid-out paragraph (shared by the drawing steps that show its lines).
+    struct Paragraph;
+
+private:
+    void beginPage();
+    void place(std::function<void(QPainter&)> step);
+    qreal bottom() const;
+    void tableHeader(const Table& table, const QList<qreal>& widths, const QList<std::shared_ptr<Paragraph>>& cells,
+                     qreal height);
+
+    PageFormat m_format;
+    Document m_doc;
+    qreal m_y = 0;
+    qreal m_pageTop = 0; // where content starts after the running heading
+    bool m_inPageStart = false;
+    std::function<void(PageWriter&)> m_pageStart;
+    qreal m_footerHeight = 0;
+    std::function<void(QPainter&, const QRectF&, int, int)> m_footer;
+};
+
+} // namespace doc

@@ -1,0 +1,45 @@
+#pragma once
+#include "documents/Document.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QPrinter;
+class QWidget;
+
+// Hands a finished document over: through the system print dialog when a
+// printer is installed, else through a save dialog as a PDF. The print dialog
+// and the printer list sit behind seams so tests can answer them.
+namespace Printing {
+
+struct Outcome {
+    enum class Kind { Printed, Saved, Cancelled, Failed };
+    Kind kind = Kind::Failed;
+    QString path;  // the saved file
+    QString error; // why it failed
+    bool ok() const { return kind == Kind::Printed || kind == Kind::Saved; }
+};
+
+// The installed printers (QPrinterInfo).
+QStringList installedPrinters();
+
+// Print dialog, then the pages at the document's own sizes whatever the dialog
+// chose; with no printer, the save dialog (suggested name: job name + ".pdf").
+Outcome handOver(const Document& doc, const QString& jobName, QWidget* parent);
+// Straight to a named printer, without a dialog.
+Outcome printTo(const Document& doc, const QString& printerName, const QString& jobName);
+// Straight to a PDF file.
+Outcome saveTo(const Document& doc, const QString& path);
+
+// The system print dialog: true when the user chose to print.
+using PrintDialog = std::function<bool(QPrinter& printer, QWidget* parent)>;
+using PrinterList = std::function<QStringList()>;
+// Tests install answers; unset ones fall back to the real dialog and list.
+void setTestHooks(const PrinterList& printers, const PrintDialog& dialog = {});
+void clearTestHooks();
+// Shorthand for tests that must not see a printer.
+void useNoPrinterForTests();
+
+} // namespace Printing

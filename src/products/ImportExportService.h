@@ -1,0 +1,71 @@
+#pragma once
+#include "products/ProductsModel.h"
+#include "products/SpreadsheetReader.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <stdexcept>
+
+class ProductsController;
+
+// One imported row that was stored.
+struct ImportSuccess {
+    ProductsModel product; // as inserted or updated
+    bool isNew = false;
+};
+
+// One row (or the whole file) that was not imported.
+struct ImportFailure {
+    QString row;     // the sheet's row number ("2" is the first data row), or "All"
+    QString product; // the row's first cell as written, "Unknown" when empty; "File processing"
+    QString error;
+};
+
+struct ImportResult {
+    QList<ImportSuccess> successful;
+    QList<ImportFailure> failed;
+
+    int newCount() const;
+    int updatedCount() const;
+};
+
+struct TemplateCopy {
+    bool ok = false;
+    QString path;    // the new file
+    QString message; // "Template saved to: <path>" or "Failed to download template: <why>"
+};
+
+// Creates and updates products from a workbook (first sheet, heading row, the
+// ten columns A to J), and hands out the template workbook. Stateless; the
+// dialogs around it belong to the products screen.
+class ImportExportService {
+public:
+    // The dialog texts of the interactive import.
+    static QString fileDialogTitle() { return QStringLiteral("Select your filled template"); }
+    static QStringList fileExtensions() { return {QStringLiteral("xlsx"), QStringLiteral("xls")}; }
+
+    // Reads the workbook and stores its rows one after another through the
+    // controller (addProduct / updateProduct). Never fails: a file that can't be
+    // read gives one "All" failure and changes nothing; a bad row gives its own
+    // failure and the next row is handled.
+    static ImportResult _processImportFile(const QString& path, ProductsController& controller);
+
+    // A row's failure, with the message the user reads.
+    struct RowError : std::runtime_error {
+        using std::runtime_error::runtime_error;
+    };
+    // Validates row `row` of the sheet and builds a new product of the branch;
+    // throws RowError with the first failing rule's message.
+    static ProductsModel _validateAndCreateProduct(const SheetData& sheet, int row, qint64 branchId);
+    static double _parsePositiveDouble(const std::optional<QString>& cell, const QString& fieldName);
+    static double _parseNonNegativeDouble(const std::optional<QString>& cell, const QString& fieldName);
+
+    // The template that ships beside the program.
+    static QString templatePath();
+    // Copies the template to "<folder>/product_import_template_<ms>.xlsx"; the
+    // folder defaults to the user's Downloads folder.
+    static TemplateCopy downloadTemplate(const QString& folder = QString());
+};

@@ -1,0 +1,367 @@
+#include "products/ProductLedgerController.h"
+
+#include "core/Booking.h"
+#include "core/Log.h"
+#include "core/Registry.h"
+#include "core/Sql.h"
+#include "core/TimeUtil.h"
+#include "core/UserController.h"
+#include "products/ModelFields.h"
+#include "sync/SyncUploader.h"
+
+#include <QPointer>
+
+namespace {
+
+const QString kDateFormat = QStringLiteral("MM-dd-yyyy");
+
+bool fail(QString* error, const QString& why)
+{
+    dlog(QStringLiteral("❌ ") + why);
+    if (error)
+        *error = why;
+    return false;
+}
+
+QString orNow(const std::optional<QString>& v, const QString& format)
+{
+    if (v && !v->isEmpty())
+        return *v;
+    return format == kDateFormat ? QDate::currentDate().toString(format) : QTime::currentTime().toString(format);
+}
+
+QString describe(const ProductLedgerModel& m)
+{
+    using ModelFields::intText;
+    const auto num = [](const std::optional<double>& v) { return v ? QString::number(*v) : QStringLiteral("null"); };
+    return QStringLiteral("📝 Adding Product Ledger Item: sno ") + intText(m.sno) + QStringLiteral(", invoice ")
+        + intText(m.invoice_no) + QStringLiteral(", item code ") + intText(m.item_code) + QStringLiteral(", available ")
+        + num(m.available_quantity) + QStringLiteral(", purchase ") + num(m.purchase_quantity)
+        + QStringLiteral(", sale ") + num(m.sale_quantity) + QStringLiteral(", remaining ")
+        + num(m.remaining_quantity) + QStringLiteral(", margin ") + num(m.margin) + QStringLiteral(", \"")
+        + m.description.value_or(QString()) + QStringLiteral("\", ") + m.date.value_or(QString()) + QLatin1Char(' ')
+        + m.time.value_or(QString()) + QStringLiteral(", server id ") + m.server_id.value_or(QString())
+        + QStringLiteral(", ➡️ Sync Status: pending, branch ") + QString::number(m.branchId);
+}
+
+} // namespace
+
+ProductLedgerController::ProductLedgerController(QObject* parent)
+    : Controller(parent)
+    , m_uploader(new SyncUploader(uploadSpec(), this))
+{
+    Registry::findOrPut<UserController>();
+    connect(m_uploader, &SyncUploader::rowMarked, this, &ProductLedgerController::onRowMarked);
+}
+
+ProductLedgerController::~ProductLedgerController() = default;
+
+void ProductLedgerController::onInit()
+{
+    fetchItems();
+    syncProductLedgersWithServer();
+    uploadPendingItemsViaSocket();
+}
+
+void ProductLedgerController::setSearchText(const QString& text)
+{
+    m_searchText = text;
+}
+
+// ---- writes --------------------------------------------------------------
+
+bool ProductLedgerController::addItem(const ProductLedgerModel& m, QString* error)
+{
+    using ModelFields::bind;
+    dlog(describe(m));
+    try {
+        sql::exec(QStringLiteral("INSERT INTO product_ledger (sno, invoice_no, item_code, sync_status, is_deleted, "
+                                 "updated_at, server_id, available_quantity, purchase_quantity, margin, "
+                                 "purchase_return, sale_quantity, sale_return, remaining_quantity, description, date, "
+                                 "time, branchId) VALUES (?,?,?, 'pending', 0, ?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                  {bind(m.sno), bind(m.invoice_no), bind(m.item_code), TimeUtil::nowUtcIso(), bind(m.server_id),
+                   bind(m.available_quantity), bind(m.purchase_quantity), bind(m.margin), bind(m.purchase_return),
+                   bind(m.sale_quantity), bind(m.sale_return), bind(m.remaining_quantity), bind(m.description),
+                   orNow(m.date, kDateFormat), orNow(m.time, QStringLiteral("HH:mm:ss")), m.branchId});
+    } catch (const std::exception& e) {
+        return fail(error, QStringLiteral("Error adding product ledger item: ") + sql::describe(e));
+    }
+    dlog(QStringLiteral("✅ Product ledger item inserted successfully"));
+    reloadAfterWrite();
+    uploadPendingItemsViaSocket();
+    return true;
+}
+
+bool ProductLedgerController::updateItem(const ProductLedgerModel& m, QString* error)
+{
+    using ModelFields::bind;
+    if (!m.sno)
+        return fail(error, QStringLiteral("Error updating product: the ledger row has no sno"));
+    try {
+        const int changed = sql::exec(
+            QStringLiteral("UPDATE product_ledger SET item_code = ?, available_quantity = ?, purchase_quantity = ?, "
+                           "margin = ?, purchase_return = ?, sale_quantity = ?, sale_return = ?, "
+                           "remaining_quantity = ?, description = ?, date = ?, time = ?, sync_status = 'pending', "
+                           "updated_at = ? WHERE sno = ?"),
+            {bind(m.item_code), bind(m.available_quantity), bind(m.purchase_quantity), bind(m.margin),
+             bind(m.purchase_return), bind(m.sale_quantity), bind(m.sale_return), bind(m.remaining_quantity),
+             bind(m.description), orNow(m.date, kDateFormat), orNow(m.time, QStringLiteral("HH:mm:ss")),
+             TimeUtil::nowUtcIso(), *m.sno});
+        if (changed == 0)
+            return fail(error, QStringLiteral("Error updating product: no ledger row has sno ") + QString::number(*m.sno));
+    } catch (const std::exception& e) {
+        return fail(error, QStringLiteral("Error updating product: ") + sql::describe(e));
+    }
+    reloadAfterWrite();
+    uploadPendingItemsViaSocket();
+    return true;
+}
+
+void ProductLedgerController::reloadAfterWrite()
+{
+    // Inside a booking the list is read again once it has committed or rolled back.
+    QPointer<ProductLedgerController> self(this);
+    Booking::afterSettle(
+        [self] {
+            if (self)
+                self->fetchItems();
+        },
+        QStringLiteral("productLedger:reload"));
+}
+
+// ---- reading and filters -------------------------------------------------
+
+bool ProductLedgerController::fetchItems(QString* error)
+{
+    try {
+        const QList<sql::Row> rows
+            = sql::query(QStringLiteral("SELECT * FROM product_ledger WHERE is_deleted = 0 ORDER BY rowid"));
+        QList<ProductLedgerModel> items;
+        items.reserve(rows.size());
+        for (const sql::Row& r : rows)
+            items.append(ProductLedgerModel::fromMap(r));
+        m_items = std::move(items);
+    } catch (const std::exception& e) {
+        return fail(error, QStringLiteral("Error fetching products: ") + sql::describe(e));
+    }
+    m_snoIndex.clear();
+    for (int i = int(m_items.size()) - 1; i >= 0; --i) {
+        if (m_items.at(i).sno)
+            m_snoIndex.insert(*m_items.at(i).sno, i);
+    }
+    emit itemsChanged();
+    filterItems();
+    return true;
+}
+
+bool ProductLedgerController::passes(const ProductLedgerModel& row) const
+{
+    if (m_itemCode && row.item_code != m_itemCode)
+        return false;
+    if (!m_searchText.isEmpty()) {
+        const bool inCode = row.item_code && QString::number(*row.item_code).contains(m_searchText);
+        const bool inText = row.description && row.description->toLower().contains(m_searchText.toLower());
+        if (!inCode && !inText)
+            return false;
+    }
+    if (m_dateRange) {
+        const QDate d = QDate::fromString(row.date.value_or(QString()), kDateFormat);
+        if (!d.isValid())
+            return false;
+        const QDateTime at(d, QTime(0, 0));
+        // Whole days from start to end, both included.
+        if (!(at > m_dateRange->first.addDays(-1) && at < m_dateRange->second.addDays(1)))
+            return false;
+    }
+    return true;
+}
+
+void ProductLedgerController::filterItems()
+{
+    QList<ProductLedgerModel> out;
+    for (const ProductLedgerModel& row : std::as_const(m_items)) {
+        if (passes(row))
+            out.append(row);
+    }
+    m_filtered = std::move(out);
+    emit filteredItemsChanged();
+}
+
+void ProductLedgerController::setItemCodeFilter(std::optional<qint64> code)
+{
+    m_itemCode = code;
+    filterItems();
+}
+
+void ProductLedgerController::filterByDateRange(const QDateTime& start, const QDateTime& end)
+{
+    m_dateRange = DateRange(start, end);
+    filterItems();
+}
+
+void ProductLedgerController::resetDateFilter()
+{
+    m_dateRange.reset();
+    filterItems();
+}
+
+// ---- sync ----------------------------------------------------------------
+
+UploadSpec ProductLedgerController::uploadSpec()
+{
+    UploadSpec s;
+    s.name = QStringLiteral("product ledger");
+    s.namespaceWord = QStringLiteral("productLedger");
+    s.event = QStringLiteral("syncProductLedger");
+    s.wrapperKey = QStringLiteral("products");
+    s.shape = UploadSpec::Shape::OneRowPerEmit;
+    s.replyEvent = QStringLiteral("syncResponse");
+    s.acceptStatusOk = true;
+    s.replyTimeoutMs = 10000; // a late reply is ignored; the rest wait for the next upload
+    s.table = QStringLiteral("product_ledger");
+    s.keyColumn = QStringLiteral("sno");
+    s.updatedAtColumn = QStringLiteral("updated_at");
+    // A row without sno never leaves the device.
+    s.pendingFilter = [] {
+        return std::optional<std::pair<QString, QVariantList>>(std::pair<QString, QVariantList>(
+            QStringLiteral("sno IS NOT NULL"), {}));
+    };
+    s.toPayload = [](const sql::Row& row) { return ProductLedgerModel::fromMap(row).toMap(); };
+    return s;
+}
+
+DownloadSpec ProductLedgerController::downloadSpec()
+{
+    DownloadSpec d;
+    d.name = QStringLiteral("product ledger");
+    d.path = QStringLiteral("/product-ledger/by-branch/");
+    return d;
+}
+
+MergeSpec ProductLedgerController::mergeSpec()
+{
+    MergeSpec m;
+    m.name = QStringLiteral("product ledger");
+    m.table = QStringLiteral("product_ledger");
+    m.rule = MergeSpec::Rule::NewerWins;
+    m.onDeleted = MergeSpec::Deleted::DeleteLocal;
+    m.onFailure = MergeSpec::OnFailure::SkipElement;
+    m.keepOnUpdate = {QStringLiteral("sno")};
+    m.toRow = [](const QJsonObject& element) {
+        using ModelFields::bind;
+        const ProductLedgerModel p = ProductLedgerModel::fromJson(element);
+        sql::Row r;
+        r.insert(QStringLiteral("sno"), bind(p.sno));
+        r.insert(QStringLiteral("invoice_no"), bind(p.invoice_no));
+        r.insert(QStringLiteral("item_code"), bind(p.item_code));
+        r.insert(QStringLiteral("available_quantity"), bind(p.available_quantity));
+        r.insert(QStringLiteral("purchase_quantity"), bind(p.purchase_quantity));
+        r.insert(QStringLiteral("margin"), bind(p.margin));
+        r.insert(QStringLiteral("purchase_return"), bind(p.purchase_return));
+        r.insert(QStringLiteral("sale_quantity"), bind(p.sale_quantity));
+        r.insert(QStringLiteral("sale_return"), bind(p.sale_return));
+        r.insert(QStringLiteral("remaining_quantity"), bind(p.remaining_quantity));
+        r.insert(QStringLiteral("description"), bind(p.description));
+        r.insert(QStringLiteral("date"), bind(p.date));
+        r.insert(QStringLiteral("time"), bind(p.time));
+        r.insert(QStringLiteral("branchId"), p.branchId);
+        r.insert(QStringLiteral("is_deleted"), p.is_deleted);
+        r.insert(QStringLiteral("updated_at"), bind(p.updated_at));
+        return r;
+    };
+    return m;
+}
+
+void ProductLedgerController::syncProductLedgersWithServer(Done done)
+{
+    if (done)
+        m_downloadWaiters.append(std::move(done));
+    if (m_downloading)
+        return;
+    m_downloading = true;
+    emit syncingChanged();
+    QPointer<ProductLedgerController> self(this);
+    downloadProductsLedgerFromServer([self](bool ok, const QString& why) {
+        if (!self)
+            return;
+        self->m_downloading = false;
+        emit self->syncingChanged();
+        const QList<Done> waiters = std::exchange(self->m_downloadWaiters, {});
+        for (const Done& d : waiters)
+            d(ok, why);
+    });
+}
+
+void ProductLedgerController::downloadProductsLedgerFromServer(Done done)
+{
+    dlog(QStringLiteral("Downloading product ledgers from server..."));
+    QPointer<ProductLedgerController> self(this);
+    SyncDownloader::fetch(downloadSpec(), [self, done](const DownloadResult& r) {
+        if (!self)
+            return;
+        QString why;
+        if (!r.ok) {
+            why = QStringLiteral("Error downloading product ledgers: ") + r.why;
+            dlog(QStringLiteral("❌ ") + why);
+        } else {
+            const QJsonArray list = r.data.toArray();
+            dlog(QStringLiteral("Received ") + QString::number(list.size())
+                 + QStringLiteral(" product ledgers from server"));
+            const MergeStats s = RowMerger::merge(mergeSpec(), list);
+            if (s.rolledBack)
+                why = QStringLiteral("Error downloading product ledgers: the rows could not be stored");
+            self->fetchItems();
+        }
+        if (done)
+            done(why.isEmpty(), why);
+    });
+}
+
+bool ProductLedgerController::upsertProductLedger(const ProductLedgerModel& item)
+{
+    if (!item.server_id || item.server_id->isEmpty())
+        return false;
+    QJsonObject element = item.toMap();
+    element.insert(QStringLiteral("is_deleted"), 0);
+    const MergeStats s = RowMerger::merge(mergeSpec(), {element});
+    fetchItems();
+    return s.failed == 0 && !s.rolledBack;
+}
+
+bool ProductLedgerController::deleteProductLedgerByServerId(const QString& serverId)
+{
+    if (serverId.isEmpty())
+        return false;
+    try {
+        sql::exec(QStringLiteral("DELETE FROM product_ledger WHERE server_id = ? AND COALESCE(sync_status, '') <> "
+                                 "'pending'"),
+                  {serverId});
+    } catch (const std::exception& e) {
+        return fail(nullptr, QStringLiteral("Error deleting product ledger rows: ") + sql::describe(e));
+    }
+    fetchItems();
+    return true;
+}
+
+void ProductLedgerController::uploadPendingItemsViaSocket()
+{
+    m_uploader->request();
+}
+
+bool ProductLedgerController::markItemAsSynced(qint64 sno)
+{
+    if (!m_uploader->markSynced(sno))
+        return false;
+    dlog(QStringLiteral("✅ Product ") + QString::number(sno) + QStringLiteral(" marked as synced"));
+    return true;
+}
+
+void ProductLedgerController::onRowMarked(const QVariant& key)
+{
+    const int pos = m_snoIndex.value(key.toLongLong(), -1);
+    if (pos < 0)
+        return;
+    m_items[pos].sync_status = QStringLiteral("synced");
+    emit itemsChanged();
+    filterItems();
+}

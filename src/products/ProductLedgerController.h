@@ -1,0 +1,96 @@
+#pragma once
+#include "core/Controller.h"
+#include "products/ProductLedgerModel.h"
+#include "sync/RowMerger.h"
+#include "sync/SyncDownloader.h"
+#include "sync/UploadSpec.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+class SyncUploader;
+
+// The product ledger: one row per stock movement, written by the saves of sales
+// and purchases (addItem, inside their booking) and by the product form; read
+// and filtered by the ledger screen and report; uploaded over "productLedger"
+// one row at a time (10 s per reply) and downloaded over REST.
+class ProductLedgerController : public Controller {
+    Q_OBJECT
+public:
+    using Done = std::function<void(bool ok, const QString& error)>;
+    using DateRange = std::pair<QDateTime, QDateTime>;
+
+    // Registers the user controller first when none is registered.
+    explicit ProductLedgerController(QObject* parent = nullptr);
+    ~ProductLedgerController() override;
+
+    // Start hook: loads the rows, downloads the branch's ledger, uploads pending rows.
+    void onInit() override;
+
+    // Every row with is_deleted = 0, in table order.
+    const QList<ProductLedgerModel>& items() const { return m_items; }
+    // The result of the last filterItems().
+    const QList<ProductLedgerModel>& filteredItems() const { return m_filtered; }
+    QString searchText() const { return m_searchText; }
+    // Read by the next filterItems(); setting it does not refilter.
+    void setSearchText(const QString& text);
+    std::optional<qint64> itemCodeFilter() const { return m_itemCode; }
+    std::optional<DateRange> dateRange() const { return m_dateRange; }
+    bool isSyncing() const { return m_downloading; }
+
+    // Writes one movement as pending. date and time default to today
+    // ("MM-dd-yyyy") and now ("HH:mm:ss"). Fails (false, with the reason) on a
+    // database error, so a booking can roll back; its upload waits for COMMIT.
+    bool addItem(const ProductLedgerModel& item, QString* error = nullptr);
+    // Changes the quantities, description, date and time of the row with the
+    // record's sno; fails when the record has no sno or no row has it.
+    bool updateItem(const ProductLedgerModel& item, QString* error = nullptr);
+
+    bool fetchItems(QString* error = nullptr);
+    void filterItems();
+    void setItemCodeFilter(std::optional<qint64> code);
+    void filterByDateRange(const QDateTime& start, const QDateTime& end);
+    void resetDateFilter();
+
+    // The download, guarded: a call while one runs is answered by that run.
+    void syncProductLedgersWithServer(Done done = {});
+    void downloadProductsLedgerFromServer(Done done = {});
+    // One row from the server (a download or a push), merged by the download's
+    // rules: a pending local row is never overwritten.
+    bool upsertProductLedger(const ProductLedgerModel& item);
+    // Removes the synced rows with this server identifier; an empty one removes nothing.
+    bool deleteProductLedgerByServerId(const QString& serverId);
+    void uploadPendingItemsViaSocket();
+    bool markItemAsSynced(qint64 sno);
+    SyncUploader& uploader() { return *m_uploader; }
+
+    static UploadSpec uploadSpec();
+    static DownloadSpec downloadSpec();
+    static MergeSpec mergeSpec();
+
+signals:
+    void itemsChanged();
+    void filteredItemsChanged();
+    void syncingChanged();
+
+private:
+    bool passes(const ProductLedgerModel& row) const;
+    void reloadAfterWrite();
+    void onRowMarked(const QVariant& key);
+
+    QList<ProductLedgerModel> m_items;
+    QHash<qint64, int> m_snoIndex;
+    QList<ProductLedgerModel> m_filtered;
+    QString m_searchText;
+    std::optional<qint64> m_itemCode;
+    std::optional<DateRange> m_dateRange;
+    bool m_downloading = false;
+    QList<Done> m_downloadWaiters;
+    SyncUploader* m_uploader = nullptr;
+};

@@ -1,0 +1,86 @@
+#include "products/ProductLedgerModel.h"
+
+#include "products/ModelFields.h"
+
+namespace {
+
+template <class Get>
+ProductLedgerModel build(Get get)
+{
+    using namespace ModelFields;
+    // The first key, or the second when the first is absent or empty.
+    const auto either = [&](const char* first, const char* second) {
+        const QVariant v = get(QString::fromLatin1(first));
+        if (!v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty()))
+            return get(QString::fromLatin1(second));
+        return v;
+    };
+    const auto text = [&](const char* key) { return toText(get(QString::fromLatin1(key)), key); };
+    ProductLedgerModel m;
+    m.sno = toInt(either("sno", "SNO"));
+    m.invoice_no = toInt(either("invoice_no", "invoiceNo"));
+    m.item_code = toInt(either("item_code", "Item_Code"));
+    m.sync_status = text("sync_status");
+    m.is_deleted = int(toInt(get(QStringLiteral("is_deleted"))).value_or(0));
+    m.updated_at = text("updated_at");
+    m.server_id = text("server_id");
+    m.available_quantity = toReal(either("available_quantity", "Avaliable_Quantity"));
+    m.purchase_quantity = toReal(either("purchase_quantity", "Purchase_Quantity"));
+    m.margin = toReal(get(QStringLiteral("margin")));
+    m.purchase_return = toReal(either("purchase_return", "Purchase_Return"));
+    m.sale_quantity = toReal(either("sale_quantity", "Sale_Quantity"));
+    m.sale_return = toReal(either("sale_return", "Sale_Return"));
+    m.remaining_quantity = toReal(either("remaining_quantity", "Remanaing_Quantity"));
+    m.description = toText(either("description", "Description"), "description");
+    m.date = text("date");
+    m.time = text("time");
+    m.branchId = toInt(get(QStringLiteral("branchId"))).value_or(0);
+    return m;
+}
+
+QJsonValue number(const std::optional<double>& v)
+{
+    return v ? QJsonValue(*v) : QJsonValue();
+}
+
+QJsonValue text(const std::optional<QString>& v)
+{
+    return v ? QJsonValue(*v) : QJsonValue();
+}
+
+} // namespace
+
+ProductLedgerModel ProductLedgerModel::fromMap(const QVariantMap& map)
+{
+    return build([&](const QString& key) { return map.value(key); });
+}
+
+ProductLedgerModel ProductLedgerModel::fromJson(const QJsonObject& object)
+{
+    return build([&](const QString& key) { return ModelFields::fromJson(object.value(key)); });
+}
+
+QJsonObject ProductLedgerModel::toMap() const
+{
+    using ModelFields::intText;
+    QJsonObject o;
+    o.insert(QStringLiteral("sno"), sno ? QJsonValue(*sno) : QJsonValue());
+    o.insert(QStringLiteral("invoice_no"), intText(invoice_no));
+    o.insert(QStringLiteral("item_code"), intText(item_code));
+    o.insert(QStringLiteral("sync_status"), text(sync_status));
+    o.insert(QStringLiteral("is_deleted"), is_deleted);
+    o.insert(QStringLiteral("updated_at"), text(updated_at));
+    o.insert(QStringLiteral("server_id"), text(server_id));
+    o.insert(QStringLiteral("available_quantity"), number(available_quantity));
+    o.insert(QStringLiteral("purchase_quantity"), number(purchase_quantity));
+    o.insert(QStringLiteral("margin"), number(margin));
+    o.insert(QStringLiteral("purchase_return"), number(purchase_return));
+    o.insert(QStringLiteral("sale_quantity"), number(sale_quantity));
+    o.insert(QStringLiteral("sale_return"), number(sale_return));
+    o.insert(QStringLiteral("remaining_quantity"), number(remaining_quantity));
+    o.insert(QStringLiteral("description"), text(description));
+    o.insert(QStringLiteral("date"), text(date));
+    o.insert(QStringLiteral("time"), text(time));
+    o.insert(QStringLiteral("branchId"), QString::number(branchId));
+    return o;
+}

@@ -1,0 +1,548 @@
+#include "products/ProductsController.h"
+
+#include "core/Booking.h"
+#include "core/Log.h"
+#include "core/OfflineDB.h"
+#include "core/Sql.h"
+#include "core/TimeUtil.h"
+#include "products/ModelFields.h"
+#include "sync/SyncUploader.h"
+
+#include <QPointer>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+bool fail(QString* error, const QString& why)
+{
+    dlog(QStringLiteral("❌ ") + why);
+    if (error)
+        *error = why;
+    return false;
+}
+
+std::string utf8(const QString& s)
+{
+    const QByteArray b = s.toUtf8();
+    return std::string(b.constData(), size_t(b.size()));
+}
+
+bool finite(const std::optional<double>& v)
+{
+    return !v || std::isfinite(*v);
+}
+
+QString notFound(qint64 id)
+{
+    return QStringLiteral("Product not found with ID: ") + QString::number(id);
+}
+
+bool finiteNumbers(const ProductsModel& p)
+{
+    return finite(p.p_price) && finite(p.s_price) && finite(p.margin) && finite(p.quantity)
+        && std::isfinite(p.low_quantity_threshold);
+}
+
+// The columns the product form's writes and the pull set, and their values.
+const char* const kWritten[] = {"item_code", "item_name", "category", "manufacture", "brand", "p_price", "s_price",
+                                "margin", "quantity", "low_quantity_threshold", "unit", "date", "branchId",
+                                "server_id"};
+
+QVariantList writtenValues(const ProductsModel& p)
+{
+    using ModelFields::bind;
+    return {bind(p.item_code), bind(p.item_name), bind(p.category), bind(p.manufacture), bind(p.brand),
+            bind(p.p_price),   bind(p.s_price),   bind(p.margin),   bind(p.quantity),    p.low_quantity_threshold,
+            bind(p.unit),      bind(p.date),      bind(p.branchId), bind(p.server_id)};
+}
+
+} // namespace
+
+ProductsController::ProductsController(QObject* parent)
+    : Controller(parent)
+    , m_uploader(new SyncUploader(uploadSpec(), this))
+{
+    connect(&m_sync, &SyncState::changed, this, &ProductsController::syncStateChanged);
+    connect(m_uploader, &SyncUploader::rowMarked, this, &ProductsController::onRowMarked);
+}
+
+ProductsController::~ProductsController() = default;
+
+void ProductsController::onInit()
+{
+    OfflineDB::init();
+    fetchProducts();
+    syncWithServer(); // uploads the pending rows, then pulls
+}
+
+void ProductsController::setSearchText(const QString& text)
+{
+    if (text == m_searchText)
+        return;
+    m_searchText = text;
+    emit searchTextChanged();
+}
+
+// ---- reading -------------------------------------------------------------
+
+QList<ProductsController::Read> ProductsController::readRows(const QString& statement, const QVariantList& params) const
+{
+    SQLite::Statement st(sql::db(), utf8(statement));
+    sql::bind(st, params);
+    QList<Read> rows;
+    while (st.executeStep())
+        rows.append({st.getColumn(0).getInt64(), ProductsModel::fromStatement(st, 1)});
+    return rows;
+}
+
+bool ProductsController::fetchProducts(QString* error)
+{
+    try {
+        const qsizetype count = sql::scalar(QStringLiteral("SELECT COUNT(*) FROM products WHERE is_deleted = 0")).toLongLong();
+        QList<ProductsModel> list;
+        list.reserve(count);
+        std::vector<qint64> rowids;
+        rowids.reserve(size_t(count));
+        SQLite::Statement st(sql::db(),
+                             utf8(QStringLiteral("SELECT rowid, ") + ProductsModel::columnList()
+                                  + QStringLiteral(" FROM products WHERE is_deleted = 0 ORDER BY rowid")));
+        TextPool pool;
+        while (st.executeStep()) {
+            rowids.push_back(st.getColumn(0).getInt64());
+            ProductsModel m = ProductsModel::fromStatement(st, 1, &pool);
+            list.append(std::move(m));
+        }
+        m_products = std::move(list);
+        m_rowids = std::move(rowids);
+        rebuildIndexes();
+        emit productsChanged();
+        return true;
+    } catch (const std::exception& e) {
+        return fail(error, QStringLiteral("Error fetching products: ") + sql::describe(e));
+    }
+}
+
+void ProductsController::rebuildIndexes()
+{
+    m_codeHead.clear();
+    m_idIndex.clear();
+    m_codeHead.reserve(m_products.size());
+    m_idIndex.reserve(m_products.size());
+    m_codeNext.assign(size_t(m_products.size()), -1);
+    for (int i = int(m_products.size()) - 1; i >= 0; --i) {
+        const ProductsModel& p = m_products.at(i);
+        if (p.item_code) {
+            auto it = m_codeHead.find(*p.item_code);
+            if (it != m_codeHead.end()) {
+                m_codeNext[size_t(i)] = *it;
+                *it = i;
+            } else {
+                m_codeHead.insert(*p.item_code, i);
+            }
+        }
+        if (p.id)
+            m_idIndex.insert(*p.id, i);
+    }
+}
+
+void ProductsController::indexAppended(int pos)
+{
+    m_codeNext.push_back(-1);
+    const ProductsModel& p = m_products.at(pos);
+    if (p.item_code) {
+        auto it = m_codeHead.find(*p.item_code);
+        if (it == m_codeHead.end()) {
+            m_codeHead.insert(*p.item_code, pos);
+        } else {
+            int last = *it;
+            while (m_codeNext[size_t(last)] >= 0)
+                last = m_codeNext[size_t(last)];
+            m_codeNext[size_t(last)] = pos;
+        }
+    }
+    if (p.id && !m_idIndex.contains(*p.id))
+        m_idIndex.insert(*p.id, pos);
+}
+
+void ProductsController::apply(const QList<Read>& rows)
+{
+    bool rebuild = false;
+    for (const Read& r : rows) {
+        const auto at = std::lower_bound(m_rowids.begin(), m_rowids.end(), r.rowid);
+        const int pos = int(at - m_rowids.begin());
+        const bool present = at != m_rowids.end() && *at == r.rowid;
+        const bool visible = r.model.is_deleted == 0;
+        if (present && visible) {
+            ProductsModel& old = m_products[pos];
+            rebuild = rebuild || old.item_code != r.model.item_code || old.id != r.model.id;
+            old = r.model;
+        } else if (present) {
+            m_products.removeAt(pos);
+            m_rowids.erase(at);
+            rebuild = true;
+        } else if (visible) {
+            m_products.insert(pos, r.model);
+            m_rowids.insert(at, r.rowid);
+            if (pos == m_products.size() - 1 && !rebuild)
+                indexAppended(pos);
+            else
+                rebuild = true;
+        }
+    }
+    if (rebuild)
+        rebuildIndexes();
+    emit productsChanged();
+}
+
+void ProductsController::refreshIds(const QSet<qint64>& ids)
+{
+    try {
+        QList<Read> rows;
+        for (qint64 id : ids) {
+            rows += readRows(QStringLiteral("SELECT rowid, ") + ProductsModel::columnList()
+                                 + QStringLiteral(" FROM products WHERE id = ?"),
+                             {id});
+            // A row inserted by a booking that then rolled back is gone.
+            const int pos = m_idIndex.value(id, -1);
+            if (pos >= 0) {
+                const qint64 rowid = m_rowids[size_t(pos)];
+                if (std::none_of(rows.cbegin(), rows.cend(), [rowid](const Read& r) { return r.rowid == rowid; })) {
+                    ProductsModel gone = m_products.at(pos);
+                    gone.is_deleted = 1;
+                    rows.append({rowid, gone});
+                }
+            }
+        }
+        apply(rows);
+    } catch (const std::exception& e) {
+        dlog(QStringLiteral("❌ Error refreshing products: ") + sql::describe(e));
+        fetchProducts();
+    }
+}
+
+void ProductsController::touched(qint64 id)
+{
+    if (!Booking::active())
+        return;
+    m_settleIds.insert(id);
+    QPointer<ProductsController> self(this);
+    Booking::afterSettle(
+        [self] {
+            if (!self)
+                return;
+            const QSet<qint64> ids = std::exchange(self->m_settleIds, {});
+            self->refreshIds(ids);
+        },
+        QStringLiteral("products:refresh"));
+}
+
+// ---- writes --------------------------------------------------------------
+
+bool ProductsController::write(std::optional<qint64> id, const QString& statement, const QVariantList& params,
+                               const QString& what, QString* error)
+{
+    try {
+        const QList<Read> rows
+            = readRows(statement + QStringLiteral(" RETURNING rowid, ") + ProductsModel::columnList(), params);
+        if (rows.isEmpty())
+            return fail(error, notFound(id.value_or(0)));
+        apply(rows);
+        if (id)
+            touched(*id);
+    } catch (const std::exception& e) {
+        return fail(error, what + sql::describe(e));
+    }
+    uploadPendingProductsViaSocket();
+    return true;
+}
+
+bool ProductsController::addProduct(const ProductsModel& p, QString* error)
+{
+    if (!finiteNumbers(p))
+        return fail(error, QStringLiteral("Error adding product: a number is not finite"));
+    QVariantList values{ModelFields::bind(p.id)};
+    values << writtenValues(p) << TimeUtil::nowUtcIso();
+    return write(p.id,
+                 QStringLiteral("INSERT INTO products (id, item_code, item_name, category, manufacture, brand, p_price, "
+                                "s_price, margin, quantity, low_quantity_threshold, unit, date, branchId, server_id, "
+                                "sync_status, updated_at) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?, 'pending', ?)"),
+                 values, QStringLiteral("Error adding product: "), error);
+}
+
+bool ProductsController::updateProduct(const ProductsModel& p, QString* error)
+{
+    if (!p.id)
+        return fail(error, QStringLiteral("Error updating product: the product has no id"));
+    if (!finiteNumbers(p))
+        return fail(error, QStringLiteral("Error updating product: a number is not finite"));
+    return write(p.id,
+                 QStringLiteral("UPDATE products SET item_code = ?, item_name = ?, category = ?, manufacture = ?, "
+                                "brand = ?, p_price = ?, s_price = ?, margin = ?, quantity = ?, "
+                                "low_quantity_threshold = ?, unit = ?, date = ?, branchId = ?, server_id = ?, "
+                                "sync_status = 'pending', updated_at = ? WHERE id = ?"),
+                 writtenValues(p) << TimeUtil::nowUtcIso() << *p.id, QStringLiteral("Error updating product: "), error);
+}
+
+bool ProductsController::deleteProduct(qint64 id, QString* error)
+{
+    return write(id, QStringLiteral("UPDATE products SET is_deleted = 1, sync_status = 'pending' WHERE id = ?"), {id},
+                 QStringLiteral("Error deleting product: "), error);
+}
+
+bool ProductsController::post(qint64 id, const QString& set, QVariantList params, QString* error)
+{
+    params << TimeUtil::nowUtcIso() << id;
+    if (!write(id,
+               QStringLiteral("UPDATE products SET ") + set
+                   + QStringLiteral(", sync_status = 'pending', updated_at = ? WHERE id = ?"),
+               params, QStringLiteral("Error updating product stock: "), error))
+        return false;
+    dlog(QStringLiteral("Update executed for product ID: ") + QString::number(id));
+    return true;
+}
+
+bool ProductsController::increaseProductQty(qint64 id, double quantity, const PriceChange& prices, QString* error)
+{
+    if (!std::isfinite(quantity) || !finite(prices.purchasePrice) || !finite(prices.salePrice)
+        || !finite(prices.setmargin))
+        return fail(error, QStringLiteral("The quantity or a price is not a number (product ID: ") + QString::number(id)
+                               + QLatin1Char(')'));
+    // A product without a recorded stock starts from zero.
+    QString set = QStringLiteral("quantity = COALESCE(quantity, 0) + ?");
+    QVariantList params{quantity};
+    if (prices.purchasePrice) {
+        set += QStringLiteral(", p_price = ?");
+        params << *prices.purchasePrice;
+    }
+    if (prices.salePrice) {
+        set += QStringLiteral(", s_price = ?");
+        params << *prices.salePrice;
+    }
+    if (prices.setmargin) {
+        set += QStringLiteral(", margin = ?");
+        params << *prices.setmargin;
+    }
+    return post(id, set, params, error);
+}
+
+bool ProductsController::decreaseProductQty(qint64 id, double quantity, QString* error)
+{
+    if (!std::isfinite(quantity))
+        return fail(error, QStringLiteral("The quantity is not a number (product ID: ") + QString::number(id)
+                               + QLatin1Char(')'));
+    return post(id, QStringLiteral("quantity = COALESCE(quantity, 0) - ?"), {quantity}, error);
+}
+
+// ---- search and look-ups -------------------------------------------------
+
+QList<ProductsModel> ProductsController::filteredProducts() const
+{
+    const QString needle = m_searchText.toLower();
+    // The decimal text of an item code holds only digits and a sign.
+    const bool codeCanMatch = std::all_of(needle.cbegin(), needle.cend(), [](QChar c) {
+        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-');
+    });
+    const std::string codeNeedle = needle.toStdString();
+    const auto has = [&needle](const std::optional<QString>& field) {
+        return field && !field->isEmpty() && field->contains(needle, Qt::CaseInsensitive);
+    };
+    QList<ProductsModel> out;
+    for (const ProductsModel& p : m_products) {
+        bool keep = has(p.item_name) || has(p.category) || has(p.brand);
+        if (!keep && codeCanMatch && p.item_code) {
+            char buf[24];
+            const auto end = std::to_chars(buf, buf + sizeof buf, *p.item_code).ptr;
+            keep = std::string_view(buf, size_t(end - buf)).find(codeNeedle) != std::string_view::npos;
+        }
+        if (keep)
+            out.append(p);
+    }
+    return out;
+}
+
+const ProductsModel* ProductsController::findByItemCode(qint64 itemCode, std::optional<qint64> branchId) const
+{
+    for (int pos = m_codeHead.value(itemCode, -1); pos >= 0; pos = m_codeNext[size_t(pos)]) {
+        const ProductsModel& p = m_products.at(pos);
+        if (!branchId || p.branchId == branchId)
+            return &p;
+    }
+    return nullptr;
+}
+
+const ProductsModel* ProductsController::findByItemCode(const QString& code, std::optional<qint64> branchId) const
+{
+    bool ok = false;
+    const qint64 n = code.trimmed().toLongLong(&ok, 10);
+    return ok ? findByItemCode(n, branchId) : nullptr;
+}
+
+const ProductsModel* ProductsController::findById(qint64 id) const
+{
+    const int pos = m_idIndex.value(id, -1);
+    return pos >= 0 ? &m_products.at(pos) : nullptr;
+}
+
+// ---- sync ----------------------------------------------------------------
+
+UploadSpec ProductsController::uploadSpec()
+{
+    UploadSpec s;
+    s.name = QStringLiteral("product");
+    s.namespaceWord = QStringLiteral("products");
+    s.event = QStringLiteral("syncProduct");
+    s.wrapperKey = QStringLiteral("product");
+    s.shape = UploadSpec::Shape::OneRowPerEmit;
+    s.replyEvent = QStringLiteral("syncResponse");
+    s.acceptStatusOk = true;
+    s.table = QStringLiteral("products");
+    s.keyColumn = QStringLiteral("id");
+    s.updatedAtColumn = QStringLiteral("updated_at");
+    s.toPayload = [](const sql::Row& row) { return uploadPayload(ProductsModel::fromMap(row)); };
+    return s;
+}
+
+QJsonObject ProductsController::uploadPayload(const ProductsModel& p)
+{
+    using namespace ModelFields;
+    const auto text = [](const std::optional<QString>& s) { return s ? QJsonValue(*s) : QJsonValue(); };
+    QJsonObject o;
+    o.insert(QStringLiteral("id"), intText(p.id));
+    o.insert(QStringLiteral("item_code"), intText(p.item_code));
+    o.insert(QStringLiteral("item_name"), text(p.item_name));
+    o.insert(QStringLiteral("category"), text(p.category));
+    o.insert(QStringLiteral("manufacture"), text(p.manufacture));
+    o.insert(QStringLiteral("brand"), text(p.brand));
+    o.insert(QStringLiteral("unit"), text(p.unit));
+    o.insert(QStringLiteral("p_price"), moneyText(p.p_price));
+    o.insert(QStringLiteral("s_price"), moneyText(p.s_price));
+    o.insert(QStringLiteral("margin"), moneyText(p.margin));
+    o.insert(QStringLiteral("quantity"), quantityText(p.quantity));
+    o.insert(QStringLiteral("low_quantity_threshold"), quantityText(p.low_quantity_threshold));
+    o.insert(QStringLiteral("date"), text(p.date));
+    o.insert(QStringLiteral("branchId"), intText(p.branchId));
+    o.insert(QStringLiteral("server_id"), text(p.server_id));
+    o.insert(QStringLiteral("is_deleted"), p.is_deleted);
+    o.insert(QStringLiteral("updated_at"), TimeUtil::nowUtcIso());
+    return o;
+}
+
+DownloadSpec ProductsController::downloadSpec()
+{
+    DownloadSpec d;
+    d.name = QStringLiteral("products");
+    d.path = QStringLiteral("/products/by-branchId/");
+    d.requireSuccess = false; // the pull reads "data" whatever "success" says
+    d.data = DownloadSpec::Data::List;
+    return d;
+}
+
+MergeSpec ProductsController::mergeSpec()
+{
+    MergeSpec m;
+    m.name = QStringLiteral("product");
+    m.table = QStringLiteral("products");
+    m.rule = MergeSpec::Rule::ServerReplacesSynced;
+    // The server's is_deleted is not applied: the row is written without it.
+    m.onDeleted = MergeSpec::Deleted::StoreFlag;
+    m.onFailure = MergeSpec::OnFailure::Stop;
+    m.updatedAtColumn.clear(); // updated_at keeps the local value (new rows: the column default)
+    m.keepOnUpdate = {QStringLiteral("id")};
+    m.toRow = [](const QJsonObject& element) {
+        const ProductsModel p = ProductsModel::fromJson(element);
+        const QVariantList values = writtenValues(p);
+        sql::Row r{{QStringLiteral("id"), ModelFields::bind(p.id)}};
+        for (int i = 0; i < values.size() - 1; ++i) // the merge keys rows by server_id itself
+            r.insert(QString::fromLatin1(kWritten[i]), values.at(i));
+        return r;
+    };
+    return m;
+}
+
+void ProductsController::uploadPendingProductsViaSocket()
+{
+    m_uploader->request();
+}
+
+bool ProductsController::markProductAsSynced(qint64 id)
+{
+    if (!m_uploader->markSynced(id))
+        return false;
+    dlog(QStringLiteral("✅ Product ") + QString::number(id) + QStringLiteral(" marked as synced"));
+    return true;
+}
+
+void ProductsController::onRowMarked(const QVariant& key)
+{
+    // Only sync_status and updated_at changed; the list shows the new state in place.
+    const int pos = m_idIndex.value(key.toLongLong(), -1);
+    if (pos < 0)
+        return;
+    m_products[pos].sync_status = QStringLiteral("synced");
+    emit productsChanged();
+}
+
+void ProductsController::pullProductsFromServer(Done done)
+{
+    QPointer<ProductsController> self(this);
+    SyncDownloader::fetch(downloadSpec(), [self, done](const DownloadResult& r) {
+        if (!self)
+            return;
+        QString why;
+        if (!r.ok) {
+            why = r.sent && r.status != 200 && r.status != 0 ? QStringLiteral("Failed to pull products: ") + r.why
+                                                               : QStringLiteral("Error pulling products: ") + r.why;
+        } else {
+            const MergeStats s = RowMerger::merge(mergeSpec(), r.data.toArray());
+            if (s.stopped || s.rolledBack)
+                why = QStringLiteral("Error pulling products: a product could not be stored");
+            else
+                dlog(QStringLiteral("Products pulled from server and synced."));
+            self->fetchProducts();
+        }
+        if (!why.isEmpty())
+            dlog(QStringLiteral("❌ ") + why);
+        if (done)
+            done(why.isEmpty(), why);
+    });
+}
+
+void ProductsController::syncWithServer(Done done)
+{
+    if (m_cycleRunning) {
+        if (done)
+            m_syncWaiters.append(std::move(done)); // answered by the running cycle
+        return;
+    }
+    if (!m_sync.begin()) {
+        // The status still shows the cycle that has just ended.
+        if (done)
+            done(m_lastSyncError.isEmpty(), m_lastSyncError);
+        return;
+    }
+    if (done)
+        m_syncWaiters.append(std::move(done));
+    m_cycleRunning = true;
+    dlog(QStringLiteral("🔄 Starting product synchronization"));
+    uploadPendingProductsViaSocket();
+    QPointer<ProductsController> self(this);
+    pullProductsFromServer([self](bool ok, const QString& why) {
+        if (!self)
+            return;
+        if (ok) {
+            dlog(QStringLiteral("✅ Product synchronization completed"));
+        } else {
+            dlog(QStringLiteral("❌ Sync error: ") + why);
+            emit self->syncFailed(QStringLiteral("Sync failed: ") + why);
+        }
+        self->m_cycleRunning = false;
+        self->m_lastSyncError = why;
+        self->m_sync.end(ok);
+        const QList<Done> waiters = std::exchange(self->m_syncWaiters, {});
+        for (const Done& d : waiters)
+            d(ok, why);
+    });
+}

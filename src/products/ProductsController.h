@@ -1,0 +1,128 @@
+#pragma once
+#include "core/Controller.h"
+#include "products/ProductsModel.h"
+#include "sync/RowMerger.h"
+#include "sync/SyncDownloader.h"
+#include "sync/SyncState.h"
+#include "sync/UploadSpec.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class SyncUploader;
+
+// The branch's catalogue: the products table, the list every screen reads, the
+// stock postings of sales, purchases and returns, and the products sync
+// (per-row upload over "products", pull over REST).
+//
+// Writes report failure to the caller (false and the reason) so that a booking
+// can roll back; inside a Booking their uploads wait for its COMMIT.
+class ProductsController : public Controller {
+    Q_OBJECT
+public:
+    // The optional repricing of an incoming posting (a purchase).
+    struct PriceChange {
+        std::optional<double> purchasePrice;
+        std::optional<double> salePrice;
+        std::optional<double> setmargin;
+    };
+    using Done = std::function<void(bool ok, const QString& error)>;
+
+    explicit ProductsController(QObject* parent = nullptr);
+    ~ProductsController() override;
+
+    // Start hook: loads the list and starts a sync (upload, then pull).
+    void onInit() override;
+
+    // Every product with is_deleted = 0, in table order.
+    const QList<ProductsModel>& products() const { return m_products; }
+    QString searchText() const { return m_searchText; }
+    void setSearchText(const QString& text);
+    bool isSyncing() const { return m_sync.isSyncing(); }
+    QString syncStatus() const { return m_sync.syncStatus(); }
+    SyncState& syncState() { return m_sync; }
+
+    // Reloads the whole list from the table.
+    bool fetchProducts(QString* error = nullptr);
+    // The writes of the product form, the import and the quick-add dialog.
+    bool addProduct(const ProductsModel& product, QString* error = nullptr);
+    bool updateProduct(const ProductsModel& product, QString* error = nullptr);
+    bool deleteProduct(qint64 id, QString* error = nullptr);
+
+    // Stock postings: one statement each, the arithmetic done by the database.
+    // An unknown id, a quantity or price that is not a finite number, or a
+    // database error fails (false, with the reason in error); nothing changes then.
+    // A soft-deleted product counts as known. Stock may fall below zero.
+    bool increaseProductQty(qint64 id, double quantity, const PriceChange& prices = {}, QString* error = nullptr);
+    bool decreaseProductQty(qint64 id, double quantity, QString* error = nullptr);
+
+    // The products whose name, category or brand (in lower case) or the decimal
+    // text of whose item code contains searchText in lower case; list order kept.
+    QList<ProductsModel> filteredProducts() const;
+
+    // Look-ups through the controller's indexes (no scan of the list). The
+    // pointer stays valid until the list next changes. With a branch, the first
+    // product of that branch; without, the first of any branch.
+    const ProductsModel* findByItemCode(qint64 itemCode, std::optional<qint64> branchId = std::nullopt) const;
+    // A scanned or typed code, compared as a number ("00123" finds 123).
+    const ProductsModel* findByItemCode(const QString& code, std::optional<qint64> branchId = std::nullopt) const;
+    const ProductsModel* findById(qint64 id) const;
+
+    // Upload then pull, guarded by isSyncing; a call during a cycle joins it.
+    void syncWithServer(Done done = {});
+    void pullProductsFromServer(Done done = {});
+    void uploadPendingProductsViaSocket();
+    bool markProductAsSynced(qint64 id);
+    SyncUploader& uploader() { return *m_uploader; }
+
+    static UploadSpec uploadSpec();
+    static DownloadSpec downloadSpec();
+    static MergeSpec mergeSpec();
+    static QJsonObject uploadPayload(const ProductsModel& product);
+
+signals:
+    void productsChanged();
+    void searchTextChanged();
+    void syncStateChanged();
+    // "Sync failed: <why>", for the screen's error toast.
+    void syncFailed(const QString& message);
+
+private:
+    struct Read {
+        qint64 rowid = 0;
+        ProductsModel model;
+    };
+    QList<Read> readRows(const QString& statement, const QVariantList& params) const;
+    // Puts rows just written (or re-read) into the list in table order.
+    void apply(const QList<Read>& rows);
+    void refreshIds(const QSet<qint64>& ids);
+    // Inside a booking, re-read the touched rows once it has settled either way.
+    void touched(qint64 id);
+    void rebuildIndexes();
+    void indexAppended(int pos);
+    // Runs one write that returns the rows it wrote, puts them in the list and
+    // starts the upload; a write that touched no row fails as an unknown product.
+    bool write(std::optional<qint64> id, const QString& statement, const QVariantList& params, const QString& what,
+               QString* error);
+    bool post(qint64 id, const QString& set, QVariantList params, QString* error);
+    void onRowMarked(const QVariant& key);
+
+    QList<ProductsModel> m_products;
+    std::vector<qint64> m_rowids;         // rowid of each list entry, ascending
+    QHash<qint64, int> m_codeHead;        // item code -> first position
+    std::vector<int> m_codeNext;          // next position with the same item code, -1 at the end
+    QHash<qint64, int> m_idIndex;         // id -> first position
+    QSet<qint64> m_settleIds;
+    QString m_searchText;
+    SyncState m_sync;
+    QList<Done> m_syncWaiters;
+    bool m_cycleRunning = false;
+    QString m_lastSyncError;
+    SyncUploader* m_uploader = nullptr;
+};

@@ -1,0 +1,95 @@
+#include "products/ProductsModel.h"
+
+#include "core/Sql.h"
+#include "products/ModelFields.h"
+
+#include <QStringList>
+
+#include <SQLiteCpp/Statement.h>
+
+namespace {
+
+// Field order shared by every reader (and by the column list of fetches).
+enum Field {
+    Id, ItemCode, ItemName, Category, Manufacture, Brand, PPrice, SPrice, Margin, Quantity, LowQty, Unit, Date,
+    BranchId, ServerId, IsDeleted, SyncStatus, FieldCount
+};
+const char* const kKeys[FieldCount] = {"id", "item_code", "item_name", "category", "manufacture", "brand", "p_price",
+                                       "s_price", "margin", "quantity", "low_quantity_threshold", "unit", "date",
+                                       "branchId", "server_id", "is_deleted", "sync_status"};
+
+QString key(int f)
+{
+    return QString::fromLatin1(kKeys[f]);
+}
+
+template <class Get>
+ProductsModel build(Get get)
+{
+    using namespace ModelFields;
+    const auto text = [&](Field f) { return toText(get(f), kKeys[f]); };
+    ProductsModel m;
+    m.id = toInt(get(Id));
+    m.item_code = toInt(get(ItemCode));
+    m.item_name = text(ItemName);
+    m.category = text(Category);
+    m.manufacture = text(Manufacture);
+    m.brand = text(Brand);
+    m.p_price = toReal(get(PPrice));
+    m.s_price = toReal(get(SPrice));
+    m.margin = toReal(get(Margin));
+    m.quantity = toReal(get(Quantity));
+    m.low_quantity_threshold = toReal(get(LowQty)).value_or(5.0);
+    m.unit = text(Unit);
+    m.date = text(Date);
+    m.branchId = toInt(get(BranchId));
+    m.server_id = text(ServerId);
+    m.is_deleted = int(toInt(get(IsDeleted)).value_or(0));
+    m.sync_status = text(SyncStatus).value_or(QStringLiteral("pending"));
+    return m;
+}
+
+} // namespace
+
+ProductsModel ProductsModel::fromMap(const QVariantMap& map)
+{
+    return build([&](int f) { return map.value(key(f)); });
+}
+
+ProductsModel ProductsModel::fromJson(const QJsonObject& object)
+{
+    return build([&](int f) { return ModelFields::fromJson(object.value(QLatin1StringView(kKeys[f]))); });
+}
+
+QString ProductsModel::columnList()
+{
+    QStringList cols;
+    for (const char* k : kKeys)
+        cols << sql::quoteIdentifier(QString::fromLatin1(k));
+    return cols.join(QStringLiteral(", "));
+}
+
+ProductsModel ProductsModel::fromStatement(SQLite::Statement& st, int firstColumn, TextPool* pool)
+{
+    return build([&](int f) {
+        const SQLite::Column c = st.getColumn(firstColumn + f);
+        const bool shared = f == Category || f == Manufacture || f == Brand || f == Unit || f == Date || f == SyncStatus;
+        if (pool && shared && c.isText())
+            return QVariant(pool->get(c.getText(), c.getBytes()));
+        return sql::columnValue(c);
+    });
+}
+
+QString TextPool::get(const char* utf8, int bytes)
+{
+    const std::string_view key(utf8, size_t(bytes));
+    auto it = m_texts.find(key);
+    if (it == m_texts.end())
+        it = m_texts.emplace(std::string(key), QString::fromUtf8(utf8, bytes)).first;
+    return it->second;
+}
+
+std::optional<qint64> ProductsModel::_parseInt(const QVariant& v)
+{
+    return ModelFields::toInt(v);
+}

@@ -1,0 +1,305 @@
+#include "products/UnitController.h"
+
+#include "core/Ids.h"
+#include "core/Lenient.h"
+#include "core/Log.h"
+#include "core/Session.h"
+#include "core/Sql.h"
+#include "core/TimeUtil.h"
+#include "products/ModelFields.h"
+#include "sync/SyncUploader.h"
+
+#include <QPointer>
+
+namespace {
+
+bool fail(QString* error, const QString& why)
+{
+    dlog(why);
+    if (error)
+        *error = why;
+    return false;
+}
+
+} // namespace
+
+UnitController::UnitController(QObject* parent)
+    : Controller(parent)
+    , m_uploader(new SyncUploader(uploadSpec(), this))
+{
+    connect(m_uploader, &SyncUploader::rowMarked, this, &UnitController::onRowMarked);
+}
+
+UnitController::~UnitController() = default;
+
+void UnitController::onInit()
+{
+    if (Session::instance().signedIn())
+        fetchUnitsByBranch(Session::instance().branchId());
+    syncUnits();
+    uploadPendingUnitsViaSocket();
+}
+
+QList<UnitModel> UnitController::filteredUnits() const
+{
+    if (m_searchQuery.isEmpty())
+        return m_units;
+    const QString needle = m_searchQuery.toLower();
+    QList<UnitModel> out;
+    for (const UnitModel& u : m_units) {
+        if (u.unit_name.toLower().contains(needle))
+            out.append(u);
+    }
+    return out;
+}
+
+void UnitController::setSearchQuery(const QString& text)
+{
+    if (text == m_searchQuery)
+        return;
+    m_searchQuery = text;
+    emit searchQueryChanged();
+    filterUnits();
+}
+
+void UnitController::filterUnits()
+{
+    emit unitsChanged();
+}
+
+void UnitController::setLoading(bool on)
+{
+    m_loading += on ? 1 : -1;
+    emit loadingChanged();
+}
+
+// ---- reading and writes --------------------------------------------------
+
+bool UnitController::fetchUnitsByBranch(qint64 branchId, QString* error)
+{
+    setLoading(true);
+    dlog(QStringLiteral("Fetching units for branch ") + QString::number(branchId));
+    bool ok = true;
+    try {
+        const QList<sql::Row> rows = sql::query(
+            QStringLiteral("SELECT * FROM units WHERE branchId = ? AND is_deleted = 0 ORDER BY unit_name ASC"),
+            {branchId});
+        QList<UnitModel> units;
+        for (const sql::Row& r : rows)
+            units.append(UnitModel::fromMap(r));
+        m_units = std::move(units);
+        m_branch = branchId;
+        dlog(QStringLiteral("Fetched ") + QString::number(m_units.size()) + QStringLiteral(" units"));
+        emit unitsChanged();
+    } catch (const std::exception& e) {
+        ok = fail(error, QStringLiteral("Error fetching units: ") + sql::describe(e));
+    }
+    setLoading(false);
+    return ok;
+}
+
+bool UnitController::addUnit(const UnitModel& unit, QString* error)
+{
+    dlog(QStringLiteral("Adding new unit id: ") + QString::number(unit.id));
+    dlog(QStringLiteral("Adding new unit: ") + unit.unit_name);
+    dlog(QStringLiteral("Adding new unit branchId: ") + QString::number(unit.branchId));
+    setLoading(true);
+    bool ok = true;
+    try {
+        const QString sid = unit.server_id.isEmpty() ? ServerIdGenerator::generate() : unit.server_id;
+        dlog(QStringLiteral("Adding new unit serverid: ") + sid);
+        sql::exec(QStringLiteral("INSERT INTO units (id, server_id, branchId, unit_name, is_deleted, sync_status, "
+                                 "updatedAt) VALUES (?, ?, ?, ?, ?, 'pending', ?)"),
+                  {unit.id, sid, unit.branchId, unit.unit_name, unit.is_deleted, TimeUtil::nowUtcIso()});
+        ok = fetchUnitsByBranch(unit.branchId, error);
+        uploadPendingUnitsViaSocket();
+        dlog(QStringLiteral("✅ Unit added successfully"));
+    } catch (const std::exception& e) {
+        ok = fail(error, QStringLiteral("❌ Error adding unit: ") + sql::describe(e));
+    }
+    setLoading(false);
+    return ok;
+}
+
+bool UnitController::updateUnit(const UnitModel& unit, QString* error)
+{
+    setLoading(true);
+    dlog(QStringLiteral("Updating unit ID ") + QString::number(unit.id));
+    bool ok = true;
+    try {
+        const int changed = sql::exec(
+            QStringLiteral("UPDATE units SET unit_name = ?, sync_status = 'pending', updatedAt = ? WHERE id = ?"),
+            {unit.unit_name, TimeUtil::nowUtcIso(), unit.id});
+        if (changed == 0) {
+            ok = fail(error, QStringLiteral("❌ Error updating unit: no unit has ID ") + QString::number(unit.id));
+        } else {
+            ok = fetchUnitsByBranch(unit.branchId, error);
+            uploadPendingUnitsViaSocket();
+            dlog(QStringLiteral("✅ Unit updated successfully"));
+        }
+    } catch (const std::exception& e) {
+        ok = fail(error, QStringLiteral("❌ Error updating unit: ") + sql::describe(e));
+    }
+    setLoading(false);
+    return ok;
+}
+
+bool UnitController::deleteUnit(qint64 id, QString* error)
+{
+    setLoading(true);
+    dlog(QStringLiteral("Deleting unit ID ") + QString::number(id));
+    bool ok = true;
+    try {
+        const sql::Row row = sql::queryOne(QStringLiteral("SELECT branchId FROM units WHERE id = ?"), {id});
+        if (!row.isEmpty()) {
+            sql::exec(QStringLiteral("UPDATE units SET is_deleted = 1, sync_status = 'pending', updatedAt = ? "
+                                     "WHERE id = ?"),
+                      {TimeUtil::nowUtcIso(), id});
+            ok = fetchUnitsByBranch(Lenient::toInt64(row.value(QStringLiteral("branchId")), 0), error);
+            uploadPendingUnitsViaSocket();
+            dlog(QStringLiteral("✅ Unit marked as deleted"));
+        }
+    } catch (const std::exception& e) {
+        ok = fail(error, QStringLiteral("❌ Error deleting unit: ") + sql::describe(e));
+    }
+    setLoading(false);
+    return ok;
+}
+
+// ---- sync ----------------------------------------------------------------
+
+UploadSpec UnitController::uploadSpec()
+{
+    UploadSpec s;
+    s.name = QStringLiteral("unit");
+    s.namespaceWord = QStringLiteral("units");
+    s.event = QStringLiteral("syncUnits");
+    s.wrapperKey = QStringLiteral("units");
+    s.shape = UploadSpec::Shape::Batches;
+    s.batchSize = 10;
+    s.replyEvent.clear(); // each batch is acknowledged
+    s.replyTimeoutMs = 15000;
+    s.acceptStatusOk = false;
+    // An acknowledgement without data is "No response from server": not accepted.
+    s.accepts = [](const QJsonValue& reply) {
+        return reply.toObject().value(QStringLiteral("success")).toBool(false);
+    };
+    s.stopOnRefusal = true;
+    s.socket.reconnectionAttempts = 3;
+    s.socket.reconnectionDelay = 1000;
+    s.table = QStringLiteral("units");
+    s.keyColumn = QStringLiteral("id");
+    s.updatedAtColumn = QStringLiteral("updatedAt");
+    s.orderBy = QStringLiteral("updatedAt, rowid"); // oldest change first, every branch
+    s.toPayload = [](const sql::Row& row) { return UnitModel::fromMap(row).toMap(); };
+    return s;
+}
+
+DownloadSpec UnitController::downloadSpec(qint64 branchId)
+{
+    DownloadSpec d;
+    d.name = QStringLiteral("units");
+    d.path = QStringLiteral("/units/get-unit-by-branch/") + QString::number(branchId);
+    d.appendBranch = false;
+    return d;
+}
+
+MergeSpec UnitController::mergeSpec()
+{
+    MergeSpec m;
+    m.name = QStringLiteral("unit");
+    m.table = QStringLiteral("units");
+    m.rule = MergeSpec::Rule::ServerReplacesSynced;
+    m.onDeleted = MergeSpec::Deleted::DeleteLocal;
+    m.onFailure = MergeSpec::OnFailure::RollbackAll;
+    m.updatedAtColumn = QStringLiteral("updatedAt");
+    m.keepOnUpdate = {QStringLiteral("id")};
+    m.toRow = [](const QJsonObject& e) {
+        const auto text = [&](const char* key) { return Lenient::toText(Lenient::fromJson(e.value(QString::fromLatin1(key)))); };
+        using ModelFields::toInt;
+        sql::Row r;
+        r.insert(QStringLiteral("id"), toInt(text("id").value_or(QString())).value_or(0));
+        r.insert(QStringLiteral("branchId"),
+                 toInt(text("branchId").value_or(QString())).value_or(Session::instance().branchId()));
+        r.insert(QStringLiteral("unit_name"), text("unit_name").value_or(QString()));
+        r.insert(QStringLiteral("is_deleted"), 0);
+        r.insert(QStringLiteral("updatedAt"), text("updated_at").value_or(QString()));
+        return r;
+    };
+    return m;
+}
+
+void UnitController::syncUnits(Done done)
+{
+    if (!Session::instance().signedIn()) {
+        const QString why = QStringLiteral("❌ Error syncing units: no signed-in user");
+        dlog(why);
+        if (done)
+            done(false, why);
+        return;
+    }
+    setLoading(true);
+    const qint64 branch = Session::instance().branchId();
+    QPointer<UnitController> self(this);
+    downloadunitsFromServer(branch, [self, branch, done](bool ok, const QString& why) {
+        if (!self)
+            return;
+        QString error = why;
+        if (!ok)
+            dlog(QStringLiteral("❌ Error syncing units: ") + why);
+        else if (!self->fetchUnitsByBranch(branch, &error))
+            ok = false;
+        self->setLoading(false);
+        if (done)
+            done(ok, error);
+    });
+}
+
+void UnitController::downloadunitsFromServer(qint64 branchId, Done done)
+{
+    setLoading(true);
+    dlog(QStringLiteral("Downloading units from server for branch ") + QString::number(branchId));
+    QPointer<UnitController> self(this);
+    SyncDownloader::fetch(downloadSpec(branchId), [self, done](const DownloadResult& r) {
+        if (!self)
+            return;
+        QString why;
+        if (!r.ok) {
+            why = QStringLiteral("❌ Error downloading units: ") + r.why;
+        } else {
+            const QJsonArray list = r.data.toArray();
+            const MergeStats s = RowMerger::merge(mergeSpec(), list);
+            if (s.rolledBack)
+                why = QStringLiteral("❌ Error processing downloaded units: none of the list was applied");
+            else
+                dlog(QStringLiteral("✅ Downloaded ") + QString::number(list.size()) + QStringLiteral(" units from server"));
+        }
+        if (!why.isEmpty())
+            dlog(why);
+        self->setLoading(false);
+        if (done)
+            done(why.isEmpty(), why);
+    });
+}
+
+void UnitController::uploadPendingUnitsViaSocket()
+{
+    m_uploader->request();
+}
+
+bool UnitController::markUnitAsSynced(qint64 id)
+{
+    return m_uploader->markSynced(id);
+}
+
+void UnitController::onRowMarked(const QVariant& key)
+{
+    const qint64 id = key.toLongLong();
+    for (UnitModel& u : m_units) {
+        if (u.id == id) {
+            u.sync_status = QStringLiteral("synced");
+            emit unitsChanged();
+            return;
+        }
+    }
+}

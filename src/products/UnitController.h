@@ -1,0 +1,75 @@
+#pragma once
+#include "core/Controller.h"
+#include "products/UnitModel.h"
+#include "sync/RowMerger.h"
+#include "sync/SyncDownloader.h"
+#include "sync/UploadSpec.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class SyncUploader;
+
+// The branch's units of measure: the units table, the list the units screen and
+// the product forms read, an all-or-nothing download and an upload in
+// acknowledged batches of ten over "units". Registered lazily (first lookup).
+class UnitController : public Controller {
+    Q_OBJECT
+public:
+    using Done = std::function<void(bool ok, const QString& error)>;
+
+    explicit UnitController(QObject* parent = nullptr);
+    ~UnitController() override;
+
+    // Start hook: loads the signed-in user's units, downloads them, uploads pending ones.
+    void onInit() override;
+
+    // The units of the last fetched branch with is_deleted = 0, by unit_name
+    // (byte order: capitals first).
+    const QList<UnitModel>& units() const { return m_units; }
+    // units() when searchQuery is empty, else those whose name contains it (any case).
+    QList<UnitModel> filteredUnits() const;
+    QString searchQuery() const { return m_searchQuery; }
+    void setSearchQuery(const QString& text);
+    // Tells the screens that units (and so filteredUnits) changed.
+    void filterUnits();
+    bool isLoading() const { return m_loading > 0; }
+
+    bool fetchUnitsByBranch(qint64 branchId, QString* error = nullptr);
+    // Stores the unit as pending (a new server_id when it has none), refetches
+    // its branch and starts the upload.
+    bool addUnit(const UnitModel& unit, QString* error = nullptr);
+    // Renames the unit with the record's id.
+    bool updateUnit(const UnitModel& unit, QString* error = nullptr);
+    // Soft-deletes; an id that no row has changes nothing and uploads nothing.
+    bool deleteUnit(qint64 id, QString* error = nullptr);
+
+    // Downloads the signed-in user's branch, then refetches it.
+    void syncUnits(Done done = {});
+    // The whole list is applied in one transaction, or none of it.
+    void downloadunitsFromServer(qint64 branchId, Done done = {});
+    void uploadPendingUnitsViaSocket();
+    bool markUnitAsSynced(qint64 id);
+    SyncUploader& uploader() { return *m_uploader; }
+
+    static UploadSpec uploadSpec();
+    static DownloadSpec downloadSpec(qint64 branchId);
+    static MergeSpec mergeSpec();
+
+signals:
+    void unitsChanged();
+    void searchQueryChanged();
+    void loadingChanged();
+
+private:
+    void setLoading(bool on);
+    void onRowMarked(const QVariant& key);
+
+    QList<UnitModel> m_units;
+    qint64 m_branch = 0;
+    QString m_searchQuery;
+    int m_loading = 0;
+    SyncUploader* m_uploader = nullptr;
+};

@@ -1,0 +1,302 @@
+#include "settings/ShopDetailsController.h"
+
+#include "core/Ids.h"
+#include "core/Lenient.h"
+#include "core/Log.h"
+#include "core/Session.h"
+#include "core/Sql.h"
+#include "core/TimeUtil.h"
+#include "sync/RowMerger.h"
+#include "sync/SyncDownloader.h"
+#include "sync/SyncState.h"
+#include "sync/SyncUploader.h"
+
+#include <QJsonArray>
+#include <QPointer>
+
+namespace {
+
+const QString kTable = QStringLiteral("shop_details");
+
+// Row ids are 64-bit numbers here; a server may send another form, kept as text.
+QVariant keyValue(const std::optional<QString>& text)
+{
+    if (!text)
+        return {};
+    if (const auto n = Lenient::toInt64(*text))
+        return QVariant::fromValue<qint64>(*n);
+    return *text;
+}
+
+// The branch of a record: its own, else the signed-in user's.
+QVariant branchOf(const ShopDetails& d)
+{
+    if (d.branchId)
+        return keyValue(d.branchId);
+    if (Session::instance().signedIn())
+        return QVariant::fromValue<qint64>(Session::instance().branchId());
+    return {};
+}
+
+// The columns every write sets from a record (not id, server_id, branchId,
+// sync_status or updated_at).
+sql::Row contentColumns(const ShopDetails& d)
+{
+    sql::Row row = d.settings.toMap();
+    row.insert(QStringLiteral("purchase_invoice_note"), d.settings.purchaseInvoiceNote.value_or(QString()));
+    row.insert(QStringLiteral("sale_invoice_note"), d.settings.saleInvoiceNote.value_or(QString()));
+    row.insert(QStringLiteral("collapsmenu"), d.collapsmenu);
+    row.insert(QStringLiteral("shop_name"), d.shopName);
+    row.insert(QStringLiteral("shop_phone"), d.shopPhone);
+    row.insert(QStringLiteral("shop_address"), d.shopAddress);
+    row.insert(QStringLiteral("shop_currency"), d.shopCurrency);
+    row.insert(QStringLiteral("shop_logo"), d.shopLogo ? QVariant(*d.shopLogo) : QVariant());
+    return row;
+}
+
+QJsonObject recordOfRow(const sql::Row& row)
+{
+    return ShopDetails::fromMap(row).toJson();
+}
+
+UploadSpec uploadSpec()
+{
+    UploadSpec s;
+    s.name = QStringLiteral("business settings");
+    s.namespaceWord = QStringLiteral("bussinessSetting");
+    s.event = QStringLiteral("syncBussinessSetting");
+    s.wrapperKey = QStringLiteral("bussinessSetting");
+    s.shape = UploadSpec::Shape::AllRowsInOneEmit;
+    s.replyEvent = QStringLiteral("bussinsessSettingSynced");
+    s.acceptStatusOk = true;
+    s.table = kTable;
+    s.keyColumn = QStringLiteral("id");
+    // Only the record in use travels.
+    s.pendingFilter = [] {
+        return std::optional<std::pair<QString, QVariantList>>(
+            std::pair<QString, QVariantList>(QStringLiteral("rowid = (SELECT rowid FROM shop_details LIMIT 1)"), {}));
+    };
+    s.toPayload = recordOfRow;
+    return s;
+}
+
+MergeSpec mergeSpec()
+{
+    MergeSpec m;
+    m.name = QStringLiteral("business settings");
+    m.table = kTable;
+    m.rule = MergeSpec::Rule::NewerWins;
+    m.onDeleted = MergeSpec::Deleted::StoreFlag; // the table has no is_deleted; nothing is deleted
+    m.onFailure = MergeSpec::OnFailure::SkipElement;
+    m.keepOnUpdate = {QStringLiteral("id")};
+    m.toRow = [](const QJsonObject& o) {
+        const ShopDetails d = ShopDetails::fromJson(o);
+        sql::Row row = contentColumns(d);
+        row.insert(QStringLiteral("id"), keyValue(d.id));
+        row.insert(QStringLiteral("branchId"), branchOf(d));
+        row.insert(QStringLiteral("updated_at"), d.updatedAt ? QVariant(*d.updatedAt) : QVariant());
+        return row;
+    };
+    return m;
+}
+
+QString setClause(const QStringList& cols)
+{
+    QStringList sets;
+    for (const QString& c : cols)
+        sets << sql::quoteIdentifier(c) + QStringLiteral(" = ?");
+    return sets.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+ShopDetailsController::ShopDetailsController(QObject* parent)
+    : Controller(parent)
+    , m_state(new SyncState(this))
+    , m_uploader(new SyncUploader(uploadSpec(), this))
+{
+    connect(m_state, &SyncState::changed, this, &ShopDetailsController::syncChanged);
+    connect(m_uploader, &SyncUploader::finished, this, &ShopDetailsController::syncChanged);
+    connect(m_uploader, &SyncUploader::rowsMarked, this, &ShopDetailsController::loadShopDetails);
+}
+
+ShopDetailsController::~ShopDetailsController() = default;
+
+void ShopDetailsController::onInit()
+{
+    loadShopDetails();
+    syncWithServer();
+}
+
+ShopSettings ShopDetailsController::shopSettingsOrDefault() const
+{
+    return m_details ? m_details->settings : ShopSettings();
+}
+
+void ShopDetailsController::setLogoBytes(const QByteArray& bytes)
+{
+    m_logo = bytes;
+    emit changed();
+}
+
+bool ShopDetailsController::isSyncing() const
+{
+    return m_state->isSyncing() || m_uploader->isRunning();
+}
+
+QString ShopDetailsController::syncStatus() const
+{
+    return m_state->syncStatus();
+}
+
+void ShopDetailsController::loadShopDetails()
+{
+    try {
+        const sql::Row row = sql::queryOne(QStringLiteral("SELECT * FROM shop_details LIMIT 1"));
+        if (row.isEmpty())
+            return;
+        m_details = ShopDetails::fromMap(row);
+        if (m_details->shopLogo && !m_details->shopLogo->isEmpty())
+            m_logo = *m_details->shopLogo;
+        emit changed();
+    } catch (const std::exception& e) {
+        dlog(QStringLiteral("Error loading shop details: ") + sql::describe(e));
+    }
+}
+
+void ShopDetailsController::saveShopDetails(const ShopDetails& details)
+{
+    try {
+        sql::Row row = contentColumns(details);
+        row.insert(QStringLiteral("sync_status"), QStringLiteral("pending"));
+        // UTC with its zone, so the newer-wins comparison with server times is exact.
+        row.insert(QStringLiteral("updated_at"), TimeUtil::nowUtcIso());
+        if (!details.id) {
+            const QVariant branch = branchOf(details);
+            if (branch.isNull())
+                throw std::runtime_error("no signed-in user: the record needs the user's branch");
+            row.insert(QStringLiteral("id"), QVariant::fromValue<qint64>(UniqueIdGenerator::generate()));
+            row.insert(QStringLiteral("branchId"), branch);
+            row.insert(QStringLiteral("server_id"),
+                       details.serverId.value_or(QString::number(UniqueIdGenerator::generate())));
+            const QStringList cols = row.keys();
+            QStringList quoted;
+            QVariantList values;
+            for (const QString& c : cols) {
+                quoted << sql::quoteIdentifier(c);
+                values << row.value(c);
+            }
+            sql::exec(QStringLiteral("INSERT INTO shop_details (") + quoted.join(QStringLiteral(", "))
+                          + QStringLiteral(") VALUES (") + QStringList(cols.size(), QStringLiteral("?")).join(QStringLiteral(", "))
+                          + QLatin1Char(')'),
+                      values);
+        } else {
+            const QStringList cols = row.keys();
+            QVariantList values;
+            for (const QString& c : cols)
+                values << row.value(c);
+            values << branchOf(details) << keyValue(details.id);
+            const int changedRows = sql::exec(QStringLiteral("UPDATE shop_details SET ") + setClause(cols)
+                                                  + QStringLiteral(", branchId = COALESCE(?, branchId) WHERE id = ?"),
+                                              values);
+            if (changedRows == 0)
+                throw std::runtime_error("no business record with that id");
+        }
+    } catch (const std::exception& e) {
+        dlog(QStringLiteral("Error saving shop details: ") + sql::describe(e));
+        throw;
+    }
+    loadShopDetails();
+    uploadPendingShopDetailsViaSocket();
+}
+
+bool ShopDetailsController::upsertShopDetails(const ShopDetails& details)
+{
+    if (!details.serverId)
+        return false;
+    const MergeStats stats = RowMerger::merge(mergeSpec(), QJsonArray{details.toJson()});
+    return stats.failed == 0 && !stats.rolledBack;
+}
+
+std::optional<ShopDetails> ShopDetailsController::findByServerId(const QString& serverId) const
+{
+    try {
+        const sql::Row row = sql::queryOne(QStringLiteral("SELECT * FROM shop_details WHERE server_id = ?"), {serverId});
+        if (row.isEmpty())
+            return std::nullopt;
+        return ShopDetails::fromMap(row);
+    } catch (const std::exception& e) {
+        dlog(QStringLiteral("Error finding shop details by server ID: ") + sql::describe(e));
+        return std::nullopt;
+    }
+}
+
+void ShopDetailsController::downloadShopDetailsFromServer(std::function<void(bool)> done)
+{
+    DownloadSpec spec;
+    spec.name = QStringLiteral("business settings");
+    spec.path = QStringLiteral("/business-setting/by-branchId/");
+    spec.data = DownloadSpec::Data::Object;
+    QPointer<ShopDetailsController> self(this);
+    SyncDownloader::fetch(spec, [self, done](const DownloadResult& r) {
+        bool ok = false;
+        if (!self) {
+            // the controller went away while the request ran
+        } else if (!r.sent) {
+            dlog(QStringLiteral("Error downloading shop details: ") + r.why);
+        } else if (r.status != 200) {
+            dlog(QStringLiteral("Failed to download shop details: ") + QString::number(r.status));
+        } else if (r.ok) {
+            try {
+                ok = self->upsertShopDetails(ShopDetails::fromJson(r.data.toObject()));
+                if (!ok)
+                    dlog(QStringLiteral("Error parsing shop details: the record was not merged"));
+            } catch (const std::exception& e) {
+                dlog(QStringLiteral("Error parsing shop details: ") + QString::fromUtf8(e.what()));
+            }
+            self->loadShopDetails();
+        }
+        if (done)
+            done(ok);
+    });
+}
+
+void ShopDetailsController::uploadPendingShopDetailsViaSocket(std::function<void(bool)> done)
+{
+    m_uploader->request([done](const UploadOutcome& o) {
+        if (done)
+            done(o.ok);
+    });
+    emit syncChanged();
+}
+
+bool ShopDetailsController::markShopDetailsAsSynced(const QString& id)
+{
+    const bool ok = m_uploader->markSynced(keyValue(id));
+    loadShopDetails();
+    return ok;
+}
+
+void ShopDetailsController::syncWithServer(std::function<void(bool)> done)
+{
+    if (isSyncing() || !m_state->begin()) {
+        if (done)
+            done(false);
+        return;
+    }
+    // Both halves end (every wait is bounded); the status tells whether both went well.
+    auto left = std::make_shared<int>(2);
+    auto allOk = std::make_shared<bool>(true);
+    QPointer<ShopDetailsController> self(this);
+    auto half = [self, left, allOk, done](bool ok) {
+        *allOk = *allOk && ok;
+        if (--*left > 0)
+            return;
+        if (self)
+            self->m_state->end(*allOk);
+        if (done)
+            done(*allOk);
+    };
+    uploadPendingShopDetailsViaSocket(half);
+    downloadShopDetailsFromServer(half);
+}

@@ -1,0 +1,18 @@
+#include "shell/Routes.h"
+
+#include "shell/DashboardScreen.h"
+#include "shell/auth/LoginScreen.h"
+
+namespace Routes {
+
+QWidget* makeLoginScreen()
+{
+    return new LoginScreen();
+}
+
+QWidget* makeDashboardScreen()
+{
+    return new DashboardScreen();
+}
+
+} // namespace Routes

@@ -1,0 +1,23 @@
+#pragma once
+#include <QColor>
+
+class QApplication;
+
+// The light theme of the application (there is no dark one).
+namespace Theme {
+
+inline const QColor primary {0x5F, 0xA8, 0x00};
+inline const QColor scheme {0x05, 0x83, 0x00}; // colour scheme primary, secondary, outline
+inline const QColor accent {0x04, 0x7C, 0x73}; // buttons and screen accents
+inline const QColor error {0xFF, 0x55, 0x55};
+inline const QColor danger {0xC9, 0x00, 0x00}; // deletion, failure
+inline const QColor surface {0xF4, 0xF8, 0xFF};
+inline const QColor hint {0x9E, 0x9E, 0x9E};
+inline const QColor success {0x2E, 0x7D, 0x32};
+inline const QColor info {0x19, 0x76, 0xD2};
+inline const QColor warning {0xEF, 0x6C, 0x00};
+
+// Palette and style sheet of the whole application.
+void apply(QApplication& app);
+
+} // namespace Theme

@@ -1,0 +1,76 @@
+#include "widgets/DashboardCard.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+DashboardCard::DashboardCard(QWidget* child, QWidget* parent)
+    : QFrame(parent)
+{
+    setObjectName(QStringLiteral("dashboardCard"));
+    setStyleSheet(QStringLiteral("#dashboardCard { background:#F4F8FF; border:1px solid rgba(0,0,0,26);"
+                                 " border-radius:16px; }"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->addWidget(child);
+    auto* shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setBlurRadius(12);
+    shadow->setOffset(0, 4);
+    shadow->setColor(QColor(0, 0, 0, 13));
+    setGraphicsEffect(shadow);
+}
+
+QString metricText(double value)
+{
+    return QString::number(value, 'f', 2);
+}
+
+QWidget* buildMetricRow(QWidget* context, const QColor& color, Icons::Kind icon, const QString& label, double value)
+{
+    auto* row = new QWidget(context);
+    row->setObjectName(QStringLiteral("metricRow"));
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(12);
+    auto* box = new QLabel(row);
+    box->setFixedSize(40, 40);
+    box->setAlignment(Qt::AlignCenter);
+    box->setPixmap(Icons::pixmap(icon, color, 20));
+    QColor tint = color;
+    tint.setAlphaF(0.1);
+    box->setStyleSheet(QStringLiteral("background:%1; border-radius:12px;").arg(tint.name(QColor::HexArgb)));
+    auto* column = new QVBoxLayout;
+    column->setSpacing(2);
+    auto* labelText = new QLabel(label, row);
+    labelText->setStyleSheet(QStringLiteral("color:rgba(0,0,0,153); font-weight:500;"));
+    auto* valueText = new QLabel(metricText(value), row);
+    valueText->setObjectName(QStringLiteral("metricValue"));
+    valueText->setStyleSheet(QStringLiteral("font-size:16px; font-weight:600;"));
+    column->addWidget(labelText);
+    column->addWidget(valueText);
+    h->addWidget(box);
+    h->addLayout(column, 1);
+    return row;
+}
+
+QWidget* buildTransactionsFooter(QWidget* context, int count)
+{
+    auto* row = new QWidget(context);
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(8);
+    auto line = [row] {
+        auto* l = new QFrame(row);
+        l->setFixedHeight(1);
+        l->setStyleSheet(QStringLiteral("background:rgba(0,0,0,26); border:none;"));
+        return l;
+    };
+    auto* text = new QLabel(QString::number(count) + QStringLiteral(" transactions"), row);
+    text->setObjectName(QStringLiteral("footerText"));
+    text->setStyleSheet(QStringLiteral("color:rgba(0,0,0,153); font-size:12px;"));
+    h->addWidget(line(), 1);
+    h->addWidget(text);
+    h->addWidget(line(), 1);
+    return row;
+}

@@ -1,0 +1,411 @@
+#include "ProductsFixtures.h"
+#include "XlsFixture.h"
+
+#include "core/Sql.h"
+#include "products/ImportExportService.h"
+#include "products/ProductsController.h"
+#include "products/SpreadsheetReader.h"
+
+#include <QApplication>
+#include <QDir>
+
+#include <minizip/unzip.h>
+#include <minizip/zip.h>
+#include <xlsxwriter.h>
+
+using namespace fixtures;
+
+namespace {
+
+// A cell to write: text, a number, a boolean, or a formatted cell without a value.
+struct Blank {};
+using Value = std::variant<QString, double, bool, Blank>;
+struct XCell {
+    int row; // 1-based, as the sheet shows it
+    char col;
+    Value value;
+};
+
+bool writeXlsx(const QString& path, const QList<XCell>& cells, bool inlineStrings = false,
+               const QList<XCell>& secondSheet = {})
+{
+    lxw_workbook_options options = {};
+    options.constant_memory = inlineStrings ? LXW_TRUE : LXW_FALSE; // constant memory writes inline strings
+    lxw_workbook* wb = workbook_new_opt(QFile::encodeName(path).constData(), &options);
+    lxw_format* boxed = workbook_add_format(wb);
+    format_set_border(boxed, LXW_BORDER_THIN);
+    const auto fill = [&](lxw_worksheet* ws, const QList<XCell>& list) {
+        for (const XCell& c : list) {
+            const lxw_row_t r = lxw_row_t(c.row - 1);
+            const lxw_col_t col = lxw_col_t(c.col - 'A');
+            if (const auto* s = std::get_if<QString>(&c.value))
+                worksheet_write_string(ws, r, col, s->toUtf8().constData(), nullptr);
+            else if (const auto* d = std::get_if<double>(&c.value))
+                worksheet_write_number(ws, r, col, *d, nullptr);
+            else if (const auto* b = std::get_if<bool>(&c.value))
+                worksheet_write_boolean(ws, r, col, *b, nullptr);
+            else
+                worksheet_write_blank(ws, r, col, boxed);
+        }
+    };
+    fill(workbook_add_worksheet(wb, "Products"), cells);
+    if (!secondSheet.isEmpty())
+        fill(workbook_add_worksheet(wb, "Other"), secondSheet);
+    return workbook_close(wb) == LXW_NO_ERROR;
+}
+
+// Copies a zip archive, replacing (or dropping, with a null value) some entries.
+bool rewriteZip(const QString& from, const QString& to, const QMap<QString, QByteArray>& replace)
+{
+    unzFile in = unzOpen64(QFile::encodeName(from).constData());
+    zipFile out = zipOpen64(QFile::encodeName(to).constData(), APPEND_STATUS_CREATE);
+    if (!in || !out)
+        return false;
+    for (int rc = unzGoToFirstFile(in); rc == UNZ_OK; rc = unzGoToNextFile(in)) {
+        char name[512];
+        unz_file_info64 info;
+        unzGetCurrentFileInfo64(in, &info, name, sizeof name, nullptr, 0, nullptr, 0);
+        QByteArray data;
+        unzOpenCurrentFile(in);
+        char buf[8192];
+        for (int n; (n = unzReadCurrentFile(in, buf, sizeof buf)) > 0;)
+            data.append(buf, n);
+        unzCloseCurrentFile(in);
+        const QString key = QString::fromUtf8(name);
+        if (replace.contains(key)) {
+            if (replace.value(key).isNull())
+                continue;
+            data = replace.value(key);
+        }
+        zip_fileinfo zi = {};
+        zipOpenNewFileInZip64(out, name, &zi, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6, 0);
+        zipWriteInFileInZip(out, data.constData(), unsigned(data.size()));
+        zipCloseFileInZip(out);
+    }
+    unzClose(in);
+    return zipClose(out, nullptr) == ZIP_OK;
+}
+
+QByteArray zipEntry(const QString& zip, const QString& name)
+{
+    unzFile in = unzOpen64(QFile::encodeName(zip).constData());
+    QByteArray data;
+    if (in && unzLocateFile(in, name.toUtf8().constData(), 1) == UNZ_OK && unzOpenCurrentFile(in) == UNZ_OK) {
+        char buf[8192];
+        for (int n; (n = unzReadCurrentFile(in, buf, sizeof buf)) > 0;)
+            data.append(buf, n);
+        unzCloseCurrentFile(in);
+    }
+    if (in)
+        unzClose(in);
+    return data;
+}
+
+} // namespace
+
+class TestImport : public QObject {
+    Q_OBJECT
+
+    TestSyncServer server;
+
+    static QString file(const QString& name) { return QDir(TestEnv::dir()).filePath(name); }
+    static void seedProduct(qint64 id, qint64 code, qint64 branch, int deleted = 0)
+    {
+        sql::exec("INSERT INTO products (id, item_code, item_name, brand, unit, quantity, branchId, server_id, "
+                  "is_deleted, sync_status) VALUES (?,?,'Seeded','Brand X','kg',100,?,?,?, 'synced')",
+                  {id, code, branch, QString(QStringLiteral("seed-") + QString::number(id)), deleted});
+    }
+    static QString fileError(const ImportResult& r)
+    {
+        return r.failed.size() == 1 && r.failed.first().row == "All" ? r.failed.first().error : QString();
+    }
+
+private slots:
+    void initTestCase() { QVERIFY2(server.start(), qPrintable(server.errorString())); }
+    void init()
+    {
+        freshStart(server);
+        signIn();
+    }
+
+    // Every rule and message, new rows and updates, blank rows and sparse cells.
+    void importsRows_data()
+    {
+        QTest::addColumn<bool>("inlineStrings");
+        QTest::newRow("shared strings") << false;
+        QTest::newRow("inline strings") << true;
+    }
+    void importsRows()
+    {
+        QFETCH(bool, inlineStrings);
+        ProductsController pc;
+        seedProduct(1, 5555, 8);    // another branch
+        seedProduct(2, 6666, 7, 1); // deleted
+        seedProduct(3, 7777, 7);
+        QVERIFY(pc.fetchProducts());
+        QList<XCell> cells = {
+            {1, 'A', QStringLiteral("Product Name")}, {1, 'B', QStringLiteral("Item Code")},
+            {1, 'J', QStringLiteral("Low Quantity Threshold")},
+            // 2: a full new row
+            {2, 'A', QStringLiteral("Tea")}, {2, 'B', 1001.0}, {2, 'C', QStringLiteral(" Lipton ")},
+            {2, 'D', QStringLiteral("Drinks")}, {2, 'E', QStringLiteral("Unilever")}, {2, 'F', 100.0},
+            {2, 'G', 120.0}, {2, 'H', 5.0}, {2, 'I', QStringLiteral("box")}, {2, 'J', 3.0},
+            // 3: left out of the sheet altogether (a blank row)
+            {4, 'A', QStringLiteral("NoCode")}, {4, 'F', 1.0},
+            {5, 'A', QStringLiteral("BadCode")}, {5, 'B', 12.5},
+            {6, 'A', QStringLiteral("Word")}, {6, 'B', QStringLiteral("abc")},
+            {7, 'A', QStringLiteral("NoPrice")}, {7, 'B', 1002.0}, {7, 'F', Blank{}}, {7, 'G', 5.0},
+            {8, 'A', QStringLiteral("ZeroSale")}, {8, 'B', 1003.0}, {8, 'F', 10.0}, {8, 'G', 0.0},
+            {9, 'A', QStringLiteral("NoQty")}, {9, 'B', 1004.0}, {9, 'F', 10.0}, {9, 'G', 12.0}, {9, 'H', Blank{}},
+            {10, 'A', QStringLiteral("NegQty")}, {10, 'B', 1005.0}, {10, 'F', 10.0}, {10, 'G', 12.0}, {10, 'H', -1.0},
+            {11, 'A', QStringLiteral("Equal")}, {11, 'B', 1006.0}, {11, 'F', 10.0}, {11, 'G', 10.0}, {11, 'H', 1.0},
+            // 12: texts everywhere, a zero quantity, a word for the threshold
+            {12, 'A', QStringLiteral("  Spaced  ")}, {12, 'B', QStringLiteral(" 00077 ")},
+            {12, 'F', QStringLiteral(" 5 ")}, {12, 'G', QStringLiteral("7.5")}, {12, 'H', QStringLiteral("0")},
+            {12, 'J', QStringLiteral("lots")},
+            // 13: the code of row 2 again: updates it
+            {13, 'A', QStringLiteral("Tea again")}, {13, 'B', 1001.0}, {13, 'F', 200.0}, {13, 'G', 250.0},
+            {13, 'H', 9.0},
+            // 14-16: sparse rows; codes known only in another branch, only deleted, and in this branch
+            {14, 'A', QStringLiteral("Elsewhere")}, {14, 'B', 5555.0}, {14, 'F', 1.0}, {14, 'G', 2.0}, {14, 'H', 1.0},
+            {15, 'A', QStringLiteral("Was deleted")}, {15, 'B', 6666.0}, {15, 'F', 1.0}, {15, 'G', 2.0},
+            {15, 'H', 1.0}, {15, 'J', -4.0},
+            {16, 'A', QStringLiteral("Known")}, {16, 'B', 7777.0}, {16, 'F', 3.0}, {16, 'G', 4.5}, {16, 'H', 2.25},
+            {16, 'J', 1.5},
+            // 17: a boolean cell reads as its text
+            {17, 'A', true}, {17, 'B', 1234.0}, {17, 'F', 1.0}, {17, 'G', 2.0}, {17, 'H', 1.0},
+            {18, 'A', QStringLiteral("   ")}, {18, 'B', 1.0},
+            {19, 'C', Blank{}}, // formatted but empty: not a row to report
+        };
+        const QString path = file("products.xlsx");
+        QVERIFY(writeXlsx(path, cells, inlineStrings));
+        if (inlineStrings)
+            QVERIFY(zipEntry(path, "xl/worksheets/sheet1.xml").contains("inlineStr"));
+
+        const ImportResult r = ImportExportService::_processImportFile(path, pc);
+        QStringList failures;
+        for (const ImportFailure& f : r.failed)
+            failures << f.row + " | " + f.product + " | " + f.error;
+        QCOMPARE(failures, (QStringList{
+                               "3 | Unknown | Product Name is required",
+                               "4 | NoCode | Item Code is required",
+                               "5 | BadCode | Item Code must be a valid number",
+                               "6 | Word | Item Code must be a valid number",
+                               "7 | NoPrice | Purchase Price must be a positive number",
+                               "8 | ZeroSale | Sale Price must be a positive number",
+                               "9 | NoQty | Quantity is required",
+                               "10 | NegQty | Quantity must be zero or positive",
+                               "11 | Equal | Sale Price must be greater than Purchase Price",
+                               "18 |     | Product Name is required",
+                           }));
+        QCOMPARE(r.newCount(), 5);     // rows 2, 12, 14, 15, 17
+        QCOMPARE(r.updatedCount(), 2); // rows 13, 16
+        QCOMPARE(r.successful.at(0).isNew, true);
+        QCOMPARE(r.successful.at(2).isNew, false);
+
+        const auto byCode = [](qint64 code) {
+            return sql::queryOne("SELECT * FROM products WHERE item_code = ? AND branchId = 7 AND is_deleted = 0",
+                                 {code});
+        };
+        const sql::Row tea = byCode(1001);
+        QCOMPARE(tea.value("item_name").toString(), QStringLiteral("Tea again"));
+        QCOMPARE(tea.value("quantity").toDouble(), 9.0); // replaced, not added
+        QCOMPARE(tea.value("margin").toDouble(), 50.0);
+        QCOMPARE(tea.value("low_quantity_threshold").toDouble(), 10.0);
+        QCOMPARE(tea.value("brand").toString(), QStringLiteral("Lipton")); // kept from row 2, trimmed
+        QCOMPARE(tea.value("unit").toString(), QStringLiteral("box"));
+        QCOMPARE(tea.value("sync_status").toString(), QStringLiteral("pending"));
+        QCOMPARE(tea.value("date").toString(), Constants::dateformate());
+
+        const sql::Row spaced = byCode(77);
+        QCOMPARE(spaced.value("item_name").toString(), QStringLiteral("Spaced"));
+        QCOMPARE(spaced.value("quantity").toDouble(), 0.0);
+        QCOMPARE(spaced.value("low_quantity_threshold").toDouble(), 10.0);
+        QVERIFY(spaced.value("brand").isNull()); // no value: no text
+
+        QCOMPARE(byCode(5555).value("item_name").toString(), QStringLiteral("Elsewhere"));
+        QCOMPARE(byCode(6666).value("low_quantity_threshold").toDouble(), 10.0);
+        const sql::Row known = byCode(7777);
+        QCOMPARE(known.value("id").toLongLong(), 3LL);
+        QCOMPARE(known.value("item_name").toString(), QStringLiteral("Known"));
+        QCOMPARE(known.value("brand").toString(), QStringLiteral("Brand X"));
+        QCOMPARE(known.value("quantity").toDouble(), 2.25);
+        QCOMPARE(known.value("low_quantity_threshold").toDouble(), 1.5);
+        QCOMPARE(byCode(1234).value("item_name").toString(), QStringLiteral("true"));
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM products").toInt(), 3 + 5);
+        QVERIFY(pc.findByItemCode(77, 7));
+    }
+
+    // Item codes as whole numbers; prices and quantities as finite numbers.
+    void readsCellsAsTheImportDoes_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("zeros and blanks") << " 00123 " << " 5 " << "123";
+        QTest::newRow("signs") << "-5" << "+5" << "-5";
+        QTest::newRow("hexadecimal") << "0x1F" << "5." << "31";
+        QTest::newRow("a decimal point") << "12.5" << "5" << "Item Code must be a valid number";
+        QTest::newRow("an exponent") << "1e3" << "5" << "Item Code must be a valid number";
+        QTest::newRow("exponent price") << "1" << "1e1" << "1";
+        QTest::newRow("infinite price") << "1" << "Infinity" << "Purchase Price must be a positive number";
+        QTest::newRow("separators") << "1" << "1,200" << "Purchase Price must be a positive number";
+    }
+    void readsCellsAsTheImportDoes()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, price);
+        QFETCH(QString, result);
+        SheetData sheet;
+        sheet.rows[2] = {{0, QStringLiteral("Tea")}, {1, code}, {5, price}, {6, QStringLiteral("1000")},
+                         {7, QStringLiteral("1")}};
+        sheet.lastRow = 2;
+        QString got;
+        try {
+            got = QString::number(*ImportExportService::_validateAndCreateProduct(sheet, 2, 7).item_code);
+        } catch (const ImportExportService::RowError& e) {
+            got = QString::fromStdString(e.what());
+        }
+        QCOMPARE(got, result);
+    }
+
+    // Only the first sheet in the workbook's own order is read, whatever its part is named.
+    void firstSheetInWorkbookOrder()
+    {
+        ProductsController pc;
+        const QString plain = file("two.xlsx");
+        QVERIFY(writeXlsx(plain, {{2, 'A', QStringLiteral("Not me")}},
+                          false,
+                          {{2, 'A', QStringLiteral("Me")}, {2, 'B', 42.0}, {2, 'F', 1.0}, {2, 'G', 2.0},
+                           {2, 'H', 3.0}}));
+        QByteArray rels = zipEntry(plain, "xl/_rels/workbook.xml.rels");
+        rels.replace("worksheets/sheet1.xml", "worksheets/TMP").replace("worksheets/sheet2.xml", "worksheets/sheet1.xml")
+            .replace("worksheets/TMP", "worksheets/sheet2.xml");
+        const QString swapped = file("swapped.xlsx");
+        QVERIFY(rewriteZip(plain, swapped, {{"xl/_rels/workbook.xml.rels", rels}}));
+        const ImportResult r = ImportExportService::_processImportFile(swapped, pc);
+        QCOMPARE(r.failed.size(), 0);
+        QCOMPARE(r.newCount(), 1);
+        QCOMPARE(*r.successful.first().product.item_name, QStringLiteral("Me"));
+    }
+
+    void xlsWorkbook()
+    {
+        ProductsController pc;
+        const QString path = file("old.xls");
+        QVERIFY(xls::write(path, {{"Products",
+                                   {{0, 0, QStringLiteral("Product Name")}, {0, 1, QStringLiteral("Item Code")},
+                                    {1, 0, QStringLiteral("Sugar")}, {1, 1, 2001}, {1, 5, 50.5}, {1, 6, 60},
+                                    {1, 7, 0.75}, {1, 8, QStringLiteral("kg")},
+                                    {3, 0, QStringLiteral("Salt")}, {3, 1, QStringLiteral("2002")}, {3, 5, 1},
+                                    {3, 6, 1}, {3, 7, 1}}},
+                                  {"Second", {{1, 0, QStringLiteral("Ignored")}}}}));
+        const ImportResult r = ImportExportService::_processImportFile(path, pc);
+        QStringList failures;
+        for (const ImportFailure& f : r.failed)
+            failures << f.row + " | " + f.product + " | " + f.error;
+        QCOMPARE(failures, (QStringList{"3 | Unknown | Product Name is required",
+                                        "4 | Salt | Sale Price must be greater than Purchase Price"}));
+        QCOMPARE(r.newCount(), 1);
+        const sql::Row sugar = sql::queryOne("SELECT * FROM products WHERE item_code = 2001");
+        QCOMPARE(sugar.value("item_name").toString(), QStringLiteral("Sugar"));
+        QCOMPARE(sugar.value("p_price").toDouble(), 50.5);
+        QCOMPARE(sugar.value("s_price").toDouble(), 60.0);
+        QCOMPARE(sugar.value("quantity").toDouble(), 0.75);
+        QCOMPARE(sugar.value("unit").toString(), QStringLiteral("kg"));
+    }
+
+    // A file that can't be read as a workbook changes nothing and says why.
+    void unreadableFiles_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("text file") << "text" << "Failed to process file: The file is not an Excel workbook (.xlsx or .xls)";
+        QTest::newRow("truncated xlsx") << "truncated" << "Failed to process file: The workbook is damaged";
+        QTest::newRow("corrupted sheet") << "corrupt" << "Failed to process file: The workbook is damaged";
+        QTest::newRow("zip without a workbook") << "noworkbook" << "Failed to process file: The workbook has no part";
+        QTest::newRow("damaged xls") << "xls" << "Failed to process file: The ";
+        QTest::newRow("missing file") << "missing" << "Failed to process file: The file could not be read";
+    }
+    void unreadableFiles()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, error);
+        ProductsController pc;
+        const QString good = file("good.xlsx");
+        QVERIFY(writeXlsx(good, {{2, 'A', QStringLiteral("Tea")}, {2, 'B', 1.0}, {2, 'F', 1.0}, {2, 'G', 2.0},
+                                 {2, 'H', 1.0}}));
+        QFile in(good);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        QByteArray bytes = in.readAll();
+        const QString path = file("bad.xlsx");
+        if (kind == "text") {
+            bytes = "Product Name,Item Code\nTea,1\n";
+        } else if (kind == "truncated") {
+            bytes.truncate(bytes.size() / 2);
+        } else if (kind == "corrupt") {
+            QVERIFY(rewriteZip(good, path, {{"xl/worksheets/sheet1.xml", QByteArray(4000, 'x')}}));
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            bytes = f.readAll();
+            const int at = bytes.indexOf("xl/worksheets/sheet1.xml") + 40; // inside its compressed data
+            for (int i = 0; i < 16; ++i)
+                bytes[at + i] = char(bytes.at(at + i) ^ 0x5A);
+        } else if (kind == "noworkbook") {
+            QVERIFY(rewriteZip(good, path, {{"xl/workbook.xml", QByteArray()}}));
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            bytes = f.readAll();
+        } else if (kind == "xls") {
+            bytes = QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(600, '\x07');
+        }
+        if (kind != "missing") {
+            QFile out(path);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(bytes);
+        }
+        const ImportResult r = ImportExportService::_processImportFile(path, pc);
+        QVERIFY2(fileError(r).startsWith(error), qPrintable(fileError(r)));
+        QCOMPARE(r.failed.first().product, QStringLiteral("File processing"));
+        QVERIFY(r.successful.isEmpty());
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM products").toInt(), 0);
+    }
+
+    void needsTheUsersBranch()
+    {
+        Session::instance().clear();
+        ProductsController pc;
+        const QString path = file("p.xlsx");
+        QVERIFY(writeXlsx(path, {{2, 'A', QStringLiteral("Tea")}, {2, 'B', 1.0}, {2, 'F', 1.0}, {2, 'G', 2.0},
+                                 {2, 'H', 1.0}}));
+        const ImportResult r = ImportExportService::_processImportFile(path, pc);
+        QCOMPARE(fileError(r), QStringLiteral("Failed to process file: User branch information not available"));
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM products").toInt(), 0);
+    }
+
+    // The template that ships: first sheet with the ten headings, nothing to import.
+    void shippedTemplate()
+    {
+        ProductsController pc;
+        QString why;
+        const std::optional<SheetData> sheet = SpreadsheetReader::readFirstSheet(ImportExportService::templatePath(), &why);
+        QVERIFY2(sheet, qPrintable(why));
+        QCOMPARE(sheet->lastRow, 1);
+        QCOMPARE(sheet->cell(1, 0).value_or(QString()), QStringLiteral("Product Name"));
+        QCOMPARE(sheet->cell(1, 9).value_or(QString()), QStringLiteral("Low Quantity Threshold"));
+        const ImportResult r = ImportExportService::_processImportFile(ImportExportService::templatePath(), pc);
+        QCOMPARE(r.newCount() + r.updatedCount() + int(r.failed.size()), 0);
+
+        const QString downloads = file("Downloads");
+        const TemplateCopy a = ImportExportService::downloadTemplate(downloads);
+        const TemplateCopy b = ImportExportService::downloadTemplate(downloads);
+        QVERIFY2(a.ok && b.ok, qPrintable(a.message));
+        QVERIFY(a.path != b.path);
+        QVERIFY(QFileInfo(a.path).fileName().startsWith("product_import_template_"));
+        QCOMPARE(a.message, QStringLiteral("Template saved to: ") + a.path);
+        QCOMPARE(QFileInfo(a.path).size(), QFileInfo(ImportExportService::templatePath()).size());
+    }
+};
+
+DIRU_TEST_MAIN(TestImport)
+#include "tst_import.moc"

@@ -1,0 +1,255 @@
+#include "TestEnv.h"
+
+#include "core/Booking.h"
+#include "core/I18n.h"
+#include "core/OfflineDB.h"
+#include "core/Sql.h"
+#include "settings/DatabaseFiles.h"
+#include "shell/DatabaseImportFlow.h"
+#include "shell/settings/SettingsScreen.h"
+#include "widgets/Dialogs.h"
+
+#include <QApplication>
+#include <QFile>
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
+
+// Export, import and flush of the live database, headless and through the
+// settings page.
+class TestDatabaseFiles : public QObject {
+    Q_OBJECT
+
+    static void addCustomer(qint64 id, const QString& name)
+    {
+        sql::exec("INSERT INTO customers (id, server_id, branchId, name) VALUES (?, ?, 7, ?)",
+                  {id, QString(QStringLiteral("sid-") + QString::number(id)), name});
+    }
+    // Every row of every table of a file, as text, in a stable order.
+    static QStringList contents(const QString& path)
+    {
+        QStringList out;
+        SQLite::Database db(QFile::encodeName(path).constData(), SQLite::OPEN_READONLY);
+        QStringList tables;
+        SQLite::Statement names(db, "SELECT name FROM sqlite_master WHERE type='table' ORDER BY name");
+        while (names.executeStep())
+            tables << QString::fromUtf8(names.getColumn(0).getText());
+        for (const QString& t : tables) {
+            SQLite::Statement rows(db, QString(QStringLiteral("SELECT * FROM \"") + t + QStringLiteral("\" ORDER BY rowid")).toStdString());
+            while (rows.executeStep()) {
+                QStringList cells;
+                for (int i = 0; i < rows.getColumnCount(); ++i)
+                    cells << QString::fromUtf8(rows.getColumn(i).getText());
+                out << t + QLatin1Char(':') + cells.join(QLatin1Char('|'));
+            }
+        }
+        return out;
+    }
+    static QString makeDatabase(const QString& name, const QStringList& customerNames)
+    {
+        const QString path = TestEnv::dir() + QLatin1Char('/') + name;
+        SQLite::Database db(QFile::encodeName(path).constData(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        db.exec("CREATE TABLE customers (id BIGINT, server_id TEXT, branchId BIGINT, name TEXT)");
+        SQLite::Transaction transaction(db);
+        for (const QString& n : customerNames) {
+            SQLite::Statement st(db, "INSERT INTO customers (name, branchId) VALUES (?, 7)");
+            st.bind(1, n.toStdString());
+            st.exec();
+        }
+        transaction.commit();
+        return path;
+    }
+    static QByteArray bytesOf(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static void answer(const QString& open, bool confirm, const QString& save = {})
+    {
+        Dialogs::Answers a;
+        a.openFile = [open](const QString&) { return open; };
+        a.confirm = [confirm](const QString&, const QString&) { return confirm; };
+        a.saveFile = [save](const QString&, const QString&) { return save; };
+        Dialogs::setTestAnswers(a);
+    }
+
+private slots:
+    void init()
+    {
+        TestEnv::freshDatabase();
+        Dialogs::clearTestAnswers();
+        addCustomer(1, "Amina");
+        addCustomer(2, "Bilal");
+    }
+    void cleanup() { Dialogs::clearTestAnswers(); }
+
+    void exportOfAnIdleDatabaseIsIdenticalInContent()
+    {
+        const QString target = TestEnv::dir() + "/Vendaro.db";
+        QFile::remove(target);
+        QVERIFY(DatabaseFiles::exportTo(target).ok);
+        QCOMPARE(contents(target), contents(OfflineDB::_getDatabasePath()));
+        // a second export replaces the first copy
+        addCustomer(3, "Chandni");
+        QVERIFY(DatabaseFiles::exportTo(target).ok);
+        QCOMPARE(contents(target), contents(OfflineDB::_getDatabasePath()));
+        QVERIFY(!QFile::exists(target + ".part"));
+    }
+
+    void exportOfADatabaseInUseTakesTheCommittedState()
+    {
+        const QStringList committed = contents(OfflineDB::_getDatabasePath());
+        const QString target = TestEnv::dir() + "/busy.db";
+        {
+            Booking booking; // a write in progress on the live connection
+            addCustomer(3, "Uncommitted");
+            const DatabaseFiles::Result r = DatabaseFiles::exportTo(target);
+            QVERIFY2(r.ok, qPrintable(r.error));
+            booking.rollback();
+        }
+        QCOMPARE(contents(target), committed);
+        QVERIFY(DatabaseFiles::check(target).ok);
+    }
+
+    void exportWithoutLiveFileOrToAnUnwritablePlace()
+    {
+        OfflineDB::close();
+        QFile::remove(OfflineDB::_getDatabasePath());
+        answer({}, true, TestEnv::dir() + "/x.db");
+        SettingsScreen screen;
+        QCOMPARE(screen.exportDatabase(), tk("database_not_found"));
+
+        TestEnv::freshDatabase();
+        answer({}, true, TestEnv::dir() + "/no/such/folder/x.db");
+        SettingsScreen again;
+        QVERIFY(again.exportDatabase().startsWith(tk("database_export_failed")));
+        answer({}, true, QString()); // cancelled: nothing shown
+        QCOMPARE(again.exportDatabase(), QString());
+    }
+
+    void importRefusesBadFiles_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("damage");
+        QTest::newRow("text file") << QByteArray("name,phone\nAmina,123\n") << false;
+        QTest::newRow("empty file") << QByteArray() << false;
+        QTest::newRow("damaged database") << QByteArray() << true;
+    }
+    void importRefusesBadFiles()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, damage);
+        QString chosen = TestEnv::dir() + "/chosen.db";
+        if (damage) {
+            QStringList many;
+            for (int i = 0; i < 2000; ++i)
+                many << QStringLiteral("customer number %1 with a long enough name").arg(i);
+            chosen = makeDatabase("chosen.db", many);
+            QFile f(chosen);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.size() > 3 * 4096);
+            f.seek(2 * 4096 + 100); // into a table page
+            f.write(QByteArray(3000, '\xA5'));
+            f.close();
+        } else {
+            QFile f(chosen);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        const QByteArray before = bytesOf(OfflineDB::_getDatabasePath());
+        answer(chosen, true);
+        const DatabaseImportFlow::Result r = DatabaseImportFlow::run(nullptr);
+        QCOMPARE(int(r.outcome), int(DatabaseImportFlow::Outcome::Failed));
+        QVERIFY(r.message.startsWith(tk("database_import_failed")));
+        QCOMPARE(bytesOf(OfflineDB::_getDatabasePath()), before);
+        QVERIFY(!QFile::exists(DatabaseFiles::backupPath()));
+        QCOMPARE(OfflineDB::state(), OfflineDB::State::Open); // still usable
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM customers").toInt(), 2);
+    }
+
+    void importReplacesAndKeepsTheBackup()
+    {
+        const QStringList old = contents(OfflineDB::_getDatabasePath());
+        const QString first = makeDatabase("first.db", {"Zarmina"});
+        answer(first, true);
+        SettingsScreen screen;
+        QCOMPARE(screen.importDatabase(), tk("database_import_success"));
+        QCOMPARE(OfflineDB::state(), OfflineDB::State::Closed); // used from the next start
+        QCOMPARE(contents(OfflineDB::_getDatabasePath()), contents(first));
+        QCOMPARE(contents(DatabaseFiles::backupPath()), old);
+
+        // a second import: the backup holds the database as it was before it
+        const QString second = makeDatabase("second.db", {"Yusuf"});
+        answer(second, true);
+        QCOMPARE(screen.importDatabase(), tk("database_import_success"));
+        QCOMPARE(contents(OfflineDB::_getDatabasePath()), contents(second));
+        QCOMPARE(contents(DatabaseFiles::backupPath()), contents(first));
+        QVERIFY(!QFile::exists(OfflineDB::_getDatabasePath() + ".import"));
+    }
+
+    void importWithoutLiveFileMakesNoBackup()
+    {
+        OfflineDB::close();
+        QFile::remove(OfflineDB::_getDatabasePath());
+        const QString chosen = makeDatabase("chosen.db", {"Zarmina"});
+        const DatabaseFiles::ImportResult r = DatabaseFiles::importFrom(chosen);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QVERIFY(!r.backupMade);
+        QVERIFY(!QFile::exists(DatabaseFiles::backupPath()));
+        QCOMPARE(contents(OfflineDB::_getDatabasePath()), contents(chosen));
+    }
+
+    void importAnsweredNoOrWithoutAFile()
+    {
+        const QByteArray before = bytesOf(OfflineDB::_getDatabasePath());
+        answer(QString(), true);
+        DatabaseImportFlow::Result r = DatabaseImportFlow::run(nullptr);
+        QCOMPARE(int(r.outcome), int(DatabaseImportFlow::Outcome::NoFile));
+        QCOMPARE(r.message, tk("no_file_selected_for_import"));
+
+        answer(makeDatabase("chosen.db", {"Zarmina"}), false);
+        r = DatabaseImportFlow::run(nullptr);
+        QCOMPARE(int(r.outcome), int(DatabaseImportFlow::Outcome::Cancelled));
+        QVERIFY(r.message.isEmpty());
+        QCOMPARE(OfflineDB::state(), OfflineDB::State::Open);
+        QCOMPARE(bytesOf(OfflineDB::_getDatabasePath()), before);
+    }
+
+    void flushEmptiesEveryTable()
+    {
+        sql::exec("INSERT INTO shop_details (id, branchId, server_id) VALUES (1, 7, 's')");
+        answer({}, false);
+        SettingsScreen screen;
+        QCOMPARE(screen.flushDatabase(), QString()); // answered no: untouched
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM customers").toInt(), 2);
+
+        answer({}, true);
+        QCOMPARE(screen.flushDatabase(), tk("database_reset_success"));
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM customers").toInt(), 0);
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM shop_details").toInt(), 0);
+    }
+
+    void flushIsAllOrNothing()
+    {
+        sql::exec("INSERT INTO units (id, branchId, unit_name) VALUES (1, 7, 'kg')");
+        sql::exec("CREATE TRIGGER keep_units BEFORE DELETE ON units BEGIN SELECT RAISE(ABORT, 'units are kept'); END");
+        answer({}, true);
+        SettingsScreen screen;
+        QCOMPARE(screen.flushDatabase(), tk("database_reset_failed"));
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM customers").toInt(), 2);
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM units").toInt(), 1);
+    }
+
+    void flushFailureIsReported()
+    {
+        OfflineDB::close();
+        answer({}, true);
+        SettingsScreen screen;
+        QCOMPARE(screen.flushDatabase(), tk("database_reset_failed"));
+        QVERIFY(!DatabaseFiles::flush().ok);
+    }
+};
+
+DIRU_TEST_MAIN(TestDatabaseFiles)
+#include "tst_databasefiles.moc"

@@ -1,0 +1,289 @@
+#include "TestEnv.h"
+
+#include "core/I18n.h"
+#include "core/Registry.h"
+#include "core/Session.h"
+#include "core/Sql.h"
+#include "documents/BarcodePreview.h"
+#include "documents/PdfFontHelper.h"
+#include "documents/Printing.h"
+#include "settings/ShopDetailsController.h"
+#include "shell/LanguageScreen.h"
+#include "shell/settings/BusinessSyncStatusWidget.h"
+#include "shell/settings/SettingsScreen.h"
+#include "shell/settings/ShopSettingsScreen.h"
+#include "shell/users/UsersScreen.h"
+#include "widgets/Dialogs.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QToolButton>
+
+// The business settings page and the settings page, driven as a user would.
+class TestSettingsScreens : public QObject {
+    Q_OBJECT
+
+    template <class W>
+    static W* field(QWidget& page, const char* name)
+    {
+        W* w = page.findChild<W*>(QString::fromLatin1(name));
+        if (!w)
+            qFatal("no field %s", name);
+        return w;
+    }
+    static void fillRequired(ShopSettingsScreen& page)
+    {
+        field<QLineEdit>(page, "businessName")->setText("Dukan Store");
+        field<QLineEdit>(page, "phone")->setText("0300-1234567");
+        field<QLineEdit>(page, "currency")->setText("AFN");
+        field<QPlainTextEdit>(page, "address")->setPlainText("Main Bazaar\nPeshawar");
+        field<QPlainTextEdit>(page, "purchaseNote")->setPlainText("Thanks");
+        field<QPlainTextEdit>(page, "saleNote")->setPlainText("شكرا");
+    }
+    static void choose(QWidget& page, const char* name, const QString& value)
+    {
+        QComboBox* box = field<QComboBox>(page, name);
+        box->setCurrentIndex(box->findData(value));
+    }
+    static void signIn()
+    {
+        SessionUser u;
+        u.id = 1;
+        u.branchId = 7;
+        Session::instance().setCurrent(u);
+    }
+    static ShopDetailsController* controller() { return Registry::findOrPut<ShopDetailsController>(); }
+
+private slots:
+    void initTestCase() { PdfFontHelper::init(); }
+    void init()
+    {
+        TestEnv::freshDatabase();
+        Printing::useNoPrinterForTests();
+        Dialogs::clearTestAnswers();
+    }
+    void cleanup()
+    {
+        Dialogs::clearTestAnswers();
+        Printing::clearTestHooks();
+    }
+
+    void emptyPageNeedsEveryRequiredField()
+    {
+        signIn();
+        ShopSettingsScreen page;
+        QVERIFY(field<QLineEdit>(page, "businessName")->text().isEmpty());
+        QVERIFY(field<QPlainTextEdit>(page, "saleNote")->toPlainText().isEmpty());
+        QCOMPARE(field<QLineEdit>(page, "sampleText")->text(), QStringLiteral("123456"));
+        field<QLineEdit>(page, "sampleText")->clear();
+        QVERIFY(!page.saveAll());
+        for (const char* name : {"businessName", "phone", "currency", "address", "purchaseNote", "saleNote", "sampleText"})
+            QCOMPARE(page.fieldError(QString::fromLatin1(name)), QStringLiteral("This field is required"));
+        QCOMPARE(page.fieldError("alertDay"), QString()); // hidden while the alert is off
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM shop_details").toInt(), 0);
+    }
+
+    void savesThePageValues()
+    {
+        signIn();
+        ShopSettingsScreen page;
+        fillRequired(page);
+        choose(page, "printerType", "a4");
+        choose(page, "a4Layout", "compact");
+        choose(page, "saleNoteSide", "right");
+        choose(page, "barcodeType", "code39");
+        field<QCheckBox>(page, "showText")->setChecked(true);
+        field<QCheckBox>(page, "salaryAlert")->setChecked(true);
+        field<QLineEdit>(page, "alertDay")->setText("40");
+        QVERIFY(!page.saveAll());
+        QCOMPARE(page.fieldError("alertDay"), QStringLiteral("Enter valid day (1-31)"));
+        field<QLineEdit>(page, "alertDay")->setText("25");
+        QVERIFY(page.saveAll());
+        QVERIFY(!page.isBusy());
+
+        const sql::Row row = sql::queryOne("SELECT * FROM shop_details");
+        QCOMPARE(row.value("shop_name").toString(), QStringLiteral("Dukan Store"));
+        QCOMPARE(row.value("shop_currency").toString(), QStringLiteral("AFN"));
+        QCOMPARE(row.value("branchId").toLongLong(), 7);
+        QCOMPARE(row.value("default_printer_type").toString(), QStringLiteral("a4"));
+        QCOMPARE(row.value("thermal_printer_size").toString(), QStringLiteral("80mm")); // kept while hidden
+        QCOMPARE(row.value("a4_printer_size").toString(), QStringLiteral("compact"));
+        QCOMPARE(row.value("sale_note_side").toString(), QStringLiteral("right"));
+        QCOMPARE(row.value("barcode_type").toString(), QStringLiteral("code39"));
+        QCOMPARE(row.value("barcode_show_text").toInt(), 1);
+        QCOMPARE(row.value("salary_alert_day").toInt(), 25);
+        QCOMPARE(row.value("sync_status").toString(), QStringLiteral("pending"));
+
+        // the page opened again shows the record; a second save keeps its identity
+        ShopSettingsScreen again;
+        QCOMPARE(field<QLineEdit>(again, "businessName")->text(), QStringLiteral("Dukan Store"));
+        QCOMPARE(field<QComboBox>(again, "a4Layout")->currentData().toString(), QStringLiteral("compact"));
+        field<QLineEdit>(again, "phone")->setText("0311-7654321");
+        QVERIFY(again.saveAll());
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM shop_details").toInt(), 1);
+        QCOMPARE(sql::scalar("SELECT server_id FROM shop_details"), row.value("server_id"));
+        QCOMPARE(sql::scalar("SELECT shop_phone FROM shop_details").toString(), QStringLiteral("0311-7654321"));
+    }
+
+    void storedEmptyNotesOpenAsTheDefaultTexts()
+    {
+        sql::exec("INSERT INTO shop_details (id, branchId, server_id, shop_name, purchase_invoice_note, sale_invoice_note, "
+                  "salary_alert_day, barcode_type) VALUES (1, 7, 's', 'Dukan', '', NULL, 5, 'ITF-14')");
+        controller()->loadShopDetails();
+        ShopSettingsScreen page;
+        QVERIFY(field<QPlainTextEdit>(page, "purchaseNote")->toPlainText().startsWith("Thank you for your purchase!"));
+        QVERIFY(field<QPlainTextEdit>(page, "saleNote")->toPlainText().startsWith("شكرا لاختيارك متجرنا!"));
+        QCOMPARE(field<QLineEdit>(page, "alertDay")->text(), QStringLiteral("5"));
+        // a type the page doesn't offer is kept
+        QCOMPARE(field<QComboBox>(page, "barcodeType")->currentData().toString(), QStringLiteral("ITF-14"));
+    }
+
+    void numberFieldsFallBackToTheirDefaults()
+    {
+        ShopSettingsScreen page;
+        QLineEdit* width = field<QLineEdit>(page, "barcodeWidth");
+        width->setFocus();
+        width->selectAll();
+        QTest::keyClicks(width, "300");
+        QCOMPARE(page.printValues().barcodeWidth, 300);
+        width->selectAll();
+        QTest::keyClick(width, Qt::Key_Backspace);
+        QCOMPARE(width->text(), QStringLiteral("260"));
+        QCOMPARE(page.printValues().barcodeWidth, 260);
+        QCOMPARE(field<QLabel>(page, "dimensions")->text(), QStringLiteral("Dimensions: 260px × 60px"));
+    }
+
+    void printerTypeSwitchesTheSizeChoice()
+    {
+        ShopSettingsScreen page;
+        QVERIFY(!field<QComboBox>(page, "thermalSize")->isHidden() && field<QComboBox>(page, "thermalSize")->isVisibleTo(&page));
+        choose(page, "printerType", "a4");
+        QVERIFY(!field<QComboBox>(page, "thermalSize")->isVisibleTo(&page));
+        QVERIFY(field<QComboBox>(page, "a4Layout")->isVisibleTo(&page));
+    }
+
+    void previewFollowsTheBarcodeValues()
+    {
+        ShopSettingsScreen page;
+        auto* preview = field<BarcodePreview>(page, "barcodePreview");
+        QVERIFY(preview->encoded().ok);
+        field<QLineEdit>(page, "sampleText")->setText("ABC-9");
+        QCOMPARE(preview->encoded().text, QStringLiteral("ABC-9"));
+        choose(page, "barcodeType", "code39");
+        QVERIFY(preview->encoded().ok);
+        field<QLineEdit>(page, "sampleText")->setText("é");
+        QVERIFY(!preview->encoded().ok); // Code 39 has no such character: shown as a message
+    }
+
+    void testPrintsSaveWithoutAPrinter_data()
+    {
+        QTest::addColumn<QString>("printerType");
+        QTest::addColumn<QString>("thermalSize");
+        QTest::addColumn<QString>("expectedWidth");
+        QTest::newRow("thermal 58mm") << "thermal" << "58mm" << "162";
+        QTest::newRow("a4") << "a4" << "80mm" << "595";
+    }
+    void testPrintsSaveWithoutAPrinter()
+    {
+        QFETCH(QString, printerType);
+        QFETCH(QString, thermalSize);
+        QFETCH(QString, expectedWidth);
+        ShopSettingsScreen page;
+        fillRequired(page);
+        choose(page, "printerType", printerType);
+        choose(page, "thermalSize", thermalSize);
+        QStringList saved;
+        bool busyWhilePrinting = false;
+        Dialogs::Answers a;
+        a.saveFile = [&](const QString&, const QString&) {
+            busyWhilePrinting = page.isBusy();
+            saved << TestEnv::dir() + QStringLiteral("/print%1.pdf").arg(saved.size());
+            return saved.last();
+        };
+        Dialogs::setTestAnswers(a);
+        QTest::mouseClick(field<QPushButton>(page, "testPrintAll"), Qt::LeftButton);
+        QCOMPARE(saved.size(), 2); // the barcode, then the invoice
+        QVERIFY(busyWhilePrinting);
+        QVERIFY(!page.isBusy());
+        QProcess info;
+        info.start("pdfinfo", {saved.at(1)});
+        QVERIFY(info.waitForFinished(30000));
+        QVERIFY2(QString::fromUtf8(info.readAll()).contains(QStringLiteral("size:       ") + expectedWidth),
+                 qPrintable(saved.at(1)));
+    }
+
+    void failedTestPrintLeavesThePageAsItWas()
+    {
+        ShopSettingsScreen page;
+        choose(page, "barcodeType", "code39");
+        field<QLineEdit>(page, "sampleText")->setText("é");
+        Dialogs::Answers a;
+        a.saveFile = [](const QString&, const QString&) -> QString { return {}; };
+        Dialogs::setTestAnswers(a);
+        const Printing::Outcome out = page.printBarcodeTest();
+        QCOMPARE(int(out.kind), int(Printing::Outcome::Kind::Failed));
+        QVERIFY(!page.isBusy());
+        QCOMPARE(field<QLineEdit>(page, "sampleText")->text(), QStringLiteral("é"));
+    }
+
+    void pickingALogo()
+    {
+        const QString png = TestEnv::dir() + "/logo.png";
+        QImage img(20, 10, QImage::Format_ARGB32);
+        img.fill(Qt::red);
+        QVERIFY(img.save(png));
+        const QString text = TestEnv::dir() + "/notes.txt";
+        QFile f(text);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write("hello") == 5);
+        f.close();
+
+        ShopSettingsScreen page;
+        QString chosen = text;
+        Dialogs::Answers a;
+        a.openFile = [&](const QString&) { return chosen; };
+        Dialogs::setTestAnswers(a);
+        page.pickLogo();
+        QVERIFY(controller()->logoBytes().isEmpty()); // not an image: nothing changes
+        chosen = png;
+        QTest::mouseClick(field<QToolButton>(page, "logo"), Qt::LeftButton);
+        QVERIFY(!controller()->logoBytes().isEmpty());
+        QCOMPARE(page.printValues().logo, controller()->logoBytes());
+    }
+
+    void syncIndicatorFollowsTheController()
+    {
+        ShopSettingsScreen page; // registering the controller starts its sync
+        auto* indicator = page.findChild<BusinessSyncStatusWidget*>();
+        QVERIFY(indicator);
+        QVERIFY(controller()->isSyncing());
+        QCOMPARE(indicator->state(), QStringLiteral("syncing"));
+        QVERIFY(!page.findChild<QToolButton*>("syncButton")->isVisibleTo(indicator));
+        page.syncNow(); // a second sync while one runs does nothing
+        QCOMPARE(controller()->syncStatus(), QStringLiteral("syncing"));
+    }
+
+    void settingsTilesOpenTheirDialogs()
+    {
+        SettingsScreen screen;
+        QCOMPARE(screen.findChild<QLabel*>("title")->text(), tk("settings_page"));
+        for (const char* tile : {"usersTile", "languageTile", "flushTile", "exportTile", "importTile"})
+            QVERIFY2(screen.findChild<QToolButton*>(QString::fromLatin1(tile)), tile);
+        QDialog* language = screen.openLanguage();
+        QVERIFY(qobject_cast<LanguageScreen*>(language));
+        language->close();
+        QDialog* users = screen.openUsers();
+        QVERIFY(users->findChild<UsersScreen*>());
+        users->close();
+    }
+};
+
+DIRU_TEST_MAIN(TestSettingsScreens)
+#include "tst_settingsscreens.moc"

@@ -1,5 +1,7 @@
 #pragma once
+#include <QDate>
 #include <QString>
+#include <QTime>
 
 // Where the sync server is, and the date and time texts stored in rows.
 //

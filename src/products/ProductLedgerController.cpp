@@ -219,6 +219,8 @@ UploadSpec ProductLedgerController::uploadSpec()
     s.acceptStatusOk = true;
     s.replyTimeoutMs = 10000; // a late reply is ignored; the rest wait for the next upload
     s.table = QStringLiteral("product_ledger");
+    // The column has no default: a row written without a state is still unsent.
+    s.pendingCondition = QStringLiteral("sync_status = 'pending' OR sync_status IS NULL OR sync_status = ''");
     s.keyColumn = QStringLiteral("sno");
     s.updatedAtColumn = QStringLiteral("updated_at");
     // A row without sno never leaves the device.

@@ -98,7 +98,7 @@ void SyncUploader::onConnected()
 
     QList<sql::Row> rows;
     try {
-        QString where = QStringLiteral("sync_status = 'pending'");
+        QString where = QLatin1Char('(') + m_spec.pendingCondition + QLatin1Char(')');
         QVariantList params;
         if (m_spec.pendingFilter) {
             const auto filter = m_spec.pendingFilter();

@@ -44,6 +44,9 @@ struct UploadSpec {
     // values). std::nullopt means the rows can't be collected now (no signed-in user).
     std::function<std::optional<std::pair<QString, QVariantList>>()> pendingFilter;
     QString orderBy = QStringLiteral("rowid"); // order of the pending rows (SQL)
+    // Which rows wait for upload; tables whose sync_status has no default also
+    // count rows that were never given one.
+    QString pendingCondition = QStringLiteral("sync_status = 'pending'");
     // The map sent for one row.
     std::function<QJsonObject(const sql::Row&)> toPayload;
 };

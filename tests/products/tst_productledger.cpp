@@ -301,6 +301,20 @@ private slots:
                  QStringLiteral("pending"));
     }
 
+    // The column has no default, so a row stored without a state still goes up.
+    void rowWithoutStateIsSent()
+    {
+        auto lc = controller();
+        sql::exec("INSERT INTO product_ledger (sno, item_code, server_id, branchId) VALUES (5, 1001, 'led-5', 7)");
+        server.script("/productLedger", "syncProductLedger",
+                      {TestSyncServer::replyEvent("syncResponse", R"({"success":true})")});
+        QSignalSpy finished(&lc->uploader(), &SyncUploader::finished);
+        lc->uploadPendingItemsViaSocket();
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(server.eventFrames("/productLedger", "syncProductLedger").size(), 1);
+        QCOMPARE(row(5).value("sync_status").toString(), QStringLiteral("synced"));
+    }
+
     // Ten seconds per reply; a reply after that is ignored and the run ends.
     void lateReplyEndsTheRun()
     {

@@ -1,5 +1,9 @@
 #include "core/Session.h"
 
+#include <QTimer>
+
+#include <memory>
+
 Session& Session::instance()
 {
     static Session s;
@@ -10,4 +14,38 @@ void Session::setCurrent(const std::optional<SessionUser>& user)
 {
     m_user = user;
     emit changed();
+}
+
+void Session::setTokensPending(bool pending)
+{
+    if (m_tokensPending == pending)
+        return;
+    m_tokensPending = pending;
+    if (!pending)
+        emit tokensSettled();
+}
+
+void Session::whenTokensKnown(std::function<void()> fn, int timeoutMs)
+{
+    if (!m_tokensPending) {
+        fn();
+        return;
+    }
+    // Whichever comes first runs fn; the other finds it spent.
+    auto once = std::make_shared<std::function<void()>>(std::move(fn));
+    auto fire = [once] {
+        if (*once) {
+            auto f = std::exchange(*once, nullptr);
+            f();
+        }
+    };
+    auto* guard = new QObject(this);
+    connect(this, &Session::tokensSettled, guard, [fire, guard] {
+        fire();
+        guard->deleteLater();
+    });
+    QTimer::singleShot(timeoutMs, guard, [fire, guard] {
+        fire();
+        guard->deleteLater();
+    });
 }

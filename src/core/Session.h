@@ -2,6 +2,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // The signed-in identity as the headless layers need it: the branch that scopes
@@ -28,9 +29,18 @@ public:
     void setCurrent(const std::optional<SessionUser>& user);
     void clear() { setCurrent(std::nullopt); }
 
+    // While the current user's tokens are still being read from the credential
+    // store, requests wait for them (bounded) rather than go out without them.
+    bool tokensPending() const { return m_tokensPending; }
+    void setTokensPending(bool pending);
+    // Runs fn once the tokens are known, or after timeoutMs at the latest.
+    void whenTokensKnown(std::function<void()> fn, int timeoutMs = 5000);
+
 signals:
     void changed();
+    void tokensSettled();
 
 private:
     std::optional<SessionUser> m_user;
+    bool m_tokensPending = false;
 };

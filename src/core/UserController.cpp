@@ -274,6 +274,7 @@ void UserController::setSyncing(bool on)
 // does not know them yet.
 void UserController::flushTokenWaiters()
 {
+    Session::instance().setTokensPending(false);
     const auto waiters = std::exchange(d->tokenWaiters, {});
     for (const auto& fn : waiters)
         fn();
@@ -289,6 +290,7 @@ void UserController::resolveTokens()
     if (d->tokenReadPending)
         return;
     d->tokenReadPending = true;
+    Session::instance().setTokensPending(true);
     // A keyring that does not answer (say, a locked one waiting for its
     // password) holds back what waits for the tokens only this long.
     QTimer::singleShot(kTokenWaitMs, this, &UserController::flushTokenWaiters);

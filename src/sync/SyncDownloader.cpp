@@ -35,15 +35,9 @@ DownloadResult judge(const DownloadSpec& spec, int status, const QJsonValue& bod
     return r;
 }
 
-void fetch(const DownloadSpec& spec, std::function<void(const DownloadResult&)> done)
+namespace {
+void send(const DownloadSpec& spec, std::function<void(const DownloadResult&)> done)
 {
-    if (!Session::instance().signedIn()) {
-        dlog(QStringLiteral("⚠️ ") + spec.name + QStringLiteral(" download skipped: no signed-in user"));
-        DownloadResult r;
-        r.why = QStringLiteral("no signed-in user");
-        QTimer::singleShot(0, [done = std::move(done), r] { done(r); });
-        return;
-    }
     QString path = spec.path;
     if (spec.appendBranch)
         path += QString::number(Session::instance().branchId());
@@ -61,6 +55,29 @@ void fetch(const DownloadSpec& spec, std::function<void(const DownloadResult&)> 
         else
             dlog(QStringLiteral("⬇️ ") + spec.name + QStringLiteral(" download: status ") + QString::number(r.status));
         done(r);
+    });
+}
+} // namespace
+
+void fetch(const DownloadSpec& spec, std::function<void(const DownloadResult&)> done)
+{
+    if (!Session::instance().signedIn()) {
+        dlog(QStringLiteral("⚠️ ") + spec.name + QStringLiteral(" download skipped: no signed-in user"));
+        DownloadResult r;
+        r.why = QStringLiteral("no signed-in user");
+        QTimer::singleShot(0, [done = std::move(done), r] { done(r); });
+        return;
+    }
+    // The start-up downloads may come before the tokens are read back from the
+    // credential store; they wait for them, briefly.
+    Session::instance().whenTokensKnown([spec, done = std::move(done)]() mutable {
+        if (!Session::instance().signedIn()) {
+            DownloadResult r;
+            r.why = QStringLiteral("no signed-in user");
+            done(r);
+            return;
+        }
+        send(spec, std::move(done));
     });
 }
 

@@ -130,6 +130,26 @@ private slots:
                  QStringLiteral("accessToken=acc-1; refreshToken=ref-1"));
     }
 
+    void waitsForTokensStillBeingRead()
+    {
+        SessionUser u;
+        u.id = 1;
+        u.branchId = 7;
+        Session::instance().setCurrent(u); // tokens not known yet
+        Session::instance().setTokensPending(true);
+        server.addRest("GET", "/api/v1/customer/7", 200, R"({"success":true,"data":[]})");
+        bool done = false;
+        SyncDownloader::fetch({QStringLiteral("customers"), QStringLiteral("/customer/")},
+                              [&](const DownloadResult&) { done = true; });
+        QTest::qWait(200);
+        QVERIFY(server.requests().isEmpty());
+        signIn();
+        Session::instance().setTokensPending(false);
+        QTRY_VERIFY(done);
+        QCOMPARE(server.requests().first().toObject().value("headers").toObject().value("cookie").toString(),
+                 QStringLiteral("accessToken=acc-1; refreshToken=ref-1"));
+    }
+
     void hungServerEndsTheDownload()
     {
         signIn();

@@ -12,6 +12,8 @@ QString cleaned(const QVariant& v)
     return s;
 }
 
+} // namespace
+
 bool isIntegral(const QVariant& v)
 {
     switch (v.typeId()) {
@@ -28,8 +30,6 @@ bool isIntegral(const QVariant& v)
         return false;
     }
 }
-
-} // namespace
 
 std::optional<qint64> toInt64(const QVariant& v)
 {

@@ -22,6 +22,9 @@ QString toText(const QVariant& v, const QString& fallback);
 // true, 1, "1", "true" (any case) are true.
 bool toBool(const QVariant& v, bool fallback = false);
 
+// True for the integer types a QVariant can hold.
+bool isIntegral(const QVariant& v);
+
 // A JSON value as a QVariant that keeps integers as qint64.
 QVariant fromJson(const QJsonValue& v);
 

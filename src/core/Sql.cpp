@@ -1,5 +1,6 @@
 #include "core/Sql.h"
 
+#include "core/Lenient.h"
 #include "core/OfflineDB.h"
 
 #include <SQLiteCpp/Exception.h>
@@ -21,19 +22,13 @@ void bind(SQLite::Statement& st, const Params& params)
             st.bind(idx);
             continue;
         }
+        if (Lenient::isIntegral(v)) {
+            st.bind(idx, static_cast<int64_t>(v.toLongLong()));
+            continue;
+        }
         switch (v.typeId()) {
         case QMetaType::Bool:
             st.bind(idx, v.toBool() ? 1 : 0);
-            break;
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::Long:
-        case QMetaType::LongLong:
-        case QMetaType::ULong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-            st.bind(idx, static_cast<int64_t>(v.toLongLong()));
             break;
         case QMetaType::Double:
         case QMetaType::Float:

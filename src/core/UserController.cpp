@@ -97,11 +97,7 @@ UploadSpec uploadSpec()
     s.acceptStatusOk = false; // only "success" true counts for users
     s.table = QStringLiteral("users");
     s.keyColumn = QStringLiteral("id");
-    s.pendingFilter = []() -> std::optional<std::pair<QString, QVariantList>> {
-        if (!Session::instance().signedIn())
-            return std::nullopt;
-        return std::pair<QString, QVariantList>(QStringLiteral("branchId = ?"), {Session::instance().branchId()});
-    };
+    s.pendingFilter = UploadSpec::currentBranch();
     s.toPayload = [](const sql::Row& r) {
         const auto textOrNow = [&r](const char* col) {
             return Lenient::toText(r.value(QLatin1String(col))).value_or(TimeUtil::nowUtcIso());

@@ -224,10 +224,7 @@ UploadSpec ProductLedgerController::uploadSpec()
     s.keyColumn = QStringLiteral("sno");
     s.updatedAtColumn = QStringLiteral("updated_at");
     // A row without sno never leaves the device.
-    s.pendingFilter = [] {
-        return std::optional<std::pair<QString, QVariantList>>(std::pair<QString, QVariantList>(
-            QStringLiteral("sno IS NOT NULL"), {}));
-    };
+    s.pendingFilter = UploadSpec::where(QStringLiteral("sno IS NOT NULL"));
     s.toPayload = [](const sql::Row& row) { return ProductLedgerModel::fromMap(row).toMap(); };
     return s;
 }

@@ -72,10 +72,7 @@ UploadSpec uploadSpec()
     s.table = kTable;
     s.keyColumn = QStringLiteral("id");
     // Only the record in use travels.
-    s.pendingFilter = [] {
-        return std::optional<std::pair<QString, QVariantList>>(
-            std::pair<QString, QVariantList>(QStringLiteral("rowid = (SELECT rowid FROM shop_details LIMIT 1)"), {}));
-    };
+    s.pendingFilter = UploadSpec::where(QStringLiteral("rowid = (SELECT rowid FROM shop_details LIMIT 1)"));
     s.toPayload = recordOfRow;
     return s;
 }

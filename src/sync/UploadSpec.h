@@ -42,7 +42,12 @@ struct UploadSpec {
     QString updatedAtColumn = QStringLiteral("updated_at"); // empty when the table has none
     // Further conditions on the pending rows (SQL with ? placeholders and its
     // values). std::nullopt means the rows can't be collected now (no signed-in user).
-    std::function<std::optional<std::pair<QString, QVariantList>>()> pendingFilter;
+    using Filter = std::optional<std::pair<QString, QVariantList>>;
+    std::function<Filter()> pendingFilter;
+    // A fixed condition, and the rows of the signed-in user's branch (none
+    // without a user).
+    static std::function<Filter()> where(const QString& condition, const QVariantList& values = {});
+    static std::function<Filter()> currentBranch();
     QString orderBy = QStringLiteral("rowid"); // order of the pending rows (SQL)
     // Which rows wait for upload; tables whose sync_status has no default also
     // count rows that were never given one.

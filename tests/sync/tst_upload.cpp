@@ -28,8 +28,7 @@ class TestUpload : public QObject {
         s.table = QStringLiteral("customers");
         s.connectTimeoutMs = 3000;
         s.replyTimeoutMs = 1500;
-        s.pendingFilter = [] { return std::optional<std::pair<QString, QVariantList>>(
-                                   std::pair<QString, QVariantList>(QStringLiteral("branchId = ?"), {qint64(7)})); };
+        s.pendingFilter = UploadSpec::where(QStringLiteral("branchId = ?"), {qint64(7)});
         s.toPayload = [](const sql::Row& r) {
             QJsonObject o;
             o["id"] = Lenient::toInt64(r.value("id"), 0);

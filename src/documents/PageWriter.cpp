@@ -404,9 +404,12 @@ void PageWriter::table(const Table& t)
             const qreal height = segment + 2 * pad;
             const qreal top = m_y;
             const qreal x0 = left();
-            place([border, widths, cells, next, upTo, top, height, x0, pad](QPainter& p) {
+            const QColor background = t.rowBackground ? t.rowBackground(r) : QColor(Qt::transparent);
+            place([border, background, widths, cells, next, upTo, top, height, x0, pad](QPainter& p) {
                 qreal x = x0;
                 for (int c = 0; c < cells.size(); ++c) {
+                    if (background.alpha() > 0)
+                        p.fillRect(QRectF(x, top, widths.at(c), height), background);
                     cells.at(c)->draw(p, x + pad, top + pad, next.at(c), upTo.at(c));
                     if (border.widthF() > 0) {
                         p.setPen(border);

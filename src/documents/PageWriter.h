@@ -61,6 +61,8 @@ struct Table {
     bool showHeader = true;
     // A style for one body cell (totals rows, highlighted amounts); bodyStyle when unset.
     std::function<TextStyle(int row, int column)> cellStyle;
+    // A background for one body row (striped tables); none when unset or transparent.
+    std::function<QColor(int row)> rowBackground;
 };
 
 // Lays blocks down the page from top to bottom and begins a new page when the

@@ -7,6 +7,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace Printing {
@@ -42,17 +43,28 @@ Outcome printOn(const Document& doc, QPrinter& printer)
     return out;
 }
 
-QString safeFileName(const QString& jobName)
-{
-    QString name = jobName.trimmed();
-    static const QString bad = QStringLiteral("/\\:*?\"<>|");
-    for (QChar& c : name)
-        if (bad.contains(c))
-            c = QLatin1Char('_');
-    return name.isEmpty() ? QStringLiteral("Document") : name;
-}
-
 } // namespace
+
+QString safeFileName(const QString& text, const QString& fallback)
+{
+    static const QString refused = QStringLiteral("/\\:*?\"<>|");
+    QString name;
+    name.reserve(text.size());
+    for (const QChar c : text)
+        name += (refused.contains(c) || c.category() == QChar::Other_Control) ? QLatin1Char('_') : c;
+    // Trailing dots and blanks are dropped by some file systems; "." and ".." name folders.
+    while (!name.isEmpty() && (name.front().isSpace() || name.front() == QLatin1Char('.')))
+        name.remove(0, 1);
+    while (!name.isEmpty() && (name.back().isSpace() || name.back() == QLatin1Char('.')))
+        name.chop(1);
+    if (name.size() > 120)
+        name.truncate(name.at(119).isHighSurrogate() ? 119 : 120);
+    static const QRegularExpression device(QStringLiteral("^(CON|PRN|AUX|NUL|COM[1-9]|LPT[1-9])$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    if (device.match(name.section(QLatin1Char('.'), 0, 0)).hasMatch())
+        name.prepend(QLatin1Char('_'));
+    return name.isEmpty() ? fallback : name;
+}
 
 QStringList installedPrinters()
 {
@@ -90,7 +102,7 @@ Outcome handOver(const Document& doc, const QString& jobName, QWidget* parent)
 {
     if (installedPrinters().isEmpty()) {
         const QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        const QString suggested = QDir(dir).filePath(safeFileName(jobName) + QStringLiteral(".pdf"));
+        const QString suggested = QDir(dir).filePath(safeFileName(jobName, QStringLiteral("Document")) + QStringLiteral(".pdf"));
         const QString path = Dialogs::saveFile(parent, jobName, suggested, {{QStringLiteral("PDF"), {QStringLiteral("pdf")}}});
         if (path.isEmpty())
             return {Outcome::Kind::Cancelled, {}, {}};

@@ -22,6 +22,12 @@ struct Outcome {
     bool ok() const { return kind == Kind::Printed || kind == Kind::Saved; }
 };
 
+// A file name (without folder) made from free text such as a product name:
+// path separators, characters file systems refuse and control characters
+// become "_", leading and trailing blanks and dots go, device names of
+// Windows are prefixed; `fallback` when nothing is left.
+QString safeFileName(const QString& text, const QString& fallback = QStringLiteral("Document"));
+
 // The installed printers (QPrinterInfo).
 QStringList installedPrinters();
 

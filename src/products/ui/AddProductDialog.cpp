@@ -1,0 +1,54 @@
+#include "products/ui/AddProductDialog.h"
+
+#include "core/Booking.h"
+#include "core/Ids.h"
+#include "core/Registry.h"
+#include "products/ProductLedgerController.h"
+#include "products/ProductsController.h"
+#include "products/UnitController.h"
+#include "products/ui/ProductsUi.h"
+#include "widgets/Toast.h"
+
+using F = ProductFieldsForm;
+
+AddProductDialog::AddProductDialog(const QString& initialName, std::function<void()> onProductAdded,
+                                   QWidget* parent)
+    : ProductDialogBase(QStringLiteral("Add New Product"), QStringLiteral("Save Product"),
+                        [] { return QString::number(UniqueIdGenerator::generate()); }, parent)
+    , m_onProductAdded(std::move(onProductAdded))
+    , m_products(Registry::findOrPut<ProductsController>())
+{
+    setObjectName(QStringLiteral("addProductDialog"));
+    form()->setText(F::Name, initialName);
+    form()->setText(F::ItemCode, QString::number(UniqueIdGenerator::generate()));
+    form()->loadUnits(Registry::findOrPut<UnitController>());
+}
+
+ProductsModel AddProductDialog::productFromForm() const
+{
+    ProductsModel p = form()->productFields();
+    p.id = UniqueIdGenerator::generate();
+    p.item_code = ProductsUi::readWhole(form()->text(F::ItemCode)).value_or(0);
+    p.quantity = ProductsUi::readDecimal(form()->text(F::Quantity));
+    p.server_id = ServerIdGenerator::generate();
+    return p;
+}
+
+bool AddProductDialog::commit(QString& error)
+{
+    // Like the product form, the opening stock is explained by a ledger row,
+    // written in the same booking as the product.
+    const ProductsModel product = productFromForm();
+    auto* ledger = Registry::findOrPut<ProductLedgerController>();
+    const bool ok = Booking::run(
+        [&](QString& why) {
+            return m_products->addProduct(product, &why) && ledger->addItem(stockLedgerRow(product, false), &why);
+        },
+        &error);
+    if (!ok)
+        return false;
+    ToastHelper::showSuccessToast(QStringLiteral("Product Added"), parentWidget() ? parentWidget() : this);
+    if (m_onProductAdded)
+        m_onProductAdded();
+    return true;
+}

@@ -1,0 +1,411 @@
+#include "products/ui/ProductFieldsForm.h"
+
+#include "core/Constants.h"
+#include "core/Ids.h"
+#include "core/Session.h"
+#include "products/UnitController.h"
+#include "products/ui/ProductsUi.h"
+
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStringListModel>
+#include <QStyle>
+#include <QVBoxLayout>
+
+using Kind = ProductIcons::Kind;
+
+namespace {
+// The order Enter walks through the fields; Margin is not in it.
+constexpr ProductFieldsForm::Field kChain[] = {
+    ProductFieldsForm::Name,          ProductFieldsForm::ItemCode,  ProductFieldsForm::Brand,
+    ProductFieldsForm::Category,      ProductFieldsForm::Manufacturer, ProductFieldsForm::PurchasePrice,
+    ProductFieldsForm::SalePrice,     ProductFieldsForm::Quantity,  ProductFieldsForm::LowAlert,
+    ProductFieldsForm::Unit,
+};
+
+bool isEnter(QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+QHBoxLayout* pairRow(QWidget* a, QWidget* b)
+{
+    auto* h = new QHBoxLayout;
+    h->setSpacing(16);
+    h->addWidget(a, 1, Qt::AlignTop);
+    h->addWidget(b, 1, Qt::AlignTop);
+    return h;
+}
+} // namespace
+
+ProductFieldsForm::ProductFieldsForm(std::function<QString()> generateCode, QWidget* parent)
+    : QWidget(parent)
+    , m_generateCode(std::move(generateCode))
+{
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(14);
+
+    // Product name beside the item code and its "Generate" button (3 : 1).
+    auto* codeHalf = new QWidget;
+    auto* ch = new QHBoxLayout(codeHalf);
+    ch->setContentsMargins(0, 0, 0, 0);
+    ch->setSpacing(8);
+    ch->addWidget(wrap(ItemCode, QStringLiteral("Item Code"), Kind::QrCode), 3, Qt::AlignTop);
+    m_generate = ProductsUi::outlinedButton(QStringLiteral("Generate"), Kind::Sync);
+    m_generate->setObjectName(QStringLiteral("generateCode"));
+    m_generate->setMinimumHeight(52);
+    m_generate->setFocusPolicy(Qt::NoFocus);
+    connect(m_generate, &QPushButton::clicked, this, [this] { setText(ItemCode, m_generateCode()); });
+    ch->addWidget(m_generate, 1, Qt::AlignTop);
+    v->addLayout(pairRow(wrap(Name, QStringLiteral("Product Name"), Kind::ShoppingBag), codeHalf));
+    v->addLayout(pairRow(wrap(Brand, QStringLiteral("Brand"), Kind::Brand),
+                         wrap(Category, QStringLiteral("Category"), Kind::Category)));
+    v->addWidget(wrap(Manufacturer, QStringLiteral("Manufacturer"), Kind::Factory));
+    v->addLayout(pairRow(wrap(PurchasePrice, QStringLiteral("Purchase Price"), Kind::Money),
+                         wrap(SalePrice, QStringLiteral("Sale Price"), Kind::PriceTag)));
+    v->addLayout(pairRow(wrap(Margin, QStringLiteral("Margin"), Kind::TrendingUp),
+                         wrap(Quantity, QStringLiteral("Quantity"), Kind::Inventory)));
+    v->addLayout(pairRow(wrap(LowAlert, QStringLiteral("Low Quantity Alert"), Kind::Warning),
+                         wrap(Unit, QStringLiteral("Unit"), Kind::Label, QStringLiteral("Select unit"))));
+
+    ProductsUi::setReadOnly(m_fields[Margin]);
+    for (Field f : {ItemCode})
+        field(f)->setInputMethodHints(Qt::ImhDigitsOnly);
+    for (Field f : {PurchasePrice, SalePrice, Quantity, LowAlert})
+        field(f)->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    for (Field f : {PurchasePrice, SalePrice, Margin, Quantity})
+        field(f)->setText(QStringLiteral("0.00"));
+    field(LowAlert)->setText(QStringLiteral("10"));
+    for (Field f : {PurchasePrice, SalePrice})
+        connect(field(f), &QLineEdit::textChanged, this, [this] {
+            if (!m_filling)
+                recomputeMargin();
+        });
+
+    m_suggestions = new QStringListModel(this);
+    m_completer = new QCompleter(m_suggestions, this);
+    m_completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+    m_completer->setMaxVisibleItems(7); // about 200 px
+    m_completer->setWidget(field(Unit));
+    m_completer->popup()->setObjectName(QStringLiteral("unitSuggestions"));
+    connect(m_completer, qOverload<const QString&>(&QCompleter::activated), this,
+            [this](const QString& name) { chooseUnit(name); });
+    connect(field(Unit), &QLineEdit::textEdited, this, &ProductFieldsForm::unitTextChanged);
+}
+
+QWidget* ProductFieldsForm::wrap(Field f, const QString& label, ProductIcons::Kind icon, const QString& hint)
+{
+    const ProductsUi::LabeledField lf = ProductsUi::labeledField(label, icon, hint);
+    lf.edit->setObjectName(QStringLiteral("field_") + QString::number(int(f)));
+    lf.edit->installEventFilter(this);
+    m_fields[size_t(f)] = lf;
+    return lf.holder;
+}
+
+QString ProductFieldsForm::text(Field f) const
+{
+    return field(f)->text();
+}
+
+void ProductFieldsForm::setText(Field f, const QString& text)
+{
+    // Filling a field is no typing: the margin keeps what it shows.
+    m_filling = true;
+    field(f)->setText(text);
+    m_filling = false;
+}
+
+ProductsModel ProductFieldsForm::productFields() const
+{
+    ProductsModel p;
+    p.item_name = text(Name);
+    p.brand = text(Brand);
+    p.category = text(Category);
+    p.manufacture = text(Manufacturer);
+    p.p_price = ProductsUi::readDecimal(text(PurchasePrice));
+    p.s_price = ProductsUi::readDecimal(text(SalePrice));
+    p.margin = ProductsUi::readDecimal(text(Margin));
+    p.low_quantity_threshold = ProductsUi::readDecimal(text(LowAlert)).value_or(10.0);
+    p.unit = text(Unit);
+    p.date = Constants::dateformate();
+    if (const auto& user = Session::instance().current())
+        p.branchId = user->branchId;
+    p.sync_status = QStringLiteral("pending");
+    return p;
+}
+
+bool ProductFieldsForm::validate()
+{
+    // A name of blanks passes, as typed.
+    const QString name = text(Name).isEmpty() ? QStringLiteral("Required") : QString();
+    const QString alert = text(LowAlert);
+    const QString alertError = alert.isEmpty()                        ? QStringLiteral("Required")
+                             : !ProductsUi::readDecimal(alert) ? QStringLiteral("Must be a number")
+                                                               : QString();
+    m_fields[Name].setError(name);
+    m_fields[LowAlert].setError(alertError);
+    return name.isEmpty() && alertError.isEmpty();
+}
+
+QString ProductFieldsForm::error(Field f) const
+{
+    return m_fields[size_t(f)].errorText();
+}
+
+void ProductFieldsForm::recomputeMargin()
+{
+    const double p = ProductsUi::readDecimal(text(PurchasePrice)).value_or(0.0);
+    const double s = ProductsUi::readDecimal(text(SalePrice)).value_or(0.0);
+    setText(Margin, QString::number(s - p, 'f', 2));
+}
+
+void ProductFieldsForm::loadUnits(UnitController* units, const QString& productUnit)
+{
+    m_units = units;
+    // The field starts from the unit shown, so the suggestions must too.
+    units->setSearchQuery(QString());
+    m_unitList = units->filteredUnits();
+    m_selected.reset();
+    if (!productUnit.isEmpty()) {
+        for (const UnitModel& u : units->units()) {
+            if (u.unit_name == productUnit) {
+                m_selected = u;
+                break;
+            }
+        }
+        if (m_selected && std::none_of(m_unitList.cbegin(), m_unitList.cend(),
+                                       [&](const UnitModel& u) { return u.unit_name == productUnit; }))
+            m_unitList.prepend(*m_selected);
+        // A unit that is no longer in the list is still the product's: shown and kept.
+        setText(Unit, productUnit);
+    }
+    refreshSuggestions();
+}
+
+void ProductFieldsForm::unitTextChanged(const QString& text)
+{
+    if (m_units) {
+        m_units->setSearchQuery(text);
+        m_unitList = m_units->filteredUnits();
+    }
+    if (text.isEmpty())
+        m_selected.reset();
+    refreshSuggestions();
+    if (m_suggestions->rowCount() > 0)
+        m_completer->complete();
+    else
+        m_completer->popup()->hide();
+}
+
+QStringList ProductFieldsForm::unitSuggestions() const
+{
+    const QString needle = text(Unit).toLower();
+    QStringList out;
+    for (const UnitModel& u : m_unitList) {
+        if (u.unit_name.toLower().contains(needle))
+            out << u.unit_name;
+    }
+    if (m_selected && !out.contains(m_selected->unit_name))
+        out.prepend(m_selected->unit_name);
+    return out;
+}
+
+QAbstractItemView* ProductFieldsForm::unitPopup() const
+{
+    return m_completer->popup();
+}
+
+void ProductFieldsForm::refreshSuggestions()
+{
+    m_suggestions->setStringList(unitSuggestions());
+}
+
+void ProductFieldsForm::chooseUnit(const QString& name)
+{
+    for (const UnitModel& u : m_unitList) {
+        if (u.unit_name == name) {
+            m_selected = u;
+            break;
+        }
+    }
+    setText(Unit, name);
+    m_completer->popup()->hide();
+    if (m_save)
+        m_save->setFocus(Qt::TabFocusReason);
+}
+
+void ProductFieldsForm::focusNext(Field from)
+{
+    const auto* at = std::find(std::begin(kChain), std::end(kChain), from);
+    if (at == std::end(kChain) || at + 1 == std::end(kChain)) {
+        if (m_save)
+            m_save->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    field(*(at + 1))->setFocus(Qt::TabFocusReason);
+}
+
+bool ProductFieldsForm::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    const auto* at = std::find_if(m_fields.cbegin(), m_fields.cend(),
+                                  [edit](const ProductsUi::LabeledField& lf) { return edit && lf.edit == edit; });
+    if (at == m_fields.cend())
+        return QWidget::eventFilter(watched, event);
+    const Field f = Field(at - m_fields.cbegin());
+    if (f == Unit && event->type() == QEvent::FocusIn) {
+        refreshSuggestions();
+        if (m_suggestions->rowCount() > 0)
+            m_completer->complete();
+    }
+    if (isEnter(event)) {
+        // In the unit field Enter takes the highlighted suggestion, if any,
+        // and moves on to the save button either way.
+        const QModelIndex current = m_completer->popup()->currentIndex();
+        if (f == Unit && m_completer->popup()->isVisible() && current.isValid())
+            chooseUnit(current.data().toString());
+        else
+            focusNext(f);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---- the dialog frame ----------------------------------------------------------
+
+ProductDialogBase::ProductDialogBase(const QString& title, const QString& saveText,
+                                     std::function<QString()> generateCode, QWidget* parent)
+    : QDialog(parent)
+{
+    setModal(true);
+    setWindowTitle(title);
+    setObjectName(QStringLiteral("productDialog"));
+    setStyleSheet(QStringLiteral("#productDialog { background: white; }"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("dialogContent"));
+    content->setStyleSheet(QStringLiteral("#dialogContent { background: white; }"));
+    auto* v = new QVBoxLayout(content);
+    v->setContentsMargins(24, 20, 24, 20);
+    v->setSpacing(16);
+    v->addWidget(ProductsUi::dialogTitleRow(title, this));
+    m_form = new ProductFieldsForm(std::move(generateCode));
+    v->addWidget(m_form);
+
+    m_saveError = ProductsUi::failureLine();
+    v->addWidget(m_saveError);
+
+    m_buttonRow = new QWidget;
+    auto* buttons = new QHBoxLayout(m_buttonRow);
+    buttons->setContentsMargins(0, 16, 0, 0);
+    buttons->addStretch(1);
+    m_cancel = ProductsUi::textButton(QStringLiteral("Cancel"), ProductsUi::danger);
+    m_cancel->setObjectName(QStringLiteral("cancelButton"));
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    buttons->addWidget(m_cancel);
+    m_save = ProductsUi::accentButton(saveText);
+    m_save->setObjectName(QStringLiteral("saveButton"));
+    connect(m_save, &QPushButton::clicked, this, &ProductDialogBase::save);
+    buttons->addWidget(m_save);
+    v->addWidget(m_buttonRow);
+    v->addStretch(1);
+    scroll->setWidget(content);
+    outer->addWidget(scroll);
+
+    m_form->setSaveButton(m_save);
+    // Enter belongs to the fields' chain; on the focused save button it presses it.
+    m_save->installEventFilter(this);
+    // As wide as 800 px allows and as high as the fields need; a lower window scrolls them.
+    const int width = parent ? qMin(800, parent->window()->width() - 48) : 800;
+    const int room = parent ? parent->window()->height() - 48 : 720;
+    resize(qMax(480, width), qMin(content->sizeHint().height() + 48, qMax(300, room))); // room for two messages
+}
+
+void ProductDialogBase::addLeadingButton(QPushButton* button)
+{
+    static_cast<QHBoxLayout*>(m_buttonRow->layout())->insertWidget(0, button);
+}
+
+QString ProductDialogBase::saveError() const
+{
+    return m_saveError->isHidden() ? QString() : m_saveError->text();
+}
+
+bool ProductDialogBase::save()
+{
+    // One dialog stores one product, however often the button is pressed.
+    if (m_saved)
+        return false;
+    m_saveError->hide();
+    if (!m_form->validate())
+        return false;
+    QString error;
+    if (!commit(error)) {
+        // The dialog stays open with everything typed.
+        m_saveError->setText(error.isEmpty() ? QStringLiteral("The product could not be saved.") : error);
+        m_saveError->show();
+        return false;
+    }
+    m_saved = true;
+    accept();
+    return true;
+}
+
+bool ProductDialogBase::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_save && isEnter(event)) {
+        m_save->click();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void ProductDialogBase::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // No button answers Enter by itself; the fields pass it along.
+    for (QPushButton* b : findChildren<QPushButton*>()) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+    m_form->field(ProductFieldsForm::Name)->setFocus(Qt::OtherFocusReason);
+}
+
+ProductLedgerModel ProductDialogBase::stockLedgerRow(const ProductsModel& product, bool updated) const
+{
+    const QString brand = form()->text(ProductFieldsForm::Brand);
+    ProductLedgerModel row;
+    row.sno = UniqueIdGenerator::generate();
+    row.item_code = product.item_code;
+    row.available_quantity = product.quantity.value_or(0.0);
+    row.remaining_quantity = row.available_quantity;
+    row.purchase_quantity = 0;
+    row.purchase_return = 0;
+    row.sale_quantity = 0;
+    row.sale_return = 0;
+    row.margin = ProductsUi::readDecimal(form()->text(ProductFieldsForm::Margin)).value_or(0.0);
+    row.description = product.item_name.value_or(QString()) + QStringLiteral(" (") + brand + QLatin1Char(')')
+        + (updated ? QStringLiteral(" - Updated") : QString());
+    row.date = Constants::dateformate();
+    row.time = Constants::timeFormat();
+    row.server_id = ServerIdGenerator::generate();
+    row.branchId = product.branchId.value_or(0);
+    row.sync_status = QStringLiteral("pending");
+    row.is_deleted = 0;
+    return row;
+}

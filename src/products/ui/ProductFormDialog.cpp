@@ -1,0 +1,105 @@
+#include "products/ui/ProductFormDialog.h"
+
+#include "core/Booking.h"
+#include "core/Constants.h"
+#include "core/Ids.h"
+#include "core/Registry.h"
+#include "products/ProductCodeGenerator.h"
+#include "products/ProductLedgerController.h"
+#include "products/ProductsController.h"
+#include "products/UnitController.h"
+#include "products/ui/ProductsUi.h"
+#include "widgets/Toast.h"
+
+#include <QPushButton>
+
+using F = ProductFieldsForm;
+
+namespace {
+QString shortestOr(const std::optional<double>& v)
+{
+    return v ? ProductsUi::shortestText(*v) : QStringLiteral("0.00");
+}
+} // namespace
+
+ProductFormDialog::ProductFormDialog(const std::optional<ProductsModel>& product, QWidget* parent)
+    : ProductDialogBase(product ? QStringLiteral("Edit Product") : QStringLiteral("Add New Product"),
+                        product ? QStringLiteral("Update Product") : QStringLiteral("Save Product"),
+                        [] { return QString::number(ProductCodeGenerator::generateProductCode()); }, parent)
+    , m_product(product)
+    , m_products(Registry::findOrPut<ProductsController>())
+    , m_ledger(Registry::findOrPut<ProductLedgerController>())
+{
+    ProductFieldsForm* f = form();
+    if (m_product) {
+        const ProductsModel& p = *m_product;
+        f->setText(F::Name, p.item_name.value_or(QString()));
+        f->setText(F::ItemCode, p.item_code ? QString::number(*p.item_code) : QString());
+        f->setText(F::Brand, p.brand.value_or(QString()));
+        f->setText(F::Category, p.category.value_or(QString()));
+        f->setText(F::Manufacturer, p.manufacture.value_or(QString()));
+        f->setText(F::PurchasePrice, shortestOr(p.p_price));
+        f->setText(F::SalePrice, shortestOr(p.s_price));
+        f->setText(F::Margin, shortestOr(p.margin));
+        f->setText(F::Quantity, shortestOr(p.quantity));
+        f->setText(F::LowAlert, ProductsUi::shortestText(p.low_quantity_threshold));
+
+        m_barcode = ProductsUi::textButton(QStringLiteral("Generate Barcode"), ProductsUi::blue,
+                                           ProductIcons::Kind::BarcodeReader);
+        m_barcode->setObjectName(QStringLiteral("generateBarcode"));
+        connect(m_barcode, &QPushButton::clicked, this, [this] {
+            // The labels show the product as stored, not as edited here.
+            const ProductsModel* stored = m_product->id ? m_products->findById(*m_product->id) : nullptr;
+            ProductsUi::openBarcodeDialog(stored ? *stored : *m_product, this);
+        });
+        addLeadingButton(m_barcode);
+    }
+    f->loadUnits(Registry::findOrPut<UnitController>(), m_product ? m_product->unit.value_or(QString()) : QString());
+}
+
+ProductsModel ProductFormDialog::productFromForm() const
+{
+    const ProductFieldsForm* f = form();
+    ProductsModel p = f->productFields();
+    if (m_product) {
+        // An edit keeps the record's identity and deletion flag.
+        p.id = m_product->id;
+        p.server_id = m_product->server_id;
+        p.is_deleted = m_product->is_deleted;
+    }
+    if (!p.id)
+        p.id = UniqueIdGenerator::generate();
+    if (!p.server_id || p.server_id->isEmpty())
+        p.server_id = ServerIdGenerator::generate();
+    // A code that does not read as a whole number is replaced by a generated one.
+    p.item_code = ProductsUi::readWhole(f->text(F::ItemCode)).value_or(UniqueIdGenerator::generate());
+    p.quantity = ProductsUi::readDecimal(f->text(F::Quantity)).value_or(0.0);
+    return p;
+}
+
+bool ProductFormDialog::commit(QString& error)
+{
+    const ProductsModel product = productFromForm();
+    // The ledger explains the stock: a new product's opening stock, and an
+    // edit that changes the stock (or finds the code without any row yet).
+    bool writeRow = true;
+    if (isEditing()) {
+        const ProductsModel* stored = m_products->findById(*product.id);
+        const double before = (stored ? stored->quantity : m_product->quantity).value_or(0.0);
+        const bool hasRows = std::any_of(m_ledger->items().cbegin(), m_ledger->items().cend(),
+                                         [&](const ProductLedgerModel& r) { return r.item_code == product.item_code; });
+        writeRow = !hasRows || before != product.quantity.value_or(0.0);
+    }
+    const bool ok = Booking::run(
+        [&](QString& why) {
+            const bool stored = isEditing() ? m_products->updateProduct(product, &why)
+                                            : m_products->addProduct(product, &why);
+            return stored && (!writeRow || m_ledger->addItem(stockLedgerRow(product, isEditing()), &why));
+        },
+        &error);
+    if (!ok)
+        return false;
+    ToastHelper::showSuccessToast(isEditing() ? QStringLiteral("Product Updated") : QStringLiteral("Product Added"),
+                                  parentWidget() ? parentWidget() : this);
+    return true;
+}

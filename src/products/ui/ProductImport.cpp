@@ -1,0 +1,260 @@
+#include "products/ui/ProductImport.h"
+
+#include "core/Log.h"
+#include "products/ProductsController.h"
+#include "products/ui/ProductsUi.h"
+#include "products/ui/Spinner.h"
+#include "shell/Theme.h"
+#include "widgets/Dialogs.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace ProductImport {
+namespace {
+
+// The bar follows the size of the window it sits in.
+class Snackbar : public QWidget {
+public:
+    Snackbar(QWidget* host, const QString& title, const QString& message, const QColor& color, int durationMs)
+        : QWidget(host)
+    {
+        setObjectName(QStringLiteral("snackbar"));
+        setProperty("title", title);
+        setProperty("message", message);
+        setAttribute(Qt::WA_StyledBackground);
+        setStyleSheet(QStringLiteral("#snackbar { background: %1; border-radius: 8px; } QLabel { color: white; }")
+                          .arg(color.name()));
+        auto* v = new QVBoxLayout(this);
+        v->setContentsMargins(16, 10, 16, 10);
+        v->setSpacing(2);
+        const Qt::Alignment start = QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft);
+        auto* t = new QLabel(title);
+        t->setStyleSheet(QStringLiteral("font-weight: 700;"));
+        t->setAlignment(start);
+        auto* m = new QLabel(message);
+        m->setAlignment(start);
+        m->setWordWrap(true);
+        m->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        v->addWidget(t);
+        v->addWidget(m);
+        host->installEventFilter(this);
+        place();
+        show();
+        raise();
+        QTimer::singleShot(durationMs, this, &QObject::deleteLater);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == parentWidget() && event->type() == QEvent::Resize)
+            place();
+        return false;
+    }
+
+private:
+    void place()
+    {
+        const int w = parentWidget()->width() - 32;
+        setFixedWidth(qMax(200, w));
+        setFixedHeight(heightForWidth(width()) > 0 ? heightForWidth(width()) : sizeHint().height());
+        move(16, parentWidget()->height() - height() - 16);
+    }
+};
+
+QDialog* progressDialog(QWidget* parent)
+{
+    auto* d = new QDialog(parent);
+    d->setObjectName(QStringLiteral("importProgress"));
+    d->setWindowTitle(QStringLiteral("Processing Import"));
+    d->setModal(true);
+    auto* v = new QVBoxLayout(d);
+    v->setContentsMargins(24, 20, 24, 16);
+    auto* title = new QLabel(QStringLiteral("Processing Import"));
+    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
+    v->addWidget(title);
+    auto* row = new QHBoxLayout;
+    row->addWidget(new Spinner(ProductsUi::accent, 28, d));
+    row->addSpacing(20);
+    row->addWidget(new QLabel(QStringLiteral("Validating and importing products...")), 1);
+    v->addLayout(row);
+    auto* cancel = ProductsUi::textButton(QStringLiteral("Cancel"), ProductsUi::accent);
+    // Only the dialog closes; the import runs on and its results still show.
+    QObject::connect(cancel, &QPushButton::clicked, d, &QDialog::close);
+    v->addWidget(cancel, 0, Qt::AlignRight);
+    return d;
+}
+
+} // namespace
+
+QWidget* summaryCard(const QString& title, int count, const QString& caption, const QColor& color,
+                     ProductIcons::Kind icon)
+{
+    auto* card = new QFrame;
+    card->setObjectName(QStringLiteral("summaryCard"));
+    card->setStyleSheet(QStringLiteral("#summaryCard { background: rgba(%1,%2,%3,26); border: 1px solid rgba(%1,%2,%3,77); "
+                                       "border-radius: 12px; } QLabel { background: transparent; border: none; }")
+                            .arg(color.red())
+                            .arg(color.green())
+                            .arg(color.blue()));
+    auto* v = new QVBoxLayout(card);
+    v->setContentsMargins(12, 12, 12, 12);
+    auto* top = new QHBoxLayout;
+    auto* iconLabel = new QLabel;
+    iconLabel->setPixmap(ProductIcons::pixmap(icon, color, 20));
+    top->addWidget(iconLabel);
+    auto* t = new QLabel(title);
+    t->setStyleSheet(QStringLiteral("color: %1; font-size: 16px; font-weight: 700;").arg(color.name()));
+    top->addWidget(t, 1);
+    v->addLayout(top);
+    auto* n = new QLabel(QString::number(count));
+    n->setObjectName(QStringLiteral("count"));
+    n->setStyleSheet(QStringLiteral("color: %1; font-size: 28px; font-weight: 700;").arg(color.name()));
+    v->addWidget(n);
+    auto* c = new QLabel(caption);
+    c->setStyleSheet(QStringLiteral("color: #757575; font-size: 12px;"));
+    v->addWidget(c);
+    return card;
+}
+
+void showSnackbar(QWidget* context, const QString& title, const QString& message, const QColor& color, int durationMs)
+{
+    if (QWidget* host = context ? context->window() : nullptr)
+        new Snackbar(host, title, message, color, durationMs);
+}
+
+QDialog* importProducts(ProductsController& controller, QWidget* parent)
+{
+    const QString path = Dialogs::openFile(parent, ImportExportService::fileDialogTitle(),
+                                           {{QStringLiteral("Excel workbook"), ImportExportService::fileExtensions()}});
+    if (path.isEmpty())
+        return nullptr;
+    QPointer<QDialog> progress = progressDialog(parent);
+    progress->setAttribute(Qt::WA_DeleteOnClose);
+    progress->open();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    ImportResult result;
+    try {
+        result = ImportExportService::_processImportFile(path, controller);
+    } catch (const std::exception& e) {
+        if (progress)
+            progress->close();
+        dlog(QStringLiteral("❌ Import failed: ") + QString::fromUtf8(e.what()));
+        showSnackbar(parent, QStringLiteral("Import Failed"), QStringLiteral("Error: ") + QString::fromUtf8(e.what()),
+                     QColor(0xD3, 0x2F, 0x2F));
+        return nullptr;
+    }
+    if (progress)
+        progress->close();
+    auto* dialog = new ImportResultsDialog(result, parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+    return dialog;
+}
+
+void downloadTemplate(QWidget* parent)
+{
+    const TemplateCopy copy = ImportExportService::downloadTemplate();
+    if (copy.ok)
+        showSnackbar(parent, QStringLiteral("Template Downloaded"), copy.message, QColor(0x2E, 0x7D, 0x32), 5000);
+    else
+        showSnackbar(parent, QStringLiteral("Error"), copy.message, QColor(0xD3, 0x2F, 0x2F));
+}
+
+} // namespace ProductImport
+
+ImportResultsDialog::ImportResultsDialog(const ImportResult& result, QWidget* parent)
+    : QDialog(parent)
+    , m_new(result.newCount())
+    , m_updated(result.updatedCount())
+    , m_failed(int(result.failed.size()))
+{
+    setObjectName(QStringLiteral("importResults"));
+    setWindowTitle(QStringLiteral("Import Results"));
+    setModal(true);
+    setMinimumWidth(600);
+    setMaximumWidth(700);
+    setStyleSheet(QStringLiteral("#importResults { background: white; }"));
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 16);
+    v->setSpacing(16);
+
+    auto* band = new QWidget;
+    band->setObjectName(QStringLiteral("resultsHeader"));
+    band->setAttribute(Qt::WA_StyledBackground);
+    band->setStyleSheet(QStringLiteral("#resultsHeader { background: %1; border-top-left-radius: 16px; "
+                                       "border-top-right-radius: 16px; }")
+                            .arg(Theme::primary.name()));
+    auto* bh = new QHBoxLayout(band);
+    bh->setContentsMargins(20, 14, 12, 14);
+    auto* icon = new QLabel;
+    icon->setPixmap(ProductIcons::pixmap(ProductIcons::Kind::ImportExport, Qt::white, 24));
+    bh->addWidget(icon);
+    auto* title = new QLabel(QStringLiteral("Import Results"));
+    title->setStyleSheet(QStringLiteral("color: white; font-size: 20px; font-weight: 600;"));
+    bh->addWidget(title, 1);
+    QToolButton* close = ProductsUi::iconButton(ProductIcons::Kind::Close, Qt::white, QStringLiteral("Close"));
+    connect(close, &QToolButton::clicked, this, &QDialog::accept);
+    bh->addWidget(close);
+    v->addWidget(band);
+
+    auto* cards = new QHBoxLayout;
+    cards->setContentsMargins(20, 0, 20, 0);
+    cards->setSpacing(16);
+    cards->addWidget(ProductImport::summaryCard(QStringLiteral("New Items"), m_new, QStringLiteral("Successfully added"),
+                                 QColor(0x43, 0xA0, 0x47), ProductIcons::Kind::CheckCircle), 1);
+    cards->addWidget(ProductImport::summaryCard(QStringLiteral("Updates"), m_updated, QStringLiteral("Successfully updated"),
+                                 QColor(0x1E, 0x88, 0xE5), ProductIcons::Kind::Update), 1);
+    cards->addWidget(ProductImport::summaryCard(QStringLiteral("Failed"), m_failed, QStringLiteral("Requires attention"),
+                                 QColor(0xFB, 0x8C, 0x00), ProductIcons::Kind::Error), 1);
+    v->addLayout(cards);
+
+    if (!result.failed.isEmpty()) {
+        auto* failures = new QWidget;
+        auto* fv = new QVBoxLayout(failures);
+        fv->setContentsMargins(20, 0, 20, 0);
+        auto* line = new QFrame;
+        line->setFrameShape(QFrame::HLine);
+        line->setStyleSheet(QStringLiteral("color: #E0E0E0;"));
+        fv->addWidget(line);
+        auto* heading = new QLabel(QStringLiteral("Failed Imports"));
+        heading->setStyleSheet(QStringLiteral("font-weight: 700;"));
+        fv->addWidget(heading);
+        auto* list = new QListWidget;
+        list->setObjectName(QStringLiteral("failureList"));
+        list->setUniformItemSizes(true);
+        list->setSelectionMode(QAbstractItemView::NoSelection);
+        list->setFocusPolicy(Qt::NoFocus);
+        list->setStyleSheet(QStringLiteral("QListWidget { border: 1px solid #E0E0E0; border-radius: 8px; } "
+                                           "QListWidget::item { padding: 6px; border-bottom: 1px solid #F0F0F0; }"));
+        const QIcon errorIcon = ProductIcons::icon(ProductIcons::Kind::Error, QColor(0xD3, 0x2F, 0x2F), 20);
+        for (const ImportFailure& f : result.failed) {
+            const QString text = f.product + QLatin1Char('\n') + QStringLiteral("Row ") + f.row + QStringLiteral(": ")
+                + f.error;
+            m_lines << text;
+            list->addItem(new QListWidgetItem(errorIcon, text));
+        }
+        // As high as its lines, up to 300 px, then it scrolls.
+        list->setFixedHeight(qMin(300, list->sizeHintForRow(0) * list->count() + 2 * list->frameWidth() + 2));
+        fv->addWidget(list);
+        v->addWidget(failures);
+    }
+
+    auto* closeButton = ProductsUi::textButton(QStringLiteral("Close"), ProductsUi::accent);
+    closeButton->setObjectName(QStringLiteral("closeResults"));
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
+    auto* bottom = new QHBoxLayout;
+    bottom->setContentsMargins(20, 0, 20, 0);
+    bottom->addStretch(1);
+    bottom->addWidget(closeButton);
+    v->addLayout(bottom);
+}

@@ -1,0 +1,787 @@
+#include "products/ui/ProductLedgerScreen.h"
+
+#include "core/I18n.h"
+#include "core/Log.h"
+#include "core/Registry.h"
+#include "documents/PdfFontHelper.h"
+#include "products/ui/LedgerIcons.h"
+#include "products/ui/ProductIcons.h"
+#include "products/ui/ProductLedgerReport.h"
+#include "settings/ShopDetailsController.h"
+#include "shell/Theme.h"
+#include "shell/Vendaro.h"
+#include "widgets/Dialogs.h"
+#include "widgets/Icons.h"
+#include "widgets/Toast.h"
+
+#include <QAbstractTableModel>
+#include <QButtonGroup>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTextLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kDateFormat = QStringLiteral("MM-dd-yyyy");
+const QString kTeal = QStringLiteral("#047C73");
+const QColor kBlue(0x15, 0x65, 0xC0);
+const QColor kRed(0xC6, 0x28, 0x28);
+const QColor kGreen(0x2E, 0x7D, 0x32);
+const QColor kOrange(0xEF, 0x6C, 0x00);
+const QColor kPurple(0x6A, 0x1B, 0x9A);
+
+const QList<std::pair<QString, QString>> kReportTypes = {
+    {QStringLiteral("overall"), QStringLiteral("Overall")},
+    {QStringLiteral("sales"), QStringLiteral("Sales")},
+    {QStringLiteral("purchases"), QStringLiteral("Purchases")},
+};
+const QStringList kPrintTypeLabels
+    = {QStringLiteral("Overall Ledger"), QStringLiteral("Sales Only"), QStringLiteral("Purchases Only")};
+
+enum Column { Date, Description, Available, Purchase, Sold, PReturn, SReturn, Margin, Remaining, ColumnCount };
+
+QString tealButtonStyle()
+{
+    return QStringLiteral("QPushButton { background: %1; color: white; border-radius: 6px; padding: 7px 16px; "
+                          "font-weight: 600; } QPushButton:hover { background: #05665F; }")
+        .arg(kTeal);
+}
+
+// The description: at most two lines, the second cut with an ellipsis.
+class DescriptionDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QString text = opt.text;
+        opt.text.clear();
+        opt.widget->style()->drawControl(QStyle::CE_ItemViewItem, &opt, p, opt.widget);
+
+        const QRectF box = QRectF(opt.rect).adjusted(8, 4, -8, -4);
+        QTextLayout layout(text, opt.font);
+        QTextOption to;
+        to.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        to.setTextDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+        to.setAlignment(QStyle::visualAlignment(opt.direction, Qt::AlignLeft));
+        layout.setTextOption(to);
+        const QFontMetricsF fm(opt.font);
+        layout.beginLayout();
+        QList<QTextLine> lines;
+        qreal y = 0;
+        for (QTextLine line = layout.createLine(); line.isValid() && lines.size() < 2; line = layout.createLine()) {
+            line.setLineWidth(box.width());
+            line.setPosition(QPointF(0, y));
+            y += fm.lineSpacing();
+            lines << line;
+        }
+        layout.endLayout();
+        const qreal top = box.top() + qMax<qreal>(0, (box.height() - y) / 2);
+        p->save();
+        p->setPen(opt.palette.color(QPalette::Text));
+        if (lines.isEmpty()) {
+            p->restore();
+            return;
+        }
+        lines.first().draw(p, QPointF(box.left(), top));
+        if (lines.size() > 1) {
+            const QString rest = text.mid(lines.at(1).textStart());
+            const QString shown = fm.elidedText(rest.simplified(), Qt::ElideRight, box.width());
+            p->setFont(opt.font);
+            QTextOption o2(to);
+            o2.setWrapMode(QTextOption::NoWrap);
+            p->drawText(QRectF(box.left(), top + fm.lineSpacing(), box.width(), fm.lineSpacing()), shown, o2);
+        }
+        p->restore();
+    }
+};
+
+// Numbers read left to right in either direction, so "-4.25" keeps its sign
+// in front; right to left they stand at the left (end) edge of their cells.
+class NumberDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (option->direction == Qt::RightToLeft) {
+            option->direction = Qt::LeftToRight;
+            option->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+        }
+    }
+};
+
+QPushButton* floatingButton(QWidget* parent, const char* name)
+{
+    auto* b = new QPushButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setFixedSize(44, 44);
+    b->setIconSize(QSize(22, 22));
+    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; border-radius: 22px; padding: 0; } "
+                                    "QPushButton:hover { background: #05665F; }")
+                         .arg(kTeal));
+    return b;
+}
+
+void addShadow(QWidget* w, int blur = 12)
+{
+    auto* shadow = new QGraphicsDropShadowEffect(w);
+    shadow->setBlurRadius(blur);
+    shadow->setOffset(0, 2);
+    shadow->setColor(QColor(0, 0, 0, 35));
+    w->setGraphicsEffect(shadow);
+}
+
+} // namespace
+
+// The ledger rows as the table shows them.
+class LedgerTableModel : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void setRows(QList<ProductLedgerModel> rows)
+    {
+        beginResetModel();
+        m_rows = std::move(rows);
+        endResetModel();
+    }
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : ColumnCount; }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        static const QStringList titles = {QStringLiteral("Date"),     QStringLiteral("Description"),
+                                           QStringLiteral("Available"), QStringLiteral("Purchase"),
+                                           QStringLiteral("Sold"),      QStringLiteral("P. Return"),
+                                           QStringLiteral("S. Return"), QStringLiteral("Margin"),
+                                           QStringLiteral("Remaining")};
+        if (orientation != Qt::Horizontal)
+            return {};
+        if (role == Qt::DisplayRole)
+            return titles.value(section);
+        if (role == Qt::TextAlignmentRole)
+            return int((section >= Available ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        return {};
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= m_rows.size())
+            return {};
+        const ProductLedgerModel& m = m_rows.at(index.row());
+        const int c = index.column();
+        switch (role) {
+        case Qt::DisplayRole:
+            switch (c) {
+            case Date:
+                return m.date.value_or(QString());
+            case Description:
+                return m.description.value_or(QString());
+            default:
+                return ProductLedgerReport::number(quantity(m, c));
+            }
+        case Qt::ToolTipRole:
+            return c == Description ? QVariant(m.description.value_or(QString())) : QVariant();
+        case Qt::TextAlignmentRole:
+            return int((c >= Available ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        case Qt::ForegroundRole:
+            return colour(m, c);
+        default:
+            return {};
+        }
+    }
+
+private:
+    static std::optional<double> quantity(const ProductLedgerModel& m, int c)
+    {
+        switch (c) {
+        case Available:
+            return m.available_quantity;
+        case Purchase:
+            return m.purchase_quantity;
+        case Sold:
+            return m.sale_quantity;
+        case PReturn:
+            return m.purchase_return;
+        case SReturn:
+            return m.sale_return;
+        case Margin:
+            return m.margin;
+        case Remaining:
+            return m.remaining_quantity;
+        default:
+            return std::nullopt;
+        }
+    }
+    static QVariant colour(const ProductLedgerModel& m, int c)
+    {
+        switch (c) {
+        case Available:
+        case Remaining:
+            return kBlue;
+        case Purchase:
+            return kRed;
+        case Sold:
+            return kGreen;
+        case PReturn:
+            return kOrange;
+        case SReturn:
+            return kPurple;
+        case Margin:
+            return m.margin.value_or(0) >= 0 ? kGreen : kRed;
+        default:
+            return {};
+        }
+    }
+
+    QList<ProductLedgerModel> m_rows;
+};
+
+// ---------------------------------------------------------------------------
+
+ProductLedgerScreen::ProductLedgerScreen(std::optional<qint64> itemCode, QWidget* parent)
+    : QWidget(parent)
+    , m_ledger(Registry::findOrPut<ProductLedgerController>())
+    , m_itemCode(itemCode)
+{
+    setObjectName(QStringLiteral("productLedgerScreen"));
+    setAutoFillBackground(true);
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    v->addWidget(buildHeader());
+    v->addWidget(buildFilters());
+    v->addWidget(buildBody(), 1);
+
+    m_printButton = floatingButton(this, "printButton");
+    m_printButton->setToolTip(QStringLiteral("Print"));
+    m_printButton->setIcon(LedgerIcons::icon(LedgerIcons::Kind::Print, Qt::white, 22));
+    connect(m_printButton, &QPushButton::clicked, this, &ProductLedgerScreen::openPrintOptions);
+    m_filterButton = floatingButton(this, "filterButton");
+    connect(m_filterButton, &QPushButton::clicked, this, &ProductLedgerScreen::toggleFilters);
+
+    connect(m_ledger, &ProductLedgerController::itemsChanged, this, &ProductLedgerScreen::refreshTotal);
+    connect(m_ledger, &ProductLedgerController::filteredItemsChanged, this, &ProductLedgerScreen::refreshRows);
+
+    // The controller is shared: every opening sets all three of its filters.
+    const QDateTime now = QDateTime::currentDateTime();
+    m_dateRange = DateRange(now.addSecs(-30 * 24 * 3600), now);
+    m_ledger->filterByDateRange(m_dateRange->first, m_dateRange->second);
+    m_ledger->setSearchText(QString());
+    m_ledger->setItemCodeFilter(m_itemCode);
+    m_ledger->fetchItems();
+    m_ledger->uploadPendingItemsViaSocket();
+    m_loading = false;
+
+    refreshDateButton();
+    refreshTotal();
+    refreshRows();
+    m_filters->setVisible(false);
+    refreshFilterButton();
+}
+
+ProductLedgerScreen::~ProductLedgerScreen() = default;
+
+QWidget* ProductLedgerScreen::buildHeader()
+{
+    auto* band = new QFrame;
+    band->setObjectName(QStringLiteral("ledgerHeader"));
+    band->setStyleSheet(QStringLiteral("QFrame#ledgerHeader { background: white; }"));
+    addShadow(band, 8);
+    auto* h = new QHBoxLayout(band);
+    h->setContentsMargins(16, 12, 24, 12);
+    h->setSpacing(12);
+
+    auto* back = new QToolButton;
+    back->setObjectName(QStringLiteral("back"));
+    back->setIcon(Icons::icon(Icons::Kind::Back, QColor(0x33, 0x33, 0x33)));
+    back->setIconSize(QSize(24, 24));
+    back->setAutoRaise(true);
+    connect(back, &QToolButton::clicked, this, &ProductLedgerScreen::goBack);
+    h->addWidget(back);
+
+    auto* title = new QLabel(m_itemCode ? QStringLiteral("Product Ledger (Item: ") + QString::number(*m_itemCode)
+                                              + QLatin1Char(')')
+                                        : QStringLiteral("Product Ledger (All Items)"));
+    title->setObjectName(QStringLiteral("title"));
+    title->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: 700;"));
+    h->addWidget(title);
+    h->addSpacing(16);
+
+    m_search = new QLineEdit;
+    m_search->setObjectName(QStringLiteral("search"));
+    m_search->setFixedWidth(300);
+    m_search->setMinimumHeight(36);
+    m_search->setPlaceholderText(QStringLiteral("Search by item code or description..."));
+    m_search->setClearButtonEnabled(true);
+    m_search->addAction(ProductIcons::icon(ProductIcons::Kind::Search, QColor(0x75, 0x75, 0x75), 18),
+                        QLineEdit::LeadingPosition);
+    connect(m_search, &QLineEdit::textChanged, this, &ProductLedgerScreen::setSearchText);
+    h->addWidget(m_search);
+    h->addStretch(1);
+
+    m_total = new QLabel;
+    m_total->setObjectName(QStringLiteral("totalRecords"));
+    m_total->setStyleSheet(QStringLiteral("font-weight: 600; color: #37474F;"));
+    h->addWidget(m_total);
+    return band;
+}
+
+QWidget* ProductLedgerScreen::buildFilters()
+{
+    m_filters = new QWidget;
+    m_filters->setObjectName(QStringLiteral("filtersRow"));
+    auto* h = new QHBoxLayout(m_filters);
+    h->setContentsMargins(24, 12, 24, 4);
+    h->setSpacing(10);
+    auto* label = new QLabel(QStringLiteral("Date Range:"));
+    label->setStyleSheet(QStringLiteral("font-weight: 600;"));
+    h->addWidget(label);
+
+    m_dateButton = new QPushButton;
+    m_dateButton->setObjectName(QStringLiteral("dateRange"));
+    m_dateButton->setIcon(LedgerIcons::icon(LedgerIcons::Kind::Calendar, QColor(0x04, 0x7C, 0x73), 18));
+    m_dateButton->setStyleSheet(QStringLiteral("QPushButton { background: white; color: #263238; "
+                                               "border: 1px solid #BDBDBD; border-radius: 6px; padding: 6px 12px; }"));
+    connect(m_dateButton, &QPushButton::clicked, this, &ProductLedgerScreen::openDatePicker);
+    h->addWidget(m_dateButton);
+
+    m_clearDate = new QPushButton(QStringLiteral("Clear Date Filter"));
+    m_clearDate->setObjectName(QStringLiteral("clearDate"));
+    m_clearDate->setFlat(true);
+    m_clearDate->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 6px; }").arg(kTeal));
+    connect(m_clearDate, &QPushButton::clicked, this, &ProductLedgerScreen::clearDateFilter);
+    h->addWidget(m_clearDate);
+    h->addStretch(1);
+
+    m_typeBox = new QComboBox;
+    m_typeBox->setObjectName(QStringLiteral("reportType"));
+    m_typeBox->setPlaceholderText(QStringLiteral("Report Type"));
+    m_typeBox->setToolTip(QStringLiteral("Report Type"));
+    m_typeBox->setMinimumWidth(150);
+    for (const auto& [value, text] : kReportTypes)
+        m_typeBox->addItem(text, value);
+    m_typeBox->setCurrentIndex(0);
+    connect(m_typeBox, &QComboBox::activated, this,
+            [this](int index) { setReportType(m_typeBox->itemData(index).toString()); });
+    h->addWidget(m_typeBox);
+
+    auto* sync = new QPushButton(QStringLiteral("Sync Data"));
+    sync->setObjectName(QStringLiteral("syncData"));
+    sync->setIcon(Icons::icon(Icons::Kind::Sync, Qt::white, 18));
+    sync->setStyleSheet(tealButtonStyle());
+    connect(sync, &QPushButton::clicked, this, &ProductLedgerScreen::syncData);
+    h->addWidget(sync);
+    return m_filters;
+}
+
+QWidget* ProductLedgerScreen::buildBody()
+{
+    m_body = new QStackedWidget;
+    m_body->setObjectName(QStringLiteral("ledgerBody"));
+
+    auto* loading = new QWidget;
+    auto* lv = new QVBoxLayout(loading);
+    auto* bar = new QProgressBar;
+    bar->setRange(0, 0);
+    bar->setMaximumWidth(200);
+    lv->addWidget(bar, 0, Qt::AlignCenter);
+    m_body->addWidget(loading);
+
+    auto* page = new QWidget;
+    auto* pv = new QVBoxLayout(page);
+    pv->setContentsMargins(24, 16, 24, 24);
+    auto* card = new QFrame;
+    card->setObjectName(QStringLiteral("ledgerCard"));
+    card->setStyleSheet(QStringLiteral("QFrame#ledgerCard { background: white; border-radius: 12px; }"));
+    addShadow(card);
+    auto* cv = new QVBoxLayout(card);
+    cv->setContentsMargins(8, 8, 8, 8);
+    m_model = new LedgerTableModel(this);
+    m_table = new QTableView;
+    m_table->setObjectName(QStringLiteral("ledgerTable"));
+    m_table->setModel(m_model);
+    m_table->setItemDelegateForColumn(Description, new DescriptionDelegate(m_table));
+    auto* numbers = new NumberDelegate(m_table);
+    for (int c = Available; c < ColumnCount; ++c)
+        m_table->setItemDelegateForColumn(c, numbers);
+    m_table->setSelectionMode(QAbstractItemView::NoSelection);
+    m_table->setFocusPolicy(Qt::NoFocus);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setWordWrap(false);
+    m_table->verticalHeader()->hide();
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->verticalHeader()->setDefaultSectionSize(2 * m_table->fontMetrics().lineSpacing() + 14);
+    m_table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_table->setFrameShape(QFrame::NoFrame);
+    m_table->setStyleSheet(QStringLiteral(
+        "QTableView { background: white; gridline-color: white; border: none; } "
+        "QHeaderView::section { background: rgba(4, 124, 115, 26); font-weight: 700; border: none; "
+        "border-right: 1px solid white; padding: 10px 8px; } "
+        "QTableView::item { padding: 0 8px; border-bottom: 1px solid #F0F0F0; }"));
+    QHeaderView* head = m_table->horizontalHeader();
+    head->setHighlightSections(false);
+    head->setStretchLastSection(false);
+    head->setMinimumSectionSize(100);
+    head->setSectionResizeMode(QHeaderView::Fixed);
+    head->resizeSection(Date, 120);
+    head->resizeSection(Description, 300);
+    // The number columns share what is left of the card, and scroll below 100 px each.
+    for (int c = Available; c < ColumnCount; ++c)
+        head->setSectionResizeMode(c, QHeaderView::Stretch);
+    cv->addWidget(m_table);
+    pv->addWidget(card);
+    m_body->addWidget(page);
+
+    auto* empty = new QWidget;
+    empty->setObjectName(QStringLiteral("emptyState"));
+    auto* ev = new QVBoxLayout(empty);
+    ev->addStretch(1);
+    auto* icon = new QLabel;
+    icon->setPixmap(ProductIcons::pixmap(ProductIcons::Kind::Inventory, QColor(0xBD, 0xBD, 0xBD), 96));
+    icon->setAlignment(Qt::AlignCenter);
+    ev->addWidget(icon);
+    auto* none = new QLabel(QStringLiteral("No Product Transactions Found"));
+    none->setAlignment(Qt::AlignCenter);
+    none->setStyleSheet(QStringLiteral("font-size: 18px; color: #616161;"));
+    ev->addWidget(none);
+    if (m_itemCode) {
+        auto* code = new QLabel(QStringLiteral("Item Code: ") + QString::number(*m_itemCode));
+        code->setObjectName(QStringLiteral("emptyItemCode"));
+        code->setAlignment(Qt::AlignCenter);
+        code->setStyleSheet(QStringLiteral("color: #757575;"));
+        ev->addWidget(code);
+    }
+    auto* sync = new QPushButton(QStringLiteral("Sync Products"));
+    sync->setObjectName(QStringLiteral("syncProducts"));
+    sync->setStyleSheet(tealButtonStyle());
+    connect(sync, &QPushButton::clicked, this, &ProductLedgerScreen::syncData);
+    ev->addSpacing(8);
+    ev->addWidget(sync, 0, Qt::AlignCenter);
+    ev->addStretch(1);
+    m_body->addWidget(empty);
+    return m_body;
+}
+
+// ---- state -----------------------------------------------------------------
+
+QList<ProductLedgerModel> ProductLedgerScreen::rows() const
+{
+    // Without an item code the search and the period narrow the table as they
+    // narrow the report's filtered rows.
+    return ProductLedgerReport::narrow(m_ledger->filteredItems(), m_reportType);
+}
+
+void ProductLedgerScreen::refreshRows()
+{
+    if (m_loading)
+        return;
+    m_model->setRows(rows());
+    m_body->setCurrentIndex(m_ledger->filteredItems().isEmpty() ? 2 : 1);
+}
+
+void ProductLedgerScreen::refreshTotal()
+{
+    m_total->setText(QStringLiteral("Total Records: ") + QString::number(m_ledger->items().size()));
+}
+
+void ProductLedgerScreen::refreshDateButton()
+{
+    // The range reads start to end in either direction (a left-to-right mark leads it).
+    m_dateButton->setText(m_dateRange ? QChar(0x200E) + m_dateRange->first.toString(kDateFormat)
+                                            + QStringLiteral(" - ") + m_dateRange->second.toString(kDateFormat)
+                                      : QStringLiteral("Select Date Range"));
+    m_clearDate->setVisible(m_dateRange.has_value());
+}
+
+void ProductLedgerScreen::setReportType(const QString& type)
+{
+    if (type != QLatin1String("overall") && type != QLatin1String("sales") && type != QLatin1String("purchases"))
+        return;
+    m_reportType = type;
+    m_typeBox->setCurrentIndex(m_typeBox->findData(type));
+    refreshRows();
+}
+
+void ProductLedgerScreen::setPrintOption(const QString& option)
+{
+    if (option == QLatin1String("filtered") || option == QLatin1String("full"))
+        m_printOption = option;
+}
+
+void ProductLedgerScreen::setSearchText(const QString& text)
+{
+    if (m_search->text() != text) {
+        m_search->setText(text); // comes back here through textChanged
+        return;
+    }
+    m_ledger->setSearchText(text);
+    m_ledger->filterItems();
+}
+
+void ProductLedgerScreen::chooseDateRange(const QDateTime& start, const QDateTime& end)
+{
+    const DateRange chosen = start <= end ? DateRange(start, end) : DateRange(end, start);
+    if (m_dateRange && *m_dateRange == chosen)
+        return;
+    m_dateRange = chosen;
+    refreshDateButton();
+    m_ledger->filterByDateRange(chosen.first, chosen.second);
+}
+
+void ProductLedgerScreen::clearDateFilter()
+{
+    m_dateRange.reset();
+    refreshDateButton();
+    m_ledger->resetDateFilter();
+}
+
+void ProductLedgerScreen::toggleFilters()
+{
+    m_filtersShown = !m_filtersShown;
+    m_filters->setVisible(m_filtersShown);
+    refreshFilterButton();
+}
+
+void ProductLedgerScreen::refreshFilterButton()
+{
+    m_filterButton->setToolTip(m_filtersShown ? QStringLiteral("Hide filters") : QStringLiteral("Show filters"));
+    m_filterButton->setIcon(LedgerIcons::icon(m_filtersShown ? LedgerIcons::Kind::FilterOff
+                                                             : LedgerIcons::Kind::Filter,
+                                              Qt::white, 22));
+}
+
+void ProductLedgerScreen::syncData()
+{
+    m_ledger->syncProductLedgersWithServer();
+}
+
+void ProductLedgerScreen::goBack()
+{
+    emit closed();
+    Vendaro* root = Vendaro::instance();
+    if (root && root->currentPage() == this && root->depth() > 1)
+        root->popPage();
+    else if (isWindow())
+        close();
+}
+
+// ---- floating buttons ------------------------------------------------------
+
+void ProductLedgerScreen::placeFloatingButtons()
+{
+    const int margin = 24;
+    // At the end corner: bottom right, bottom left right to left.
+    const int x = layoutDirection() == Qt::RightToLeft ? margin : width() - m_printButton->width() - margin;
+    m_filterButton->move(x, height() - m_filterButton->height() - margin);
+    m_printButton->move(x, m_filterButton->y() - m_printButton->height() - 12);
+    m_printButton->raise();
+    m_filterButton->raise();
+}
+
+void ProductLedgerScreen::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeFloatingButtons();
+}
+
+void ProductLedgerScreen::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange)
+        placeFloatingButtons();
+}
+
+// ---- date range picker -----------------------------------------------------
+
+void ProductLedgerScreen::openDatePicker()
+{
+    QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("dateRangePicker"));
+    dialog.setWindowTitle(QStringLiteral("Select Date Range"));
+    dialog.setStyleSheet(QStringLiteral("QDialog { background: white; } "
+                                        "QCalendarWidget QWidget#qt_calendar_navigationbar { background: %1; } "
+                                        "QCalendarWidget QToolButton { color: white; } "
+                                        "QCalendarWidget QAbstractItemView:enabled { "
+                                        "selection-background-color: %1; selection-color: white; }")
+                             .arg(kTeal));
+    auto* v = new QVBoxLayout(&dialog);
+    auto* row = new QHBoxLayout;
+    const QDate from(2000, 1, 1);
+    const QDate to(2100, 1, 1);
+    QCalendarWidget* calendars[2];
+    const QDate current[2] = {m_dateRange ? m_dateRange->first.date() : QDate::currentDate(),
+                              m_dateRange ? m_dateRange->second.date() : QDate::currentDate()};
+    const QString captions[2] = {QStringLiteral("Start"), QStringLiteral("End")};
+    for (int i = 0; i < 2; ++i) {
+        auto* col = new QVBoxLayout;
+        auto* caption = new QLabel(captions[i]);
+        caption->setStyleSheet(QStringLiteral("font-weight: 600;"));
+        col->addWidget(caption);
+        calendars[i] = new QCalendarWidget;
+        calendars[i]->setDateRange(from, to);
+        calendars[i]->setSelectedDate(current[i]);
+        calendars[i]->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+        col->addWidget(calendars[i]);
+        row->addLayout(col);
+    }
+    v->addLayout(row);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    v->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    chooseDateRange(QDateTime(calendars[0]->selectedDate(), QTime(0, 0)),
+                    QDateTime(calendars[1]->selectedDate(), QTime(0, 0)));
+}
+
+// ---- print options and the report -------------------------------------------
+
+void ProductLedgerScreen::openPrintOptions()
+{
+    QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("printOptions"));
+    dialog.setWindowTitle(QStringLiteral("Print Options"));
+    dialog.setFixedWidth(400);
+    dialog.setStyleSheet(QStringLiteral("QDialog { background: white; }"));
+    auto* v = new QVBoxLayout(&dialog);
+    v->setContentsMargins(20, 16, 20, 16);
+    v->setSpacing(12);
+    auto* title = new QLabel(QStringLiteral("Print Options"));
+    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
+    v->addWidget(title);
+
+    auto* typeRow = new QHBoxLayout;
+    auto* typeLabel = new QLabel(QStringLiteral("Report Type: "));
+    typeLabel->setStyleSheet(QStringLiteral("font-weight: 700;"));
+    typeRow->addWidget(typeLabel);
+    auto* type = new QComboBox;
+    type->setObjectName(QStringLiteral("printReportType"));
+    for (int i = 0; i < kReportTypes.size(); ++i)
+        type->addItem(kPrintTypeLabels.at(i), kReportTypes.at(i).first);
+    type->setCurrentIndex(type->findData(m_reportType));
+    connect(type, &QComboBox::activated, this,
+            [this, type](int index) { setReportType(type->itemData(index).toString()); });
+    typeRow->addWidget(type, 1);
+    v->addLayout(typeRow);
+
+    auto* line = new QFrame;
+    line->setFrameShape(QFrame::HLine);
+    line->setStyleSheet(QStringLiteral("color: #E0E0E0;"));
+    v->addWidget(line);
+
+    auto* group = new QButtonGroup(&dialog);
+    const std::pair<QString, QString> options[] = {{QStringLiteral("filtered"), QStringLiteral("Print Filtered Data")},
+                                                   {QStringLiteral("full"), QStringLiteral("Print Full Ledger")}};
+    for (const auto& [value, text] : options) {
+        auto* radio = new QRadioButton(text);
+        radio->setObjectName(QStringLiteral("option_") + value);
+        radio->setChecked(m_printOption == value);
+        connect(radio, &QRadioButton::toggled, this, [this, value = value](bool on) {
+            if (on)
+                setPrintOption(value);
+        });
+        group->addButton(radio);
+        v->addWidget(radio);
+    }
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"));
+    cancel->setObjectName(QStringLiteral("cancel"));
+    cancel->setFlat(true);
+    connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    buttons->addWidget(cancel);
+    auto* print = new QPushButton(QStringLiteral("Print"));
+    print->setObjectName(QStringLiteral("print"));
+    print->setStyleSheet(tealButtonStyle());
+    connect(print, &QPushButton::clicked, &dialog, &QDialog::accept);
+    buttons->addWidget(print);
+    v->addLayout(buttons);
+
+    if (dialog.exec() == QDialog::Accepted)
+        printLedger();
+}
+
+QList<ProductLedgerModel> ProductLedgerScreen::reportRows() const
+{
+    const QList<ProductLedgerModel>& source
+        = m_printOption == QLatin1String("full") ? m_ledger->items() : m_ledger->filteredItems();
+    return ProductLedgerReport::narrow(source, m_reportType);
+}
+
+Printing::Outcome ProductLedgerScreen::printLedger()
+{
+    Printing::Outcome out;
+    PdfFontHelper::init();
+    const QList<ProductLedgerModel> rows = reportRows();
+    if (rows.isEmpty()) {
+        out.error = QStringLiteral("No items to print");
+        ToastHelper::showErrorToast(out.error, this);
+        return out;
+    }
+    try {
+        ProductLedgerReport::Heading heading;
+        heading.reportType = m_reportType;
+        heading.itemCode = m_itemCode;
+        heading.period = m_dateRange;
+        heading.rightToLeft = I18n::isRightToLeft();
+        auto* shop = Registry::findOrPut<ShopDetailsController>();
+        if (shop->shopDetails())
+            heading.shopName = shop->shopDetails()->shopName;
+        heading.logo = shop->logoBytes();
+        const Document document = ProductLedgerReport::build(rows, heading);
+
+        if (!Printing::installedPrinters().isEmpty()) {
+            out = Printing::handOver(document, QStringLiteral("Product Ledger Report"), this);
+        } else {
+            const QString suggested
+                = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                      .filePath(ProductLedgerReport::suggestedFileName(m_reportType,
+                                                                       QDateTime::currentMSecsSinceEpoch()));
+            QString path = Dialogs::saveFile(this, QStringLiteral("Save Product Ledger Report As"), suggested,
+                                             {{QStringLiteral("PDF"), {QStringLiteral("pdf")}}});
+            if (path.isEmpty())
+                return {Printing::Outcome::Kind::Cancelled, {}, {}};
+            if (QFileInfo(path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0)
+                path += QStringLiteral(".pdf");
+            out = Printing::saveTo(document, path);
+        }
+    } catch (const std::exception& e) {
+        out = {Printing::Outcome::Kind::Failed, {}, QString::fromUtf8(e.what())};
+    }
+    if (out.kind == Printing::Outcome::Kind::Saved)
+        NotificationWidget::show(this, Theme::success, NotificationWidget::Icon::Success,
+                                 QStringLiteral("Success\nProduct ledger report saved successfully"));
+    else if (out.kind == Printing::Outcome::Kind::Failed)
+        NotificationWidget::show(this, Theme::danger, NotificationWidget::Icon::Error,
+                                 QStringLiteral("Error\nFailed to generate product ledger report: ") + out.error);
+    return out;
+}

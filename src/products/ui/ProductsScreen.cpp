@@ -1,0 +1,438 @@
+#include "products/ui/ProductsScreen.h"
+
+#include "core/Registry.h"
+#include "products/ProductsController.h"
+#include "products/ui/ItemViews.h"
+#include "products/ui/ProductFormDialog.h"
+#include "products/ui/ProductImport.h"
+#include "products/ui/ProductSyncStatusWidget.h"
+#include "products/ui/ProductTableModel.h"
+#include "products/ui/ProductsUi.h"
+#include "products/ui/ViewToggle.h"
+#include "settings/ShopDetailsController.h"
+#include "widgets/Dialogs.h"
+#include "widgets/Toast.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using ProductsUi::accent;
+
+namespace {
+
+ViewMode g_viewMode = ViewMode::list;
+
+// ---- table rows --------------------------------------------------------------
+
+class ProductRowDelegate : public ActionDelegate {
+public:
+    using ActionDelegate::ActionDelegate;
+
+    QList<ActionSpot> spots(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (index.column() != ProductTableModel::Actions)
+            return {};
+        static const char* tips[] = {"Product Ledger", "Generate Barcode", "Edit", "Delete"};
+        const QList<QRect> boxes = endIcons(option.rect, 4, 32, 8, option.direction);
+        QList<ActionSpot> out;
+        for (int i = 0; i < 4; ++i)
+            out << ActionSpot{boxes.at(i), i, QString::fromLatin1(tips[i])};
+        return out;
+    }
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const bool low = index.data(ProductTableModel::LowStockRole).toBool();
+        const QRect r = option.rect;
+        p->save();
+        p->fillRect(r, low ? ProductsUi::lowBackground : QColor(Qt::white));
+        p->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), QColor(0xEE, 0xEE, 0xEE));
+        const int column = index.column();
+        if (low && column == ProductTableModel::Name)
+            p->fillRect(ActionDelegate::place(QRect(r.left(), r.top(), 4, r.height()), r, option.direction),
+                        ProductsUi::lowRed);
+        if (column == ProductTableModel::Actions) {
+            static const ProductIcons::Kind icons[] = {ProductIcons::Kind::Ledger, ProductIcons::Kind::QrCode,
+                                                       ProductIcons::Kind::Edit, ProductIcons::Kind::Delete};
+            const QColor colors[] = {ProductsUi::blue, ProductsUi::blue, accent, ProductsUi::lowRed};
+            const QList<ActionSpot> buttons = spots(option, index);
+            for (int i = 0; i < buttons.size(); ++i)
+                ProductIcons::paint(*p, QRectF(buttons.at(i).rect).adjusted(6, 6, -6, -6), icons[i], colors[i]);
+            p->restore();
+            return;
+        }
+        QColor color(0x42, 0x42, 0x42);
+        QFont f = pixelFont(14);
+        switch (column) {
+        case ProductTableModel::Name:
+            color = low ? ProductsUi::lowDarkRed : QColor(0x21, 0x21, 0x21);
+            f.setWeight(QFont::Medium);
+            break;
+        case ProductTableModel::Code:
+        case ProductTableModel::Category:
+        case ProductTableModel::Unit:
+            color = low ? ProductsUi::lowRedText : QColor(0x9E, 0x9E, 0x9E);
+            f.setPixelSize(12);
+            break;
+        case ProductTableModel::Price:
+            color = low ? ProductsUi::lowRedText : color;
+            f.setWeight(QFont::Medium);
+            break;
+        case ProductTableModel::Qty:
+            color = low ? ProductsUi::lowRed : color;
+            f.setWeight(low ? QFont::Bold : QFont::Normal);
+            break;
+        default:
+            break;
+        }
+        const QRect box = r.adjusted(12, 0, -12, 0);
+        const Qt::Alignment align = QStyle::visualAlignment(
+            option.direction, Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt()));
+        p->setFont(f);
+        p->setPen(color);
+        p->drawText(box, int(align | Qt::TextSingleLine),
+                    elide(f, index.data().toString(), box.width()));
+        p->restore();
+    }
+};
+
+// ---- cards -------------------------------------------------------------------
+
+class ProductCardDelegate : public ActionDelegate {
+public:
+    ProductCardDelegate(const ProductTableModel* model, QObject* parent)
+        : ActionDelegate(std::nullopt, parent)
+        , m_model(model)
+    {
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
+    {
+        if (const auto* grid = qobject_cast<const CardGridView*>(option.widget))
+            return grid->cardSize();
+        return {400, 200};
+    }
+
+    QList<ActionSpot> spots(const QStyleOptionViewItem& option, const QModelIndex&) const override
+    {
+        static const char* labels[] = {"Ledger", "Barcode", "Edit", "Delete"};
+        const QRect inner = option.rect.adjusted(16, 16, -16, -12);
+        const QFontMetrics fm(buttonFont());
+        QList<ActionSpot> out;
+        int x = inner.right() + 1;
+        for (int i = 3; i >= 0; --i) {
+            const QString label = QString::fromLatin1(labels[i]);
+            const int w = 16 + 6 + fm.horizontalAdvance(label) + 20;
+            x -= w;
+            out.prepend({place(QRect(x, inner.bottom() - 31, w, 32), option.rect, option.direction), i, label});
+            x -= i == 3 ? 8 : 2;
+        }
+        return out;
+    }
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const ProductsModel& product = m_model->product(index.row());
+        const bool low = ProductsUi::isLowStock(product);
+        const Qt::LayoutDirection dir = option.direction;
+        paintCardFace(p, option.rect, low ? QPen(ProductsUi::lowRed, 2) : QPen(QColor(0xE8, 0xE8, 0xE8), 1));
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        const QRect inner = option.rect.adjusted(16, 16, -16, -12);
+        const auto at = [&](const QRect& logical) { return place(logical, option.rect, dir); };
+
+        // Name and code chip on the first line; the low-stock badge at the top end corner.
+        int end = inner.right();
+        if (low) {
+            const QFont bf = pixelFont(10, QFont::Bold);
+            const QString badge = QStringLiteral("LOW STOCK");
+            const int bw = QFontMetrics(bf).horizontalAdvance(badge) + 12;
+            const QRect b(option.rect.right() - 8 - bw, option.rect.top() + 8, bw, 18);
+            p->setPen(Qt::NoPen);
+            p->setBrush(ProductsUi::lowRed);
+            p->drawRoundedRect(at(b), 4, 4);
+            p->setFont(bf);
+            p->setPen(Qt::white);
+            p->drawText(at(b), Qt::AlignCenter, badge);
+            end = b.left() - 8;
+        }
+        const QFont chipFont = pixelFont(12, QFont::Bold);
+        const QString chipText = ProductTableModel::text(product, ProductTableModel::Code);
+        const int cw = QFontMetrics(chipFont).horizontalAdvance(chipText) + 16;
+        const QRect chip(end - cw + 1, inner.top() + 2, cw, 24);
+        p->setPen(Qt::NoPen);
+        p->setBrush(QColor(0xE3, 0xF2, 0xFD));
+        p->drawRoundedRect(at(chip), 8, 8);
+        p->setFont(chipFont);
+        p->setPen(QColor(0x0D, 0x47, 0xA1));
+        p->drawText(at(chip), Qt::AlignCenter, chipText);
+
+        const QFont nameFont = pixelFont(18, QFont::Bold);
+        const QRect nameBox(inner.left(), inner.top(), chip.left() - 8 - inner.left(), 28);
+        p->setFont(nameFont);
+        p->setPen(low ? ProductsUi::lowDarkRed : QColor(0x21, 0x21, 0x21));
+        p->drawText(at(nameBox), int(QStyle::visualAlignment(dir, Qt::AlignLeft) | Qt::AlignVCenter),
+                    elide(nameFont, ProductTableModel::text(product, ProductTableModel::Name), nameBox.width()));
+
+        // Four lines of details between the name and the buttons.
+        const int top = inner.top() + 36;
+        const int bottom = inner.bottom() - 36;
+        const int lineH = qMin(40, (bottom - top) / 4);
+        const QColor itemColor = low ? ProductsUi::lowLightRed : ProductsUi::grey;
+        const auto orText = [](const std::optional<QString>& s, const char* fallback) {
+            return s && !s->isEmpty() ? *s : QString::fromLatin1(fallback);
+        };
+        struct Item {
+            ProductIcons::Kind icon;
+            QString text;
+            bool quantity = false;
+        };
+        const QList<QList<Item>> lines = {
+            {{ProductIcons::Kind::Category, orText(product.category, "No category")},
+             {ProductIcons::Kind::Brand, orText(product.brand, "No brand")}},
+            {{ProductIcons::Kind::Factory, orText(product.manufacture, "No manufacturer")}},
+            {{ProductIcons::Kind::Money, QStringLiteral("Purchase : ") + ProductsUi::money(product.p_price)},
+             {ProductIcons::Kind::PriceTag, QStringLiteral("Sale : ") + ProductsUi::money(product.s_price)}},
+            {{ProductIcons::Kind::TrendingUp, QStringLiteral("Margin: ") + ProductsUi::money(product.margin)},
+             {ProductIcons::Kind::Inventory, QStringLiteral("Qty: ") + ProductsUi::twoDecimals(product.quantity), true},
+             {ProductIcons::Kind::Label, QStringLiteral("Unit: ") + orText(product.unit, "-")}},
+        };
+        for (int l = 0; l < lines.size(); ++l) {
+            const QList<Item>& items = lines.at(l);
+            const int w = inner.width() / int(items.size());
+            for (int i = 0; i < items.size(); ++i) {
+                const Item& item = items.at(i);
+                const bool strong = low && item.quantity;
+                const QRect box(inner.left() + i * w, top + l * lineH, w - 8, lineH);
+                drawIconText(p, at(box), item.icon, 16, item.text, strong ? ProductsUi::lowRed : itemColor,
+                             pixelFont(13, strong ? QFont::Bold : QFont::Normal), dir);
+            }
+        }
+
+        // The buttons along the bottom edge.
+        static const ProductIcons::Kind icons[] = {ProductIcons::Kind::Ledger, ProductIcons::Kind::BarcodeReader,
+                                                   ProductIcons::Kind::Edit, ProductIcons::Kind::Delete};
+        const QColor colors[] = {ProductsUi::blue, ProductsUi::blue, accent, ProductsUi::lowRed};
+        for (const ActionSpot& s : spots(option, index))
+            drawIconText(p, s.rect.adjusted(10, 0, -10, 0), icons[s.action], 16, s.tooltip, colors[s.action],
+                         buttonFont(), dir);
+        p->restore();
+    }
+
+private:
+    static QFont buttonFont() { return pixelFont(13, QFont::DemiBold); }
+    const ProductTableModel* m_model;
+};
+
+} // namespace
+
+// ---- the screen --------------------------------------------------------------
+
+ViewMode ProductsScreen::viewMode()
+{
+    return g_viewMode;
+}
+
+void ProductsScreen::setViewMode(ViewMode mode)
+{
+    g_viewMode = mode;
+}
+
+int ProductsScreen::gridColumns(int windowWidth)
+{
+    if (windowWidth > 1600)
+        return 3;
+    if (windowWidth > 1000)
+        return 2;
+    return 1;
+}
+
+ProductsScreen::ProductsScreen(QWidget* parent)
+    : QWidget(parent)
+    , m_products(Registry::findOrPut<ProductsController>())
+{
+    setObjectName(QStringLiteral("productsScreen"));
+    setFocusPolicy(Qt::StrongFocus);
+    // The search field starts empty; so does the filter it drives.
+    m_products->setSearchText(QString());
+    m_model = new ProductTableModel(m_products, this);
+
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    v->addWidget(buildHeader());
+
+    m_table = new ShareTableView({3, 1, 1, 1, 1, 1, 2}, 60);
+    m_table->setObjectName(QStringLiteral("productsTable"));
+    m_table->setModel(m_model);
+    m_table->setItemDelegate(new ProductRowDelegate(Edit, this));
+    m_grid = new CardGridView([this] { return gridColumns(window()->width()); }, [] { return 2.0; }, 16);
+    m_grid->setObjectName(QStringLiteral("productsGrid"));
+    m_grid->setModel(m_model);
+    m_grid->setItemDelegate(new ProductCardDelegate(m_model, this));
+    m_body = new CatalogueBody(ProductsUi::emptyState(ProductIcons::Kind::Inventory, QStringLiteral("No Products Found"),
+                                                      QStringLiteral("Add your first product to get started")),
+                               m_table, m_grid, QMargins(16, 8, 16, 8));
+    v->addWidget(m_body, 1);
+    connect(m_body, &CatalogueBody::actionTriggered, this,
+            [this](int row, int action) { triggerAction(row, Action(action)); });
+
+    connect(m_model, &ProductTableModel::refreshed, this, &ProductsScreen::updateBody);
+    connect(m_toggle, &ViewToggle::requested, this, [this](bool grid) {
+        setViewMode(grid ? ViewMode::grid : ViewMode::list);
+        applyViewMode();
+    });
+    connect(m_products, &ProductsController::syncFailed, this,
+            [this](const QString& message) { ToastHelper::showErrorToast(message, this); });
+    if (auto* shop = Registry::find<ShopDetailsController>())
+        connect(shop, &ShopDetailsController::changed, this, [this] {
+            m_table->viewport()->update();
+            m_grid->viewport()->update();
+        });
+    applyViewMode();
+}
+
+QWidget* ProductsScreen::buildHeader()
+{
+    QHBoxLayout* h = nullptr;
+    QWidget* header = ProductsUi::headerBand(h);
+
+    auto* badge = new QLabel;
+    badge->setFixedSize(44, 44);
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setPixmap(ProductIcons::pixmap(ProductIcons::Kind::Inventory, accent, 24));
+    badge->setStyleSheet(QStringLiteral("background: rgba(4,124,115,26); border-radius: 22px;"));
+    h->addWidget(badge);
+    auto* title = new QLabel(QStringLiteral("Product Inventory"));
+    title->setObjectName(QStringLiteral("screenTitle"));
+    title->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 600; color: black;"));
+    h->addWidget(title);
+    h->addWidget(new ProductSyncStatusWidget);
+    h->addStretch(1);
+
+    m_toggle = new ViewToggle(this);
+    h->addWidget(m_toggle);
+
+    QPushButton* templ = ProductsUi::outlinedButton(QStringLiteral("Template"), ProductIcons::Kind::Download);
+    templ->setObjectName(QStringLiteral("templateButton"));
+    connect(templ, &QPushButton::clicked, this, &ProductsScreen::downloadTemplate);
+    QPushButton* import = ProductsUi::outlinedButton(QStringLiteral("Import"), ProductIcons::Kind::Upload);
+    import->setObjectName(QStringLiteral("importButton"));
+    connect(import, &QPushButton::clicked, this, &ProductsScreen::importProducts);
+    auto* pair = new QHBoxLayout;
+    pair->setSpacing(8);
+    pair->addWidget(templ);
+    pair->addWidget(import);
+    h->addLayout(pair);
+
+    m_search = ProductsUi::searchField(QStringLiteral("Search products..."), 280);
+    m_search->setObjectName(QStringLiteral("searchField"));
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_products->setSearchText(text);
+        m_products->uploadPendingProductsViaSocket();
+    });
+    h->addWidget(m_search);
+
+    QPushButton* add = ProductsUi::accentButton(QStringLiteral("Add Product"), ProductIcons::Kind::Add);
+    add->setObjectName(QStringLiteral("addProductButton"));
+    connect(add, &QPushButton::clicked, this, [this] { showAddProductDialog(); });
+    h->addWidget(add);
+    return header;
+}
+
+void ProductsScreen::applyViewMode()
+{
+    m_toggle->showGrid(viewMode() == ViewMode::grid);
+    updateBody();
+}
+
+void ProductsScreen::updateBody()
+{
+    m_body->showFor(viewMode() == ViewMode::grid);
+}
+
+QString ProductsScreen::bodyShown() const
+{
+    return m_body->shown();
+}
+
+void ProductsScreen::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The view keys work at once.
+    if (!m_search->hasFocus())
+        setFocus(Qt::OtherFocusReason);
+}
+
+void ProductsScreen::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange)
+        updateBody();
+}
+
+ProductFormDialog* ProductsScreen::showAddProductDialog(const std::optional<ProductsModel>& product)
+{
+    auto* dialog = new ProductFormDialog(product, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+    return dialog;
+}
+
+void ProductsScreen::triggerAction(int row, Action action)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    const ProductsModel product = m_model->product(row);
+    switch (action) {
+    case Ledger:
+        ProductsUi::openLedger(product);
+        break;
+    case Barcode:
+        showBarcodeDialog(product);
+        break;
+    case Edit:
+        showAddProductDialog(product);
+        break;
+    case Delete:
+        confirmDeleteProduct(product);
+        break;
+    }
+}
+
+QWidget* ProductsScreen::showBarcodeDialog(const ProductsModel& product)
+{
+    return ProductsUi::openBarcodeDialog(product, this);
+}
+
+void ProductsScreen::confirmDeleteProduct(const ProductsModel& product)
+{
+    if (!product.id)
+        return;
+    if (!Dialogs::confirm(this, QStringLiteral("Delete Product"),
+                          QStringLiteral("Are you sure you want to delete ") + product.item_name.value_or(QString())
+                              + QLatin1Char('?'),
+                          QStringLiteral("Cancel"), QStringLiteral("Delete")))
+        return;
+    QString error;
+    if (m_products->deleteProduct(*product.id, &error))
+        ToastHelper::showInfoToast(QStringLiteral("Product deleted"), this);
+    else
+        ToastHelper::showErrorToast(error, this);
+}
+
+void ProductsScreen::downloadTemplate()
+{
+    ProductImport::downloadTemplate(this);
+}
+
+void ProductsScreen::importProducts()
+{
+    ProductImport::importProducts(*m_products, this);
+}

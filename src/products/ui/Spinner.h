@@ -1,0 +1,21 @@
+#pragma once
+#include <QColor>
+#include <QTimer>
+#include <QWidget>
+
+// A small spinning progress ring, turning while it is shown.
+class Spinner : public QWidget {
+    Q_OBJECT
+public:
+    explicit Spinner(const QColor& color, int size, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void showEvent(QShowEvent*) override;
+    void hideEvent(QHideEvent*) override;
+
+private:
+    QColor m_color;
+    QTimer m_timer;
+    int m_angle = 0;
+};

@@ -1,0 +1,388 @@
+#include "products/ui/UnitsScreen.h"
+
+#include "core/Ids.h"
+#include "core/Registry.h"
+#include "core/Session.h"
+#include "core/TimeUtil.h"
+#include "products/UnitController.h"
+#include "products/ui/ItemViews.h"
+#include "products/ui/ViewToggle.h"
+#include "widgets/Dialogs.h"
+#include "widgets/Responsive.h"
+#include "widgets/Toast.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kEditColor = ProductsUi::orange;
+const QColor kDeleteColor = ProductsUi::lowRed;
+
+class UnitRowDelegate : public ActionDelegate {
+public:
+    using ActionDelegate::ActionDelegate;
+
+    QList<ActionSpot> spots(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (index.column() != UnitTableModel::Actions)
+            return {};
+        const QList<QRect> boxes = endIcons(option.rect, 2, 36, 4, option.direction);
+        return {{boxes.at(0), UnitsScreen::Edit, QStringLiteral("Edit")},
+                {boxes.at(1), UnitsScreen::Delete, QStringLiteral("Delete")}};
+    }
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QRect r = option.rect;
+        p->save();
+        p->fillRect(r, Qt::white);
+        p->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), QColor(0xE0, 0xE0, 0xE0));
+        if (index.column() == UnitTableModel::Actions) {
+            const QList<ActionSpot> buttons = spots(option, index);
+            ProductIcons::paint(*p, QRectF(buttons.at(0).rect).adjusted(8, 8, -8, -8), ProductIcons::Kind::Edit,
+                                kEditColor);
+            ProductIcons::paint(*p, QRectF(buttons.at(1).rect).adjusted(8, 8, -8, -8), ProductIcons::Kind::Delete,
+                                kDeleteColor);
+        } else {
+            const bool name = index.column() == UnitTableModel::Name;
+            const QFont f = pixelFont(14, name ? QFont::Medium : QFont::Normal);
+            const QRect box = r.adjusted(12, 0, -12, 0);
+            p->setFont(f);
+            p->setPen(name ? QColor(0x21, 0x21, 0x21) : ProductsUi::grey);
+            p->drawText(box, int(QStyle::visualAlignment(option.direction, Qt::AlignLeft) | Qt::AlignVCenter),
+                        elide(f, index.data().toString(), box.width()));
+        }
+        p->restore();
+    }
+};
+
+class UnitCardDelegate : public ActionDelegate {
+public:
+    UnitCardDelegate(const UnitTableModel* model, QObject* parent)
+        : ActionDelegate(std::nullopt, parent)
+        , m_model(model)
+    {
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
+    {
+        if (const auto* grid = qobject_cast<const CardGridView*>(option.widget))
+            return grid->cardSize();
+        return {300, 200};
+    }
+
+    QList<ActionSpot> spots(const QStyleOptionViewItem& option, const QModelIndex&) const override
+    {
+        const QRect inner = option.rect.adjusted(18, 18, -18, -14);
+        const QFontMetrics fm(buttonFont());
+        const int deleteW = 18 + 6 + fm.horizontalAdvance(QStringLiteral("Delete")) + 20;
+        const int editW = 18 + 6 + fm.horizontalAdvance(QStringLiteral("Edit")) + 20;
+        const QRect del(inner.right() - deleteW + 1, inner.bottom() - 31, deleteW, 32);
+        const QRect edit(del.left() - 8 - editW, del.top(), editW, 32);
+        return {{place(edit, option.rect, option.direction), UnitsScreen::Edit, QStringLiteral("Edit")},
+                {place(del, option.rect, option.direction), UnitsScreen::Delete, QStringLiteral("Delete")}};
+    }
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const UnitModel& unit = m_model->unit(index.row());
+        const Qt::LayoutDirection dir = option.direction;
+        paintCardFace(p, option.rect, QPen(QColor(0xE8, 0xE8, 0xE8), 1));
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        const QRect inner = option.rect.adjusted(18, 18, -18, -14);
+        const auto at = [&](const QRect& logical) { return place(logical, option.rect, dir); };
+        const QString business = QStringLiteral("Business ") + QString::number(unit.branchId);
+        const QFont pillFont = pixelFont(12, QFont::DemiBold);
+        const int pw = QFontMetrics(pillFont).horizontalAdvance(business) + 20;
+        const QRect pill(inner.right() - pw + 1, inner.top() + 2, pw, 24);
+        p->setPen(Qt::NoPen);
+        p->setBrush(QColor(0xE3, 0xF2, 0xFD));
+        p->drawRoundedRect(at(pill), 12, 12);
+        p->setFont(pillFont);
+        p->setPen(ProductsUi::blue);
+        p->drawText(at(pill), Qt::AlignCenter, business);
+
+        const QFont nameFont = pixelFont(18, QFont::Bold);
+        const QRect nameBox(inner.left(), inner.top(), pill.left() - 8 - inner.left(), 28);
+        p->setFont(nameFont);
+        p->setPen(QColor(0x21, 0x21, 0x21));
+        p->drawText(at(nameBox), int(QStyle::visualAlignment(dir, Qt::AlignLeft) | Qt::AlignVCenter),
+                    elide(nameFont, unit.unit_name, nameBox.width()));
+
+        drawIconText(p, at(QRect(inner.left(), inner.top() + 40, inner.width(), 24)), ProductIcons::Kind::Update, 16,
+                     QStringLiteral("Updated: ") + UnitTableModel::dateText(unit.updatedAt), ProductsUi::grey,
+                     pixelFont(13), dir);
+
+        const QList<ActionSpot> buttons = spots(option, index);
+        drawIconText(p, buttons.at(0).rect.adjusted(10, 0, -10, 0), ProductIcons::Kind::Edit, 18,
+                     QStringLiteral("Edit"), kEditColor, buttonFont(), dir);
+        drawIconText(p, buttons.at(1).rect.adjusted(10, 0, -10, 0), ProductIcons::Kind::Delete, 18,
+                     QStringLiteral("Delete"), kDeleteColor, buttonFont(), dir);
+        p->restore();
+    }
+
+private:
+    static QFont buttonFont() { return pixelFont(13, QFont::DemiBold); }
+    const UnitTableModel* m_model;
+};
+
+} // namespace
+
+// ---- UnitTableModel ------------------------------------------------------------
+
+UnitTableModel::UnitTableModel(UnitController* units, QObject* parent)
+    : RefreshingTableModel(ColumnCount, parent)
+    , m_units(units)
+{
+    connect(units, &UnitController::unitsChanged, this, &UnitTableModel::scheduleRefresh);
+    connect(units, &UnitController::searchQueryChanged, this, &UnitTableModel::scheduleRefresh);
+    m_rows = units->filteredUnits();
+}
+
+void UnitTableModel::reload()
+{
+    m_rows = m_units->filteredUnits();
+}
+
+QString UnitTableModel::dateText(const QString& updatedAt)
+{
+    if (updatedAt.isEmpty())
+        return QStringLiteral("-");
+    const QDateTime t = TimeUtil::parse(updatedAt);
+    return t.isValid() ? QLocale(QLocale::English).toString(t.date(), QStringLiteral("MMM dd, yyyy")) : updatedAt;
+}
+
+QVariant UnitTableModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size() || role != Qt::DisplayRole)
+        return {};
+    const UnitModel& u = m_rows.at(index.row());
+    switch (index.column()) {
+    case Name:
+        return u.unit_name;
+    case Business:
+        return QString(QStringLiteral("Business ") + QString::number(u.branchId));
+    case Updated:
+        return dateText(u.updatedAt);
+    default:
+        return {};
+    }
+}
+
+QVariant UnitTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    static const char* titles[] = {"Unit Name", "Business ID", "Updated At", "Actions"};
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < ColumnCount)
+        return QString::fromLatin1(titles[section]);
+    if (role == Qt::TextAlignmentRole)
+        return int(Qt::AlignLeft | Qt::AlignVCenter);
+    return {};
+}
+
+// ---- UnitDialog ----------------------------------------------------------------
+
+UnitDialog::UnitDialog(UnitController* units, const std::optional<UnitModel>& unit, QWidget* parent)
+    : QDialog(parent)
+    , m_units(units)
+    , m_unit(unit)
+{
+    setObjectName(QStringLiteral("unitDialog"));
+    setModal(true);
+    const QString title = unit ? QStringLiteral("Update Unit") : QStringLiteral("Add New Unit");
+    setWindowTitle(title);
+    setStyleSheet(QStringLiteral("#unitDialog { background: white; }"));
+    setMaximumWidth(600);
+    resize(520, sizeHint().height());
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(24, 20, 24, 20);
+    v->setSpacing(16);
+    v->addWidget(ProductsUi::dialogTitleRow(title, this));
+    m_name = ProductsUi::labeledField(QStringLiteral("Unit Name"), ProductIcons::Kind::Category);
+    m_name.edit->setObjectName(QStringLiteral("unitName"));
+    if (unit)
+        m_name.edit->setText(unit->unit_name);
+    connect(m_name.edit, &QLineEdit::returnPressed, this, &UnitDialog::save);
+    v->addWidget(m_name.holder);
+    m_saveError = ProductsUi::failureLine();
+    v->addWidget(m_saveError);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    QPushButton* cancel = ProductsUi::textButton(QStringLiteral("Cancel"), ProductsUi::danger);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    cancel->setAutoDefault(false);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    buttons->addWidget(cancel);
+    m_save = ProductsUi::accentButton(unit ? QStringLiteral("Update Unit") : QStringLiteral("Save Unit"));
+    m_save->setObjectName(QStringLiteral("saveButton"));
+    m_save->setAutoDefault(false);
+    connect(m_save, &QPushButton::clicked, this, &UnitDialog::save);
+    buttons->addWidget(m_save);
+    v->addLayout(buttons);
+}
+
+QString UnitDialog::saveError() const
+{
+    return m_saveError->isHidden() ? QString() : m_saveError->text();
+}
+
+bool UnitDialog::save()
+{
+    if (m_saved)
+        return false;
+    m_saveError->hide();
+    // Only an empty field is refused; blanks pass and are trimmed away.
+    m_name.setError(m_name.edit->text().isEmpty() ? QStringLiteral("Required") : QString());
+    if (m_name.edit->text().isEmpty())
+        return false;
+    UnitModel u;
+    u.id = m_unit ? m_unit->id : UniqueIdGenerator::generate();
+    u.server_id = ServerIdGenerator::generate();
+    u.branchId = Session::instance().branchId();
+    u.unit_name = m_name.edit->text().trimmed();
+    u.sync_status = QStringLiteral("pending");
+    u.is_deleted = 0;
+    u.updatedAt = TimeUtil::nowUtcIso();
+    QString error;
+    const bool ok = m_unit ? m_units->updateUnit(u, &error) : m_units->addUnit(u, &error);
+    if (!ok) {
+        m_saveError->setText(error.isEmpty() ? QStringLiteral("The unit could not be saved.") : error);
+        m_saveError->show();
+        return false;
+    }
+    m_saved = true;
+    ToastHelper::showSuccessToast(m_unit ? QStringLiteral("Unit updated successfully")
+                                         : QStringLiteral("Unit added successfully"),
+                                  parentWidget() ? parentWidget() : this);
+    accept();
+    return true;
+}
+
+void UnitDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    m_name.edit->setFocus(Qt::OtherFocusReason);
+}
+
+// ---- UnitsScreen ---------------------------------------------------------------
+
+UnitsScreen::UnitsScreen(QWidget* parent)
+    : QWidget(parent)
+    , m_units(Registry::findOrPut<UnitController>())
+{
+    setObjectName(QStringLiteral("unitsScreen"));
+    setFocusPolicy(Qt::StrongFocus);
+    // The search field starts empty on every visit; so does the list it filters.
+    m_units->setSearchQuery(QString());
+    m_model = new UnitTableModel(m_units, this);
+
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    v->addWidget(buildHeader());
+
+    m_table = new ShareTableView({3, 1, 1, 2}, 60);
+    m_table->setObjectName(QStringLiteral("unitsTable"));
+    m_table->setModel(m_model);
+    m_table->setItemDelegate(new UnitRowDelegate(Edit, this));
+    m_grid = new CardGridView([this] { return ResponsiveGridUtils::calculateCrossAxisCount(this); },
+                              [this] { return ResponsiveGridUtils::calculateChildAspectRatio(this); }, 16);
+    m_grid->setObjectName(QStringLiteral("unitsGrid"));
+    m_grid->setModel(m_model);
+    m_grid->setItemDelegate(new UnitCardDelegate(m_model, this));
+    // Cards 24 px from the edges: 16 here and the grid's own padding of 8.
+    m_body = new CatalogueBody(ProductsUi::emptyState(ProductIcons::Kind::Category, QStringLiteral("No Units Found"),
+                                                      QStringLiteral("Click the + button to add your first Unit")),
+                               m_table, m_grid, QMargins(16, 16, 16, 16));
+    v->addWidget(m_body, 1);
+    connect(m_body, &CatalogueBody::actionTriggered, this,
+            [this](int row, int action) { triggerAction(row, Action(action)); });
+    connect(m_model, &UnitTableModel::refreshed, this, &UnitsScreen::updateBody);
+    connect(m_toggle, &ViewToggle::requested, this, &UnitsScreen::setGridView);
+    updateBody();
+}
+
+QWidget* UnitsScreen::buildHeader()
+{
+    QHBoxLayout* h = nullptr;
+    QWidget* header = ProductsUi::headerBand(h);
+    auto* title = new QLabel(QStringLiteral("Units"));
+    title->setObjectName(QStringLiteral("screenTitle"));
+    title->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: 700;"));
+    h->addWidget(title, 1);
+    m_toggle = new ViewToggle(this);
+    h->addWidget(m_toggle);
+    m_search = ProductsUi::searchField(QStringLiteral("Search Units..."), 300);
+    m_search->setObjectName(QStringLiteral("searchField"));
+    connect(m_search, &QLineEdit::textChanged, m_units, &UnitController::setSearchQuery);
+    h->addWidget(m_search);
+    QPushButton* add = ProductsUi::accentButton(QStringLiteral("Add New"), ProductIcons::Kind::Add);
+    add->setObjectName(QStringLiteral("addUnitButton"));
+    connect(add, &QPushButton::clicked, this, [this] { showAddUnitDialog(); });
+    h->addWidget(add);
+    return header;
+}
+
+void UnitsScreen::setGridView(bool grid)
+{
+    m_gridView = grid;
+    m_toggle->showGrid(grid);
+    updateBody();
+}
+
+void UnitsScreen::updateBody()
+{
+    m_body->showFor(m_gridView);
+}
+
+QString UnitsScreen::bodyShown() const
+{
+    return m_body->shown();
+}
+
+void UnitsScreen::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_search->hasFocus())
+        setFocus(Qt::OtherFocusReason);
+}
+
+UnitDialog* UnitsScreen::showAddUnitDialog(const std::optional<UnitModel>& unit)
+{
+    auto* dialog = new UnitDialog(m_units, unit, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+    return dialog;
+}
+
+void UnitsScreen::confirmDeleteUnit(const UnitModel& unit)
+{
+    if (!Dialogs::confirm(this, QStringLiteral("Delete Unit"),
+                          QStringLiteral("Are you sure you want to delete \"") + unit.unit_name
+                              + QStringLiteral("\"? This action cannot be undone."),
+                          QStringLiteral("Cancel"), QStringLiteral("Delete")))
+        return;
+    QString error;
+    if (m_units->deleteUnit(unit.id, &error))
+        ToastHelper::showInfoToast(QStringLiteral("Unit deleted"), this);
+    else
+        ToastHelper::showErrorToast(error, this);
+}
+
+void UnitsScreen::triggerAction(int row, Action action)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    const UnitModel unit = m_model->unit(row);
+    if (action == Edit)
+        showAddUnitDialog(unit);
+    else
+        confirmDeleteUnit(unit);
+}

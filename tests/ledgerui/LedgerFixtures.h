@@ -1,0 +1,116 @@
+#pragma once
+// Ledger rows and PDF read-back shared by the ledger page, report and label tests.
+#include "TestEnv.h"
+
+#include "core/Sql.h"
+#include "documents/Document.h"
+#include "products/ProductLedgerModel.h"
+#include "products/ModelFields.h"
+
+#include <QDate>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSizeF>
+#include <QWidget>
+
+namespace ledgerfix {
+
+inline QString daysAgo(int days)
+{
+    return QDate::currentDate().addDays(-days).toString(QStringLiteral("MM-dd-yyyy"));
+}
+
+inline ProductLedgerModel row(qint64 sno, qint64 code, const QString& description, const QString& date,
+                              double sold = 0, double bought = 0)
+{
+    ProductLedgerModel m;
+    m.sno = sno;
+    m.item_code = code;
+    m.server_id = QStringLiteral("led-") + QString::number(sno);
+    m.sale_quantity = sold;
+    m.purchase_quantity = bought;
+    m.available_quantity = 10 + bought - sold;
+    m.remaining_quantity = m.available_quantity;
+    m.margin = sold > 0 ? sold * 1.5 : 0;
+    m.description = description;
+    m.date = date;
+    m.branchId = 7;
+    return m;
+}
+
+// Written as rows that came from the server (synced), so nothing uploads them.
+inline void seed(const QList<ProductLedgerModel>& rows)
+{
+    using ModelFields::bind;
+    for (const ProductLedgerModel& m : rows) {
+        sql::exec("INSERT INTO product_ledger (sno, invoice_no, item_code, sync_status, is_deleted, updated_at, "
+                  "server_id, available_quantity, purchase_quantity, margin, purchase_return, sale_quantity, "
+                  "sale_return, remaining_quantity, description, date, time, branchId) "
+                  "VALUES (?,?,?, 'synced', 0, '2026-01-01T00:00:00.000Z', ?,?,?,?,?,?,?,?,?,?, '10:00:00 AM', ?)",
+                  {bind(m.sno), bind(m.invoice_no), bind(m.item_code), bind(m.server_id), bind(m.available_quantity),
+                   bind(m.purchase_quantity), bind(m.margin), bind(m.purchase_return), bind(m.sale_quantity),
+                   bind(m.sale_return), bind(m.remaining_quantity), bind(m.description), bind(m.date), m.branchId});
+    }
+}
+
+inline QString run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000))
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+inline QString save(const Document& doc, const QString& name)
+{
+    const QString path = TestEnv::dir() + QLatin1Char('/') + name;
+    QString error;
+    if (!doc.writePdf(path, &error))
+        qWarning("%s", qPrintable(error));
+    return path;
+}
+
+// Every page's size in points, as pdfinfo reads it.
+inline QList<QSizeF> pageSizes(const QString& pdf)
+{
+    QList<QSizeF> sizes;
+    const QString out = run("pdfinfo", {"-f", "1", "-l", "9999", pdf});
+    static const QRegularExpression re(QStringLiteral("Page\\s+\\d+ size:\\s+([\\d.]+) x ([\\d.]+) pts"));
+    for (auto it = re.globalMatch(out); it.hasNext();) {
+        const auto m = it.next();
+        sizes << QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
+    }
+    return sizes;
+}
+
+// The text of one page (0: all), Arabic presentation forms folded to plain letters.
+inline QString text(const QString& pdf, int page = 0, bool layout = false)
+{
+    QStringList args = {"-enc", "UTF-8"};
+    if (layout)
+        args << "-layout";
+    if (page > 0)
+        args << "-f" << QString::number(page) << "-l" << QString::number(page);
+    return run("pdftotext", args << pdf << "-").normalized(QString::NormalizationForm_KC);
+}
+
+// "TYPE:data" of the barcodes zbarimg finds on a page rendered at 300 dpi.
+inline QString decode(const QString& pdf, int page = 1)
+{
+    const QString png = pdf + QStringLiteral("-p") + QString::number(page);
+    run("pdftoppm", {"-r", "300", "-png", "-singlefile", "-f", QString::number(page), "-l", QString::number(page),
+                     pdf, png});
+    return run("zbarimg", {"-q", png + QStringLiteral(".png")}).trimmed();
+}
+
+// The messages of the message bars and notifications shown over a window.
+inline QStringList shown(QWidget* window, const char* kind)
+{
+    QStringList out;
+    for (QWidget* w : window->findChildren<QWidget*>(QLatin1String(kind)))
+        out << w->property("message").toString();
+    return out;
+}
+
+} // namespace ledgerfix

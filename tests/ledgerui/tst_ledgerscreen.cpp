@@ -1,0 +1,351 @@
+#include "LedgerFixtures.h"
+
+#include "core/Registry.h"
+#include "documents/PdfFontHelper.h"
+#include "documents/Printing.h"
+#include "products/ProductLedgerController.h"
+#include "products/ui/ProductLedgerScreen.h"
+#include "widgets/Dialogs.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTimer>
+
+using namespace ledgerfix;
+
+// The product ledger page driven as a user would: its filters, report types
+// and the report it prints or saves.
+class TestLedgerScreen : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QWidget> window;
+
+    // Three products over two months; 1001 has sales and a purchase.
+    static void seedLedger()
+    {
+        seed({row(1, 1001, "Sold 3.00 to Ali (Invoice #12)", daysAgo(0), 3),
+              row(2, 1001, "Purchased 10.00 from Khan Traders (Invoice #7)", daysAgo(10), 0, 10),
+              row(3, 1001, "Opening stock (Brand)", daysAgo(40), 0, 5),
+              row(4, 310, "SOLD 1.00 to Sara (Invoice #13)", daysAgo(5), 1),
+              row(5, 2002, "Purchased 4.00 from Bilal (Invoice #8)", daysAgo(2), 0, 4)});
+    }
+    ProductLedgerScreen* open(std::optional<qint64> code = std::nullopt)
+    {
+        auto* s = new ProductLedgerScreen(code, window.get());
+        s->resize(window->size());
+        s->show();
+        return s;
+    }
+    static QList<qint64> snos(const QList<ProductLedgerModel>& rows)
+    {
+        QList<qint64> out;
+        for (const ProductLedgerModel& m : rows)
+            out << *m.sno;
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    static QAbstractItemModel* table(ProductLedgerScreen* s)
+    {
+        return s->findChild<QTableView*>("ledgerTable")->model();
+    }
+    static bool showsEmptyState(ProductLedgerScreen* s)
+    {
+        auto* body = s->findChild<QStackedWidget*>("ledgerBody");
+        return body->currentWidget()->objectName() == QLatin1String("emptyState");
+    }
+    // Answers the next modal dialog once it is up.
+    static void whenDialogOpens(std::function<void(QDialog*)> act)
+    {
+        QTimer::singleShot(0, [act] {
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            QVERIFY(d);
+            act(d);
+        });
+    }
+
+private slots:
+    void initTestCase() { PdfFontHelper::init(); }
+    void init()
+    {
+        TestEnv::freshDatabase();
+        Printing::useNoPrinterForTests();
+        Dialogs::clearTestAnswers();
+        seedLedger();
+        window = std::make_unique<QWidget>();
+        window->resize(1400, 800);
+        window->show();
+    }
+    void cleanup()
+    {
+        window.reset();
+        Dialogs::clearTestAnswers();
+    }
+
+    void openingSetsEveryFilterAfresh()
+    {
+        ProductLedgerScreen* a = open(1001);
+        QVERIFY(!a->isLoading());
+        QCOMPARE(a->findChild<QLabel*>("title")->text(), QStringLiteral("Product Ledger (Item: 1001)"));
+        // The last 30 days on the date button; the 40-day-old row stays out.
+        const auto range = a->dateRange();
+        QVERIFY(range);
+        QVERIFY(qAbs(range->second.secsTo(QDateTime::currentDateTime())) < 60);
+        QCOMPARE(range->first.secsTo(range->second), qint64(30) * 24 * 3600);
+        QCOMPARE(a->findChild<QPushButton*>("dateRange")->text().remove(QChar(0x200E)),
+                 daysAgo(30) + QStringLiteral(" - ") + daysAgo(0));
+        QCOMPARE(snos(a->rows()), (QList<qint64>{1, 2}));
+        a->setSearchText("Ali");
+        QCOMPARE(snos(a->rows()), (QList<qint64>{1}));
+        delete a;
+
+        // Then the ledger of all products: nothing of product 1001's opening is left in force.
+        ProductLedgerScreen* b = open();
+        QCOMPARE(b->findChild<QLabel*>("title")->text(), QStringLiteral("Product Ledger (All Items)"));
+        auto* ledger = Registry::find<ProductLedgerController>();
+        QCOMPARE(ledger->itemCodeFilter(), std::nullopt);
+        QCOMPARE(ledger->searchText(), QString());
+        QCOMPARE(snos(b->rows()), (QList<qint64>{1, 2, 4, 5}));
+        QCOMPARE(b->findChild<QLabel*>("totalRecords")->text(), QStringLiteral("Total Records: 5"));
+    }
+
+    void clearingAndChoosingThePeriod()
+    {
+        ProductLedgerScreen* s = open(1001);
+        auto* clear = s->findChild<QPushButton*>("clearDate");
+        s->toggleFilters();
+        QVERIFY(clear->isVisible());
+        QTest::mouseClick(clear, Qt::LeftButton);
+        QVERIFY(!s->dateRange());
+        QVERIFY(!clear->isVisible());
+        QCOMPARE(s->findChild<QPushButton*>("dateRange")->text(), QStringLiteral("Select Date Range"));
+        QCOMPARE(snos(s->rows()), (QList<qint64>{1, 2, 3}));
+
+        const QDateTime from(QDate::currentDate().addDays(-45), QTime(0, 0));
+        const QDateTime to(QDate::currentDate().addDays(-8), QTime(0, 0));
+        s->chooseDateRange(from, to);
+        QCOMPARE(snos(s->rows()), (QList<qint64>{2, 3}));
+        // Reversed ends are put in order.
+        s->chooseDateRange(to, from);
+        QCOMPARE(s->dateRange()->first, from);
+        QCOMPARE(snos(s->rows()), (QList<qint64>{2, 3}));
+    }
+
+    void searchNarrowsAtOnce_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QList<qint64>>("kept");
+        QTest::newRow("description, any case") << "sold" << QList<qint64>{1, 4};
+        QTest::newRow("part of item codes") << "10" << QList<qint64>{1, 2, 4}; // 1001 and 310
+        QTest::newRow("item code") << "310" << QList<qint64>{4};
+        QTest::newRow("nothing matches") << "zzz" << QList<qint64>{};
+    }
+    void searchNarrowsAtOnce()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QList<qint64>, kept);
+        ProductLedgerScreen* s = open();
+        auto* field = s->findChild<QLineEdit*>("search");
+        QCOMPARE(field->placeholderText(), QStringLiteral("Search by item code or description..."));
+        QTest::keyClicks(field, typed);
+        QCOMPARE(snos(s->rows()), kept);
+        QCOMPARE(table(s)->rowCount(), kept.size());
+        QCOMPARE(showsEmptyState(s), kept.isEmpty());
+        field->clear();
+        QCOMPARE(snos(s->rows()), (QList<qint64>{1, 2, 4, 5}));
+    }
+
+    void reportTypeNarrowsTheTable_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QList<qint64>>("kept");
+        QTest::newRow("overall") << "overall" << QList<qint64>{1, 2, 4, 5};
+        QTest::newRow("sales") << "sales" << QList<qint64>{1, 4};
+        QTest::newRow("purchases") << "purchases" << QList<qint64>{2, 5};
+    }
+    void reportTypeNarrowsTheTable()
+    {
+        QFETCH(QString, type);
+        QFETCH(QList<qint64>, kept);
+        ProductLedgerScreen* s = open();
+        QCOMPARE(s->reportType(), QStringLiteral("overall"));
+        auto* box = s->findChild<QComboBox*>("reportType");
+        QCOMPARE(box->count(), 3);
+        box->setCurrentIndex(box->findData(type));
+        emit box->activated(box->currentIndex());
+        QCOMPARE(s->reportType(), type);
+        QCOMPARE(snos(s->rows()), kept);
+        QCOMPARE(table(s)->rowCount(), kept.size());
+        // "Total Records" counts every loaded row whatever is shown.
+        QCOMPARE(s->findChild<QLabel*>("totalRecords")->text(), QStringLiteral("Total Records: 5"));
+    }
+
+    void salesOfAProductWithOnlyPurchasesLeaveTheHeadingRow()
+    {
+        ProductLedgerScreen* s = open(2002);
+        s->setReportType("sales");
+        QVERIFY(s->rows().isEmpty());
+        QCOMPARE(table(s)->rowCount(), 0);
+        QVERIFY(!showsEmptyState(s));
+        QCOMPARE(table(s)->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Date"));
+    }
+
+    void productWithoutRowsShowsTheEmptyState()
+    {
+        ProductLedgerScreen* s = open(5555);
+        QVERIFY(showsEmptyState(s));
+        QCOMPARE(s->findChild<QLabel*>("emptyItemCode")->text(), QStringLiteral("Item Code: 5555"));
+        QVERIFY(s->findChild<QPushButton*>("syncProducts"));
+    }
+
+    void numbersShowTwoDecimals()
+    {
+        ProductLedgerModel bare;
+        bare.sno = 9;
+        bare.item_code = 77;
+        bare.date = daysAgo(1);
+        bare.margin = -2.5;
+        seed({bare});
+        ProductLedgerScreen* s = open(77);
+        QAbstractItemModel* m = table(s);
+        QCOMPARE(m->rowCount(), 1);
+        QCOMPARE(m->columnCount(), 9);
+        for (int c = 2; c < 9; ++c) {
+            const QString expected = c == 7 ? QStringLiteral("-2.50") : QStringLiteral("0.00");
+            QCOMPARE(m->index(0, c).data().toString(), expected);
+            QVERIFY(m->index(0, c).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight);
+        }
+        QCOMPARE(m->index(0, 7).data(Qt::ForegroundRole).value<QColor>(), QColor(0xC6, 0x28, 0x28));
+    }
+
+    void filtersToggle()
+    {
+        ProductLedgerScreen* s = open();
+        QVERIFY(!s->filtersShown());
+        QVERIFY(!s->findChild<QWidget*>("filtersRow")->isVisible());
+        QTest::mouseClick(s->findChild<QPushButton*>("filterButton"), Qt::LeftButton);
+        QVERIFY(s->filtersShown());
+        QVERIFY(s->findChild<QWidget*>("filtersRow")->isVisible());
+    }
+
+    // The dialog's choices are the page's own: they stay after "Cancel".
+    void printOptionsStayWithThePage()
+    {
+        ProductLedgerScreen* s = open(1001);
+        int saveAsked = 0;
+        Dialogs::Answers a;
+        a.saveFile = [&](const QString&, const QString&) { return ++saveAsked, QString(); };
+        Dialogs::setTestAnswers(a);
+        whenDialogOpens([](QDialog* d) {
+            QCOMPARE(d->windowTitle(), QStringLiteral("Print Options"));
+            QCOMPARE(d->width(), 400);
+            auto* type = d->findChild<QComboBox*>("printReportType");
+            QCOMPARE(type->itemText(2), QStringLiteral("Purchases Only"));
+            type->setCurrentIndex(2);
+            emit type->activated(2);
+            d->findChild<QRadioButton*>("option_full")->setChecked(true);
+            QTest::mouseClick(d->findChild<QPushButton*>("cancel"), Qt::LeftButton);
+        });
+        s->openPrintOptions();
+        QCOMPARE(saveAsked, 0);
+        QCOMPARE(s->reportType(), QStringLiteral("purchases"));
+        QCOMPARE(s->printOption(), QStringLiteral("full"));
+        QCOMPARE(s->findChild<QComboBox*>("reportType")->currentData().toString(), QStringLiteral("purchases"));
+
+        whenDialogOpens([](QDialog* d) {
+            QVERIFY(d->findChild<QRadioButton*>("option_full")->isChecked());
+            QTest::mouseClick(d->findChild<QPushButton*>("print"), Qt::LeftButton);
+        });
+        s->openPrintOptions();
+        QCOMPARE(saveAsked, 1);
+    }
+
+    // "full" lists every product's rows, still under this product's "Item Code: " line.
+    void savedReportOfTheFullLedger()
+    {
+        ProductLedgerScreen* s = open(1001);
+        s->setPrintOption("full");
+        s->setReportType("purchases");
+        QString caption, suggested;
+        const QString path = TestEnv::dir() + "/report"; // no extension typed
+        Dialogs::Answers a;
+        a.saveFile = [&](const QString& c, const QString& name) {
+            caption = c;
+            suggested = name;
+            return path;
+        };
+        Dialogs::setTestAnswers(a);
+        const Printing::Outcome out = s->printLedger();
+        QCOMPARE(int(out.kind), int(Printing::Outcome::Kind::Saved));
+        QCOMPARE(caption, QStringLiteral("Save Product Ledger Report As"));
+        QVERIFY2(QRegularExpression("product_ledger_purchases_\\d{13}\\.pdf$").match(suggested).hasMatch(),
+                 qPrintable(suggested));
+        QCOMPARE(out.path, path + ".pdf");
+        const QString t = text(out.path).simplified();
+        QVERIFY(t.contains("Item Code: 1001"));
+        QVERIFY(t.contains("Report Type: PURCHASES"));
+        QVERIFY(t.contains("Total Records: 3"));
+        QVERIFY(t.contains("Khan Traders") && t.contains("Bilal") && t.contains("Opening stock"));
+        QVERIFY(!t.contains("Sara"));
+        QVERIFY(t.contains("Period: " + daysAgo(30) + " to " + daysAgo(0)));
+        QCOMPARE(shown(window.get(), "notification"),
+                 QStringList{"Success\nProduct ledger report saved successfully"});
+    }
+
+    void filteredReportFollowsTheSearch()
+    {
+        ProductLedgerScreen* s = open();
+        s->setSearchText("khan");
+        QCOMPARE(snos(s->reportRows()), (QList<qint64>{2}));
+        s->setPrintOption("full");
+        QCOMPARE(snos(s->reportRows()), (QList<qint64>{1, 2, 3, 4, 5}));
+    }
+
+    void nothingToPrint()
+    {
+        ProductLedgerScreen* s = open(2002);
+        s->setReportType("sales");
+        bool asked = false;
+        Dialogs::Answers a;
+        a.saveFile = [&](const QString&, const QString&) { return asked = true, QString(); };
+        Dialogs::setTestAnswers(a);
+        const Printing::Outcome out = s->printLedger();
+        QCOMPARE(int(out.kind), int(Printing::Outcome::Kind::Failed));
+        QVERIFY(!asked);
+        QCOMPARE(shown(window.get(), "toast"), QStringList{"No items to print"});
+    }
+
+    void failedWriteSaysSoAndNoSuccess()
+    {
+        ProductLedgerScreen* s = open(1001);
+        Dialogs::Answers a;
+        a.saveFile = [](const QString&, const QString&) { return TestEnv::dir() + "/no/such/folder/r.pdf"; };
+        Dialogs::setTestAnswers(a);
+        const Printing::Outcome out = s->printLedger();
+        QCOMPARE(int(out.kind), int(Printing::Outcome::Kind::Failed));
+        const QStringList notes = shown(window.get(), "notification");
+        QCOMPARE(notes.size(), 1);
+        QVERIFY2(notes.first().startsWith("Error\nFailed to generate product ledger report: "),
+                 qPrintable(notes.first()));
+    }
+
+    void cancelledSaveEndsSilently()
+    {
+        ProductLedgerScreen* s = open(1001);
+        Dialogs::Answers a;
+        a.saveFile = [](const QString&, const QString&) { return QString(); };
+        Dialogs::setTestAnswers(a);
+        QCOMPARE(int(s->printLedger().kind), int(Printing::Outcome::Kind::Cancelled));
+        QVERIFY(shown(window.get(), "notification").isEmpty());
+    }
+};
+
+DIRU_TEST_MAIN(TestLedgerScreen)
+#include "tst_ledgerscreen.moc"

@@ -49,6 +49,15 @@ void Vendaro::popPage()
     m_stack->setCurrentIndex(m_stack->count() - 1);
 }
 
+void Vendaro::leavePage(QWidget* page)
+{
+    Vendaro* root = instance();
+    if (root && root->currentPage() == page && root->depth() > 1)
+        root->popPage();
+    else if (page->isWindow())
+        page->close();
+}
+
 QWidget* Vendaro::currentPage() const
 {
     return m_stack->currentWidget();

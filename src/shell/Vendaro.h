@@ -15,6 +15,9 @@ public:
     void setRootPage(QWidget* page);
     void pushPage(QWidget* page);
     void popPage();
+    // Leaves a page shown over others: pops it when it is on top, or closes
+    // it when it stands as a window of its own.
+    static void leavePage(QWidget* page);
     QWidget* currentPage() const;
     int depth() const;
 

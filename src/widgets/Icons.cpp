@@ -259,15 +259,20 @@ void paint(QPainter& p, const QRectF& box, Kind kind, const QColor& color)
     p.restore();
 }
 
-QPixmap pixmap(Kind kind, const QColor& color, int size)
+QPixmap render(int size, const std::function<void(QPainter&, const QRectF&)>& fn)
 {
     const qreal dpr = qApp ? qApp->devicePixelRatio() : 1.0;
     QPixmap pm(QSize(size, size) * dpr);
     pm.setDevicePixelRatio(dpr);
     pm.fill(Qt::transparent);
     QPainter painter(&pm);
-    paint(painter, QRectF(0, 0, size, size), kind, color);
+    fn(painter, QRectF(0, 0, size, size));
     return pm;
+}
+
+QPixmap pixmap(Kind kind, const QColor& color, int size)
+{
+    return render(size, [&](QPainter& p, const QRectF& box) { paint(p, box, kind, color); });
 }
 
 QIcon icon(Kind kind, const QColor& color, int size)

@@ -3,6 +3,8 @@
 #include <QIcon>
 #include <QPixmap>
 
+#include <functional>
+
 class QPainter;
 class QRectF;
 
@@ -23,6 +25,9 @@ enum class Kind {
 // Directional icons (back, forward, logout) point the other way right to left.
 void paint(QPainter& painter, const QRectF& box, Kind kind, const QColor& color);
 QPixmap pixmap(Kind kind, const QColor& color, int size);
+// A transparent square pixmap of the screen's pixel ratio, painted by fn
+// (every icon set of the application draws through it).
+QPixmap render(int size, const std::function<void(QPainter&, const QRectF&)>& fn);
 QIcon icon(Kind kind, const QColor& color, int size = 24);
 
 } // namespace Icons

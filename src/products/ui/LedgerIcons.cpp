@@ -1,5 +1,7 @@
 #include "products/ui/LedgerIcons.h"
 
+#include "widgets/Icons.h"
+
 #include <QGuiApplication>
 #include <QPainter>
 
@@ -44,13 +46,7 @@ void paint(QPainter& p, qreal size, Kind kind, const QColor& color)
 
 QIcon icon(Kind kind, const QColor& color, int size)
 {
-    const qreal dpr = qApp ? qApp->devicePixelRatio() : 1.0;
-    QPixmap pm(QSize(size, size) * dpr);
-    pm.setDevicePixelRatio(dpr);
-    pm.fill(Qt::transparent);
-    QPainter painter(&pm);
-    paint(painter, size, kind, color);
-    return QIcon(pm);
+    return QIcon(Icons::render(size, [&](QPainter& p, const QRectF&) { paint(p, size, kind, color); }));
 }
 
 } // namespace LedgerIcons

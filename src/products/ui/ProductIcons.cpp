@@ -191,13 +191,7 @@ void paint(QPainter& p, const QRectF& box, Kind kind, const QColor& color)
 
 QPixmap pixmap(Kind kind, const QColor& color, int size)
 {
-    const qreal dpr = qApp ? qApp->devicePixelRatio() : 1.0;
-    QPixmap pm(QSize(size, size) * dpr);
-    pm.setDevicePixelRatio(dpr);
-    pm.fill(Qt::transparent);
-    QPainter painter(&pm);
-    paint(painter, QRectF(0, 0, size, size), kind, color);
-    return pm;
+    return Icons::render(size, [&](QPainter& p, const QRectF& box) { paint(p, box, kind, color); });
 }
 
 QIcon icon(Kind kind, const QColor& color, int size)

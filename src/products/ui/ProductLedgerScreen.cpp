@@ -585,11 +585,7 @@ void ProductLedgerScreen::syncData()
 void ProductLedgerScreen::goBack()
 {
     emit closed();
-    Vendaro* root = Vendaro::instance();
-    if (root && root->currentPage() == this && root->depth() > 1)
-        root->popPage();
-    else if (isWindow())
-        close();
+    Vendaro::leavePage(this);
 }
 
 // ---- floating buttons ------------------------------------------------------

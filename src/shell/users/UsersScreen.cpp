@@ -127,11 +127,7 @@ void UsersScreen::resizeEvent(QResizeEvent* event)
 void UsersScreen::goBack()
 {
     emit closed();
-    Vendaro* root = Vendaro::instance();
-    if (root && root->currentPage() == this && root->depth() > 1)
-        root->popPage();
-    else if (isWindow())
-        close();
+    Vendaro::leavePage(this);
 }
 
 void UsersScreen::loadUsers()

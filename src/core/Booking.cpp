@@ -50,6 +50,7 @@ QString savepointName(int depth)
 Booking::Booking()
 {
     m_depth = g_depth;
+    m_queuedBefore = g_queue.committed.size();
     if (m_depth == 0)
         sql::exec(QStringLiteral("BEGIN IMMEDIATE"));
     else
@@ -98,6 +99,9 @@ void Booking::rollback()
         }
         drain(false);
     } else {
+        // What the undone part queued for after COMMIT goes with it.
+        if (g_queue.committed.size() > m_queuedBefore)
+            g_queue.committed.resize(m_queuedBefore);
         sql::exec(QStringLiteral("ROLLBACK TO ") + savepointName(m_depth));
         sql::exec(QStringLiteral("RELEASE ") + savepointName(m_depth));
     }

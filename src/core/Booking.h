@@ -37,4 +37,5 @@ public:
 private:
     int m_depth = 0;
     bool m_open = false;
+    qsizetype m_queuedBefore = 0; // afterCommit work queued before this booking began
 };

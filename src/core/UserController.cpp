@@ -314,7 +314,8 @@ void UserController::resolveTokens()
 
 void UserController::whenTokensKnown(std::function<void()> fn)
 {
-    if (d->tokenReadPending)
+    // Once the bounded wait has passed, a read that never answers holds nothing back.
+    if (d->tokenReadPending && Session::instance().tokensPending())
         d->tokenWaiters.append(std::move(fn));
     else
         fn();
@@ -578,7 +579,11 @@ void UserController::postLogin(const QJsonValue& email, const QJsonValue& passwo
     body.insert(QStringLiteral("email"), email);
     body.insert(QStringLiteral("password"), password);
     body.insert(QStringLiteral("role"), QStringLiteral("admin"));
-    ApiService::instance().post(QStringLiteral("/users/login"), body, std::move(done));
+    // A server that takes the request and never answers must not keep the
+    // login page waiting for ever: the same quiet-time limit as downloads.
+    ApiOptions options;
+    options.receiveTimeoutMs = ApiService::kDownloadReceiveTimeoutMs;
+    ApiService::instance().post(QStringLiteral("/users/login"), body, std::move(done), options);
 }
 
 namespace {

@@ -11,9 +11,12 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 namespace {
 
 const QString kDateFormat = QStringLiteral("MM-dd-yyyy");
+const QString kRowId = QStringLiteral("__rowid");
 
 bool fail(QString* error, const QString& why)
 {
@@ -74,20 +77,24 @@ bool ProductLedgerController::addItem(const ProductLedgerModel& m, QString* erro
 {
     using ModelFields::bind;
     dlog(describe(m));
+    qint64 rowid = 0;
     try {
-        sql::exec(QStringLiteral("INSERT INTO product_ledger (sno, invoice_no, item_code, sync_status, is_deleted, "
-                                 "updated_at, server_id, available_quantity, purchase_quantity, margin, "
-                                 "purchase_return, sale_quantity, sale_return, remaining_quantity, description, date, "
-                                 "time, branchId) VALUES (?,?,?, 'pending', 0, ?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+        rowid = sql::scalar(
+                    QStringLiteral("INSERT INTO product_ledger (sno, invoice_no, item_code, sync_status, is_deleted, "
+                                   "updated_at, server_id, available_quantity, purchase_quantity, margin, "
+                                   "purchase_return, sale_quantity, sale_return, remaining_quantity, description, "
+                                   "date, time, branchId) VALUES (?,?,?, 'pending', 0, ?,?,?,?,?,?,?,?,?,?,?,?,?) "
+                                   "RETURNING rowid"),
                   {bind(m.sno), bind(m.invoice_no), bind(m.item_code), TimeUtil::nowUtcIso(), bind(m.server_id),
                    bind(m.available_quantity), bind(m.purchase_quantity), bind(m.margin), bind(m.purchase_return),
                    bind(m.sale_quantity), bind(m.sale_return), bind(m.remaining_quantity), bind(m.description),
-                   orNow(m.date, kDateFormat), orNow(m.time, QStringLiteral("HH:mm:ss")), m.branchId});
+                   orNow(m.date, kDateFormat), orNow(m.time, QStringLiteral("HH:mm:ss")), m.branchId})
+                    .toLongLong();
     } catch (const std::exception& e) {
         return fail(error, QStringLiteral("Error adding product ledger item: ") + sql::describe(e));
     }
     dlog(QStringLiteral("✅ Product ledger item inserted successfully"));
-    reloadAfterWrite();
+    reloadAfterWrite({rowid});
     uploadPendingItemsViaSocket();
     return true;
 }
@@ -97,36 +104,91 @@ bool ProductLedgerController::updateItem(const ProductLedgerModel& m, QString* e
     using ModelFields::bind;
     if (!m.sno)
         return fail(error, QStringLiteral("Error updating product: the ledger row has no sno"));
+    QList<qint64> rowids;
     try {
-        const int changed = sql::exec(
+        const QList<sql::Row> changed = sql::query(
             QStringLiteral("UPDATE product_ledger SET item_code = ?, available_quantity = ?, purchase_quantity = ?, "
                            "margin = ?, purchase_return = ?, sale_quantity = ?, sale_return = ?, "
                            "remaining_quantity = ?, description = ?, date = ?, time = ?, sync_status = 'pending', "
-                           "updated_at = ? WHERE sno = ?"),
+                           "updated_at = ? WHERE sno = ? RETURNING rowid"),
             {bind(m.item_code), bind(m.available_quantity), bind(m.purchase_quantity), bind(m.margin),
              bind(m.purchase_return), bind(m.sale_quantity), bind(m.sale_return), bind(m.remaining_quantity),
              bind(m.description), orNow(m.date, kDateFormat), orNow(m.time, QStringLiteral("HH:mm:ss")),
              TimeUtil::nowUtcIso(), *m.sno});
-        if (changed == 0)
+        if (changed.isEmpty())
             return fail(error, QStringLiteral("Error updating product: no ledger row has sno ") + QString::number(*m.sno));
+        for (const sql::Row& r : changed)
+            rowids << r.value(QStringLiteral("rowid")).toLongLong();
     } catch (const std::exception& e) {
         return fail(error, QStringLiteral("Error updating product: ") + sql::describe(e));
     }
-    reloadAfterWrite();
+    reloadAfterWrite(rowids);
     uploadPendingItemsViaSocket();
     return true;
 }
 
-void ProductLedgerController::reloadAfterWrite()
+void ProductLedgerController::reloadAfterWrite(const QList<qint64>& rowids)
 {
-    // Inside a booking the list is read again once it has committed or rolled back.
+    // Inside a booking the rows are read again once it has committed or rolled
+    // back; the ledger grows with every sale, so only they are read.
+    for (qint64 rowid : rowids)
+        m_settleRowids.insert(rowid);
     QPointer<ProductLedgerController> self(this);
     Booking::afterSettle(
         [self] {
             if (self)
-                self->fetchItems();
+                self->refreshRows(std::exchange(self->m_settleRowids, {}));
         },
         QStringLiteral("productLedger:reload"));
+}
+
+void ProductLedgerController::refreshRows(const QSet<qint64>& rowids)
+{
+    m_filtered = {}; // rebuilt below; sharing it would copy the whole list on the first change
+    bool appendedOnly = true; // new rows at the end only need their own index entries
+    try {
+        for (qint64 rowid : rowids) {
+            const sql::Row r = sql::queryOne(
+                QStringLiteral("SELECT * FROM product_ledger WHERE rowid = ? AND is_deleted = 0"), {rowid});
+            const auto at = std::lower_bound(m_rowids.begin(), m_rowids.end(), rowid);
+            const int pos = int(at - m_rowids.begin());
+            const bool present = at != m_rowids.end() && *at == rowid;
+            if (r.isEmpty()) {
+                if (present) {
+                    m_items.removeAt(pos);
+                    m_rowids.erase(at);
+                    appendedOnly = false;
+                }
+            } else if (present) {
+                m_items[pos] = ProductLedgerModel::fromMap(r);
+                appendedOnly = false;
+            } else {
+                m_items.insert(pos, ProductLedgerModel::fromMap(r));
+                m_rowids.insert(at, rowid);
+                appendedOnly = appendedOnly && pos == m_items.size() - 1;
+                if (appendedOnly && m_items.at(pos).sno && !m_snoIndex.contains(*m_items.at(pos).sno))
+                    m_snoIndex.insert(*m_items.at(pos).sno, pos);
+            }
+        }
+    } catch (const std::exception& e) {
+        dlog(QStringLiteral("❌ Error refreshing product ledger rows: ") + sql::describe(e));
+        fetchItems();
+        return;
+    }
+    if (!appendedOnly)
+        reindex();
+    filterItems();
+    emit itemsChanged();
+}
+
+void ProductLedgerController::reindex()
+{
+    m_snoIndex.clear();
+    m_snoIndex.reserve(m_items.size());
+    for (int i = int(m_items.size()) - 1; i >= 0; --i) {
+        if (m_items.at(i).sno)
+            m_snoIndex.insert(*m_items.at(i).sno, i);
+    }
 }
 
 // ---- reading and filters -------------------------------------------------
@@ -134,27 +196,29 @@ void ProductLedgerController::reloadAfterWrite()
 bool ProductLedgerController::fetchItems(QString* error)
 {
     try {
-        const QList<sql::Row> rows
-            = sql::query(QStringLiteral("SELECT * FROM product_ledger WHERE is_deleted = 0 ORDER BY rowid"));
+        const QList<sql::Row> rows = sql::query(QStringLiteral("SELECT rowid AS ") + kRowId
+                                                + QStringLiteral(", * FROM product_ledger WHERE is_deleted = 0 "
+                                                                 "ORDER BY rowid"));
         QList<ProductLedgerModel> items;
+        std::vector<qint64> rowids;
         items.reserve(rows.size());
-        for (const sql::Row& r : rows)
+        rowids.reserve(size_t(rows.size()));
+        for (const sql::Row& r : rows) {
             items.append(ProductLedgerModel::fromMap(r));
+            rowids.push_back(r.value(kRowId).toLongLong());
+        }
         m_items = std::move(items);
+        m_rowids = std::move(rowids);
     } catch (const std::exception& e) {
         return fail(error, QStringLiteral("Error fetching products: ") + sql::describe(e));
     }
-    m_snoIndex.clear();
-    for (int i = int(m_items.size()) - 1; i >= 0; --i) {
-        if (m_items.at(i).sno)
-            m_snoIndex.insert(*m_items.at(i).sno, i);
-    }
+    reindex();
     emit itemsChanged();
     filterItems();
     return true;
 }
 
-bool ProductLedgerController::passes(const ProductLedgerModel& row) const
+bool ProductLedgerController::passes(const ProductLedgerModel& row, QHash<QString, bool>& dayIn) const
 {
     if (m_itemCode && row.item_code != m_itemCode)
         return false;
@@ -165,12 +229,16 @@ bool ProductLedgerController::passes(const ProductLedgerModel& row) const
             return false;
     }
     if (m_dateRange) {
-        const QDate d = QDate::fromString(row.date.value_or(QString()), kDateFormat);
-        if (!d.isValid())
-            return false;
-        const QDateTime at(d, QTime(0, 0));
-        // Whole days from start to end, both included.
-        if (!(at > m_dateRange->first.addDays(-1) && at < m_dateRange->second.addDays(1)))
+        const QString text = row.date.value_or(QString());
+        auto known = dayIn.constFind(text);
+        if (known == dayIn.constEnd()) {
+            const QDate d = QDate::fromString(text, kDateFormat);
+            const QDateTime at(d, QTime(0, 0));
+            // Whole days from start to end, both included.
+            known = dayIn.insert(text, d.isValid() && at > m_dateRange->first.addDays(-1)
+                                           && at < m_dateRange->second.addDays(1));
+        }
+        if (!*known)
             return false;
     }
     return true;
@@ -178,9 +246,16 @@ bool ProductLedgerController::passes(const ProductLedgerModel& row) const
 
 void ProductLedgerController::filterItems()
 {
+    // Without a filter the list is shared, not copied row by row.
+    if (!m_itemCode && m_searchText.isEmpty() && !m_dateRange) {
+        m_filtered = m_items;
+        emit filteredItemsChanged();
+        return;
+    }
     QList<ProductLedgerModel> out;
+    QHash<QString, bool> dayIn;
     for (const ProductLedgerModel& row : std::as_const(m_items)) {
-        if (passes(row))
+        if (passes(row, dayIn))
             out.append(row);
     }
     m_filtered = std::move(out);
@@ -323,7 +398,16 @@ bool ProductLedgerController::upsertProductLedger(const ProductLedgerModel& item
     QJsonObject element = item.toMap();
     element.insert(QStringLiteral("is_deleted"), 0);
     const MergeStats s = RowMerger::merge(mergeSpec(), {element});
-    fetchItems();
+    try {
+        QList<qint64> rowids;
+        for (const sql::Row& r : sql::query(QStringLiteral("SELECT rowid FROM product_ledger WHERE server_id = ?"),
+                                            {*item.server_id}))
+            rowids << r.value(QStringLiteral("rowid")).toLongLong();
+        reloadAfterWrite(rowids);
+    } catch (const std::exception& e) {
+        dlog(QStringLiteral("❌ Error refreshing product ledger rows: ") + sql::describe(e));
+        fetchItems();
+    }
     return s.failed == 0 && !s.rolledBack;
 }
 
@@ -331,14 +415,17 @@ bool ProductLedgerController::deleteProductLedgerByServerId(const QString& serve
 {
     if (serverId.isEmpty())
         return false;
+    QList<qint64> rowids;
     try {
-        sql::exec(QStringLiteral("DELETE FROM product_ledger WHERE server_id = ? AND COALESCE(sync_status, '') <> "
-                                 "'pending'"),
-                  {serverId});
+        for (const sql::Row& r :
+             sql::query(QStringLiteral("DELETE FROM product_ledger WHERE server_id = ? AND COALESCE(sync_status, '') "
+                                       "<> 'pending' RETURNING rowid"),
+                        {serverId}))
+            rowids << r.value(QStringLiteral("rowid")).toLongLong();
     } catch (const std::exception& e) {
         return fail(nullptr, QStringLiteral("Error deleting product ledger rows: ") + sql::describe(e));
     }
-    fetchItems();
+    reloadAfterWrite(rowids);
     return true;
 }
 
@@ -360,7 +447,8 @@ void ProductLedgerController::onRowMarked(const QVariant& key)
     const int pos = m_snoIndex.value(key.toLongLong(), -1);
     if (pos < 0)
         return;
+    m_filtered = {}; // refiltered below
     m_items[pos].sync_status = QStringLiteral("synced");
-    emit itemsChanged();
     filterItems();
+    emit itemsChanged();
 }

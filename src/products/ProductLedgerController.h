@@ -8,11 +8,13 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class SyncUploader;
 
@@ -80,11 +82,18 @@ signals:
     void syncingChanged();
 
 private:
-    bool passes(const ProductLedgerModel& row) const;
-    void reloadAfterWrite();
+    // dayIn caches the date range's answer per date text (rows share their dates).
+    bool passes(const ProductLedgerModel& row, QHash<QString, bool>& dayIn) const;
+    // The rows just written (by rowid) are read again once the booking has
+    // settled either way; the rest of the list is left as it is.
+    void reloadAfterWrite(const QList<qint64>& rowids);
+    void refreshRows(const QSet<qint64>& rowids);
+    void reindex();
     void onRowMarked(const QVariant& key);
 
     QList<ProductLedgerModel> m_items;
+    std::vector<qint64> m_rowids; // rowid of each entry of m_items, ascending
+    QSet<qint64> m_settleRowids;
     QHash<qint64, int> m_snoIndex;
     QList<ProductLedgerModel> m_filtered;
     QString m_searchText;

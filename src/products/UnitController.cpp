@@ -111,7 +111,9 @@ bool UnitController::addUnit(const UnitModel& unit, QString* error)
         sql::exec(QStringLiteral("INSERT INTO units (id, server_id, branchId, unit_name, is_deleted, sync_status, "
                                  "updatedAt) VALUES (?, ?, ?, ?, ?, 'pending', ?)"),
                   {unit.id, sid, unit.branchId, unit.unit_name, unit.is_deleted, TimeUtil::nowUtcIso()});
-        ok = fetchUnitsByBranch(unit.branchId, error);
+        // The row is stored: a failed reload is logged, not reported, so a
+        // second press does not add the unit again.
+        fetchUnitsByBranch(unit.branchId);
         uploadPendingUnitsViaSocket();
         dlog(QStringLiteral("✅ Unit added successfully"));
     } catch (const std::exception& e) {
@@ -133,7 +135,7 @@ bool UnitController::updateUnit(const UnitModel& unit, QString* error)
         if (changed == 0) {
             ok = fail(error, QStringLiteral("❌ Error updating unit: no unit has ID ") + QString::number(unit.id));
         } else {
-            ok = fetchUnitsByBranch(unit.branchId, error);
+            fetchUnitsByBranch(unit.branchId); // stored; a failed reload is only logged
             uploadPendingUnitsViaSocket();
             dlog(QStringLiteral("✅ Unit updated successfully"));
         }
@@ -155,7 +157,7 @@ bool UnitController::deleteUnit(qint64 id, QString* error)
             sql::exec(QStringLiteral("UPDATE units SET is_deleted = 1, sync_status = 'pending', updatedAt = ? "
                                      "WHERE id = ?"),
                       {TimeUtil::nowUtcIso(), id});
-            ok = fetchUnitsByBranch(Lenient::toInt64(row.value(QStringLiteral("branchId")), 0), error);
+            fetchUnitsByBranch(Lenient::toInt64(row.value(QStringLiteral("branchId")), 0)); // only logged
             uploadPendingUnitsViaSocket();
             dlog(QStringLiteral("✅ Unit marked as deleted"));
         }

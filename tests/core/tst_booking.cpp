@@ -84,6 +84,25 @@ private slots:
         QCOMPARE(count("sales"), 0);
     }
 
+    void undoneInnerBookingDropsItsAfterCommitWork()
+    {
+        QStringList ran;
+        bool innerCommitted = true;
+        QVERIFY(Booking::run([&](QString&) {
+            Booking::afterCommit([&] { ran << "outer"; }, "products");
+            innerCommitted = Booking::run([&](QString&) {
+                Booking::afterCommit([&] { ran << "inner upload"; }, "sales");
+                Booking::afterCommit([&] { ran << "inner toast"; });
+                return false;
+            });
+            // The key of the undone upload is free again.
+            Booking::afterCommit([&] { ran << "retried"; }, "sales");
+            return true;
+        }));
+        QVERIFY(!innerCommitted);
+        QCOMPARE(ran, QStringList({"outer", "retried"}));
+    }
+
     void committedRowsSurviveReopen()
     {
         QVERIFY(Booking::run([](QString&) {

@@ -344,6 +344,25 @@ private slots:
         QCOMPARE(users.currentUser()->id, 1);
         QTRY_COMPARE_WITH_TIMEOUT(cookiesOf("/api/v1/user/7"), QStringList{"accessToken=a1; refreshToken=r1"}, 10000);
     }
+
+    // A keyring that never answers (a locked one whose prompt was left open)
+    // holds the users download back once, for the bounded wait, not for good.
+    void silentKeyringHoldsDownloadsBackOnlyBriefly()
+    {
+        struct SilentStore : MemoryCredentialStore {
+            void read(const QString&, ReadDone) override {}
+        };
+        CredentialStore::install(std::make_unique<SilentStore>());
+        insertUser({.id = 1, .email = "owner@shop.pk"});
+        Preferences::setValue(Preferences::kIsLogin, true);
+        Preferences::setValue(Preferences::kEmail, "owner@shop.pk");
+        server.addRest("GET", "/api/v1/user/7", 200, R"({"success":true,"data":[]})");
+        UserController users;
+        users.onInit();
+        QTRY_COMPARE_WITH_TIMEOUT(cookiesOf("/api/v1/user/7").size(), 1, 10000);
+        users.loaduserdata(); // as the dashboard does when it opens
+        QTRY_COMPARE_WITH_TIMEOUT(cookiesOf("/api/v1/user/7").size(), 2, 3000);
+    }
 };
 
 DIRU_TEST_MAIN(TestUsersSync)

@@ -150,6 +150,25 @@ private slots:
         QVERIFY(!lc->updateItem(m));
     }
 
+    // Writes re-read only their own rows; the list still follows the table,
+    // in table order, whether the booking commits or rolls back.
+    void listFollowsTheTableAfterEachWrite()
+    {
+        auto lc = controller();
+        seed({movement(1, 1001, "first", "03-01-2024"), movement(2, 1001, "second", "03-01-2024")});
+        QVERIFY(lc->fetchItems());
+        ProductLedgerModel edit = movement(1, 1001, "edited", "03-01-2024");
+        QVERIFY(!Booking::run([&](QString& error) { return lc->updateItem(edit, &error) && false; }));
+        QCOMPARE(lc->items().first().description, QStringLiteral("first"));
+        QVERIFY(lc->updateItem(edit));
+        QVERIFY(lc->addItem(movement(3, 1001, "third", "03-01-2024")));
+        QStringList seen;
+        for (const ProductLedgerModel& m : lc->items())
+            seen << m.description.value_or(QString());
+        QCOMPARE(seen, QStringList({"edited", "second", "third"}));
+        QCOMPARE(lc->filteredItems().size(), 3);
+    }
+
     // ---- filters -------------------------------------------------------------
 
     void filters_data()
@@ -263,6 +282,8 @@ private slots:
         QVERIFY(lc->upsertProductLedger(pushed));
         QCOMPARE(row(1).value("description").toString(), QStringLiteral("pushed"));
         QVERIFY(row(50).isEmpty()); // the local sno stays
+        QCOMPARE(lc->items().size(), 1);
+        QCOMPARE(lc->items().first().description, QStringLiteral("pushed"));
         QVERIFY(!lc->deleteProductLedgerByServerId(QString()));
         QVERIFY(lc->deleteProductLedgerByServerId("s1"));
         QVERIFY(lc->items().isEmpty());

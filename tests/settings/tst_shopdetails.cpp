@@ -4,7 +4,9 @@
 #include "core/Constants.h"
 #include "core/Session.h"
 #include "core/Sql.h"
+#include "core/Registry.h"
 #include "settings/ShopDetailsController.h"
+#include "shell/settings/ShopSettingsScreen.h"
 #include "sync/SyncState.h"
 
 #include <QApplication>
@@ -364,6 +366,24 @@ private slots:
         QCOMPARE(c.syncStatus(), QStringLiteral("idle"));
         QCOMPARE(seen, (QStringList{"syncing", "synced", "idle"}));
         QCOMPARE(server.requests().size(), 1);
+    }
+
+    void pageTellsAFailedSyncAsFailed()
+    {
+        signIn(7);
+        server.addRest("GET", "/api/v1/business-setting/by-branchId/7", 401, R"({"success":false})");
+        ShopSettingsScreen page; // registering the controller starts a sync
+        auto* c = Registry::findOrPut<ShopDetailsController>();
+        QVERIFY(waitFor([&] { return !c->isSyncing(); }));
+        page.syncNow();
+        QStringList notes;
+        QVERIFY(waitFor([&] {
+            for (QWidget* w : page.findChildren<QWidget*>(QStringLiteral("notification")))
+                notes << w->property("message").toString();
+            return !notes.isEmpty();
+        }));
+        QVERIFY2(!notes.join('|').contains(QStringLiteral("updated")), qPrintable(notes.join('|')));
+        QVERIFY2(notes.join('|').contains(QStringLiteral("failed")), qPrintable(notes.join('|')));
     }
 };
 

@@ -620,10 +620,16 @@ void ShopSettingsScreen::pickLogo()
 void ShopSettingsScreen::syncNow()
 {
     QPointer<ShopSettingsScreen> self(this);
-    m_controller->syncWithServer([self](bool) {
-        if (self)
+    m_controller->syncWithServer([self](bool ok) {
+        if (!self)
+            return;
+        // A failed sync is not reported as an update.
+        if (ok)
             NotificationWidget::show(self, Theme::success, NotificationWidget::Icon::Success,
                                      QStringLiteral("Business settings updated"));
+        else
+            NotificationWidget::show(self, Theme::danger, NotificationWidget::Icon::Error,
+                                     QStringLiteral("Business settings sync failed"));
     });
 }
 

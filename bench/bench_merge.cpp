@@ -68,14 +68,14 @@ double plainInsert(const QJsonArray& rows)
 
 double mergeInto(const QJsonArray& rows)
 {
-    MergeSpec spec;
-    spec.name = QStringLiteral("products");
-    spec.table = QStringLiteral("products");
-    spec.rule = MergeSpec::Rule::NewerWins;
-    spec.toRow = toRow;
+    MergePlan plan;
+    plan.name = QStringLiteral("products");
+    plan.table = QStringLiteral("products");
+    plan.rule = MergePlan::Rule::NewerWins;
+    plan.toRow = toRow;
     QElapsedTimer t;
     t.start();
-    const MergeStats s = RowMerger::merge(spec, rows);
+    const MergeStats s = RowMerger::merge(plan, rows);
     const double ms = t.nsecsElapsed() / 1e6;
     if (s.inserted + s.updated + s.skippedOlder != rows.size())
         std::printf("unexpected merge stats\n");

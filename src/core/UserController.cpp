@@ -85,19 +85,19 @@ QString logFailure(const char* what, const std::exception& e)
     return QString::fromUtf8(e.what());
 }
 
-UploadSpec uploadSpec()
+UploadPlan uploadPlan()
 {
-    UploadSpec s;
+    UploadPlan s;
     s.name = QStringLiteral("user");
     s.namespaceWord = QStringLiteral("user");
     s.event = QStringLiteral("syncUser");
     s.wrapperKey = QStringLiteral("user");
-    s.shape = UploadSpec::Shape::AllRowsInOneEmit;
+    s.shape = UploadPlan::Shape::AllRowsInOneEmit;
     s.replyEvent = QStringLiteral("syncResponse");
     s.acceptStatusOk = false; // only "success" true counts for users
     s.table = QStringLiteral("users");
     s.keyColumn = QStringLiteral("id");
-    s.pendingFilter = UploadSpec::currentBranch();
+    s.pendingFilter = UploadPlan::currentBranch();
     s.toPayload = [](const sql::Row& r) {
         const auto textOrNow = [&r](const char* col) {
             return Lenient::toText(r.value(QLatin1String(col))).value_or(TimeUtil::nowUtcIso());
@@ -120,14 +120,14 @@ UploadSpec uploadSpec()
     return s;
 }
 
-MergeSpec mergeSpec()
+MergePlan mergePlan()
 {
-    MergeSpec m;
+    MergePlan m;
     m.name = QStringLiteral("user");
     m.table = QStringLiteral("users");
-    m.rule = MergeSpec::Rule::ServerReplacesSynced;
-    m.onDeleted = MergeSpec::Deleted::DeleteLocal;
-    m.onFailure = MergeSpec::OnFailure::SkipElement;
+    m.rule = MergePlan::Rule::ServerReplacesSynced;
+    m.onDeleted = MergePlan::Deleted::DeleteLocal;
+    m.onFailure = MergePlan::OnFailure::SkipElement;
     m.keepOnUpdate = {QStringLiteral("id"), QStringLiteral("branchId")};
     // The token columns are never written by a download.
     m.toRow = [](const QJsonObject& o) {
@@ -169,7 +169,7 @@ UserController::UserController(QObject* parent)
     : Controller(parent)
     , d(new Private)
 {
-    d->uploader = new SyncUploader(uploadSpec(), this);
+    d->uploader = new SyncUploader(uploadPlan(), this);
     connect(d->uploader, &SyncUploader::rowMarked, this, [](const QVariant& id) {
         dlog(QStringLiteral("✅ User ") + id.toString() + QStringLiteral(" marked as synced"));
     });
@@ -788,11 +788,11 @@ void UserController::syncUsers(std::function<void()> done)
 void UserController::downloadUsersFromServer(Done done)
 {
     setSyncing(true);
-    DownloadSpec spec;
-    spec.name = QStringLiteral("users");
-    spec.path = QStringLiteral("/user/");
+    DownloadPlan plan;
+    plan.name = QStringLiteral("users");
+    plan.path = QStringLiteral("/user/");
     QPointer<UserController> self(this);
-    SyncDownloader::fetch(spec, [self, done](const DownloadResult& r) {
+    SyncDownloader::fetch(plan, [self, done](const DownloadResult& r) {
         if (!self)
             return;
         if (r.ok) {
@@ -800,7 +800,7 @@ void UserController::downloadUsersFromServer(Done done)
             for (const QJsonValue& v : r.data.toArray())
                 if (v.isObject())
                     objects.append(v);
-            RowMerger::merge(mergeSpec(), objects);
+            RowMerger::merge(mergePlan(), objects);
             self->reloadUsers("Error processing downloaded users: ");
         } else if (r.sent && r.status == 200 && r.why.startsWith(QLatin1String("success"))) {
             dlog(QStringLiteral("Server responded with success = false."));

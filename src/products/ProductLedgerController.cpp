@@ -51,7 +51,7 @@ QString describe(const ProductLedgerModel& m)
 
 ProductLedgerController::ProductLedgerController(QObject* parent)
     : Controller(parent)
-    , m_uploader(new SyncUploader(uploadSpec(), this))
+    , m_uploader(new SyncUploader(uploadPlan(), this))
 {
     Registry::findOrPut<UserController>();
     connect(m_uploader, &SyncUploader::rowMarked, this, &ProductLedgerController::onRowMarked);
@@ -282,14 +282,14 @@ void ProductLedgerController::resetDateFilter()
 
 // ---- sync ----------------------------------------------------------------
 
-UploadSpec ProductLedgerController::uploadSpec()
+UploadPlan ProductLedgerController::uploadPlan()
 {
-    UploadSpec s;
+    UploadPlan s;
     s.name = QStringLiteral("product ledger");
     s.namespaceWord = QStringLiteral("productLedger");
     s.event = QStringLiteral("syncProductLedger");
     s.wrapperKey = QStringLiteral("products");
-    s.shape = UploadSpec::Shape::OneRowPerEmit;
+    s.shape = UploadPlan::Shape::OneRowPerEmit;
     s.replyEvent = QStringLiteral("syncResponse");
     s.acceptStatusOk = true;
     s.replyTimeoutMs = 10000; // a late reply is ignored; the rest wait for the next upload
@@ -299,27 +299,27 @@ UploadSpec ProductLedgerController::uploadSpec()
     s.keyColumn = QStringLiteral("sno");
     s.updatedAtColumn = QStringLiteral("updated_at");
     // A row without sno never leaves the device.
-    s.pendingFilter = UploadSpec::where(QStringLiteral("sno IS NOT NULL"));
+    s.pendingFilter = UploadPlan::where(QStringLiteral("sno IS NOT NULL"));
     s.toPayload = [](const sql::Row& row) { return ProductLedgerModel::fromMap(row).toMap(); };
     return s;
 }
 
-DownloadSpec ProductLedgerController::downloadSpec()
+DownloadPlan ProductLedgerController::downloadPlan()
 {
-    DownloadSpec d;
+    DownloadPlan d;
     d.name = QStringLiteral("product ledger");
     d.path = QStringLiteral("/product-ledger/by-branch/");
     return d;
 }
 
-MergeSpec ProductLedgerController::mergeSpec()
+MergePlan ProductLedgerController::mergePlan()
 {
-    MergeSpec m;
+    MergePlan m;
     m.name = QStringLiteral("product ledger");
     m.table = QStringLiteral("product_ledger");
-    m.rule = MergeSpec::Rule::NewerWins;
-    m.onDeleted = MergeSpec::Deleted::DeleteLocal;
-    m.onFailure = MergeSpec::OnFailure::SkipElement;
+    m.rule = MergePlan::Rule::NewerWins;
+    m.onDeleted = MergePlan::Deleted::DeleteLocal;
+    m.onFailure = MergePlan::OnFailure::SkipElement;
     m.keepOnUpdate = {QStringLiteral("sno")};
     m.toRow = [](const QJsonObject& element) {
         using ModelFields::bind;
@@ -370,7 +370,7 @@ void ProductLedgerController::downloadProductsLedgerFromServer(Done done)
 {
     dlog(QStringLiteral("Downloading product ledgers from server..."));
     QPointer<ProductLedgerController> self(this);
-    SyncDownloader::fetch(downloadSpec(), [self, done](const DownloadResult& r) {
+    SyncDownloader::fetch(downloadPlan(), [self, done](const DownloadResult& r) {
         if (!self)
             return;
         QString why;
@@ -381,7 +381,7 @@ void ProductLedgerController::downloadProductsLedgerFromServer(Done done)
             const QJsonArray list = r.data.toArray();
             dlog(QStringLiteral("Received ") + QString::number(list.size())
                  + QStringLiteral(" product ledgers from server"));
-            const MergeStats s = RowMerger::merge(mergeSpec(), list);
+            const MergeStats s = RowMerger::merge(mergePlan(), list);
             if (s.rolledBack)
                 why = QStringLiteral("Error downloading product ledgers: the rows could not be stored");
             self->fetchItems();
@@ -397,7 +397,7 @@ bool ProductLedgerController::upsertProductLedger(const ProductLedgerModel& item
         return false;
     QJsonObject element = item.toMap();
     element.insert(QStringLiteral("is_deleted"), 0);
-    const MergeStats s = RowMerger::merge(mergeSpec(), {element});
+    const MergeStats s = RowMerger::merge(mergePlan(), {element});
     try {
         QList<qint64> rowids;
         for (const sql::Row& r : sql::query(QStringLiteral("SELECT rowid FROM product_ledger WHERE server_id = ?"),

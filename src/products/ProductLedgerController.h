@@ -3,7 +3,7 @@
 #include "products/ProductLedgerModel.h"
 #include "sync/RowMerger.h"
 #include "sync/SyncDownloader.h"
-#include "sync/UploadSpec.h"
+#include "sync/UploadPlan.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -72,9 +72,9 @@ public:
     bool markItemAsSynced(qint64 sno);
     SyncUploader& uploader() { return *m_uploader; }
 
-    static UploadSpec uploadSpec();
-    static DownloadSpec downloadSpec();
-    static MergeSpec mergeSpec();
+    static UploadPlan uploadPlan();
+    static DownloadPlan downloadPlan();
+    static MergePlan mergePlan();
 
 signals:
     void itemsChanged();

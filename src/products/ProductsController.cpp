@@ -63,7 +63,7 @@ QVariantList writtenValues(const ProductsModel& p)
 
 ProductsController::ProductsController(QObject* parent)
     : Controller(parent)
-    , m_uploader(new SyncUploader(uploadSpec(), this))
+    , m_uploader(new SyncUploader(uploadPlan(), this))
 {
     connect(&m_sync, &SyncState::changed, this, &ProductsController::syncStateChanged);
     connect(m_uploader, &SyncUploader::rowMarked, this, &ProductsController::onRowMarked);
@@ -388,14 +388,14 @@ const ProductsModel* ProductsController::findById(qint64 id) const
 
 // ---- sync ----------------------------------------------------------------
 
-UploadSpec ProductsController::uploadSpec()
+UploadPlan ProductsController::uploadPlan()
 {
-    UploadSpec s;
+    UploadPlan s;
     s.name = QStringLiteral("product");
     s.namespaceWord = QStringLiteral("products");
     s.event = QStringLiteral("syncProduct");
     s.wrapperKey = QStringLiteral("product");
-    s.shape = UploadSpec::Shape::OneRowPerEmit;
+    s.shape = UploadPlan::Shape::OneRowPerEmit;
     s.replyEvent = QStringLiteral("syncResponse");
     s.acceptStatusOk = true;
     s.table = QStringLiteral("products");
@@ -430,25 +430,25 @@ QJsonObject ProductsController::uploadPayload(const ProductsModel& p)
     return o;
 }
 
-DownloadSpec ProductsController::downloadSpec()
+DownloadPlan ProductsController::downloadPlan()
 {
-    DownloadSpec d;
+    DownloadPlan d;
     d.name = QStringLiteral("products");
     d.path = QStringLiteral("/products/by-branchId/");
     d.requireSuccess = false; // the pull reads "data" whatever "success" says
-    d.data = DownloadSpec::Data::List;
+    d.data = DownloadPlan::Data::List;
     return d;
 }
 
-MergeSpec ProductsController::mergeSpec()
+MergePlan ProductsController::mergePlan()
 {
-    MergeSpec m;
+    MergePlan m;
     m.name = QStringLiteral("product");
     m.table = QStringLiteral("products");
-    m.rule = MergeSpec::Rule::ServerReplacesSynced;
+    m.rule = MergePlan::Rule::ServerReplacesSynced;
     // The server's is_deleted is not applied: the row is written without it.
-    m.onDeleted = MergeSpec::Deleted::StoreFlag;
-    m.onFailure = MergeSpec::OnFailure::Stop;
+    m.onDeleted = MergePlan::Deleted::StoreFlag;
+    m.onFailure = MergePlan::OnFailure::Stop;
     m.updatedAtColumn.clear(); // updated_at keeps the local value (new rows: the column default)
     m.keepOnUpdate = {QStringLiteral("id")};
     m.toRow = [](const QJsonObject& element) {
@@ -488,7 +488,7 @@ void ProductsController::onRowMarked(const QVariant& key)
 void ProductsController::pullProductsFromServer(Done done)
 {
     QPointer<ProductsController> self(this);
-    SyncDownloader::fetch(downloadSpec(), [self, done](const DownloadResult& r) {
+    SyncDownloader::fetch(downloadPlan(), [self, done](const DownloadResult& r) {
         if (!self)
             return;
         QString why;
@@ -496,7 +496,7 @@ void ProductsController::pullProductsFromServer(Done done)
             why = r.sent && r.status != 200 && r.status != 0 ? QStringLiteral("Failed to pull products: ") + r.why
                                                                : QStringLiteral("Error pulling products: ") + r.why;
         } else {
-            const MergeStats s = RowMerger::merge(mergeSpec(), r.data.toArray());
+            const MergeStats s = RowMerger::merge(mergePlan(), r.data.toArray());
             if (s.stopped || s.rolledBack)
                 why = QStringLiteral("Error pulling products: a product could not be stored");
             else

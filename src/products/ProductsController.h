@@ -4,7 +4,7 @@
 #include "sync/RowMerger.h"
 #include "sync/SyncDownloader.h"
 #include "sync/SyncState.h"
-#include "sync/UploadSpec.h"
+#include "sync/UploadPlan.h"
 
 #include <QHash>
 #include <QList>
@@ -81,9 +81,9 @@ public:
     bool markProductAsSynced(qint64 id);
     SyncUploader& uploader() { return *m_uploader; }
 
-    static UploadSpec uploadSpec();
-    static DownloadSpec downloadSpec();
-    static MergeSpec mergeSpec();
+    static UploadPlan uploadPlan();
+    static DownloadPlan downloadPlan();
+    static MergePlan mergePlan();
     static QJsonObject uploadPayload(const ProductsModel& product);
 
 signals:

@@ -25,7 +25,7 @@ bool fail(QString* error, const QString& why)
 
 UnitController::UnitController(QObject* parent)
     : Controller(parent)
-    , m_uploader(new SyncUploader(uploadSpec(), this))
+    , m_uploader(new SyncUploader(uploadPlan(), this))
 {
     connect(m_uploader, &SyncUploader::rowMarked, this, &UnitController::onRowMarked);
 }
@@ -170,14 +170,14 @@ bool UnitController::deleteUnit(qint64 id, QString* error)
 
 // ---- sync ----------------------------------------------------------------
 
-UploadSpec UnitController::uploadSpec()
+UploadPlan UnitController::uploadPlan()
 {
-    UploadSpec s;
+    UploadPlan s;
     s.name = QStringLiteral("unit");
     s.namespaceWord = QStringLiteral("units");
     s.event = QStringLiteral("syncUnits");
     s.wrapperKey = QStringLiteral("units");
-    s.shape = UploadSpec::Shape::Batches;
+    s.shape = UploadPlan::Shape::Batches;
     s.batchSize = 10;
     s.replyEvent.clear(); // each batch is acknowledged
     s.replyTimeoutMs = 15000;
@@ -197,23 +197,23 @@ UploadSpec UnitController::uploadSpec()
     return s;
 }
 
-DownloadSpec UnitController::downloadSpec(qint64 branchId)
+DownloadPlan UnitController::downloadPlan(qint64 branchId)
 {
-    DownloadSpec d;
+    DownloadPlan d;
     d.name = QStringLiteral("units");
     d.path = QStringLiteral("/units/get-unit-by-branch/") + QString::number(branchId);
     d.appendBranch = false;
     return d;
 }
 
-MergeSpec UnitController::mergeSpec()
+MergePlan UnitController::mergePlan()
 {
-    MergeSpec m;
+    MergePlan m;
     m.name = QStringLiteral("unit");
     m.table = QStringLiteral("units");
-    m.rule = MergeSpec::Rule::ServerReplacesSynced;
-    m.onDeleted = MergeSpec::Deleted::DeleteLocal;
-    m.onFailure = MergeSpec::OnFailure::RollbackAll;
+    m.rule = MergePlan::Rule::ServerReplacesSynced;
+    m.onDeleted = MergePlan::Deleted::DeleteLocal;
+    m.onFailure = MergePlan::OnFailure::RollbackAll;
     m.updatedAtColumn = QStringLiteral("updatedAt");
     m.keepOnUpdate = {QStringLiteral("id")};
     m.toRow = [](const QJsonObject& e) {
@@ -262,7 +262,7 @@ void UnitController::downloadunitsFromServer(qint64 branchId, Done done)
     setLoading(true);
     dlog(QStringLiteral("Downloading units from server for branch ") + QString::number(branchId));
     QPointer<UnitController> self(this);
-    SyncDownloader::fetch(downloadSpec(branchId), [self, done](const DownloadResult& r) {
+    SyncDownloader::fetch(downloadPlan(branchId), [self, done](const DownloadResult& r) {
         if (!self)
             return;
         QString why;
@@ -270,7 +270,7 @@ void UnitController::downloadunitsFromServer(qint64 branchId, Done done)
             why = QStringLiteral("❌ Error downloading units: ") + r.why;
         } else {
             const QJsonArray list = r.data.toArray();
-            const MergeStats s = RowMerger::merge(mergeSpec(), list);
+            const MergeStats s = RowMerger::merge(mergePlan(), list);
             if (s.rolledBack)
                 why = QStringLiteral("❌ Error processing downloaded units: none of the list was applied");
             else

@@ -3,7 +3,7 @@
 #include "products/UnitModel.h"
 #include "sync/RowMerger.h"
 #include "sync/SyncDownloader.h"
-#include "sync/UploadSpec.h"
+#include "sync/UploadPlan.h"
 
 #include <QList>
 #include <QString>
@@ -54,9 +54,9 @@ public:
     bool markUnitAsSynced(qint64 id);
     SyncUploader& uploader() { return *m_uploader; }
 
-    static UploadSpec uploadSpec();
-    static DownloadSpec downloadSpec(qint64 branchId);
-    static MergeSpec mergeSpec();
+    static UploadPlan uploadPlan();
+    static DownloadPlan downloadPlan(qint64 branchId);
+    static MergePlan mergePlan();
 
 signals:
     void unitsChanged();

@@ -59,32 +59,32 @@ QJsonObject recordOfRow(const sql::Row& row)
     return ShopDetails::fromMap(row).toJson();
 }
 
-UploadSpec uploadSpec()
+UploadPlan uploadPlan()
 {
-    UploadSpec s;
+    UploadPlan s;
     s.name = QStringLiteral("business settings");
     s.namespaceWord = QStringLiteral("bussinessSetting");
     s.event = QStringLiteral("syncBussinessSetting");
     s.wrapperKey = QStringLiteral("bussinessSetting");
-    s.shape = UploadSpec::Shape::AllRowsInOneEmit;
+    s.shape = UploadPlan::Shape::AllRowsInOneEmit;
     s.replyEvent = QStringLiteral("bussinsessSettingSynced");
     s.acceptStatusOk = true;
     s.table = kTable;
     s.keyColumn = QStringLiteral("id");
     // Only the record in use travels.
-    s.pendingFilter = UploadSpec::where(QStringLiteral("rowid = (SELECT rowid FROM shop_details LIMIT 1)"));
+    s.pendingFilter = UploadPlan::where(QStringLiteral("rowid = (SELECT rowid FROM shop_details LIMIT 1)"));
     s.toPayload = recordOfRow;
     return s;
 }
 
-MergeSpec mergeSpec()
+MergePlan mergePlan()
 {
-    MergeSpec m;
+    MergePlan m;
     m.name = QStringLiteral("business settings");
     m.table = kTable;
-    m.rule = MergeSpec::Rule::NewerWins;
-    m.onDeleted = MergeSpec::Deleted::StoreFlag; // the table has no is_deleted; nothing is deleted
-    m.onFailure = MergeSpec::OnFailure::SkipElement;
+    m.rule = MergePlan::Rule::NewerWins;
+    m.onDeleted = MergePlan::Deleted::StoreFlag; // the table has no is_deleted; nothing is deleted
+    m.onFailure = MergePlan::OnFailure::SkipElement;
     m.keepOnUpdate = {QStringLiteral("id")};
     m.toRow = [](const QJsonObject& o) {
         const ShopDetails d = ShopDetails::fromJson(o);
@@ -110,7 +110,7 @@ QString setClause(const QStringList& cols)
 ShopDetailsController::ShopDetailsController(QObject* parent)
     : Controller(parent)
     , m_state(new SyncState(this))
-    , m_uploader(new SyncUploader(uploadSpec(), this))
+    , m_uploader(new SyncUploader(uploadPlan(), this))
 {
     connect(m_state, &SyncState::changed, this, &ShopDetailsController::syncChanged);
     connect(m_uploader, &SyncUploader::finished, this, &ShopDetailsController::syncChanged);
@@ -211,7 +211,7 @@ bool ShopDetailsController::upsertShopDetails(const ShopDetails& details)
 {
     if (!details.serverId)
         return false;
-    const MergeStats stats = RowMerger::merge(mergeSpec(), QJsonArray{details.toJson()});
+    const MergeStats stats = RowMerger::merge(mergePlan(), QJsonArray{details.toJson()});
     return stats.failed == 0 && !stats.rolledBack;
 }
 
@@ -230,12 +230,12 @@ std::optional<ShopDetails> ShopDetailsController::findByServerId(const QString& 
 
 void ShopDetailsController::downloadShopDetailsFromServer(std::function<void(bool)> done)
 {
-    DownloadSpec spec;
-    spec.name = QStringLiteral("business settings");
-    spec.path = QStringLiteral("/business-setting/by-branchId/");
-    spec.data = DownloadSpec::Data::Object;
+    DownloadPlan plan;
+    plan.name = QStringLiteral("business settings");
+    plan.path = QStringLiteral("/business-setting/by-branchId/");
+    plan.data = DownloadPlan::Data::Object;
     QPointer<ShopDetailsController> self(this);
-    SyncDownloader::fetch(spec, [self, done](const DownloadResult& r) {
+    SyncDownloader::fetch(plan, [self, done](const DownloadResult& r) {
         bool ok = false;
         if (!self) {
             // the controller went away while the request ran

@@ -66,19 +66,19 @@ QString updateSql(const QString& table, const QStringList& cols, const QString& 
         + QStringLiteral(" = ? AND COALESCE(sync_status, '') <> 'pending'");
 }
 
-void mergeOne(const MergeSpec& spec, const QJsonObject& element, Statements& st, MergeStats& stats)
+void mergeOne(const MergePlan& plan, const QJsonObject& element, Statements& st, MergeStats& stats)
 {
-    const QString table = sql::quoteIdentifier(spec.table);
-    const QString sid = Lenient::toText(Lenient::fromJson(element.value(spec.serverIdKey)), QString());
+    const QString table = sql::quoteIdentifier(plan.table);
+    const QString sid = Lenient::toText(Lenient::fromJson(element.value(plan.serverIdKey)), QString());
     if (sid.isEmpty()) {
-        dlog(QStringLiteral("Skipping ") + spec.name + QStringLiteral(" without server_id"));
+        dlog(QStringLiteral("Skipping ") + plan.name + QStringLiteral(" without server_id"));
         ++stats.skippedNoId;
         return;
     }
     QString lookup = QStringLiteral("SELECT sync_status");
-    if (!spec.updatedAtColumn.isEmpty())
-        lookup += QStringLiteral(", ") + sql::quoteIdentifier(spec.updatedAtColumn) + QStringLiteral(" AS u");
-    lookup += QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") + sql::quoteIdentifier(spec.serverIdColumn)
+    if (!plan.updatedAtColumn.isEmpty())
+        lookup += QStringLiteral(", ") + sql::quoteIdentifier(plan.updatedAtColumn) + QStringLiteral(" AS u");
+    lookup += QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") + sql::quoteIdentifier(plan.serverIdColumn)
         + QStringLiteral(" = ? LIMIT 1");
     const QList<sql::Row> found = st.get(lookup).query({sid});
     const bool exists = !found.isEmpty();
@@ -87,26 +87,26 @@ void mergeOne(const MergeSpec& spec, const QJsonObject& element, Statements& st,
         return;
     }
 
-    const bool deleted = Lenient::toInt64(Lenient::fromJson(element.value(spec.deletedKey)), 0) == 1;
-    if (deleted && spec.onDeleted == MergeSpec::Deleted::Skip)
+    const bool deleted = Lenient::toInt64(Lenient::fromJson(element.value(plan.deletedKey)), 0) == 1;
+    if (deleted && plan.onDeleted == MergePlan::Deleted::Skip)
         return;
-    if (deleted && spec.onDeleted == MergeSpec::Deleted::DeleteLocal) {
+    if (deleted && plan.onDeleted == MergePlan::Deleted::DeleteLocal) {
         if (exists) {
             stats.deleted += st.get(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ")
-                                    + sql::quoteIdentifier(spec.serverIdColumn)
+                                    + sql::quoteIdentifier(plan.serverIdColumn)
                                     + QStringLiteral(" = ? AND COALESCE(sync_status, '') <> 'pending'"))
                                  .exec({sid});
         }
         return;
     }
 
-    sql::Row row = spec.toRow(element);
-    row.insert(spec.serverIdColumn, sid);
+    sql::Row row = plan.toRow(element);
+    row.insert(plan.serverIdColumn, sid);
     row.insert(QStringLiteral("sync_status"), QStringLiteral("synced"));
-    if (!spec.updatedAtColumn.isEmpty()) {
-        const QVariant u = row.value(spec.updatedAtColumn);
+    if (!plan.updatedAtColumn.isEmpty()) {
+        const QVariant u = row.value(plan.updatedAtColumn);
         if (!u.isValid() || u.isNull() || u.toString().isEmpty())
-            row.insert(spec.updatedAtColumn, TimeUtil::nowUtcIso());
+            row.insert(plan.updatedAtColumn, TimeUtil::nowUtcIso());
     }
 
     if (!exists) {
@@ -119,27 +119,27 @@ void mergeOne(const MergeSpec& spec, const QJsonObject& element, Statements& st,
         return;
     }
 
-    if (spec.rule == MergeSpec::Rule::NewerWins && !spec.updatedAtColumn.isEmpty()) {
+    if (plan.rule == MergePlan::Rule::NewerWins && !plan.updatedAtColumn.isEmpty()) {
         const QString local = found.first().value(QStringLiteral("u")).toString();
-        if (TimeUtil::compare(row.value(spec.updatedAtColumn).toString(), local) <= 0) {
+        if (TimeUtil::compare(row.value(plan.updatedAtColumn).toString(), local) <= 0) {
             ++stats.skippedOlder;
             return;
         }
     }
-    for (const QString& keep : spec.keepOnUpdate)
+    for (const QString& keep : plan.keepOnUpdate)
         row.remove(keep);
-    row.remove(spec.serverIdColumn);
+    row.remove(plan.serverIdColumn);
     const QStringList cols = row.keys();
     QVariantList values;
     for (const QString& c : cols)
         values << row.value(c);
     values << sid;
-    stats.updated += st.forColumns(st.updates, cols, [&] { return updateSql(table, cols, spec.serverIdColumn); }).exec(values);
+    stats.updated += st.forColumns(st.updates, cols, [&] { return updateSql(table, cols, plan.serverIdColumn); }).exec(values);
 }
 
 } // namespace
 
-MergeStats merge(const MergeSpec& spec, const QJsonArray& elements)
+MergeStats merge(const MergePlan& plan, const QJsonArray& elements)
 {
     MergeStats stats;
     try {
@@ -149,19 +149,19 @@ MergeStats merge(const MergeSpec& spec, const QJsonArray& elements)
             try {
                 if (!v.isObject())
                     throw ElementFailure("element is not an object");
-                mergeOne(spec, v.toObject(), statements, stats);
+                mergeOne(plan, v.toObject(), statements, stats);
             } catch (const std::exception& e) {
                 ++stats.failed;
-                const QString sid = v.toObject().value(spec.serverIdKey).toVariant().toString();
-                dlog(QStringLiteral("❌ Error processing ") + spec.name + QLatin1Char(' ') + sid + QStringLiteral(": ")
+                const QString sid = v.toObject().value(plan.serverIdKey).toVariant().toString();
+                dlog(QStringLiteral("❌ Error processing ") + plan.name + QLatin1Char(' ') + sid + QStringLiteral(": ")
                      + sql::describe(e));
-                if (spec.onFailure == MergeSpec::OnFailure::RollbackAll) {
+                if (plan.onFailure == MergePlan::OnFailure::RollbackAll) {
                     booking.rollback();
                     stats.rolledBack = true;
                     stats.inserted = stats.updated = stats.deleted = 0;
                     return stats;
                 }
-                if (spec.onFailure == MergeSpec::OnFailure::Stop) {
+                if (plan.onFailure == MergePlan::OnFailure::Stop) {
                     stats.stopped = true;
                     break;
                 }
@@ -169,7 +169,7 @@ MergeStats merge(const MergeSpec& spec, const QJsonArray& elements)
         }
         booking.commit();
     } catch (const std::exception& e) {
-        dlog(QStringLiteral("❌ Error processing downloaded ") + spec.name + QStringLiteral(": ") + sql::describe(e));
+        dlog(QStringLiteral("❌ Error processing downloaded ") + plan.name + QStringLiteral(": ") + sql::describe(e));
         stats.rolledBack = true;
     }
     return stats;

@@ -9,7 +9,7 @@
 
 // Merges downloaded rows into a table by server identifier. A local row that is
 // still pending is never overwritten: its upload carries the local change.
-struct MergeSpec {
+struct MergePlan {
     enum class Rule {
         NewerWins,            // update only when the server's updated_at is newer
         ServerReplacesSynced, // the server's copy replaces a synced local row
@@ -54,5 +54,5 @@ struct MergeStats {
 };
 
 namespace RowMerger {
-MergeStats merge(const MergeSpec& spec, const QJsonArray& elements);
+MergeStats merge(const MergePlan& plan, const QJsonArray& elements);
 }

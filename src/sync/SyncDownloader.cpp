@@ -9,7 +9,7 @@
 
 namespace SyncDownloader {
 
-DownloadResult judge(const DownloadSpec& spec, int status, const QJsonValue& body)
+DownloadResult judge(const DownloadPlan& plan, int status, const QJsonValue& body)
 {
     DownloadResult r;
     r.sent = true;
@@ -19,14 +19,14 @@ DownloadResult judge(const DownloadSpec& spec, int status, const QJsonValue& bod
         r.why = QStringLiteral("status ") + QString::number(status);
         return r;
     }
-    if (spec.requireSuccess && !o.value(QStringLiteral("success")).toBool(false)) {
+    if (plan.requireSuccess && !o.value(QStringLiteral("success")).toBool(false)) {
         r.why = QStringLiteral("success is not true: ") + o.value(QStringLiteral("message")).toString();
         return r;
     }
     r.data = o.value(QStringLiteral("data"));
-    const bool shapeOk = (spec.data == DownloadSpec::Data::List && r.data.isArray())
-        || (spec.data == DownloadSpec::Data::Object && r.data.isObject())
-        || (spec.data == DownloadSpec::Data::Any && !r.data.isUndefined() && !r.data.isNull());
+    const bool shapeOk = (plan.data == DownloadPlan::Data::List && r.data.isArray())
+        || (plan.data == DownloadPlan::Data::Object && r.data.isObject())
+        || (plan.data == DownloadPlan::Data::Any && !r.data.isUndefined() && !r.data.isNull());
     if (!shapeOk) {
         r.why = QStringLiteral("no usable data in the reply");
         return r;
@@ -36,33 +36,33 @@ DownloadResult judge(const DownloadSpec& spec, int status, const QJsonValue& bod
 }
 
 namespace {
-void send(const DownloadSpec& spec, std::function<void(const DownloadResult&)> done)
+void send(const DownloadPlan& plan, std::function<void(const DownloadResult&)> done)
 {
-    QString path = spec.path;
-    if (spec.appendBranch)
+    QString path = plan.path;
+    if (plan.appendBranch)
         path += QString::number(Session::instance().branchId());
-    ApiService::instance().download(path, [spec, done = std::move(done)](const ApiResult& reply) {
+    ApiService::instance().download(path, [plan, done = std::move(done)](const ApiResult& reply) {
         DownloadResult r;
         if (!reply.isReply()) {
             r.sent = true;
             r.status = reply.status;
             r.why = reply.describe();
         } else {
-            r = judge(spec, reply.status, reply.body);
+            r = judge(plan, reply.status, reply.body);
         }
         if (!r.ok)
-            dlog(QStringLiteral("❌ ") + spec.name + QStringLiteral(" download failed: ") + r.why);
+            dlog(QStringLiteral("❌ ") + plan.name + QStringLiteral(" download failed: ") + r.why);
         else
-            dlog(QStringLiteral("⬇️ ") + spec.name + QStringLiteral(" download: status ") + QString::number(r.status));
+            dlog(QStringLiteral("⬇️ ") + plan.name + QStringLiteral(" download: status ") + QString::number(r.status));
         done(r);
     });
 }
 } // namespace
 
-void fetch(const DownloadSpec& spec, std::function<void(const DownloadResult&)> done)
+void fetch(const DownloadPlan& plan, std::function<void(const DownloadResult&)> done)
 {
     if (!Session::instance().signedIn()) {
-        dlog(QStringLiteral("⚠️ ") + spec.name + QStringLiteral(" download skipped: no signed-in user"));
+        dlog(QStringLiteral("⚠️ ") + plan.name + QStringLiteral(" download skipped: no signed-in user"));
         DownloadResult r;
         r.why = QStringLiteral("no signed-in user");
         QTimer::singleShot(0, [done = std::move(done), r] { done(r); });
@@ -70,14 +70,14 @@ void fetch(const DownloadSpec& spec, std::function<void(const DownloadResult&)> 
     }
     // The start-up downloads may come before the tokens are read back from the
     // credential store; they wait for them, briefly.
-    Session::instance().whenTokensKnown([spec, done = std::move(done)]() mutable {
+    Session::instance().whenTokensKnown([plan, done = std::move(done)]() mutable {
         if (!Session::instance().signedIn()) {
             DownloadResult r;
             r.why = QStringLiteral("no signed-in user");
             done(r);
             return;
         }
-        send(spec, std::move(done));
+        send(plan, std::move(done));
     });
 }
 

@@ -5,7 +5,7 @@
 #include <functional>
 
 // The branch download of one entity over REST, judged by the shared rules.
-struct DownloadSpec {
+struct DownloadPlan {
     enum class Data { List, Object, Any };
     QString name;         // for debug lines
     QString path;         // such as "/user/"; the branch id is appended
@@ -24,7 +24,7 @@ struct DownloadResult {
 
 namespace SyncDownloader {
 // Sends no request without a signed-in user. The callback always runs (later).
-void fetch(const DownloadSpec& spec, std::function<void(const DownloadResult&)> done);
-// Judges a reply by the spec (exposed for entities that make their own request).
-DownloadResult judge(const DownloadSpec& spec, int status, const QJsonValue& body);
+void fetch(const DownloadPlan& plan, std::function<void(const DownloadResult&)> done);
+// Judges a reply by the plan (exposed for entities that make their own request).
+DownloadResult judge(const DownloadPlan& plan, int status, const QJsonValue& body);
 } // namespace SyncDownloader

@@ -24,9 +24,9 @@ struct SyncUploader::Run {
     QList<Done> callers;
 };
 
-SyncUploader::SyncUploader(UploadSpec spec, QObject* parent)
+SyncUploader::SyncUploader(UploadPlan plan, QObject* parent)
     : QObject(parent)
-    , m_spec(std::move(spec))
+    , m_spec(std::move(plan))
 {
 }
 
@@ -128,9 +128,9 @@ void SyncUploader::onConnected()
         return;
     }
     int size = rows.size();
-    if (m_spec.shape == UploadSpec::Shape::OneRowPerEmit)
+    if (m_spec.shape == UploadPlan::Shape::OneRowPerEmit)
         size = 1;
-    else if (m_spec.shape == UploadSpec::Shape::Batches)
+    else if (m_spec.shape == UploadPlan::Shape::Batches)
         size = qMax(1, m_spec.batchSize);
     for (int i = 0; i < rows.size(); i += size)
         m_run->groups.append(rows.mid(i, size));

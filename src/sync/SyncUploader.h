@@ -1,5 +1,5 @@
 #pragma once
-#include "sync/UploadSpec.h"
+#include "sync/UploadPlan.h"
 
 #include <QObject>
 #include <QPointer>
@@ -21,12 +21,12 @@ class SyncUploader : public QObject {
 public:
     using Done = std::function<void(const UploadOutcome&)>;
 
-    explicit SyncUploader(UploadSpec spec, QObject* parent = nullptr);
+    explicit SyncUploader(UploadPlan plan, QObject* parent = nullptr);
     ~SyncUploader() override;
 
     void request(Done done = {});
     bool isRunning() const { return m_run != nullptr; }
-    const UploadSpec& spec() const { return m_spec; }
+    const UploadPlan& plan() const { return m_spec; }
 
     // The entity's mark operation: the row with this local key becomes synced.
     bool markSynced(const QVariant& key);
@@ -48,7 +48,7 @@ private:
     bool accepted(const QJsonValue& reply) const;
     int markGroup(const QList<sql::Row>& rows);
 
-    UploadSpec m_spec;
+    UploadPlan m_spec;
     std::unique_ptr<Run> m_run;
     bool m_rerun = false;
     QList<Done> m_waiting; // callers of the next run

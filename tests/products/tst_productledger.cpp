@@ -339,7 +339,7 @@ private slots:
     // Ten seconds per reply; a reply after that is ignored and the run ends.
     void lateReplyEndsTheRun()
     {
-        QCOMPARE(ProductLedgerController::uploadSpec().replyTimeoutMs, 10000);
+        QCOMPARE(ProductLedgerController::uploadPlan().replyTimeoutMs, 10000);
         auto lc = controller();
         seed({movement(1, 1, "a", "03-01-2024"), movement(2, 2, "b", "03-01-2024")});
         sql::exec("UPDATE product_ledger SET sync_status = 'pending'");

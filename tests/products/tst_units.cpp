@@ -139,7 +139,7 @@ private slots:
 
     void uploadOptions()
     {
-        const UploadSpec s = UnitController::uploadSpec();
+        const UploadPlan s = UnitController::uploadPlan();
         QCOMPARE(s.socket.reconnectionAttempts, 3);
         QCOMPARE(s.socket.reconnectionDelay, 1000);
         QCOMPARE(s.replyTimeoutMs, 15000);

@@ -18,9 +18,9 @@ class TestDownload : public QObject {
 
     TestSyncServer server;
 
-    static MergeSpec mergeSpec(MergeSpec::Rule rule)
+    static MergePlan mergePlan(MergePlan::Rule rule)
     {
-        MergeSpec m;
+        MergePlan m;
         m.name = QStringLiteral("customers");
         m.table = QStringLiteral("customers");
         m.rule = rule;
@@ -71,11 +71,11 @@ class TestDownload : public QObject {
         u.refreshToken = QStringLiteral("ref-1");
         Session::instance().setCurrent(u);
     }
-    static DownloadResult fetch(const DownloadSpec& spec)
+    static DownloadResult fetch(const DownloadPlan& plan)
     {
         DownloadResult result;
         bool done = false;
-        SyncDownloader::fetch(spec, [&](const DownloadResult& r) {
+        SyncDownloader::fetch(plan, [&](const DownloadResult& r) {
             result = r;
             done = true;
         });
@@ -168,8 +168,8 @@ private slots:
     void pendingRowsAreLeftAlone_data()
     {
         QTest::addColumn<int>("rule");
-        QTest::newRow("newer wins") << int(MergeSpec::Rule::NewerWins);
-        QTest::newRow("server replaces synced") << int(MergeSpec::Rule::ServerReplacesSynced);
+        QTest::newRow("newer wins") << int(MergePlan::Rule::NewerWins);
+        QTest::newRow("server replaces synced") << int(MergePlan::Rule::ServerReplacesSynced);
     }
     void pendingRowsAreLeftAlone()
     {
@@ -180,7 +180,7 @@ private slots:
         const QJsonArray list = {element("a", "server", "2027-01-01T00:00:00Z"),
                                  element("b", "server", "2027-01-01T00:00:00Z"),
                                  element("c", "x", "2027-01-01T00:00:00Z", 1)};
-        const MergeStats s = RowMerger::merge(mergeSpec(MergeSpec::Rule(rule)), list);
+        const MergeStats s = RowMerger::merge(mergePlan(MergePlan::Rule(rule)), list);
         QCOMPARE(s.skippedPending, 2);
         QCOMPARE(nameOf("a"), QStringLiteral("local edit"));
         QCOMPARE(nameOf("b"), QStringLiteral("server"));
@@ -215,7 +215,7 @@ private slots:
             server = utc.addSecs(-3600).toString(Qt::ISODate);
         else
             server = utc.toOffsetFromUtc(3 * 3600).toString(Qt::ISODate); // "+03:00"
-        RowMerger::merge(mergeSpec(MergeSpec::Rule::NewerWins), {element("a", "server", server)});
+        RowMerger::merge(mergePlan(MergePlan::Rule::NewerWins), {element("a", "server", server)});
         QCOMPARE(nameOf("a") == "server", replaced);
     }
 
@@ -224,7 +224,7 @@ private slots:
         addLocal(1, "gone", "to delete", "synced");
         QJsonObject noId = element("", "x", "2027-01-01T00:00:00Z");
         noId.remove("server_id");
-        const MergeStats s = RowMerger::merge(mergeSpec(MergeSpec::Rule::ServerReplacesSynced),
+        const MergeStats s = RowMerger::merge(mergePlan(MergePlan::Rule::ServerReplacesSynced),
                                               {noId, QJsonValue(5), element("gone", "x", "2027-01-01T00:00:00Z", 1),
                                                element("new", "fresh", "")});
         QCOMPARE(s.skippedNoId, 1);
@@ -242,16 +242,16 @@ private slots:
     {
         QTest::addColumn<int>("mode");
         QTest::addColumn<int>("rowsKept");
-        QTest::newRow("skip element") << int(MergeSpec::OnFailure::SkipElement) << 2;
-        QTest::newRow("stop") << int(MergeSpec::OnFailure::Stop) << 1;
-        QTest::newRow("rollback all") << int(MergeSpec::OnFailure::RollbackAll) << 0;
+        QTest::newRow("skip element") << int(MergePlan::OnFailure::SkipElement) << 2;
+        QTest::newRow("stop") << int(MergePlan::OnFailure::Stop) << 1;
+        QTest::newRow("rollback all") << int(MergePlan::OnFailure::RollbackAll) << 0;
     }
     void failureModes()
     {
         QFETCH(int, mode);
         QFETCH(int, rowsKept);
-        MergeSpec m = mergeSpec(MergeSpec::Rule::ServerReplacesSynced);
-        m.onFailure = MergeSpec::OnFailure(mode);
+        MergePlan m = mergePlan(MergePlan::Rule::ServerReplacesSynced);
+        m.onFailure = MergePlan::OnFailure(mode);
         m.toRow = [base = m.toRow](const QJsonObject& o) {
             if (o.value("name").toString() == "bad")
                 throw std::runtime_error("bad element");

@@ -17,9 +17,9 @@ class TestUpload : public QObject {
 
     TestSyncServer server;
 
-    static UploadSpec spec(UploadSpec::Shape shape = UploadSpec::Shape::OneRowPerEmit)
+    static UploadPlan plan(UploadPlan::Shape shape = UploadPlan::Shape::OneRowPerEmit)
     {
-        UploadSpec s;
+        UploadPlan s;
         s.name = QStringLiteral("customers");
         s.namespaceWord = QStringLiteral("customer");
         s.event = QStringLiteral("syncCustomer");
@@ -28,7 +28,7 @@ class TestUpload : public QObject {
         s.table = QStringLiteral("customers");
         s.connectTimeoutMs = 3000;
         s.replyTimeoutMs = 1500;
-        s.pendingFilter = UploadSpec::where(QStringLiteral("branchId = ?"), {qint64(7)});
+        s.pendingFilter = UploadPlan::where(QStringLiteral("branchId = ?"), {qint64(7)});
         s.toPayload = [](const sql::Row& r) {
             QJsonObject o;
             o["id"] = Lenient::toInt64(r.value("id"), 0);
@@ -93,9 +93,9 @@ private slots:
     {
         QTest::addColumn<int>("shape");
         QTest::addColumn<int>("emits");
-        QTest::newRow("one row per emit") << int(UploadSpec::Shape::OneRowPerEmit) << 12;
-        QTest::newRow("all rows in one emit") << int(UploadSpec::Shape::AllRowsInOneEmit) << 1;
-        QTest::newRow("batches of ten") << int(UploadSpec::Shape::Batches) << 2;
+        QTest::newRow("one row per emit") << int(UploadPlan::Shape::OneRowPerEmit) << 12;
+        QTest::newRow("all rows in one emit") << int(UploadPlan::Shape::AllRowsInOneEmit) << 1;
+        QTest::newRow("batches of ten") << int(UploadPlan::Shape::Batches) << 2;
     }
     void shapes()
     {
@@ -104,8 +104,8 @@ private slots:
         for (int i = 1; i <= 12; ++i)
             addCustomer(i, QStringLiteral("C") + QString::number(i));
         addCustomer(99, "Other branch", "pending", 0, 8);
-        UploadSpec s = spec(UploadSpec::Shape(shape));
-        if (s.shape == UploadSpec::Shape::Batches) {
+        UploadPlan s = plan(UploadPlan::Shape(shape));
+        if (s.shape == UploadPlan::Shape::Batches) {
             s.replyEvent.clear(); // batches are acknowledged
             server.script("/customer", "syncCustomer", {TestSyncServer::ack(R"({"success":true})")});
         } else {
@@ -137,7 +137,7 @@ private slots:
         QFETCH(bool, acceptStatusOk);
         QFETCH(QString, expected);
         addCustomer(1, "A");
-        UploadSpec s = spec();
+        UploadPlan s = plan();
         s.acceptStatusOk = acceptStatusOk;
         server.script("/customer", "syncCustomer", {TestSyncServer::replyEvent("syncResponse", reply)});
         SyncUploader up(s);
@@ -149,7 +149,7 @@ private slots:
     void noPendingRowsSendsNothing()
     {
         addCustomer(1, "A", "synced");
-        SyncUploader up(spec());
+        SyncUploader up(plan());
         const UploadOutcome out = runOnce(up);
         QVERIFY(out.ok && out.noPending);
         QVERIFY(server.eventFrames("/customer", "syncCustomer").isEmpty());
@@ -162,7 +162,7 @@ private slots:
     {
         addCustomer(1, "Gone", "pending", 1);
         server.script("/customer", "syncCustomer", {TestSyncServer::replyEvent("syncResponse", R"({"success":true})")});
-        SyncUploader up(spec());
+        SyncUploader up(plan());
         runOnce(up);
         const QJsonArray rows = sentRows();
         QCOMPARE(rows.size(), 1);
@@ -176,7 +176,7 @@ private slots:
         addCustomer(1, "A");
         server.script("/customer", "syncCustomer",
                       {TestSyncServer::replyEvent("syncResponse", R"({"success":true})", 400)});
-        SyncUploader up(spec());
+        SyncUploader up(plan());
         int finished = 0;
         connect(&up, &SyncUploader::finished, this, [&] { ++finished; });
         up.request();
@@ -196,7 +196,7 @@ private slots:
     void boundedWaitAndLateReply()
     {
         addCustomer(1, "A");
-        UploadSpec s = spec();
+        UploadPlan s = plan();
         s.replyTimeoutMs = 300;
         server.script("/customer", "syncCustomer",
                       {TestSyncServer::replyEvent("syncResponse", R"({"success":true})", 900)});
@@ -213,7 +213,7 @@ private slots:
     {
         addCustomer(1, "A");
         server.stop();
-        UploadSpec s = spec();
+        UploadPlan s = plan();
         s.connectTimeoutMs = 800;
         s.socket.reconnectionDelay = 100;
         s.socket.reconnectionDelayMax = 200;
@@ -234,7 +234,7 @@ private slots:
         addCustomer(2, "B");
         server.script("/customer", "syncCustomer",
                       {TestSyncServer::replyEvent("syncResponse", R"({"success":true})", 400)});
-        UploadSpec s = spec(UploadSpec::Shape::AllRowsInOneEmit);
+        UploadPlan s = plan(UploadPlan::Shape::AllRowsInOneEmit);
         SyncUploader up(s);
         bool done = false;
         up.request([&](const UploadOutcome&) { done = true; });
@@ -249,7 +249,7 @@ private slots:
     {
         addCustomer(1, "A", "synced");
         server.script("/customer", "syncCustomer", {TestSyncServer::replyEvent("syncResponse", R"({"success":true})")});
-        SyncUploader up(spec());
+        SyncUploader up(plan());
         QVERIFY(!Booking::run([&](QString&) {
             addCustomer(2, "B");
             up.request();
@@ -269,7 +269,7 @@ private slots:
     {
         addCustomer(1, "A");
         server.script("/customer", "syncCustomer", {TestSyncServer::replyEvent("error", R"({"message":"db down"})")});
-        SyncUploader up(spec());
+        SyncUploader up(plan());
         const UploadOutcome out = runOnce(up);
         QVERIFY(!out.ok);
         QVERIFY(out.error.contains("db down"));

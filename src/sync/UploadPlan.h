@@ -11,7 +11,7 @@
 
 // How one entity uploads its pending rows over its Socket.IO namespace. Each
 // entity fills one in; SyncUploader runs the exchange.
-struct UploadSpec {
+struct UploadPlan {
     enum class Shape {
         OneRowPerEmit,    // one row per emit, each awaiting its reply
         AllRowsInOneEmit, // every pending row in a single emit

@@ -1,13 +1,13 @@
-#include "sync/UploadSpec.h"
+#include "sync/UploadPlan.h"
 
 #include "core/Session.h"
 
-std::function<UploadSpec::Filter()> UploadSpec::where(const QString& condition, const QVariantList& values)
+std::function<UploadPlan::Filter()> UploadPlan::where(const QString& condition, const QVariantList& values)
 {
     return [condition, values] { return Filter(std::pair<QString, QVariantList>(condition, values)); };
 }
 
-std::function<UploadSpec::Filter()> UploadSpec::currentBranch()
+std::function<UploadPlan::Filter()> UploadPlan::currentBranch()
 {
     return [] {
         if (!Session::instance().signedIn())

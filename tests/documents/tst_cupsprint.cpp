@@ -63,6 +63,7 @@ private slots:
     void initTestCase()
     {
         TestEnv::reset();
+        Printing::clearTestHooks(); // this test is the one that sees the real printers
         PdfFontHelper::init();
         if (QStandardPaths::findExecutable("cupsd").isEmpty() || QStandardPaths::findExecutable("lpadmin").isEmpty())
             QSKIP("CUPS is not installed (packages cups and printer-driver-cups-pdf)");

@@ -1,3 +1,4 @@
+#include "PdfReadBack.h"
 #include "TestEnv.h"
 
 #include "documents/Barcode.h"
@@ -10,56 +11,17 @@
 #include <QApplication>
 #include <QFile>
 #include <QPainter>
-#include <QProcess>
 #include <QRegularExpression>
+
+using PdfReadBack::pageSizes;
+using PdfReadBack::save;
+using PdfReadBack::text;
 
 // The documents as a reader gets them: page sizes read back with pdfinfo,
 // text with pdftotext, barcodes decoded by zbarimg from the rendered page.
 class TestTestPrints : public QObject {
     Q_OBJECT
 
-    static QString run(const QString& program, const QStringList& args)
-    {
-        QProcess p;
-        p.start(program, args);
-        if (!p.waitForFinished(60000))
-            return {};
-        return QString::fromUtf8(p.readAllStandardOutput());
-    }
-    static QString save(const Document& doc, const QString& name)
-    {
-        const QString path = TestEnv::dir() + QLatin1Char('/') + name;
-        QString error;
-        if (!doc.writePdf(path, &error))
-            qWarning("%s", qPrintable(error));
-        return path;
-    }
-    // Every page's size in points, as pdfinfo reads it.
-    static QList<QSizeF> pageSizes(const QString& pdf)
-    {
-        QList<QSizeF> sizes;
-        const QString out = run("pdfinfo", {"-f", "1", "-l", "999", pdf});
-        static const QRegularExpression re(QStringLiteral("Page\\s+\\d+ size:\\s+([\\d.]+) x ([\\d.]+) pts"));
-        for (auto it = re.globalMatch(out); it.hasNext();) {
-            const auto m = it.next();
-            sizes << QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
-        }
-        return sizes;
-    }
-    // The text with Arabic presentation forms folded to plain letters.
-    static QString text(const QString& pdf, int page = 0)
-    {
-        QStringList args = {"-enc", "UTF-8"};
-        if (page > 0)
-            args << "-f" << QString::number(page) << "-l" << QString::number(page);
-        return run("pdftotext", args << pdf << "-").normalized(QString::NormalizationForm_KC);
-    }
-    static QString decode(const QString& pdf)
-    {
-        const QString png = pdf + QStringLiteral("-page");
-        run("pdftoppm", {"-r", "150", "-png", "-singlefile", "-f", "1", "-l", "1", pdf, png});
-        return run("zbarimg", {"-q", "--raw", png + QStringLiteral(".png")}).trimmed();
-    }
     static TestPrints::Values values()
     {
         TestPrints::Values v;
@@ -163,7 +125,7 @@ private slots:
         doc::PageWriter w(doc::PageFormat::a4());
         w.addSpace(100);
         w.barcode(code, code.twoDimensional ? QSizeF(150, 150) : QSizeF(260, 60), showText, 14);
-        QCOMPARE(decode(save(w.finish(), "code.pdf")), data);
+        QCOMPARE(PdfReadBack::decodeRaw(save(w.finish(), "code.pdf")), data);
     }
 
     void barcodeTestDecodes()
@@ -172,7 +134,7 @@ private slots:
         v.barcodeType = QStringLiteral("code39");
         v.sampleText = QStringLiteral("SHOP-77");
         v.showText = true;
-        QCOMPARE(decode(save(TestPrints::barcodeTest(v), "sample.pdf")), QStringLiteral("SHOP-77"));
+        QCOMPARE(PdfReadBack::decodeRaw(save(TestPrints::barcodeTest(v), "sample.pdf")), QStringLiteral("SHOP-77"));
     }
 
     void unencodableSampleFails()

@@ -1,5 +1,6 @@
 #pragma once
 // Ledger rows and PDF read-back shared by the ledger page, report and label tests.
+#include "PdfReadBack.h"
 #include "TestEnv.h"
 
 #include "core/Sql.h"
@@ -8,7 +9,6 @@
 #include "products/ModelFields.h"
 
 #include <QDate>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSizeF>
 #include <QWidget>
@@ -53,56 +53,12 @@ inline void seed(const QList<ProductLedgerModel>& rows)
     }
 }
 
-inline QString run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000))
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-inline QString save(const Document& doc, const QString& name)
-{
-    const QString path = TestEnv::dir() + QLatin1Char('/') + name;
-    QString error;
-    if (!doc.writePdf(path, &error))
-        qWarning("%s", qPrintable(error));
-    return path;
-}
-
-// Every page's size in points, as pdfinfo reads it.
-inline QList<QSizeF> pageSizes(const QString& pdf)
-{
-    QList<QSizeF> sizes;
-    const QString out = run("pdfinfo", {"-f", "1", "-l", "9999", pdf});
-    static const QRegularExpression re(QStringLiteral("Page\\s+\\d+ size:\\s+([\\d.]+) x ([\\d.]+) pts"));
-    for (auto it = re.globalMatch(out); it.hasNext();) {
-        const auto m = it.next();
-        sizes << QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
-    }
-    return sizes;
-}
-
-// The text of one page (0: all), Arabic presentation forms folded to plain letters.
-inline QString text(const QString& pdf, int page = 0, bool layout = false)
-{
-    QStringList args = {"-enc", "UTF-8"};
-    if (layout)
-        args << "-layout";
-    if (page > 0)
-        args << "-f" << QString::number(page) << "-l" << QString::number(page);
-    return run("pdftotext", args << pdf << "-").normalized(QString::NormalizationForm_KC);
-}
-
-// "TYPE:data" of the barcodes zbarimg finds on a page rendered at 300 dpi.
-inline QString decode(const QString& pdf, int page = 1)
-{
-    const QString png = pdf + QStringLiteral("-p") + QString::number(page);
-    run("pdftoppm", {"-r", "300", "-png", "-singlefile", "-f", QString::number(page), "-l", QString::number(page),
-                     pdf, png});
-    return run("zbarimg", {"-q", png + QStringLiteral(".png")}).trimmed();
-}
+// The PDF read-back helpers every document test shares.
+using PdfReadBack::decode;
+using PdfReadBack::pageSizes;
+using PdfReadBack::run;
+using PdfReadBack::save;
+using PdfReadBack::text;
 
 // The messages of the message bars and notifications shown over a window.
 inline QStringList shown(QWidget* window, const char* kind)

@@ -1,0 +1,77 @@
+#include "PdfReadBack.h"
+
+#include "TestEnv.h"
+
+#include "documents/Document.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+
+namespace PdfReadBack {
+
+QString run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000))
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString save(const Document& doc, const QString& name)
+{
+    const QString path = TestEnv::dir() + QLatin1Char('/') + name;
+    QString error;
+    if (!doc.writePdf(path, &error))
+        qWarning("%s", qPrintable(error));
+    return path;
+}
+
+QList<QSizeF> pageSizes(const QString& pdf)
+{
+    QList<QSizeF> sizes;
+    const QString out = run(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                                         QStringLiteral("9999"), pdf});
+    static const QRegularExpression re(QStringLiteral("Page\\s+\\d+ size:\\s+([\\d.]+) x ([\\d.]+) pts"));
+    for (auto it = re.globalMatch(out); it.hasNext();) {
+        const auto m = it.next();
+        sizes << QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
+    }
+    return sizes;
+}
+
+QString text(const QString& pdf, int page, bool layout)
+{
+    QStringList args = {QStringLiteral("-enc"), QStringLiteral("UTF-8")};
+    if (layout)
+        args << QStringLiteral("-layout");
+    if (page > 0)
+        args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
+    return run(QStringLiteral("pdftotext"), args << pdf << QStringLiteral("-")).normalized(QString::NormalizationForm_KC);
+}
+
+namespace {
+QString zbar(const QString& pdf, int page, bool raw)
+{
+    const QString png = pdf + QStringLiteral("-p") + QString::number(page);
+    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"),
+                                     QStringLiteral("-singlefile"), QStringLiteral("-f"), QString::number(page),
+                                     QStringLiteral("-l"), QString::number(page), pdf, png});
+    QStringList args = {QStringLiteral("-q")};
+    if (raw)
+        args << QStringLiteral("--raw");
+    return run(QStringLiteral("zbarimg"), args << png + QStringLiteral(".png")).trimmed();
+}
+} // namespace
+
+QString decode(const QString& pdf, int page)
+{
+    return zbar(pdf, page, false);
+}
+
+QString decodeRaw(const QString& pdf, int page)
+{
+    return zbar(pdf, page, true);
+}
+
+} // namespace PdfReadBack

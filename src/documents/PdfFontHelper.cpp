@@ -1,7 +1,7 @@
 #include "documents/PdfFontHelper.h"
 
 #include "core/AppPaths.h"
-#include "core/I18n.h"
+#include "i18n/I18n.h"
 #include "core/Log.h"
 
 #include <QFontDatabase>

@@ -1,14 +1,14 @@
 #include "shell/DashboardScreen.h"
 
 #include "core/AppPaths.h"
-#include "core/ConnectivityController.h"
-#include "core/I18n.h"
+#include "net/ConnectivityController.h"
+#include "i18n/I18n.h"
 #include "core/Registry.h"
-#include "core/RoleHelper.h"
-#include "core/UserController.h"
+#include "users/RoleHelper.h"
+#include "users/UserController.h"
 #include "settings/ShopDetailsController.h"
 #include "shell/Routes.h"
-#include "shell/ScreenTable.h"
+#include "widgets/ScreenTable.h"
 #include "shell/Vendaro.h"
 
 #include <QAbstractButton>

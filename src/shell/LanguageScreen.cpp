@@ -1,10 +1,10 @@
 #include "shell/LanguageScreen.h"
 
 #include "core/AppPaths.h"
-#include "core/I18n.h"
-#include "core/LanguageController.h"
+#include "i18n/I18n.h"
+#include "i18n/LanguageController.h"
 #include "core/Registry.h"
-#include "shell/Theme.h"
+#include "widgets/Theme.h"
 #include "widgets/Icons.h"
 #include "widgets/Responsive.h"
 #include "widgets/Toast.h"

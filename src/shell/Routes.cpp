@@ -1,7 +1,7 @@
 #include "shell/Routes.h"
 
 #include "shell/DashboardScreen.h"
-#include "shell/auth/LoginScreen.h"
+#include "users/ui/LoginScreen.h"
 
 namespace Routes {
 

@@ -1,6 +1,6 @@
 #include "TestEnv.h"
 
-#include "core/I18n.h"
+#include "i18n/I18n.h"
 #include "documents/PdfFontHelper.h"
 
 #include <QApplication>

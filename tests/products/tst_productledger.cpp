@@ -4,7 +4,7 @@
 #include "core/Registry.h"
 #include "core/Sql.h"
 #include "core/TimeUtil.h"
-#include "core/UserController.h"
+#include "users/UserController.h"
 #include "products/ModelFields.h"
 #include "products/ProductLedgerController.h"
 #include "sync/SyncUploader.h"

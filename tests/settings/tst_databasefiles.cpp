@@ -1,12 +1,12 @@
 #include "TestEnv.h"
 
 #include "core/Booking.h"
-#include "core/I18n.h"
+#include "i18n/I18n.h"
 #include "core/OfflineDB.h"
 #include "core/Sql.h"
 #include "settings/DatabaseFiles.h"
-#include "shell/DatabaseImportFlow.h"
-#include "shell/settings/SettingsScreen.h"
+#include "settings/ui/DatabaseImportFlow.h"
+#include "settings/ui/SettingsScreen.h"
 #include "widgets/Dialogs.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "TestEnv.h"
 
-#include "core/I18n.h"
+#include "i18n/I18n.h"
 #include "core/Registry.h"
 #include "core/Session.h"
 #include "core/Sql.h"
@@ -9,10 +9,10 @@
 #include "documents/Printing.h"
 #include "settings/ShopDetailsController.h"
 #include "shell/LanguageScreen.h"
-#include "shell/settings/BusinessSyncStatusWidget.h"
-#include "shell/settings/SettingsScreen.h"
-#include "shell/settings/ShopSettingsScreen.h"
-#include "shell/users/UsersScreen.h"
+#include "settings/ui/BusinessSyncStatusWidget.h"
+#include "settings/ui/SettingsScreen.h"
+#include "settings/ui/ShopSettingsScreen.h"
+#include "users/ui/UsersScreen.h"
 #include "widgets/Dialogs.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "core/Sql.h"
 #include "core/Registry.h"
 #include "settings/ShopDetailsController.h"
-#include "shell/settings/ShopSettingsScreen.h"
+#include "settings/ui/ShopSettingsScreen.h"
 #include "sync/SyncState.h"
 
 #include <QApplication>

@@ -3,11 +3,11 @@
 // the root window.
 #include "TestEnv.h"
 
-#include "core/ConnectivityController.h"
-#include "core/CredentialStore.h"
-#include "core/PasswordHasher.h"
+#include "net/ConnectivityController.h"
+#include "users/CredentialStore.h"
+#include "users/PasswordHasher.h"
 #include "core/Registry.h"
-#include "core/UserController.h"
+#include "users/UserController.h"
 #include "shell/Vendaro.h"
 
 #include <memory>

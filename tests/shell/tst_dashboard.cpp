@@ -1,13 +1,13 @@
 #include "ShellFixture.h"
 
-#include "core/LanguageController.h"
+#include "i18n/LanguageController.h"
 #include "core/Session.h"
 #include "shell/DashboardScreen.h"
-#include "shell/ScreenTable.h"
-#include "shell/auth/LoginScreen.h"
+#include "widgets/ScreenTable.h"
+#include "users/ui/LoginScreen.h"
 #include "shell/home/DashboardContent.h"
-#include "shell/settings/SettingsScreen.h"
-#include "shell/settings/ShopSettingsScreen.h"
+#include "settings/ui/SettingsScreen.h"
+#include "settings/ui/ShopSettingsScreen.h"
 
 #include <QAbstractButton>
 #include <QApplication>

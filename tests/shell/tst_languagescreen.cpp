@@ -1,7 +1,7 @@
 #include "ShellFixture.h"
 
-#include "core/I18n.h"
-#include "core/LanguageController.h"
+#include "i18n/I18n.h"
+#include "i18n/LanguageController.h"
 #include "shell/LanguageScreen.h"
 
 #include <QApplication>

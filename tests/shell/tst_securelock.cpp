@@ -1,6 +1,6 @@
 #include "ShellFixture.h"
 
-#include "core/SecureLockController.h"
+#include "shell/home/SecureLockController.h"
 #include "shell/home/DashboardContent.h"
 #include "shell/home/SecureLockWidget.h"
 

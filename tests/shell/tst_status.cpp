@@ -1,7 +1,7 @@
 #include "ShellFixture.h"
 
-#include "core/I18n.h"
-#include "core/TimeController.h"
+#include "i18n/I18n.h"
+#include "shell/home/TimeController.h"
 #include "shell/home/StatusWidgets.h"
 
 #include <QSignalSpy>

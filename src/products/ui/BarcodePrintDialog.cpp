@@ -2,7 +2,7 @@
 
 #include "core/Registry.h"
 #include "products/ui/ProductIcons.h"
-#include "products/ui/Spinner.h"
+#include "widgets/Spinner.h"
 #include "settings/ShopDetailsController.h"
 #include "widgets/Icons.h"
 #include "widgets/Toast.h"

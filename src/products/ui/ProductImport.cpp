@@ -3,8 +3,8 @@
 #include "core/Log.h"
 #include "products/ProductsController.h"
 #include "products/ui/ProductsUi.h"
-#include "products/ui/Spinner.h"
-#include "shell/Theme.h"
+#include "widgets/Spinner.h"
+#include "widgets/Theme.h"
 #include "widgets/Dialogs.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "products/ui/ProductLedgerReport.h"
 
-#include "core/I18n.h"
+#include "i18n/I18n.h"
 #include "documents/PageWriter.h"
 #include "documents/PdfFontHelper.h"
 #include "documents/Units.h"

@@ -1,6 +1,6 @@
 #include "products/ui/ProductLedgerScreen.h"
 
-#include "core/I18n.h"
+#include "i18n/I18n.h"
 #include "core/Log.h"
 #include "core/Registry.h"
 #include "documents/PdfFontHelper.h"
@@ -8,7 +8,7 @@
 #include "products/ui/ProductIcons.h"
 #include "products/ui/ProductLedgerReport.h"
 #include "settings/ShopDetailsController.h"
-#include "shell/Theme.h"
+#include "widgets/Theme.h"
 #include "shell/Vendaro.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Icons.h"

@@ -3,7 +3,7 @@
 #include "core/Registry.h"
 #include "products/ProductsController.h"
 #include "products/ui/ProductsUi.h"
-#include "products/ui/Spinner.h"
+#include "widgets/Spinner.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

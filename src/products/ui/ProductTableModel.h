@@ -1,6 +1,6 @@
 #pragma once
 #include "products/ProductsModel.h"
-#include "products/ui/ItemViews.h"
+#include "widgets/ItemViews.h"
 
 #include <QList>
 

@@ -6,7 +6,7 @@
 #include "products/ui/ProductsScreen.h"
 #include "products/ui/UnitsScreen.h"
 #include "settings/ShopDetailsController.h"
-#include "shell/ScreenTable.h"
+#include "widgets/ScreenTable.h"
 #include "shell/Vendaro.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #pragma once
 #include "products/UnitModel.h"
-#include "products/ui/ItemViews.h"
+#include "widgets/ItemViews.h"
 #include "products/ui/ProductsUi.h"
 
 #include <QDialog>

@@ -1,8 +1,8 @@
 #include "shell/home/SecureLockWidget.h"
 
 #include "core/Registry.h"
-#include "core/SecureLockController.h"
-#include "shell/Theme.h"
+#include "shell/home/SecureLockController.h"
+#include "widgets/Theme.h"
 #include "widgets/Icons.h"
 #include "widgets/Toast.h"
 

@@ -1,9 +1,9 @@
 #include "shell/home/StatusWidgets.h"
 
-#include "core/ConnectivityController.h"
-#include "core/I18n.h"
+#include "net/ConnectivityController.h"
+#include "i18n/I18n.h"
 #include "core/Registry.h"
-#include "core/TimeController.h"
+#include "shell/home/TimeController.h"
 #include "widgets/Icons.h"
 
 #include <QHBoxLayout>

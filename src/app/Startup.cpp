@@ -1,0 +1,80 @@
+#include "app/Startup.h"
+
+#include "i18n/LanguageController.h"
+#include "core/OfflineDB.h"
+#include "core/Registry.h"
+#include "shell/home/SecureLockController.h"
+#include "users/UserController.h"
+#include "documents/PdfFontHelper.h"
+#include "net/ApiService.h"
+#include "products/ProductLedgerController.h"
+#include "products/ProductsController.h"
+#include "products/UnitController.h"
+#include "settings/ShopDetailsController.h"
+#include "shell/Routes.h"
+#include "widgets/Theme.h"
+#include "shell/Vendaro.h"
+
+#include <QApplication>
+
+namespace Startup {
+
+void registerControllers()
+{
+    // Each registration runs the controller's start hook at once; later areas
+    // add theirs here in the shop's start-up order.
+    // 1. The lock of the home page's figures: reads its stored flag.
+    Registry::put(new SecureLockController());
+    // 2. The product ledger (its construction registers the user controller,
+    //    whose start hook so runs first): loads, downloads and uploads its rows.
+    Registry::put(new ProductLedgerController());
+    // 3. The signed-in user: current user, silent re-sign-in, users download
+    //    and upload. The product ledger controller (step 2) registers it first
+    //    once that area is in; the instance found stays.
+    Registry::findOrPut<UserController>();
+    // 4. The REST client.
+    ApiService::instance().initialize();
+    // 5. SalesReturnController.
+    // 6. CustomerController (registers CustomerLedgerController first).
+    // 7. CashFlowController.
+    // 8. SalesReturnDetailsController.
+    // 9. The catalogue: loads the products, uploads pending ones, pulls the branch's.
+    Registry::put(new ProductsController());
+    // 10. SupplierController.
+    // 11. SupplierLedgerController.
+    // 12. The business record: loads it, then syncs it.
+    Registry::put(new ShopDetailsController());
+    // 13. TransactionController.
+    // 14. CashInHandController.
+    // 15. The language: reads the stored choice and switches to it.
+    Registry::put(new LanguageController());
+    // 16. SalesController (registers SalesDetailsController first).
+    // 17. BankController.
+    // 18. BankLedgerController.
+    // 19. SalesDetailsController again (kept).
+    // 20. PurchaseDetailsController.
+    // 21. PurchaseController.
+    // 22. SupplierLedgerController again (kept).
+
+    // The root's initial bindings: the units controller is built at its first
+    // lookup (units screen, product form), after sign-in.
+    Registry::lazyPut<UnitController>();
+}
+
+Vendaro* run()
+{
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        Theme::apply(*app);
+    OfflineDB::init();
+    // 3. The PDF fonts.
+    PdfFontHelper::init();
+    registerControllers();
+
+    auto* window = new Vendaro();
+    window->setRootPage(Routes::makeLoginScreen());
+    window->show();
+    window->fixToWorkArea();
+    return window;
+}
+
+} // namespace Startup

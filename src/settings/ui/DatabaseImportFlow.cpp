@@ -1,0 +1,50 @@
+#include "settings/ui/DatabaseImportFlow.h"
+
+#include "i18n/I18n.h"
+#include "core/Log.h"
+#include "settings/DatabaseFiles.h"
+#include "widgets/Dialogs.h"
+#include "widgets/Toast.h"
+
+namespace DatabaseImportFlow {
+
+Result run(QWidget* context)
+{
+    Result r;
+    const QString path = Dialogs::openFile(context, tk("import_database"),
+                                           {{QStringLiteral("database"), {QStringLiteral("db"), QStringLiteral("sqlite")}}},
+                                           tk("Import"));
+    if (path.isEmpty()) {
+        dlog(QStringLiteral("No file selected for import"));
+        r.message = tk("no_file_selected_for_import");
+        MessageBar::show(context, r.message);
+        return r;
+    }
+    dlog(QStringLiteral("Selected database backup for import: ") + path);
+
+    auto fail = [&](const QString& why) {
+        dlog(QStringLiteral("Error during database import: ") + why);
+        r.outcome = Outcome::Failed;
+        r.message = tk("database_import_failed") + why;
+        MessageBar::show(context, r.message);
+        return r;
+    };
+    // Refused before anything is asked or replaced.
+    const DatabaseFiles::Result checked = DatabaseFiles::check(path);
+    if (!checked.ok)
+        return fail(checked.error);
+
+    if (!Dialogs::confirm(context, tk("warning"), tk("import_database_warning"), tk("cancel"), tk("confirm"))) {
+        r.outcome = Outcome::Cancelled;
+        return r;
+    }
+    const DatabaseFiles::ImportResult imported = DatabaseFiles::importFrom(path);
+    if (!imported.ok)
+        return fail(imported.error);
+    r.outcome = Outcome::Imported;
+    r.message = tk("database_import_success");
+    MessageBar::show(context, r.message);
+    return r;
+}
+
+} // namespace DatabaseImportFlow

@@ -1,0 +1,649 @@
+#include "settings/ui/ShopSettingsScreen.h"
+
+#include "core/Log.h"
+#include "core/Registry.h"
+#include "documents/BarcodePreview.h"
+#include "settings/ShopDetailsController.h"
+#include "widgets/Theme.h"
+#include "settings/ui/BusinessSyncStatusWidget.h"
+#include "widgets/Dialogs.h"
+#include "widgets/Icons.h"
+#include "widgets/Toast.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFrame>
+#include <QGridLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kRequired = QStringLiteral("This field is required");
+const QString kBadDay = QStringLiteral("Enter valid day (1-31)");
+const QString kPurchaseNoteDefault =
+    QStringLiteral("Thank you for your purchase!\nPlease keep this receipt for warranty purposes.");
+const QString kSaleNoteDefault = QStringLiteral("شكرا لاختيارك متجرنا!\nيرجى الاحتفاظ بهذه الفاتورة لأغراض الضمان.");
+
+QFrame* card(const QString& title, QVBoxLayout*& body, QWidget* headerExtra = nullptr)
+{
+    auto* frame = new QFrame();
+    frame->setObjectName(QStringLiteral("settingsCard"));
+    frame->setStyleSheet(QStringLiteral("#settingsCard { background: white; border: 1px solid #E0E0E0; border-radius: 10px; }"));
+    body = new QVBoxLayout(frame);
+    body->setContentsMargins(16, 12, 16, 16);
+    body->setSpacing(8);
+    auto* head = new QHBoxLayout();
+    auto* label = new QLabel(title, frame);
+    label->setStyleSheet(QStringLiteral("font-weight: bold; color: #047C73; border: none;"));
+    head->addWidget(label);
+    head->addStretch();
+    if (headerExtra) {
+        headerExtra->setParent(frame);
+        head->addWidget(headerExtra);
+    }
+    body->addLayout(head);
+    return frame;
+}
+
+// A card whose header holds a print button.
+QFrame* printCard(const QString& title, QVBoxLayout*& body, const QString& tooltip, const QString& name,
+                  QObject* receiver, const std::function<void()>& print)
+{
+    auto* b = new QToolButton();
+    b->setObjectName(name);
+    b->setText(QStringLiteral("🖨"));
+    b->setToolTip(tooltip);
+    b->setAutoRaise(true);
+    QObject::connect(b, &QToolButton::clicked, receiver, print);
+    return card(title, body, b);
+}
+
+QString noteOrDefault(const std::optional<QString>& note, const QString& fallback)
+{
+    return note && !note->isEmpty() ? *note : fallback;
+}
+
+} // namespace
+
+ShopSettingsScreen::ShopSettingsScreen(QWidget* parent)
+    : QWidget(parent)
+    , m_controller(Registry::findOrPut<ShopDetailsController>())
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(16, 16, 16, 16);
+
+    auto* header = new QHBoxLayout();
+    auto* title = new QLabel(QStringLiteral("Business Settings"), this);
+    title->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: bold;"));
+    header->addWidget(title);
+    header->addStretch();
+    header->addWidget(new BusinessSyncStatusWidget(m_controller, [this] { syncNow(); }, this));
+    auto* help = new QToolButton(this);
+    help->setObjectName(QStringLiteral("help"));
+    help->setText(QStringLiteral("?"));
+    help->setToolTip(QStringLiteral("Help"));
+    connect(help, &QToolButton::clicked, this, &ShopSettingsScreen::showHelp);
+    header->addWidget(help);
+    outer->addLayout(header);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget(scroll);
+    auto* column = new QVBoxLayout(content);
+    column->setSpacing(16);
+    column->addWidget(buildInfoCard());
+    column->addWidget(buildPrinterCard());
+    column->addWidget(buildNotesCard());
+    auto* row = new QHBoxLayout();
+    row->addWidget(buildBarcodeCard(), 2);
+    auto* right = new QVBoxLayout();
+    right->addWidget(buildPreviewCard());
+    right->addWidget(buildSalaryCard());
+    right->addStretch();
+    row->addLayout(right, 1);
+    column->addLayout(row);
+    column->addStretch();
+    scroll->setWidget(content);
+    outer->addWidget(scroll, 1);
+
+    auto* bottom = new QHBoxLayout();
+    bottom->addStretch();
+    m_printAll = new QPushButton(QStringLiteral("TEST PRINT ALL"), this);
+    m_printAll->setObjectName(QStringLiteral("testPrintAll"));
+    connect(m_printAll, &QPushButton::clicked, this, &ShopSettingsScreen::printAllTests);
+    m_save = new QPushButton(QStringLiteral("SAVE ALL SETTINGS"), this);
+    m_save->setObjectName(QStringLiteral("saveAll"));
+    m_save->setStyleSheet(QStringLiteral("background: #047C73; color: white; padding: 8px 18px; font-weight: bold;"));
+    connect(m_save, &QPushButton::clicked, this, [this] { saveAll(); });
+    bottom->addWidget(m_printAll);
+    bottom->addWidget(m_save);
+    outer->addLayout(bottom);
+
+    connect(m_controller, &ShopDetailsController::changed, this, &ShopSettingsScreen::showLogo);
+
+    loadExistingData();
+    updatePrinterFields();
+    updatePreview();
+    showLogo();
+    // A record that arrives now shows the next time the page opens.
+    m_controller->downloadShopDetailsFromServer();
+}
+
+// --- building ---------------------------------------------------------------
+
+template <class Field>
+Field* ShopSettingsScreen::labelled(Field* field, const QString& name, const QString& label, QWidget* parent,
+                                    QVBoxLayout* into)
+{
+    into->addWidget(new QLabel(label, parent));
+    field->setObjectName(name);
+    into->addWidget(field);
+    auto* error = new QLabel(parent);
+    error->setObjectName(name + QStringLiteral("Error"));
+    error->setStyleSheet(QStringLiteral("color: #C90000; border: none;"));
+    error->hide();
+    into->addWidget(error);
+    m_errors.insert(name, error);
+    return field;
+}
+
+QLineEdit* ShopSettingsScreen::addLine(const QString& name, const QString& label, QWidget* parent, QVBoxLayout* into)
+{
+    return labelled(new QLineEdit(parent), name, label, parent, into);
+}
+
+QPlainTextEdit* ShopSettingsScreen::addText(const QString& name, const QString& label, QWidget* parent,
+                                            QVBoxLayout* into)
+{
+    auto* edit = new QPlainTextEdit(parent);
+    edit->setFixedHeight(edit->fontMetrics().lineSpacing() * 3 + 16);
+    return labelled(edit, name, label, parent, into);
+}
+
+QLineEdit* ShopSettingsScreen::addNumber(const QString& name, const QString& label, int fallback, int* target,
+                                         QWidget* parent, QVBoxLayout* into)
+{
+    into->addWidget(new QLabel(label, parent));
+    auto* edit = new QLineEdit(QString::number(*target), parent);
+    edit->setObjectName(name);
+    edit->setValidator(new QIntValidator(0, 100000, edit));
+    edit->setInputMethodHints(Qt::ImhDigitsOnly);
+    // Every change is stored at once; text that is no number stores the default.
+    connect(edit, &QLineEdit::textEdited, this, [this, edit, fallback, target](const QString& text) {
+        bool ok = false;
+        const int value = text.toInt(&ok);
+        *target = ok ? value : fallback;
+        if (!ok)
+            edit->setText(QString::number(*target));
+        updatePreview();
+    });
+    into->addWidget(edit);
+    return edit;
+}
+
+QComboBox* ShopSettingsScreen::addChoice(const QString& name, const QString& label,
+                                         const QList<QPair<QString, QString>>& choices, QWidget* parent,
+                                         QVBoxLayout* into)
+{
+    if (!label.isEmpty())
+        into->addWidget(new QLabel(label, parent));
+    auto* box = new QComboBox(parent);
+    box->setObjectName(name);
+    for (const auto& c : choices)
+        box->addItem(c.second, c.first);
+    into->addWidget(box);
+    return box;
+}
+
+void ShopSettingsScreen::selectValue(QComboBox* box, const QString& value)
+{
+    int i = box->findData(value);
+    if (i < 0) {
+        // A value from the server that the page doesn't offer is kept and saved back.
+        box->addItem(value.toUpper(), value);
+        i = box->count() - 1;
+    }
+    box->setCurrentIndex(i);
+}
+
+QString ShopSettingsScreen::valueOf(const QComboBox* box)
+{
+    return box->currentData().toString();
+}
+
+QWidget* ShopSettingsScreen::buildInfoCard()
+{
+    QVBoxLayout* body = nullptr;
+    QFrame* frame = card(QStringLiteral("Business INFORMATION"), body);
+    auto* top = new QHBoxLayout();
+    auto* fields = new QVBoxLayout();
+    m_name = addLine(QStringLiteral("businessName"), QStringLiteral("Business Name"), frame, fields);
+    m_phone = addLine(QStringLiteral("phone"), QStringLiteral("Phone Number"), frame, fields);
+    m_currency = addLine(QStringLiteral("currency"), QStringLiteral("Currency"), frame, fields);
+    top->addLayout(fields, 1);
+
+    auto* logoColumn = new QVBoxLayout();
+    logoColumn->addWidget(new QLabel(QStringLiteral("Shop Logo"), frame));
+    m_logo = new QToolButton(frame);
+    m_logo->setObjectName(QStringLiteral("logo"));
+    m_logo->setFixedHeight(180);
+    m_logo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_logo->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    connect(m_logo, &QToolButton::clicked, this, &ShopSettingsScreen::pickLogo);
+    logoColumn->addWidget(m_logo);
+    auto* hint = new QLabel(QStringLiteral("Recommended: 500×500px PNG with transparent background"), frame);
+    hint->setStyleSheet(QStringLiteral("color: #9E9E9E; border: none;"));
+    logoColumn->addWidget(hint);
+    top->addLayout(logoColumn, 1);
+    body->addLayout(top);
+    m_address = addText(QStringLiteral("address"), QStringLiteral("Address"), frame, body);
+    return frame;
+}
+
+QWidget* ShopSettingsScreen::buildPrinterCard()
+{
+    QVBoxLayout* body = nullptr;
+    QFrame* frame = printCard(QStringLiteral("PRINTER SETTINGS"), body, QStringLiteral("Test print invoice"),
+                              QStringLiteral("printInvoice"), this, [this] { printInvoiceTest(); });
+    m_printerType = addChoice(QStringLiteral("printerType"), QStringLiteral("Default Printer Type"),
+                              {{QStringLiteral("thermal"), QStringLiteral("THERMAL")}, {QStringLiteral("a4"), QStringLiteral("A4")}},
+                              frame, body);
+    m_thermalRow = new QWidget(frame);
+    auto* thermal = new QVBoxLayout(m_thermalRow);
+    thermal->setContentsMargins(0, 0, 0, 0);
+    m_thermalSize = addChoice(QStringLiteral("thermalSize"), QStringLiteral("Thermal Printer Size"),
+                              {{QStringLiteral("80mm"), QStringLiteral("80MM")}, {QStringLiteral("58mm"), QStringLiteral("58MM")}},
+                              m_thermalRow, thermal);
+    body->addWidget(m_thermalRow);
+    m_a4Row = new QWidget(frame);
+    auto* a4 = new QVBoxLayout(m_a4Row);
+    a4->setContentsMargins(0, 0, 0, 0);
+    m_a4Layout = addChoice(QStringLiteral("a4Layout"), QStringLiteral("A4 Printer Layout"),
+                           {{QStringLiteral("standard"), QStringLiteral("STANDARD")},
+                            {QStringLiteral("compact"), QStringLiteral("COMPACT")}},
+                           m_a4Row, a4);
+    body->addWidget(m_a4Row);
+    connect(m_printerType, &QComboBox::currentIndexChanged, this, &ShopSettingsScreen::updatePrinterFields);
+    return frame;
+}
+
+QWidget* ShopSettingsScreen::buildNotesCard()
+{
+    QVBoxLayout* body = nullptr;
+    QFrame* frame = card(QStringLiteral("NOTE SETTINGS"), body);
+    const QList<QPair<QString, QString>> sides = {{QStringLiteral("left"), QStringLiteral("Left")},
+                                                  {QStringLiteral("right"), QStringLiteral("Right")}};
+    for (const bool purchase : {true, false}) {
+        auto* row = new QHBoxLayout();
+        auto* noteColumn = new QVBoxLayout();
+        QPlainTextEdit* note = addText(purchase ? QStringLiteral("purchaseNote") : QStringLiteral("saleNote"),
+                                       purchase ? QStringLiteral("Purchase Note") : QStringLiteral("Sale Note"), frame,
+                                       noteColumn);
+        auto* sideColumn = new QVBoxLayout();
+        QComboBox* side = addChoice(purchase ? QStringLiteral("purchaseNoteSide") : QStringLiteral("saleNoteSide"),
+                                    QStringLiteral("Side"), sides, frame, sideColumn);
+        sideColumn->addStretch();
+        row->addLayout(noteColumn, 3);
+        row->addLayout(sideColumn, 1);
+        body->addLayout(row);
+        (purchase ? m_purchaseNote : m_saleNote) = note;
+        (purchase ? m_purchaseSide : m_saleSide) = side;
+    }
+    return frame;
+}
+
+QWidget* ShopSettingsScreen::buildBarcodeCard()
+{
+    QVBoxLayout* body = nullptr;
+    QFrame* frame = printCard(QStringLiteral("BARCODE SETTINGS"), body, QStringLiteral("Test print barcode"),
+                              QStringLiteral("printBarcode"), this, [this] { printBarcodeTest(); });
+    m_barcodeType = addChoice(QStringLiteral("barcodeType"), QStringLiteral("Barcode Type"),
+                              {{QStringLiteral("code128"), QStringLiteral("CODE128")},
+                               {QStringLiteral("code39"), QStringLiteral("CODE39")}},
+                              frame, body);
+    connect(m_barcodeType, &QComboBox::currentIndexChanged, this, &ShopSettingsScreen::updatePreview);
+    auto* size = new QHBoxLayout();
+    auto* w = new QVBoxLayout();
+    auto* h = new QVBoxLayout();
+    m_width = addNumber(QStringLiteral("barcodeWidth"), QStringLiteral("Width (px)"), 260, &m_barcodeWidth, frame, w);
+    m_height = addNumber(QStringLiteral("barcodeHeight"), QStringLiteral("Height (px)"), 60, &m_barcodeHeight, frame, h);
+    size->addLayout(w);
+    size->addLayout(h);
+    body->addLayout(size);
+    auto* text = new QHBoxLayout();
+    auto* t = new QVBoxLayout();
+    m_textSize = addNumber(QStringLiteral("barcodeTextSize"), QStringLiteral("Text Size"), 14, &m_barcodeTextSize, frame, t);
+    text->addLayout(t);
+    m_showText = new QCheckBox(QStringLiteral("Show Text"), frame);
+    m_showText->setObjectName(QStringLiteral("showText"));
+    connect(m_showText, &QCheckBox::toggled, this, &ShopSettingsScreen::updatePreview);
+    text->addWidget(m_showText, 0, Qt::AlignBottom);
+    body->addLayout(text);
+    body->addStretch();
+    return frame;
+}
+
+QWidget* ShopSettingsScreen::buildPreviewCard()
+{
+    QVBoxLayout* body = nullptr;
+    QFrame* frame = card(QStringLiteral("BARCODE PREVIEW"), body);
+    m_sample = addLine(QStringLiteral("sampleText"), QStringLiteral("Sample Text"), frame, body);
+    m_sample->setText(QStringLiteral("123456"));
+    connect(m_sample, &QLineEdit::textChanged, this, &ShopSettingsScreen::updatePreview);
+    m_preview = new BarcodePreview(frame);
+    m_preview->setObjectName(QStringLiteral("barcodePreview"));
+    body->addWidget(m_preview);
+    m_dimensions = new QLabel(frame);
+    m_dimensions->setObjectName(QStringLiteral("dimensions"));
+    m_dimensions->setStyleSheet(QStringLiteral("color: #757575; border: none;"));
+    body->addWidget(m_dimensions);
+    return frame;
+}
+
+QWidget* ShopSettingsScreen::buildSalaryCard()
+{
+    QVBoxLayout* body = nullptr;
+    QFrame* frame = card(QStringLiteral("SALARY ALERT"), body);
+    m_alert = new QCheckBox(QStringLiteral("Enable Salary Alerts"), frame);
+    m_alert->setObjectName(QStringLiteral("salaryAlert"));
+    body->addWidget(m_alert);
+    m_alertDayRow = new QWidget(frame);
+    auto* dayColumn = new QVBoxLayout(m_alertDayRow);
+    dayColumn->setContentsMargins(0, 0, 0, 0);
+    m_alertDay = addLine(QStringLiteral("alertDay"), QStringLiteral("Alert Day (1-31)"), m_alertDayRow, dayColumn);
+    m_alertDay->setInputMethodHints(Qt::ImhDigitsOnly);
+    body->addWidget(m_alertDayRow);
+    m_alertDayRow->setVisible(false);
+    connect(m_alert, &QCheckBox::toggled, m_alertDayRow, &QWidget::setVisible);
+    return frame;
+}
+
+// --- state ------------------------------------------------------------------
+
+void ShopSettingsScreen::loadExistingData()
+{
+    const auto& record = m_controller->shopDetails();
+    if (!record)
+        return;
+    const ShopSettings& s = record->settings;
+    m_name->setText(record->shopName);
+    m_phone->setText(record->shopPhone);
+    m_address->setPlainText(record->shopAddress);
+    m_currency->setText(record->shopCurrency);
+    m_alertDay->setText(QString::number(s.salaryAlertDay));
+    m_purchaseNote->setPlainText(noteOrDefault(s.purchaseInvoiceNote, kPurchaseNoteDefault));
+    m_saleNote->setPlainText(noteOrDefault(s.saleInvoiceNote, kSaleNoteDefault));
+    selectValue(m_barcodeType, s.barcodeType);
+    m_showText->setChecked(s.showText);
+    m_alert->setChecked(s.salaryAlertEnabled);
+    m_barcodeWidth = s.barcodeWidth;
+    m_barcodeHeight = s.barcodeHeight;
+    m_barcodeTextSize = s.barcodeTextSize;
+    m_width->setText(QString::number(m_barcodeWidth));
+    m_height->setText(QString::number(m_barcodeHeight));
+    m_textSize->setText(QString::number(m_barcodeTextSize));
+    selectValue(m_printerType, s.defaultPrinterType);
+    selectValue(m_thermalSize, s.thermalPrinterSize);
+    selectValue(m_a4Layout, s.a4PrinterSize);
+    selectValue(m_purchaseSide, s.purchaseNoteSide);
+    selectValue(m_saleSide, s.saleNoteSide);
+}
+
+void ShopSettingsScreen::updatePrinterFields()
+{
+    const bool thermal = valueOf(m_printerType) == QLatin1String("thermal");
+    m_thermalRow->setVisible(thermal);
+    m_a4Row->setVisible(!thermal);
+}
+
+void ShopSettingsScreen::updatePreview()
+{
+    if (!m_preview || !m_sample)
+        return;
+    m_preview->setBarcode(Barcode::symbologyForPreview(valueOf(m_barcodeType)), m_sample->text(), m_barcodeWidth,
+                          m_barcodeHeight, m_showText->isChecked(), m_barcodeTextSize);
+    m_dimensions->setText(QStringLiteral("Dimensions: ") + QString::number(m_barcodeWidth) + QStringLiteral("px × ")
+                          + QString::number(m_barcodeHeight) + QStringLiteral("px"));
+}
+
+void ShopSettingsScreen::showLogo()
+{
+    const QByteArray bytes = m_controller->logoBytes();
+    QPixmap pixmap;
+    if (!bytes.isEmpty())
+        pixmap.loadFromData(bytes);
+    if (pixmap.isNull()) {
+        m_logo->setIcon(QIcon(Icons::pixmap(Icons::Kind::StoreMall, Theme::hint, 48)));
+        m_logo->setIconSize(QSize(48, 48));
+        m_logo->setText(QStringLiteral("Click to upload logo"));
+        return;
+    }
+    // Cover the area, cropped to its middle.
+    const QSize area(qMax(1, m_logo->width() - 8), 172);
+    const QPixmap scaled = pixmap.scaled(area, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    const QRect crop((scaled.width() - area.width()) / 2, (scaled.height() - area.height()) / 2, area.width(),
+                     area.height());
+    m_logo->setText(QString());
+    m_logo->setIcon(QIcon(scaled.copy(crop)));
+    m_logo->setIconSize(area);
+}
+
+void ShopSettingsScreen::setBusy(bool busy)
+{
+    m_busy = busy;
+    m_printAll->setEnabled(!busy);
+    m_save->setEnabled(!busy);
+    m_save->setText(busy ? QStringLiteral("⏳") : QStringLiteral("SAVE ALL SETTINGS"));
+    emit busyChanged(busy);
+}
+
+QString ShopSettingsScreen::fieldError(const QString& fieldName) const
+{
+    const QLabel* label = m_errors.value(fieldName);
+    return label && !label->isHidden() ? label->text() : QString();
+}
+
+bool ShopSettingsScreen::validate()
+{
+    bool ok = true;
+    auto mark = [&](const QString& name, bool good, const QString& message) {
+        QLabel* label = m_errors.value(name);
+        label->setText(good ? QString() : message);
+        label->setVisible(!good);
+        ok = ok && good;
+    };
+    mark(QStringLiteral("businessName"), !m_name->text().isEmpty(), kRequired);
+    mark(QStringLiteral("phone"), !m_phone->text().isEmpty(), kRequired);
+    mark(QStringLiteral("currency"), !m_currency->text().isEmpty(), kRequired);
+    mark(QStringLiteral("address"), !m_address->toPlainText().isEmpty(), kRequired);
+    mark(QStringLiteral("purchaseNote"), !m_purchaseNote->toPlainText().isEmpty(), kRequired);
+    mark(QStringLiteral("saleNote"), !m_saleNote->toPlainText().isEmpty(), kRequired);
+    mark(QStringLiteral("sampleText"), !m_sample->text().isEmpty(), kRequired);
+    bool dayOk = true;
+    if (m_alert->isChecked()) {
+        const int day = m_alertDay->text().toInt(&dayOk);
+        dayOk = dayOk && day >= 1 && day <= 31;
+    }
+    mark(QStringLiteral("alertDay"), dayOk, kBadDay);
+    return ok;
+}
+
+// --- actions ----------------------------------------------------------------
+
+bool ShopSettingsScreen::saveAll()
+{
+    if (m_busy || !validate())
+        return false;
+    setBusy(true);
+    ShopDetails d;
+    if (const auto& loaded = m_controller->shopDetails()) {
+        d.id = loaded->id;
+        d.branchId = loaded->branchId;
+        d.serverId = loaded->serverId;
+    }
+    d.collapsmenu = 0;
+    d.shopName = m_name->text();
+    d.shopPhone = m_phone->text();
+    d.shopAddress = m_address->toPlainText();
+    d.shopCurrency = m_currency->text();
+    const QByteArray logo = m_controller->logoBytes();
+    if (!logo.isEmpty())
+        d.shopLogo = logo;
+    d.syncStatus = QStringLiteral("pending");
+    d.isDeleted = false;
+    ShopSettings& s = d.settings;
+    s.barcodeType = valueOf(m_barcodeType);
+    s.barcodeWidth = m_barcodeWidth;
+    s.barcodeHeight = m_barcodeHeight;
+    s.showText = m_showText->isChecked();
+    s.barcodeTextSize = m_barcodeTextSize;
+    s.defaultPrinterType = valueOf(m_printerType);
+    s.thermalPrinterSize = valueOf(m_thermalSize);
+    s.a4PrinterSize = valueOf(m_a4Layout);
+    s.purchaseInvoiceNote = m_purchaseNote->toPlainText();
+    s.purchaseNoteSide = valueOf(m_purchaseSide);
+    s.saleInvoiceNote = m_saleNote->toPlainText();
+    s.saleNoteSide = valueOf(m_saleSide);
+    s.salaryAlertEnabled = m_alert->isChecked();
+    bool dayOk = false;
+    const int day = m_alertDay->text().toInt(&dayOk);
+    s.salaryAlertDay = dayOk ? day : 1;
+    s.shopCurrency = d.shopCurrency;
+
+    bool saved = false;
+    try {
+        m_controller->saveShopDetails(d);
+        saved = true;
+        NotificationWidget::show(this, Theme::success, NotificationWidget::Icon::Success,
+                                 QStringLiteral("Business settings saved successfully"));
+    } catch (const std::exception&) {
+        NotificationWidget::show(this, Theme::danger, NotificationWidget::Icon::Error,
+                                 QStringLiteral("Failed to save business settings"));
+    }
+    setBusy(false);
+    return saved;
+}
+
+TestPrints::Values ShopSettingsScreen::printValues() const
+{
+    TestPrints::Values v;
+    v.printerType = valueOf(m_printerType);
+    v.thermalSize = valueOf(m_thermalSize);
+    v.a4Layout = valueOf(m_a4Layout);
+    v.businessName = m_name->text();
+    v.phone = m_phone->text();
+    v.address = m_address->toPlainText();
+    v.currency = m_currency->text();
+    v.saleNote = m_saleNote->toPlainText();
+    v.saleNoteSide = valueOf(m_saleSide);
+    v.barcodeType = valueOf(m_barcodeType);
+    v.barcodeWidth = m_barcodeWidth;
+    v.barcodeHeight = m_barcodeHeight;
+    v.barcodeTextSize = m_barcodeTextSize;
+    v.showText = m_showText->isChecked();
+    v.sampleText = m_sample->text();
+    v.logo = m_controller->logoBytes();
+    return v;
+}
+
+Printing::Outcome ShopSettingsScreen::runPrint(const char* failureText, const std::function<Document()>& build)
+{
+    setBusy(true);
+    Printing::Outcome out;
+    try {
+        out = Printing::handOver(build(), QStringLiteral("Document"), this);
+        if (out.kind == Printing::Outcome::Kind::Failed)
+            throw std::runtime_error(out.error.toStdString());
+        if (out.kind == Printing::Outcome::Kind::Saved)
+            ToastHelper::showSuccessToast(QStringLiteral("PDF saved: ") + out.path, this);
+    } catch (const std::exception& e) {
+        out.kind = Printing::Outcome::Kind::Failed;
+        out.error = QString::fromUtf8(e.what());
+        ToastHelper::showErrorToast(QString::fromLatin1(failureText) + out.error, this);
+    }
+    setBusy(false);
+    return out;
+}
+
+Printing::Outcome ShopSettingsScreen::printInvoiceTest()
+{
+    const TestPrints::Values v = printValues();
+    return runPrint("Failed to print invoice: ", [v] { return TestPrints::invoiceTest(v); });
+}
+
+Printing::Outcome ShopSettingsScreen::printBarcodeTest()
+{
+    const TestPrints::Values v = printValues();
+    return runPrint("Failed to print barcode: ", [v] { return TestPrints::barcodeTest(v); });
+}
+
+void ShopSettingsScreen::printAllTests()
+{
+    printBarcodeTest();
+    printInvoiceTest();
+}
+
+void ShopSettingsScreen::pickLogo()
+{
+    const QString path = Dialogs::openFile(this, QStringLiteral("Shop Logo"),
+                                           {{QStringLiteral("Images"),
+                                             {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
+                                              QStringLiteral("bmp"), QStringLiteral("gif"), QStringLiteral("webp")}}});
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    QString error;
+    QByteArray bytes;
+    if (!file.open(QIODevice::ReadOnly))
+        error = file.errorString();
+    else if ((bytes = file.readAll()).isEmpty() || QImage::fromData(bytes).isNull())
+        error = QStringLiteral("not an image");
+    if (!error.isEmpty()) {
+        NotificationWidget::show(this, Theme::danger, NotificationWidget::Icon::Error,
+                                 QStringLiteral("Error: Failed to select image: ") + error);
+        return;
+    }
+    m_controller->setLogoBytes(bytes);
+}
+
+void ShopSettingsScreen::syncNow()
+{
+    QPointer<ShopSettingsScreen> self(this);
+    m_controller->syncWithServer([self](bool ok) {
+        if (!self)
+            return;
+        // A failed sync is not reported as an update.
+        if (ok)
+            NotificationWidget::show(self, Theme::success, NotificationWidget::Icon::Success,
+                                     QStringLiteral("Business settings updated"));
+        else
+            NotificationWidget::show(self, Theme::danger, NotificationWidget::Icon::Error,
+                                     QStringLiteral("Business settings sync failed"));
+    });
+}
+
+void ShopSettingsScreen::showHelp()
+{
+    QMessageBox box(this);
+    box.setWindowTitle(QStringLiteral("Business Settings Help"));
+    box.setTextFormat(Qt::RichText);
+    box.setText(QStringLiteral(
+        "<b>Test Print Features:</b><br>"
+        "• Barcode Test: Prints a sample barcode with current settings<br>"
+        "• Invoice Test: Prints a sample invoice with selected format<br>"
+        "• Test Print All: Prints both barcode and invoice samples<br><br>"
+        "The test prints help verify how your settings will look when used in actual receipts and labels."));
+    box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.exec();
+}

@@ -1,0 +1,190 @@
+#include "users/ui/SignUpScreen.h"
+
+#include "core/Ids.h"
+#include "core/Log.h"
+#include "core/Registry.h"
+#include "core/TimeUtil.h"
+#include "users/UserController.h"
+#include "shell/DashboardScreen.h"
+#include "shell/Vendaro.h"
+#include "widgets/GlassmorphicInput.h"
+#include "users/ui/LoginScreen.h"
+#include "widgets/Icons.h"
+#include "widgets/Toast.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+namespace {
+const QColor kIcon(255, 255, 255, 178);
+}
+
+QString SignUpScreen::validateName(const QString& text)
+{
+    return text.isEmpty() ? QStringLiteral("Please enter your name") : QString();
+}
+
+QString SignUpScreen::validateEmail(const QString& text)
+{
+    // Letters, digits, "_", "-" and "." before the at sign; a last part of 2 to 4.
+    static const QRegularExpression re(QStringLiteral("^[\\w\\-.]+@([\\w-]+\\.)+[\\w-]{2,4}$"));
+    if (text.isEmpty())
+        return QStringLiteral("Please enter your email");
+    if (!re.match(text).hasMatch())
+        return QStringLiteral("Please enter a valid email");
+    return {};
+}
+
+QString SignUpScreen::validatePassword(const QString& text)
+{
+    if (text.isEmpty())
+        return QStringLiteral("Please enter a password");
+    if (text.size() < 6)
+        return QStringLiteral("Password must be at least 6 characters");
+    return {};
+}
+
+SignUpScreen::SignUpScreen(QWidget* parent)
+    : QWidget(parent)
+    , m_users(Registry::findOrPut<UserController>())
+{
+    setObjectName(QStringLiteral("signUpScreen"));
+    m_card = buildCentredCard(this,
+                              QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:1, "
+                                             "stop:0 #141E30, stop:0.55 #243B55, stop:1 #0B3D3A);"),
+                              QStringLiteral("background: rgba(255,255,255,20); border-radius: 20px; "
+                                             "border: 1px solid rgba(255,255,255,40);"));
+
+    auto* v = new QVBoxLayout(m_card);
+    v->setContentsMargins(36, 32, 36, 28);
+    v->setSpacing(14);
+
+    auto* title = new QLabel(QStringLiteral("Create Account"));
+    title->setAlignment(Qt::AlignCenter);
+    title->setStyleSheet(QStringLiteral("color: white; font-size: 28px; font-weight: 700; background: transparent;"));
+    v->addWidget(title);
+
+    m_name = new GlassmorphicInput(QStringLiteral("Full Name"), AuthIcons::icon(AuthIcons::Kind::Person, kIcon), false);
+    m_name->setObjectName(QStringLiteral("fullName"));
+    m_name->setValidator(&SignUpScreen::validateName);
+    m_email = new GlassmorphicInput(QStringLiteral("Email Address"), AuthIcons::icon(AuthIcons::Kind::Mail, kIcon), false);
+    m_email->setObjectName(QStringLiteral("email"));
+    m_email->edit()->setInputMethodHints(Qt::ImhEmailCharactersOnly);
+    m_email->setValidator(&SignUpScreen::validateEmail);
+    m_password = new GlassmorphicInput(QStringLiteral("Password"), Icons::icon(Icons::Kind::Lock, kIcon), true);
+    m_password->setObjectName(QStringLiteral("password"));
+    m_password->setValidator(&SignUpScreen::validatePassword);
+    m_confirm = new GlassmorphicInput(QStringLiteral("Confirm Password"), Icons::icon(Icons::Kind::Lock, kIcon), true);
+    m_confirm->setObjectName(QStringLiteral("confirmPassword"));
+    m_confirm->setValidator([this](const QString& text) {
+        return text != m_password->text() ? QStringLiteral("Passwords do not match") : QString();
+    });
+    for (GlassmorphicInput* field : {m_name, m_email, m_password, m_confirm})
+        v->addWidget(field);
+
+    m_terms = new QCheckBox(QStringLiteral("I agree to the Terms of Service and Privacy Policy"));
+    m_terms->setObjectName(QStringLiteral("terms"));
+    m_terms->setStyleSheet(QStringLiteral(
+        "QCheckBox { color: rgba(255,255,255,210); background: transparent; }"
+        "QCheckBox::indicator { width: 16px; height: 16px; border: 1px solid rgba(255,255,255,150); border-radius: 4px; }"
+        "QCheckBox::indicator:checked { background: #047C73; border-color: #047C73; }"));
+    v->addWidget(m_terms);
+
+    m_submit = new QPushButton(QStringLiteral("Create Account"));
+    m_submit->setObjectName(QStringLiteral("submit"));
+    m_submit->setMinimumHeight(46);
+    connect(m_submit, &QPushButton::clicked, this, &SignUpScreen::signUp);
+    v->addWidget(m_submit);
+
+    auto* signIn = new QHBoxLayout;
+    signIn->addStretch();
+    auto* already = new QLabel(QStringLiteral("Already have an account?"));
+    already->setStyleSheet(QStringLiteral("color: rgba(255,255,255,178); background: transparent;"));
+    signIn->addWidget(already);
+    auto* signInButton = new QPushButton(QStringLiteral("Sign In"));
+    signInButton->setObjectName(QStringLiteral("signIn"));
+    signInButton->setFlat(true);
+    signInButton->setStyleSheet(QStringLiteral("QPushButton { color: #4DD0C4; font-weight: 600; }"));
+    connect(signInButton, &QPushButton::clicked, this, &SignUpScreen::openLogin);
+    signIn->addWidget(signInButton);
+    signIn->addStretch();
+    v->addLayout(signIn);
+}
+
+void SignUpScreen::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_card->setFixedWidth(width() > 800 ? 600 : int(width() * 0.9));
+}
+
+void SignUpScreen::setLoading(bool on)
+{
+    m_loading = on;
+    m_submit->setEnabled(!on);
+    m_submit->setText(on ? QStringLiteral("Creating account…") : QStringLiteral("Create Account"));
+}
+
+void SignUpScreen::signUp()
+{
+    if (m_loading)
+        return;
+    bool valid = true;
+    for (GlassmorphicInput* field : {m_name, m_email, m_password, m_confirm})
+        valid = field->validate().isEmpty() && valid;
+    if (!valid)
+        return;
+    if (!m_terms->isChecked()) {
+        ToastHelper::showErrorToast(QStringLiteral("Please accept terms and conditions"), this);
+        return;
+    }
+    setLoading(true);
+
+    const qint64 n = UniqueIdGenerator::generate();
+    const QString now = TimeUtil::nowLocalIso();
+    UserModel account;
+    account.id = n;
+    account.serverId = ServerIdGenerator::generate();
+    account.name = m_name->text().trimmed();
+    account.email = m_email->text().trimmed();
+    account.password = m_password->text().trimmed();
+    account.role = QStringLiteral("admin");
+    account.branchId = n;
+    account.lastlogin = now;
+    account.updatedAt = now;
+    account.isDeleted = 0;
+    account.syncStatus = QStringLiteral("pending");
+
+    QString error;
+    if (!m_users->signUpFirstAdmin(account, &error)) {
+        dlog(QStringLiteral("Error during signup: ") + error);
+        ToastHelper::showErrorToast(QStringLiteral("Registration failed: ") + error, this);
+        setLoading(false);
+        return;
+    }
+    m_users->rememberSignIn(account.email, account.password, false, [](bool kept) {
+        if (!kept)
+            ToastHelper::showInfoToast(QStringLiteral("Password not remembered: this computer has no protected keyring"),
+                                       Vendaro::instance());
+    });
+    ToastHelper::showSuccessToast(QStringLiteral("Account created successfully"), window());
+    setLoading(false);
+    emit signedUp();
+    if (Vendaro* root = Vendaro::instance())
+        root->setRootPage(new DashboardScreen());
+}
+
+// Back to the login page underneath, or a new one when this page is the root.
+void SignUpScreen::openLogin()
+{
+    Vendaro* root = Vendaro::instance();
+    if (!root)
+        return;
+    if (root->depth() > 1)
+        root->popPage();
+    else
+        root->setRootPage(new LoginScreen());
+}

@@ -1,0 +1,316 @@
+#include "widgets/ItemViews.h"
+
+#include <QHeaderView>
+#include <QVBoxLayout>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QScroller>
+#include <QStyle>
+#include <QToolTip>
+
+#include <numeric>
+
+// ---- ShareTableView --------------------------------------------------------
+
+ShareTableView::ShareTableView(QList<int> shares, int rowHeight, QWidget* parent)
+    : QTableView(parent)
+    , m_shares(std::move(shares))
+{
+    setShowGrid(false);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setFocusPolicy(Qt::NoFocus);
+    setMouseTracking(true);
+    setWordWrap(false);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    verticalScrollBar()->setSingleStep(20);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(rowHeight);
+    verticalHeader()->setMinimumSectionSize(rowHeight);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionsClickable(false);
+    horizontalHeader()->setFixedHeight(44);
+    horizontalHeader()->setStyleSheet(
+        QStringLiteral("QHeaderView { background: rgba(4,124,115,26); border: none; border-top-left-radius: 8px; "
+                       "border-top-right-radius: 8px; } QHeaderView::section { background: transparent; color: #047C73; "
+                       "font-size: 12px; font-weight: 700; border: none; padding: 0 12px; }"));
+    setStyleSheet(QStringLiteral("QTableView { background: white; border: none; }"));
+    QScroller::grabGesture(viewport(), QScroller::TouchGesture);
+}
+
+void ShareTableView::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    applyShares();
+}
+
+void ShareTableView::updateGeometries()
+{
+    QTableView::updateGeometries();
+    applyShares();
+}
+
+void ShareTableView::applyShares()
+{
+    const int total = viewport()->width();
+    const int sum = std::accumulate(m_shares.cbegin(), m_shares.cend(), 0);
+    if (total <= 0 || sum <= 0)
+        return;
+    int used = 0;
+    for (int i = 0; i < m_shares.size(); ++i) {
+        const int w = i + 1 == m_shares.size() ? total - used : total * m_shares.at(i) / sum;
+        used += w;
+        if (horizontalHeader()->sectionSize(i) != w)
+            horizontalHeader()->resizeSection(i, w);
+    }
+}
+
+// ---- CardGridView ----------------------------------------------------------
+
+CardGridView::CardGridView(std::function<int()> columns, std::function<double()> aspectRatio, int gap,
+                           QWidget* parent)
+    : QListView(parent)
+    , m_columnsFn(std::move(columns))
+    , m_ratioFn(std::move(aspectRatio))
+    , m_spacing(gap / 2)
+{
+    setViewMode(QListView::ListMode);
+    setFlow(QListView::LeftToRight);
+    setWrapping(true);
+    setResizeMode(QListView::Adjust);
+    setUniformItemSizes(true);
+    // The list pads each card on every side: two paddings make the gap.
+    setSpacing(m_spacing);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setFocusPolicy(Qt::NoFocus);
+    setMouseTracking(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    verticalScrollBar()->setSingleStep(24);
+    setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+    viewport()->setAutoFillBackground(false);
+    QScroller::grabGesture(viewport(), QScroller::TouchGesture);
+}
+
+void CardGridView::relayout()
+{
+    m_columns = qMax(1, m_columnsFn());
+    // The width the list lays out in: the viewport less the room of a scroll
+    // bar, whether one shows or not (so the layout does not swing). A row of n
+    // cards takes n widths, a padding on each side of each, and one more.
+    const int bounds = maximumViewportSize().width()
+        - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
+    const int avail = bounds - (2 * m_columns + 1) * m_spacing - 2;
+    const int w = qMax(120, avail / m_columns);
+    const double ratio = m_ratioFn();
+    const int h = qMax(kMinCardHeight, int(ratio > 0 ? w / ratio : w / 2.0));
+    const QSize size(w, h);
+    if (size != m_card) {
+        m_card = size;
+        doItemsLayout();
+    }
+}
+
+void CardGridView::resizeEvent(QResizeEvent* event)
+{
+    QListView::resizeEvent(event);
+    relayout();
+}
+
+// ---- ActionDelegate --------------------------------------------------------
+
+ActionDelegate::ActionDelegate(std::optional<int> rowAction, QObject* parent)
+    : QStyledItemDelegate(parent)
+    , m_rowAction(rowAction)
+{
+}
+
+bool ActionDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option,
+                                 const QModelIndex& index)
+{
+    if (event->type() != QEvent::MouseButtonRelease)
+        return false;
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() != Qt::LeftButton)
+        return false;
+    for (const ActionSpot& s : spots(option, index)) {
+        if (s.rect.contains(mouse->position().toPoint())) {
+            emit triggered(index.row(), s.action);
+            return true;
+        }
+    }
+    if (m_rowAction) {
+        emit triggered(index.row(), *m_rowAction);
+        return true;
+    }
+    return false;
+}
+
+bool ActionDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                               const QModelIndex& index)
+{
+    if (event->type() == QEvent::ToolTip) {
+        for (const ActionSpot& s : spots(option, index)) {
+            if (s.rect.contains(event->pos()) && !s.tooltip.isEmpty()) {
+                QToolTip::showText(event->globalPos(), s.tooltip, view);
+                return true;
+            }
+        }
+        QToolTip::hideText();
+        return true;
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
+}
+
+QRect ActionDelegate::place(const QRect& logical, const QRect& within, Qt::LayoutDirection direction)
+{
+    if (direction != Qt::RightToLeft)
+        return logical;
+    // Mirrored across the middle of `within`.
+    return QRect(within.left() + within.right() - logical.right(), logical.top(), logical.width(), logical.height());
+}
+
+QList<QRect> ActionDelegate::endIcons(const QRect& cell, int count, int size, int gap, Qt::LayoutDirection direction)
+{
+    QList<QRect> out;
+    const int total = count * size + (count - 1) * gap;
+    int x = cell.right() - 12 - total + 1;
+    const int y = cell.top() + (cell.height() - size) / 2;
+    for (int i = 0; i < count; ++i) {
+        out << place(QRect(x, y, size, size), cell, direction);
+        x += size + gap;
+    }
+    return out;
+}
+
+QFont ActionDelegate::pixelFont(int px, int weight)
+{
+    QFont f;
+    f.setPixelSize(px);
+    f.setWeight(QFont::Weight(weight));
+    return f;
+}
+
+void ActionDelegate::paintCardFace(QPainter* p, const QRect& item, const QPen& outline)
+{
+    const QRectF card = QRectF(item.adjusted(2, 2, -2, -3));
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    p->setPen(Qt::NoPen);
+    p->setBrush(QColor(0, 0, 0, 10));
+    for (int i = 1; i <= 3; ++i)
+        p->drawRoundedRect(card.translated(0, i * 0.7).adjusted(-0.5 * i, 0, 0.5 * i, 0.5 * i), 12, 12);
+    p->setBrush(Qt::white);
+    p->setPen(outline);
+    p->drawRoundedRect(card.adjusted(1, 1, -1, -1), 12, 12);
+    p->restore();
+}
+
+QString ActionDelegate::elide(const QFont& font, const QString& text, int width)
+{
+    // A text measured to fit exactly is drawn whole (elidedText would cut it).
+    const QFontMetrics fm(font);
+    return fm.horizontalAdvance(text) <= width ? text : fm.elidedText(text, Qt::ElideRight, width);
+}
+
+void ActionDelegate::drawIconText(QPainter* p, const QRect& r, ProductIcons::Kind icon, int iconSize,
+                                  const QString& text, const QColor& color, const QFont& font,
+                                  Qt::LayoutDirection direction)
+{
+    const QRect iconBox(r.left(), r.top() + (r.height() - iconSize) / 2, iconSize, iconSize);
+    ProductIcons::paint(*p, place(iconBox, r, direction), icon, color);
+    const QRect textBox(r.left() + iconSize + 6, r.top(), qMax(0, r.width() - iconSize - 6), r.height());
+    p->save();
+    p->setFont(font);
+    p->setPen(color);
+    const QString shown = elide(font, text, textBox.width());
+    // Absolute, so the painter's own direction does not turn it again.
+    const Qt::Alignment align = QStyle::visualAlignment(direction, Qt::AlignLeft);
+    p->drawText(place(textBox, r, direction), int(align | Qt::AlignVCenter | Qt::TextSingleLine), shown);
+    p->restore();
+}
+
+// ---- RefreshingTableModel --------------------------------------------------
+
+RefreshingTableModel::RefreshingTableModel(int columns, QObject* parent)
+    : QAbstractTableModel(parent)
+    , m_columns(columns)
+{
+    m_pending.setSingleShot(true);
+    m_pending.setInterval(0);
+    connect(&m_pending, &QTimer::timeout, this, &RefreshingTableModel::refresh);
+}
+
+int RefreshingTableModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : count();
+}
+
+int RefreshingTableModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_columns;
+}
+
+void RefreshingTableModel::refresh()
+{
+    m_pending.stop();
+    beginResetModel();
+    reload();
+    endResetModel();
+    emit refreshed(count());
+}
+
+void RefreshingTableModel::scheduleRefresh()
+{
+    m_pending.start();
+}
+
+// ---- CatalogueBody -----------------------------------------------------------
+
+CatalogueBody::CatalogueBody(QWidget* empty, ShareTableView* table, CardGridView* grid, const QMargins& gridMargins,
+                             QWidget* parent)
+    : QStackedWidget(parent)
+    , m_empty(empty)
+    , m_table(table)
+    , m_grid(grid)
+{
+    addWidget(empty);
+    const auto host = [this](QWidget* view, const QMargins& margins) {
+        auto* w = new QWidget;
+        auto* v = new QVBoxLayout(w);
+        v->setContentsMargins(margins);
+        v->addWidget(view);
+        addWidget(w);
+    };
+    host(table, QMargins(24, 16, 24, 16));
+    host(grid, gridMargins);
+    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(table), static_cast<QAbstractItemView*>(grid)}) {
+        if (auto* d = qobject_cast<ActionDelegate*>(view->itemDelegate()))
+            connect(d, &ActionDelegate::triggered, this, &CatalogueBody::actionTriggered, Qt::QueuedConnection);
+    }
+}
+
+void CatalogueBody::showFor(bool grid)
+{
+    if (!m_table->model() || m_table->model()->rowCount() == 0)
+        setCurrentWidget(m_empty);
+    else
+        setCurrentIndex(grid ? 2 : 1);
+    if (currentIndex() == 2)
+        m_grid->relayout();
+}
+
+QString CatalogueBody::shown() const
+{
+    static const char* names[] = {"empty", "table", "grid"};
+    return QString::fromLatin1(names[qBound(0, currentIndex(), 2)]);
+}

@@ -1,0 +1,35 @@
+#include "widgets/Spinner.h"
+
+#include <QPainter>
+
+Spinner::Spinner(const QColor& color, int size, QWidget* parent)
+    : QWidget(parent)
+    , m_color(color)
+{
+    setFixedSize(size, size);
+    m_timer.setInterval(50);
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        m_angle = (m_angle + 30) % 360;
+        update();
+    });
+}
+
+void Spinner::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal w = qMax(2.0, width() / 8.0);
+    p.setPen(QPen(m_color, w, Qt::SolidLine, Qt::RoundCap));
+    const QRectF box = QRectF(rect()).adjusted(w, w, -w, -w);
+    p.drawArc(box, -m_angle * 16, 270 * 16);
+}
+
+void Spinner::showEvent(QShowEvent*)
+{
+    m_timer.start();
+}
+
+void Spinner::hideEvent(QHideEvent*)
+{
+    m_timer.stop();
+}

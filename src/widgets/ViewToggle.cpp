@@ -1,0 +1,59 @@
+#include "widgets/ViewToggle.h"
+
+#include "products/ui/ProductsUi.h"
+
+#include <QHBoxLayout>
+#include <QShortcut>
+#include <QToolButton>
+
+ViewToggle::ViewToggle(QWidget* page, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("viewToggle"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#viewToggle { border: 1px solid #E0E0E0; border-radius: 8px; background: white; }"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(2, 2, 2, 2);
+    row->setSpacing(0);
+    const auto make = [this, row](const char* name, const QString& tip, bool grid) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setToolTip(tip);
+        b->setIconSize(QSize(20, 20));
+        b->setFixedSize(36, 32);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setFocusPolicy(Qt::NoFocus);
+        connect(b, &QToolButton::clicked, this, [this, grid] { emit requested(grid); });
+        row->addWidget(b);
+        return b;
+    };
+    m_gridButton = make("gridButton", QStringLiteral("Grid View (Ctrl+G)"), true);
+    m_listButton = make("listButton", QStringLiteral("List View (Ctrl+L)"), false);
+
+    // Either Ctrl key, wherever the focus is on the page.
+    for (const auto& [key, grid] : {std::pair{Qt::Key_G, true}, std::pair{Qt::Key_L, false}}) {
+        auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | key), page);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, grid] { emit requested(grid); });
+    }
+    restyle();
+}
+
+void ViewToggle::showGrid(bool grid)
+{
+    m_grid = grid;
+    restyle();
+}
+
+void ViewToggle::restyle()
+{
+    const auto paint = [](QToolButton* b, ProductIcons::Kind icon, bool selected) {
+        b->setIcon(ProductIcons::icon(icon, selected ? ProductsUi::accent : ProductsUi::grey, 20));
+        b->setProperty("selected", selected);
+        b->setStyleSheet(selected ? QStringLiteral("QToolButton { background: rgba(4,124,115,26); border: none; "
+                                                   "border-radius: 6px; }")
+                                  : QStringLiteral("QToolButton { background: transparent; border: none; }"));
+    };
+    paint(m_gridButton, ProductIcons::Kind::Grid, m_grid);
+    paint(m_listButton, ProductIcons::Kind::List, !m_grid);
+}

@@ -1,0 +1,35 @@
+#include "TestEnv.h"
+
+#include "core/OfflineDB.h"
+#include "core/Sql.h"
+#include "app/Startup.h"
+#include "shell/Vendaro.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QScreen>
+
+class TestStartup : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { TestEnv::reset(); }
+
+    void opensTheDatabaseAndFixesTheWindow()
+    {
+        Vendaro* window = Startup::run();
+        QVERIFY(window);
+        QVERIFY(QFile::exists(QStringLiteral("dirudirevu.db")));
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'").toInt(), 29);
+        QCOMPARE(window->windowTitle(), QStringLiteral("DirudirEVU"));
+        const QRect area = window->screen()->availableGeometry();
+        QCOMPARE(window->minimumSize(), area.size());
+        QCOMPARE(window->maximumSize(), area.size());
+        window->resize(area.width() / 2, area.height() / 2);
+        QCOMPARE(window->size(), area.size()); // can be neither shrunk nor enlarged
+        QVERIFY(window->currentPage());
+        delete window;
+    }
+};
+
+DIRU_TEST_MAIN(TestStartup)
+#include "tst_startup.moc"

@@ -1,0 +1,153 @@
+#include "core/Money.h"
+
+#include "core/Lenient.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace Decimal {
+
+qint64 scaled(double value, int places)
+{
+    if (!std::isfinite(value))
+        return 0;
+    // Shortest fixed text that reads back as the same double: the decimal the
+    // value was written as, not its binary neighbour (2.675 is not 2.67499...).
+    char buf[400];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+    const char* p = buf;
+    const char* end = res.ptr;
+    const bool negative = p < end && *p == '-';
+    if (negative)
+        ++p;
+    constexpr qint64 limit = std::numeric_limits<qint64>::max();
+    __int128 whole = 0;
+    for (; p < end && *p != '.'; ++p) {
+        whole = whole * 10 + (*p - '0');
+        if (whole > limit)
+            return negative ? -limit : limit;
+    }
+    if (p < end && *p == '.')
+        ++p;
+    for (int i = 0; i < places; ++i) {
+        const int digit = p < end ? (*p++ - '0') : 0;
+        whole = whole * 10 + digit;
+    }
+    if (p < end && *p >= '5')
+        whole += 1; // half away from zero: the magnitude rounds up
+    if (whole > limit)
+        whole = limit;
+    return negative ? -qint64(whole) : qint64(whole);
+}
+
+} // namespace Decimal
+
+namespace {
+
+// Integer division rounding half away from zero.
+qint64 divideRounded(__int128 numerator, qint64 denominator)
+{
+    const bool negative = numerator < 0;
+    __int128 magnitude = negative ? -numerator : numerator;
+    __int128 q = (magnitude + denominator / 2) / denominator;
+    constexpr qint64 limit = std::numeric_limits<qint64>::max();
+    if (q > limit)
+        q = limit;
+    return negative ? -qint64(q) : qint64(q);
+}
+
+QString groupedDigits(qint64 units)
+{
+    QString digits = QString::number(units);
+    for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
+        digits.insert(i, QLatin1Char(','));
+    return digits;
+}
+
+QString sign(qint64 cents)
+{
+    return cents < 0 ? QStringLiteral("-") : QString();
+}
+
+qint64 magnitude(qint64 cents)
+{
+    return cents < 0 ? -cents : cents;
+}
+
+QString twoDigits(qint64 cents)
+{
+    return QStringLiteral("%1").arg(magnitude(cents) % 100, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+Money Money::fromDouble(double amount)
+{
+    return Money(Decimal::scaled(amount, 2));
+}
+
+std::optional<Money> Money::read(const QVariant& v)
+{
+    if (const auto d = Lenient::toDouble(v))
+        return fromDouble(*d);
+    return std::nullopt;
+}
+
+Money Money::readOrZero(const QVariant& v)
+{
+    return read(v).value_or(Money());
+}
+
+QString Money::plain() const
+{
+    return sign(m_cents) + QString::number(magnitude(m_cents) / 100) + QLatin1Char('.') + twoDigits(m_cents);
+}
+
+QString Money::grouped() const
+{
+    return sign(m_cents) + groupedDigits(magnitude(m_cents) / 100) + QLatin1Char('.') + twoDigits(m_cents);
+}
+
+QString Money::withCurrency(const QString& currency) const
+{
+    return currency + QLatin1Char(' ') + plain();
+}
+
+QString Money::wire() const
+{
+    QString s = sign(m_cents) + QString::number(magnitude(m_cents) / 100);
+    const qint64 frac = magnitude(m_cents) % 100;
+    if (frac == 0)
+        return s;
+    s += QLatin1Char('.') + twoDigits(m_cents);
+    if (s.endsWith(QLatin1Char('0')))
+        s.chop(1);
+    return s;
+}
+
+QString Money::wireOneDecimal() const
+{
+    const QString s = wire();
+    return s.contains(QLatin1Char('.')) ? s : s + QStringLiteral(".0");
+}
+
+Money Money::times(double quantity) const
+{
+    const __int128 product = __int128(m_cents) * Quantity::thousandths(quantity);
+    return Money(divideRounded(product, 1000));
+}
+
+namespace Quantity {
+
+qint64 thousandths(double quantity)
+{
+    return Decimal::scaled(quantity, 3);
+}
+
+double round(double quantity)
+{
+    return double(thousandths(quantity)) / 1000.0;
+}
+
+} // namespace Quantity

@@ -1,0 +1,70 @@
+#pragma once
+#include <QString>
+#include <QVariant>
+
+#include <compare>
+#include <optional>
+
+// An amount of money in integer minor units (cents). Doubles enter through one
+// rounding rule (half away from zero, on the decimal the double was written
+// as, so 2.675 is 2.68 and 0.1 + 0.2 equals 0.30) and leave only through
+// toDouble, for SQL binds and payloads: the columns stay REAL, that is the
+// file format. Sums and comparisons ("paid is short") happen in cents.
+class Money {
+public:
+    constexpr Money() = default;
+    static constexpr Money fromCents(qint64 cents) { return Money(cents); }
+    // NaN and infinities are zero; amounts beyond the cent range are clamped.
+    static Money fromDouble(double amount);
+    // A number, or text with thousands separators ("1,234.5"). Empty when
+    // missing, null or unreadable.
+    static std::optional<Money> read(const QVariant& v);
+    // The amount read, or zero.
+    static Money readOrZero(const QVariant& v);
+
+    constexpr qint64 cents() const { return m_cents; }
+    double toDouble() const { return double(m_cents) / 100.0; }
+    constexpr bool isZero() const { return m_cents == 0; }
+
+    // "1234.50", "-0.01"
+    QString plain() const;
+    // "1,234.50"
+    QString grouped() const;
+    // "PKR 1234.50": the shop currency before the amount, as every screen shows it.
+    QString withCurrency(const QString& currency) const;
+    // Shortest decimal text, as sent to the server: "0.3", "1500", "-2.75".
+    QString wire() const;
+    // Shortest text keeping one decimal at least: "12.0", "1500.0", "0.35".
+    QString wireOneDecimal() const;
+
+    // The amount of a line: this price times a quantity (three decimals),
+    // rounded once at the end.
+    Money times(double quantity) const;
+
+    constexpr Money operator+(Money o) const { return Money(m_cents + o.m_cents); }
+    constexpr Money operator-(Money o) const { return Money(m_cents - o.m_cents); }
+    constexpr Money operator-() const { return Money(-m_cents); }
+    constexpr Money& operator+=(Money o) { m_cents += o.m_cents; return *this; }
+    constexpr Money& operator-=(Money o) { m_cents -= o.m_cents; return *this; }
+    constexpr auto operator<=>(const Money&) const = default;
+
+private:
+    constexpr explicit Money(qint64 cents) : m_cents(cents) {}
+    qint64 m_cents = 0;
+};
+
+// Quantities (stock, weighed goods) keep three decimals; a double entering the
+// books goes through here, with the same rounding rule as money.
+namespace Quantity {
+// Rounded to thousandths, half away from zero: 0.3335 -> 0.334.
+double round(double quantity);
+// The quantity in thousandths (the exact integer form).
+qint64 thousandths(double quantity);
+} // namespace Quantity
+
+namespace Decimal {
+// value * 10^places rounded half away from zero, read from the shortest
+// decimal text that gives back the same double. Non-finite values are zero;
+// values beyond the qint64 range are clamped.
+qint64 scaled(double value, int places);
+} // namespace Decimal

@@ -1,5 +1,10 @@
 #include "app/Startup.h"
 
+#include "banking/BankController.h"
+#include "banking/BankLedgerController.h"
+#include "banking/CashFlowController.h"
+#include "banking/CashInHandController.h"
+#include "banking/TransactionController.h"
 #include "i18n/LanguageController.h"
 #include "core/OfflineDB.h"
 #include "core/Registry.h"
@@ -36,7 +41,8 @@ void registerControllers()
     ApiService::instance().initialize();
     // 5. SalesReturnController.
     // 6. CustomerController (registers CustomerLedgerController first).
-    // 7. CashFlowController.
+    // 7. The cash book: loads its rows and downloads the branch's.
+    Registry::put(new CashFlowController());
     // 8. SalesReturnDetailsController.
     // 9. The catalogue: loads the products, uploads pending ones, pulls the branch's.
     Registry::put(new ProductsController());
@@ -44,13 +50,17 @@ void registerControllers()
     // 11. SupplierLedgerController.
     // 12. The business record: loads it, then syncs it.
     Registry::put(new ShopDetailsController());
-    // 13. TransactionController.
-    // 14. CashInHandController.
+    // 13. The journal: loads, uploads pending rows, downloads the branch's.
+    Registry::put(new TransactionController());
+    // 14. The cash in hand: loads the record and downloads the branch's.
+    Registry::put(new CashInHandController());
     // 15. The language: reads the stored choice and switches to it.
     Registry::put(new LanguageController());
     // 16. SalesController (registers SalesDetailsController first).
-    // 17. BankController.
-    // 18. BankLedgerController.
+    // 17. The bank accounts: loads them and downloads the branch's.
+    Registry::put(new BankController());
+    // 18. The bank ledger: downloads the branch's rows.
+    Registry::put(new BankLedgerController());
     // 19. SalesDetailsController again (kept).
     // 20. PurchaseDetailsController.
     // 21. PurchaseController.

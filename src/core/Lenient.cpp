@@ -85,6 +85,62 @@ double toDouble(const QVariant& v, double fallback)
     return toDouble(v).value_or(fallback);
 }
 
+namespace {
+
+QString readerText(const QVariant& v)
+{
+    QString s = v.typeId() == QMetaType::QString ? v.toString().remove(QLatin1Char(',')) : v.toString();
+    return s.trimmed();
+}
+
+} // namespace
+
+std::optional<double> parseDouble(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return std::nullopt;
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+        return v.toDouble();
+    if (isIntegral(v))
+        return static_cast<double>(v.toLongLong());
+    bool ok = false;
+    const double d = readerText(v).toDouble(&ok);
+    return ok ? std::optional<double>(d) : std::nullopt;
+}
+
+std::optional<qint64> parseInt(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return std::nullopt;
+    if (isIntegral(v))
+        return v.toLongLong();
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
+        const double d = std::trunc(v.toDouble());
+        if (!std::isfinite(d) || std::fabs(d) > 9.2e18)
+            return std::nullopt;
+        return static_cast<qint64>(d);
+    }
+    QString s = readerText(v);
+    bool negative = false;
+    if (s.startsWith(QLatin1Char('+')) || s.startsWith(QLatin1Char('-'))) {
+        negative = s.startsWith(QLatin1Char('-'));
+        s.remove(0, 1);
+    }
+    int base = 10;
+    if (s.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+        base = 16;
+        s.remove(0, 2);
+    }
+    // toLongLong would take its own sign or prefix a second time.
+    if (s.isEmpty() || s.startsWith(QLatin1Char('+')) || s.startsWith(QLatin1Char('-')) || s.contains(QLatin1Char(' ')))
+        return std::nullopt;
+    bool ok = false;
+    const qint64 n = s.toLongLong(&ok, base);
+    if (!ok)
+        return std::nullopt;
+    return negative ? -n : n;
+}
+
 std::optional<QString> toText(const QVariant& v)
 {
     if (!v.isValid() || v.isNull())

@@ -22,6 +22,13 @@ QString toText(const QVariant& v, const QString& fallback);
 // true, 1, "1", "true" (any case) are true.
 bool toBool(const QVariant& v, bool fallback = false);
 
+// The ledger and journal readers: every "," is removed from a text before it is
+// read (other kinds go through their text form as they are). parseDouble reads
+// sign, fraction and exponent; parseInt truncates reals toward zero and reads
+// decimal digits or hexadecimal after "0x", so "12.5" gives nothing.
+std::optional<double> parseDouble(const QVariant& v);
+std::optional<qint64> parseInt(const QVariant& v);
+
 // True for the integer types a QVariant can hold.
 bool isIntegral(const QVariant& v);
 

@@ -81,6 +81,16 @@ void OfflineDB::createServerIdIndexes()
             dlog(QStringLiteral("⚠️ Index on ") + table + QStringLiteral(" not created: ") + sql::describe(e));
         }
     }
+    for (const Schema::Index& index : Schema::indexes()) {
+        const std::string statement = std::string("CREATE INDEX IF NOT EXISTS ") + index.name + " ON " + index.table
+            + " (" + index.columns + ")";
+        try {
+            g_db->exec(statement);
+        } catch (const std::exception& e) {
+            dlog(QStringLiteral("⚠️ Index ") + QString::fromLatin1(index.name) + QStringLiteral(" not created: ")
+                 + sql::describe(e));
+        }
+    }
 }
 
 void OfflineDB::close()

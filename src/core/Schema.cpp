@@ -160,4 +160,24 @@ const QStringList& serverIdIndexTables()
     return list;
 }
 
+const QList<Index>& indexes()
+{
+    // The money tables: bookings move balances by key, ledgers load by account,
+    // uploads collect pending rows.
+    static const QList<Index> list = {
+        {"idx_cash_flow_id", "cash_flow", "id"},
+        {"idx_cash_flow_sync_status", "cash_flow", "sync_status"},
+        {"idx_cash_in_hand_sync_status", "cash_in_hand", "sync_status"},
+        {"idx_transections_id", "transections", "id"},
+        {"idx_transections_sync_status", "transections", "sync_status"},
+        {"idx_bank_accounts_id", "bank_accounts", "id"},
+        {"idx_bank_accounts_branch", "bank_accounts", "branchId, is_deleted"},
+        {"idx_bank_accounts_sync_status", "bank_accounts", "sync_status"},
+        {"idx_bank_ledger_id", "bank_ledger", "id"},
+        {"idx_bank_ledger_account", "bank_ledger", "bank_account_id, is_deleted"},
+        {"idx_bank_ledger_sync_status", "bank_ledger", "sync_status"},
+    };
+    return list;
+}
+
 } // namespace Schema

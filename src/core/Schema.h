@@ -14,4 +14,12 @@ const QList<Table>& tables();
 // Tables that get an idx_<table>_server_id index, in creation order.
 const QStringList& serverIdIndexTables();
 
+// Further indexes on key, foreign-key and sync_status columns.
+struct Index {
+    const char* name;
+    const char* table;
+    const char* columns; // the body of ON table (...)
+};
+const QList<Index>& indexes();
+
 } // namespace Schema

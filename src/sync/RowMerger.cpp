@@ -56,6 +56,23 @@ QString insertSql(const QString& table, const QStringList& cols)
         + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
+// Values read from the server and from the table compared as stored: numbers by
+// value, everything else by text.
+bool sameValue(const QVariant& a, const QVariant& b, bool anyCase)
+{
+    const bool aNull = !a.isValid() || a.isNull();
+    const bool bNull = !b.isValid() || b.isNull();
+    if (aNull || bNull)
+        return aNull == bNull;
+    const auto x = Lenient::toDouble(a);
+    const auto y = Lenient::toDouble(b);
+    if (x && y && a.typeId() != QMetaType::QString && b.typeId() != QMetaType::QString)
+        return *x == *y;
+    return Lenient::toText(a, QString()).compare(Lenient::toText(b, QString()),
+                                                 anyCase ? Qt::CaseInsensitive : Qt::CaseSensitive)
+        == 0;
+}
+
 QString updateSql(const QString& table, const QStringList& cols, const QString& sidCol)
 {
     QStringList sets;
@@ -75,11 +92,13 @@ void mergeOne(const MergePlan& plan, const QJsonObject& element, Statements& st,
         ++stats.skippedNoId;
         return;
     }
-    QString lookup = QStringLiteral("SELECT sync_status");
+    QString lookup = QStringLiteral("SELECT rowid AS __rowid, sync_status");
     if (!plan.updatedAtColumn.isEmpty())
         lookup += QStringLiteral(", ") + sql::quoteIdentifier(plan.updatedAtColumn) + QStringLiteral(" AS u");
+    for (const QString& c : plan.compareColumns)
+        lookup += QStringLiteral(", ") + sql::quoteIdentifier(c);
     lookup += QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") + sql::quoteIdentifier(plan.serverIdColumn)
-        + QStringLiteral(" = ? LIMIT 1");
+        + QStringLiteral(" = ? ORDER BY rowid LIMIT 1");
     const QList<sql::Row> found = st.get(lookup).query({sid});
     const bool exists = !found.isEmpty();
     if (exists && found.first().value(QStringLiteral("sync_status")).toString() == QLatin1String("pending")) {
@@ -90,6 +109,18 @@ void mergeOne(const MergePlan& plan, const QJsonObject& element, Statements& st,
     const bool deleted = Lenient::toInt64(Lenient::fromJson(element.value(plan.deletedKey)), 0) == 1;
     if (deleted && plan.onDeleted == MergePlan::Deleted::Skip)
         return;
+    // Where a matched row is addressed: by its rowid, or every row with the id.
+    const QString target = plan.matchOneRow ? QStringLiteral("rowid") : sql::quoteIdentifier(plan.serverIdColumn);
+    const QVariant targetValue = plan.matchOneRow && exists ? found.first().value(QStringLiteral("__rowid")) : QVariant(sid);
+    if (deleted && plan.onDeleted == MergePlan::Deleted::MarkLocal) {
+        if (exists) {
+            stats.deleted += st.get(QStringLiteral("UPDATE ") + table
+                                    + QStringLiteral(" SET is_deleted = 1, sync_status = 'synced' WHERE ") + target
+                                    + QStringLiteral(" = ? AND COALESCE(sync_status, '') <> 'pending'"))
+                                 .exec({targetValue});
+        }
+        return;
+    }
     if (deleted && plan.onDeleted == MergePlan::Deleted::DeleteLocal) {
         if (exists) {
             stats.deleted += st.get(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ")
@@ -119,9 +150,19 @@ void mergeOne(const MergePlan& plan, const QJsonObject& element, Statements& st,
         return;
     }
 
-    if (plan.rule == MergePlan::Rule::NewerWins && !plan.updatedAtColumn.isEmpty()) {
+    bool changed = false;
+    if (plan.rule == MergePlan::Rule::ChangedOrNewer) {
+        for (const QString& c : plan.compareColumns) {
+            const bool anyCase = plan.compareIgnoringCase.contains(c);
+            changed = changed || !sameValue(row.value(c), found.first().value(c), anyCase);
+        }
+    }
+    if ((plan.rule == MergePlan::Rule::NewerWins || (plan.rule == MergePlan::Rule::ChangedOrNewer && !changed))
+        && !plan.updatedAtColumn.isEmpty()) {
         const QString local = found.first().value(QStringLiteral("u")).toString();
-        if (TimeUtil::compare(row.value(plan.updatedAtColumn).toString(), local) <= 0) {
+        const QDateTime localTime = TimeUtil::parse(local);
+        // An unreadable local stamp never holds the server's copy back.
+        if (localTime.isValid() && TimeUtil::compare(row.value(plan.updatedAtColumn).toString(), local) <= 0) {
             ++stats.skippedOlder;
             return;
         }
@@ -133,8 +174,10 @@ void mergeOne(const MergePlan& plan, const QJsonObject& element, Statements& st,
     QVariantList values;
     for (const QString& c : cols)
         values << row.value(c);
-    values << sid;
-    stats.updated += st.forColumns(st.updates, cols, [&] { return updateSql(table, cols, plan.serverIdColumn); }).exec(values);
+    values << targetValue;
+    stats.updated += st.forColumns(st.updates, cols, [&] {
+                           return updateSql(table, cols, plan.matchOneRow ? QStringLiteral("rowid") : plan.serverIdColumn);
+                       }).exec(values);
 }
 
 } // namespace

@@ -13,10 +13,12 @@ struct MergePlan {
     enum class Rule {
         NewerWins,            // update only when the server's updated_at is newer
         ServerReplacesSynced, // the server's copy replaces a synced local row
+        ChangedOrNewer,       // update when a compareColumns value differs, else when newer
     };
     enum class Deleted {
         DeleteLocal, // an element with is_deleted 1 removes the local row
         StoreFlag,   // it is written like any other row (the flag hides it)
+        MarkLocal,   // the matched local row gets is_deleted 1, whatever the dates
         Skip,
     };
     enum class OnFailure {
@@ -39,6 +41,12 @@ struct MergePlan {
     std::function<sql::Row(const QJsonObject&)> toRow;
     // Columns a local row keeps when the server's copy replaces it (its id, ...).
     QStringList keepOnUpdate;
+    // ChangedOrNewer: the columns whose values are compared with toRow's.
+    QStringList compareColumns;
+    QStringList compareIgnoringCase; // of compareColumns, those compared in any case
+    // Where several local rows share a server id, change only the first one
+    // (the one the lookup matched) rather than all of them.
+    bool matchOneRow = false;
 };
 
 struct MergeStats {

@@ -130,4 +130,23 @@ QWidget* create(Slot slot, const QString& period)
     return card;
 }
 
+namespace {
+QList<std::function<void()>>& openWork()
+{
+    static QList<std::function<void()>> list;
+    return list;
+}
+} // namespace
+
+void onPageOpened(std::function<void()> work)
+{
+    openWork().append(std::move(work));
+}
+
+void pageOpened()
+{
+    for (const auto& work : std::as_const(openWork()))
+        work();
+}
+
 } // namespace HomeCards

@@ -24,4 +24,9 @@ using Factory = std::function<QWidget*(const QString& period)>;
 void registerCard(Slot slot, Factory factory);
 QWidget* create(Slot slot, const QString& period);
 
+// Work an area starts each time the home page opens (such as a refresh of the
+// figures its cards show), run in registration order.
+void onPageOpened(std::function<void()> work);
+void pageOpened();
+
 } // namespace HomeCards

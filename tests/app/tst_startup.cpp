@@ -1,6 +1,12 @@
 #include "TestEnv.h"
 
+#include "banking/BankController.h"
+#include "banking/BankLedgerController.h"
+#include "banking/CashFlowController.h"
+#include "banking/CashInHandController.h"
+#include "banking/TransactionController.h"
 #include "core/OfflineDB.h"
+#include "core/Registry.h"
 #include "core/Sql.h"
 #include "app/Startup.h"
 #include "shell/Vendaro.h"
@@ -28,6 +34,17 @@ private slots:
         QCOMPARE(window->size(), area.size()); // can be neither shrunk nor enlarged
         QVERIFY(window->currentPage());
         delete window;
+    }
+
+    void registersTheMoneyControllers()
+    {
+        OfflineDB::init();
+        Startup::registerControllers();
+        QVERIFY(Registry::isRegistered<CashFlowController>());
+        QVERIFY(Registry::isRegistered<TransactionController>());
+        QVERIFY(Registry::isRegistered<CashInHandController>());
+        QVERIFY(Registry::isRegistered<BankController>());
+        QVERIFY(Registry::isRegistered<BankLedgerController>());
     }
 };
 

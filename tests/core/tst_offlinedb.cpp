@@ -53,6 +53,11 @@ private slots:
         QStringList expected;
         for (const QString& t : order)
             expected << QStringLiteral("idx_") + t + QStringLiteral("_server_id");
+        // The key, foreign-key and sync_status indexes come after them.
+        expected << "idx_cash_flow_id" << "idx_cash_flow_sync_status" << "idx_cash_in_hand_sync_status"
+                 << "idx_transections_id" << "idx_transections_sync_status" << "idx_bank_accounts_id"
+                 << "idx_bank_accounts_branch" << "idx_bank_accounts_sync_status" << "idx_bank_ledger_id"
+                 << "idx_bank_ledger_account" << "idx_bank_ledger_sync_status";
         QStringList plain;
         for (const QString& n : names(QStringLiteral("index"))) {
             if (!n.startsWith(QLatin1String("sqlite_autoindex")))

@@ -225,10 +225,10 @@ DashboardContent::DashboardContent(QWidget* parent)
             if (m_lockedView)
                 rebuildBody();
         });
-    // Opening the page sends pending users and refreshes the cash in hand
-    // (the cash area adds its download when it lands).
+    // Opening the page sends pending users and refreshes the cash in hand.
     if (m_users)
         m_users->uploadPendingUsersViaSocket();
+    HomeCards::pageOpened();
 }
 
 QStringList DashboardContent::periodOptions()

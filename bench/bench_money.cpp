@@ -1,0 +1,166 @@
+// The money postings against tables of 100,000 rows each: a cash posting
+// (balance, cash-flow row, journal row) and a bank posting (balance, ledger
+// row), each one booking, beside the plain SQLite statements for the same rows
+// in one transaction; and the journal's filtered view over 100,000 rows beside
+// the equivalent query.
+#include <QDateTime> // Constants.h uses QDate without including it
+
+#include "banking/BankLedgerController.h"
+#include "banking/CashFlowController.h"
+#include "banking/MoneyPostings.h"
+#include "banking/TransactionController.h"
+#include "core/Booking.h"
+#include "core/OfflineDB.h"
+#include "core/Registry.h"
+#include "core/Session.h"
+#include "core/Sql.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kRows = 100000;
+constexpr int kPostings = 20;
+
+QString day(int i)
+{
+    return QDate(2024, 1, 1).addDays(i % 700).toString(QStringLiteral("MM-dd-yyyy"));
+}
+
+void seed()
+{
+    Booking booking;
+    sql::exec(QStringLiteral("INSERT INTO cash_in_hand (server_id, branchId, cash_in_hand, sync_status) VALUES ('c', 1, 0, 'synced')"));
+    sql::exec(QStringLiteral("INSERT INTO bank_accounts (id, server_id, branchId, bank_name, amount, sync_status) "
+                             "VALUES (1, 'a1', 1, 'HBL', 0, 'synced'), (2, 'a2', 1, 'MCB', 0, 'synced')"));
+    sql::Prepared flow(QStringLiteral("INSERT INTO cash_flow (id, server_id, branchId, cash_in_hand, description, cash_in, "
+                                      "cash_out, date, time, updated_at, sync_status, is_deleted) "
+                                      "VALUES (?, ?, 1, ?, 'Sale', 10, 0, ?, '10:00:00 AM', '2025-01-01T00:00:00Z', 'synced', 0)"));
+    sql::Prepared journal(QStringLiteral("INSERT INTO transections (id, server_id, branchId, type, entity_type, entity_name, "
+                                         "cash_in, cash_out, date, shopId, sync_status) "
+                                         "VALUES (?, ?, 1, ?, 'Cash', ?, 10, 0, ?, '0', 'synced')"));
+    sql::Prepared ledger(QStringLiteral("INSERT INTO bank_ledger (id, server_id, branchId, bank_account_id, transaction_type, "
+                                        "amount, balance, description, transaction_date, transaction_time, sync_status, "
+                                        "updated_at) VALUES (?, ?, 1, ?, 'credit', 10, ?, 'Deposit', ?, '10:00:00 AM', "
+                                        "'synced', '2025-01-01T00:00:00Z')"));
+    for (int i = 0; i < kRows; ++i) {
+        const QString sid = QStringLiteral("s") + QString::number(i);
+        flow.exec({qint64(i + 1), sid, double(i), day(i)});
+        journal.exec({qint64(i + 1), sid, i % 3 ? QStringLiteral("Purchase") : QStringLiteral("Customer Payment"),
+                      QString(QStringLiteral("Movement ") + QString::number(i)), day(i)});
+        ledger.exec({qint64(i + 1), sid, qint64(1 + i % 2), double(i), day(i)});
+    }
+    booking.commit();
+}
+
+double msSince(const QElapsedTimer& t, int n = 1)
+{
+    return double(t.nsecsElapsed()) / 1e6 / n;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    qputenv("QT_LOGGING_RULES", "*.debug=false");
+    QTemporaryDir dir;
+    QDir::setCurrent(dir.path());
+    OfflineDB::init();
+    SessionUser user;
+    user.branchId = 1;
+    Session::instance().setCurrent(user);
+    seed();
+
+    // The lists a screen would hold: the whole cash book, account 1's ledger.
+    auto* flows = Registry::put(new CashFlowController());
+    auto* journal = Registry::put(new TransactionController());
+    auto* ledgers = Registry::put(new BankLedgerController());
+    flows->fetchCashFlows();
+    journal->fetchTransections();
+    ledgers->fetchLedgerByBankId(1);
+
+    CashFlowModel flow;
+    flow.description = QStringLiteral("Cash sale");
+    flow.cash_in = 10;
+    flow.date = day(1);
+    flow.time = QStringLiteral("11:00:00 AM");
+    TransactionModel entry;
+    entry.type = QStringLiteral("Customer Payment");
+    entry.entity_type = QStringLiteral("Cash");
+    entry.cash_in = 10;
+    entry.date = day(1);
+    BankLedgerModel row;
+    row.transaction_type = QStringLiteral("credit");
+    row.amount = 10;
+    row.transaction_date = day(1);
+    row.transaction_time = QStringLiteral("11:00:00 AM");
+
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < kPostings; ++i) {
+        Booking::run([&](QString&) {
+            return MoneyPostings::cash(10, flow).ok() && MoneyPostings::journal(entry).ok();
+        });
+    }
+    const double cashMs = msSince(t, kPostings);
+
+    t.restart();
+    for (int i = 0; i < kPostings; ++i)
+        Booking::run([&](QString&) { return MoneyPostings::bank(1, 10, row).ok(); });
+    const double bankMs = msSince(t, kPostings);
+
+    sql::Prepared cashPlain(QStringLiteral("UPDATE cash_in_hand SET cash_in_hand = cash_in_hand + 10 RETURNING cash_in_hand"));
+    sql::Prepared flowPlain(QStringLiteral("INSERT INTO cash_flow (id, server_id, branchId, cash_in_hand, cash_in, date) "
+                                           "VALUES (?, ?, 1, ?, 10, '01-02-2024')"));
+    sql::Prepared journalPlain(QStringLiteral("INSERT INTO transections (id, server_id, branchId, cash_in, date) "
+                                              "VALUES (?, ?, 1, 10, '01-02-2024')"));
+    sql::Prepared bankPlain(QStringLiteral("UPDATE bank_accounts SET amount = amount + 10 WHERE id = 1 RETURNING amount"));
+    sql::Prepared ledgerPlain(QStringLiteral("INSERT INTO bank_ledger (id, server_id, branchId, bank_account_id, amount, "
+                                             "balance) VALUES (?, ?, 1, 1, 10, ?)"));
+    t.restart();
+    for (int i = 0; i < kPostings; ++i) {
+        Booking b;
+        const double balance = cashPlain.query({}).first().value(QStringLiteral("cash_in_hand")).toDouble();
+        const QString sid = QStringLiteral("p") + QString::number(i);
+        flowPlain.exec({qint64(900000 + i), sid, balance});
+        journalPlain.exec({qint64(900000 + i), sid});
+        b.commit();
+    }
+    const double cashPlainMs = msSince(t, kPostings);
+    t.restart();
+    for (int i = 0; i < kPostings; ++i) {
+        Booking b;
+        const double balance = bankPlain.query({}).first().value(QStringLiteral("amount")).toDouble();
+        ledgerPlain.exec({qint64(900000 + i), QString(QStringLiteral("p") + QString::number(i)), balance});
+        b.commit();
+    }
+    const double bankPlainMs = msSince(t, kPostings);
+
+    journal->searchText = QStringLiteral("payment");
+    journal->startDate = QDateTime(QDate(2024, 6, 1), QTime(0, 0));
+    t.restart();
+    const int shown = int(journal->filteredTransections().size());
+    const double filterMs = msSince(t);
+    t.restart();
+    const QList<sql::Row> queried = sql::query(QStringLiteral(
+        "SELECT * FROM transections WHERE is_deleted = 0 "
+        "AND (lower(entity_name) LIKE '%payment%' OR lower(entity_type) LIKE '%payment%' OR lower(type) LIKE '%payment%') "
+        "AND substr(date, 7, 4) || substr(date, 1, 2) || substr(date, 4, 2) >= '20240601' "
+        "ORDER BY substr(date, 7, 4) || substr(date, 1, 2) || substr(date, 4, 2) DESC, id DESC"));
+    const double queryMs = msSince(t);
+
+    std::printf("tables of %d rows\n", kRows);
+    std::printf("cash posting (balance, cash flow, journal): %7.2f ms (%.1fx the plain statements, %.2f ms)\n", cashMs,
+                cashMs / cashPlainMs, cashPlainMs);
+    std::printf("bank posting (balance, ledger):             %7.2f ms (%.1fx the plain statements, %.2f ms)\n", bankMs,
+                bankMs / bankPlainMs, bankPlainMs);
+    std::printf("filteredTransections (%d rows shown):    %7.2f ms (%.1fx the query, %.2f ms for %d rows)\n", shown,
+                filterMs, filterMs / queryMs, queryMs, int(queried.size()));
+    return 0;
+}

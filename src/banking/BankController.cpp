@@ -1,0 +1,287 @@
+#include "banking/BankController.h"
+
+#include "banking/Cents.h"
+#include "banking/Fields.h"
+#include "core/Booking.h"
+#include "core/Ids.h"
+#include "core/Lenient.h"
+#include "core/Log.h"
+#include "core/Session.h"
+#include "core/Sql.h"
+#include "core/TimeUtil.h"
+#include "sync/SyncState.h"
+#include "sync/SyncUploader.h"
+
+namespace {
+
+bool fail(QString* error, const QString& why)
+{
+    dlog(QStringLiteral("❌ ") + why);
+    if (error)
+        *error = why;
+    return false;
+}
+
+} // namespace
+
+BankController::BankController(QObject* parent)
+    : Controller(parent)
+    , m_state(new SyncState(this))
+    , m_uploader(new SyncUploader(uploadPlan(), this))
+{
+    connect(m_uploader, &SyncUploader::rowsMarked, this, [this] { fetchBanks(); });
+}
+
+BankController::~BankController() = default;
+
+void BankController::onInit()
+{
+    fetchBanks();
+    syncWithServer();
+}
+
+void BankController::setSearchText(const QString& text)
+{
+    m_searchText = text;
+    emit banksChanged();
+}
+
+QList<BanksModel> BankController::filteredBanks() const
+{
+    const QString q = m_searchText.toLower();
+    QList<BanksModel> out;
+    for (const BanksModel& b : m_banks) {
+        if ((b.bank_name && b.bank_name->toLower().contains(q)) || (b.account_no && b.account_no->contains(q)))
+            out.append(b);
+    }
+    return out;
+}
+
+bool BankController::fetchBanks(QString* error)
+{
+    if (!Session::instance().signedIn())
+        return fail(error, QStringLiteral("Error fetching banks: no signed-in user"));
+    try {
+        const QList<sql::Row> rows = sql::query(
+            QStringLiteral("SELECT * FROM bank_accounts WHERE is_deleted = 0 AND branchId = ? ORDER BY rowid"),
+            {Session::instance().branchId()});
+        QList<BanksModel> list;
+        for (const sql::Row& r : rows)
+            list.append(BanksModel::fromMap(r));
+        m_banks = std::move(list);
+        emit banksChanged();
+        return true;
+    } catch (const std::exception& e) {
+        return fail(error, QStringLiteral("Error fetching banks: ") + sql::describe(e));
+    }
+}
+
+std::optional<BanksModel> BankController::fetchBankById(qint64 id, QString* error)
+{
+    try {
+        const sql::Row row = sql::queryOne(QStringLiteral("SELECT * FROM bank_accounts WHERE id = ? AND is_deleted = 0"), {id});
+        if (row.isEmpty()) {
+            fail(error, QStringLiteral("No bank account with id ") + QString::number(id));
+            return std::nullopt;
+        }
+        return BanksModel::fromMap(row);
+    } catch (const std::exception& e) {
+        fail(error, QStringLiteral("Error reading bank account: ") + sql::describe(e));
+        return std::nullopt;
+    }
+}
+
+void BankController::reloadAfterWrite()
+{
+    QPointer<BankController> self(this);
+    Booking::afterSettle(
+        [self] {
+            if (self && Session::instance().signedIn())
+                self->fetchBanks();
+        },
+        QStringLiteral("reload:bank_accounts"));
+    uploadPendingBanksViaSocket();
+}
+
+bool BankController::updateBankBalanceById(qint64 id, double newBalance, QString* error)
+{
+    const auto balance = Cents::rounded(newBalance);
+    if (!balance)
+        return fail(error, QStringLiteral("Error updating bank balance: the amount is not a number"));
+    try {
+        const int n = sql::exec(QStringLiteral("UPDATE bank_accounts SET amount = ?, sync_status = 'pending', updated_at = ? "
+                                               "WHERE id = ? AND is_deleted = 0"),
+                                {*balance, TimeUtil::nowUtcIso(), id});
+        if (n != 1)
+            return fail(error, QStringLiteral("Error updating bank balance: no live account with id ") + QString::number(id));
+    } catch (const std::exception& e) {
+        return fail(error, QStringLiteral("Error updating bank balance: ") + sql::describe(e));
+    }
+    reloadAfterWrite();
+    return true;
+}
+
+std::optional<double> BankController::changeBankBalanceById(qint64 id, double delta, QString* error)
+{
+    const auto amount = Cents::rounded(delta);
+    if (!amount) {
+        fail(error, QStringLiteral("Error updating bank balance: the amount is not a number"));
+        return std::nullopt;
+    }
+    try {
+        const QList<sql::Row> rows = sql::query(
+            QStringLiteral("UPDATE bank_accounts SET amount = ROUND(COALESCE(amount, 0) + ?, 2), sync_status = 'pending', "
+                           "updated_at = ? WHERE id = ? AND is_deleted = 0 RETURNING amount"),
+            {*amount, TimeUtil::nowUtcIso(), id});
+        if (rows.size() != 1) {
+            // More than one live row under one id would move several balances:
+            // the caller's booking rolls them back.
+            fail(error, QStringLiteral("Error updating bank balance: ")
+                     + (rows.isEmpty() ? QStringLiteral("no live account with id ") : QStringLiteral("several accounts with id "))
+                     + QString::number(id));
+            return std::nullopt;
+        }
+        reloadAfterWrite();
+        return Cents::rounded(Lenient::toDouble(rows.first().value(QStringLiteral("amount")), 0.0));
+    } catch (const std::exception& e) {
+        fail(error, QStringLiteral("Error updating bank balance: ") + sql::describe(e));
+        return std::nullopt;
+    }
+}
+
+bool BankController::addBank(const BanksModel& model, QString* error)
+{
+    BanksModel b = model;
+    const auto amount = Cents::rounded(model.amount);
+    if (!amount)
+        return fail(error, QStringLiteral("Error inserting bank: the amount is not a number"));
+    b.amount = *amount;
+    if (b.id == 0)
+        b.id = UniqueIdGenerator::generate();
+    if (!b.server_id || b.server_id->isEmpty())
+        b.server_id = ServerIdGenerator::generate();
+    if (b.branchId == 0)
+        b.branchId = Session::instance().branchId();
+    if (!b.updated_at || b.updated_at->isEmpty())
+        b.updated_at = TimeUtil::nowUtcIso();
+    try {
+        sql::exec(QStringLiteral("INSERT INTO bank_accounts (id, server_id, branchId, bank_name, account_no, amount, "
+                                 "opening_date, is_deleted, sync_status, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'pending', ?)"),
+                  {b.id, Fields::bind(b.server_id), b.branchId, Fields::bind(b.bank_name), Fields::bind(b.account_no),
+                   b.amount, Fields::bind(b.opening_date), b.is_deleted.value_or(0), Fields::bind(b.updated_at)});
+    } catch (const std::exception& e) {
+        return fail(error, QStringLiteral("Error inserting bank: ") + sql::describe(e));
+    }
+    reloadAfterWrite();
+    return true;
+}
+
+bool BankController::updateBank(const BanksModel& model, QString* error)
+{
+    const auto amount = Cents::rounded(model.amount);
+    if (!amount)
+        return fail(error, QStringLiteral("Error updating bank: the amount is not a number"));
+    try {
+        const int n = sql::exec(
+            QStringLiteral("UPDATE bank_accounts SET bank_name = ?, account_no = ?, amount = ?, opening_date = ?, "
+                           "is_deleted = ?, sync_status = 'pending', updated_at = ? WHERE id = ?"),
+            {Fields::bind(model.bank_name), Fields::bind(model.account_no), *amount, Fields::bind(model.opening_date),
+             model.is_deleted.value_or(0), TimeUtil::nowUtcIso(), model.id});
+        if (n == 0)
+            return fail(error, QStringLiteral("Error updating bank: no account with id ") + QString::number(model.id));
+    } catch (const std::exception& e) {
+        return fail(error, QStringLiteral("Error updating bank: ") + sql::describe(e));
+    }
+    reloadAfterWrite();
+    return true;
+}
+
+bool BankController::deleteBank(qint64 id, QString* error)
+{
+    try {
+        const int n = sql::exec(QStringLiteral("UPDATE bank_accounts SET is_deleted = 1, sync_status = 'pending', "
+                                               "updated_at = ? WHERE id = ? AND is_deleted = 0"),
+                                {TimeUtil::nowUtcIso(), id});
+        if (n == 0)
+            return fail(error, QStringLiteral("Error deleting bank: no live account with id ") + QString::number(id));
+    } catch (const std::exception& e) {
+        return fail(error, QStringLiteral("Error deleting bank: ") + sql::describe(e));
+    }
+    reloadAfterWrite();
+    return true;
+}
+
+// ---- sync ----------------------------------------------------------------
+
+void BankController::syncWithServer(Done done)
+{
+    QPointer<BankController> self(this);
+    MoneySync::syncWithStatus(this, *m_state, downloadPlan(), MoneySync::byPlan(&BankController::mergePlan),
+                              [self] {
+                                  if (self)
+                                      self->fetchBanks();
+                              },
+                              std::move(done));
+}
+
+void BankController::downloadBanksFromServer(Done done)
+{
+    QPointer<BankController> self(this);
+    MoneySync::download(this, downloadPlan(), MoneySync::byPlan(&BankController::mergePlan),
+                        [self] {
+                            if (self)
+                                self->fetchBanks();
+                        },
+                        std::move(done));
+}
+
+void BankController::uploadPendingBanksViaSocket()
+{
+    m_uploader->request();
+}
+
+UploadPlan BankController::uploadPlan()
+{
+    UploadPlan p;
+    p.name = QStringLiteral("bank account");
+    p.namespaceWord = QStringLiteral("banking");
+    p.event = QStringLiteral("syncBankAccount");
+    p.wrapperKey = QStringLiteral("account");
+    p.replyTimeoutMs = 15000;
+    p.table = QStringLiteral("bank_accounts");
+    p.toPayload = [](const sql::Row& row) { return BanksModel::fromMap(row).toUploadPayload(); };
+    return p;
+}
+
+DownloadPlan BankController::downloadPlan()
+{
+    DownloadPlan d;
+    d.name = QStringLiteral("banks");
+    d.path = QStringLiteral("/bank-accounts/get-bank-by-branch/");
+    return d;
+}
+
+MergePlan BankController::mergePlan()
+{
+    MergePlan m;
+    m.name = QStringLiteral("bank");
+    m.table = QStringLiteral("bank_accounts");
+    m.rule = MergePlan::Rule::NewerWins;
+    m.onDeleted = MergePlan::Deleted::MarkLocal;
+    m.keepOnUpdate = {QStringLiteral("id"), QStringLiteral("branchId")};
+    m.toRow = [](const QJsonObject& e) {
+        const QVariantMap map = Fields::fromJson(e);
+        const BanksModel b = BanksModel::fromMap(map);
+        sql::Row r;
+        r.insert(QStringLiteral("id"), b.id);
+        r.insert(QStringLiteral("branchId"), b.branchId ? b.branchId : Session::instance().branchId());
+        r.insert(QStringLiteral("bank_name"), Fields::bind(b.bank_name));
+        r.insert(QStringLiteral("account_no"), Fields::bind(b.account_no));
+        r.insert(QStringLiteral("amount"), Fields::serverAmount(map, "amount"));
+        r.insert(QStringLiteral("opening_date"), Fields::bind(b.opening_date));
+        r.insert(QStringLiteral("is_deleted"), b.is_deleted.value_or(0));
+        r.insert(QStringLiteral("updated_at"), Fields::bind(b.updated_at));
+        return r;
+    };
+    return m;
+}

@@ -1,0 +1,66 @@
+#pragma once
+#include "banking/BanksModel.h"
+#include "banking/MoneySync.h"
+#include "core/Controller.h"
+#include "sync/UploadPlan.h"
+
+#include <QList>
+
+#include <optional>
+
+class SyncState;
+class SyncUploader;
+
+// The branch's bank accounts: the live accounts of the signed-in user's branch,
+// balances set or moved on exactly one live account, synced over REST and the
+// "banking" namespace.
+class BankController : public Controller {
+    Q_OBJECT
+public:
+    using Done = MoneySync::Done;
+
+    explicit BankController(QObject* parent = nullptr);
+    ~BankController() override;
+
+    // Start hook: loads the accounts and downloads the branch's.
+    void onInit() override;
+
+    const QList<BanksModel>& banks() const { return m_banks; }
+    QString searchText() const { return m_searchText; }
+    void setSearchText(const QString& text);
+    // Accounts whose name (any case) or number contains the search text.
+    QList<BanksModel> filteredBanks() const;
+
+    bool fetchBanks(QString* error = nullptr);
+    std::optional<BanksModel> fetchBankById(qint64 id, QString* error = nullptr);
+    // Sets an absolute balance (rounded to cents) on one live account.
+    bool updateBankBalanceById(qint64 id, double newBalance, QString* error = nullptr);
+    // Moves a live account's balance by a signed delta inside the caller's
+    // booking; returns the balance after it.
+    std::optional<double> changeBankBalanceById(qint64 id, double delta, QString* error = nullptr);
+    bool addBank(const BanksModel& model, QString* error = nullptr);
+    bool updateBank(const BanksModel& model, QString* error = nullptr);
+    // Soft delete, pending with a new updated_at, so the deletion is uploaded.
+    bool deleteBank(qint64 id, QString* error = nullptr);
+
+    void syncWithServer(Done done = {});
+    void downloadBanksFromServer(Done done = {});
+    void uploadPendingBanksViaSocket();
+
+    SyncState& syncState() { return *m_state; }
+    SyncUploader& uploader() { return *m_uploader; }
+    static UploadPlan uploadPlan();
+    static DownloadPlan downloadPlan();
+    static MergePlan mergePlan();
+
+signals:
+    void banksChanged();
+
+private:
+    void reloadAfterWrite();
+
+    QList<BanksModel> m_banks;
+    QString m_searchText;
+    SyncState* m_state;
+    SyncUploader* m_uploader;
+};

@@ -1,0 +1,266 @@
+#include "banking/BankLedgerController.h"
+
+#include "banking/Cents.h"
+#include "banking/Fields.h"
+#include "banking/MoneyDates.h"
+#include "core/Booking.h"
+#include "core/Ids.h"
+#include "core/Log.h"
+#include "core/Session.h"
+#include "core/Sql.h"
+#include "core/TimeUtil.h"
+#include "sync/SyncState.h"
+#include "sync/SyncUploader.h"
+
+#include <algorithm>
+
+namespace {
+
+bool fail(QString* error, const QString& why)
+{
+    dlog(QStringLiteral("❌ ") + why);
+    if (error)
+        *error = why;
+    return false;
+}
+
+bool newerFirst(const BankLedgerModel& a, const BankLedgerModel& b)
+{
+    return a.orderKey() > b.orderKey();
+}
+
+} // namespace
+
+BankLedgerController::BankLedgerController(QObject* parent)
+    : Controller(parent)
+    , m_state(new SyncState(this))
+    , m_uploader(new SyncUploader(uploadPlan(), this))
+{
+    connect(m_uploader, &SyncUploader::rowMarked, this, &BankLedgerController::onRowMarked);
+}
+
+BankLedgerController::~BankLedgerController() = default;
+
+void BankLedgerController::onInit()
+{
+    syncBankLedgersWithServer();
+}
+
+bool BankLedgerController::addLedger(const BankLedgerModel& model, QString* error)
+{
+    BankLedgerModel row = model;
+    const auto amount = Cents::rounded(model.amount);
+    const auto balance = Cents::rounded(model.balance);
+    if (!amount || !balance)
+        return fail(error, QStringLiteral("Error adding ledger: an amount is not a number"));
+    if (!row.bank_account_id)
+        return fail(error, QStringLiteral("Error adding ledger: no bank account"));
+    row.amount = *amount;
+    row.balance = *balance;
+    if (row.id == 0)
+        row.id = UniqueIdGenerator::generate();
+    if (!row.server_id || row.server_id->isEmpty())
+        row.server_id = ServerIdGenerator::generate();
+    if (row.branchId == 0)
+        row.branchId = Session::instance().branchId();
+    row.sync_status = QStringLiteral("pending");
+    row.updated_at = TimeUtil::nowUtcIso();
+    try {
+        sql::exec(QStringLiteral("INSERT INTO bank_ledger (id, server_id, branchId, bank_account_id, transaction_type, "
+                                 "amount, balance, description, transaction_date, transaction_time, is_deleted, "
+                                 "sync_status, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'pending', ?)"),
+                  {row.id, Fields::bind(row.server_id), row.branchId, Fields::bind(row.bank_account_id),
+                   row.transaction_type, row.amount, row.balance, row.description, row.transaction_date,
+                   row.transaction_time, row.is_deleted, row.updated_at});
+    } catch (const std::exception& e) {
+        return fail(error, QStringLiteral("Error adding ledger: ") + sql::describe(e));
+    }
+    row.transaction_type = row.transaction_type.toLower(); // as it reads back
+    QPointer<BankLedgerController> self(this);
+    Booking::afterCommit([self, row] {
+        if (!self || self->m_account != row.bank_account_id || row.is_deleted != 0)
+            return;
+        self->m_ledgers.insert(std::lower_bound(self->m_ledgers.begin(), self->m_ledgers.end(), row, newerFirst), row);
+        if (self->passesDates(row))
+            self->m_filtered.insert(std::lower_bound(self->m_filtered.begin(), self->m_filtered.end(), row, newerFirst), row);
+        emit self->ledgersChanged();
+    });
+    uploadPendingBanksViaSocket();
+    return true;
+}
+
+bool BankLedgerController::fetchLedgerByBankId(qint64 bankId, QString* error)
+{
+    m_loading = true;
+    bool ok = true;
+    try {
+        const QList<sql::Row> rows = sql::query(
+            QStringLiteral("SELECT * FROM bank_ledger WHERE bank_account_id = ? AND is_deleted = 0"), {bankId});
+        QList<std::pair<QString, BankLedgerModel>> keyed;
+        keyed.reserve(rows.size());
+        for (const sql::Row& r : rows) {
+            BankLedgerModel m = BankLedgerModel::fromJson(r);
+            keyed.append({m.orderKey(), std::move(m)});
+        }
+        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        QList<BankLedgerModel> list;
+        list.reserve(keyed.size());
+        for (auto& k : keyed)
+            list.append(std::move(k.second));
+        m_ledgers = std::move(list);
+        m_account = bankId;
+        m_loading = false;
+        applyDateFilters(m_from, m_to);
+    } catch (const std::exception& e) {
+        ok = fail(error, QStringLiteral("Error fetching ledger: ") + sql::describe(e));
+    }
+    m_loading = false;
+    return ok;
+}
+
+bool BankLedgerController::passesDates(const BankLedgerModel& row) const
+{
+    if (!m_from && !m_to)
+        return true;
+    const QDate d = MoneyDates::parseDay(row.transaction_date);
+    if (!d.isValid())
+        return false;
+    return !(m_from && d < *m_from) && !(m_to && d > *m_to);
+}
+
+void BankLedgerController::applyDateFilters(const std::optional<QDate>& from, const std::optional<QDate>& to)
+{
+    m_from = from;
+    m_to = to;
+    QList<BankLedgerModel> out;
+    for (const BankLedgerModel& r : std::as_const(m_ledgers)) {
+        if (passesDates(r))
+            out.append(r);
+    }
+    m_filtered = std::move(out);
+    emit ledgersChanged();
+}
+
+void BankLedgerController::clearDateFilters()
+{
+    applyDateFilters(std::nullopt, std::nullopt);
+}
+
+bool BankLedgerController::deleteLedger(qint64 id, QString* error)
+{
+    try {
+        const int n = sql::exec(QStringLiteral("UPDATE bank_ledger SET is_deleted = 1, sync_status = 'pending', "
+                                               "updated_at = ? WHERE id = ? AND is_deleted = 0"),
+                                {TimeUtil::nowUtcIso(), id});
+        if (n == 0)
+            return fail(error, QStringLiteral("Error deleting ledger: no live row with id ") + QString::number(id));
+    } catch (const std::exception& e) {
+        return fail(error, QStringLiteral("Error deleting ledger: ") + sql::describe(e));
+    }
+    QPointer<BankLedgerController> self(this);
+    Booking::afterSettle([self] {
+        if (self)
+            self->reloadShown();
+    });
+    uploadPendingBanksViaSocket();
+    return true;
+}
+
+void BankLedgerController::reloadShown()
+{
+    if (m_account)
+        fetchLedgerByBankId(*m_account);
+}
+
+void BankLedgerController::onRowMarked(const QVariant& id)
+{
+    const qint64 key = id.toLongLong();
+    bool shown = false;
+    for (QList<BankLedgerModel>* list : {&m_ledgers, &m_filtered}) {
+        for (BankLedgerModel& r : *list) {
+            if (r.id == key) {
+                r.sync_status = QStringLiteral("synced");
+                shown = true;
+            }
+        }
+    }
+    if (shown)
+        emit ledgersChanged();
+}
+
+// ---- sync ----------------------------------------------------------------
+
+void BankLedgerController::syncBankLedgersWithServer(Done done)
+{
+    QPointer<BankLedgerController> self(this);
+    MoneySync::syncWithStatus(this, *m_state, downloadPlan(), MoneySync::byPlan(&BankLedgerController::mergePlan),
+                              [self] {
+                                  if (self)
+                                      self->reloadShown();
+                              },
+                              [self, done](bool ok, const QString& why) {
+                                  if (self && !ok)
+                                      emit self->syncFailed(QStringLiteral("Sync failed: ") + why);
+                                  if (done)
+                                      done(ok, why);
+                              });
+}
+
+void BankLedgerController::uploadPendingBanksViaSocket()
+{
+    m_uploader->request();
+}
+
+UploadPlan BankLedgerController::uploadPlan()
+{
+    UploadPlan p;
+    p.name = QStringLiteral("bank ledger");
+    p.namespaceWord = QStringLiteral("bankLedgers");
+    p.event = QStringLiteral("syncBankLedger");
+    p.wrapperKey = QStringLiteral("ledger");
+    p.replyTimeoutMs = 10000;
+    p.table = QStringLiteral("bank_ledger");
+    p.toPayload = [](const sql::Row& row) { return BankLedgerModel::fromJson(row).toUploadPayload(); };
+    return p;
+}
+
+DownloadPlan BankLedgerController::downloadPlan()
+{
+    DownloadPlan d;
+    d.name = QStringLiteral("bank ledgers");
+    d.path = QStringLiteral("/bank-ledger/bankLedger-by-branch/");
+    return d;
+}
+
+MergePlan BankLedgerController::mergePlan()
+{
+    MergePlan m;
+    m.name = QStringLiteral("bank ledger");
+    m.table = QStringLiteral("bank_ledger");
+    m.rule = MergePlan::Rule::ChangedOrNewer;
+    m.onDeleted = MergePlan::Deleted::StoreFlag;
+    m.matchOneRow = true;
+    m.keepOnUpdate = {QStringLiteral("id"), QStringLiteral("branchId")};
+    m.compareColumns = {QStringLiteral("bank_account_id"), QStringLiteral("transaction_type"), QStringLiteral("amount"),
+                        QStringLiteral("balance"), QStringLiteral("description"), QStringLiteral("transaction_date"),
+                        QStringLiteral("transaction_time"), QStringLiteral("is_deleted")};
+    m.compareIgnoringCase = {QStringLiteral("transaction_type")};
+    m.toRow = [](const QJsonObject& e) {
+        const QVariantMap map = Fields::fromJson(e);
+        const BankLedgerModel l = BankLedgerModel::fromJson(map);
+        sql::Row r;
+        r.insert(QStringLiteral("id"), l.id);
+        r.insert(QStringLiteral("branchId"), l.branchId ? l.branchId : Session::instance().branchId());
+        r.insert(QStringLiteral("bank_account_id"), l.bank_account_id.value_or(0));
+        r.insert(QStringLiteral("transaction_type"), l.transaction_type);
+        r.insert(QStringLiteral("amount"), Fields::serverAmount(map, "amount"));
+        r.insert(QStringLiteral("balance"), Fields::serverAmount(map, "balance"));
+        r.insert(QStringLiteral("description"), l.description);
+        r.insert(QStringLiteral("transaction_date"), l.transaction_date);
+        r.insert(QStringLiteral("transaction_time"), l.transaction_time);
+        r.insert(QStringLiteral("is_deleted"), l.is_deleted);
+        r.insert(QStringLiteral("updated_at"), Fields::text(map, "updated_at", QString()));
+        return r;
+    };
+    return m;
+}

@@ -1,0 +1,50 @@
+#include "banking/BanksModel.h"
+
+#include "banking/Cents.h"
+#include "banking/Fields.h"
+#include "core/Lenient.h"
+#include "core/TimeUtil.h"
+
+BanksModel BanksModel::fromMap(const QVariantMap& map)
+{
+    BanksModel m;
+    m.id = Lenient::parseInt(map.value(QStringLiteral("id"))).value_or(0);
+    m.server_id = Fields::text(map, "server_id");
+    m.branchId = Lenient::parseInt(map.value(QStringLiteral("branchId"))).value_or(0);
+    m.bank_name = Fields::text(map, "bank_name");
+    m.account_no = Fields::text(map, "account_no");
+    m.amount = Lenient::toDouble(map.value(QStringLiteral("amount"))).value_or(0.0);
+    m.opening_date = Fields::text(map, "opening_date");
+    m.is_deleted = Lenient::parseInt(map.value(QStringLiteral("is_deleted")));
+    m.sync_status = Fields::text(map, "sync_status");
+    m.updated_at = Fields::text(map, "updated_at");
+    return m;
+}
+
+QVariantMap BanksModel::toMap() const
+{
+    using Fields::bind;
+    return {{QStringLiteral("id"), id},
+            {QStringLiteral("server_id"), bind(server_id)},
+            {QStringLiteral("branchId"), branchId},
+            {QStringLiteral("bank_name"), bind(bank_name)},
+            {QStringLiteral("account_no"), bind(account_no)},
+            {QStringLiteral("amount"), amount},
+            {QStringLiteral("opening_date"), bind(opening_date)},
+            {QStringLiteral("is_deleted"), bind(is_deleted)},
+            {QStringLiteral("sync_status"), bind(sync_status)},
+            {QStringLiteral("updated_at"), bind(updated_at)}};
+}
+
+QJsonObject BanksModel::toUploadPayload() const
+{
+    return {{QStringLiteral("id"), QString::number(id)},
+            {QStringLiteral("branchId"), QString::number(branchId)},
+            {QStringLiteral("bank_name"), bank_name.value_or(QString())},
+            {QStringLiteral("account_no"), account_no.value_or(QString())},
+            {QStringLiteral("amount"), Cents::shortestText(amount)},
+            {QStringLiteral("opening_date"), opening_date.value_or(QString())},
+            {QStringLiteral("server_id"), server_id.value_or(QString())},
+            {QStringLiteral("updated_at"), TimeUtil::nowUtcIso()},
+            {QStringLiteral("is_deleted"), QString::number(is_deleted.value_or(0))}};
+}

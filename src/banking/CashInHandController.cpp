@@ -1,0 +1,250 @@
+#include "banking/CashInHandController.h"
+
+#include "banking/Cents.h"
+#include "banking/Fields.h"
+#include "core/Booking.h"
+#include "core/Ids.h"
+#include "core/Log.h"
+#include "core/Registry.h"
+#include "core/Session.h"
+#include "core/Sql.h"
+#include "core/TimeUtil.h"
+#include "sync/SyncState.h"
+#include "sync/SyncUploader.h"
+
+#include <QJsonArray>
+
+namespace {
+
+const QString kFirstRow = QStringLiteral("SELECT * FROM cash_in_hand ORDER BY rowid LIMIT 1");
+
+bool fail(QString* error, const QString& why)
+{
+    dlog(QStringLiteral("❌ ") + why);
+    if (error)
+        *error = why;
+    return false;
+}
+
+} // namespace
+
+CashInHandController::CashInHandController(QObject* parent)
+    : Controller(parent)
+    , m_state(new SyncState(this))
+    , m_uploader(new SyncUploader(uploadPlan(), this))
+{
+    connect(m_uploader, &SyncUploader::rowsMarked, this, &CashInHandController::reload);
+}
+
+CashInHandController::~CashInHandController() = default;
+
+CashInHandController* CashInHandController::to()
+{
+    return Registry::find<CashInHandController>();
+}
+
+void CashInHandController::onInit()
+{
+    initializeCashInHand();
+    syncWithServer();
+}
+
+bool CashInHandController::initializeCashInHand(QString* error)
+{
+    try {
+        sql::Row row = sql::queryOne(kFirstRow);
+        if (row.isEmpty()) {
+            if (!Session::instance().signedIn())
+                return fail(error, QStringLiteral("Error initializing cash in hand: no signed-in user"));
+            CashInHandModel zero;
+            zero.server_id = ServerIdGenerator::generate();
+            zero.branchId = Session::instance().branchId();
+            zero.sync_status = QStringLiteral("synced");
+            sql::exec(QStringLiteral("INSERT INTO cash_in_hand (server_id, branchId, cash_in_hand, sync_status) "
+                                     "VALUES (?, ?, 0, 'synced')"),
+                      {zero.server_id, zero.branchId});
+            row = zero.toMap();
+        }
+        m_cash = CashInHandModel::fromMap(row);
+        emit cashInHandChanged();
+        return true;
+    } catch (const std::exception& e) {
+        return fail(error, QStringLiteral("Error initializing cash in hand: ") + sql::describe(e));
+    }
+}
+
+std::optional<double> CashInHandController::getCurrentCashInHand(QString* error)
+{
+    if (!m_cash && !initializeCashInHand(error))
+        return std::nullopt;
+    return m_cash->cash_in_hand;
+}
+
+std::optional<double> CashInHandController::updateCashInHand(double delta, QString* error)
+{
+    const auto amount = Cents::rounded(delta);
+    if (!amount) {
+        fail(error, QStringLiteral("Error updating cash: the amount is not a number"));
+        return std::nullopt;
+    }
+    dlog(QStringLiteral("cash is updating by ") + Cents::shortestText(*amount));
+    try {
+        sql::Row row = sql::queryOne(
+            QStringLiteral("UPDATE cash_in_hand SET cash_in_hand = ROUND(COALESCE(cash_in_hand, 0) + ?, 2), "
+                           "sync_status = 'pending' WHERE rowid = (SELECT MIN(rowid) FROM cash_in_hand) "
+                           "RETURNING server_id, branchId, cash_in_hand, sync_status"),
+            {*amount});
+        if (row.isEmpty()) {
+            // An emptied table: the movement makes the record rather than vanish.
+            if (!Session::instance().signedIn()) {
+                fail(error, QStringLiteral("Error updating cash: no record and no signed-in user"));
+                return std::nullopt;
+            }
+            row = sql::queryOne(QStringLiteral("INSERT INTO cash_in_hand (server_id, branchId, cash_in_hand, sync_status) "
+                                               "VALUES (?, ?, ?, 'pending') "
+                                               "RETURNING server_id, branchId, cash_in_hand, sync_status"),
+                                {ServerIdGenerator::generate(), Session::instance().branchId(), *amount});
+        }
+        const CashInHandModel after = CashInHandModel::fromMap(row);
+        QPointer<CashInHandController> self(this);
+        Booking::afterSettle(
+            [self] {
+                if (self)
+                    self->reload();
+            },
+            QStringLiteral("reload:cash_in_hand"));
+        uploadPendingCashInHandViaSocket();
+        return Cents::rounded(after.cash_in_hand);
+    } catch (const std::exception& e) {
+        fail(error, QStringLiteral("Error updating cash: ") + sql::describe(e));
+        return std::nullopt;
+    }
+}
+
+void CashInHandController::reload()
+{
+    try {
+        const sql::Row row = sql::queryOne(kFirstRow);
+        if (!row.isEmpty())
+            m_cash = CashInHandModel::fromMap(row);
+        emit cashInHandChanged();
+    } catch (const std::exception& e) {
+        dlog(QStringLiteral("❌ Error reading cash in hand: ") + sql::describe(e));
+    }
+}
+
+// ---- sync ----------------------------------------------------------------
+
+void CashInHandController::syncWithServer(Done done)
+{
+    QPointer<CashInHandController> self(this);
+    MoneySync::syncWithStatus(
+        this, *m_state, downloadPlan(),
+        [self](const QJsonValue& data, QString& why) { return self && self->mergeDownloaded(data, why); },
+        [self] {
+            if (self)
+                self->initializeCashInHand();
+        },
+        std::move(done));
+}
+
+void CashInHandController::downloadCashInHandFromServer(Done done)
+{
+    QPointer<CashInHandController> self(this);
+    MoneySync::download(
+        this, downloadPlan(),
+        [self](const QJsonValue& data, QString& why) { return self && self->mergeDownloaded(data, why); },
+        [self] {
+            if (self)
+                self->initializeCashInHand();
+        },
+        std::move(done));
+}
+
+bool CashInHandController::mergeDownloaded(const QJsonValue& data, QString& why)
+{
+    QJsonArray records;
+    if (data.isArray())
+        records = data.toArray();
+    else if (data.isObject())
+        records.append(data);
+    dlog(QStringLiteral("Received ") + QString::number(records.size()) + QStringLiteral(" cash in hand records"));
+    return Booking::run(
+        [&](QString& error) {
+            for (const QJsonValue& v : std::as_const(records)) {
+                if (!v.isObject())
+                    continue;
+                const QVariantMap map = Fields::fromJson(v.toObject());
+                try {
+                    CashInHandModel m = CashInHandModel::fromMap(map);
+                    m.cash_in_hand = Fields::serverAmount(map, "cash_in_hand");
+                    if (m.server_id.isEmpty())
+                        continue;
+                    if (!upsertCashInHand(m, &error))
+                        return false;
+                } catch (const Fields::Unreadable& e) {
+                    dlog(QStringLiteral("⚠️ Skipping cash in hand record: ") + QString::fromUtf8(e.what()));
+                }
+            }
+            return true;
+        },
+        &why);
+}
+
+bool CashInHandController::upsertCashInHand(const CashInHandModel& model, QString* error)
+{
+    try {
+        const sql::Row local = sql::queryOne(kFirstRow);
+        if (!local.isEmpty() && local.value(QStringLiteral("sync_status")).toString() == QLatin1String("pending")) {
+            dlog(QStringLiteral("⚠️ Cash in hand has an unsent change; the server's record waits"));
+            return true;
+        }
+        const auto balance = Cents::rounded(model.cash_in_hand).value_or(0.0);
+        const QString localSid = local.value(QStringLiteral("server_id")).toString();
+        if (!local.isEmpty() && localSid != model.server_id)
+            sql::exec(QStringLiteral("DELETE FROM cash_in_hand WHERE server_id = ?"), {localSid});
+        sql::exec(QStringLiteral("INSERT INTO cash_in_hand (server_id, branchId, cash_in_hand, sync_status) "
+                                 "VALUES (?, ?, ?, 'synced') ON CONFLICT(server_id) DO UPDATE SET "
+                                 "branchId = excluded.branchId, cash_in_hand = excluded.cash_in_hand, "
+                                 "sync_status = 'synced' WHERE cash_in_hand.sync_status <> 'pending'"),
+                  {model.server_id, model.branchId, balance});
+        return true;
+    } catch (const std::exception& e) {
+        return fail(error, QStringLiteral("Error upserting cash in hand: ") + sql::describe(e));
+    }
+}
+
+void CashInHandController::uploadPendingCashInHandViaSocket()
+{
+    m_uploader->request();
+}
+
+UploadPlan CashInHandController::uploadPlan()
+{
+    UploadPlan p;
+    p.name = QStringLiteral("cash in hand");
+    p.namespaceWord = QStringLiteral("cashinhand");
+    p.event = QStringLiteral("syncCashInHand");
+    p.wrapperKey = QStringLiteral("entries");
+    p.replyTimeoutMs = 15000;
+    p.table = QStringLiteral("cash_in_hand");
+    p.keyColumn = QStringLiteral("server_id");
+    p.updatedAtColumn.clear(); // the table has none
+    p.toPayload = [](const sql::Row& row) {
+        const CashInHandModel m = CashInHandModel::fromMap(row);
+        return QJsonObject{{QStringLiteral("server_id"), m.server_id},
+                           {QStringLiteral("branchId"), QString::number(m.branchId)},
+                           {QStringLiteral("cash_in_hand"), Cents::shortestText(m.cash_in_hand)},
+                           {QStringLiteral("updated_at"), TimeUtil::nowLocalIso()}};
+    };
+    return p;
+}
+
+DownloadPlan CashInHandController::downloadPlan()
+{
+    DownloadPlan d;
+    d.name = QStringLiteral("cash in hand");
+    d.path = QStringLiteral("/cash-in-hand/by-branchId/");
+    d.data = DownloadPlan::Data::Any;
+    return d;
+}

@@ -1,0 +1,38 @@
+#include "banking/Fields.h"
+
+#include "banking/Cents.h"
+#include "core/Lenient.h"
+
+namespace Fields {
+
+QVariantMap fromJson(const QJsonObject& o)
+{
+    QVariantMap m;
+    for (auto it = o.begin(); it != o.end(); ++it)
+        m.insert(it.key(), Lenient::fromJson(it.value()));
+    return m;
+}
+
+std::optional<QString> text(const QVariantMap& m, const char* key)
+{
+    return Lenient::toText(m.value(QString::fromLatin1(key)));
+}
+
+QString text(const QVariantMap& m, const char* key, const QString& fallback)
+{
+    return text(m, key).value_or(fallback);
+}
+
+double serverAmount(const QVariantMap& m, const char* key)
+{
+    const QVariant v = m.value(QString::fromLatin1(key));
+    if (!v.isValid() || v.isNull())
+        return 0.0;
+    const auto d = Lenient::parseDouble(v);
+    const auto r = d ? Cents::rounded(*d) : std::nullopt;
+    if (!r)
+        throw Unreadable(QStringLiteral("unreadable %1: %2").arg(QString::fromLatin1(key), v.toString()).toStdString());
+    return *r;
+}
+
+} // namespace Fields

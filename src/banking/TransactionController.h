@@ -1,0 +1,66 @@
+#pragma once
+#include "banking/MoneySync.h"
+#include "banking/TransactionModel.h"
+#include "core/Controller.h"
+#include "sync/UploadPlan.h"
+
+#include <QDateTime>
+#include <QList>
+
+#include <optional>
+
+class SyncState;
+class SyncUploader;
+
+// The transaction journal: every row of every branch, a filtered and sorted view
+// for the transactions screen and its report, synced over REST and the
+// "transection" namespace.
+class TransactionController : public Controller {
+    Q_OBJECT
+public:
+    using Done = MoneySync::Done;
+
+    explicit TransactionController(QObject* parent = nullptr);
+    ~TransactionController() override;
+
+    // Start hook: loads, uploads pending rows, downloads the branch's.
+    void onInit() override;
+
+    const QList<TransactionModel>& transections() const { return m_rows; }
+
+    QString searchText;
+    QString selectedPeriod = QStringLiteral("All"); // "Today", "This Week", ...
+    QString selectedType = QStringLiteral("All");
+    std::optional<QDateTime> startDate;
+    std::optional<QDateTime> endDate;
+
+    // Stores a new pending row (an id and a server_id of its own when it has
+    // none; amounts rounded to cents). A server_id already stored fails.
+    bool addTransection(const TransactionModel& model, QString* error = nullptr);
+    bool fetchTransections(QString* error = nullptr);
+    // The rows that pass the search, type, date and period filters, newest date
+    // first (then id); rows marked deleted and rows whose date doesn't read are left out.
+    QList<TransactionModel> filteredTransections() const;
+    // "MM-dd-yyyy" as local midnight, else ISO-8601; invalid when neither reads.
+    static QDateTime parseCustomDate(const QString& text);
+
+    void syncWithServer(Done done = {});
+    void downloadTransactionsFromServer(Done done = {});
+    void uploadPendingTransectionsViaSocket();
+
+    SyncState& syncState() { return *m_state; }
+    SyncUploader& uploader() { return *m_uploader; }
+    static UploadPlan uploadPlan();
+    static DownloadPlan downloadPlan();
+    static MergePlan mergePlan();
+
+signals:
+    void transectionsChanged();
+
+private:
+    void onRowMarked(const QVariant& id);
+
+    QList<TransactionModel> m_rows;
+    SyncState* m_state;
+    SyncUploader* m_uploader;
+};

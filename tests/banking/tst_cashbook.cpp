@@ -1,0 +1,146 @@
+#include "MoneyFixtures.h"
+
+#include "banking/CashFlowController.h"
+
+using namespace fixtures;
+using namespace money;
+
+// The cash book's lists: order, filter, closing balances and totals.
+class TestCashBook : public QObject {
+    Q_OBJECT
+
+    static QString day(int daysAgo) { return QDate::currentDate().addDays(-daysAgo).toString("MM-dd-yyyy"); }
+    static void addFlow(qint64 id, const QString& date, const QString& time, double balance, double in = 0,
+                        double out = 0, const QString& description = "Sale", qint64 branch = 7)
+    {
+        sql::exec("INSERT INTO cash_flow (id, server_id, branchId, cash_in_hand, description, cash_in, cash_out, date, "
+                  "time, updated_at, sync_status, is_deleted) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, '', 'synced', 0)",
+                  {id, QString(QStringLiteral("f-") + QString::number(id)), branch, balance, description, in, out, date, time});
+    }
+    static QList<qint64> ids(const QList<CashFlowModel>& rows)
+    {
+        QList<qint64> out;
+        for (const CashFlowModel& r : rows)
+            out << r.id;
+        return out;
+    }
+
+private slots:
+    void init()
+    {
+        TestEnv::freshDatabase();
+        signIn();
+    }
+
+    void orderReadsDayThenTimeWithItsMarkThenId()
+    {
+        addFlow(1, "12-31-2024", "11:00:00 PM", 1);
+        addFlow(2, "01-05-2025", "12:30:00 PM", 2);
+        addFlow(3, "01-05-2025", "01:15:00 PM", 3);
+        addFlow(4, "01-05-2025", "09:00:00 AM", 4);
+        addFlow(5, "01-05-2025", "09:00:00 AM", 5);
+        addFlow(6, "", "09:00:00 AM", 6);
+        CashFlowController flows;
+        QVERIFY(flows.fetchCashFlows());
+        QCOMPARE(ids(flows.cashFlows()), (QList<qint64>{3, 2, 5, 4, 1, 6}));
+        QCOMPARE(ids(flows.filteredCashFlows()), (QList<qint64>{3, 2, 5, 4, 1})); // an unreadable day is never shown
+    }
+
+    // Today's closing balance is the one after 01:15 PM, not after 12:30 PM.
+    void closingBalances()
+    {
+        addFlow(1, day(0), "09:15:00 AM", 500);
+        addFlow(2, day(0), "01:15:00 PM", 400);
+        addFlow(3, day(0), "12:30:00 PM", 650);
+        addFlow(4, day(1), "11:00:00 PM", 300);
+        addFlow(5, QDate::currentDate().addYears(-1).toString("MM-dd-yyyy"), "10:00:00 AM", 90);
+        CashFlowController flows;
+        QVERIFY(flows.fetchCashFlows());
+        QCOMPARE(flows.periodBalances().value("today"), 400.0);
+        QCOMPARE(flows.periodBalances().value("yesterday"), 300.0);
+        QCOMPARE(flows.periodBalances().value("yearly"), 400.0);
+        QCOMPARE(flows.periodBalances().value("monthly"), 400.0);
+        QVERIFY(flows.periodBalances().contains("monthly"));
+    }
+
+    void noRowsGiveZeroBalances()
+    {
+        CashFlowController flows;
+        QVERIFY(flows.fetchCashFlows());
+        QCOMPARE(flows.periodBalances().size(), 4);
+        QCOMPARE(flows.periodBalances().value("yearly"), 0.0);
+    }
+
+    void filter_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QVariant>("start");
+        QTest::addColumn<QVariant>("end");
+        QTest::addColumn<QList<qint64>>("expected");
+        const QDateTime mon = QDateTime(QDate(2025, 1, 6), QTime(0, 0));
+        QTest::newRow("everything") << "" << QVariant() << QVariant() << QList<qint64>{3, 2, 1};
+        QTest::newRow("description in any case") << "RENT" << QVariant() << QVariant() << QList<qint64>{2};
+        QTest::newRow("branch digits") << "17" << QVariant() << QVariant() << QList<qint64>{3};
+        QTest::newRow("one day at midnight") << "" << QVariant(mon) << QVariant(mon) << QList<qint64>{2};
+        QTest::newRow("start in the afternoon keeps the day") << "" << QVariant(mon.addSecs(15 * 3600)) << QVariant()
+                                                             << QList<qint64>{3, 2};
+        QTest::newRow("end in the afternoon lets the next day in") << "" << QVariant() << QVariant(mon.addSecs(15 * 3600))
+                                                                  << QList<qint64>{3, 2, 1};
+    }
+    void filter()
+    {
+        QFETCH(QString, search);
+        QFETCH(QVariant, start);
+        QFETCH(QVariant, end);
+        QFETCH(QList<qint64>, expected);
+        addFlow(1, "01-05-2025", "10:00:00 AM", 100, 100, 0, "Sale");
+        addFlow(2, "01-06-2025", "10:00:00 AM", 50, 0, 50, "Shop rent");
+        addFlow(3, "01-07-2025", "10:00:00 AM", 75, 25.5, 0, "Sale", 17);
+        CashFlowController flows;
+        QVERIFY(flows.fetchCashFlows());
+        flows.setSearchText(search);
+        flows.setStartDate(start.isValid() ? std::optional<QDateTime>(start.toDateTime()) : std::nullopt);
+        flows.setEndDate(end.isValid() ? std::optional<QDateTime>(end.toDateTime()) : std::nullopt);
+        QCOMPARE(ids(flows.filteredCashFlows()), expected);
+        flows.resetFilters();
+        QCOMPARE(flows.filteredCashFlows().size(), 3);
+    }
+
+    void totalsInCents()
+    {
+        addFlow(1, "01-05-2025", "10:00:00 AM", 0, 0.1, 0);
+        addFlow(2, "01-05-2025", "11:00:00 AM", 0, 0.2, 0.05);
+        addFlow(3, "01-06-2025", "10:00:00 AM", 0, 0, 10);
+        CashFlowController flows;
+        QVERIFY(flows.fetchCashFlows());
+        QCOMPARE(flows.totalCashIn(), 0.3);
+        QCOMPARE(flows.totalCashOut(), 10.05);
+        QCOMPARE(flows.netCashFlow(), -9.75);
+        flows.setSearchText("nothing like it");
+        QCOMPARE(flows.totalCashIn(), 0.0);
+    }
+
+    // A new row takes its place in the lists without a reload.
+    void addedRowTakesItsPlace()
+    {
+        addFlow(1, "01-05-2025", "10:00:00 AM", 100);
+        addFlow(2, "01-07-2025", "10:00:00 AM", 100);
+        CashFlowController flows;
+        QVERIFY(flows.fetchCashFlows());
+        CashFlowModel row;
+        row.id = 3;
+        row.date = "01-06-2025";
+        row.time = "08:00:00 PM";
+        row.cash_in = 5;
+        row.cash_in_hand = 105;
+        QVERIFY(flows.addCashFlow(row));
+        QCOMPARE(ids(flows.cashFlows()), (QList<qint64>{2, 3, 1}));
+        QCOMPARE(ids(flows.filteredCashFlows()), (QList<qint64>{2, 3, 1}));
+        QCOMPARE(sql::scalar("SELECT sync_status FROM cash_flow WHERE id = 3").toString(), QStringLiteral("pending"));
+        QVERIFY(flows.softDeleteCashFlow(3));
+        QCOMPARE(ids(flows.cashFlows()), (QList<qint64>{2, 1}));
+    }
+};
+
+DIRU_TEST_MAIN(TestCashBook)
+#include "tst_cashbook.moc"

@@ -1,0 +1,278 @@
+#include "MoneyFixtures.h"
+
+#include "banking/BankLedgerController.h"
+#include "banking/Cents.h"
+#include "banking/CashInHandController.h"
+#include "banking/MoneyPostings.h"
+#include "core/Booking.h"
+#include "core/OfflineDB.h"
+#include "core/Registry.h"
+
+#include <QProcess>
+#include <QThread>
+
+#include <cmath>
+
+using namespace fixtures;
+using namespace money;
+
+// The postings every booking calls: signed deltas applied by SQLite, the
+// balance after them recorded in the row, all or nothing inside a booking.
+class TestPostings : public QObject {
+    Q_OBJECT
+
+    TestSyncServer server;
+
+    static bool childMode() { return qEnvironmentVariableIsSet("DIRU_CRASH_DIR"); }
+
+    static CashFlowModel flow(double in, double out)
+    {
+        CashFlowModel f;
+        f.description = QStringLiteral("Cash sale");
+        f.cash_in = in;
+        f.cash_out = out;
+        f.date = QStringLiteral("01-05-2026");
+        f.time = QStringLiteral("10:00:00 AM");
+        return f;
+    }
+    static BankLedgerModel ledger(double amount, const QString& type = QStringLiteral("credit"))
+    {
+        BankLedgerModel l;
+        l.transaction_type = type;
+        l.amount = amount;
+        l.description = QStringLiteral("Deposit");
+        l.transaction_date = QStringLiteral("01-05-2026");
+        l.transaction_time = QStringLiteral("10:00:00 AM");
+        return l;
+    }
+    static TransactionModel journalRow(const QString& sid)
+    {
+        TransactionModel t;
+        t.type = QStringLiteral("Customer Payment");
+        t.entity_type = QStringLiteral("Cash");
+        t.entity_name = QStringLiteral("Payment from Ali");
+        t.cash_in = 100;
+        t.date = QStringLiteral("01-05-2026");
+        t.server_id = sid;
+        return t;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (!childMode())
+            QVERIFY2(server.start(), qPrintable(server.errorString()));
+    }
+    void init()
+    {
+        if (childMode())
+            return;
+        freshStart(server);
+        signIn();
+    }
+
+    // ---- cash ------------------------------------------------------------------
+
+    void cashChanges_data()
+    {
+        QTest::addColumn<QVariant>("start"); // null: an empty table
+        QTest::addColumn<double>("delta");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<double>("after");
+        QTest::newRow("received") << QVariant(100.0) << 250.0 << true << 350.0;
+        QTest::newRow("paid below zero") << QVariant(100.0) << -400.0 << true << -300.0;
+        QTest::newRow("empty table makes the record") << QVariant() << 50.0 << true << 50.0;
+        QTest::newRow("cents: 0.1 + 0.2") << QVariant(0.1) << 0.2 << true << 0.3;
+        QTest::newRow("half a cent away from zero") << QVariant(0.0) << -1.005 << true << -1.01;
+        QTest::newRow("not a number") << QVariant(100.0) << double(NAN) << false << 100.0;
+        QTest::newRow("infinite") << QVariant(100.0) << double(INFINITY) << false << 100.0;
+    }
+    void cashChanges()
+    {
+        QFETCH(QVariant, start);
+        QFETCH(double, delta);
+        QFETCH(bool, ok);
+        QFETCH(double, after);
+        if (start.isValid())
+            setCash(start.toDouble());
+        const MoneyPostings::Posted p = MoneyPostings::cash(delta, flow(std::fabs(delta), 0));
+        QCOMPARE(p.ok(), ok);
+        QCOMPARE(count("cash_in_hand"), start.isValid() || ok ? 1 : 0);
+        if (count("cash_in_hand"))
+            QCOMPARE(scalarReal("SELECT cash_in_hand FROM cash_in_hand"), after);
+        QCOMPARE(count("cash_flow"), ok ? 1 : 0);
+        if (ok) {
+            QCOMPARE(p.balance.value(), after);
+            QCOMPARE(scalarReal("SELECT cash_in_hand FROM cash_flow"), after);
+            QCOMPARE(sql::scalar("SELECT sync_status FROM cash_in_hand").toString(), QStringLiteral("pending"));
+            QVERIFY(!sql::scalar("SELECT server_id FROM cash_flow").toString().isEmpty());
+            QCOMPARE(Registry::find<CashInHandController>()->cashInHand()->cash_in_hand, after);
+        } else {
+            QVERIFY(!p.error.isEmpty());
+        }
+    }
+
+    void cashWithoutRowAddsNone()
+    {
+        setCash(10);
+        QCOMPARE(MoneyPostings::cash(-5).balance.value(), 5.0);
+        QCOMPARE(count("cash_flow"), 0);
+    }
+
+    // The balance is read from the stored row, not from a copy the caller held.
+    void twoCashBookingsBothCount()
+    {
+        setCash(100);
+        auto* cash = Registry::findOrPut<CashInHandController>();
+        QCOMPARE(cash->getCurrentCashInHand().value(), 100.0);
+        sql::exec("UPDATE cash_in_hand SET cash_in_hand = 130"); // another booking's change
+        QCOMPARE(MoneyPostings::cash(20, flow(20, 0)).balance.value(), 150.0);
+        QCOMPARE(MoneyPostings::cash(-50, flow(0, 50)).balance.value(), 100.0);
+        QCOMPARE(sql::scalar("SELECT group_concat(cash_in_hand) FROM (SELECT cash_in_hand FROM cash_flow ORDER BY rowid)")
+                     .toString(),
+                 QStringLiteral("150.0,100.0"));
+    }
+
+    // ---- bank ------------------------------------------------------------------
+
+    void bankChanges_data()
+    {
+        QTest::addColumn<qint64>("account");
+        QTest::addColumn<double>("delta");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<double>("after");
+        QTest::newRow("deposit") << qint64(1) << 250.0 << true << 1250.0;
+        QTest::newRow("debit rounded half away") << qint64(1) << -250.555 << true << 749.44;
+        QTest::newRow("below zero") << qint64(1) << -1500.0 << true << -500.0;
+        QTest::newRow("unknown account") << qint64(99) << 10.0 << false << 1000.0;
+        QTest::newRow("deleted account") << qint64(2) << 10.0 << false << 1000.0;
+        QTest::newRow("not a number") << qint64(1) << double(NAN) << false << 1000.0;
+    }
+    void bankChanges()
+    {
+        QFETCH(qint64, account);
+        QFETCH(double, delta);
+        QFETCH(bool, ok);
+        QFETCH(double, after);
+        addAccount(1, 1000);
+        addAccount(2, 1000, "synced", 1);
+        const MoneyPostings::Posted p = MoneyPostings::bank(account, delta, ledger(delta, "Bank Transfer"));
+        QCOMPARE(p.ok(), ok);
+        QCOMPARE(count("bank_ledger"), ok ? 1 : 0);
+        QCOMPARE(scalarReal("SELECT amount FROM bank_accounts WHERE id = ?", {ok ? account : qint64(1)}), after);
+        QCOMPARE(scalarReal("SELECT amount FROM bank_accounts WHERE id = 2"), 1000.0);
+        if (ok) {
+            QCOMPARE(p.balance.value(), after);
+            const sql::Row row = sql::queryOne("SELECT * FROM bank_ledger");
+            QCOMPARE(row.value("balance").toDouble(), after);
+            QCOMPARE(row.value("amount").toDouble(), *Cents::rounded(delta)); // as the writer signed it
+            QCOMPARE(row.value("transaction_type").toString(), QStringLiteral("Bank Transfer"));
+            QCOMPARE(row.value("bank_account_id").toLongLong(), account);
+            QCOMPARE(sql::scalar("SELECT sync_status FROM bank_accounts WHERE id = 1").toString(), QStringLiteral("pending"));
+        }
+    }
+
+    void twoBankBookingsBothCount()
+    {
+        addAccount(1, 1000);
+        QVERIFY(Booking::run([](QString& error) {
+            const auto a = MoneyPostings::bank(1, 100, ledger(100));
+            const auto b = MoneyPostings::bank(1, -30, ledger(-30, "debit"));
+            error = a.error + b.error;
+            return a.ok() && b.ok();
+        }));
+        QCOMPARE(scalarReal("SELECT amount FROM bank_accounts WHERE id = 1"), 1070.0);
+        QCOMPARE(sql::scalar("SELECT group_concat(balance) FROM (SELECT balance FROM bank_ledger ORDER BY rowid)").toString(),
+                 QStringLiteral("1100.0,1070.0"));
+    }
+
+    // ---- journal and rollback ------------------------------------------------------
+
+    void journalRefusesAStoredServerId()
+    {
+        QVERIFY(MoneyPostings::journal(journalRow("j-1")).ok());
+        const MoneyPostings::Posted again = MoneyPostings::journal(journalRow("j-1"));
+        QVERIFY(!again.ok());
+        QVERIFY(again.error.contains("UNIQUE"));
+        QCOMPARE(count("transections"), 1);
+    }
+
+    void failedLastPostingUndoesTheBooking()
+    {
+        setCash(500);
+        addAccount(1, 1000);
+        QVERIFY(MoneyPostings::journal(journalRow("j-1")).ok());
+        QTRY_COMPARE(sql::scalar("SELECT sync_status FROM transections").toString(), QStringLiteral("pending"));
+        server.reset(); // forget the first journal upload's frames
+        auto* ledgers = Registry::findOrPut<BankLedgerController>();
+        QVERIFY(ledgers->fetchLedgerByBankId(1));
+        QString why;
+        const bool committed = Booking::run(
+            [](QString& error) {
+                const auto a = MoneyPostings::cash(100, flow(100, 0));
+                const auto b = MoneyPostings::bank(1, 50, ledger(50));
+                const auto c = MoneyPostings::journal(journalRow("j-1"));
+                error = c.error;
+                return a.ok() && b.ok() && c.ok();
+            },
+            &why);
+        QVERIFY(!committed);
+        QVERIFY(!why.isEmpty());
+        QCOMPARE(scalarReal("SELECT cash_in_hand FROM cash_in_hand"), 500.0);
+        QCOMPARE(scalarReal("SELECT amount FROM bank_accounts WHERE id = 1"), 1000.0);
+        QCOMPARE(count("cash_flow"), 0);
+        QCOMPARE(count("bank_ledger"), 0);
+        QCOMPARE(count("transections"), 1);
+        QCOMPARE(Registry::find<CashInHandController>()->cashInHand()->cash_in_hand, 500.0);
+        QVERIFY(ledgers->ledgers().isEmpty());
+        QTest::qWait(500);
+        QCOMPARE(connects(server, "/cashinhand") + connects(server, "/bankLedgers") + connects(server, "/cashflow"), 0);
+    }
+
+    // A process killed between two postings of one booking leaves none of them.
+    void killedBetweenPostings()
+    {
+        setCash(500);
+        addAccount(1, 1000);
+        const QString dir = TestEnv::dir();
+        const QString marker = dir + QStringLiteral("/posted");
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DIRU_CRASH_DIR"), dir);
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("childPostsAndWaits")});
+        QVERIFY(child.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 20000);
+        child.kill();
+        QVERIFY(child.waitForFinished());
+
+        OfflineDB::resetForTests();
+        OfflineDB::init();
+        QCOMPARE(scalarReal("SELECT cash_in_hand FROM cash_in_hand"), 500.0);
+        QCOMPARE(scalarReal("SELECT amount FROM bank_accounts WHERE id = 1"), 1000.0);
+        QCOMPARE(count("cash_flow"), 0);
+        QCOMPARE(count("bank_ledger"), 0);
+    }
+
+    // Runs only in the child of killedBetweenPostings.
+    void childPostsAndWaits()
+    {
+        if (!childMode())
+            QSKIP("runs in the child process only");
+        const QString dir = qEnvironmentVariable("DIRU_CRASH_DIR");
+        QDir::setCurrent(dir);
+        OfflineDB::resetForTests();
+        OfflineDB::init();
+        signIn();
+        Booking booking;
+        QVERIFY(MoneyPostings::cash(100, flow(100, 0)).ok());
+        QVERIFY(MoneyPostings::bank(1, 50, ledger(50)).ok());
+        QFile marker(dir + QStringLiteral("/posted"));
+        QVERIFY(marker.open(QIODevice::WriteOnly));
+        marker.close();
+        QThread::sleep(60); // killed here
+    }
+};
+
+DIRU_TEST_MAIN(TestPostings)
+#include "tst_postings.moc"

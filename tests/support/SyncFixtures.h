@@ -1,0 +1,87 @@
+#pragma once
+// Small helpers shared by the sync tests of every area.
+#include "TestEnv.h"
+#include "TestSyncServer.h"
+
+#include "core/Constants.h"
+#include "core/Session.h"
+#include "sync/SyncState.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest/QtTest>
+
+#include <functional>
+
+namespace fixtures {
+
+inline void signIn(qint64 branch = 7)
+{
+    SessionUser u;
+    u.id = 1;
+    u.email = QStringLiteral("owner@shop.example");
+    u.role = QStringLiteral("admin");
+    u.branchId = branch;
+    u.accessToken = QStringLiteral("acc-1");
+    u.refreshToken = QStringLiteral("ref-1");
+    Session::instance().setCurrent(u);
+}
+
+// A fresh database and server state for each test, short idle pauses.
+inline void freshStart(TestSyncServer& server)
+{
+    TestEnv::freshDatabase();
+    QVERIFY(server.reset());
+    Constants::reload();
+    SyncState::idleDelayMs() = 200;
+}
+
+// The list under `wrapper` of every `event` emitted on `ns`, one entry per emit.
+inline QList<QJsonArray> sentGroups(TestSyncServer& server, const QString& ns, const QString& event,
+                                    const QString& wrapper)
+{
+    QList<QJsonArray> out;
+    for (const QString& text : server.eventFrames(ns, event)) {
+        const QJsonArray args = QJsonDocument::fromJson(text.toUtf8()).array();
+        out << args.first().toObject().value(wrapper).toArray();
+    }
+    return out;
+}
+
+// The paths of the REST requests the server received, in order.
+inline QStringList requestPaths(TestSyncServer& server)
+{
+    QStringList out;
+    for (const QJsonValue& r : server.requests())
+        out << r.toObject().value(QStringLiteral("path")).toString();
+    return out;
+}
+
+inline int connects(TestSyncServer& server, const QString& ns)
+{
+    int n = 0;
+    for (const QJsonValue& f : server.frames()) {
+        const QJsonObject o = f.toObject();
+        n += o.value(QStringLiteral("type")).toString() == QLatin1String("connect")
+            && o.value(QStringLiteral("namespace")).toString() == ns;
+    }
+    return n;
+}
+
+// Runs an operation that reports through a (bool ok, QString error) callback and
+// waits for it.
+using OkCallback = std::function<void(bool, const QString&)>;
+inline std::pair<bool, QString> await(const std::function<void(OkCallback)>& start, int timeoutMs = 15000)
+{
+    bool done = false;
+    std::pair<bool, QString> result{false, QStringLiteral("did not finish")};
+    start([&](bool ok, const QString& why) {
+        result = {ok, why};
+        done = true;
+    });
+    QTest::qWaitFor([&] { return done; }, timeoutMs);
+    return result;
+}
+
+} // namespace fixtures

@@ -1,6 +1,7 @@
 #include "banking/BankController.h"
 
 #include "banking/Cents.h"
+#include "banking/Failures.h"
 #include "banking/Fields.h"
 #include "core/Booking.h"
 #include "core/Ids.h"
@@ -12,17 +13,7 @@
 #include "sync/SyncState.h"
 #include "sync/SyncUploader.h"
 
-namespace {
-
-bool fail(QString* error, const QString& why)
-{
-    dlog(QStringLiteral("❌ ") + why);
-    if (error)
-        *error = why;
-    return false;
-}
-
-} // namespace
+using MoneyFailure::fail;
 
 BankController::BankController(QObject* parent)
     : Controller(parent)
@@ -215,24 +206,14 @@ bool BankController::deleteBank(qint64 id, QString* error)
 
 void BankController::syncWithServer(Done done)
 {
-    QPointer<BankController> self(this);
     MoneySync::syncWithStatus(this, *m_state, downloadPlan(), MoneySync::byPlan(&BankController::mergePlan),
-                              [self] {
-                                  if (self)
-                                      self->fetchBanks();
-                              },
-                              std::move(done));
+                              MoneySync::reloader(this, &BankController::fetchBanks), std::move(done));
 }
 
 void BankController::downloadBanksFromServer(Done done)
 {
-    QPointer<BankController> self(this);
     MoneySync::download(this, downloadPlan(), MoneySync::byPlan(&BankController::mergePlan),
-                        [self] {
-                            if (self)
-                                self->fetchBanks();
-                        },
-                        std::move(done));
+                        MoneySync::reloader(this, &BankController::fetchBanks), std::move(done));
 }
 
 void BankController::uploadPendingBanksViaSocket()

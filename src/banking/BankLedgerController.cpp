@@ -1,6 +1,7 @@
 #include "banking/BankLedgerController.h"
 
 #include "banking/Cents.h"
+#include "banking/Failures.h"
 #include "banking/Fields.h"
 #include "banking/MoneyDates.h"
 #include "core/Booking.h"
@@ -14,15 +15,9 @@
 
 #include <algorithm>
 
-namespace {
+using MoneyFailure::fail;
 
-bool fail(QString* error, const QString& why)
-{
-    dlog(QStringLiteral("❌ ") + why);
-    if (error)
-        *error = why;
-    return false;
-}
+namespace {
 
 bool newerFirst(const BankLedgerModel& a, const BankLedgerModel& b)
 {

@@ -1,6 +1,7 @@
 #include "banking/CashFlowController.h"
 
 #include "banking/Cents.h"
+#include "banking/Failures.h"
 #include "banking/Fields.h"
 #include "core/Booking.h"
 #include "core/Ids.h"
@@ -14,15 +15,9 @@
 
 #include <algorithm>
 
-namespace {
+using MoneyFailure::fail;
 
-bool fail(QString* error, const QString& why)
-{
-    dlog(QStringLiteral("❌ ") + why);
-    if (error)
-        *error = why;
-    return false;
-}
+namespace {
 
 bool newerFirst(const CashFlowModel& a, const CashFlowModel& b)
 {
@@ -224,11 +219,15 @@ void CashFlowController::calculateBalances()
 {
     const QDate today = QDate::currentDate();
     const QDate yesterday = QDateTime::currentDateTime().addSecs(-86400).date();
+    // The list is newest first: nothing older than both periods can count.
+    const QDate oldest = std::min(yesterday, QDate(today.year(), 1, 1));
     std::optional<double> t, y, m, yr;
     for (const CashFlowModel& r : std::as_const(m_cashFlows)) {
         const QDate d = r.parsedDate();
         if (!d.isValid())
             continue;
+        if (d < oldest)
+            break;
         if (!t && d == today)
             t = r.cash_in_hand;
         if (!y && d == yesterday)
@@ -283,24 +282,14 @@ void CashFlowController::onRowMarked(const QVariant& id)
 
 void CashFlowController::syncWithServer(Done done)
 {
-    QPointer<CashFlowController> self(this);
     MoneySync::syncWithStatus(this, *m_state, downloadPlan(), MoneySync::byPlan(&CashFlowController::mergePlan),
-                              [self] {
-                                  if (self)
-                                      self->fetchCashFlows();
-                              },
-                              std::move(done));
+                              MoneySync::reloader(this, &CashFlowController::fetchCashFlows), std::move(done));
 }
 
 void CashFlowController::downloadCashFlowsFromServer(Done done)
 {
-    QPointer<CashFlowController> self(this);
     MoneySync::download(this, downloadPlan(), MoneySync::byPlan(&CashFlowController::mergePlan),
-                        [self] {
-                            if (self)
-                                self->fetchCashFlows();
-                        },
-                        std::move(done));
+                        MoneySync::reloader(this, &CashFlowController::fetchCashFlows), std::move(done));
 }
 
 void CashFlowController::uploadPendingCashFlowsViaSocket()

@@ -1,6 +1,7 @@
 #include "banking/CashInHandController.h"
 
 #include "banking/Cents.h"
+#include "banking/Failures.h"
 #include "banking/Fields.h"
 #include "core/Booking.h"
 #include "core/Ids.h"
@@ -14,17 +15,11 @@
 
 #include <QJsonArray>
 
+using MoneyFailure::fail;
+
 namespace {
 
 const QString kFirstRow = QStringLiteral("SELECT * FROM cash_in_hand ORDER BY rowid LIMIT 1");
-
-bool fail(QString* error, const QString& why)
-{
-    dlog(QStringLiteral("❌ ") + why);
-    if (error)
-        *error = why;
-    return false;
-}
 
 } // namespace
 
@@ -139,26 +134,16 @@ void CashInHandController::syncWithServer(Done done)
 {
     QPointer<CashInHandController> self(this);
     MoneySync::syncWithStatus(
-        this, *m_state, downloadPlan(),
-        [self](const QJsonValue& data, QString& why) { return self && self->mergeDownloaded(data, why); },
-        [self] {
-            if (self)
-                self->initializeCashInHand();
-        },
-        std::move(done));
+        this, *m_state, downloadPlan(), [self](const QJsonValue& data, QString& why) { return self && self->mergeDownloaded(data, why); },
+        MoneySync::reloader(this, &CashInHandController::initializeCashInHand), std::move(done));
 }
 
 void CashInHandController::downloadCashInHandFromServer(Done done)
 {
     QPointer<CashInHandController> self(this);
     MoneySync::download(
-        this, downloadPlan(),
-        [self](const QJsonValue& data, QString& why) { return self && self->mergeDownloaded(data, why); },
-        [self] {
-            if (self)
-                self->initializeCashInHand();
-        },
-        std::move(done));
+        this, downloadPlan(), [self](const QJsonValue& data, QString& why) { return self && self->mergeDownloaded(data, why); },
+        MoneySync::reloader(this, &CashInHandController::initializeCashInHand), std::move(done));
 }
 
 bool CashInHandController::mergeDownloaded(const QJsonValue& data, QString& why)

@@ -3,9 +3,10 @@
 
 #include <optional>
 
-// Money amounts of the cash, bank and journal tables: every computed amount and
-// balance is rounded to cents (half away from zero, judged on the decimal text
-// the value prints as, so 1.005 is 1.01) before it is stored, compared or sent.
+// The money amounts of the cash, bank and journal tables as the REAL columns and
+// the wire hold them, rounded by Money's one rule (cents, half away from zero,
+// 1.005 is 1.01) before they are stored, compared or sent. Unlike Money, an
+// amount that is not finite reads as nothing, so a posting can refuse it.
 namespace Cents {
 
 // Whole cents; nothing for a value that is not finite.

@@ -12,51 +12,63 @@ namespace MoneyPostings {
 
 namespace {
 
-Posted inBooking(const std::function<bool(Posted&, QString&)>& body)
+// Runs the posting as one booking (a savepoint inside the caller's); the
+// balance it reached, or why it failed.
+Result<double> inBooking(const std::function<std::optional<double>(QString&)>& body)
 {
-    Posted p;
+    std::optional<double> balance;
     QString why;
-    if (!Booking::run([&](QString& error) { return body(p, error); }, &why)) {
-        p.balance.reset();
-        p.error = why;
-    }
-    return p;
+    if (!Booking::run(
+            [&](QString& error) {
+                balance = body(error);
+                return balance.has_value();
+            },
+            &why))
+        return Failure{why};
+    return *balance;
 }
 
 } // namespace
 
-Posted cash(double delta, const std::optional<CashFlowModel>& row)
+Result<double> cash(double delta, const std::optional<CashFlowModel>& row)
 {
-    return inBooking([&](Posted& p, QString& error) {
-        p.balance = Registry::findOrPut<CashInHandController>()->updateCashInHand(delta, &error);
-        if (!p.balance)
-            return false;
-        if (!row)
-            return true;
+    return inBooking([&](QString& error) -> std::optional<double> {
+        const auto balance = Registry::findOrPut<CashInHandController>()->updateCashInHand(delta, &error);
+        if (!balance || !row)
+            return balance;
         CashFlowModel flow = *row;
-        flow.cash_in_hand = *p.balance;
-        return Registry::findOrPut<CashFlowController>()->addCashFlow(flow, &error);
+        flow.cash_in_hand = *balance;
+        if (!Registry::findOrPut<CashFlowController>()->addCashFlow(flow, &error))
+            return std::nullopt;
+        return balance;
     });
 }
 
-Posted bank(qint64 accountId, double delta, const BankLedgerModel& row)
+Result<double> bank(qint64 accountId, double delta, const BankLedgerModel& row)
 {
-    return inBooking([&](Posted& p, QString& error) {
-        p.balance = Registry::findOrPut<BankController>()->changeBankBalanceById(accountId, delta, &error);
-        if (!p.balance)
-            return false;
+    return inBooking([&](QString& error) -> std::optional<double> {
+        const auto balance = Registry::findOrPut<BankController>()->changeBankBalanceById(accountId, delta, &error);
+        if (!balance)
+            return balance;
         BankLedgerModel ledger = row;
         ledger.bank_account_id = accountId;
-        ledger.balance = *p.balance;
-        return Registry::findOrPut<BankLedgerController>()->addLedger(ledger, &error);
+        ledger.balance = *balance;
+        if (!Registry::findOrPut<BankLedgerController>()->addLedger(ledger, &error))
+            return std::nullopt;
+        return balance;
     });
 }
 
-Posted journal(const TransactionModel& row)
+Outcome journal(const TransactionModel& row)
 {
-    return inBooking([&](Posted&, QString& error) {
-        return Registry::findOrPut<TransactionController>()->addTransection(row, &error);
+    const Result<double> r = inBooking([&](QString& error) -> std::optional<double> {
+        if (!Registry::findOrPut<TransactionController>()->addTransection(row, &error))
+            return std::nullopt;
+        return 0.0;
     });
+    if (!r)
+        return Failure{r.error()};
+    return Outcome::success();
 }
 
 } // namespace MoneyPostings

@@ -25,4 +25,15 @@ void syncWithStatus(QObject* owner, SyncState& state, const DownloadPlan& plan, 
 // A merge by a plan of RowMerger over a list.
 Merge byPlan(std::function<MergePlan()> plan);
 
+// The controller's load, run while the controller lives.
+template <class C>
+std::function<void()> reloader(C* controller, bool (C::*load)(QString*))
+{
+    QPointer<C> self(controller);
+    return [self, load] {
+        if (self)
+            (self.data()->*load)(nullptr);
+    };
+}
+
 } // namespace MoneySync

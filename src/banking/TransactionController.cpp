@@ -1,6 +1,7 @@
 #include "banking/TransactionController.h"
 
 #include "banking/Cents.h"
+#include "banking/Failures.h"
 #include "banking/Fields.h"
 #include "core/Booking.h"
 #include "core/Ids.h"
@@ -13,17 +14,7 @@
 
 #include <algorithm>
 
-namespace {
-
-bool fail(QString* error, const QString& why)
-{
-    dlog(QStringLiteral("❌ ") + why);
-    if (error)
-        *error = why;
-    return false;
-}
-
-} // namespace
+using MoneyFailure::fail;
 
 TransactionController::TransactionController(QObject* parent)
     : Controller(parent)
@@ -165,24 +156,14 @@ void TransactionController::onRowMarked(const QVariant& id)
 
 void TransactionController::syncWithServer(Done done)
 {
-    QPointer<TransactionController> self(this);
     MoneySync::syncWithStatus(this, *m_state, downloadPlan(), MoneySync::byPlan(&TransactionController::mergePlan),
-                              [self] {
-                                  if (self)
-                                      self->fetchTransections();
-                              },
-                              std::move(done));
+                              MoneySync::reloader(this, &TransactionController::fetchTransections), std::move(done));
 }
 
 void TransactionController::downloadTransactionsFromServer(Done done)
 {
-    QPointer<TransactionController> self(this);
     MoneySync::download(this, downloadPlan(), MoneySync::byPlan(&TransactionController::mergePlan),
-                        [self] {
-                            if (self)
-                                self->fetchTransections();
-                        },
-                        std::move(done));
+                        MoneySync::reloader(this, &TransactionController::fetchTransections), std::move(done));
 }
 
 void TransactionController::uploadPendingTransectionsViaSocket()

@@ -95,27 +95,27 @@ private slots:
         QFETCH(double, after);
         if (start.isValid())
             setCash(start.toDouble());
-        const MoneyPostings::Posted p = MoneyPostings::cash(delta, flow(std::fabs(delta), 0));
+        const Result<double> p = MoneyPostings::cash(delta, flow(std::fabs(delta), 0));
         QCOMPARE(p.ok(), ok);
         QCOMPARE(count("cash_in_hand"), start.isValid() || ok ? 1 : 0);
         if (count("cash_in_hand"))
             QCOMPARE(scalarReal("SELECT cash_in_hand FROM cash_in_hand"), after);
         QCOMPARE(count("cash_flow"), ok ? 1 : 0);
         if (ok) {
-            QCOMPARE(p.balance.value(), after);
+            QCOMPARE(p.value(), after);
             QCOMPARE(scalarReal("SELECT cash_in_hand FROM cash_flow"), after);
             QCOMPARE(sql::scalar("SELECT sync_status FROM cash_in_hand").toString(), QStringLiteral("pending"));
             QVERIFY(!sql::scalar("SELECT server_id FROM cash_flow").toString().isEmpty());
             QCOMPARE(Registry::find<CashInHandController>()->cashInHand()->cash_in_hand, after);
         } else {
-            QVERIFY(!p.error.isEmpty());
+            QVERIFY(!p.error().isEmpty());
         }
     }
 
     void cashWithoutRowAddsNone()
     {
         setCash(10);
-        QCOMPARE(MoneyPostings::cash(-5).balance.value(), 5.0);
+        QCOMPARE(MoneyPostings::cash(-5).value(), 5.0);
         QCOMPARE(count("cash_flow"), 0);
     }
 
@@ -126,8 +126,8 @@ private slots:
         auto* cash = Registry::findOrPut<CashInHandController>();
         QCOMPARE(cash->getCurrentCashInHand().value(), 100.0);
         sql::exec("UPDATE cash_in_hand SET cash_in_hand = 130"); // another booking's change
-        QCOMPARE(MoneyPostings::cash(20, flow(20, 0)).balance.value(), 150.0);
-        QCOMPARE(MoneyPostings::cash(-50, flow(0, 50)).balance.value(), 100.0);
+        QCOMPARE(MoneyPostings::cash(20, flow(20, 0)).value(), 150.0);
+        QCOMPARE(MoneyPostings::cash(-50, flow(0, 50)).value(), 100.0);
         QCOMPARE(sql::scalar("SELECT group_concat(cash_in_hand) FROM (SELECT cash_in_hand FROM cash_flow ORDER BY rowid)")
                      .toString(),
                  QStringLiteral("150.0,100.0"));
@@ -156,13 +156,13 @@ private slots:
         QFETCH(double, after);
         addAccount(1, 1000);
         addAccount(2, 1000, "synced", 1);
-        const MoneyPostings::Posted p = MoneyPostings::bank(account, delta, ledger(delta, "Bank Transfer"));
+        const Result<double> p = MoneyPostings::bank(account, delta, ledger(delta, "Bank Transfer"));
         QCOMPARE(p.ok(), ok);
         QCOMPARE(count("bank_ledger"), ok ? 1 : 0);
         QCOMPARE(scalarReal("SELECT amount FROM bank_accounts WHERE id = ?", {ok ? account : qint64(1)}), after);
         QCOMPARE(scalarReal("SELECT amount FROM bank_accounts WHERE id = 2"), 1000.0);
         if (ok) {
-            QCOMPARE(p.balance.value(), after);
+            QCOMPARE(p.value(), after);
             const sql::Row row = sql::queryOne("SELECT * FROM bank_ledger");
             QCOMPARE(row.value("balance").toDouble(), after);
             QCOMPARE(row.value("amount").toDouble(), *Cents::rounded(delta)); // as the writer signed it
@@ -178,7 +178,7 @@ private slots:
         QVERIFY(Booking::run([](QString& error) {
             const auto a = MoneyPostings::bank(1, 100, ledger(100));
             const auto b = MoneyPostings::bank(1, -30, ledger(-30, "debit"));
-            error = a.error + b.error;
+            error = a.error() + b.error();
             return a.ok() && b.ok();
         }));
         QCOMPARE(scalarReal("SELECT amount FROM bank_accounts WHERE id = 1"), 1070.0);
@@ -191,9 +191,9 @@ private slots:
     void journalRefusesAStoredServerId()
     {
         QVERIFY(MoneyPostings::journal(journalRow("j-1")).ok());
-        const MoneyPostings::Posted again = MoneyPostings::journal(journalRow("j-1"));
+        const Outcome again = MoneyPostings::journal(journalRow("j-1"));
         QVERIFY(!again.ok());
-        QVERIFY(again.error.contains("UNIQUE"));
+        QVERIFY(again.error().contains("UNIQUE"));
         QCOMPARE(count("transections"), 1);
     }
 
@@ -212,7 +212,7 @@ private slots:
                 const auto a = MoneyPostings::cash(100, flow(100, 0));
                 const auto b = MoneyPostings::bank(1, 50, ledger(50));
                 const auto c = MoneyPostings::journal(journalRow("j-1"));
-                error = c.error;
+                error = c.error();
                 return a.ok() && b.ok() && c.ok();
             },
             &why);

@@ -15,6 +15,7 @@
 #include "products/ProductLedgerController.h"
 #include "products/ProductsController.h"
 #include "products/UnitController.h"
+#include "settings/DatabaseFiles.h"
 #include "settings/ShopDetailsController.h"
 #include "shell/Routes.h"
 #include "widgets/Theme.h"
@@ -75,6 +76,8 @@ Vendaro* run()
 {
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
         Theme::apply(*app);
+    // What a killed import or export left beside the database goes first.
+    DatabaseFiles::removeLeftovers();
     OfflineDB::init();
     // 3. The PDF fonts.
     PdfFontHelper::init();

@@ -10,4 +10,7 @@ public:
     using QObject::QObject;
     virtual void onInit() {}
     virtual void onClose() {}
+    // The database under the controller was replaced or emptied: re-read what
+    // it holds so that no screen keeps showing rows that are gone.
+    virtual void reloadFromDatabase() {}
 };

@@ -3,6 +3,9 @@
 #include <QDateTime>
 #include <QRandomGenerator>
 
+#include <QMutex>
+#include <QSet>
+
 #include <atomic>
 #include <chrono>
 
@@ -33,7 +36,24 @@ QString ServerIdGenerator::fromParts(qint64 utcMs, quint32 n)
 
 QString ServerIdGenerator::generate()
 {
+    // The numbers handed out in the current millisecond are remembered so none
+    // repeats; a millisecond half used up moves on to the next one (the clock
+    // catches up), as does a clock that steps back.
+    static QMutex mutex;
+    static qint64 currentMs = 0;
+    static QSet<quint32> used;
+    constexpr quint32 kRange = 99999u;
+    const QMutexLocker lock(&mutex);
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (now > currentMs || used.size() >= int(kRange / 2)) {
+        currentMs = now > currentMs ? now : currentMs + 1;
+        used.clear();
+    }
     // The global generator is seeded from the system's entropy source.
-    const auto n = QRandomGenerator::global()->bounded(99999u);
-    return fromParts(QDateTime::currentMSecsSinceEpoch(), n);
+    quint32 n = 0;
+    do {
+        n = QRandomGenerator::global()->bounded(kRange);
+    } while (used.contains(n));
+    used.insert(n);
+    return fromParts(currentMs, n);
 }

@@ -13,6 +13,7 @@ public:
 };
 
 // Server identifiers for rows made on this device: "<utc ms>_local_<n>", n < 99999.
+// No identifier is handed out twice in a process.
 class ServerIdGenerator {
 public:
     static QString generate();

@@ -45,8 +45,11 @@ void OfflineDB::init()
         g_db = std::make_unique<SQLite::Database>(path.constData(),
                                                   SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
         g_state = State::Open;
-        // The default rollback journal keeps the file self-contained for export and
-        // import; FULL makes a committed booking survive a power cut.
+        // The rollback journal keeps the file self-contained for export and
+        // import, whatever mode a file brought in was left in (a WAL flag in its
+        // header would otherwise persist); FULL makes a committed booking
+        // survive a power cut.
+        g_db->exec("PRAGMA journal_mode = DELETE");
         g_db->exec("PRAGMA synchronous = FULL");
         g_db->exec("PRAGMA foreign_keys = OFF");
         createTables();
@@ -99,6 +102,13 @@ void OfflineDB::close()
         g_db.reset();
     if (g_state != State::Unset)
         g_state = State::Closed;
+}
+
+void OfflineDB::reopen()
+{
+    g_db.reset();
+    g_state = State::Unset;
+    init();
 }
 
 void OfflineDB::resetDatabase()

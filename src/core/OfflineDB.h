@@ -16,6 +16,8 @@ public:
     // Closes the connection for a file replacement; the handle stays closed for
     // the rest of the process.
     static void close();
+    // Opens the file again after a replacement (the import), whatever close() did.
+    static void reopen();
     static QString _getDatabasePath();
     // Deletes every row of every table in the file. Throws the first failure.
     static void resetDatabase();

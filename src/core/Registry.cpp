@@ -1,12 +1,23 @@
 #include "core/Registry.h"
 
+#include <QPointer>
+
+#include <algorithm>
+
 namespace {
 
 struct Entry {
     Controller* instance = nullptr;
     Registry::Factory factory;
     bool fenix = false;
+    quint64 order = 0; // when the instance was stored
 };
+
+quint64 nextOrder()
+{
+    static quint64 n = 0;
+    return ++n;
+}
 
 QHash<QString, Entry>& entries()
 {
@@ -17,6 +28,7 @@ QHash<QString, Entry>& entries()
 Controller* build(Entry& e)
 {
     e.instance = e.factory();
+    e.order = nextOrder();
     e.instance->onInit();
     return e.instance;
 }
@@ -33,6 +45,7 @@ Controller* Registry::putRaw(const QString& key, Controller* instance)
     }
     Entry& e = entries()[key];
     e.instance = instance;
+    e.order = nextOrder();
     instance->onInit();
     return instance;
 }
@@ -89,4 +102,16 @@ void Registry::clear()
             delete e.instance;
         }
     }
+}
+
+void Registry::forEachInstance(const std::function<void(Controller*)>& fn)
+{
+    QList<std::pair<quint64, QPointer<Controller>>> built;
+    for (const Entry& e : std::as_const(entries()))
+        if (e.instance)
+            built.append({e.order, e.instance});
+    std::sort(built.begin(), built.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [order, instance] : built)
+        if (instance)
+            fn(instance);
 }

@@ -53,6 +53,8 @@ public:
     {
         return removeRaw(key<T>(tag));
     }
+    // Runs fn on every instance built so far, in registration order.
+    static void forEachInstance(const std::function<void(Controller*)>& fn);
     // Removes and deletes every instance (tests).
     static void clear();
 

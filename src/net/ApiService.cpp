@@ -3,14 +3,15 @@
 #include "core/Constants.h"
 #include "core/Log.h"
 #include "core/Session.h"
+#include "net/ApiReply.h"
+#include "net/ConnectionProbe.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QPointer>
-#include <QTimer>
+#include <QQueue>
 #include <QUrl>
 
 bool ApiResult::success() const
@@ -54,10 +55,26 @@ QString ApiResult::describe() const
     return QStringLiteral("connection failed: ") + error;
 }
 
+struct ApiService::Queued {
+    QNetworkRequest request;
+    QByteArray verb;
+    QByteArray body;
+    Callback done;
+    Options options;
+};
+
+struct ApiService::Lane {
+    int running = 0;
+    QQueue<Queued> waiting;
+};
+
 ApiService::ApiService(QObject* parent)
     : QObject(parent)
+    , m_lanes(std::make_unique<QHash<QString, Lane>>())
 {
 }
+
+ApiService::~ApiService() = default;
 
 ApiService& ApiService::instance()
 {
@@ -116,6 +133,7 @@ void ApiService::download(const QString& path, Callback done)
     Options o;
     o.withCookie = true;
     o.receiveTimeoutMs = kDownloadReceiveTimeoutMs;
+    o.deadlineMs = kDownloadDeadlineMs;
     get(path, std::move(done), o);
 }
 
@@ -129,51 +147,44 @@ void ApiService::send(const QByteArray& verb, const QString& path, const QByteAr
         request.setRawHeader("Cookie", sessionCookie());
     for (const auto& [name, value] : options.headers)
         request.setRawHeader(name, value);
-    if (options.receiveTimeoutMs > 0)
-        request.setTransferTimeout(options.receiveTimeoutMs);
     if (m_initialized)
         dlog(QStringLiteral("➡️ ") + QString::fromLatin1(verb) + QLatin1Char(' ') + request.url().path());
+    const QUrl url = request.url();
+    const QString host = url.scheme() + QStringLiteral("://") + url.host() + QLatin1Char(':') + QString::number(url.port());
+    (*m_lanes)[host].waiting.enqueue(Queued{request, verb, body, std::move(done), options});
+    pump(host);
+}
 
-    QNetworkReply* reply = manager()->sendCustomRequest(request, verb, body);
+void ApiService::pump(const QString& host)
+{
+    Lane& lane = (*m_lanes)[host];
+    while (lane.running < kMaxRequestsPerHost && !lane.waiting.isEmpty()) {
+        ++lane.running;
+        start(host, lane.waiting.dequeue());
+    }
+}
 
-    // Until the request is on the wire, the connection time-out runs.
-    auto* connectTimer = new QTimer(reply);
-    connectTimer->setSingleShot(true);
-    auto connectTimedOut = std::make_shared<bool>(false);
-    QObject::connect(connectTimer, &QTimer::timeout, reply, [reply, connectTimedOut] {
-        *connectTimedOut = true;
-        reply->abort();
-    });
-    QObject::connect(reply, &QNetworkReply::requestSent, connectTimer, &QTimer::stop);
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, connectTimer, &QTimer::stop);
-    if (options.connectTimeoutMs > 0)
-        connectTimer->start(options.connectTimeoutMs);
-
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, done = std::move(done), connectTimedOut] {
-        reply->deleteLater();
-        ApiResult result;
-        const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        result.status = statusAttr.isValid() ? statusAttr.toInt() : 0;
-        if (result.status > 0) {
-            QJsonParseError err{};
-            const QJsonDocument doc = QJsonDocument::fromJson(reply->readAll(), &err);
-            if (err.error == QJsonParseError::NoError)
-                result.body = doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
-            result.kind = result.status < 500 ? ApiResult::Kind::Reply : ApiResult::Kind::ServerError;
-            if (result.kind == ApiResult::Kind::ServerError)
-                result.error = reply->errorString();
-        } else if (*connectTimedOut) {
-            result.kind = ApiResult::Kind::Timeout;
-            result.error = QStringLiteral("no connection within the time-out");
-        } else if (reply->error() == QNetworkReply::OperationCanceledError
-                   || reply->error() == QNetworkReply::TimeoutError) {
-            result.kind = ApiResult::Kind::Timeout;
-            result.error = QStringLiteral("the server stopped answering");
-        } else {
-            result.kind = ApiResult::Kind::TransportError;
-            result.error = reply->errorString();
-        }
+void ApiService::start(const QString& host, Queued queued)
+{
+    auto finish = [this, host, done = std::move(queued.done)](const ApiResult& result) {
+        --(*m_lanes)[host].running;
+        pump(host);
         if (done)
             done(result);
+    };
+    const QUrl url = queued.request.url();
+    const int connectMs = queued.options.connectTimeoutMs;
+    ConnectionProbe::check(url, connectMs, this,
+                           [this, queued = std::move(queued), finish = std::move(finish)](
+                               const ConnectionProbe::Outcome& probe) mutable {
+        if (!probe.connected) {
+            ApiResult result;
+            result.kind = probe.timedOut ? ApiResult::Kind::Timeout : ApiResult::Kind::TransportError;
+            result.error = probe.error;
+            finish(result);
+            return;
+        }
+        ApiReply::watch(manager()->sendCustomRequest(queued.request, queued.verb, queued.body), queued.options,
+                        std::move(finish));
     });
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QHash>
 #include <QJsonValue>
 #include <QList>
 #include <QObject>
@@ -7,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QNetworkAccessManager;
@@ -31,9 +33,17 @@ struct ApiResult {
     QString describe() const;
 };
 
+// The limits of one request. None of them runs while the request waits for a
+// free connection to its host.
 struct ApiOptions {
+    // Establishing the connection; nothing after it.
     int connectTimeoutMs = 10000;
-    int receiveTimeoutMs = 0; // 0: none
+    // Quiet time: no byte either way for this long ends the request. 0: none.
+    int receiveTimeoutMs = 60000;
+    // The whole request, however steadily the bytes trickle in. 0: none.
+    int deadlineMs = 120000;
+    // A longer reply is refused.
+    qint64 maxReplyBytes = qint64(256) * 1024 * 1024;
     QList<QPair<QByteArray, QByteArray>> headers;
     bool withCookie = false;
 };
@@ -48,6 +58,10 @@ public:
     using Options = ApiOptions;
     // Downloads also stop when the server goes quiet for this long.
     static constexpr int kDownloadReceiveTimeoutMs = 60000;
+    // A branch download may take this long in all; other requests (the sign-in) less.
+    static constexpr int kDownloadDeadlineMs = 10 * 60 * 1000;
+    // Requests on the wire to one host; more wait their turn, their limits not running.
+    static constexpr int kMaxRequestsPerHost = 6;
 
     static ApiService& instance();
 
@@ -67,10 +81,16 @@ public:
     static QString urlFor(const QString& path);
 
 private:
+    struct Queued;
+    struct Lane;
     explicit ApiService(QObject* parent = nullptr);
+    ~ApiService() override;
     void send(const QByteArray& verb, const QString& path, const QByteArray& body, Callback done,
               const Options& options);
+    void pump(const QString& host);
+    void start(const QString& host, Queued queued);
 
     QNetworkAccessManager* m_nam = nullptr;
     bool m_initialized = false;
+    std::unique_ptr<QHash<QString, Lane>> m_lanes;
 };

@@ -76,8 +76,7 @@ struct SocketIoClient::Private {
     bool nsConnected = false;
     QString nsId;
 
-    int pingInterval = 25000;
-    int pingTimeout = 20000;
+    int watchdogMs = SocketIoClient::pingWatchdogMs(25000, 20000);
     QTimer* pingTimer = nullptr;
     QTimer* connectTimer = nullptr;
     QTimer* reconnectTimer = nullptr;
@@ -317,6 +316,13 @@ int SocketIoClient::backoffDelay(int attempt, const SocketOptions& options, doub
 
 // --- connection ---------------------------------------------------------------
 
+int SocketIoClient::pingWatchdogMs(int pingInterval, int pingTimeout)
+{
+    constexpr int kMinMs = 1000;
+    constexpr int kMaxMs = 10 * 60 * 1000;
+    return std::clamp(pingInterval, kMinMs, kMaxMs) + std::clamp(pingTimeout, kMinMs, kMaxMs);
+}
+
 void SocketIoClient::Private::open()
 {
     detachSocket(false);
@@ -476,7 +482,7 @@ void SocketIoClient::Private::onText(const QString& frame)
     } else if (type == kEnginePing) {
         sendRaw(QStringLiteral("3"));
         if (engineOpen)
-            pingTimer->start(pingInterval + pingTimeout);
+            pingTimer->start(watchdogMs);
     } else if (type == kEngineMessage) {
         onSioPacket(frame.mid(1));
     } else if (type == kEngineClose) {
@@ -487,12 +493,18 @@ void SocketIoClient::Private::onText(const QString& frame)
 
 void SocketIoClient::Private::onEngineOpen(const QString& json)
 {
+    // One namespace connect per connection: a server repeating its open packet
+    // gets no more.
+    if (engineOpen) {
+        dlog(tag() + QStringLiteral("repeated open packet ignored"));
+        return;
+    }
     const QJsonObject o = QJsonDocument::fromJson(json.toUtf8()).object();
-    pingInterval = o.value(QLatin1String("pingInterval")).toInt(25000);
-    pingTimeout = o.value(QLatin1String("pingTimeout")).toInt(20000);
+    watchdogMs = SocketIoClient::pingWatchdogMs(o.value(QLatin1String("pingInterval")).toInt(25000),
+                                                o.value(QLatin1String("pingTimeout")).toInt(20000));
     engineOpen = true;
     state = State::Open;
-    pingTimer->start(pingInterval + pingTimeout);
+    pingTimer->start(watchdogMs);
 
     QString packet = QString(kEngineMessage) + QLatin1Char('0') + prefix();
     if (options.auth.isObject())
@@ -523,8 +535,15 @@ void SocketIoClient::Private::onSioPacket(const QString& text)
     const int idStart = i;
     while (i < text.size() && text.at(i).isDigit())
         ++i;
-    if (i > idStart)
-        id = QStringView(text).mid(idStart, i - idStart).toLongLong();
+    if (i > idStart) {
+        // An id that does not parse answers no request: the packet is dropped.
+        bool ok = false;
+        id = QStringView(text).mid(idStart, i - idStart).toLongLong(&ok);
+        if (!ok) {
+            dlog(tag() + QStringLiteral("packet with a malformed id ignored"));
+            return;
+        }
+    }
     const QJsonDocument doc = QJsonDocument::fromJson(QStringView(text).mid(i).toUtf8());
 
     switch (type) {

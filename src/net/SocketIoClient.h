@@ -68,6 +68,10 @@ public:
     // reconnectionDelayMax, spread by randomizationFactor the way
     // socket.io-client does.
     static int backoffDelay(int attempt, const SocketOptions& options, double rand);
+    // How long the client waits for the server's next ping before it counts the
+    // connection as lost: the server's interval and time-out, each held within
+    // sane bounds so that no value disables the watchdog or overflows it.
+    static int pingWatchdogMs(int pingInterval, int pingTimeout);
 
 signals:
     void connected();

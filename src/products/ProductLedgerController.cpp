@@ -7,6 +7,7 @@
 #include "core/TimeUtil.h"
 #include "users/UserController.h"
 #include "products/ModelFields.h"
+#include "sync/PendingRows.h"
 #include "sync/SyncUploader.h"
 
 #include <QPointer>
@@ -64,6 +65,11 @@ void ProductLedgerController::onInit()
     fetchItems();
     syncProductLedgersWithServer();
     uploadPendingItemsViaSocket();
+}
+
+void ProductLedgerController::reloadFromDatabase()
+{
+    fetchItems();
 }
 
 void ProductLedgerController::setSearchText(const QString& text)
@@ -295,7 +301,6 @@ UploadPlan ProductLedgerController::uploadPlan()
     s.replyTimeoutMs = 10000; // a late reply is ignored; the rest wait for the next upload
     s.table = QStringLiteral("product_ledger");
     // The column has no default: a row written without a state is still unsent.
-    s.pendingCondition = QStringLiteral("sync_status = 'pending' OR sync_status IS NULL OR sync_status = ''");
     s.keyColumn = QStringLiteral("sno");
     s.updatedAtColumn = QStringLiteral("updated_at");
     // A row without sno never leaves the device.
@@ -418,8 +423,8 @@ bool ProductLedgerController::deleteProductLedgerByServerId(const QString& serve
     QList<qint64> rowids;
     try {
         for (const sql::Row& r :
-             sql::query(QStringLiteral("DELETE FROM product_ledger WHERE server_id = ? AND COALESCE(sync_status, '') "
-                                       "<> 'pending' RETURNING rowid"),
+             sql::query(QStringLiteral("DELETE FROM product_ledger WHERE server_id = ? AND NOT (")
+                            + PendingRows::condition(QStringLiteral("product_ledger")) + QStringLiteral(") RETURNING rowid"),
                         {serverId}))
             rowids << r.value(QStringLiteral("rowid")).toLongLong();
     } catch (const std::exception& e) {

@@ -34,6 +34,7 @@ public:
 
     // Start hook: loads the rows, downloads the branch's ledger, uploads pending rows.
     void onInit() override;
+    void reloadFromDatabase() override;
 
     // Every row with is_deleted = 0, in table order.
     const QList<ProductLedgerModel>& items() const { return m_items; }

@@ -78,6 +78,11 @@ void ProductsController::onInit()
     syncWithServer(); // uploads the pending rows, then pulls
 }
 
+void ProductsController::reloadFromDatabase()
+{
+    fetchProducts();
+}
+
 void ProductsController::setSearchText(const QString& text)
 {
     if (text == m_searchText)

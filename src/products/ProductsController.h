@@ -39,6 +39,7 @@ public:
 
     // Start hook: loads the list and starts a sync (upload, then pull).
     void onInit() override;
+    void reloadFromDatabase() override;
 
     // Every product with is_deleted = 0, in table order.
     const QList<ProductsModel>& products() const { return m_products; }

@@ -40,6 +40,11 @@ void UnitController::onInit()
     uploadPendingUnitsViaSocket();
 }
 
+void UnitController::reloadFromDatabase()
+{
+    fetchUnitsByBranch(m_branch);
+}
+
 QList<UnitModel> UnitController::filteredUnits() const
 {
     if (m_searchQuery.isEmpty())

@@ -25,6 +25,7 @@ public:
 
     // Start hook: loads the signed-in user's units, downloads them, uploads pending ones.
     void onInit() override;
+    void reloadFromDatabase() override;
 
     // The units of the last fetched branch with is_deleted = 0, by unit_name
     // (byte order: capitals first).

@@ -3,13 +3,18 @@
 #include "core/Booking.h"
 #include "core/Log.h"
 #include "core/OfflineDB.h"
+#include "core/Registry.h"
+#include "core/Schema.h"
 #include "core/Sql.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStringList>
 #include <QThread>
+#include <QUrl>
 
 #include <SQLiteCpp/Backup.h>
 #include <SQLiteCpp/Database.h>
@@ -22,6 +27,8 @@ namespace DatabaseFiles {
 namespace {
 
 constexpr int kBusyWaitMs = 5000;
+// The files SQLite may keep beside a database.
+const QStringList kSideSuffixes = {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
 
 Result failure(const QString& why)
 {
@@ -44,6 +51,80 @@ bool replaceFile(const QString& from, const QString& to, QString* error)
     return !ec;
 }
 
+// The file and whatever SQLite left beside it.
+void removeWithSideFiles(const QString& path)
+{
+    QFile::remove(path);
+    for (const QString& suffix : kSideSuffixes)
+        QFile::remove(path + suffix);
+}
+
+QString importPath()
+{
+    return OfflineDB::_getDatabasePath() + QStringLiteral(".import");
+}
+
+QString partPath(const QString& target)
+{
+    return target + QStringLiteral(".part");
+}
+
+// The path with its folder resolved (links followed), for comparing names of
+// files that may not exist yet.
+QString resolved(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString dir = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return (dir.isEmpty() ? info.absolutePath() : dir) + QLatin1Char('/') + info.fileName();
+}
+
+// Read as the file lies on disk: no lock taken, no -wal or -shm made beside it.
+SQLite::Database openAsIs(const QString& path)
+{
+    const QByteArray uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded() + "?immutable=1";
+    return SQLite::Database(uri.constData(), SQLite::OPEN_READONLY | SQLite::OPEN_URI);
+}
+
+QStringList missingTables(SQLite::Database& db)
+{
+    QSet<QString> present;
+    SQLite::Statement st(db, "SELECT name FROM sqlite_master WHERE type = 'table'");
+    while (st.executeStep())
+        present.insert(QString::fromUtf8(st.getColumn(0).getText()));
+    QStringList missing;
+    for (const Schema::Table& t : Schema::tables())
+        if (!present.contains(QLatin1String(t.name)))
+            missing << QLatin1String(t.name);
+    return missing;
+}
+
+// Copies the chosen file (and a WAL beside it, which may hold committed rows)
+// and turns the copy into a rollback-journal database: the WAL is folded in
+// and no side file stays.
+Result settleCopy(const QString& chosen, const QString& incoming)
+{
+    removeWithSideFiles(incoming);
+    if (!QFileInfo(chosen).isFile())
+        return failure(QStringLiteral("the file does not exist"));
+    if (!QFile::copy(chosen, incoming))
+        return failure(QStringLiteral("the file could not be copied"));
+    const QString wal = chosen + QStringLiteral("-wal");
+    if (QFileInfo(wal).size() > 0 && !QFile::copy(wal, incoming + QStringLiteral("-wal")))
+        return failure(QStringLiteral("the file's write-ahead log could not be copied"));
+    try {
+        SQLite::Database db(local(incoming), SQLite::OPEN_READWRITE);
+        db.exec("PRAGMA journal_mode = DELETE");
+    } catch (const std::exception& e) {
+        return failure(QString::fromUtf8(e.what()));
+    }
+    return {true, {}};
+}
+
+void reloadControllers()
+{
+    Registry::forEachInstance([](Controller* c) { c->reloadFromDatabase(); });
+}
+
 } // namespace
 
 Result check(const QString& path)
@@ -54,23 +135,40 @@ Result check(const QString& path)
     if (info.size() == 0)
         return failure(QStringLiteral("the file is empty"));
     try {
-        SQLite::Database db(local(path), SQLite::OPEN_READONLY);
+        SQLite::Database db = openAsIs(path);
         SQLite::Statement st(db, "PRAGMA quick_check");
         QStringList answers;
         while (st.executeStep())
             answers << QString::fromUtf8(st.getColumn(0).getText());
-        if (answers == QStringList{QStringLiteral("ok")})
-            return {true, {}};
-        return failure(QStringLiteral("the database is damaged: ") + answers.mid(0, 3).join(QStringLiteral("; ")));
+        if (answers != QStringList{QStringLiteral("ok")})
+            return failure(QStringLiteral("the database is damaged: ") + answers.mid(0, 3).join(QStringLiteral("; ")));
+        const QStringList missing = missingTables(db);
+        if (!missing.isEmpty()) {
+            return failure(QStringLiteral("the file is not a database of this application (it lacks the tables ")
+                           + missing.mid(0, 5).join(QStringLiteral(", "))
+                           + (missing.size() > 5 ? QStringLiteral(", ...)") : QStringLiteral(")")));
+        }
+        return {true, {}};
     } catch (const std::exception& e) {
         return failure(QString::fromUtf8(e.what()));
     }
 }
 
+Result checkImport(const QString& chosenPath)
+{
+    removeLeftovers();
+    Result r = settleCopy(chosenPath, importPath());
+    if (r.ok)
+        r = check(importPath());
+    removeWithSideFiles(importPath());
+    return r;
+}
+
 Result copyDatabase(const QString& sourcePath, const QString& targetPath)
 {
-    const QString part = targetPath + QStringLiteral(".part");
-    QFile::remove(part);
+    // A journal left by a killed copy would be played back into the new one.
+    const QString part = partPath(targetPath);
+    removeWithSideFiles(part);
     try {
         SQLite::Database source(local(sourcePath), SQLite::OPEN_READONLY);
         SQLite::Database target(local(part), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
@@ -87,12 +185,12 @@ Result copyDatabase(const QString& sourcePath, const QString& targetPath)
             QThread::msleep(20);
         }
     } catch (const std::exception& e) {
-        QFile::remove(part);
+        removeWithSideFiles(part);
         return failure(QString::fromUtf8(e.what()));
     }
     QString error;
     if (!replaceFile(part, targetPath, &error)) {
-        QFile::remove(part);
+        removeWithSideFiles(part);
         return failure(error);
     }
     return {true, {}};
@@ -108,32 +206,49 @@ bool liveDatabaseExists()
     return QFileInfo::exists(OfflineDB::_getDatabasePath());
 }
 
+QString exportTargetRefusal(const QString& targetPath)
+{
+    const QFileInfo target(targetPath);
+    if (target.exists() && !target.isFile())
+        return QStringLiteral("the target is not a regular file");
+    const QString live = OfflineDB::_getDatabasePath();
+    QStringList forbidden{live};
+    for (const QString& suffix : kSideSuffixes)
+        forbidden << live + suffix;
+    const QString canonical = target.canonicalFilePath();
+    for (const QString& name : std::as_const(forbidden)) {
+        if (resolved(name) == resolved(targetPath) || (!canonical.isEmpty() && canonical == resolved(name)))
+            return QStringLiteral("the copy can't replace the live database or its journal");
+    }
+    return {};
+}
+
 Result exportTo(const QString& targetPath)
 {
+    removeLeftovers();
     const QString live = OfflineDB::_getDatabasePath();
     if (!liveDatabaseExists())
         return failure(QStringLiteral("Database not found"));
-    if (QFileInfo(targetPath).absoluteFilePath() == QFileInfo(live).absoluteFilePath())
-        return failure(QStringLiteral("the copy can't replace the live database"));
+    const QString refusal = exportTargetRefusal(targetPath);
+    if (!refusal.isEmpty())
+        return failure(refusal);
     return copyDatabase(live, targetPath);
 }
 
 ImportResult importFrom(const QString& chosenPath)
 {
     ImportResult r;
+    removeLeftovers();
     const QString live = OfflineDB::_getDatabasePath();
-    const QString incoming = live + QStringLiteral(".import");
+    const QString incoming = importPath();
     auto fail = [&](const QString& why) {
-        QFile::remove(incoming);
+        removeWithSideFiles(incoming);
         r.ok = false;
         r.error = why;
         return r;
     };
 
-    Result step = check(chosenPath);
-    if (!step.ok)
-        return fail(step.error);
-    step = copyDatabase(chosenPath, incoming);
+    Result step = settleCopy(chosenPath, incoming);
     if (!step.ok)
         return fail(step.error);
     step = check(incoming);
@@ -148,9 +263,12 @@ ImportResult importFrom(const QString& chosenPath)
     }
     OfflineDB::close();
     QString error;
-    if (!replaceFile(incoming, live, &error))
+    const bool replaced = replaceFile(incoming, live, &error);
+    // Never left on a closed handle: the new file, or the old one on failure.
+    OfflineDB::reopen();
+    reloadControllers();
+    if (!replaced)
         return fail(error);
-    OfflineDB::init();
     r.ok = true;
     return r;
 }
@@ -161,11 +279,19 @@ Result flush()
         Booking booking;
         OfflineDB::resetDatabase();
         booking.commit();
-        return {true, {}};
     } catch (const std::exception& e) {
         dlog(QStringLiteral("❌ Database reset failed: ") + sql::describe(e));
         return failure(sql::describe(e));
     }
+    reloadControllers();
+    return {true, {}};
+}
+
+void removeLeftovers()
+{
+    removeWithSideFiles(importPath());
+    removeWithSideFiles(partPath(OfflineDB::_getDatabasePath()));
+    removeWithSideFiles(partPath(backupPath()));
 }
 
 } // namespace DatabaseFiles

@@ -11,8 +11,13 @@ struct Result {
     QString error; // why it failed, for the user
 };
 
-// The file opens as an SQLite database and PRAGMA quick_check answers "ok".
+// The file is a database of this application: it opens as SQLite (read as it
+// lies on disk, without locks or side files beside it), PRAGMA quick_check
+// answers "ok", and it holds every table of the application.
 Result check(const QString& path);
+// check() of a file chosen for import, with the rows of a WAL beside it,
+// made on a copy: nothing is written beside the chosen file.
+Result checkImport(const QString& chosenPath);
 // A consistent copy made with SQLite's backup API (a writer on another
 // connection can't tear it), written beside the target and renamed into place.
 Result copyDatabase(const QString& sourcePath, const QString& targetPath);
@@ -21,6 +26,10 @@ Result copyDatabase(const QString& sourcePath, const QString& targetPath);
 QString backupPath();
 bool liveDatabaseExists();
 
+// Why the chosen export target can't be used (empty when it can): it must be
+// a regular file or not exist, and neither the live file nor one of its
+// journal or WAL side files.
+QString exportTargetRefusal(const QString& targetPath);
 // A copy of the live database at the chosen path; the connection stays open.
 Result exportTo(const QString& targetPath);
 
@@ -29,11 +38,16 @@ struct ImportResult : Result {
 };
 // Replaces the live database with the chosen file. Nothing is touched unless
 // the file checks out; the old file is kept as ".backup"; the new one is
-// written beside the live file and renamed over it in one step. On success the
-// connection is closed: the imported data is used from the next start.
+// settled into the rollback journal beside the live file and renamed over it
+// in one step. Then the database is opened again and every controller re-reads it.
 ImportResult importFrom(const QString& chosenPath);
 
-// Deletes every row of every table in one transaction: all or nothing.
+// Deletes every row of every table in one transaction: all or nothing. Every
+// controller then re-reads its (empty) tables.
 Result flush();
+
+// Removes what a killed import or export left beside the live file (the
+// ".import" copy and its side files, unfinished ".part" copies).
+void removeLeftovers();
 
 } // namespace DatabaseFiles

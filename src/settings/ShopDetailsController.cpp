@@ -125,6 +125,16 @@ void ShopDetailsController::onInit()
     syncWithServer();
 }
 
+void ShopDetailsController::reloadFromDatabase()
+{
+    // An emptied table leaves no record behind either.
+    m_details.reset();
+    m_logo.clear();
+    loadShopDetails();
+    if (!m_details)
+        emit changed();
+}
+
 ShopSettings ShopDetailsController::shopSettingsOrDefault() const
 {
     return m_details ? m_details->settings : ShopSettings();

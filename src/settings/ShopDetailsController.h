@@ -22,6 +22,7 @@ public:
 
     // Start hook: load, then a sync (not awaited).
     void onInit() override;
+    void reloadFromDatabase() override;
 
     const std::optional<ShopDetails>& shopDetails() const { return m_details; }
     // The settings in force: the defaults while no record is loaded.

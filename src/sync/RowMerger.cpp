@@ -4,6 +4,7 @@
 #include "core/Lenient.h"
 #include "core/Log.h"
 #include "core/TimeUtil.h"
+#include "sync/PendingRows.h"
 
 #include <QHash>
 
@@ -73,14 +74,14 @@ bool sameValue(const QVariant& a, const QVariant& b, bool anyCase)
         == 0;
 }
 
-QString updateSql(const QString& table, const QStringList& cols, const QString& sidCol)
+QString updateSql(const QString& table, const QStringList& cols, const QString& sidCol, const QString& pending)
 {
     QStringList sets;
     for (const QString& c : cols)
         sets << sql::quoteIdentifier(c) + QStringLiteral(" = ?");
     return QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "))
         + QStringLiteral(" WHERE ") + sql::quoteIdentifier(sidCol)
-        + QStringLiteral(" = ? AND COALESCE(sync_status, '') <> 'pending'");
+        + QStringLiteral(" = ? AND NOT (") + pending + QLatin1Char(')');
 }
 
 void mergeOne(const MergePlan& plan, const QJsonObject& element, Statements& st, MergeStats& stats)
@@ -92,7 +93,8 @@ void mergeOne(const MergePlan& plan, const QJsonObject& element, Statements& st,
         ++stats.skippedNoId;
         return;
     }
-    QString lookup = QStringLiteral("SELECT rowid AS __rowid, sync_status");
+    const QString pending = PendingRows::condition(plan.table);
+    QString lookup = QStringLiteral("SELECT rowid AS __rowid, (") + pending + QStringLiteral(") AS pending");
     if (!plan.updatedAtColumn.isEmpty())
         lookup += QStringLiteral(", ") + sql::quoteIdentifier(plan.updatedAtColumn) + QStringLiteral(" AS u");
     for (const QString& c : plan.compareColumns)
@@ -101,7 +103,7 @@ void mergeOne(const MergePlan& plan, const QJsonObject& element, Statements& st,
         + QStringLiteral(" = ? ORDER BY rowid LIMIT 1");
     const QList<sql::Row> found = st.get(lookup).query({sid});
     const bool exists = !found.isEmpty();
-    if (exists && found.first().value(QStringLiteral("sync_status")).toString() == QLatin1String("pending")) {
+    if (exists && found.first().value(QStringLiteral("pending")).toBool()) {
         ++stats.skippedPending;
         return;
     }
@@ -116,7 +118,7 @@ void mergeOne(const MergePlan& plan, const QJsonObject& element, Statements& st,
         if (exists) {
             stats.deleted += st.get(QStringLiteral("UPDATE ") + table
                                     + QStringLiteral(" SET is_deleted = 1, sync_status = 'synced' WHERE ") + target
-                                    + QStringLiteral(" = ? AND COALESCE(sync_status, '') <> 'pending'"))
+                                    + QStringLiteral(" = ? AND NOT (") + pending + QLatin1Char(')'))
                                  .exec({targetValue});
         }
         return;
@@ -125,7 +127,7 @@ void mergeOne(const MergePlan& plan, const QJsonObject& element, Statements& st,
         if (exists) {
             stats.deleted += st.get(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ")
                                     + sql::quoteIdentifier(plan.serverIdColumn)
-                                    + QStringLiteral(" = ? AND COALESCE(sync_status, '') <> 'pending'"))
+                                    + QStringLiteral(" = ? AND NOT (") + pending + QLatin1Char(')'))
                                  .exec({sid});
         }
         return;
@@ -176,7 +178,7 @@ void mergeOne(const MergePlan& plan, const QJsonObject& element, Statements& st,
         values << row.value(c);
     values << targetValue;
     stats.updated += st.forColumns(st.updates, cols, [&] {
-                           return updateSql(table, cols, plan.matchOneRow ? QStringLiteral("rowid") : plan.serverIdColumn);
+                           return updateSql(table, cols, plan.matchOneRow ? QStringLiteral("rowid") : plan.serverIdColumn, pending);
                        }).exec(values);
 }
 

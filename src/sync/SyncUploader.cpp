@@ -1,5 +1,7 @@
 #include "sync/SyncUploader.h"
 
+#include "sync/PendingRows.h"
+
 #include "core/Booking.h"
 #include "core/Constants.h"
 #include "core/Log.h"
@@ -98,7 +100,7 @@ void SyncUploader::onConnected()
 
     QList<sql::Row> rows;
     try {
-        QString where = QLatin1Char('(') + m_spec.pendingCondition + QLatin1Char(')');
+        QString where = QLatin1Char('(') + PendingRows::condition(m_spec.table) + QLatin1Char(')');
         QVariantList params;
         if (m_spec.pendingFilter) {
             const auto filter = m_spec.pendingFilter();

@@ -40,7 +40,7 @@ struct UploadPlan {
     QString table;
     QString keyColumn = QStringLiteral("id");
     QString updatedAtColumn = QStringLiteral("updated_at"); // empty when the table has none
-    // Further conditions on the pending rows (SQL with ? placeholders and its
+    // Further conditions on the pending rows (PendingRows says which rows wait) (SQL with ? placeholders and its
     // values). std::nullopt means the rows can't be collected now (no signed-in user).
     using Filter = std::optional<std::pair<QString, QVariantList>>;
     std::function<Filter()> pendingFilter;
@@ -49,9 +49,6 @@ struct UploadPlan {
     static std::function<Filter()> where(const QString& condition, const QVariantList& values = {});
     static std::function<Filter()> currentBranch();
     QString orderBy = QStringLiteral("rowid"); // order of the pending rows (SQL)
-    // Which rows wait for upload; tables whose sync_status has no default also
-    // count rows that were never given one.
-    QString pendingCondition = QStringLiteral("sync_status = 'pending'");
     // The map sent for one row.
     std::function<QJsonObject(const sql::Row&)> toPayload;
 };

@@ -195,6 +195,11 @@ void UserController::onInit()
     loaduserdata();
 }
 
+void UserController::reloadFromDatabase()
+{
+    reloadUsers();
+}
+
 // --- state -------------------------------------------------------------------
 
 const std::optional<UserModel>& UserController::currentUser() const
@@ -509,8 +514,26 @@ bool UserController::updateUser(const UserModel& model, PasswordInput input, QSt
     }, error);
 }
 
+QString UserController::deleteRefusal(qint64 id) const
+{
+    if (currentUser() && currentUser()->id == id)
+        return QStringLiteral("You can't delete the user who is signed in.");
+    const bool isAdmin = sql::scalar(QStringLiteral("SELECT EXISTS(SELECT 1 FROM users WHERE id = ? AND is_deleted = 0 "
+                                                    "AND lower(role) = 'admin')"),
+                                     {id}).toBool();
+    const bool otherAdmin = sql::scalar(QStringLiteral("SELECT EXISTS(SELECT 1 FROM users WHERE id <> ? AND is_deleted = 0 "
+                                                       "AND lower(role) = 'admin')"),
+                                        {id}).toBool();
+    if (isAdmin && !otherAdmin)
+        return QStringLiteral("You can't delete the last admin: nobody could manage the shop then.");
+    return {};
+}
+
 void UserController::deleteUser(qint64 id)
 {
+    const QString refusal = deleteRefusal(id);
+    if (!refusal.isEmpty())
+        throw std::runtime_error(refusal.toStdString());
     // A database error reaches the caller.
     sql::exec(QStringLiteral("UPDATE users SET is_deleted = 1, sync_status = 'pending', updated_at = ? WHERE id = ?"),
               {TimeUtil::nowUtcIso(), id});

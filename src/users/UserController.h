@@ -42,6 +42,7 @@ public:
 
     // Start hook: opens the database when start-up has not, then loaduserdata().
     void onInit() override;
+    void reloadFromDatabase() override;
 
     const std::optional<UserModel>& currentUser() const;
     // Makes a user current (or none). Tokens it lacks are read from the
@@ -82,7 +83,10 @@ public:
     // tell the caller too.
     bool createUser(const UserModel& model, PasswordInput input = PasswordInput::Typed, QString* error = nullptr);
     bool updateUser(const UserModel& model, PasswordInput input = PasswordInput::Typed, QString* error = nullptr);
-    // Soft delete; database errors are thrown.
+    // Why this user may not be deleted (the signed-in user, or the last user
+    // with the role "admin": nobody could manage the shop then); empty when allowed.
+    QString deleteRefusal(qint64 id) const;
+    // Soft delete; a refusal and database errors are thrown.
     void deleteUser(qint64 id);
 
     // The users download (branch of the current user) and merge.

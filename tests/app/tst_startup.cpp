@@ -9,6 +9,8 @@
 #include "core/Registry.h"
 #include "core/Sql.h"
 #include "app/Startup.h"
+#include "products/ProductsController.h"
+#include "settings/DatabaseFiles.h"
 #include "shell/Vendaro.h"
 
 #include <QApplication>
@@ -45,6 +47,48 @@ private slots:
         QVERIFY(Registry::isRegistered<CashInHandController>());
         QVERIFY(Registry::isRegistered<BankController>());
         QVERIFY(Registry::isRegistered<BankLedgerController>());
+    }
+
+    // A kill during an import or export leaves its copies; the next start removes them.
+    void leftoversOfAKilledCopyGoAtTheNextStart()
+    {
+        const QStringList leftovers = {"dirudirevu.db.import", "dirudirevu.db.import-journal",
+                                       "dirudirevu.db.import-wal", "dirudirevu.db.import-shm",
+                                       "dirudirevu.db.backup.part", "dirudirevu.db.backup.part-journal"};
+        for (const QString& name : leftovers) {
+            QFile f(name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("left over");
+        }
+        std::unique_ptr<Vendaro> window(Startup::run());
+        for (const QString& name : leftovers)
+            QVERIFY2(!QFile::exists(name), qPrintable(name));
+    }
+
+    // The running application follows a flush and an import at once: no stale
+    // rows, no closed handle, edits of the imported rows work.
+    void flushAndImportReloadTheRunningApplication()
+    {
+        std::unique_ptr<Vendaro> window(Startup::run());
+        auto* products = Registry::find<ProductsController>();
+        QVERIFY(products);
+        sql::exec("INSERT INTO products (id, item_code, item_name, quantity, branchId, server_id) "
+                  "VALUES (11, 1001, 'Tea', 4, 7, 'p-11')");
+        QVERIFY(products->fetchProducts());
+        QVERIFY(DatabaseFiles::exportTo(TestEnv::dir() + "/saved.db").ok);
+
+        QVERIFY(DatabaseFiles::flush().ok);
+        QVERIFY(products->products().isEmpty());
+
+        const DatabaseFiles::ImportResult imported = DatabaseFiles::importFrom(TestEnv::dir() + "/saved.db");
+        QVERIFY2(imported.ok, qPrintable(imported.error));
+        QCOMPARE(OfflineDB::state(), OfflineDB::State::Open);
+        QCOMPARE(products->products().size(), 1);
+        ProductsModel tea = products->products().first();
+        tea.item_name = QStringLiteral("Green tea");
+        QString error;
+        QVERIFY2(products->updateProduct(tea, &error), qPrintable(error));
+        QCOMPARE(sql::scalar("SELECT item_name FROM products WHERE id = 11").toString(), QStringLiteral("Green tea"));
     }
 };
 

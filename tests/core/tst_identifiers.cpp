@@ -54,6 +54,16 @@ private slots:
         QCOMPARE(ServerIdGenerator::fromParts(1700000000000, 7), QStringLiteral("1700000000000_local_7"));
     }
 
+    // Many rows made in one millisecond (a large import) still get distinct ids.
+    void serverIdsNeverRepeat()
+    {
+        QSet<QString> seen;
+        const int count = 200000;
+        for (int i = 0; i < count; ++i)
+            seen.insert(ServerIdGenerator::generate());
+        QCOMPARE(seen.size(), count);
+    }
+
     void timeAndDateTexts_data()
     {
         QTest::addColumn<QTime>("time");

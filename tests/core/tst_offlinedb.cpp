@@ -163,6 +163,23 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(SQLite::Exception, sql::query("SELECT 1"));
     }
 
+    // A file left in WAL mode is run with the rollback journal: a plain copy of
+    // it holds every committed row, and nothing is kept beside it.
+    void runsAWalFileWithTheRollbackJournal()
+    {
+        TestEnv::reset();
+        {
+            SQLite::Database raw("dirudirevu.db", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+            raw.exec("PRAGMA journal_mode = WAL");
+            raw.exec("CREATE TABLE notes (x)");
+        }
+        OfflineDB::init();
+        QCOMPARE(sql::scalar("PRAGMA journal_mode").toString(), QStringLiteral("delete"));
+        sql::exec("INSERT INTO customers (id, server_id, name) VALUES (1, 'c', 'Ali')");
+        QVERIFY(!QFile::exists("dirudirevu.db-wal"));
+        QVERIFY(!QFile::exists("dirudirevu.db-shm"));
+    }
+
     void keepsAForeignLayout()
     {
         TestEnv::reset();

@@ -6,12 +6,15 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QWebSocket>
 #include <QWebSocketServer>
 #include <QtTest>
+
+#include <climits>
 
 namespace {
 
@@ -507,6 +510,71 @@ private slots:
         QTRY_VERIFY(engine.received.contains(QStringLiteral("43") + prefix + QStringLiteral("17[{\"ok\":true}]")));
         QTest::qWait(100);
         QCOMPARE(engine.received.filter(QStringLiteral("43")).size(), 1);
+    }
+
+    // A hostile server: repeated open packets get one namespace connect, an
+    // acknowledgement id that does not parse answers no request.
+    void hostilePacketsChangeNothing()
+    {
+        FakeEngine engine;
+        QVERIFY(engine.listen());
+        SocketIoClient client(engine.url(QStringLiteral("/user")), quickOptions());
+        QSignalSpy connectedSpy(&client, &SocketIoClient::connected);
+        client.connectToServer();
+        QVERIFY(connectedSpy.wait(5000));
+        QList<QJsonArray> answers;
+        client.emitWithAck(QStringLiteral("ask"), {}, [&](bool ok, const QJsonArray& args) {
+            if (ok)
+                answers.append(args);
+        });
+        QTRY_VERIFY(!engine.received.filter(QStringLiteral("42/user,0")).isEmpty());
+
+        for (int i = 0; i < 5; ++i)
+            engine.sendText(QStringLiteral("0{\"sid\":\"again\",\"upgrades\":[],\"pingInterval\":25000,\"pingTimeout\":20000}"));
+        engine.sendText(QStringLiteral("43/user,99999999999999999999999[\"forged\"]"));
+        QStringList events;
+        client.onAny([&](const QString& event, const QJsonArray&) { events.append(event); });
+        engine.sendText(QStringLiteral("42/user,[\"marker\"]"));
+        QTRY_COMPARE(events, QStringList{QStringLiteral("marker")});
+        QVERIFY(answers.isEmpty());
+        QCOMPARE(engine.received.filter(QRegularExpression(QStringLiteral("^40"))).size(), 1);
+        QCOMPARE(connectedSpy.count(), 1);
+
+        engine.sendText(QStringLiteral("43/user,0[\"real\"]"));
+        QTRY_COMPARE(answers.size(), 1);
+        QCOMPARE(answers.first(), QJsonArray{QStringLiteral("real")});
+    }
+
+    void pingWatchdogStaysBounded_data()
+    {
+        QTest::addColumn<int>("interval");
+        QTest::addColumn<int>("timeout");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("the defaults") << 25000 << 20000 << 45000;
+        QTest::newRow("huge: no overflow") << INT_MAX << INT_MAX << 2 * 600000;
+        QTest::newRow("negative: still watched") << -5 << -1 << 2000;
+        QTest::newRow("zero") << 0 << 0 << 2000;
+    }
+    void pingWatchdogStaysBounded()
+    {
+        QFETCH(int, interval);
+        QFETCH(int, timeout);
+        QFETCH(int, expected);
+        QCOMPARE(SocketIoClient::pingWatchdogMs(interval, timeout), expected);
+    }
+
+    // A server that announces negative ping settings and then falls silent is
+    // still found out.
+    void negativePingSettingsKeepTheWatchdog()
+    {
+        FakeEngine engine(-1, -1);
+        QVERIFY(engine.listen());
+        SocketIoClient client(engine.url(QStringLiteral("/user")), quickOptions());
+        QSignalSpy disconnectedSpy(&client, &SocketIoClient::disconnected);
+        client.connectToServer();
+        QVERIFY(disconnectedSpy.wait(6000));
+        QCOMPARE(disconnectedSpy.first().first().toString(), QStringLiteral("ping timeout"));
+        client.disconnectFromServer();
     }
 
     void ignoresBinaryPackets()

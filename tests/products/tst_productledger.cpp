@@ -246,13 +246,19 @@ private slots:
         seed({movement(3, 3, "no time from server", "03-01-2024", "notime")});
         seed({movement(4, 4, "pending here", "03-01-2024", "pend")});
         seed({movement(5, 5, "twin a", "03-01-2024", "gone"), movement(6, 6, "twin b", "03-01-2024", "gone")});
+        seed({movement(7, 7, "never given a state", "03-01-2024", "unset"),
+              movement(8, 8, "never given a state either", "03-01-2024", "unsetgone")});
         sql::exec("UPDATE product_ledger SET sync_status = 'pending' WHERE sno = 4");
+        sql::exec("UPDATE product_ledger SET sync_status = NULL WHERE sno = 7");
+        sql::exec("UPDATE product_ledger SET sync_status = '' WHERE sno = 8");
         server.addRest("GET", "/api/v1/product-ledger/by-branch/7", 200, R"({"success":true,"data":[
             {"sno":901,"server_id":"keep","description":"server","updated_at":"2026-03-01T00:00:00Z","branchId":7},
             {"sno":902,"server_id":"take","description":"server","updated_at":"2026-03-01T00:00:00Z","branchId":7},
             {"sno":903,"server_id":"notime","description":"server","branchId":7},
             {"sno":904,"server_id":"pend","description":"server","updated_at":"2027-01-01T00:00:00Z","branchId":7},
             {"sno":905,"server_id":"gone","is_deleted":1},
+            {"sno":907,"server_id":"unset","description":"server","updated_at":"2027-01-01T00:00:00Z","branchId":7},
+            {"sno":908,"server_id":"unsetgone","is_deleted":1},
             {"sno":906,"server_id":"new","description":"new","updated_at":"2026-03-01T00:00:00Z","branchId":7},
             5]})");
         const auto [ok, why] = await([&](OkCallback cb) { lc->syncProductLedgersWithServer(cb); });
@@ -266,10 +272,13 @@ private slots:
         QCOMPARE(sql::scalar("SELECT sno FROM product_ledger WHERE server_id = 'take'").toLongLong(), 2LL);
         QCOMPARE(description("notime"), QStringLiteral("server"));
         QCOMPARE(description("pend"), QStringLiteral("pending here"));
+        // A row stored without a sync state still waits for its upload.
+        QCOMPARE(description("unset"), QStringLiteral("never given a state"));
+        QCOMPARE(description("unsetgone"), QStringLiteral("never given a state either"));
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM product_ledger WHERE server_id = 'gone'").toInt(), 0);
         QCOMPARE(sql::scalar("SELECT sync_status FROM product_ledger WHERE server_id = 'new'").toString(),
                  QStringLiteral("synced"));
-        QCOMPARE(lc->items().size(), 5);
+        QCOMPARE(lc->items().size(), 7);
         QVERIFY(!lc->isSyncing());
     }
 

@@ -3,6 +3,7 @@
 #include "core/Booking.h"
 #include "i18n/I18n.h"
 #include "core/OfflineDB.h"
+#include "core/Schema.h"
 #include "core/Sql.h"
 #include "settings/DatabaseFiles.h"
 #include "settings/ui/DatabaseImportFlow.h"
@@ -10,7 +11,9 @@
 #include "widgets/Dialogs.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -46,11 +49,12 @@ class TestDatabaseFiles : public QObject {
         }
         return out;
     }
-    static QString makeDatabase(const QString& name, const QStringList& customerNames)
+    // A database of this application (every table) holding the customers;
+    // in WAL mode, the rows stay in the -wal beside it while db lives.
+    static void fill(SQLite::Database& db, const QStringList& customerNames)
     {
-        const QString path = TestEnv::dir() + QLatin1Char('/') + name;
-        SQLite::Database db(QFile::encodeName(path).constData(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-        db.exec("CREATE TABLE customers (id BIGINT, server_id TEXT, branchId BIGINT, name TEXT)");
+        for (const Schema::Table& t : Schema::tables())
+            db.exec(std::string("CREATE TABLE ") + t.name + " (" + t.columns + ")");
         SQLite::Transaction transaction(db);
         for (const QString& n : customerNames) {
             SQLite::Statement st(db, "INSERT INTO customers (name, branchId) VALUES (?, 7)");
@@ -58,7 +62,17 @@ class TestDatabaseFiles : public QObject {
             st.exec();
         }
         transaction.commit();
+    }
+    static QString makeDatabase(const QString& name, const QStringList& customerNames)
+    {
+        const QString path = TestEnv::dir() + QLatin1Char('/') + name;
+        SQLite::Database db(QFile::encodeName(path).constData(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        fill(db, customerNames);
         return path;
+    }
+    static QStringList sideFiles()
+    {
+        return QDir(TestEnv::dir()).entryList({"dirudirevu.db?*"}, QDir::Files).filter(QRegularExpression("(-wal|-shm|-journal|\\.import.*|\\.part.*)$"));
     }
     static QByteArray bytesOf(const QString& path)
     {
@@ -146,10 +160,15 @@ private slots:
             for (int i = 0; i < 2000; ++i)
                 many << QStringLiteral("customer number %1 with a long enough name").arg(i);
             chosen = makeDatabase("chosen.db", many);
+            qint64 root = 0;
+            {
+                SQLite::Database db(QFile::encodeName(chosen).constData(), SQLite::OPEN_READONLY);
+                root = db.execAndGet("SELECT rootpage FROM sqlite_master WHERE name = 'customers'").getInt64();
+            }
             QFile f(chosen);
             QVERIFY(f.open(QIODevice::ReadWrite));
-            QVERIFY(f.size() > 3 * 4096);
-            f.seek(2 * 4096 + 100); // into a table page
+            QVERIFY(f.size() > (root + 1) * 4096);
+            f.seek((root - 1) * 4096); // over the customers' root page
             f.write(QByteArray(3000, '\xA5'));
             f.close();
         } else {
@@ -175,7 +194,7 @@ private slots:
         answer(first, true);
         SettingsScreen screen;
         QCOMPARE(screen.importDatabase(), tk("database_import_success"));
-        QCOMPARE(OfflineDB::state(), OfflineDB::State::Closed); // used from the next start
+        QCOMPARE(OfflineDB::state(), OfflineDB::State::Open); // in use at once
         QCOMPARE(contents(OfflineDB::_getDatabasePath()), contents(first));
         QCOMPARE(contents(DatabaseFiles::backupPath()), old);
 
@@ -186,6 +205,109 @@ private slots:
         QCOMPARE(contents(OfflineDB::_getDatabasePath()), contents(second));
         QCOMPARE(contents(DatabaseFiles::backupPath()), contents(first));
         QVERIFY(!QFile::exists(OfflineDB::_getDatabasePath() + ".import"));
+    }
+
+    // Another program's SQLite file is no backup of this shop.
+    void importRefusesAForeignDatabase()
+    {
+        const QString chosen = TestEnv::dir() + "/other.db";
+        {
+            SQLite::Database db(QFile::encodeName(chosen).constData(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+            db.exec("CREATE TABLE notes (id INTEGER PRIMARY KEY, text TEXT)");
+            db.exec("INSERT INTO notes (text) VALUES ('hello')");
+        }
+        const QByteArray before = bytesOf(OfflineDB::_getDatabasePath());
+        answer(chosen, true);
+        const DatabaseImportFlow::Result r = DatabaseImportFlow::run(nullptr);
+        QCOMPARE(int(r.outcome), int(DatabaseImportFlow::Outcome::Failed));
+        QVERIFY2(r.message.contains("not a database of this application"), qPrintable(r.message));
+        QCOMPARE(bytesOf(OfflineDB::_getDatabasePath()), before);
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM customers").toInt(), 2);
+        QVERIFY(sideFiles().isEmpty());
+    }
+
+    // A file in WAL mode comes in whole (its -wal rows too) and the live
+    // database runs with the rollback journal: nothing stays beside it.
+    void importOfAWalFileRunsWithTheRollbackJournal()
+    {
+        const QString chosen = TestEnv::dir() + "/wal.db";
+        SQLite::Database db(QFile::encodeName(chosen).constData(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        db.exec("PRAGMA journal_mode = WAL");
+        db.exec("PRAGMA wal_autocheckpoint = 0");
+        fill(db, {"Zarmina", "Yusuf"});
+        QVERIFY(QFileInfo(chosen + "-wal").size() > 0); // the rows are in the WAL only
+
+        const DatabaseFiles::ImportResult r = DatabaseFiles::importFrom(chosen);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM customers").toInt(), 2);
+        QCOMPARE(sql::scalar("PRAGMA journal_mode").toString(), QStringLiteral("delete"));
+        sql::exec("INSERT INTO customers (id, server_id, branchId, name) VALUES (9, 'sid-9', 7, 'after')");
+        QVERIFY2(sideFiles().isEmpty(), qPrintable(sideFiles().join(", ")));
+        const QByteArray header = bytesOf(OfflineDB::_getDatabasePath()).mid(18, 2);
+        QCOMPARE(header, QByteArray("\x01\x01", 2)); // the file format of the rollback journal
+    }
+
+    // The kept copy is offered by the import dialog, and it imports.
+    void theBackupCanBePickedAndImported()
+    {
+        const QString suffix = QFileInfo(DatabaseFiles::backupPath()).suffix();
+        QVERIFY(DatabaseImportFlow::fileFilters().first().extensions.contains(suffix));
+        const QStringList old = contents(OfflineDB::_getDatabasePath());
+        QVERIFY(DatabaseFiles::importFrom(makeDatabase("first.db", {"Zarmina"})).ok);
+        const QString kept = TestEnv::dir() + "/kept." + suffix;
+        QVERIFY(QFile::copy(DatabaseFiles::backupPath(), kept));
+        QVERIFY(DatabaseFiles::importFrom(kept).ok);
+        QCOMPARE(contents(OfflineDB::_getDatabasePath()), old);
+    }
+
+    // Export writes a regular file, never over the live database or its side files.
+    void exportRefusesUnsafeTargets_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("the live file") << "dirudirevu.db";
+        QTest::newRow("its journal") << "dirudirevu.db-journal";
+        QTest::newRow("its WAL") << "dirudirevu.db-wal";
+        QTest::newRow("its shared memory") << "dirudirevu.db-shm";
+        QTest::newRow("the journal by another path") << "sub/../dirudirevu.db-journal";
+        QTest::newRow("a link to the live file") << "link.db";
+        QTest::newRow("a folder") << "sub";
+        QTest::newRow("a device") << "/dev/null";
+    }
+    void exportRefusesUnsafeTargets()
+    {
+        QFETCH(QString, target);
+        QVERIFY(QDir(TestEnv::dir()).mkpath("sub"));
+        QVERIFY(QFile::link(OfflineDB::_getDatabasePath(), TestEnv::dir() + "/link.db"));
+        const QString path = target.startsWith('/') ? target : TestEnv::dir() + '/' + target;
+        const QStringList before = contents(OfflineDB::_getDatabasePath());
+        const DatabaseFiles::Result r = DatabaseFiles::exportTo(path);
+        QVERIFY(!r.ok);
+        QVERIFY(!r.error.isEmpty());
+        QCOMPARE(contents(OfflineDB::_getDatabasePath()), before);
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM customers").toInt(), 2);
+        QVERIFY(QFileInfo(TestEnv::dir() + "/sub").isDir());
+        QVERIFY(!QFileInfo("/dev/null").isFile());
+        QVERIFY(!QFile::exists(OfflineDB::_getDatabasePath() + "-journal"));
+    }
+
+    // A killed copy left its pieces; the next export or import clears them
+    // (and no stale journal is played back into the new copy).
+    void leftoversGoAtTheNextCopy()
+    {
+        const QString target = TestEnv::dir() + "/Vendaro.db";
+        const QStringList leftovers = {target + ".part", target + ".part-journal",
+                                       OfflineDB::_getDatabasePath() + ".import",
+                                       OfflineDB::_getDatabasePath() + ".import-journal"};
+        for (const QString& name : leftovers) {
+            QFile f(name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(4096, 'x'));
+        }
+        const DatabaseFiles::Result r = DatabaseFiles::exportTo(target);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(contents(target), contents(OfflineDB::_getDatabasePath()));
+        for (const QString& name : leftovers)
+            QVERIFY2(!QFile::exists(name), qPrintable(name));
     }
 
     void importWithoutLiveFileMakesNoBackup()

@@ -297,6 +297,48 @@ private slots:
         QCOMPARE(column(2, "sync_status"), QString("pending"));
     }
 
+    // Nobody may lock the shop out: the signed-in user and the last admin stay.
+    void deleteRefusesALockout_data()
+    {
+        QTest::addColumn<QString>("targetRole");
+        QTest::addColumn<QString>("otherRole");
+        QTest::addColumn<int>("otherDeleted");
+        QTest::addColumn<bool>("targetSignedIn");
+        QTest::addColumn<QString>("refusal"); // empty: deleted
+        QTest::newRow("signed-in user") << "seller" << "admin" << 0 << true << "signed in";
+        QTest::newRow("last admin") << "admin" << "seller" << 0 << false << "last admin";
+        QTest::newRow("last admin, other letter case") << "Admin" << "seller" << 0 << false << "last admin";
+        QTest::newRow("other admin deleted") << "admin" << "admin" << 1 << false << "last admin";
+        QTest::newRow("another admin remains") << "admin" << "ADMIN" << 0 << false << "";
+        QTest::newRow("a seller") << "seller" << "admin" << 0 << false << "";
+    }
+    void deleteRefusesALockout()
+    {
+        QFETCH(QString, targetRole);
+        QFETCH(QString, otherRole);
+        QFETCH(int, otherDeleted);
+        QFETCH(bool, targetSignedIn);
+        QFETCH(QString, refusal);
+        insertUser({.id = 1, .email = "a@shop.pk", .password = secretHash(), .role = targetRole});
+        insertUser({.id = 2, .email = "b@shop.pk", .password = secretHash(), .deleted = otherDeleted, .role = otherRole});
+        insertUser({.id = 3, .email = "c@shop.pk", .password = secretHash(), .role = "seller"});
+        UserController users;
+        users.fetchUsers();
+        users.setCurrentUser(users.getUserByEmail(targetSignedIn ? "a@shop.pk" : "c@shop.pk"));
+
+        QVERIFY(users.deleteRefusal(1).contains(refusal));
+        QCOMPARE(users.deleteRefusal(1).isEmpty(), refusal.isEmpty());
+        bool thrown = false;
+        try {
+            users.deleteUser(1);
+        } catch (const std::exception& e) {
+            thrown = true;
+            QCOMPARE(QString::fromUtf8(e.what()), users.deleteRefusal(1));
+        }
+        QCOMPARE(thrown, !refusal.isEmpty());
+        QCOMPARE(column(1, "is_deleted"), refusal.isEmpty() ? QString("1") : QString("0"));
+    }
+
     // With the server down the local bcrypt check signs in; a wrong password
     // or a stored value that is no hash goes on to the (unreachable) server.
     void localSignIn_data()

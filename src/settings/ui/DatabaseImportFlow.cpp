@@ -8,12 +8,15 @@
 
 namespace DatabaseImportFlow {
 
+QList<Dialogs::FileFilter> fileFilters()
+{
+    return {{QStringLiteral("database"), {QStringLiteral("db"), QStringLiteral("sqlite"), QStringLiteral("backup")}}};
+}
+
 Result run(QWidget* context)
 {
     Result r;
-    const QString path = Dialogs::openFile(context, tk("import_database"),
-                                           {{QStringLiteral("database"), {QStringLiteral("db"), QStringLiteral("sqlite")}}},
-                                           tk("Import"));
+    const QString path = Dialogs::openFile(context, tk("import_database"), fileFilters(), tk("Import"));
     if (path.isEmpty()) {
         dlog(QStringLiteral("No file selected for import"));
         r.message = tk("no_file_selected_for_import");
@@ -30,7 +33,7 @@ Result run(QWidget* context)
         return r;
     };
     // Refused before anything is asked or replaced.
-    const DatabaseFiles::Result checked = DatabaseFiles::check(path);
+    const DatabaseFiles::Result checked = DatabaseFiles::checkImport(path);
     if (!checked.ok)
         return fail(checked.error);
 

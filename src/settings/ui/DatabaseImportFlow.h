@@ -1,4 +1,7 @@
 #pragma once
+#include "widgets/Dialogs.h"
+
+#include <QList>
 #include <QString>
 
 class QWidget;
@@ -8,6 +11,9 @@ class QWidget;
 // file must be an SQLite database that passes a quick check; otherwise, and on
 // any failure, the live file stays as it was.
 namespace DatabaseImportFlow {
+
+// The open dialog's one type group: database files, the kept ".backup" copy among them.
+QList<Dialogs::FileFilter> fileFilters();
 
 enum class Outcome { NoFile, Cancelled, Imported, Failed };
 

@@ -285,6 +285,11 @@ void UsersScreen::editUser(const UserModel& user)
 
 void UsersScreen::deleteUser(qint64 id)
 {
+    const QString refusal = m_users->deleteRefusal(id);
+    if (!refusal.isEmpty()) {
+        ToastHelper::showErrorToast(refusal, this);
+        return;
+    }
     if (!Dialogs::confirm(this, QStringLiteral("Delete User"), QStringLiteral("Are you sure you want to delete this user?"),
                           QStringLiteral("Cancel"), QStringLiteral("Confirm")))
         return;

@@ -31,6 +31,11 @@ void BankController::onInit()
     syncWithServer();
 }
 
+void BankController::reloadFromDatabase()
+{
+    fetchBanks();
+}
+
 void BankController::setSearchText(const QString& text)
 {
     m_searchText = text;

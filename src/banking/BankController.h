@@ -24,6 +24,7 @@ public:
 
     // Start hook: loads the accounts and downloads the branch's.
     void onInit() override;
+    void reloadFromDatabase() override;
 
     const QList<BanksModel>& banks() const { return m_banks; }
     QString searchText() const { return m_searchText; }

@@ -47,6 +47,11 @@ void CashFlowController::onInit()
     syncWithServer();
 }
 
+void CashFlowController::reloadFromDatabase()
+{
+    fetchCashFlows();
+}
+
 // ---- filter state ----------------------------------------------------------
 
 void CashFlowController::setSearchText(const QString& text)

@@ -28,6 +28,7 @@ public:
 
     // Start hook: loads the rows and downloads the branch's.
     void onInit() override;
+    void reloadFromDatabase() override;
 
     const QList<CashFlowModel>& cashFlows() const { return m_cashFlows; }
     const QList<CashFlowModel>& filteredCashFlows() const { return m_filtered; }

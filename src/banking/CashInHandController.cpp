@@ -44,6 +44,11 @@ void CashInHandController::onInit()
     syncWithServer();
 }
 
+void CashInHandController::reloadFromDatabase()
+{
+    initializeCashInHand();
+}
+
 bool CashInHandController::initializeCashInHand(QString* error)
 {
     try {

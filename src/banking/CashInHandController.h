@@ -23,6 +23,7 @@ public:
 
     // Start hook: loads the record and downloads the branch's.
     void onInit() override;
+    void reloadFromDatabase() override;
 
     const std::optional<CashInHandModel>& cashInHand() const { return m_cash; }
 

@@ -33,6 +33,11 @@ void TransactionController::onInit()
     syncWithServer();
 }
 
+void TransactionController::reloadFromDatabase()
+{
+    fetchTransections();
+}
+
 bool TransactionController::addTransection(const TransactionModel& model, QString* error)
 {
     TransactionModel row = model;
@@ -180,7 +185,6 @@ UploadPlan TransactionController::uploadPlan()
     p.wrapperKey = QStringLiteral("transection");
     p.replyTimeoutMs = 15000;
     p.table = QStringLiteral("transections");
-    p.pendingCondition = QStringLiteral("sync_status = 'pending' OR sync_status = 'null'");
     p.toPayload = [](const sql::Row& row) { return TransactionModel::fromMap(row).toUploadPayload(); };
     return p;
 }

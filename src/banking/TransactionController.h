@@ -25,6 +25,7 @@ public:
 
     // Start hook: loads, uploads pending rows, downloads the branch's.
     void onInit() override;
+    void reloadFromDatabase() override;
 
     const QList<TransactionModel>& transections() const { return m_rows; }
 

@@ -22,7 +22,9 @@ bool statusHasDefault(const QString& table)
 
 QString condition(const QString& table)
 {
-    static QHash<QString, QString> known;
+    // The journal's rows also wait when their state is the text "null".
+    static QHash<QString, QString> known{
+        {QStringLiteral("transections"), QStringLiteral("COALESCE(sync_status, '') IN ('pending', 'null')")}};
     auto it = known.constFind(table);
     if (it == known.constEnd()) {
         it = known.insert(table, statusHasDefault(table) ? QStringLiteral("COALESCE(sync_status, '') = 'pending'")

@@ -1,21 +1,108 @@
-#include "widgets/ScreenTable.h"
+#include "app/Registrations.h"
 
 #include "banking/CashInHandController.h"
 #include "core/Registry.h"
+#include "documents/Printing.h"
 #include "products/ui/ProductsUi.h"
+#include "settings/ShopDetailsController.h"
+#include "settings/ui/DatabaseImportFlow.h"
+#include "settings/ui/SettingsScreen.h"
+#include "settings/ui/ShopSettingsScreen.h"
+#include "shell/Routes.h"
+#include "shell/ShellHooks.h"
+#include "shell/home/DashboardContent.h"
+#include "users/PasswordHasher.h"
+#include "users/UserController.h"
+#include "users/ui/LoginScreen.h"
+#include "users/ui/SignUpScreen.h"
+#include "users/ui/UsersScreen.h"
+#include "widgets/Dialogs.h"
 #include "widgets/HomeCards.h"
+#include "widgets/Navigation.h"
+#include "widgets/ScreenTable.h"
 
-// Each area adds one call here to its own registration function, which calls
-// ScreenTable::registerScreen(...) for its pages and HomeCards::registerCard(...)
-// for its home page cards, e.g. `ProductsUi::registerScreens();`.
-namespace ShellRegistrations {
-void registerAll()
+namespace Registrations {
+namespace {
+
+void registerUsers()
 {
-    ProductsUi::registerScreens();
+    // The login page reads the business record anew (its logo), e.g. after a
+    // database was restored.
+    Navigation::addPage(Navigation::Route::Login, [](const QVariantMap&, QWidget*) {
+        Registry::findOrPut<ShopDetailsController>()->loadShopDetails();
+        return new LoginScreen();
+    });
+    Navigation::addPage(Navigation::Route::SignUp, [](const QVariantMap&, QWidget*) { return new SignUpScreen(); });
+    Navigation::addPage(Navigation::Route::Users,
+                        [](const QVariantMap&, QWidget* from) { return new UsersScreen(from); });
+    // Opening the home page sends pending users.
+    HomeCards::onPageOpened([] {
+        if (auto* users = Registry::find<UserController>())
+            users->uploadPendingUsersViaSocket();
+    });
+}
+
+void registerBanking()
+{
     // The home page's opening refreshes the cash in hand its cash card shows.
     HomeCards::onPageOpened([] {
         if (auto* cash = Registry::find<CashInHandController>())
             cash->downloadCashInHandFromServer();
     });
 }
-} // namespace ShellRegistrations
+
+void registerSettings()
+{
+    ScreenTable::registerScreen(ScreenTable::GeneralSettings, QStringLiteral("general_settings"),
+                                [] { return new SettingsScreen(); });
+    ScreenTable::registerScreen(ScreenTable::BusinessSettings, QStringLiteral("business_settings"),
+                                [] { return new ShopSettingsScreen(); });
+    Navigation::addFlow(Navigation::Route::ImportDatabase, [](QWidget* from) { DatabaseImportFlow::run(from); });
+}
+
+void registerShell()
+{
+    Routes::registerPages();
+    ScreenTable::registerScreen(ScreenTable::Home, QStringLiteral("dashboard"), [] { return new DashboardContent(); });
+
+    ShellHooks::Hooks hooks;
+    hooks.dashboardOpened = [] {
+        Registry::findOrPut<ShopDetailsController>();
+        auto* users = Registry::findOrPut<UserController>();
+        QMetaObject::invokeMethod(users, &UserController::loaduserdata, Qt::QueuedConnection);
+    };
+    hooks.renewSignIn = [] {
+        if (auto* users = Registry::find<UserController>())
+            users->ensureAccessToken();
+    };
+    hooks.signOut = [] {
+        if (auto* users = Registry::find<UserController>())
+            users->clearUserData();
+    };
+    hooks.isUserPassword = [](const QString& entry) {
+        auto* users = Registry::find<UserController>();
+        return users && users->currentUser() && PasswordHasher::verify(entry, users->currentUser()->password);
+    };
+    ShellHooks::install(std::move(hooks));
+}
+
+} // namespace
+
+void registerAll()
+{
+    // The home page's opening work is a list: the entries go in once.
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    Printing::setSaveAsker([](QWidget* parent, const QString& caption, const QString& suggested) {
+        return Dialogs::saveFile(parent, caption, suggested, {{QStringLiteral("PDF"), {QStringLiteral("pdf")}}});
+    });
+    registerShell();
+    registerUsers();
+    registerSettings();
+    ProductsUi::registerScreens();
+    registerBanking();
+}
+
+} // namespace Registrations

@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "app/Registrations.h"
 #include "banking/BankController.h"
 #include "banking/BankLedgerController.h"
 #include "banking/CashFlowController.h"
@@ -17,9 +18,9 @@
 #include "products/UnitController.h"
 #include "settings/DatabaseFiles.h"
 #include "settings/ShopDetailsController.h"
-#include "shell/Routes.h"
-#include "widgets/Theme.h"
 #include "shell/Vendaro.h"
+#include "widgets/Navigation.h"
+#include "widgets/Theme.h"
 
 #include <QApplication>
 
@@ -82,9 +83,10 @@ Vendaro* run()
     // 3. The PDF fonts.
     PdfFontHelper::init();
     registerControllers();
+    Registrations::registerAll();
 
     auto* window = new Vendaro();
-    window->setRootPage(Routes::makeLoginScreen());
+    Navigation::setRoot(Navigation::Route::Login);
     window->show();
     window->fixToWorkArea();
     return window;

@@ -16,6 +16,19 @@ void Session::setCurrent(const std::optional<SessionUser>& user)
     emit changed();
 }
 
+bool Session::hasRole(QLatin1String role) const
+{
+    return m_user && m_user->role.toLower() == role;
+}
+
+void Session::setShop(const SessionShop& shop)
+{
+    if (shop == m_shop)
+        return;
+    m_shop = shop;
+    emit shopChanged();
+}
+
 void Session::setTokensPending(bool pending)
 {
     if (m_tokensPending == pending)

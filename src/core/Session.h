@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
@@ -10,11 +11,27 @@
 // The user controller keeps it in step with its current user.
 struct SessionUser {
     qint64 id = 0;
+    QString name;
     QString email;
     QString role;
     qint64 branchId = 0;
     std::optional<QString> accessToken;
     std::optional<QString> refreshToken;
+};
+
+// The shop in use as the areas below settings show it (name, currency,
+// logo, the barcode of its labels); the business settings controller keeps
+// it in step with its record. The defaults are those of a fresh installation.
+struct SessionShop {
+    QString name;
+    QString currency = QStringLiteral("PKR");
+    QByteArray logo; // empty: none
+    QString barcodeType = QStringLiteral("code128");
+    int barcodeWidth = 260;
+    int barcodeHeight = 60;
+    bool barcodeText = false; // the code printed under the bars
+
+    bool operator==(const SessionShop&) const = default;
 };
 
 class Session : public QObject {
@@ -25,6 +42,8 @@ public:
     const std::optional<SessionUser>& current() const { return m_user; }
     bool signedIn() const { return m_user.has_value(); }
     qint64 branchId() const { return m_user ? m_user->branchId : 0; }
+    // True when someone is signed in whose role, lower-cased, is that word.
+    bool hasRole(QLatin1String role) const;
 
     void setCurrent(const std::optional<SessionUser>& user);
     void clear() { setCurrent(std::nullopt); }
@@ -36,11 +55,16 @@ public:
     // Runs fn once the tokens are known, or after timeoutMs at the latest.
     void whenTokensKnown(std::function<void()> fn, int timeoutMs = 5000);
 
+    const SessionShop& shop() const { return m_shop; }
+    void setShop(const SessionShop& shop);
+
 signals:
     void changed();
+    void shopChanged();
     void tokensSettled();
 
 private:
     std::optional<SessionUser> m_user;
+    SessionShop m_shop;
     bool m_tokensPending = false;
 };

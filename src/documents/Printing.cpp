@@ -1,7 +1,6 @@
 #include "documents/Printing.h"
 
 #include "core/Log.h"
-#include "widgets/Dialogs.h"
 
 #include <QDir>
 #include <QPrintDialog>
@@ -22,6 +21,12 @@ Hooks& hooks()
 {
     static Hooks h;
     return h;
+}
+
+SaveAsker& saveAsker()
+{
+    static SaveAsker asker;
+    return asker;
 }
 
 bool systemDialog(QPrinter& printer, QWidget* parent)
@@ -103,7 +108,7 @@ Outcome handOver(const Document& doc, const QString& jobName, QWidget* parent)
     if (installedPrinters().isEmpty()) {
         const QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         const QString suggested = QDir(dir).filePath(safeFileName(jobName, QStringLiteral("Document")) + QStringLiteral(".pdf"));
-        const QString path = Dialogs::saveFile(parent, jobName, suggested, {{QStringLiteral("PDF"), {QStringLiteral("pdf")}}});
+        const QString path = saveAsker() ? saveAsker()(parent, jobName, suggested) : QString();
         if (path.isEmpty())
             return {Outcome::Kind::Cancelled, {}, {}};
         return saveTo(doc, path);
@@ -114,6 +119,11 @@ Outcome handOver(const Document& doc, const QString& jobName, QWidget* parent)
     if (!dialog(printer, parent))
         return {Outcome::Kind::Cancelled, {}, {}};
     return printOn(doc, printer);
+}
+
+void setSaveAsker(SaveAsker asker)
+{
+    saveAsker() = std::move(asker);
 }
 
 void setTestHooks(const PrinterList& printers, const PrintDialog& dialog)

@@ -39,6 +39,12 @@ Outcome printTo(const Document& doc, const QString& printerName, const QString& 
 // Straight to a PDF file.
 Outcome saveTo(const Document& doc, const QString& path);
 
+// Where a PDF is to be saved: the path chosen (suggested: a full path), or an
+// empty text. Start-up installs the application's save dialog (widgets/Dialogs);
+// without one, saving is cancelled.
+using SaveAsker = std::function<QString(QWidget* parent, const QString& caption, const QString& suggested)>;
+void setSaveAsker(SaveAsker asker);
+
 // The system print dialog: true when the user chose to print.
 using PrintDialog = std::function<bool(QPrinter& printer, QWidget* parent)>;
 using PrinterList = std::function<QStringList()>;

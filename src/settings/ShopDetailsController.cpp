@@ -115,9 +115,25 @@ ShopDetailsController::ShopDetailsController(QObject* parent)
     connect(m_state, &SyncState::changed, this, &ShopDetailsController::syncChanged);
     connect(m_uploader, &SyncUploader::finished, this, &ShopDetailsController::syncChanged);
     connect(m_uploader, &SyncUploader::rowsMarked, this, &ShopDetailsController::loadShopDetails);
+    // Screens of the areas below settings read the shop from the session.
+    connect(this, &ShopDetailsController::changed, this, [this] {
+        const ShopSettings settings = shopSettingsOrDefault();
+        SessionShop shop;
+        shop.name = m_details ? m_details->shopName : QString();
+        shop.currency = settings.shopCurrency;
+        shop.logo = m_logo;
+        shop.barcodeType = settings.barcodeType;
+        shop.barcodeWidth = settings.barcodeWidth;
+        shop.barcodeHeight = settings.barcodeHeight;
+        shop.barcodeText = settings.showText;
+        Session::instance().setShop(shop);
+    });
 }
 
-ShopDetailsController::~ShopDetailsController() = default;
+ShopDetailsController::~ShopDetailsController()
+{
+    Session::instance().setShop({});
+}
 
 void ShopDetailsController::onInit()
 {

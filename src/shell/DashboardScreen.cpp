@@ -4,12 +4,10 @@
 #include "net/ConnectivityController.h"
 #include "i18n/I18n.h"
 #include "core/Registry.h"
-#include "users/RoleHelper.h"
-#include "users/UserController.h"
-#include "settings/ShopDetailsController.h"
-#include "shell/Routes.h"
+#include "core/Session.h"
+#include "shell/ShellHooks.h"
+#include "widgets/Navigation.h"
 #include "widgets/ScreenTable.h"
-#include "shell/Vendaro.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -139,9 +137,10 @@ QPixmap roundedCover(const QPixmap& source, int side, int radius)
 QList<MenuEntry> DashboardScreen::buildMenu()
 {
     QList<MenuEntry> menu {{QStringLiteral("dashboard"), K::Dashboard, ScreenTable::Home, {}}};
-    const bool admin = RoleHelper::isAdmin();
-    const bool manager = RoleHelper::isManager();
-    if (admin || manager || RoleHelper::isSeller()) {
+    const Session& session = Session::instance();
+    const bool admin = session.hasRole(QLatin1String("admin"));
+    const bool manager = session.hasRole(QLatin1String("manager"));
+    if (admin || manager || session.hasRole(QLatin1String("seller"))) {
         menu << MenuEntry {QStringLiteral("invoices"), K::Receipt, -1,
                            {{QStringLiteral("sale_invoice"), K::Sell, ScreenTable::SaleInvoice, {}},
                             {QStringLiteral("purchase_invoice"), K::Cart, ScreenTable::PurchaseInvoice, {}},
@@ -173,8 +172,8 @@ DashboardScreen::DashboardScreen(QWidget* parent)
     setObjectName(QStringLiteral("dashboardScreen"));
     // The online flag stays current while anyone is signed in.
     Registry::findOrPut<ConnectivityController>();
-    auto* shop = Registry::findOrPut<ShopDetailsController>();
-    auto* users = Registry::findOrPut<UserController>();
+    // The areas' start-up work of the shell (the user's data loads, not awaited).
+    ShellHooks::run(ShellHooks::hooks().dashboardOpened);
     ScreenTable::prepareAll();
     m_menu = buildMenu();
 
@@ -190,9 +189,7 @@ DashboardScreen::DashboardScreen(QWidget* parent)
     row->addWidget(contentArea, 1);
     showScreen(ScreenTable::Home);
 
-    connect(shop, &ShopDetailsController::changed, this, &DashboardScreen::refreshLogo);
-    // Start-up work of the shell, not awaited.
-    QMetaObject::invokeMethod(users, &UserController::loaduserdata, Qt::QueuedConnection);
+    connect(&Session::instance(), &Session::shopChanged, this, &DashboardScreen::refreshLogo);
 }
 
 void DashboardScreen::buildSideMenu()
@@ -271,8 +268,7 @@ void DashboardScreen::buildSideMenu()
 
 void DashboardScreen::refreshLogo()
 {
-    auto* shop = Registry::find<ShopDetailsController>();
-    const QByteArray bytes = shop ? shop->logoBytes() : QByteArray();
+    const QByteArray bytes = Session::instance().shop().logo;
     QPixmap logo;
     if (!bytes.isEmpty() && logo.loadFromData(bytes)) {
         m_logo->setPixmap(roundedCover(logo, 100, 12));
@@ -381,10 +377,8 @@ void DashboardScreen::showScreen(int index)
 
 void DashboardScreen::logout()
 {
-    if (auto* users = Registry::find<UserController>())
-        users->clearUserData();
-    if (Vendaro* root = Vendaro::instance())
-        root->setRootPage(Routes::makeLoginScreen());
+    ShellHooks::run(ShellHooks::hooks().signOut);
+    Navigation::setRoot(Navigation::Route::Login);
 }
 
 void DashboardScreen::changeEvent(QEvent* event)

@@ -59,8 +59,8 @@ LanguageScreen::LanguageScreen(QWidget* parent)
         row->setCursor(Qt::PointingHandCursor);
         row->setFixedHeight(58);
         row->setStyleSheet(QStringLiteral("#languageRow { border:1px solid %1; border-radius:10px; }"
-                                          " #languageRow:focus { background:rgba(4,124,115,26); }")
-                               .arg(Theme::accent.name()));
+                                          " #languageRow:focus { background:%2; }")
+                               .arg(Theme::accent.name(), Theme::rgba(Theme::accent, 26)));
         auto* h = new QHBoxLayout(row);
         h->setContentsMargins(12, 8, 12, 8);
         h->setSpacing(12);

@@ -1,18 +1,17 @@
 #include "shell/Routes.h"
 
 #include "shell/DashboardScreen.h"
-#include "users/ui/LoginScreen.h"
+#include "shell/LanguageScreen.h"
+#include "widgets/Navigation.h"
 
 namespace Routes {
 
-QWidget* makeLoginScreen()
+void registerPages()
 {
-    return new LoginScreen();
-}
-
-QWidget* makeDashboardScreen()
-{
-    return new DashboardScreen();
+    Navigation::addPage(Navigation::Route::Dashboard,
+                        [](const QVariantMap&, QWidget*) { return new DashboardScreen(); });
+    Navigation::addPage(Navigation::Route::Language,
+                        [](const QVariantMap&, QWidget* from) { return new LanguageScreen(from); });
 }
 
 } // namespace Routes

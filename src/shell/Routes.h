@@ -1,10 +1,8 @@
 #pragma once
 
-class QWidget;
-
-// The pages that replace the whole window: the login page (first page, and
-// where logout returns) and the dashboard shell.
+// The shell's own named pages (see Navigation::Route): the dashboard, which
+// replaces the login page after sign-in, and the language picker (a dialog
+// over the page that asks).
 namespace Routes {
-QWidget* makeLoginScreen();
-QWidget* makeDashboardScreen();
+void registerPages();
 } // namespace Routes

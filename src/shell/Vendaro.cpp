@@ -4,22 +4,18 @@
 #include <QScreen>
 #include <QStackedWidget>
 
-namespace {
-Vendaro* g_instance = nullptr;
-}
-
 Vendaro::Vendaro(QWidget* parent)
     : QMainWindow(parent)
     , m_stack(new QStackedWidget(this))
 {
-    g_instance = this;
     setCentralWidget(m_stack);
     setWindowTitle(QStringLiteral("DirudirEVU"));
+    Navigation::setHost(this);
 }
 
-Vendaro* Vendaro::instance()
+Vendaro::~Vendaro()
 {
-    return g_instance;
+    Navigation::releaseHost(this);
 }
 
 void Vendaro::setRootPage(QWidget* page)
@@ -47,15 +43,6 @@ void Vendaro::popPage()
     m_stack->removeWidget(top);
     top->deleteLater();
     m_stack->setCurrentIndex(m_stack->count() - 1);
-}
-
-void Vendaro::leavePage(QWidget* page)
-{
-    Vendaro* root = instance();
-    if (root && root->currentPage() == page && root->depth() > 1)
-        root->popPage();
-    else if (page->isWindow())
-        page->close();
 }
 
 QWidget* Vendaro::currentPage() const

@@ -1,25 +1,25 @@
 #pragma once
+#include "widgets/Navigation.h"
+
 #include <QMainWindow>
 
 class QStackedWidget;
 
 // The root window. Pages are pushed over one another and popped back, like the
-// routes of the application: the first page is the login screen.
-class Vendaro : public QMainWindow {
+// routes of the application: the first page is the login screen. It is the
+// host of Navigation while it exists.
+class Vendaro : public QMainWindow, public Navigation::Host {
     Q_OBJECT
 public:
     explicit Vendaro(QWidget* parent = nullptr);
+    ~Vendaro() override;
 
-    static Vendaro* instance();
-
-    void setRootPage(QWidget* page);
-    void pushPage(QWidget* page);
-    void popPage();
-    // Leaves a page shown over others: pops it when it is on top, or closes
-    // it when it stands as a window of its own.
-    static void leavePage(QWidget* page);
-    QWidget* currentPage() const;
-    int depth() const;
+    void setRootPage(QWidget* page) override;
+    void pushPage(QWidget* page) override;
+    void popPage() override;
+    QWidget* currentPage() const override;
+    int depth() const override;
+    QWidget* hostWindow() override { return this; }
 
     // Fixes the window to the work area of the screen it is on.
     void fixToWorkArea();

@@ -5,14 +5,7 @@
 // The session mirrors the user controller's current user, so the answer never
 // outlives a logout or a removed controller.
 namespace RoleHelper {
-namespace {
-bool is(const char* role)
-{
-    const auto& u = Session::instance().current();
-    return u && u->role.toLower() == QLatin1String(role);
-}
-} // namespace
-bool isAdmin() { return is("admin"); }
-bool isManager() { return is("manager"); }
-bool isSeller() { return is("seller"); }
+bool isAdmin() { return Session::instance().hasRole(QLatin1String("admin")); }
+bool isManager() { return Session::instance().hasRole(QLatin1String("manager")); }
+bool isSeller() { return Session::instance().hasRole(QLatin1String("seller")); }
 } // namespace RoleHelper

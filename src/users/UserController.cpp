@@ -255,6 +255,7 @@ void UserController::publishSession()
     }
     SessionUser u;
     u.id = d->current->id;
+    u.name = d->current->name;
     u.email = d->current->email;
     u.role = d->current->role;
     u.branchId = d->current->branchId;

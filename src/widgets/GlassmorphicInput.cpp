@@ -1,5 +1,8 @@
 #include "widgets/GlassmorphicInput.h"
 
+#include "widgets/Icons.h"
+#include "widgets/Theme.h"
+
 #include <QAction>
 #include <QEvent>
 #include <QLabel>
@@ -8,43 +11,6 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QVBoxLayout>
-
-namespace AuthIcons {
-
-QIcon icon(Kind kind, const QColor& color)
-{
-    QPixmap pm(48, 48);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(color, 3.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    switch (kind) {
-    case Kind::Mail:
-        p.drawRoundedRect(QRectF(6, 12, 36, 26), 4, 4);
-        p.drawPolyline(QPolygonF({QPointF(7, 14), QPointF(24, 27), QPointF(41, 14)}));
-        break;
-    case Kind::Person:
-        p.drawEllipse(QRectF(16, 6, 16, 16));
-        p.drawArc(QRectF(8, 26, 32, 30), 0, 180 * 16);
-        break;
-    case Kind::Eye:
-    case Kind::EyeOff: {
-        QPainterPath eye;
-        eye.moveTo(4, 24);
-        eye.quadTo(24, 4, 44, 24);
-        eye.quadTo(24, 44, 4, 24);
-        p.drawPath(eye);
-        p.drawEllipse(QRectF(18, 18, 12, 12));
-        if (kind == Kind::EyeOff)
-            p.drawLine(QPointF(8, 40), QPointF(40, 8));
-        break;
-    }
-    }
-    return QIcon(pm);
-}
-
-} // namespace AuthIcons
 
 QWidget* buildCentredCard(QWidget* page, const QString& pageStyle, const QString& cardStyle)
 {
@@ -78,8 +44,8 @@ QWidget* buildCentredCard(QWidget* page, const QString& pageStyle, const QString
 
 QAction* addVisibilityToggle(QLineEdit* edit, const QColor& color)
 {
-    const QIcon hidden = AuthIcons::icon(AuthIcons::Kind::EyeOff, color);
-    const QIcon shown = AuthIcons::icon(AuthIcons::Kind::Eye, color);
+    const QIcon hidden = Icons::icon(Icons::Kind::EyeOff, color, 48);
+    const QIcon shown = Icons::icon(Icons::Kind::Eye, color, 48);
     QAction* action = edit->addAction(hidden, QLineEdit::TrailingPosition);
     action->setObjectName(QStringLiteral("visibilityToggle"));
     action->setToolTip(QObject::tr("Show or hide the password"));
@@ -158,7 +124,7 @@ void GlassmorphicInput::restyle()
 {
     const bool invalid = !m_error->text().isEmpty();
     const QString outline = invalid ? (m_focused ? QStringLiteral("2px solid #FF5252") : QStringLiteral("1px solid #FF5252"))
-                                    : (m_focused ? QStringLiteral("2px solid #047C73")
+                                    : (m_focused ? QStringLiteral("2px solid ") + Theme::accent.name()
                                                  : QStringLiteral("1px solid rgba(255,255,255,51)"));
     m_frame->setStyleSheet(QStringLiteral("#glassFrame { background: rgba(255,255,255,26); border-radius: 12px; border: ")
                            + outline + QStringLiteral("; }"));

@@ -9,12 +9,6 @@ class QAction;
 class QLabel;
 class QLineEdit;
 
-// Line icons of the sign-in pages that the shared set (widgets/Icons.h) lacks.
-namespace AuthIcons {
-enum class Kind { Mail, Person, Eye, EyeOff };
-QIcon icon(Kind kind, const QColor& color);
-} // namespace AuthIcons
-
 // The layout of the sign-in pages: the page (its object name set) takes the
 // page style, a scroll area fills it and one card sits in its centre. Returns
 // the card, named "card", for the page to fill and size.

@@ -1,8 +1,7 @@
 #include "widgets/HomeCards.h"
 
 #include "i18n/I18n.h"
-#include "core/Registry.h"
-#include "settings/ShopDetailsController.h"
+#include "core/Session.h"
 #include "widgets/Theme.h"
 #include "widgets/DashboardCard.h"
 
@@ -24,8 +23,7 @@ QLabel* title(const QString& text, QWidget* parent)
 
 QString currency()
 {
-    auto* shop = Registry::find<ShopDetailsController>();
-    return shop ? shop->shopSettingsOrDefault().shopCurrency : ShopSettings().shopCurrency;
+    return Session::instance().shop().currency;
 }
 
 QWidget* summaryCard(const QString& titleKey, const QList<QPair<QString, Icons::Kind>>& metrics, bool footer)
@@ -67,7 +65,7 @@ QWidget* cashCard()
     auto* amount = new QLabel(currency() + QLatin1Char(' ') + metricText(0.0), body);
     amount->setObjectName(QStringLiteral("cashAmount"));
     amount->setAlignment(Qt::AlignCenter);
-    amount->setStyleSheet(QStringLiteral("font-size:28px; font-weight:700; color:#2E7D32;"));
+    amount->setStyleSheet(QStringLiteral("font-size:28px; font-weight:700; color:%1;").arg(Theme::success.name()));
     column->addWidget(amount, 1);
     auto* manage = new QPushButton(I18n::text(QStringLiteral("manage_cash")), body);
     manage->setEnabled(false); // the cash dialog arrives with the cash area

@@ -1,5 +1,7 @@
 #include "widgets/Icons.h"
 
+#include "widgets/ToolIcons.h"
+
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
@@ -254,6 +256,9 @@ void paint(QPainter& p, const QRectF& box, Kind kind, const QColor& color)
     case Kind::Payments:
         roundRect(p, 2, 6, 20, 12, 2);
         p.drawEllipse(QPointF(12, 12), 3, 3);
+        break;
+    default:
+        paintTool(p, kind);
         break;
     }
     p.restore();

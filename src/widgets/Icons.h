@@ -20,6 +20,9 @@ enum class Kind {
     StoreMall, MoneyOff, Attribution, Logout, Menu, Back, ExpandMore, ExpandLess,
     // home page
     Sync, Lock, LockOpen, Wifi, WifiOff, Bolt, Forward, Wallet, TrendingUp, Payments,
+    // tools and forms
+    Grid, List, Download, Upload, Search, Add, Close, QrCode, Edit, Category, Brand, ShoppingBag, BarcodeReader,
+    ImportExport, Code, Ticket, Print, Filter, FilterOff, Calendar, Mail, Person, Eye, EyeOff,
 };
 
 // Directional icons (back, forward, logout) point the other way right to left.

@@ -1,4 +1,5 @@
 #include "widgets/ItemViews.h"
+#include "widgets/Theme.h"
 
 #include <QHeaderView>
 #include <QVBoxLayout>
@@ -38,9 +39,10 @@ ShareTableView::ShareTableView(QList<int> shares, int rowHeight, QWidget* parent
     horizontalHeader()->setSectionsClickable(false);
     horizontalHeader()->setFixedHeight(44);
     horizontalHeader()->setStyleSheet(
-        QStringLiteral("QHeaderView { background: rgba(4,124,115,26); border: none; border-top-left-radius: 8px; "
-                       "border-top-right-radius: 8px; } QHeaderView::section { background: transparent; color: #047C73; "
-                       "font-size: 12px; font-weight: 700; border: none; padding: 0 12px; }"));
+        QStringLiteral("QHeaderView { background: %1; border: none; border-top-left-radius: 8px; "
+                       "border-top-right-radius: 8px; } QHeaderView::section { background: transparent; color: %2; "
+                       "font-size: 12px; font-weight: 700; border: none; padding: 0 12px; }")
+            .arg(Theme::rgba(Theme::accent, 26), Theme::accent.name()));
     setStyleSheet(QStringLiteral("QTableView { background: white; border: none; }"));
     QScroller::grabGesture(viewport(), QScroller::TouchGesture);
 }
@@ -222,12 +224,12 @@ QString ActionDelegate::elide(const QFont& font, const QString& text, int width)
     return fm.horizontalAdvance(text) <= width ? text : fm.elidedText(text, Qt::ElideRight, width);
 }
 
-void ActionDelegate::drawIconText(QPainter* p, const QRect& r, ProductIcons::Kind icon, int iconSize,
+void ActionDelegate::drawIconText(QPainter* p, const QRect& r, Icons::Kind icon, int iconSize,
                                   const QString& text, const QColor& color, const QFont& font,
                                   Qt::LayoutDirection direction)
 {
     const QRect iconBox(r.left(), r.top() + (r.height() - iconSize) / 2, iconSize, iconSize);
-    ProductIcons::paint(*p, place(iconBox, r, direction), icon, color);
+    Icons::paint(*p, place(iconBox, r, direction), icon, color);
     const QRect textBox(r.left() + iconSize + 6, r.top(), qMax(0, r.width() - iconSize - 6), r.height());
     p->save();
     p->setFont(font);

@@ -1,5 +1,5 @@
 #pragma once
-#include "products/ui/ProductIcons.h"
+#include "widgets/Icons.h"
 
 #include <QAbstractTableModel>
 #include <QListView>
@@ -91,7 +91,7 @@ public:
     // The text cut with an ellipsis to fit width px (whole when it fits).
     static QString elide(const QFont& font, const QString& text, int width);
     // Draws an icon and a text in one colour inside r (the icon first in reading order).
-    static void drawIconText(QPainter* p, const QRect& r, ProductIcons::Kind icon, int iconSize, const QString& text,
+    static void drawIconText(QPainter* p, const QRect& r, Icons::Kind icon, int iconSize, const QString& text,
                              const QColor& color, const QFont& font, Qt::LayoutDirection direction);
 
 signals:

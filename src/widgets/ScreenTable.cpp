@@ -1,9 +1,5 @@
 #include "widgets/ScreenTable.h"
 
-#include "shell/home/DashboardContent.h"
-#include "settings/ui/SettingsScreen.h"
-#include "settings/ui/ShopSettingsScreen.h"
-
 #include "i18n/I18n.h"
 
 #include <QLabel>
@@ -34,10 +30,6 @@ std::array<Slot, kCount>& entries()
             const QString key = QString::fromLatin1(titles[i]);
             table[i] = {key, [key] { return placeholderPage(key); }, {}};
         }
-        table[Home].factory = [] { return new DashboardContent(); };
-        table[GeneralSettings].factory = [] { return new SettingsScreen(); };
-        table[BusinessSettings].factory = [] { return new ShopSettingsScreen(); };
-        ShellRegistrations::registerAll();
     }
     return table;
 }

@@ -7,7 +7,7 @@ class QWidget;
 
 // The fixed table of the dashboard's pages, by index. Until an area registers
 // its screen, its index shows an empty page with its title. Areas register
-// from their own function, called from ShellRegistrations::registerAll().
+// from their own function, called from Registrations::registerAll() (app).
 namespace ScreenTable {
 
 constexpr int kCount = 21;
@@ -33,8 +33,3 @@ void prepareAll();
 QWidget* placeholderPage(const QString& titleKey);
 
 } // namespace ScreenTable
-
-namespace ShellRegistrations {
-// Every area's screens and home page cards; runs once, at the first use of the table.
-void registerAll();
-} // namespace ShellRegistrations

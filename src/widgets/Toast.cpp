@@ -1,6 +1,7 @@
 #include "widgets/Toast.h"
 
 #include "widgets/Icons.h"
+#include "widgets/Theme.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -260,7 +261,7 @@ Icons::Kind kindOf(NotificationWidget::Icon icon)
 namespace ToastHelper {
 void showErrorToast(const QString& message, QWidget* context)
 {
-    showToast(message, context, QColor(0xC9, 0x00, 0x00), Icons::Kind::Error);
+    showToast(message, context, Theme::danger, Icons::Kind::Error);
 }
 void showSuccessToast(const QString& message, QWidget* context)
 {
@@ -268,7 +269,7 @@ void showSuccessToast(const QString& message, QWidget* context)
 }
 void showInfoToast(const QString& message, QWidget* context)
 {
-    showToast(message, context, QColor(0x04, 0x7C, 0x73), Icons::Kind::Info);
+    showToast(message, context, Theme::accent, Icons::Kind::Info);
 }
 } // namespace ToastHelper
 

@@ -1,6 +1,7 @@
 #include "widgets/ViewToggle.h"
 
-#include "products/ui/ProductsUi.h"
+#include "widgets/Icons.h"
+#include "widgets/Theme.h"
 
 #include <QHBoxLayout>
 #include <QShortcut>
@@ -47,13 +48,13 @@ void ViewToggle::showGrid(bool grid)
 
 void ViewToggle::restyle()
 {
-    const auto paint = [](QToolButton* b, ProductIcons::Kind icon, bool selected) {
-        b->setIcon(ProductIcons::icon(icon, selected ? ProductsUi::accent : ProductsUi::grey, 20));
+    const auto paint = [](QToolButton* b, Icons::Kind icon, bool selected) {
+        b->setIcon(Icons::icon(icon, selected ? Theme::accent : Theme::muted, 20));
         b->setProperty("selected", selected);
-        b->setStyleSheet(selected ? QStringLiteral("QToolButton { background: rgba(4,124,115,26); border: none; "
-                                                   "border-radius: 6px; }")
+        b->setStyleSheet(selected ? QStringLiteral("QToolButton { background: %1; border: none; border-radius: 6px; }")
+                                        .arg(Theme::rgba(Theme::accent, 26))
                                   : QStringLiteral("QToolButton { background: transparent; border: none; }"));
     };
-    paint(m_gridButton, ProductIcons::Kind::Grid, m_grid);
-    paint(m_listButton, ProductIcons::Kind::List, !m_grid);
+    paint(m_gridButton, Icons::Kind::Grid, m_grid);
+    paint(m_listButton, Icons::Kind::List, !m_grid);
 }

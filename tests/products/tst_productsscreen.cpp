@@ -6,7 +6,7 @@
 #include "products/ui/ProductFormDialog.h"
 #include "products/ui/ProductImport.h"
 #include "products/ui/ProductLedgerScreen.h"
-#include "products/ui/ProductSyncStatusWidget.h"
+#include "widgets/SyncStatusWidget.h"
 #include "products/ui/ProductTableModel.h"
 #include "products/ui/ProductsScreen.h"
 #include "widgets/ScreenTable.h"
@@ -227,7 +227,8 @@ private slots:
     {
         ProductsController* pc = controller();
         QTRY_VERIFY(!pc->isSyncing()); // the start hook's own cycle
-        ProductSyncStatusWidget indicator;
+        std::unique_ptr<SyncStatusWidget> shownIndicator(ProductsUi::syncStatusWidget());
+        SyncStatusWidget& indicator = *shownIndicator;
         QCOMPARE(indicator.state(), QStringLiteral("button"));
         QStringList shown;
         connect(pc, &ProductsController::syncStateChanged, &indicator, [&] { shown << indicator.state(); });

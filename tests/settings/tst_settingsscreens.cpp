@@ -9,7 +9,7 @@
 #include "documents/Printing.h"
 #include "settings/ShopDetailsController.h"
 #include "shell/LanguageScreen.h"
-#include "settings/ui/BusinessSyncStatusWidget.h"
+#include "widgets/SyncStatusWidget.h"
 #include "settings/ui/SettingsScreen.h"
 #include "settings/ui/ShopSettingsScreen.h"
 #include "users/ui/UsersScreen.h"
@@ -261,7 +261,7 @@ private slots:
     void syncIndicatorFollowsTheController()
     {
         ShopSettingsScreen page; // registering the controller starts its sync
-        auto* indicator = page.findChild<BusinessSyncStatusWidget*>();
+        auto* indicator = page.findChild<SyncStatusWidget*>();
         QVERIFY(indicator);
         QVERIFY(controller()->isSyncing());
         QCOMPARE(indicator->state(), QStringLiteral("syncing"));

@@ -191,6 +191,29 @@ private slots:
         QCOMPARE(c.shopDetails()->settings.saleInvoiceNote.value_or(QString()), QStringLiteral("Thanks"));
     }
 
+    // The areas that may not include settings read the shop from the session.
+    void theSessionFollowsTheRecordInUse()
+    {
+        signIn(7);
+        {
+            ShopDetailsController c;
+            QCOMPARE(Session::instance().shop(), SessionShop());
+            ShopDetails d = record(QStringLiteral("Dukan"));
+            d.settings.shopCurrency = QStringLiteral("AFN");
+            d.settings.barcodeWidth = 300;
+            c.saveShopDetails(d);
+            c.setLogoBytes("png bytes");
+            const SessionShop shop = Session::instance().shop();
+            QCOMPARE(shop.name, QStringLiteral("Dukan"));
+            QCOMPARE(shop.currency, QStringLiteral("AFN"));
+            QCOMPARE(shop.logo, QByteArray("png bytes"));
+            QCOMPARE(shop.barcodeType, QStringLiteral("code39"));
+            QCOMPARE(shop.barcodeWidth, 300);
+            QVERIFY(shop.barcodeText);
+        }
+        QCOMPARE(Session::instance().shop(), SessionShop()); // no controller: the defaults
+    }
+
     void saveWithoutBranchIsRefused()
     {
         ShopDetailsController c;

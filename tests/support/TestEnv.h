@@ -1,4 +1,6 @@
 #pragma once
+#include "app/Registrations.h"
+
 #include <QString>
 #include <QTemporaryDir>
 
@@ -26,6 +28,7 @@ public:
         QApplication app(argc, argv);                                                                              \
         QCoreApplication::setOrganizationName(QStringLiteral("DirudirEVU-tests"));                                 \
         QCoreApplication::setApplicationName(QStringLiteral(#TestClass));                                          \
+        Registrations::registerAll();                                                                              \
         TestEnv::reset();                                                                                          \
         TestClass tc;                                                                                              \
         return QTest::qExec(&tc, argc, argv);                                                                      \

@@ -3,7 +3,7 @@
 #include "documents/PdfFontHelper.h"
 #include "documents/Printing.h"
 #include "documents/Units.h"
-#include "settings/ShopSettings.h"
+#include "core/Session.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -43,14 +43,14 @@ void centredLine(QPainter& p, const QString& text, qreal baseline, const QColor&
 
 } // namespace
 
-Style Style::fromSettings(const ShopSettings& s)
+Style Style::fromShop(const SessionShop& s)
 {
     Style style;
     style.barcodeType = s.barcodeType;
     style.barcodeWidth = s.barcodeWidth;
     style.barcodeHeight = s.barcodeHeight;
-    style.showText = s.showText;
-    style.currency = s.shopCurrency;
+    style.showText = s.barcodeText;
+    style.currency = s.currency;
     return style;
 }
 

@@ -7,7 +7,7 @@
 #include <QString>
 
 class QPainter;
-struct ShopSettings;
+struct SessionShop;
 
 // Sticky labels of one product: the barcode of its code in the shop's barcode
 // style, its name and its price, drawn on a 300 × 150 label that is scaled onto
@@ -26,7 +26,7 @@ struct Style {
     bool showText = false;
     QString currency = QStringLiteral("PKR");
 
-    static Style fromSettings(const ShopSettings& settings);
+    static Style fromShop(const SessionShop& shop);
 };
 
 struct Label {

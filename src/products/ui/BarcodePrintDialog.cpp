@@ -1,11 +1,10 @@
 #include "products/ui/BarcodePrintDialog.h"
 
-#include "core/Registry.h"
-#include "products/ui/ProductIcons.h"
-#include "widgets/Spinner.h"
-#include "settings/ShopDetailsController.h"
 #include "widgets/Icons.h"
+#include "widgets/Spinner.h"
+#include "core/Session.h"
 #include "widgets/Toast.h"
+#include "widgets/Theme.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -28,8 +27,6 @@ BarcodePrintDialog::SaveLocationAnswer& saveLocationAnswer()
     static BarcodePrintDialog::SaveLocationAnswer answer;
     return answer;
 }
-
-const QString kTeal = QStringLiteral("#047C73");
 
 // The label as it will print, on a white panel.
 class LabelPreview : public QWidget {
@@ -87,7 +84,7 @@ BarcodePrintDialog::BarcodePrintDialog(const QString& code, const QString& produ
     setMinimumWidth(460);
     setStyleSheet(QStringLiteral("QDialog#barcodePrintDialog { background: white; }"));
 
-    m_style = BarcodeLabels::Style::fromSettings(Registry::findOrPut<ShopDetailsController>()->shopSettingsOrDefault());
+    m_style = BarcodeLabels::Style::fromShop(Session::instance().shop());
     m_encoded = BarcodeLabels::encode(code, m_style.barcodeType);
 
     auto* v = new QVBoxLayout(this);
@@ -127,7 +124,7 @@ BarcodePrintDialog::BarcodePrintDialog(const QString& code, const QString& produ
     m_previewNote = new QLabel;
     m_previewNote->setObjectName(QStringLiteral("previewNote"));
     m_previewNote->setAlignment(Qt::AlignCenter);
-    m_previewNote->setStyleSheet(QStringLiteral("color: #757575; font-size: 12px;"));
+    m_previewNote->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(Theme::muted.name()));
     pv->addWidget(m_previewNote);
     v->addWidget(preview);
 
@@ -140,7 +137,7 @@ BarcodePrintDialog::BarcodePrintDialog(const QString& code, const QString& produ
     auto* fh = new QHBoxLayout(field);
     fh->setContentsMargins(10, 2, 10, 2);
     auto* ticket = new QLabel;
-    ticket->setPixmap(ProductIcons::pixmap(ProductIcons::Kind::Ticket, QColor(0x61, 0x61, 0x61), 20));
+    ticket->setPixmap(Icons::pixmap(Icons::Kind::Ticket, QColor(0x61, 0x61, 0x61), 20));
     fh->addWidget(ticket);
     m_copies = new QLineEdit(QStringLiteral("1"));
     m_copies->setObjectName(QStringLiteral("copies"));
@@ -160,7 +157,7 @@ BarcodePrintDialog::BarcodePrintDialog(const QString& code, const QString& produ
     m_back->setObjectName(QStringLiteral("back"));
     m_back->setStyleSheet(QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid %1; "
                                          "border-radius: 6px; padding: 8px 18px; }")
-                              .arg(kTeal));
+                              .arg(Theme::accent.name()));
     connect(m_back, &QPushButton::clicked, this, &BarcodePrintDialog::togglePreview);
     buttons->addWidget(m_back);
     m_main = new QPushButton;
@@ -169,7 +166,7 @@ BarcodePrintDialog::BarcodePrintDialog(const QString& code, const QString& produ
     m_main->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 6px; "
                                          "padding: 8px 18px; font-weight: 600; } "
                                          "QPushButton:disabled { background: #9E9E9E; }")
-                              .arg(kTeal));
+                              .arg(Theme::accent.name()));
     m_main->setMinimumWidth(120);
     connect(m_main, &QPushButton::clicked, this, [this] { handleGenerate(); });
     m_spinner = new Spinner(Qt::white, 18, m_main);

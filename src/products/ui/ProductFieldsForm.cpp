@@ -5,6 +5,7 @@
 #include "core/Session.h"
 #include "products/UnitController.h"
 #include "products/ui/ProductsUi.h"
+#include "widgets/Theme.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
@@ -18,7 +19,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-using Kind = ProductIcons::Kind;
+using Kind = Icons::Kind;
 
 namespace {
 // The order Enter walks through the fields; Margin is not in it.
@@ -70,13 +71,13 @@ ProductFieldsForm::ProductFieldsForm(std::function<QString()> generateCode, QWid
     v->addLayout(pairRow(wrap(Name, QStringLiteral("Product Name"), Kind::ShoppingBag), codeHalf));
     v->addLayout(pairRow(wrap(Brand, QStringLiteral("Brand"), Kind::Brand),
                          wrap(Category, QStringLiteral("Category"), Kind::Category)));
-    v->addWidget(wrap(Manufacturer, QStringLiteral("Manufacturer"), Kind::Factory));
-    v->addLayout(pairRow(wrap(PurchasePrice, QStringLiteral("Purchase Price"), Kind::Money),
-                         wrap(SalePrice, QStringLiteral("Sale Price"), Kind::PriceTag)));
+    v->addWidget(wrap(Manufacturer, QStringLiteral("Manufacturer"), Kind::Store));
+    v->addLayout(pairRow(wrap(PurchasePrice, QStringLiteral("Purchase Price"), Kind::Payments),
+                         wrap(SalePrice, QStringLiteral("Sale Price"), Kind::Sell)));
     v->addLayout(pairRow(wrap(Margin, QStringLiteral("Margin"), Kind::TrendingUp),
-                         wrap(Quantity, QStringLiteral("Quantity"), Kind::Inventory)));
+                         wrap(Quantity, QStringLiteral("Quantity"), Kind::Product)));
     v->addLayout(pairRow(wrap(LowAlert, QStringLiteral("Low Quantity Alert"), Kind::Warning),
-                         wrap(Unit, QStringLiteral("Unit"), Kind::Label, QStringLiteral("Select unit"))));
+                         wrap(Unit, QStringLiteral("Unit"), Kind::Sell, QStringLiteral("Select unit"))));
 
     ProductsUi::setReadOnly(m_fields[Margin]);
     for (Field f : {ItemCode})
@@ -103,7 +104,7 @@ ProductFieldsForm::ProductFieldsForm(std::function<QString()> generateCode, QWid
     connect(field(Unit), &QLineEdit::textEdited, this, &ProductFieldsForm::unitTextChanged);
 }
 
-QWidget* ProductFieldsForm::wrap(Field f, const QString& label, ProductIcons::Kind icon, const QString& hint)
+QWidget* ProductFieldsForm::wrap(Field f, const QString& label, Icons::Kind icon, const QString& hint)
 {
     const ProductsUi::LabeledField lf = ProductsUi::labeledField(label, icon, hint);
     lf.edit->setObjectName(QStringLiteral("field_") + QString::number(int(f)));
@@ -314,7 +315,7 @@ ProductDialogBase::ProductDialogBase(const QString& title, const QString& saveTe
     auto* buttons = new QHBoxLayout(m_buttonRow);
     buttons->setContentsMargins(0, 16, 0, 0);
     buttons->addStretch(1);
-    m_cancel = ProductsUi::textButton(QStringLiteral("Cancel"), ProductsUi::danger);
+    m_cancel = ProductsUi::textButton(QStringLiteral("Cancel"), Theme::danger);
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addWidget(m_cancel);

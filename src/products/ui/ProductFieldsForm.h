@@ -3,7 +3,7 @@
 #include "products/ProductsModel.h"
 #include "products/ProductsModel.h"
 #include "products/UnitModel.h"
-#include "products/ui/ProductIcons.h"
+#include "widgets/Icons.h"
 #include "products/ui/ProductsUi.h"
 
 #include <QDialog>
@@ -72,7 +72,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QWidget* wrap(Field f, const QString& label, ProductIcons::Kind icon, const QString& hint = {});
+    QWidget* wrap(Field f, const QString& label, Icons::Kind icon, const QString& hint = {});
     void recomputeMargin();
     void unitTextChanged(const QString& text);
     void refreshSuggestions();

@@ -10,6 +10,7 @@
 #include "products/UnitController.h"
 #include "products/ui/ProductsUi.h"
 #include "widgets/Toast.h"
+#include "widgets/Theme.h"
 
 #include <QPushButton>
 
@@ -44,8 +45,8 @@ ProductFormDialog::ProductFormDialog(const std::optional<ProductsModel>& product
         f->setText(F::Quantity, shortestOr(p.quantity));
         f->setText(F::LowAlert, ProductsUi::shortestText(p.low_quantity_threshold));
 
-        m_barcode = ProductsUi::textButton(QStringLiteral("Generate Barcode"), ProductsUi::blue,
-                                           ProductIcons::Kind::BarcodeReader);
+        m_barcode = ProductsUi::textButton(QStringLiteral("Generate Barcode"), Theme::info,
+                                           Icons::Kind::BarcodeReader);
         m_barcode->setObjectName(QStringLiteral("generateBarcode"));
         connect(m_barcode, &QPushButton::clicked, this, [this] {
             // The labels show the product as stored, not as edited here.

@@ -83,11 +83,11 @@ QDialog* progressDialog(QWidget* parent)
     title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
     v->addWidget(title);
     auto* row = new QHBoxLayout;
-    row->addWidget(new Spinner(ProductsUi::accent, 28, d));
+    row->addWidget(new Spinner(Theme::accent, 28, d));
     row->addSpacing(20);
     row->addWidget(new QLabel(QStringLiteral("Validating and importing products...")), 1);
     v->addLayout(row);
-    auto* cancel = ProductsUi::textButton(QStringLiteral("Cancel"), ProductsUi::accent);
+    auto* cancel = ProductsUi::textButton(QStringLiteral("Cancel"), Theme::accent);
     // Only the dialog closes; the import runs on and its results still show.
     QObject::connect(cancel, &QPushButton::clicked, d, &QDialog::close);
     v->addWidget(cancel, 0, Qt::AlignRight);
@@ -97,7 +97,7 @@ QDialog* progressDialog(QWidget* parent)
 } // namespace
 
 QWidget* summaryCard(const QString& title, int count, const QString& caption, const QColor& color,
-                     ProductIcons::Kind icon)
+                     Icons::Kind icon)
 {
     auto* card = new QFrame;
     card->setObjectName(QStringLiteral("summaryCard"));
@@ -110,7 +110,7 @@ QWidget* summaryCard(const QString& title, int count, const QString& caption, co
     v->setContentsMargins(12, 12, 12, 12);
     auto* top = new QHBoxLayout;
     auto* iconLabel = new QLabel;
-    iconLabel->setPixmap(ProductIcons::pixmap(icon, color, 20));
+    iconLabel->setPixmap(Icons::pixmap(icon, color, 20));
     top->addWidget(iconLabel);
     auto* t = new QLabel(title);
     t->setStyleSheet(QStringLiteral("color: %1; font-size: 16px; font-weight: 700;").arg(color.name()));
@@ -121,7 +121,7 @@ QWidget* summaryCard(const QString& title, int count, const QString& caption, co
     n->setStyleSheet(QStringLiteral("color: %1; font-size: 28px; font-weight: 700;").arg(color.name()));
     v->addWidget(n);
     auto* c = new QLabel(caption);
-    c->setStyleSheet(QStringLiteral("color: #757575; font-size: 12px;"));
+    c->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(Theme::muted.name()));
     v->addWidget(c);
     return card;
 }
@@ -165,7 +165,7 @@ void downloadTemplate(QWidget* parent)
 {
     const TemplateCopy copy = ImportExportService::downloadTemplate();
     if (copy.ok)
-        showSnackbar(parent, QStringLiteral("Template Downloaded"), copy.message, QColor(0x2E, 0x7D, 0x32), 5000);
+        showSnackbar(parent, QStringLiteral("Template Downloaded"), copy.message, Theme::success, 5000);
     else
         showSnackbar(parent, QStringLiteral("Error"), copy.message, QColor(0xD3, 0x2F, 0x2F));
 }
@@ -197,12 +197,12 @@ ImportResultsDialog::ImportResultsDialog(const ImportResult& result, QWidget* pa
     auto* bh = new QHBoxLayout(band);
     bh->setContentsMargins(20, 14, 12, 14);
     auto* icon = new QLabel;
-    icon->setPixmap(ProductIcons::pixmap(ProductIcons::Kind::ImportExport, Qt::white, 24));
+    icon->setPixmap(Icons::pixmap(Icons::Kind::ImportExport, Qt::white, 24));
     bh->addWidget(icon);
     auto* title = new QLabel(QStringLiteral("Import Results"));
     title->setStyleSheet(QStringLiteral("color: white; font-size: 20px; font-weight: 600;"));
     bh->addWidget(title, 1);
-    QToolButton* close = ProductsUi::iconButton(ProductIcons::Kind::Close, Qt::white, QStringLiteral("Close"));
+    QToolButton* close = ProductsUi::iconButton(Icons::Kind::Close, Qt::white, QStringLiteral("Close"));
     connect(close, &QToolButton::clicked, this, &QDialog::accept);
     bh->addWidget(close);
     v->addWidget(band);
@@ -211,11 +211,11 @@ ImportResultsDialog::ImportResultsDialog(const ImportResult& result, QWidget* pa
     cards->setContentsMargins(20, 0, 20, 0);
     cards->setSpacing(16);
     cards->addWidget(ProductImport::summaryCard(QStringLiteral("New Items"), m_new, QStringLiteral("Successfully added"),
-                                 QColor(0x43, 0xA0, 0x47), ProductIcons::Kind::CheckCircle), 1);
+                                 QColor(0x43, 0xA0, 0x47), Icons::Kind::Verified), 1);
     cards->addWidget(ProductImport::summaryCard(QStringLiteral("Updates"), m_updated, QStringLiteral("Successfully updated"),
-                                 QColor(0x1E, 0x88, 0xE5), ProductIcons::Kind::Update), 1);
+                                 QColor(0x1E, 0x88, 0xE5), Icons::Kind::Sync), 1);
     cards->addWidget(ProductImport::summaryCard(QStringLiteral("Failed"), m_failed, QStringLiteral("Requires attention"),
-                                 QColor(0xFB, 0x8C, 0x00), ProductIcons::Kind::Error), 1);
+                                 QColor(0xFB, 0x8C, 0x00), Icons::Kind::Error), 1);
     v->addLayout(cards);
 
     if (!result.failed.isEmpty()) {
@@ -236,7 +236,7 @@ ImportResultsDialog::ImportResultsDialog(const ImportResult& result, QWidget* pa
         list->setFocusPolicy(Qt::NoFocus);
         list->setStyleSheet(QStringLiteral("QListWidget { border: 1px solid #E0E0E0; border-radius: 8px; } "
                                            "QListWidget::item { padding: 6px; border-bottom: 1px solid #F0F0F0; }"));
-        const QIcon errorIcon = ProductIcons::icon(ProductIcons::Kind::Error, QColor(0xD3, 0x2F, 0x2F), 20);
+        const QIcon errorIcon = Icons::icon(Icons::Kind::Error, QColor(0xD3, 0x2F, 0x2F), 20);
         for (const ImportFailure& f : result.failed) {
             const QString text = f.product + QLatin1Char('\n') + QStringLiteral("Row ") + f.row + QStringLiteral(": ")
                 + f.error;
@@ -249,7 +249,7 @@ ImportResultsDialog::ImportResultsDialog(const ImportResult& result, QWidget* pa
         v->addWidget(failures);
     }
 
-    auto* closeButton = ProductsUi::textButton(QStringLiteral("Close"), ProductsUi::accent);
+    auto* closeButton = ProductsUi::textButton(QStringLiteral("Close"), Theme::accent);
     closeButton->setObjectName(QStringLiteral("closeResults"));
     connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
     auto* bottom = new QHBoxLayout;

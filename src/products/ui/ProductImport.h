@@ -1,6 +1,6 @@
 #pragma once
 #include "products/ImportExportService.h"
-#include "products/ui/ProductIcons.h"
+#include "widgets/Icons.h"
 
 #include <QColor>
 #include <QDialog>
@@ -24,7 +24,7 @@ void showSnackbar(QWidget* context, const QString& title, const QString& message
                   int durationMs = 4000);
 // One count card of the result dialog.
 QWidget* summaryCard(const QString& title, int count, const QString& caption, const QColor& color,
-                     ProductIcons::Kind icon);
+                     Icons::Kind icon);
 
 } // namespace ProductImport
 

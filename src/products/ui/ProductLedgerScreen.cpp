@@ -4,47 +4,38 @@
 #include "core/Log.h"
 #include "core/Registry.h"
 #include "documents/PdfFontHelper.h"
-#include "products/ui/LedgerIcons.h"
-#include "products/ui/ProductIcons.h"
-#include "products/ui/ProductLedgerReport.h"
-#include "settings/ShopDetailsController.h"
-#include "widgets/Theme.h"
-#include "shell/Vendaro.h"
-#include "widgets/Dialogs.h"
 #include "widgets/Icons.h"
+#include "products/ui/ProductLedgerReport.h"
+#include "core/Session.h"
+#include "widgets/Theme.h"
+#include "widgets/Navigation.h"
+#include "widgets/DateRangePicker.h"
+#include "widgets/Dialogs.h"
+#include "widgets/LedgerTable.h"
+#include "widgets/PrintOptionsDialog.h"
 #include "widgets/Toast.h"
 
 #include <QAbstractTableModel>
-#include <QButtonGroup>
-#include <QCalendarWidget>
 #include <QComboBox>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QEvent>
+#include <QFrame>
 #include <QFileInfo>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QStackedWidget>
 #include <QStandardPaths>
-#include <QStyledItemDelegate>
 #include <QTableView>
-#include <QTextLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 
 const QString kDateFormat = QStringLiteral("MM-dd-yyyy");
-const QString kTeal = QStringLiteral("#047C73");
 const QColor kBlue(0x15, 0x65, 0xC0);
 const QColor kRed(0xC6, 0x28, 0x28);
 const QColor kGreen(0x2E, 0x7D, 0x32);
@@ -60,102 +51,6 @@ const QStringList kPrintTypeLabels
     = {QStringLiteral("Overall Ledger"), QStringLiteral("Sales Only"), QStringLiteral("Purchases Only")};
 
 enum Column { Date, Description, Available, Purchase, Sold, PReturn, SReturn, Margin, Remaining, ColumnCount };
-
-QString tealButtonStyle()
-{
-    return QStringLiteral("QPushButton { background: %1; color: white; border-radius: 6px; padding: 7px 16px; "
-                          "font-weight: 600; } QPushButton:hover { background: #05665F; }")
-        .arg(kTeal);
-}
-
-// The description: at most two lines, the second cut with an ellipsis.
-class DescriptionDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QStyleOptionViewItem opt = option;
-        initStyleOption(&opt, index);
-        const QString text = opt.text;
-        opt.text.clear();
-        opt.widget->style()->drawControl(QStyle::CE_ItemViewItem, &opt, p, opt.widget);
-
-        const QRectF box = QRectF(opt.rect).adjusted(8, 4, -8, -4);
-        QTextLayout layout(text, opt.font);
-        QTextOption to;
-        to.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        to.setTextDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
-        to.setAlignment(QStyle::visualAlignment(opt.direction, Qt::AlignLeft));
-        layout.setTextOption(to);
-        const QFontMetricsF fm(opt.font);
-        layout.beginLayout();
-        QList<QTextLine> lines;
-        qreal y = 0;
-        for (QTextLine line = layout.createLine(); line.isValid() && lines.size() < 2; line = layout.createLine()) {
-            line.setLineWidth(box.width());
-            line.setPosition(QPointF(0, y));
-            y += fm.lineSpacing();
-            lines << line;
-        }
-        layout.endLayout();
-        const qreal top = box.top() + qMax<qreal>(0, (box.height() - y) / 2);
-        p->save();
-        p->setPen(opt.palette.color(QPalette::Text));
-        if (lines.isEmpty()) {
-            p->restore();
-            return;
-        }
-        lines.first().draw(p, QPointF(box.left(), top));
-        if (lines.size() > 1) {
-            const QString rest = text.mid(lines.at(1).textStart());
-            const QString shown = fm.elidedText(rest.simplified(), Qt::ElideRight, box.width());
-            p->setFont(opt.font);
-            QTextOption o2(to);
-            o2.setWrapMode(QTextOption::NoWrap);
-            p->drawText(QRectF(box.left(), top + fm.lineSpacing(), box.width(), fm.lineSpacing()), shown, o2);
-        }
-        p->restore();
-    }
-};
-
-// Numbers read left to right in either direction, so "-4.25" keeps its sign
-// in front; right to left they stand at the left (end) edge of their cells.
-class NumberDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        if (option->direction == Qt::RightToLeft) {
-            option->direction = Qt::LeftToRight;
-            option->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
-        }
-    }
-};
-
-QPushButton* floatingButton(QWidget* parent, const char* name)
-{
-    auto* b = new QPushButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setFixedSize(44, 44);
-    b->setIconSize(QSize(22, 22));
-    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; border-radius: 22px; padding: 0; } "
-                                    "QPushButton:hover { background: #05665F; }")
-                         .arg(kTeal));
-    return b;
-}
-
-void addShadow(QWidget* w, int blur = 12)
-{
-    auto* shadow = new QGraphicsDropShadowEffect(w);
-    shadow->setBlurRadius(blur);
-    shadow->setOffset(0, 2);
-    shadow->setColor(QColor(0, 0, 0, 35));
-    w->setGraphicsEffect(shadow);
-}
 
 } // namespace
 
@@ -278,11 +173,11 @@ ProductLedgerScreen::ProductLedgerScreen(std::optional<qint64> itemCode, QWidget
     v->addWidget(buildFilters());
     v->addWidget(buildBody(), 1);
 
-    m_printButton = floatingButton(this, "printButton");
+    m_printButton = LedgerTable::floatingButton(this, QStringLiteral("printButton"));
     m_printButton->setToolTip(QStringLiteral("Print"));
-    m_printButton->setIcon(LedgerIcons::icon(LedgerIcons::Kind::Print, Qt::white, 22));
+    m_printButton->setIcon(Icons::icon(Icons::Kind::Print, Qt::white, 22));
     connect(m_printButton, &QPushButton::clicked, this, &ProductLedgerScreen::openPrintOptions);
-    m_filterButton = floatingButton(this, "filterButton");
+    m_filterButton = LedgerTable::floatingButton(this, QStringLiteral("filterButton"));
     connect(m_filterButton, &QPushButton::clicked, this, &ProductLedgerScreen::toggleFilters);
 
     connect(m_ledger, &ProductLedgerController::itemsChanged, this, &ProductLedgerScreen::refreshTotal);
@@ -312,7 +207,7 @@ QWidget* ProductLedgerScreen::buildHeader()
     auto* band = new QFrame;
     band->setObjectName(QStringLiteral("ledgerHeader"));
     band->setStyleSheet(QStringLiteral("QFrame#ledgerHeader { background: white; }"));
-    addShadow(band, 8);
+    LedgerTable::addShadow(band, 8);
     auto* h = new QHBoxLayout(band);
     h->setContentsMargins(16, 12, 24, 12);
     h->setSpacing(12);
@@ -339,7 +234,7 @@ QWidget* ProductLedgerScreen::buildHeader()
     m_search->setMinimumHeight(36);
     m_search->setPlaceholderText(QStringLiteral("Search by item code or description..."));
     m_search->setClearButtonEnabled(true);
-    m_search->addAction(ProductIcons::icon(ProductIcons::Kind::Search, QColor(0x75, 0x75, 0x75), 18),
+    m_search->addAction(Icons::icon(Icons::Kind::Search, Theme::muted, 18),
                         QLineEdit::LeadingPosition);
     connect(m_search, &QLineEdit::textChanged, this, &ProductLedgerScreen::setSearchText);
     h->addWidget(m_search);
@@ -365,7 +260,7 @@ QWidget* ProductLedgerScreen::buildFilters()
 
     m_dateButton = new QPushButton;
     m_dateButton->setObjectName(QStringLiteral("dateRange"));
-    m_dateButton->setIcon(LedgerIcons::icon(LedgerIcons::Kind::Calendar, QColor(0x04, 0x7C, 0x73), 18));
+    m_dateButton->setIcon(Icons::icon(Icons::Kind::Calendar, Theme::accent, 18));
     m_dateButton->setStyleSheet(QStringLiteral("QPushButton { background: white; color: #263238; "
                                                "border: 1px solid #BDBDBD; border-radius: 6px; padding: 6px 12px; }"));
     connect(m_dateButton, &QPushButton::clicked, this, &ProductLedgerScreen::openDatePicker);
@@ -374,7 +269,8 @@ QWidget* ProductLedgerScreen::buildFilters()
     m_clearDate = new QPushButton(QStringLiteral("Clear Date Filter"));
     m_clearDate->setObjectName(QStringLiteral("clearDate"));
     m_clearDate->setFlat(true);
-    m_clearDate->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 6px; }").arg(kTeal));
+    m_clearDate->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; border: none; padding: 6px; }").arg(Theme::accent.name()));
     connect(m_clearDate, &QPushButton::clicked, this, &ProductLedgerScreen::clearDateFilter);
     h->addWidget(m_clearDate);
     h->addStretch(1);
@@ -394,7 +290,7 @@ QWidget* ProductLedgerScreen::buildFilters()
     auto* sync = new QPushButton(QStringLiteral("Sync Data"));
     sync->setObjectName(QStringLiteral("syncData"));
     sync->setIcon(Icons::icon(Icons::Kind::Sync, Qt::white, 18));
-    sync->setStyleSheet(tealButtonStyle());
+    sync->setStyleSheet(Theme::accentButtonStyle());
     connect(sync, &QPushButton::clicked, this, &ProductLedgerScreen::syncData);
     h->addWidget(sync);
     return m_filters;
@@ -416,46 +312,10 @@ QWidget* ProductLedgerScreen::buildBody()
     auto* page = new QWidget;
     auto* pv = new QVBoxLayout(page);
     pv->setContentsMargins(24, 16, 24, 24);
-    auto* card = new QFrame;
-    card->setObjectName(QStringLiteral("ledgerCard"));
-    card->setStyleSheet(QStringLiteral("QFrame#ledgerCard { background: white; border-radius: 12px; }"));
-    addShadow(card);
-    auto* cv = new QVBoxLayout(card);
-    cv->setContentsMargins(8, 8, 8, 8);
     m_model = new LedgerTableModel(this);
-    m_table = new QTableView;
+    m_table = LedgerTable::make(m_model, {{120, 300}, Description, Available});
     m_table->setObjectName(QStringLiteral("ledgerTable"));
-    m_table->setModel(m_model);
-    m_table->setItemDelegateForColumn(Description, new DescriptionDelegate(m_table));
-    auto* numbers = new NumberDelegate(m_table);
-    for (int c = Available; c < ColumnCount; ++c)
-        m_table->setItemDelegateForColumn(c, numbers);
-    m_table->setSelectionMode(QAbstractItemView::NoSelection);
-    m_table->setFocusPolicy(Qt::NoFocus);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setWordWrap(false);
-    m_table->verticalHeader()->hide();
-    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_table->verticalHeader()->setDefaultSectionSize(2 * m_table->fontMetrics().lineSpacing() + 14);
-    m_table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_table->setFrameShape(QFrame::NoFrame);
-    m_table->setStyleSheet(QStringLiteral(
-        "QTableView { background: white; gridline-color: white; border: none; } "
-        "QHeaderView::section { background: rgba(4, 124, 115, 26); font-weight: 700; border: none; "
-        "border-right: 1px solid white; padding: 10px 8px; } "
-        "QTableView::item { padding: 0 8px; border-bottom: 1px solid #F0F0F0; }"));
-    QHeaderView* head = m_table->horizontalHeader();
-    head->setHighlightSections(false);
-    head->setStretchLastSection(false);
-    head->setMinimumSectionSize(100);
-    head->setSectionResizeMode(QHeaderView::Fixed);
-    head->resizeSection(Date, 120);
-    head->resizeSection(Description, 300);
-    // The number columns share what is left of the card, and scroll below 100 px each.
-    for (int c = Available; c < ColumnCount; ++c)
-        head->setSectionResizeMode(c, QHeaderView::Stretch);
-    cv->addWidget(m_table);
+    auto* card = LedgerTable::card(m_table);
     pv->addWidget(card);
     m_body->addWidget(page);
 
@@ -464,7 +324,7 @@ QWidget* ProductLedgerScreen::buildBody()
     auto* ev = new QVBoxLayout(empty);
     ev->addStretch(1);
     auto* icon = new QLabel;
-    icon->setPixmap(ProductIcons::pixmap(ProductIcons::Kind::Inventory, QColor(0xBD, 0xBD, 0xBD), 96));
+    icon->setPixmap(Icons::pixmap(Icons::Kind::Product, QColor(0xBD, 0xBD, 0xBD), 96));
     icon->setAlignment(Qt::AlignCenter);
     ev->addWidget(icon);
     auto* none = new QLabel(QStringLiteral("No Product Transactions Found"));
@@ -475,12 +335,12 @@ QWidget* ProductLedgerScreen::buildBody()
         auto* code = new QLabel(QStringLiteral("Item Code: ") + QString::number(*m_itemCode));
         code->setObjectName(QStringLiteral("emptyItemCode"));
         code->setAlignment(Qt::AlignCenter);
-        code->setStyleSheet(QStringLiteral("color: #757575;"));
+        code->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::muted.name()));
         ev->addWidget(code);
     }
     auto* sync = new QPushButton(QStringLiteral("Sync Products"));
     sync->setObjectName(QStringLiteral("syncProducts"));
-    sync->setStyleSheet(tealButtonStyle());
+    sync->setStyleSheet(Theme::accentButtonStyle());
     connect(sync, &QPushButton::clicked, this, &ProductLedgerScreen::syncData);
     ev->addSpacing(8);
     ev->addWidget(sync, 0, Qt::AlignCenter);
@@ -572,8 +432,8 @@ void ProductLedgerScreen::toggleFilters()
 void ProductLedgerScreen::refreshFilterButton()
 {
     m_filterButton->setToolTip(m_filtersShown ? QStringLiteral("Hide filters") : QStringLiteral("Show filters"));
-    m_filterButton->setIcon(LedgerIcons::icon(m_filtersShown ? LedgerIcons::Kind::FilterOff
-                                                             : LedgerIcons::Kind::Filter,
+    m_filterButton->setIcon(Icons::icon(m_filtersShown ? Icons::Kind::FilterOff
+                                                             : Icons::Kind::Filter,
                                               Qt::white, 22));
 }
 
@@ -585,20 +445,14 @@ void ProductLedgerScreen::syncData()
 void ProductLedgerScreen::goBack()
 {
     emit closed();
-    Vendaro::leavePage(this);
+    Navigation::leave(this);
 }
 
 // ---- floating buttons ------------------------------------------------------
 
 void ProductLedgerScreen::placeFloatingButtons()
 {
-    const int margin = 24;
-    // At the end corner: bottom right, bottom left right to left.
-    const int x = layoutDirection() == Qt::RightToLeft ? margin : width() - m_printButton->width() - margin;
-    m_filterButton->move(x, height() - m_filterButton->height() - margin);
-    m_printButton->move(x, m_filterButton->y() - m_printButton->height() - 12);
-    m_printButton->raise();
-    m_filterButton->raise();
+    LedgerTable::placeFloating(this, {m_filterButton, m_printButton});
 }
 
 void ProductLedgerScreen::resizeEvent(QResizeEvent* event)
@@ -618,111 +472,25 @@ void ProductLedgerScreen::changeEvent(QEvent* event)
 
 void ProductLedgerScreen::openDatePicker()
 {
-    QDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("dateRangePicker"));
-    dialog.setWindowTitle(QStringLiteral("Select Date Range"));
-    dialog.setStyleSheet(QStringLiteral("QDialog { background: white; } "
-                                        "QCalendarWidget QWidget#qt_calendar_navigationbar { background: %1; } "
-                                        "QCalendarWidget QToolButton { color: white; } "
-                                        "QCalendarWidget QAbstractItemView:enabled { "
-                                        "selection-background-color: %1; selection-color: white; }")
-                             .arg(kTeal));
-    auto* v = new QVBoxLayout(&dialog);
-    auto* row = new QHBoxLayout;
-    const QDate from(2000, 1, 1);
-    const QDate to(2100, 1, 1);
-    QCalendarWidget* calendars[2];
-    const QDate current[2] = {m_dateRange ? m_dateRange->first.date() : QDate::currentDate(),
-                              m_dateRange ? m_dateRange->second.date() : QDate::currentDate()};
-    const QString captions[2] = {QStringLiteral("Start"), QStringLiteral("End")};
-    for (int i = 0; i < 2; ++i) {
-        auto* col = new QVBoxLayout;
-        auto* caption = new QLabel(captions[i]);
-        caption->setStyleSheet(QStringLiteral("font-weight: 600;"));
-        col->addWidget(caption);
-        calendars[i] = new QCalendarWidget;
-        calendars[i]->setDateRange(from, to);
-        calendars[i]->setSelectedDate(current[i]);
-        calendars[i]->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-        col->addWidget(calendars[i]);
-        row->addLayout(col);
-    }
-    v->addLayout(row);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    v->addWidget(buttons);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    chooseDateRange(QDateTime(calendars[0]->selectedDate(), QTime(0, 0)),
-                    QDateTime(calendars[1]->selectedDate(), QTime(0, 0)));
+    const QDate today = QDate::currentDate();
+    const auto chosen = DateRangePicker::ask(this, m_dateRange ? m_dateRange->first.date() : today,
+                                             m_dateRange ? m_dateRange->second.date() : today);
+    if (chosen)
+        chooseDateRange(QDateTime(chosen->first, QTime(0, 0)), QDateTime(chosen->second, QTime(0, 0)));
 }
 
 // ---- print options and the report -------------------------------------------
 
 void ProductLedgerScreen::openPrintOptions()
 {
-    QDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("printOptions"));
-    dialog.setWindowTitle(QStringLiteral("Print Options"));
-    dialog.setFixedWidth(400);
-    dialog.setStyleSheet(QStringLiteral("QDialog { background: white; }"));
-    auto* v = new QVBoxLayout(&dialog);
-    v->setContentsMargins(20, 16, 20, 16);
-    v->setSpacing(12);
-    auto* title = new QLabel(QStringLiteral("Print Options"));
-    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
-    v->addWidget(title);
-
-    auto* typeRow = new QHBoxLayout;
-    auto* typeLabel = new QLabel(QStringLiteral("Report Type: "));
-    typeLabel->setStyleSheet(QStringLiteral("font-weight: 700;"));
-    typeRow->addWidget(typeLabel);
-    auto* type = new QComboBox;
-    type->setObjectName(QStringLiteral("printReportType"));
+    PrintOptionsDialog::Choices choices;
     for (int i = 0; i < kReportTypes.size(); ++i)
-        type->addItem(kPrintTypeLabels.at(i), kReportTypes.at(i).first);
-    type->setCurrentIndex(type->findData(m_reportType));
-    connect(type, &QComboBox::activated, this,
-            [this, type](int index) { setReportType(type->itemData(index).toString()); });
-    typeRow->addWidget(type, 1);
-    v->addLayout(typeRow);
-
-    auto* line = new QFrame;
-    line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet(QStringLiteral("color: #E0E0E0;"));
-    v->addWidget(line);
-
-    auto* group = new QButtonGroup(&dialog);
-    const std::pair<QString, QString> options[] = {{QStringLiteral("filtered"), QStringLiteral("Print Filtered Data")},
-                                                   {QStringLiteral("full"), QStringLiteral("Print Full Ledger")}};
-    for (const auto& [value, text] : options) {
-        auto* radio = new QRadioButton(text);
-        radio->setObjectName(QStringLiteral("option_") + value);
-        radio->setChecked(m_printOption == value);
-        connect(radio, &QRadioButton::toggled, this, [this, value = value](bool on) {
-            if (on)
-                setPrintOption(value);
-        });
-        group->addButton(radio);
-        v->addWidget(radio);
-    }
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"));
-    cancel->setObjectName(QStringLiteral("cancel"));
-    cancel->setFlat(true);
-    connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
-    buttons->addWidget(cancel);
-    auto* print = new QPushButton(QStringLiteral("Print"));
-    print->setObjectName(QStringLiteral("print"));
-    print->setStyleSheet(tealButtonStyle());
-    connect(print, &QPushButton::clicked, &dialog, &QDialog::accept);
-    buttons->addWidget(print);
-    v->addLayout(buttons);
-
-    if (dialog.exec() == QDialog::Accepted)
+        choices.reportTypes << std::pair(kReportTypes.at(i).first, kPrintTypeLabels.at(i));
+    choices.reportType = m_reportType;
+    choices.printOption = m_printOption;
+    choices.typeChosen = [this](const QString& type) { setReportType(type); };
+    choices.optionChosen = [this](const QString& option) { setPrintOption(option); };
+    if (PrintOptionsDialog::ask(this, choices))
         printLedger();
 }
 
@@ -749,10 +517,8 @@ Printing::Outcome ProductLedgerScreen::printLedger()
         heading.itemCode = m_itemCode;
         heading.period = m_dateRange;
         heading.rightToLeft = I18n::isRightToLeft();
-        auto* shop = Registry::findOrPut<ShopDetailsController>();
-        if (shop->shopDetails())
-            heading.shopName = shop->shopDetails()->shopName;
-        heading.logo = shop->logoBytes();
+        heading.shopName = Session::instance().shop().name;
+        heading.logo = Session::instance().shop().logo;
         const Document document = ProductLedgerReport::build(rows, heading);
 
         if (!Printing::installedPrinters().isEmpty()) {

@@ -5,13 +5,14 @@
 #include "widgets/ItemViews.h"
 #include "products/ui/ProductFormDialog.h"
 #include "products/ui/ProductImport.h"
-#include "products/ui/ProductSyncStatusWidget.h"
 #include "products/ui/ProductTableModel.h"
 #include "products/ui/ProductsUi.h"
 #include "widgets/ViewToggle.h"
-#include "settings/ShopDetailsController.h"
+#include "core/Session.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Toast.h"
+#include "widgets/SyncStatusWidget.h"
+#include "widgets/Theme.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -22,7 +23,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using ProductsUi::accent;
+using Theme::accent;
 
 namespace {
 
@@ -58,12 +59,12 @@ public:
             p->fillRect(ActionDelegate::place(QRect(r.left(), r.top(), 4, r.height()), r, option.direction),
                         ProductsUi::lowRed);
         if (column == ProductTableModel::Actions) {
-            static const ProductIcons::Kind icons[] = {ProductIcons::Kind::Ledger, ProductIcons::Kind::QrCode,
-                                                       ProductIcons::Kind::Edit, ProductIcons::Kind::Delete};
-            const QColor colors[] = {ProductsUi::blue, ProductsUi::blue, accent, ProductsUi::lowRed};
+            static const Icons::Kind icons[] = {Icons::Kind::Receipt, Icons::Kind::QrCode,
+                                                       Icons::Kind::Edit, Icons::Kind::Delete};
+            const QColor colors[] = {Theme::info, Theme::info, accent, ProductsUi::lowRed};
             const QList<ActionSpot> buttons = spots(option, index);
             for (int i = 0; i < buttons.size(); ++i)
-                ProductIcons::paint(*p, QRectF(buttons.at(i).rect).adjusted(6, 6, -6, -6), icons[i], colors[i]);
+                Icons::paint(*p, QRectF(buttons.at(i).rect).adjusted(6, 6, -6, -6), icons[i], colors[i]);
             p->restore();
             return;
         }
@@ -77,7 +78,7 @@ public:
         case ProductTableModel::Code:
         case ProductTableModel::Category:
         case ProductTableModel::Unit:
-            color = low ? ProductsUi::lowRedText : QColor(0x9E, 0x9E, 0x9E);
+            color = low ? ProductsUi::lowRedText : Theme::hint;
             f.setPixelSize(12);
             break;
         case ProductTableModel::Price:
@@ -184,24 +185,24 @@ public:
         const int top = inner.top() + 36;
         const int bottom = inner.bottom() - 36;
         const int lineH = qMin(40, (bottom - top) / 4);
-        const QColor itemColor = low ? ProductsUi::lowLightRed : ProductsUi::grey;
+        const QColor itemColor = low ? ProductsUi::lowLightRed : Theme::muted;
         const auto orText = [](const std::optional<QString>& s, const char* fallback) {
             return s && !s->isEmpty() ? *s : QString::fromLatin1(fallback);
         };
         struct Item {
-            ProductIcons::Kind icon;
+            Icons::Kind icon;
             QString text;
             bool quantity = false;
         };
         const QList<QList<Item>> lines = {
-            {{ProductIcons::Kind::Category, orText(product.category, "No category")},
-             {ProductIcons::Kind::Brand, orText(product.brand, "No brand")}},
-            {{ProductIcons::Kind::Factory, orText(product.manufacture, "No manufacturer")}},
-            {{ProductIcons::Kind::Money, QStringLiteral("Purchase : ") + ProductsUi::money(product.p_price)},
-             {ProductIcons::Kind::PriceTag, QStringLiteral("Sale : ") + ProductsUi::money(product.s_price)}},
-            {{ProductIcons::Kind::TrendingUp, QStringLiteral("Margin: ") + ProductsUi::money(product.margin)},
-             {ProductIcons::Kind::Inventory, QStringLiteral("Qty: ") + ProductsUi::twoDecimals(product.quantity), true},
-             {ProductIcons::Kind::Label, QStringLiteral("Unit: ") + orText(product.unit, "-")}},
+            {{Icons::Kind::Category, orText(product.category, "No category")},
+             {Icons::Kind::Brand, orText(product.brand, "No brand")}},
+            {{Icons::Kind::Store, orText(product.manufacture, "No manufacturer")}},
+            {{Icons::Kind::Payments, QStringLiteral("Purchase : ") + ProductsUi::money(product.p_price)},
+             {Icons::Kind::Sell, QStringLiteral("Sale : ") + ProductsUi::money(product.s_price)}},
+            {{Icons::Kind::TrendingUp, QStringLiteral("Margin: ") + ProductsUi::money(product.margin)},
+             {Icons::Kind::Product, QStringLiteral("Qty: ") + ProductsUi::twoDecimals(product.quantity), true},
+             {Icons::Kind::Sell, QStringLiteral("Unit: ") + orText(product.unit, "-")}},
         };
         for (int l = 0; l < lines.size(); ++l) {
             const QList<Item>& items = lines.at(l);
@@ -216,9 +217,9 @@ public:
         }
 
         // The buttons along the bottom edge.
-        static const ProductIcons::Kind icons[] = {ProductIcons::Kind::Ledger, ProductIcons::Kind::BarcodeReader,
-                                                   ProductIcons::Kind::Edit, ProductIcons::Kind::Delete};
-        const QColor colors[] = {ProductsUi::blue, ProductsUi::blue, accent, ProductsUi::lowRed};
+        static const Icons::Kind icons[] = {Icons::Kind::Receipt, Icons::Kind::BarcodeReader,
+                                                   Icons::Kind::Edit, Icons::Kind::Delete};
+        const QColor colors[] = {Theme::info, Theme::info, accent, ProductsUi::lowRed};
         for (const ActionSpot& s : spots(option, index))
             drawIconText(p, s.rect.adjusted(10, 0, -10, 0), icons[s.action], 16, s.tooltip, colors[s.action],
                          buttonFont(), dir);
@@ -276,7 +277,7 @@ ProductsScreen::ProductsScreen(QWidget* parent)
     m_grid->setObjectName(QStringLiteral("productsGrid"));
     m_grid->setModel(m_model);
     m_grid->setItemDelegate(new ProductCardDelegate(m_model, this));
-    m_body = new CatalogueBody(ProductsUi::emptyState(ProductIcons::Kind::Inventory, QStringLiteral("No Products Found"),
+    m_body = new CatalogueBody(ProductsUi::emptyState(Icons::Kind::Product, QStringLiteral("No Products Found"),
                                                       QStringLiteral("Add your first product to get started")),
                                m_table, m_grid, QMargins(16, 8, 16, 8));
     v->addWidget(m_body, 1);
@@ -290,11 +291,10 @@ ProductsScreen::ProductsScreen(QWidget* parent)
     });
     connect(m_products, &ProductsController::syncFailed, this,
             [this](const QString& message) { ToastHelper::showErrorToast(message, this); });
-    if (auto* shop = Registry::find<ShopDetailsController>())
-        connect(shop, &ShopDetailsController::changed, this, [this] {
-            m_table->viewport()->update();
-            m_grid->viewport()->update();
-        });
+    connect(&Session::instance(), &Session::shopChanged, this, [this] {
+        m_table->viewport()->update();
+        m_grid->viewport()->update();
+    });
     applyViewMode();
 }
 
@@ -306,23 +306,23 @@ QWidget* ProductsScreen::buildHeader()
     auto* badge = new QLabel;
     badge->setFixedSize(44, 44);
     badge->setAlignment(Qt::AlignCenter);
-    badge->setPixmap(ProductIcons::pixmap(ProductIcons::Kind::Inventory, accent, 24));
-    badge->setStyleSheet(QStringLiteral("background: rgba(4,124,115,26); border-radius: 22px;"));
+    badge->setPixmap(Icons::pixmap(Icons::Kind::Product, accent, 24));
+    badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 22px;").arg(Theme::rgba(Theme::accent, 26)));
     h->addWidget(badge);
     auto* title = new QLabel(QStringLiteral("Product Inventory"));
     title->setObjectName(QStringLiteral("screenTitle"));
     title->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 600; color: black;"));
     h->addWidget(title);
-    h->addWidget(new ProductSyncStatusWidget);
+    h->addWidget(ProductsUi::syncStatusWidget());
     h->addStretch(1);
 
     m_toggle = new ViewToggle(this);
     h->addWidget(m_toggle);
 
-    QPushButton* templ = ProductsUi::outlinedButton(QStringLiteral("Template"), ProductIcons::Kind::Download);
+    QPushButton* templ = ProductsUi::outlinedButton(QStringLiteral("Template"), Icons::Kind::Download);
     templ->setObjectName(QStringLiteral("templateButton"));
     connect(templ, &QPushButton::clicked, this, &ProductsScreen::downloadTemplate);
-    QPushButton* import = ProductsUi::outlinedButton(QStringLiteral("Import"), ProductIcons::Kind::Upload);
+    QPushButton* import = ProductsUi::outlinedButton(QStringLiteral("Import"), Icons::Kind::Upload);
     import->setObjectName(QStringLiteral("importButton"));
     connect(import, &QPushButton::clicked, this, &ProductsScreen::importProducts);
     auto* pair = new QHBoxLayout;
@@ -339,7 +339,7 @@ QWidget* ProductsScreen::buildHeader()
     });
     h->addWidget(m_search);
 
-    QPushButton* add = ProductsUi::accentButton(QStringLiteral("Add Product"), ProductIcons::Kind::Add);
+    QPushButton* add = ProductsUi::accentButton(QStringLiteral("Add Product"), Icons::Kind::Add);
     add->setObjectName(QStringLiteral("addProductButton"));
     connect(add, &QPushButton::clicked, this, [this] { showAddProductDialog(); });
     h->addWidget(add);

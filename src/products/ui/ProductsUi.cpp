@@ -1,13 +1,16 @@
 #include "products/ui/ProductsUi.h"
 
 #include "core/Registry.h"
+#include "products/ProductsController.h"
 #include "products/ui/BarcodePrintDialog.h"
 #include "products/ui/ProductLedgerScreen.h"
 #include "products/ui/ProductsScreen.h"
 #include "products/ui/UnitsScreen.h"
-#include "settings/ShopDetailsController.h"
+#include "core/Session.h"
 #include "widgets/ScreenTable.h"
-#include "shell/Vendaro.h"
+#include "widgets/Navigation.h"
+#include "widgets/SyncStatusWidget.h"
+#include "widgets/Theme.h"
 
 #include <QAction>
 #include <QGraphicsDropShadowEffect>
@@ -34,6 +37,28 @@ void registerScreens()
     ScreenTable::registerScreen(ScreenTable::Units, QStringLiteral("unit"), [] { return new UnitsScreen(); });
 }
 
+SyncStatusWidget* syncStatusWidget()
+{
+    auto* products = Registry::findOrPut<ProductsController>();
+    SyncStatusWidget::Look look;
+    look.tooltip = QStringLiteral("Sync products");
+    look.buttonColor = Theme::info;
+    look.syncingText = QStringLiteral("Syncing Products...");
+    look.syncedText = QStringLiteral("Products Synced");
+    look.failedText = QStringLiteral("Sync Failed");
+    look.syncingColor = Theme::info;
+    look.syncedColor = Theme::success;
+    look.failedColor = Theme::failure;
+    look.spinner = true;
+    look.boldText = true;
+    auto* indicator = new SyncStatusWidget({[products] { return products->isSyncing(); },
+                                            [products] { return products->syncStatus(); },
+                                            [products] { products->syncWithServer(); }},
+                                           look);
+    QObject::connect(products, &ProductsController::syncStateChanged, indicator, &SyncStatusWidget::refresh);
+    return indicator;
+}
+
 std::optional<double> readDecimal(const QString& text)
 {
     bool ok = false;
@@ -58,10 +83,7 @@ QString shortestText(double value)
 
 QString currency()
 {
-    // The shop's record is read where the shell registered it; the defaults apply before.
-    if (auto* shop = Registry::find<ShopDetailsController>())
-        return shop->shopSettingsOrDefault().shopCurrency;
-    return QStringLiteral("PKR");
+    return Session::instance().shop().currency;
 }
 
 QString twoDecimals(std::optional<double> value)
@@ -102,61 +124,53 @@ QWidget* openBarcodeDialog(const ProductsModel& product, QWidget* parent)
 
 void openLedger(const ProductsModel& product)
 {
-    if (Vendaro* root = Vendaro::instance())
-        root->pushPage(new ProductLedgerScreen(product.item_code));
+    Navigation::push(new ProductLedgerScreen(product.item_code));
 }
 
-namespace {
-QString rgba(const QColor& c, qreal alpha)
-{
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(int(alpha * 255));
-}
-} // namespace
-
-QPushButton* accentButton(const QString& text, std::optional<ProductIcons::Kind> icon)
+QPushButton* accentButton(const QString& text, std::optional<Icons::Kind> icon)
 {
     auto* b = new QPushButton(text);
     if (icon)
-        b->setIcon(ProductIcons::icon(*icon, Qt::white, 18));
+        b->setIcon(Icons::icon(*icon, Qt::white, 18));
     b->setCursor(Qt::PointingHandCursor);
     b->setMinimumHeight(38);
     b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 8px; "
                                     "padding: 8px 18px; font-weight: 600; } QPushButton:focus { border: 2px solid %2; }"
                                     "QPushButton:disabled { background: #B0BEC5; }")
-                         .arg(accent.name(), accent.darker(160).name()));
+                         .arg(Theme::accent.name(), Theme::accent.darker(160).name()));
     return b;
 }
 
-QPushButton* outlinedButton(const QString& text, ProductIcons::Kind icon)
+QPushButton* outlinedButton(const QString& text, Icons::Kind icon)
 {
     auto* b = new QPushButton(text);
-    b->setIcon(ProductIcons::icon(icon, accent, 18));
+    b->setIcon(Icons::icon(icon, Theme::accent, 18));
     b->setCursor(Qt::PointingHandCursor);
     b->setMinimumHeight(38);
     b->setStyleSheet(QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid %1; "
                                     "border-radius: 8px; padding: 7px 14px; } QPushButton:hover { background: %2; }")
-                         .arg(accent.name(), rgba(accent, 0.08)));
+                         .arg(Theme::accent.name(), Theme::rgba(Theme::accent, 20)));
     return b;
 }
 
-QPushButton* textButton(const QString& text, const QColor& color, std::optional<ProductIcons::Kind> icon)
+QPushButton* textButton(const QString& text, const QColor& color, std::optional<Icons::Kind> icon)
 {
     auto* b = new QPushButton(text);
     if (icon)
-        b->setIcon(ProductIcons::icon(*icon, color, 18));
+        b->setIcon(Icons::icon(*icon, color, 18));
     b->setCursor(Qt::PointingHandCursor);
     b->setFlat(true);
     b->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; padding: 6px 12px; "
                                     "font-weight: 600; } QPushButton:hover { background: %2; border-radius: 6px; }"
                                     "QPushButton:focus { border: 1px solid %1; border-radius: 6px; }")
-                         .arg(color.name(), rgba(color, 0.08)));
+                         .arg(color.name(), Theme::rgba(color, 20)));
     return b;
 }
 
-QToolButton* iconButton(ProductIcons::Kind icon, const QColor& color, const QString& tooltip, int size)
+QToolButton* iconButton(Icons::Kind icon, const QColor& color, const QString& tooltip, int size)
 {
     auto* b = new QToolButton;
-    b->setIcon(ProductIcons::icon(icon, color, size));
+    b->setIcon(Icons::icon(icon, color, size));
     b->setIconSize(QSize(size, size));
     b->setToolTip(tooltip);
     b->setAutoRaise(true);
@@ -171,7 +185,7 @@ QLineEdit* searchField(const QString& hint, int width)
     field->setFixedWidth(width);
     field->setMinimumHeight(38);
     field->setClearButtonEnabled(true);
-    field->addAction(ProductIcons::icon(ProductIcons::Kind::Search, grey, 18), QLineEdit::LeadingPosition);
+    field->addAction(Icons::icon(Icons::Kind::Search, Theme::muted, 18), QLineEdit::LeadingPosition);
     field->setStyleSheet(QStringLiteral("QLineEdit { background: #F1F3F4; border: none; border-radius: 10px; "
                                         "padding: 4px 8px; }"));
     return field;
@@ -221,7 +235,7 @@ QString LabeledField::errorText() const
     return error->isHidden() ? QString() : error->text();
 }
 
-LabeledField labeledField(const QString& label, ProductIcons::Kind icon, const QString& hint)
+LabeledField labeledField(const QString& label, Icons::Kind icon, const QString& hint)
 {
     LabeledField f;
     f.holder = new QWidget;
@@ -232,15 +246,16 @@ LabeledField labeledField(const QString& label, ProductIcons::Kind icon, const Q
     f.box->setObjectName(QStringLiteral("fieldBox"));
     f.box->setStyleSheet(QStringLiteral(
         "#fieldBox { background: #FAFAFA; border: 1px solid #D6D6D6; border-radius: 10px; }"
-        "#fieldBox[focused=\"true\"] { border: 2px solid #047C73; }"
-        "#fieldBox[invalid=\"true\"] { border: 1px solid #C90000; }"
-        "#fieldBox[readOnly=\"true\"] { background: #EEEEEE; }"));
+        "#fieldBox[focused=\"true\"] { border: 2px solid %1; }"
+        "#fieldBox[invalid=\"true\"] { border: 1px solid %2; }"
+        "#fieldBox[readOnly=\"true\"] { background: #EEEEEE; }")
+                              .arg(Theme::accent.name(), Theme::danger.name()));
     f.box->setMinimumHeight(52);
     auto* bh = new QHBoxLayout(f.box);
     bh->setContentsMargins(12, 4, 12, 4);
     bh->setSpacing(10);
     auto* iconLabel = new QLabel;
-    iconLabel->setPixmap(ProductIcons::pixmap(icon, accent, 20));
+    iconLabel->setPixmap(Icons::pixmap(icon, Theme::accent, 20));
     iconLabel->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
     bh->addWidget(iconLabel);
     auto* column = new QVBoxLayout;
@@ -249,7 +264,7 @@ LabeledField labeledField(const QString& label, ProductIcons::Kind icon, const Q
     const Qt::Alignment start = QStyle::visualAlignment(QGuiApplication::layoutDirection(), Qt::AlignLeft);
     auto* caption = new QLabel(label);
     caption->setAlignment(start | Qt::AlignVCenter);
-    caption->setStyleSheet(QStringLiteral("color: #757575; font-size: 11px; background: transparent; border: none;"));
+    caption->setStyleSheet(QStringLiteral("color: %1; font-size: 11px; background: transparent; border: none;").arg(Theme::muted.name()));
     column->addWidget(caption);
     f.edit = new QLineEdit;
     f.edit->setAccessibleName(label);
@@ -265,7 +280,7 @@ LabeledField labeledField(const QString& label, ProductIcons::Kind icon, const Q
     f.error = new QLabel;
     f.error->setObjectName(QStringLiteral("fieldError"));
     f.error->setAlignment(start | Qt::AlignVCenter);
-    f.error->setStyleSheet(QStringLiteral("color: #C90000; font-size: 12px; padding: 0 12px;"));
+    f.error->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; padding: 0 12px;").arg(Theme::danger.name()));
     f.error->hide();
     hv->addWidget(f.error);
     return f;
@@ -296,25 +311,25 @@ QWidget* headerBand(QHBoxLayout*& row)
     return header;
 }
 
-QWidget* emptyState(ProductIcons::Kind icon, const QString& line, const QString& hint)
+QWidget* emptyState(Icons::Kind icon, const QString& line, const QString& hint)
 {
     auto* empty = new QWidget;
     empty->setObjectName(QStringLiteral("emptyState"));
     auto* v = new QVBoxLayout(empty);
     v->addStretch(1);
     auto* picture = new QLabel;
-    picture->setPixmap(ProductIcons::pixmap(icon, QColor(0xBD, 0xBD, 0xBD), 72));
+    picture->setPixmap(Icons::pixmap(icon, QColor(0xBD, 0xBD, 0xBD), 72));
     picture->setAlignment(Qt::AlignCenter);
     v->addWidget(picture);
     auto* title = new QLabel(line);
     title->setObjectName(QStringLiteral("emptyLine"));
     title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet(QStringLiteral("font-size: 20px; color: #757575;"));
+    title->setStyleSheet(QStringLiteral("font-size: 20px; color: %1;").arg(Theme::muted.name()));
     v->addWidget(title);
     auto* below = new QLabel(hint);
     below->setObjectName(QStringLiteral("emptyHint"));
     below->setAlignment(Qt::AlignCenter);
-    below->setStyleSheet(QStringLiteral("color: #9E9E9E;"));
+    below->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::hint.name()));
     v->addWidget(below);
     v->addStretch(1);
     return empty;
@@ -325,7 +340,7 @@ QLabel* failureLine()
     auto* line = new QLabel;
     line->setObjectName(QStringLiteral("saveError"));
     line->setWordWrap(true);
-    line->setStyleSheet(QStringLiteral("color: #C90000; background: #FFEBEE; border-radius: 6px; padding: 8px;"));
+    line->setStyleSheet(QStringLiteral("color: %1; background: #FFEBEE; border-radius: 6px; padding: 8px;").arg(Theme::danger.name()));
     line->hide();
     return line;
 }
@@ -339,7 +354,7 @@ QWidget* dialogTitleRow(const QString& title, QWidget* dialog)
     label->setObjectName(QStringLiteral("dialogTitle"));
     label->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 700;"));
     h->addWidget(label, 1);
-    QToolButton* close = iconButton(ProductIcons::Kind::Close, grey, QStringLiteral("Close"));
+    QToolButton* close = iconButton(Icons::Kind::Close, Theme::muted, QStringLiteral("Close"));
     close->setObjectName(QStringLiteral("closeButton"));
     close->setFocusPolicy(Qt::NoFocus);
     QObject::connect(close, &QToolButton::clicked, dialog, &QWidget::close);

@@ -1,6 +1,6 @@
 #pragma once
 #include "products/ProductsModel.h"
-#include "products/ui/ProductIcons.h"
+#include "widgets/Icons.h"
 
 #include <QColor>
 #include <QString>
@@ -13,26 +13,25 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 class QWidget;
+class SyncStatusWidget;
 
-// Pieces shared by the catalogue screens and dialogs: colours, number reading
+// Pieces shared by the catalogue screens and dialogs: the low stock colours, number reading
 // and writing, money texts, the standard buttons, and the actions that open
 // the product ledger page and the label dialog.
 namespace ProductsUi {
 
-inline const QColor accent {0x04, 0x7C, 0x73};
-inline const QColor danger {0xC9, 0x00, 0x00};
 inline const QColor lowRed {0xF4, 0x43, 0x36};
 inline const QColor lowRedText {0xE5, 0x39, 0x35};
 inline const QColor lowDarkRed {0xC6, 0x28, 0x28};
 inline const QColor lowLightRed {0xE5, 0x73, 0x73};
 inline const QColor lowBackground {0xFF, 0xEB, 0xEE};
-inline const QColor blue {0x19, 0x76, 0xD2};
-inline const QColor orange {0xEF, 0x6C, 0x00};
-inline const QColor grey {0x75, 0x75, 0x75};
-inline const QColor darkText {0x42, 0x42, 0x42};
 
 // Puts the products screen at its two indexes and the units screen at its own.
 void registerScreens();
+
+// The products sync indicator of the products screen's header; follows the
+// registered ProductsController.
+SyncStatusWidget* syncStatusWidget();
 
 // A decimal number as the forms read it (blanks around it ignored); empty when
 // the text is no finite number.
@@ -64,13 +63,13 @@ QWidget* openBarcodeDialog(const ProductsModel& product, QWidget* parent);
 void openLedger(const ProductsModel& product);
 
 // The filled teal button with white text.
-QPushButton* accentButton(const QString& text, std::optional<ProductIcons::Kind> icon = std::nullopt);
+QPushButton* accentButton(const QString& text, std::optional<Icons::Kind> icon = std::nullopt);
 // An outlined teal button.
-QPushButton* outlinedButton(const QString& text, ProductIcons::Kind icon);
+QPushButton* outlinedButton(const QString& text, Icons::Kind icon);
 // A text button in one colour.
-QPushButton* textButton(const QString& text, const QColor& color, std::optional<ProductIcons::Kind> icon = std::nullopt);
+QPushButton* textButton(const QString& text, const QColor& color, std::optional<Icons::Kind> icon = std::nullopt);
 // A flat icon button with a tooltip.
-QToolButton* iconButton(ProductIcons::Kind icon, const QColor& color, const QString& tooltip, int size = 20);
+QToolButton* iconButton(Icons::Kind icon, const QColor& color, const QString& tooltip, int size = 20);
 // The grey filled search field of the screen headers: a search icon in front
 // and a clear button while it holds text.
 QLineEdit* searchField(const QString& hint, int width);
@@ -86,13 +85,13 @@ struct LabeledField {
     void setError(const QString& message) const;
     QString errorText() const;
 };
-LabeledField labeledField(const QString& label, ProductIcons::Kind icon, const QString& hint = {});
+LabeledField labeledField(const QString& label, Icons::Kind icon, const QString& hint = {});
 void setReadOnly(const LabeledField& field);
 
 // The white header band of a screen, with a soft shadow; row is its layout.
 QWidget* headerBand(class QHBoxLayout*& row);
 // The centred empty state of a list: a large grey icon, a line and a hint.
-QWidget* emptyState(ProductIcons::Kind icon, const QString& line, const QString& hint);
+QWidget* emptyState(Icons::Kind icon, const QString& line, const QString& hint);
 
 // The hidden line of a dialog that says why a save failed ("saveError").
 QLabel* failureLine();

@@ -10,6 +10,7 @@
 #include "widgets/Dialogs.h"
 #include "widgets/Responsive.h"
 #include "widgets/Toast.h"
+#include "widgets/Theme.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -22,7 +23,7 @@
 
 namespace {
 
-const QColor kEditColor = ProductsUi::orange;
+const QColor kEditColor = Theme::warning;
 const QColor kDeleteColor = ProductsUi::lowRed;
 
 class UnitRowDelegate : public ActionDelegate {
@@ -46,16 +47,16 @@ public:
         p->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), QColor(0xE0, 0xE0, 0xE0));
         if (index.column() == UnitTableModel::Actions) {
             const QList<ActionSpot> buttons = spots(option, index);
-            ProductIcons::paint(*p, QRectF(buttons.at(0).rect).adjusted(8, 8, -8, -8), ProductIcons::Kind::Edit,
+            Icons::paint(*p, QRectF(buttons.at(0).rect).adjusted(8, 8, -8, -8), Icons::Kind::Edit,
                                 kEditColor);
-            ProductIcons::paint(*p, QRectF(buttons.at(1).rect).adjusted(8, 8, -8, -8), ProductIcons::Kind::Delete,
+            Icons::paint(*p, QRectF(buttons.at(1).rect).adjusted(8, 8, -8, -8), Icons::Kind::Delete,
                                 kDeleteColor);
         } else {
             const bool name = index.column() == UnitTableModel::Name;
             const QFont f = pixelFont(14, name ? QFont::Medium : QFont::Normal);
             const QRect box = r.adjusted(12, 0, -12, 0);
             p->setFont(f);
-            p->setPen(name ? QColor(0x21, 0x21, 0x21) : ProductsUi::grey);
+            p->setPen(name ? QColor(0x21, 0x21, 0x21) : Theme::muted);
             p->drawText(box, int(QStyle::visualAlignment(option.direction, Qt::AlignLeft) | Qt::AlignVCenter),
                         elide(f, index.data().toString(), box.width()));
         }
@@ -107,7 +108,7 @@ public:
         p->setBrush(QColor(0xE3, 0xF2, 0xFD));
         p->drawRoundedRect(at(pill), 12, 12);
         p->setFont(pillFont);
-        p->setPen(ProductsUi::blue);
+        p->setPen(Theme::info);
         p->drawText(at(pill), Qt::AlignCenter, business);
 
         const QFont nameFont = pixelFont(18, QFont::Bold);
@@ -117,14 +118,14 @@ public:
         p->drawText(at(nameBox), int(QStyle::visualAlignment(dir, Qt::AlignLeft) | Qt::AlignVCenter),
                     elide(nameFont, unit.unit_name, nameBox.width()));
 
-        drawIconText(p, at(QRect(inner.left(), inner.top() + 40, inner.width(), 24)), ProductIcons::Kind::Update, 16,
-                     QStringLiteral("Updated: ") + UnitTableModel::dateText(unit.updatedAt), ProductsUi::grey,
+        drawIconText(p, at(QRect(inner.left(), inner.top() + 40, inner.width(), 24)), Icons::Kind::Sync, 16,
+                     QStringLiteral("Updated: ") + UnitTableModel::dateText(unit.updatedAt), Theme::muted,
                      pixelFont(13), dir);
 
         const QList<ActionSpot> buttons = spots(option, index);
-        drawIconText(p, buttons.at(0).rect.adjusted(10, 0, -10, 0), ProductIcons::Kind::Edit, 18,
+        drawIconText(p, buttons.at(0).rect.adjusted(10, 0, -10, 0), Icons::Kind::Edit, 18,
                      QStringLiteral("Edit"), kEditColor, buttonFont(), dir);
-        drawIconText(p, buttons.at(1).rect.adjusted(10, 0, -10, 0), ProductIcons::Kind::Delete, 18,
+        drawIconText(p, buttons.at(1).rect.adjusted(10, 0, -10, 0), Icons::Kind::Delete, 18,
                      QStringLiteral("Delete"), kDeleteColor, buttonFont(), dir);
         p->restore();
     }
@@ -205,7 +206,7 @@ UnitDialog::UnitDialog(UnitController* units, const std::optional<UnitModel>& un
     v->setContentsMargins(24, 20, 24, 20);
     v->setSpacing(16);
     v->addWidget(ProductsUi::dialogTitleRow(title, this));
-    m_name = ProductsUi::labeledField(QStringLiteral("Unit Name"), ProductIcons::Kind::Category);
+    m_name = ProductsUi::labeledField(QStringLiteral("Unit Name"), Icons::Kind::Category);
     m_name.edit->setObjectName(QStringLiteral("unitName"));
     if (unit)
         m_name.edit->setText(unit->unit_name);
@@ -215,7 +216,7 @@ UnitDialog::UnitDialog(UnitController* units, const std::optional<UnitModel>& un
     v->addWidget(m_saveError);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    QPushButton* cancel = ProductsUi::textButton(QStringLiteral("Cancel"), ProductsUi::danger);
+    QPushButton* cancel = ProductsUi::textButton(QStringLiteral("Cancel"), Theme::danger);
     cancel->setObjectName(QStringLiteral("cancelButton"));
     cancel->setAutoDefault(false);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -298,7 +299,7 @@ UnitsScreen::UnitsScreen(QWidget* parent)
     m_grid->setModel(m_model);
     m_grid->setItemDelegate(new UnitCardDelegate(m_model, this));
     // Cards 24 px from the edges: 16 here and the grid's own padding of 8.
-    m_body = new CatalogueBody(ProductsUi::emptyState(ProductIcons::Kind::Category, QStringLiteral("No Units Found"),
+    m_body = new CatalogueBody(ProductsUi::emptyState(Icons::Kind::Category, QStringLiteral("No Units Found"),
                                                       QStringLiteral("Click the + button to add your first Unit")),
                                m_table, m_grid, QMargins(16, 16, 16, 16));
     v->addWidget(m_body, 1);
@@ -323,7 +324,7 @@ QWidget* UnitsScreen::buildHeader()
     m_search->setObjectName(QStringLiteral("searchField"));
     connect(m_search, &QLineEdit::textChanged, m_units, &UnitController::setSearchQuery);
     h->addWidget(m_search);
-    QPushButton* add = ProductsUi::accentButton(QStringLiteral("Add New"), ProductIcons::Kind::Add);
+    QPushButton* add = ProductsUi::accentButton(QStringLiteral("Add New"), Icons::Kind::Add);
     add->setObjectName(QStringLiteral("addUnitButton"));
     connect(add, &QPushButton::clicked, this, [this] { showAddUnitDialog(); });
     h->addWidget(add);

@@ -5,10 +5,9 @@
 #include "core/OfflineDB.h"
 #include "settings/DatabaseFiles.h"
 #include "settings/ui/DatabaseImportFlow.h"
-#include "shell/LanguageScreen.h"
-#include "users/ui/UsersScreen.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Icons.h"
+#include "widgets/Navigation.h"
 #include "widgets/Toast.h"
 
 #include <QDialog>
@@ -124,9 +123,10 @@ QDialog* SettingsScreen::openUsers()
     dialog->setWindowTitle(tk("add_user"));
     auto* layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* users = new UsersScreen(dialog);
+    QWidget* users = Navigation::page(Navigation::Route::Users, {}, dialog);
     layout->addWidget(users);
-    connect(users, &UsersScreen::closed, dialog, &QDialog::accept);
+    // The users page says it is done by its closed() signal.
+    connect(users, SIGNAL(closed()), dialog, SLOT(accept()));
     dialog->resize(1000, 700);
     dialog->open();
     return dialog;
@@ -134,7 +134,7 @@ QDialog* SettingsScreen::openUsers()
 
 QDialog* SettingsScreen::openLanguage()
 {
-    auto* dialog = new LanguageScreen(this);
+    auto* dialog = qobject_cast<QDialog*>(Navigation::page(Navigation::Route::Language, {}, this));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
     return dialog;

@@ -5,9 +5,9 @@
 #include "documents/BarcodePreview.h"
 #include "settings/ShopDetailsController.h"
 #include "widgets/Theme.h"
-#include "settings/ui/BusinessSyncStatusWidget.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Icons.h"
+#include "widgets/SyncStatusWidget.h"
 #include "widgets/Toast.h"
 
 #include <QCheckBox>
@@ -44,7 +44,7 @@ QFrame* card(const QString& title, QVBoxLayout*& body, QWidget* headerExtra = nu
     body->setSpacing(8);
     auto* head = new QHBoxLayout();
     auto* label = new QLabel(title, frame);
-    label->setStyleSheet(QStringLiteral("font-weight: bold; color: #047C73; border: none;"));
+    label->setStyleSheet(QStringLiteral("font-weight: bold; color: %1; border: none;").arg(Theme::accent.name()));
     head->addWidget(label);
     head->addStretch();
     if (headerExtra) {
@@ -87,7 +87,21 @@ ShopSettingsScreen::ShopSettingsScreen(QWidget* parent)
     title->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: bold;"));
     header->addWidget(title);
     header->addStretch();
-    header->addWidget(new BusinessSyncStatusWidget(m_controller, [this] { syncNow(); }, this));
+    SyncStatusWidget::Look look;
+    look.tooltip = QStringLiteral("Sync business settings");
+    look.buttonColor = Theme::primary;
+    look.syncingText = QStringLiteral("Syncing business...");
+    look.syncedText = QStringLiteral("Business synced");
+    look.failedText = QStringLiteral("Sync failed");
+    look.syncingColor = Theme::info;
+    look.syncedColor = Theme::success;
+    look.failedColor = Theme::danger;
+    look.syncedIcon = Icons::Kind::Check;
+    auto* indicator = new SyncStatusWidget({[this] { return m_controller->isSyncing(); },
+                                            [this] { return m_controller->syncStatus(); }, [this] { syncNow(); }},
+                                           look, this);
+    connect(m_controller, &ShopDetailsController::syncChanged, indicator, &SyncStatusWidget::refresh);
+    header->addWidget(indicator);
     auto* help = new QToolButton(this);
     help->setObjectName(QStringLiteral("help"));
     help->setText(QStringLiteral("?"));
@@ -124,7 +138,8 @@ ShopSettingsScreen::ShopSettingsScreen(QWidget* parent)
     connect(m_printAll, &QPushButton::clicked, this, &ShopSettingsScreen::printAllTests);
     m_save = new QPushButton(QStringLiteral("SAVE ALL SETTINGS"), this);
     m_save->setObjectName(QStringLiteral("saveAll"));
-    m_save->setStyleSheet(QStringLiteral("background: #047C73; color: white; padding: 8px 18px; font-weight: bold;"));
+    m_save->setStyleSheet(
+        QStringLiteral("background: %1; color: white; padding: 8px 18px; font-weight: bold;").arg(Theme::accent.name()));
     connect(m_save, &QPushButton::clicked, this, [this] { saveAll(); });
     bottom->addWidget(m_printAll);
     bottom->addWidget(m_save);
@@ -151,7 +166,7 @@ Field* ShopSettingsScreen::labelled(Field* field, const QString& name, const QSt
     into->addWidget(field);
     auto* error = new QLabel(parent);
     error->setObjectName(name + QStringLiteral("Error"));
-    error->setStyleSheet(QStringLiteral("color: #C90000; border: none;"));
+    error->setStyleSheet(QStringLiteral("color: %1; border: none;").arg(Theme::danger.name()));
     error->hide();
     into->addWidget(error);
     m_errors.insert(name, error);
@@ -243,7 +258,7 @@ QWidget* ShopSettingsScreen::buildInfoCard()
     connect(m_logo, &QToolButton::clicked, this, &ShopSettingsScreen::pickLogo);
     logoColumn->addWidget(m_logo);
     auto* hint = new QLabel(QStringLiteral("Recommended: 500×500px PNG with transparent background"), frame);
-    hint->setStyleSheet(QStringLiteral("color: #9E9E9E; border: none;"));
+    hint->setStyleSheet(QStringLiteral("color: %1; border: none;").arg(Theme::hint.name()));
     logoColumn->addWidget(hint);
     top->addLayout(logoColumn, 1);
     body->addLayout(top);
@@ -346,7 +361,7 @@ QWidget* ShopSettingsScreen::buildPreviewCard()
     body->addWidget(m_preview);
     m_dimensions = new QLabel(frame);
     m_dimensions->setObjectName(QStringLiteral("dimensions"));
-    m_dimensions->setStyleSheet(QStringLiteral("color: #757575; border: none;"));
+    m_dimensions->setStyleSheet(QStringLiteral("color: %1; border: none;").arg(Theme::muted.name()));
     body->addWidget(m_dimensions);
     return frame;
 }

@@ -2,13 +2,12 @@
 
 #include "i18n/I18n.h"
 #include "core/Registry.h"
-#include "users/RoleHelper.h"
+#include "core/Session.h"
+#include "shell/ShellHooks.h"
 #include "shell/home/SecureLockController.h"
-#include "users/UserController.h"
-#include "settings/ShopDetailsController.h"
+#include "widgets/Navigation.h"
 #include "widgets/ScreenTable.h"
 #include "widgets/Theme.h"
-#include "shell/Vendaro.h"
 #include "widgets/HomeCards.h"
 #include "shell/home/SecureLockWidget.h"
 #include "shell/home/StatusWidgets.h"
@@ -194,10 +193,7 @@ QWidget* pushedPage(QWidget* content)
     back->setIcon(Icons::icon(Icons::Kind::Back, Qt::black));
     back->setToolTip(I18n::text(QStringLiteral("back")));
     back->setAutoRaise(true);
-    QObject::connect(back, &QToolButton::clicked, page, [] {
-        if (Vendaro* root = Vendaro::instance())
-            root->popPage();
-    });
+    QObject::connect(back, &QToolButton::clicked, page, [] { Navigation::pop(); });
     row->addWidget(back);
     row->addStretch(1);
     column->addWidget(bar);
@@ -210,24 +206,19 @@ QWidget* pushedPage(QWidget* content)
 DashboardContent::DashboardContent(QWidget* parent)
     : QWidget(parent)
     , m_lock(Registry::findOrPut<SecureLockController>())
-    , m_users(Registry::find<UserController>())
 {
     setObjectName(QStringLiteral("dashboardContent"));
     setFocusPolicy(Qt::StrongFocus);
     m_layout = new QVBoxLayout(this);
     build();
     connect(m_lock, &SecureLockController::lockChanged, this, [this] { rebuildBody(); });
-    if (m_users)
-        connect(m_users, &UserController::currentUserChanged, this, &DashboardContent::refreshWelcome);
+    connect(&Session::instance(), &Session::changed, this, &DashboardContent::refreshWelcome);
     // The locked panel follows the business record.
-    if (auto* shop = Registry::find<ShopDetailsController>())
-        connect(shop, &ShopDetailsController::changed, this, [this] {
-            if (m_lockedView)
-                rebuildBody();
-        });
+    connect(&Session::instance(), &Session::shopChanged, this, [this] {
+        if (m_lockedView)
+            rebuildBody();
+    });
     // Opening the page sends pending users and refreshes the cash in hand.
-    if (m_users)
-        m_users->uploadPendingUsersViaSocket();
     HomeCards::pageOpened();
 }
 
@@ -246,21 +237,21 @@ void DashboardContent::setSelectedPeriod(const QString& period)
 
 bool DashboardContent::canOpenInvoices()
 {
-    return RoleHelper::isAdmin() || RoleHelper::isManager() || RoleHelper::isSeller();
+    const Session& session = Session::instance();
+    return session.hasRole(QLatin1String("admin")) || session.hasRole(QLatin1String("manager"))
+        || session.hasRole(QLatin1String("seller"));
 }
 
 void DashboardContent::navigateToNewSale()
 {
-    Vendaro* root = Vendaro::instance();
-    if (root && canOpenInvoices())
-        root->pushPage(pushedPage(ScreenTable::create(ScreenTable::SaleInvoice)));
+    if (Navigation::window() && canOpenInvoices())
+        Navigation::push(pushedPage(ScreenTable::create(ScreenTable::SaleInvoice)));
 }
 
 void DashboardContent::navigateToNewPurchase()
 {
-    Vendaro* root = Vendaro::instance();
-    if (root && canOpenInvoices())
-        root->pushPage(pushedPage(ScreenTable::create(ScreenTable::PurchaseInvoice)));
+    if (Navigation::window() && canOpenInvoices())
+        Navigation::push(pushedPage(ScreenTable::create(ScreenTable::PurchaseInvoice)));
 }
 
 void DashboardContent::openSyncDialog()
@@ -373,8 +364,8 @@ QWidget* DashboardContent::buildHeader()
 bool DashboardContent::eventFilter(QObject* watched, QEvent* event)
 {
     // A tap on the welcome line renews the sign-in tokens, silently.
-    if (watched == m_welcome && event->type() == QEvent::MouseButtonRelease && m_users)
-        m_users->ensureAccessToken();
+    if (watched == m_welcome && event->type() == QEvent::MouseButtonRelease)
+        ShellHooks::run(ShellHooks::hooks().renewSignIn);
     return QWidget::eventFilter(watched, event);
 }
 
@@ -382,8 +373,8 @@ void DashboardContent::refreshWelcome()
 {
     if (!m_welcome)
         return;
-    const bool signedIn = m_users && m_users->currentUser();
-    const QString name = signedIn ? m_users->currentUser()->name : I18n::text(QStringLiteral("guest"));
+    const auto& user = Session::instance().current();
+    const QString name = user ? user->name : I18n::text(QStringLiteral("guest"));
     m_welcome->setText(I18n::text(QStringLiteral("welcome_back")) + QLatin1Char(' ') + name);
 }
 
@@ -429,8 +420,7 @@ QWidget* DashboardContent::buildLockedPanel()
     column->setContentsMargins(40, 40, 40, 40);
     column->setSpacing(4);
     column->addStretch(1);
-    auto* shop = Registry::find<ShopDetailsController>();
-    const QString shopName = shop && shop->shopDetails() ? shop->shopDetails()->shopName : QString();
+    const QString shopName = Session::instance().shop().name;
     if (!shopName.isEmpty()) {
         auto* name = new QLabel(shopName, panel);
         name->setObjectName(QStringLiteral("shopName"));

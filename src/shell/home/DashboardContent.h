@@ -4,7 +4,6 @@
 
 class QVBoxLayout;
 class SecureLockController;
-class UserController;
 
 // The home page (index 0 of the screen table): welcome line, sync button, lock
 // toggle, online pill and clock; the quick actions New Sale (Shift+S) and New
@@ -45,7 +44,6 @@ private:
     void refreshWelcome();
 
     SecureLockController* m_lock;
-    UserController* m_users;
     QString m_period = QStringLiteral("Yearly");
     bool m_lockedView = false;
     QVBoxLayout* m_layout = nullptr;

@@ -1,10 +1,8 @@
 #include "shell/home/SecureLockController.h"
 
 #include "core/Log.h"
-#include "users/PasswordHasher.h"
 #include "core/Preferences.h"
-#include "core/Registry.h"
-#include "users/UserController.h"
+#include "shell/ShellHooks.h"
 
 #include <QSettings>
 
@@ -45,8 +43,6 @@ SecureLockController::Check SecureLockController::verifyPassword(const QString& 
 {
     if (entry.isEmpty())
         return Check::Empty;
-    auto* users = Registry::find<UserController>();
-    if (!users || !users->currentUser())
-        return Check::Wrong;
-    return PasswordHasher::verify(entry.trimmed(), users->currentUser()->password) ? Check::Match : Check::Wrong;
+    const auto& isUserPassword = ShellHooks::hooks().isUserPassword;
+    return isUserPassword && isUserPassword(entry.trimmed()) ? Check::Match : Check::Wrong;
 }

@@ -104,7 +104,7 @@ UnlockDialog::UnlockDialog(QWidget* parent)
     m_password->addAction(Icons::icon(Icons::Kind::Lock, Theme::hint, 18), QLineEdit::LeadingPosition);
     // The echo character is the style's unless set: a bullet "•".
     m_password->setStyleSheet(
-        QStringLiteral("QLineEdit { background:#F4F8FF; border-radius:12px; lineedit-password-character:8226; }"));
+        QStringLiteral("QLineEdit { background:%1; border-radius:12px; lineedit-password-character:8226; }").arg(Theme::surface.name()));
     label->setBuddy(m_password);
     column->addWidget(m_password);
     column->addSpacing(24);

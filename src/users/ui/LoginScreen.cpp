@@ -4,15 +4,13 @@
 #include "i18n/I18n.h"
 #include "core/Preferences.h"
 #include "core/Registry.h"
+#include "core/Session.h"
 #include "users/UserController.h"
-#include "settings/ShopDetailsController.h"
-#include "shell/DashboardScreen.h"
-#include "settings/ui/DatabaseImportFlow.h"
-#include "shell/Vendaro.h"
 #include "widgets/GlassmorphicInput.h"
-#include "users/ui/SignUpScreen.h"
+#include "widgets/Navigation.h"
 #include "widgets/Icons.h"
 #include "widgets/Toast.h"
+#include "widgets/Theme.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -48,7 +46,8 @@ QWidget* buildTextField(QLineEdit* edit, const QString& label, const QString& hi
     edit->setMinimumHeight(42);
     edit->setStyleSheet(QStringLiteral("QLineEdit { background: #F4F6F8; border: 1px solid #D0D5DA; border-radius: 10px; "
                                        "padding: 4px 8px; font-size: 15px; color: #222; }"
-                                       "QLineEdit:focus { border: 2px solid #047C73; }"));
+                                       "QLineEdit:focus { border: 2px solid %1; }")
+                            .arg(Theme::accent.name()));
     if (passwordField) {
         edit->setEchoMode(QLineEdit::Password);
         addVisibilityToggle(edit, kFieldIcon);
@@ -80,9 +79,7 @@ LoginScreen::LoginScreen(QWidget* parent)
     setObjectName(QStringLiteral("loginScreen"));
     buildUi();
 
-    auto* shop = Registry::findOrPut<ShopDetailsController>();
-    connect(shop, &ShopDetailsController::changed, this, &LoginScreen::updateLogo);
-    shop->loadShopDetails();
+    connect(&Session::instance(), &Session::shopChanged, this, &LoginScreen::updateLogo);
     updateLogo();
 
     connect(m_users, &UserController::usersChanged, this, &LoginScreen::updateFirstRunButtons);
@@ -120,14 +117,14 @@ void LoginScreen::buildUi()
 
     auto* title = new QLabel(tk("login"));
     title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet(QStringLiteral("font-size: 26px; font-weight: 700; color: #047C73;"));
+    title->setStyleSheet(QStringLiteral("font-size: 26px; font-weight: 700; color: %1;").arg(Theme::accent.name()));
     v->addWidget(title);
 
     m_email = new QLineEdit;
     m_email->setObjectName(QStringLiteral("email"));
     m_email->setInputMethodHints(Qt::ImhEmailCharactersOnly);
     v->addWidget(buildTextField(m_email, tk("email"), tk("email_hint"),
-                                AuthIcons::icon(AuthIcons::Kind::Mail, kFieldIcon), false));
+                                Icons::icon(Icons::Kind::Mail, kFieldIcon, 48), false));
 
     m_password = new QLineEdit;
     m_password->setObjectName(QStringLiteral("password"));
@@ -155,15 +152,17 @@ void LoginScreen::buildUi()
     m_restore = new QPushButton(QStringLiteral("Restore Backup"));
     m_restore->setObjectName(QStringLiteral("restoreBackup"));
     m_restore->setFlat(true);
-    connect(m_restore, &QPushButton::clicked, this, [this] { DatabaseImportFlow::run(this); });
+    connect(m_restore, &QPushButton::clicked, this,
+            [this] { Navigation::run(Navigation::Route::ImportDatabase, this); });
     v->addWidget(m_restore);
 
     m_signup = new QPushButton(tk("signup"));
     m_signup->setObjectName(QStringLiteral("signupButton"));
     m_signup->setMinimumHeight(40);
-    m_signup->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: #047C73; "
-                                           "border: 1px solid #047C73; border-radius: 8px; }"
-                                           "QPushButton:hover { background: rgba(4,124,115,20); }"));
+    m_signup->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; "
+                                           "border: 1px solid %1; border-radius: 8px; }"
+                                           "QPushButton:hover { background: %2; }")
+                                .arg(Theme::accent.name(), Theme::rgba(Theme::accent, 20)));
     connect(m_signup, &QPushButton::clicked, this, &LoginScreen::openSignUp);
     v->addWidget(m_signup);
 
@@ -200,14 +199,14 @@ void LoginScreen::resizeEvent(QResizeEvent* event)
 
 void LoginScreen::updateLogo()
 {
-    const QByteArray bytes = Registry::findOrPut<ShopDetailsController>()->logoBytes();
+    const QByteArray bytes = Session::instance().shop().logo;
     QPixmap logo;
     if (!bytes.isEmpty() && logo.loadFromData(bytes)) {
         m_logo->setPixmap(roundedLogo(logo, 80));
         return;
     }
     const QPixmap fallback(AppPaths::asset(QStringLiteral("assets/images/defaulticon.png")));
-    m_logo->setPixmap(fallback.isNull() ? Icons::pixmap(Icons::Kind::Store, QColor(0x04, 0x7C, 0x73), 40)
+    m_logo->setPixmap(fallback.isNull() ? Icons::pixmap(Icons::Kind::Store, Theme::accent, 40)
                                         : fallback.scaled(40, 40, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
@@ -256,7 +255,7 @@ void LoginScreen::login()
                 if (!kept)
                     ToastHelper::showInfoToast(QStringLiteral("Password not remembered: this computer has no "
                                                               "protected keyring"),
-                                               Vendaro::instance());
+                                               Navigation::window());
             });
             ToastHelper::showSuccessToast(tk("Login successful"), self->window());
             self->setLoading(false);
@@ -280,14 +279,12 @@ void LoginScreen::login()
 void LoginScreen::openDashboard()
 {
     emit signedIn();
-    if (Vendaro* root = Vendaro::instance())
-        root->setRootPage(new DashboardScreen());
+    Navigation::setRoot(Navigation::Route::Dashboard);
 }
 
 void LoginScreen::openSignUp()
 {
-    if (Vendaro* root = Vendaro::instance())
-        root->pushPage(new SignUpScreen());
+    Navigation::push(Navigation::Route::SignUp);
 }
 
 // Enter walks e-mail → password → login button and signs in there; the arrows

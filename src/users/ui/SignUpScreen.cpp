@@ -5,12 +5,11 @@
 #include "core/Registry.h"
 #include "core/TimeUtil.h"
 #include "users/UserController.h"
-#include "shell/DashboardScreen.h"
-#include "shell/Vendaro.h"
 #include "widgets/GlassmorphicInput.h"
-#include "users/ui/LoginScreen.h"
+#include "widgets/Navigation.h"
 #include "widgets/Icons.h"
 #include "widgets/Toast.h"
+#include "widgets/Theme.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -68,10 +67,10 @@ SignUpScreen::SignUpScreen(QWidget* parent)
     title->setStyleSheet(QStringLiteral("color: white; font-size: 28px; font-weight: 700; background: transparent;"));
     v->addWidget(title);
 
-    m_name = new GlassmorphicInput(QStringLiteral("Full Name"), AuthIcons::icon(AuthIcons::Kind::Person, kIcon), false);
+    m_name = new GlassmorphicInput(QStringLiteral("Full Name"), Icons::icon(Icons::Kind::Person, kIcon, 48), false);
     m_name->setObjectName(QStringLiteral("fullName"));
     m_name->setValidator(&SignUpScreen::validateName);
-    m_email = new GlassmorphicInput(QStringLiteral("Email Address"), AuthIcons::icon(AuthIcons::Kind::Mail, kIcon), false);
+    m_email = new GlassmorphicInput(QStringLiteral("Email Address"), Icons::icon(Icons::Kind::Mail, kIcon, 48), false);
     m_email->setObjectName(QStringLiteral("email"));
     m_email->edit()->setInputMethodHints(Qt::ImhEmailCharactersOnly);
     m_email->setValidator(&SignUpScreen::validateEmail);
@@ -91,7 +90,7 @@ SignUpScreen::SignUpScreen(QWidget* parent)
     m_terms->setStyleSheet(QStringLiteral(
         "QCheckBox { color: rgba(255,255,255,210); background: transparent; }"
         "QCheckBox::indicator { width: 16px; height: 16px; border: 1px solid rgba(255,255,255,150); border-radius: 4px; }"
-        "QCheckBox::indicator:checked { background: #047C73; border-color: #047C73; }"));
+        "QCheckBox::indicator:checked { background: %1; border-color: %1; }").arg(Theme::accent.name()));
     v->addWidget(m_terms);
 
     m_submit = new QPushButton(QStringLiteral("Create Account"));
@@ -168,23 +167,19 @@ void SignUpScreen::signUp()
     m_users->rememberSignIn(account.email, account.password, false, [](bool kept) {
         if (!kept)
             ToastHelper::showInfoToast(QStringLiteral("Password not remembered: this computer has no protected keyring"),
-                                       Vendaro::instance());
+                                       Navigation::window());
     });
     ToastHelper::showSuccessToast(QStringLiteral("Account created successfully"), window());
     setLoading(false);
     emit signedUp();
-    if (Vendaro* root = Vendaro::instance())
-        root->setRootPage(new DashboardScreen());
+    Navigation::setRoot(Navigation::Route::Dashboard);
 }
 
 // Back to the login page underneath, or a new one when this page is the root.
 void SignUpScreen::openLogin()
 {
-    Vendaro* root = Vendaro::instance();
-    if (!root)
-        return;
-    if (root->depth() > 1)
-        root->popPage();
+    if (Navigation::depth() > 1)
+        Navigation::pop();
     else
-        root->setRootPage(new LoginScreen());
+        Navigation::setRoot(Navigation::Route::Login);
 }

@@ -5,6 +5,7 @@
 #include "core/TimeUtil.h"
 #include "users/UserController.h"
 #include "widgets/Toast.h"
+#include "widgets/Theme.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -21,7 +22,7 @@ QLabel* errorLabel(const char* name)
 {
     auto* l = new QLabel;
     l->setObjectName(QLatin1String(name));
-    l->setStyleSheet(QStringLiteral("color: #C90000; font-size: 12px;"));
+    l->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(Theme::danger.name()));
     l->setVisible(false);
     return l;
 }
@@ -65,7 +66,7 @@ UserFormDialog::UserFormDialog(const std::optional<UserModel>& user, QWidget* pa
     v->setSpacing(8);
     auto* header = new QHBoxLayout;
     auto* title = new QLabel(windowTitle());
-    title->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 700; color: #047C73;"));
+    title->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 700; color: %1;").arg(Theme::accent.name()));
     header->addWidget(title);
     header->addStretch();
     auto* close = new QToolButton;
@@ -98,7 +99,8 @@ UserFormDialog::UserFormDialog(const std::optional<UserModel>& user, QWidget* pa
         chip->setCheckable(true);
         chip->setProperty("role", role);
         chip->setStyleSheet(QStringLiteral("QPushButton { background: #ECEFF1; color: #37474F; border-radius: 14px; "
-                                           "padding: 6px 14px; } QPushButton:checked { background: #047C73; color: white; }"));
+                                           "padding: 6px 14px; } QPushButton:checked { background: %1; color: white; }")
+                                .arg(Theme::accent.name()));
         chip->setChecked(role == initialRole);
         m_roles->addButton(chip);
         chips->addWidget(chip);

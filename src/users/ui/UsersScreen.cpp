@@ -4,11 +4,12 @@
 #include "core/Registry.h"
 #include "core/Sql.h"
 #include "users/UserController.h"
-#include "shell/Vendaro.h"
 #include "users/ui/UserFormDialog.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Icons.h"
+#include "widgets/Navigation.h"
 #include "widgets/Toast.h"
+#include "widgets/Theme.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -37,7 +38,7 @@ QColor UsersScreen::roleColor(const QString& role)
         return QColor(0x1E, 0x88, 0xE5); // blue
     if (r == QLatin1String("manager"))
         return QColor(0x43, 0xA0, 0x47); // green
-    return QColor(0x75, 0x75, 0x75);
+    return Theme::muted;
 }
 
 UsersScreen::UsersScreen(QWidget* parent)
@@ -84,7 +85,8 @@ UsersScreen::UsersScreen(QWidget* parent)
         chip->setCheckable(true);
         chip->setChecked(label == m_roleFilter);
         chip->setStyleSheet(QStringLiteral("QPushButton { background: #ECEFF1; color: #37474F; border-radius: 14px; "
-                                           "padding: 6px 16px; } QPushButton:checked { background: #047C73; color: white; }"));
+                                           "padding: 6px 16px; } QPushButton:checked { background: %1; color: white; }")
+                                .arg(Theme::accent.name()));
         connect(chip, &QPushButton::clicked, this, [this, label] { setRoleFilter(label); });
         m_chips->addButton(chip);
         chips->addWidget(chip);
@@ -108,8 +110,9 @@ UsersScreen::UsersScreen(QWidget* parent)
     m_fab = new QPushButton(QStringLiteral("+"), this);
     m_fab->setObjectName(QStringLiteral("addUser"));
     m_fab->setFixedSize(56, 56);
-    m_fab->setStyleSheet(QStringLiteral("QPushButton { background: #047C73; color: white; border-radius: 28px; "
-                                        "font-size: 26px; padding: 0; }"));
+    m_fab->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 28px; "
+                                        "font-size: 26px; padding: 0; }")
+                             .arg(Theme::accent.name()));
     connect(m_fab, &QPushButton::clicked, this, &UsersScreen::showAddUserDialog);
 
     loadUsers();
@@ -127,7 +130,7 @@ void UsersScreen::resizeEvent(QResizeEvent* event)
 void UsersScreen::goBack()
 {
     emit closed();
-    Vendaro::leavePage(this);
+    Navigation::leave(this);
 }
 
 void UsersScreen::loadUsers()
@@ -192,14 +195,14 @@ void UsersScreen::rebuildList()
         empty->setObjectName(QStringLiteral("emptyState"));
         auto* ev = new QVBoxLayout(empty);
         auto* icon = new QLabel;
-        icon->setPixmap(Icons::pixmap(Icons::Kind::People, QColor(0x9E, 0x9E, 0x9E), 64));
+        icon->setPixmap(Icons::pixmap(Icons::Kind::People, Theme::hint, 64));
         icon->setAlignment(Qt::AlignCenter);
         ev->addWidget(icon);
         const bool filtered = !m_search.isEmpty() || m_roleFilter != QLatin1String("All");
         auto* text = new QLabel(filtered ? QStringLiteral("No matching users") : QStringLiteral("No users found"));
         text->setObjectName(QStringLiteral("emptyText"));
         text->setAlignment(Qt::AlignCenter);
-        text->setStyleSheet(QStringLiteral("color: #757575; font-size: 16px;"));
+        text->setStyleSheet(QStringLiteral("color: %1; font-size: 16px;").arg(Theme::muted.name()));
         ev->addWidget(text);
         if (!filtered) {
             auto* add = new QPushButton(QStringLiteral("Add New User"));
@@ -242,7 +245,7 @@ QWidget* UsersScreen::buildUserCard(const UserModel& user)
     more->setStyleSheet(QStringLiteral("QToolButton { font-size: 18px; } QToolButton::menu-indicator { image: none; }"));
     auto* menu = new QMenu(more);
     QAction* edit = menu->addAction(QStringLiteral("Edit"));
-    QAction* del = menu->addAction(Icons::icon(Icons::Kind::Delete, QColor(0xC9, 0x00, 0x00)), QStringLiteral("Delete"));
+    QAction* del = menu->addAction(Icons::icon(Icons::Kind::Delete, Theme::danger), QStringLiteral("Delete"));
     more->setMenu(menu);
     // The action starts once the menu has closed.
     connect(edit, &QAction::triggered, this, [this, user] { QTimer::singleShot(0, this, [this, user] { editUser(user); }); });

@@ -1,49 +1,11 @@
-#include "products/ui/ProductIcons.h"
+#include "widgets/ToolIcons.h"
 
-#include "widgets/Icons.h"
-
-#include <QGuiApplication>
-#include <QPainter>
 #include <QPainterPath>
 
-#include <optional>
-
-namespace ProductIcons {
+// The shapes of the tool icons, in the 24-unit box that Icons::paint sets up
+// (pen of two units, no brush).
+namespace Icons {
 namespace {
-
-std::optional<Icons::Kind> shared(Kind kind)
-{
-    switch (kind) {
-    case Kind::Delete:
-        return Icons::Kind::Delete;
-    case Kind::Warning:
-        return Icons::Kind::Warning;
-    case Kind::TrendingUp:
-        return Icons::Kind::TrendingUp;
-    case Kind::Sync:
-    case Kind::Update:
-        return Icons::Kind::Sync;
-    case Kind::CheckCircle:
-        return Icons::Kind::Verified;
-    case Kind::Error:
-        return Icons::Kind::Error;
-    case Kind::Info:
-        return Icons::Kind::Info;
-    case Kind::Ledger:
-        return Icons::Kind::Receipt;
-    case Kind::Inventory:
-        return Icons::Kind::Product;
-    case Kind::Money:
-        return Icons::Kind::Payments;
-    case Kind::PriceTag:
-    case Kind::Label:
-        return Icons::Kind::Sell;
-    case Kind::Factory:
-        return Icons::Kind::Store;
-    default:
-        return std::nullopt;
-    }
-}
 
 void arrowDown(QPainter& p, qreal x, qreal top, qreal bottom)
 {
@@ -71,21 +33,16 @@ void qrCorner(QPainter& p, qreal x, qreal y)
     p.restore();
 }
 
+void funnel(QPainter& p)
+{
+    p.drawPolygon(QPolygonF({QPointF(4, 5), QPointF(20, 5), QPointF(14, 12.5), QPointF(14, 19), QPointF(10, 21),
+                             QPointF(10, 12.5)}));
+}
+
 } // namespace
 
-void paint(QPainter& p, const QRectF& box, Kind kind, const QColor& color)
+void paintTool(QPainter& p, Kind kind)
 {
-    if (const auto k = shared(kind)) {
-        Icons::paint(p, box, *k, color);
-        return;
-    }
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.translate(box.topLeft());
-    p.scale(box.width() / 24.0, box.height() / 24.0);
-    QPen pen(color, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
     switch (kind) {
     case Kind::Grid:
         for (qreal x : {3.5, 13.5})
@@ -183,20 +140,50 @@ void paint(QPainter& p, const QRectF& box, Kind kind, const QColor& color)
         p.drawPath(t);
         break;
     }
+    case Kind::Print:
+        p.drawRect(QRectF(7, 3, 10, 5));
+        p.drawRoundedRect(QRectF(3, 8, 18, 9), 2, 2);
+        p.drawRect(QRectF(7, 14, 10, 7));
+        break;
+    case Kind::Filter:
+        funnel(p);
+        break;
+    case Kind::FilterOff:
+        funnel(p);
+        p.drawLine(QPointF(3, 3), QPointF(21, 21));
+        break;
+    case Kind::Calendar:
+        p.drawRoundedRect(QRectF(3, 5, 18, 16), 2, 2);
+        p.drawLine(QPointF(3, 10), QPointF(21, 10));
+        p.drawLine(QPointF(8, 3), QPointF(8, 7));
+        p.drawLine(QPointF(16, 3), QPointF(16, 7));
+        break;
+    case Kind::Mail:
+        p.setPen(QPen(p.pen().color(), 1.75, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawRoundedRect(QRectF(3, 6, 18, 13), 2, 2);
+        p.drawPolyline(QPolygonF({QPointF(3.5, 7), QPointF(12, 13.5), QPointF(20.5, 7)}));
+        break;
+    case Kind::Person:
+        p.setPen(QPen(p.pen().color(), 1.75, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawEllipse(QRectF(8, 3, 8, 8));
+        p.drawArc(QRectF(4, 13, 16, 15), 0, 180 * 16);
+        break;
+    case Kind::Eye:
+    case Kind::EyeOff: {
+        p.setPen(QPen(p.pen().color(), 1.75, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        QPainterPath eye;
+        eye.moveTo(2, 12);
+        eye.quadTo(12, 2, 22, 12);
+        eye.quadTo(12, 22, 2, 12);
+        p.drawPath(eye);
+        p.drawEllipse(QRectF(9, 9, 6, 6));
+        if (kind == Kind::EyeOff)
+            p.drawLine(QPointF(4, 20), QPointF(20, 4));
+        break;
+    }
     default:
         break;
     }
-    p.restore();
 }
 
-QPixmap pixmap(Kind kind, const QColor& color, int size)
-{
-    return Icons::render(size, [&](QPainter& p, const QRectF& box) { paint(p, box, kind, color); });
-}
-
-QIcon icon(Kind kind, const QColor& color, int size)
-{
-    return QIcon(pixmap(kind, color, size));
-}
-
-} // namespace ProductIcons
+} // namespace Icons

@@ -326,7 +326,7 @@ private slots:
     {
         ProductLedgerScreen* s = open(1001);
         Dialogs::Answers a;
-        a.saveFile = [](const QString&, const QString&) { return TestEnv::dir() + "/no/such/folder/r.pdf"; };
+        a.saveFile = [](const QString&, const QString&) -> QString { return TestEnv::dir() + "/no/such/folder/r.pdf"; };
         Dialogs::setTestAnswers(a);
         const Printing::Outcome out = s->printLedger();
         QCOMPARE(int(out.kind), int(Printing::Outcome::Kind::Failed));

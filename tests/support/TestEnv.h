@@ -20,9 +20,17 @@ public:
     static QString assetsDir();
 };
 
+// The build names each test file's entry, which the dispatcher of the file's
+// area calls; compiled alone, the file keeps its own main.
+#ifdef DIRU_TEST_ENTRY
+#define DIRU_TEST_ENTRY_NAME DIRU_TEST_ENTRY
+#else
+#define DIRU_TEST_ENTRY_NAME main
+#endif
+
 // Runs the test class with the offscreen platform and a QApplication.
 #define DIRU_TEST_MAIN(TestClass)                                                                                  \
-    int main(int argc, char** argv)                                                                                \
+    int DIRU_TEST_ENTRY_NAME(int argc, char** argv)                                                                \
     {                                                                                                              \
         qputenv("QT_QPA_PLATFORM", "offscreen");                                                                   \
         QApplication app(argc, argv);                                                                              \

@@ -240,7 +240,7 @@ private slots:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DIRU_CRASH_DIR"), dir);
         child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("childPostsAndWaits")});
+        child.start(QCoreApplication::applicationFilePath(), TestEnv::selfArguments({QStringLiteral("childPostsAndWaits")}));
         QVERIFY(child.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 20000);
         child.kill();

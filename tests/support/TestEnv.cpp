@@ -45,3 +45,9 @@ QString TestEnv::assetsDir()
 {
     return QStringLiteral(DIRU_ASSETS_DIR);
 }
+
+QStringList TestEnv::selfArguments(const QStringList& testArguments)
+{
+    const QString file = qEnvironmentVariable("DIRU_TEST_FILE");
+    return file.isEmpty() ? testArguments : QStringList{file} + testArguments;
+}

@@ -2,6 +2,7 @@
 #include "app/Registrations.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -18,6 +19,9 @@ public:
     // reset() and then OfflineDB::init().
     static void freshDatabase();
     static QString assetsDir();
+    // Arguments that make this test executable run the same test file again in a
+    // child process (the area's dispatcher wants the file's name first).
+    static QStringList selfArguments(const QStringList& testArguments);
 };
 
 // The build names each test file's entry, which the dispatcher of the file's

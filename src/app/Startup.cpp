@@ -21,6 +21,7 @@
 #include "shell/Vendaro.h"
 #include "widgets/Navigation.h"
 #include "widgets/Theme.h"
+#include "widgets/WheelGuard.h"
 
 #include <QApplication>
 
@@ -75,8 +76,10 @@ void registerControllers()
 
 Vendaro* run()
 {
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         Theme::apply(*app);
+        WheelGuard::install(*app);
+    }
     // What a killed import or export left beside the database goes first.
     DatabaseFiles::removeLeftovers();
     OfflineDB::init();

@@ -1,6 +1,7 @@
 #include "documents/PageWriter.h"
 
 #include "documents/PdfFontHelper.h"
+#include "documents/TableFit.h"
 
 #include <QPainter>
 #include <QTextLayout>
@@ -316,12 +317,8 @@ void PageWriter::table(const Table& t)
     const int columns = static_cast<int>(t.columns.size());
     if (columns == 0)
         return;
-    qreal totalWeight = 0;
-    for (const TableColumn& c : t.columns)
-        totalWeight += qMax<qreal>(c.weight, 0.0001);
-    QList<qreal> widths;
-    for (const TableColumn& c : t.columns)
-        widths << contentWidth() * qMax<qreal>(c.weight, 0.0001) / totalWeight;
+    const TableFit fit = fitTable(t, contentWidth());
+    const QList<qreal>& widths = fit.widths;
     const qreal pad = t.padding;
     const QPen border(t.borderColor, t.borderWidth);
 
@@ -329,7 +326,8 @@ void PageWriter::table(const Table& t)
     qreal headerHeight = 0;
     if (t.showHeader) {
         for (int c = 0; c < columns; ++c) {
-            header << Paragraph::make(t.columns.at(c).title, t.headerStyle, widths.at(c) - 2 * pad, t.columns.at(c).align);
+            header << Paragraph::make(t.columns.at(c).title, fit.headerStyle(), widths.at(c) - 2 * pad,
+                                      t.columns.at(c).align);
             headerHeight = qMax(headerHeight, header.last()->height(0, header.last()->lines()) + 2 * pad);
         }
     }
@@ -337,7 +335,7 @@ void PageWriter::table(const Table& t)
         QList<std::shared_ptr<Paragraph>> cells;
         height = 0;
         for (int c = 0; c < columns; ++c) {
-            const TextStyle style = t.cellStyle ? t.cellStyle(r, c) : t.bodyStyle;
+            const TextStyle style = fit.cellStyle(r, c);
             cells << Paragraph::make(t.rows.at(r).value(c), style, widths.at(c) - 2 * pad, t.columns.at(c).align);
             height = qMax(height, cells.last()->height(0, cells.last()->lines()) + 2 * pad);
         }

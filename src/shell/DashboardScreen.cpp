@@ -87,7 +87,8 @@ protected:
         f.setPixelSize(m_fontPx);
         p.setFont(f);
         p.setPen(fg);
-        const Qt::Alignment side = layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
+        // Absolute: the painter would mirror a plain right alignment back to the left, away from the icon.
+        const Qt::Alignment side = QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft);
         p.drawText(textBox, Qt::AlignVCenter | side, QFontMetrics(f).elidedText(text(), Qt::ElideRight, textBox.width()));
         if (m_arrow) {
             const QRect arrowBox = QStyle::visualRect(layoutDirection(), rect(),

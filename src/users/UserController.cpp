@@ -740,6 +740,14 @@ void UserController::rememberSignIn(const QString& email, const QString& passwor
     });
 }
 
+QString UserController::passwordNotKeptNotice()
+{
+    return QStringLiteral("This computer has no protected keyring, so your password is not stored. You stay signed "
+                          "in on this computer: the next start opens the dashboard without asking for a password, "
+                          "until you log out. After a restart the server connection is not signed in, so nothing "
+                          "syncs until you log out and sign in again.");
+}
+
 void UserController::completeSignIn(const SignInResult& result, bool remember, Done passwordKept)
 {
     if (result.kind != SignInResult::Kind::Ok || !result.user)

@@ -109,6 +109,10 @@ public:
     // Writes the remembered sign-in: "isLogin", "email", optionally the lock
     // flag, and the password into the credential store.
     void rememberSignIn(const QString& email, const QString& password, bool lockFigures, Done passwordKept = {});
+    // What a remembered sign-in keeps when the credential store refused the
+    // password: the user stays signed in on this computer, the password and the
+    // server sign-in do not survive a restart.
+    static QString passwordNotKeptNotice();
     // Creates the first administrator of this computer and makes it current.
     // Refused while a user exists or when the e-mail is stored (any letter case).
     bool signUpFirstAdmin(const UserModel& account, QString* error);

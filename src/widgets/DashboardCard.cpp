@@ -3,6 +3,7 @@
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QStyle>
 #include <QVBoxLayout>
 
 DashboardCard::DashboardCard(QWidget* child, QWidget* parent)
@@ -47,6 +48,9 @@ QWidget* buildMetricRow(QWidget* context, const QColor& color, Icons::Kind icon,
     auto* valueText = new QLabel(metricText(value), row);
     valueText->setObjectName(QStringLiteral("metricValue"));
     valueText->setStyleSheet(QStringLiteral("font-size:16px; font-weight:600;"));
+    // A label aligns by its own text's direction: digits would go to the left
+    // edge of a right-to-left card, away from their label.
+    valueText->setAlignment(QStyle::visualAlignment(row->layoutDirection(), Qt::AlignLeft) | Qt::AlignVCenter);
     column->addWidget(labelText);
     column->addWidget(valueText);
     h->addWidget(box);

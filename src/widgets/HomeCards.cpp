@@ -26,15 +26,16 @@ QString currency()
     return Session::instance().shop().currency;
 }
 
-QWidget* summaryCard(const QString& titleKey, const QList<QPair<QString, Icons::Kind>>& metrics, bool footer)
+// Title and metric labels come translated.
+QWidget* summaryCard(const QString& heading, const QList<QPair<QString, Icons::Kind>>& metrics, bool footer)
 {
     auto* body = new QWidget();
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    column->addWidget(title(I18n::text(titleKey), body));
+    column->addWidget(title(heading, body));
     for (const auto& m : metrics)
-        column->addWidget(buildMetricRow(body, Theme::accent, m.second, I18n::text(m.first), 0.0));
+        column->addWidget(buildMetricRow(body, Theme::accent, m.second, m.first, 0.0));
     column->addStretch(1);
     if (footer)
         column->addWidget(buildTransactionsFooter(body, 0));
@@ -86,19 +87,19 @@ QWidget* emptyState(Slot slot)
     const QString noData = I18n::text(QStringLiteral("no_transaction_data_available"));
     switch (slot) {
     case Slot::BankBalance:
-        return summaryCard(QStringLiteral("bank_balance"), {{QStringLiteral("bank_accounts"), Icons::Kind::Bank}},
+        return summaryCard(tk("bank_balance"), {{tk("bank_accounts"), Icons::Kind::Bank}},
                            false);
     case Slot::Sales:
-        return summaryCard(QStringLiteral("sale_summary"),
-                           {{QStringLiteral("total_sales"), Icons::Kind::TrendingUp},
-                            {QStringLiteral("amount_paid"), Icons::Kind::Payments},
-                            {QStringLiteral("outstanding"), Icons::Kind::Wallet}},
+        return summaryCard(tk("sale_summary"),
+                           {{tk("total_sales"), Icons::Kind::TrendingUp},
+                            {tk("amount_paid"), Icons::Kind::Payments},
+                            {tk("outstanding"), Icons::Kind::Wallet}},
                            true);
     case Slot::Purchases:
-        return summaryCard(QStringLiteral("purchases_summary"),
-                           {{QStringLiteral("total_purchases"), Icons::Kind::Cart},
-                            {QStringLiteral("amount_paid"), Icons::Kind::Payments},
-                            {QStringLiteral("outstanding"), Icons::Kind::Wallet}},
+        return summaryCard(tk("purchases_summary"),
+                           {{tk("total_purchases"), Icons::Kind::Cart},
+                            {tk("amount_paid"), Icons::Kind::Payments},
+                            {tk("outstanding"), Icons::Kind::Wallet}},
                            true);
     case Slot::Profit:
         return emptyPanel(I18n::text(QStringLiteral("Profit")), currency() + QLatin1Char(' ') + metricText(0.0));

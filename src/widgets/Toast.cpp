@@ -15,6 +15,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QTimer>
+#include <QStyle>
 #include <QVariantAnimation>
 
 namespace {
@@ -114,7 +115,7 @@ protected:
         Icons::paint(p, iconBox, m_icon, Qt::white);
         const QRect textBox = rtl ? inner.adjusted(0, 0, -(iconSize + 8), 0) : inner.adjusted(iconSize + 8, 0, 0, 0);
         p.setPen(Qt::white);
-        p.drawText(textBox, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft),
+        p.drawText(textBox, Qt::AlignVCenter | QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft),
                    fontMetrics().elidedText(m_message, Qt::ElideRight, textBox.width()));
     }
 

@@ -14,7 +14,9 @@
 #include "shell/Vendaro.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
+#include <QWheelEvent>
 #include <QScreen>
 
 class TestStartup : public QObject {
@@ -89,6 +91,20 @@ private slots:
         QString error;
         QVERIFY2(products->updateProduct(tea, &error), qPrintable(error));
         QCOMPARE(sql::scalar("SELECT item_name FROM products WHERE id = 11").toString(), QStringLiteral("Green tea"));
+    }
+
+    // Every combo box of the application, on any page, lets an unfocused wheel pass.
+    void combosIgnoreTheWheelWithoutFocus()
+    {
+        std::unique_ptr<Vendaro> window(Startup::run());
+        QComboBox combo;
+        combo.addItems({QStringLiteral("left"), QStringLiteral("right")});
+        combo.show();
+        QWheelEvent wheel(QPointF(5, 5), combo.mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&combo, &wheel);
+        QCOMPARE(combo.currentIndex(), 0);
+        QVERIFY(!wheel.isAccepted());
     }
 };
 

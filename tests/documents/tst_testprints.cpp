@@ -83,6 +83,62 @@ private slots:
         QVERIFY(flat.contains(QStringLiteral("TESTINVOICE")) && flat.contains(printerType == "a4" ? "A4" : "THERMAL"));
     }
 
+    // An amount or a quantity is never broken inside: each stands whole on one line.
+    void invoiceAmountsStayWhole_data()
+    {
+        QTest::addColumn<QString>("printerType");
+        QTest::addColumn<QString>("size");
+        QTest::newRow("thermal 80mm") << "thermal" << "80mm";
+        QTest::newRow("thermal 58mm") << "thermal" << "58mm";
+        QTest::newRow("a4") << "a4" << "80mm";
+    }
+    void invoiceAmountsStayWhole()
+    {
+        QFETCH(QString, printerType);
+        QFETCH(QString, size);
+        TestPrints::Values v = values();
+        v.printerType = printerType;
+        v.thermalSize = size;
+        const QStringList lines = text(save(TestPrints::invoiceTest(v), "invoice.pdf")).split(QLatin1Char('\n'));
+        for (const char* amount : {"PKR25.00", "PKR15.50", "PKR65.50"}) {
+            const bool whole = std::any_of(lines.cbegin(), lines.cend(),
+                                           [&](const QString& line) { return line.contains(QLatin1String(amount)); });
+            QVERIFY2(whole, qPrintable(QLatin1String(amount) + QStringLiteral(" broken in:\n") + lines.join('\n')));
+        }
+    }
+
+    // Columns whose weights leave too little room for their numbers, on a 57 mm roll.
+    void narrowColumnsKeepNumbersWhole_data()
+    {
+        QTest::addColumn<QList<qreal>>("weights");
+        QTest::addColumn<QStringList>("row");
+        QTest::newRow("room taken from a wide name column")
+            << QList<qreal>{6, 1, 1} << QStringList{"Basmati rice premium bag", "1250", "PKR1250000.00"};
+        QTest::newRow("a long name that must wrap")
+            << QList<qreal>{2, 1, 1.5} << QStringList{"Extraordinarilylongproductnamewithoutblanks", "12", "PKR25.00"};
+        QTest::newRow("numbers wider than the roll: smaller text")
+            << QList<qreal>{1, 1, 1} << QStringList{"12345678.90", "23456789.01", "34567890.12"};
+    }
+    void narrowColumnsKeepNumbersWhole()
+    {
+        QFETCH(QList<qreal>, weights);
+        QFETCH(QStringList, row);
+        doc::PageWriter w(doc::PageFormat::thermal(QStringLiteral("58mm")));
+        doc::Table t;
+        for (qreal weight : weights)
+            t.columns << doc::TableColumn{QStringLiteral("Col"), weight};
+        t.rows = {row};
+        w.table(t);
+        const QStringList lines = text(save(w.finish(), "narrow.pdf")).split(QLatin1Char('\n'));
+        for (const QString& cell : row) {
+            if (!cell.contains(QRegularExpression(QStringLiteral("\\d"))))
+                continue;
+            const bool whole = std::any_of(lines.cbegin(), lines.cend(),
+                                           [&](const QString& line) { return line.contains(cell); });
+            QVERIFY2(whole, qPrintable(cell + QStringLiteral(" broken in:\n") + lines.join('\n')));
+        }
+    }
+
     void barcodeTestIsOneA4Page()
     {
         const QString pdf = save(TestPrints::barcodeTest(values()), "barcode.pdf");

@@ -44,9 +44,9 @@ private slots:
     {
         QTest::addColumn<QString>("language");
         QTest::addColumn<int>("count");
-        QTest::newRow("English") << "en" << 239;
-        QTest::newRow("Pashto") << "ps" << 204;
-        QTest::newRow("Arabic") << "ar" << 205;
+        QTest::newRow("English") << "en" << 249;
+        QTest::newRow("Pashto") << "ps" << 249;
+        QTest::newRow("Arabic") << "ar" << 249;
     }
 
     void tablesHoldTheirKeys()
@@ -71,11 +71,12 @@ private slots:
         QTest::newRow("pashto rupee") << "ps" << "pkr" << u(u8"کلدارې");
         QTest::newRow("arabic rupee") << "ar" << "pkr" << u(u8"روبية باكستانية");
         QTest::newRow("arabic brand") << "ar" << "currency_echange" << "DirudirEVU";
-        QTest::newRow("english has no rupee") << "en" << "pkr" << "pkr";
-        QTest::newRow("pashto has no riyal") << "ps" << "sar" << "sar";
-        QTest::newRow("no fall-back to English") << "ps" << "logout" << "logout";
-        QTest::newRow("arabic lacks the supplier keys") << "ar" << "grid_view" << "grid_view";
-        QTest::newRow("key in no table") << "en" << "language_changed" << "language_changed";
+        QTest::newRow("english rupee") << "en" << "pkr" << "PKR";
+        QTest::newRow("pashto riyal") << "ps" << "sar" << u(u8"سعودي ریال");
+        QTest::newRow("pashto logout") << "ps" << "logout" << u(u8"وتل");
+        QTest::newRow("arabic supplier keys") << "ar" << "grid_view" << u(u8"عرض شبكي");
+        QTest::newRow("plain words of a key") << "en" << "language_changed" << "Language Changed";
+        QTest::newRow("key in no table") << "ps" << "no_such_key" << "no_such_key";
         QTest::newRow("language without a table") << "fr" << "dashboard" << "dashboard";
     }
 

@@ -272,10 +272,10 @@ private slots:
         copiesField(d.get())->setText("2");
         QVERIFY(d->handleGenerate());
         QVERIFY(!d->isVisible());
-        QCOMPARE(bars(), QStringList{"Saved 2 barcodes to PDF"});
         const QString dir = TestEnv::dir() + QLatin1Char('/') + folder;
         const QStringList files = pdfsIn(dir);
         QCOMPARE(files.size(), 1);
+        QCOMPARE(bars(), QStringList{"Saved 2 barcodes to " + QDir::toNativeSeparators(dir + "/" + files.first())});
         // The code's path separators and refused characters don't reach the file name.
         QVERIFY2(QRegularExpression("^A_B_C_7_barcodes_\\d{13}\\.pdf$").match(files.first()).hasMatch(),
                  qPrintable(files.first()));

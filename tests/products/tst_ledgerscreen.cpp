@@ -1,3 +1,4 @@
+#include "Ink.h"
 #include "LedgerFixtures.h"
 
 #include "core/Registry.h"
@@ -10,7 +11,9 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -225,6 +228,26 @@ private slots:
         QCOMPARE(m->index(0, 7).data(Qt::ForegroundRole).value<QColor>(), QColor(0xC6, 0x28, 0x28));
     }
 
+    // Right to left each heading stands on the side where its column's values are.
+    void rightToLeftHeadingsStandOverTheirValues()
+    {
+        QApplication::setLayoutDirection(Qt::RightToLeft);
+        ProductLedgerScreen* s = open(1001);
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        auto* view = s->findChild<QTableView*>("ledgerTable");
+        QHeaderView* header = view->horizontalHeader();
+        const QImage headings = Ink::picture(header);
+        const QImage cells = Ink::picture(view->viewport());
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+        for (int c : {0, 1, 2, 8}) { // date, description, available, remaining
+            const int x = header->sectionViewportPosition(c);
+            const int w = header->sectionSize(c);
+            const Qt::AlignmentFlag heading = Ink::side(headings.copy(x, 0, w, headings.height()));
+            const Qt::AlignmentFlag value = Ink::side(cells.copy(x, view->rowViewportPosition(0), w, view->rowHeight(0)));
+            QVERIFY2(heading == value, qPrintable(QString::number(c)));
+        }
+    }
+
     void filtersToggle()
     {
         ProductLedgerScreen* s = open();
@@ -296,7 +319,7 @@ private slots:
         QVERIFY(!t.contains("Sara"));
         QVERIFY(t.contains("Period: " + daysAgo(30) + " to " + daysAgo(0)));
         QCOMPARE(shown(window.get(), "notification"),
-                 QStringList{"Success\nProduct ledger report saved successfully"});
+                 QStringList{"Success\nProduct ledger report saved to " + QDir::toNativeSeparators(out.path)});
     }
 
     void filteredReportFollowsTheSearch()

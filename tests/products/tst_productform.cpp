@@ -9,7 +9,10 @@
 
 #include <QAbstractItemView>
 #include <QDateTime>
+#include <QLabel>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 using namespace fixtures;
 using namespace uifixtures;
@@ -84,6 +87,61 @@ private slots:
         QCOMPARE(d.form()->error(F::LowAlert), alertError);
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM products").toInt(), valid ? 1 : 0);
         QCOMPARE(d.isVisible(), !valid);
+    }
+
+    void aMessageGoesOnceTheFieldIsFilled_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("wrong");
+        QTest::addColumn<QString>("fixed");
+        QTest::newRow("name") << int(F::Name) << "" << "Tea";
+        QTest::newRow("empty alert") << int(F::LowAlert) << "" << "5";
+        QTest::newRow("word alert") << int(F::LowAlert) << "abc" << "5";
+    }
+    void aMessageGoesOnceTheFieldIsFilled()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, wrong);
+        QFETCH(QString, fixed);
+        ProductFormDialog d(std::nullopt, host.get());
+        show(d);
+        type(d.form()->field(F::Name), QStringLiteral("Tea"));
+        type(d.form()->field(F::Field(field)), wrong);
+        QVERIFY(!d.save());
+        QVERIFY(!d.form()->error(F::Field(field)).isEmpty());
+        type(d.form()->field(F::Field(field)), fixed);
+        QCOMPARE(d.form()->error(F::Field(field)), QString());
+        for (const QLabel* message : d.findChildren<QLabel*>(QStringLiteral("fieldError")))
+            QVERIFY(message->isHidden());
+        for (const QWidget* box : d.findChildren<QWidget*>(QStringLiteral("fieldBox")))
+            QVERIFY(!box->property("invalid").toBool()); // the red outline went too
+    }
+
+    // A focused button keeps room for its whole label.
+    void focusedButtonsShowTheirWholeLabel()
+    {
+        ProductFormDialog d(std::nullopt, host.get());
+        show(d);
+        const QList<QPushButton*> buttons = d.findChildren<QPushButton*>();
+        QVERIFY(buttons.size() >= 2);
+        for (QPushButton* b : buttons) {
+            if (!b->isVisible() || b->focusPolicy() == Qt::NoFocus || b->text().isEmpty())
+                continue;
+            b->setFocus();
+            QTRY_VERIFY(b->hasFocus());
+            QStyleOptionButton option;
+            option.initFrom(b);
+            option.text = b->text();
+            option.icon = b->icon();
+            option.iconSize = b->iconSize();
+            option.features = b->isFlat() ? QStyleOptionButton::Flat : QStyleOptionButton::None;
+            const QRect room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &option, b);
+            int needed = b->fontMetrics().horizontalAdvance(b->text());
+            if (!b->icon().isNull())
+                needed += b->iconSize().width();
+            QVERIFY2(room.width() >= needed, qPrintable(b->text() + QStringLiteral(": ") + QString::number(room.width())
+                                                        + QStringLiteral(" < ") + QString::number(needed)));
+        }
     }
 
     void marginFollowsThePrices_data()

@@ -16,9 +16,12 @@
 #include "widgets/Dialogs.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -89,6 +92,11 @@ private slots:
             QCOMPARE(page.fieldError(QString::fromLatin1(name)), QStringLiteral("This field is required"));
         QCOMPARE(page.fieldError("alertDay"), QString()); // hidden while the alert is off
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM shop_details").toInt(), 0);
+        // Each message goes once its field is filled.
+        fillRequired(page);
+        field<QLineEdit>(page, "sampleText")->setText("123456");
+        for (const char* name : {"businessName", "phone", "currency", "address", "purchaseNote", "saleNote", "sampleText"})
+            QCOMPARE(page.fieldError(QString::fromLatin1(name)), QString());
     }
 
     void savesThePageValues()
@@ -258,6 +266,42 @@ private slots:
         QCOMPARE(page.printValues().logo, controller()->logoBytes());
     }
 
+    // A wide logo shows whole in the preview: both ends, proportions kept.
+    void logoPreviewShowsTheWholeLogo()
+    {
+        QImage img(400, 100, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        for (int y = 0; y < 100; ++y)
+            for (int x : {0, 1, 2, 3, 396, 397, 398, 399})
+                img.setPixel(x, y, qRgb(0, 0, 255));
+        QByteArray png;
+        QBuffer buffer(&png);
+        QVERIFY(buffer.open(QIODevice::WriteOnly) && img.save(&buffer, "PNG"));
+        controller()->setLogoBytes(png);
+
+        ShopSettingsScreen page;
+        page.resize(1300, 900);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        const QImage shot = field<QToolButton>(page, "logo")->grab().toImage();
+        QRect red;
+        int blueLeft = 0;
+        int blueRight = 0;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                if (c.red() > 200 && c.green() < 60 && c.blue() < 60)
+                    red |= QRect(x, y, 1, 1);
+                if (c.blue() > 200 && c.red() < 60 && c.green() < 60)
+                    ++(x < shot.width() / 2 ? blueLeft : blueRight);
+            }
+        }
+        QVERIFY2(blueLeft > 0 && blueRight > 0, "both ends of the logo show");
+        const qreal ratio = qreal(red.width()) / red.height();
+        QVERIFY2(qAbs(ratio - 4.0) < 0.25, qPrintable(QString::number(ratio)));
+        QVERIFY(red.height() > 40); // not shrunk to a stamp
+    }
+
     void syncIndicatorFollowsTheController()
     {
         ShopSettingsScreen page; // registering the controller starts its sync
@@ -282,6 +326,20 @@ private slots:
         QDialog* users = screen.openUsers();
         QVERIFY(users->findChild<UsersScreen*>());
         users->close();
+    }
+
+    // A copy saved without the user seeing where says where it went.
+    void exportNamesTheFileWritten()
+    {
+        const QString target = TestEnv::dir() + "/copies/Vendaro.db";
+        QVERIFY(QDir().mkpath(TestEnv::dir() + "/copies"));
+        Dialogs::Answers a;
+        a.saveFile = [&](const QString&, const QString&) { return target; };
+        Dialogs::setTestAnswers(a);
+        SettingsScreen screen;
+        const QString said = screen.exportDatabase();
+        QVERIFY(QFile::exists(target));
+        QCOMPARE(said, tk("database_export_success") + ": " + QDir::toNativeSeparators(target));
     }
 };
 

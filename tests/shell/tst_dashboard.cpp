@@ -1,3 +1,4 @@
+#include "Ink.h"
 #include "ShellFixture.h"
 
 #include "i18n/LanguageController.h"
@@ -291,11 +292,35 @@ private slots:
         };
         QTRY_COMPARE(welcome(), QString::fromUtf8(u8"مرحبًا بعودتك Amina"));
         auto* logout = dashboard->findChild<QAbstractButton*>(QStringLiteral("logoutRow"));
-        QCOMPARE(logout->text(), QStringLiteral("logout")); // no Arabic text: the key shows
+        QCOMPARE(logout->text(), QString::fromUtf8(u8"تسجيل الخروج"));
 
         language->changeLanguage(QStringLiteral("en"));
         QCOMPARE(QApplication::layoutDirection(), Qt::LeftToRight);
         QTRY_COMPARE(rowTexts(dashboard, QStringLiteral("menuRow")).first(), QStringLiteral("Dashboard"));
+    }
+
+    // Right to left the icon stands at the right edge and its title right beside it.
+    void rightToLeftTitlesSitBesideTheirIcons()
+    {
+        ShellFixture::signInAs(QStringLiteral("admin"));
+        auto* language = Registry::put(new LanguageController());
+        language->changeLanguage(QStringLiteral("ar"));
+        auto* dashboard = new DashboardScreen();
+        auto root = ShellFixture::rootWith(dashboard);
+        QWidget* side = dashboard->findChild<QWidget*>(QStringLiteral("sideMenu"));
+        const QImage menu = Ink::picture(side);
+        const QColor background(0x26, 0x32, 0x38);
+        const auto rows = dashboard->findChildren<QAbstractButton*>(QStringLiteral("menuRow"));
+        QVERIFY(rows.size() > 3);
+        for (QAbstractButton* row : rows.mid(1)) { // the first is selected (highlighted)
+            const QImage picture = menu.copy(QRect(row->mapTo(side, QPoint(0, 0)), row->size()));
+            const int iconStart = picture.width() - 16 - 24; // 16 px in from the right edge, 24 px wide
+            QVERIFY2(Ink::distanceToMark(picture, background, picture.width() - 1, -1) <= 16 + 4,
+                     qPrintable(row->text()));
+            const int gap = Ink::distanceToMark(picture, background, iconStart - 1, -1);
+            QVERIFY2(gap >= 0 && gap <= 16 + 8, qPrintable(row->text() + QStringLiteral(": ") + QString::number(gap)));
+        }
+        language->changeLanguage(QStringLiteral("en"));
     }
 
     void collapsingNarrowsTheMenu()

@@ -99,7 +99,10 @@ private slots:
         QTRY_VERIFY(picker.isNull()); // closed (and released)
         const auto toasts = root->findChildren<QWidget*>(QStringLiteral("toast"));
         QCOMPARE(toasts.size(), 1);
-        QCOMPARE(toasts.first()->property("message").toString(), QStringLiteral("language_changed"));
+        // Said in the language chosen.
+        const QString said = toasts.first()->property("message").toString();
+        QCOMPARE(said, I18n::text(code, QStringLiteral("language_changed")));
+        QVERIFY(said != QLatin1String("language_changed"));
     }
 };
 

@@ -132,12 +132,16 @@ private slots:
     void localSignIn_data()
     {
         QTest::addColumn<bool>("remember");
-        QTest::newRow("remember me") << true;
-        QTest::newRow("do not remember") << false;
+        QTest::addColumn<bool>("keyring");
+        QTest::newRow("remember me") << true << true;
+        QTest::newRow("remember without a keyring") << true << false;
+        QTest::newRow("do not remember") << false << true;
     }
     void localSignIn()
     {
         QFETCH(bool, remember);
+        QFETCH(bool, keyring);
+        store->available = keyring;
         insertUser({.id = 1, .email = "owner@shop.pk", .password = secretHash()});
         open();
         QSignalSpy signedIn(screen.get(), &LoginScreen::signedIn);
@@ -150,10 +154,27 @@ private slots:
         QCOMPARE(Preferences::boolValue(Preferences::kIsLogin), remember);
         QCOMPARE(Preferences::text(Preferences::kEmail), remember ? QString("owner@shop.pk") : QString());
         QCOMPARE(Preferences::boolValue(Preferences::kSecureLockState), remember);
-        if (remember)
+        if (remember && keyring)
             QTRY_COMPARE(store->entries.value(CredentialStore::passwordKey("owner@shop.pk")), QString("secret1"));
         else
             QVERIFY(!store->entries.contains(CredentialStore::passwordKey("owner@shop.pk")));
+        // Without a keyring the user is told that the next start skips the
+        // password (the sign-in is remembered) while the password is not kept.
+        const auto notice = [this] {
+            for (QWidget* w : screen->findChildren<QWidget*>(QStringLiteral("notification")))
+                if (w->property("message").toString().contains("keyring"))
+                    return w->property("message").toString();
+            return QString();
+        };
+        if (remember && !keyring) {
+            QTRY_VERIFY(!notice().isEmpty());
+            QVERIFY(notice().contains("password is not stored"));
+            QVERIFY(notice().contains("without asking for a password"));
+            QVERIFY(notice().contains("until you log out"));
+        } else {
+            QTest::qWait(50);
+            QCOMPARE(notice(), QString());
+        }
     }
 
     void wrongPasswordWithTheServerDown()

@@ -122,6 +122,12 @@ private slots:
                  errors);
         const bool valid = errors == QStringList{"", "", ""};
         QCOMPARE(form.result() == QDialog::Accepted, valid);
+        if (valid)
+            return;
+        // Each message goes once its field is filled.
+        fillForm(form, "Nadia Khan", "nadia@shop.pk", "secret99");
+        QCOMPARE((QStringList{errorOf(form, "nameError"), errorOf(form, "emailError"), errorOf(form, "passwordError")}),
+                 (QStringList{"", "", ""}));
     }
 
     void editKeepsTheStoredHashAndTheUsersBranch()

@@ -1,3 +1,4 @@
+#include "Ink.h"
 #include "TestEnv.h"
 
 #include "widgets/DashboardCard.h"
@@ -5,6 +6,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QVBoxLayout>
 
 class TestCards : public QObject {
     Q_OBJECT
@@ -40,6 +42,25 @@ private slots:
         QFETCH(QSizeF, window);
         QFETCH(double, ratio);
         QVERIFY(qFuzzyCompare(ResponsiveGridUtils::calculateChildAspectRatio(window), ratio));
+    }
+
+    // Right to left a metric's value stands under its label, at the right edge.
+    void rightToLeftValueSitsUnderItsLabel()
+    {
+        QWidget page;
+        page.setLayoutDirection(Qt::RightToLeft);
+        page.resize(400, 120);
+        page.setStyleSheet(QStringLiteral("background:white;"));
+        auto* layout = new QVBoxLayout(&page);
+        QWidget* row = buildMetricRow(&page, Qt::blue, Icons::Kind::Bank, QString::fromUtf8(u8"إجمالي المبيعات"), 1234.5);
+        layout->addWidget(row);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        auto* value = row->findChild<QLabel*>(QStringLiteral("metricValue"));
+        const QImage all = Ink::picture(&page);
+        const QImage picture = all.copy(QRect(value->mapTo(&page, QPoint(0, 0)), value->size()));
+        const int fromRight = Ink::distanceToMark(picture, Qt::white, picture.width() - 1, -1);
+        QVERIFY2(fromRight >= 0 && fromRight <= 4, qPrintable(QString::number(fromRight)));
     }
 
     void mediumWindow_data()

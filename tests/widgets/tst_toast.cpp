@@ -1,3 +1,4 @@
+#include "Ink.h"
 #include "TestEnv.h"
 
 #include "widgets/Toast.h"
@@ -52,6 +53,21 @@ private slots:
         QVERIFY2(gone[0] >= 3800, qPrintable(QString::number(gone[0]) + " " + QString::number(gone[1])));
         QVERIFY(gone[1] >= secondShown + 3800);
         QVERIFY(gone[0] <= gone[1]);
+    }
+
+    // Right to left the icon stands at the right end and the text right beside it.
+    void rightToLeftTextSitsBesideTheIcon()
+    {
+        m_window->setLayoutDirection(Qt::RightToLeft);
+        ToastHelper::showInfoToast(QString::fromUtf8(u8"تم الحفظ"), m_window.get());
+        QWidget* toast = pieces(m_window.get(), "toast").value(0);
+        QVERIFY(toast);
+        QTest::qWait(1200); // faded in
+        const QImage picture = Ink::picture(toast);
+        const QColor background = picture.pixelColor(20, picture.height() / 2);
+        const int iconStart = picture.width() - 16 - toast->fontMetrics().height();
+        const int gap = Ink::distanceToMark(picture, background, iconStart - 1, -1);
+        QVERIFY2(gap >= 0 && gap <= 8 + 6, qPrintable(QString::number(gap)));
     }
 
     void notificationDrainsOverItsDuration_data()

@@ -260,7 +260,7 @@ bool BarcodePrintDialog::handleGenerate()
         setGenerating(false);
         return false;
     }
-    finish(QStringLiteral("Saved ") + count + QStringLiteral(" barcodes to PDF"));
+    finish(QStringLiteral("Saved ") + count + QStringLiteral(" barcodes to ") + QDir::toNativeSeparators(saved.path));
     return true;
 }
 

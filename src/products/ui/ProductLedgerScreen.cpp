@@ -29,6 +29,8 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStandardPaths>
+#include <QGuiApplication>
+#include <QStyle>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -79,8 +81,12 @@ public:
             return {};
         if (role == Qt::DisplayRole)
             return titles.value(section);
+        // The header takes alignments as they stand: resolved here to the side
+        // where the cells under it draw (numbers at the end, text at the start).
         if (role == Qt::TextAlignmentRole)
-            return int((section >= Available ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+            return int(QStyle::visualAlignment(QGuiApplication::layoutDirection(),
+                                               section >= Available ? Qt::AlignRight : Qt::AlignLeft)
+                       | Qt::AlignVCenter);
         return {};
     }
 
@@ -541,7 +547,8 @@ Printing::Outcome ProductLedgerScreen::printLedger()
     }
     if (out.kind == Printing::Outcome::Kind::Saved)
         NotificationWidget::show(this, Theme::success, NotificationWidget::Icon::Success,
-                                 QStringLiteral("Success\nProduct ledger report saved successfully"));
+                                 QStringLiteral("Success\nProduct ledger report saved to ")
+                                     + QDir::toNativeSeparators(out.path));
     else if (out.kind == Printing::Outcome::Kind::Failed)
         NotificationWidget::show(this, Theme::danger, NotificationWidget::Icon::Error,
                                  QStringLiteral("Error\nFailed to generate product ledger report: ") + out.error);

@@ -7,6 +7,7 @@
 #include "products/ui/ProductsScreen.h"
 #include "products/ui/UnitsScreen.h"
 #include "core/Session.h"
+#include "widgets/FieldMessage.h"
 #include "widgets/ScreenTable.h"
 #include "widgets/Navigation.h"
 #include "widgets/SyncStatusWidget.h"
@@ -134,8 +135,10 @@ QPushButton* accentButton(const QString& text, std::optional<Icons::Kind> icon)
         b->setIcon(Icons::icon(*icon, Qt::white, 18));
     b->setCursor(Qt::PointingHandCursor);
     b->setMinimumHeight(38);
-    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 8px; "
-                                    "padding: 8px 18px; font-weight: 600; } QPushButton:focus { border: 2px solid %2; }"
+    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: 2px solid transparent; "
+                                    "border-radius: 8px; padding: 8px 18px; font-weight: 600; }"
+                                    // The same border width in every state: the label keeps its room.
+                                    "QPushButton:focus { border-color: %2; }"
                                     "QPushButton:disabled { background: #B0BEC5; }")
                          .arg(Theme::accent.name(), Theme::accent.darker(160).name()));
     return b;
@@ -160,9 +163,9 @@ QPushButton* textButton(const QString& text, const QColor& color, std::optional<
         b->setIcon(Icons::icon(*icon, color, 18));
     b->setCursor(Qt::PointingHandCursor);
     b->setFlat(true);
-    b->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; padding: 6px 12px; "
-                                    "font-weight: 600; } QPushButton:hover { background: %2; border-radius: 6px; }"
-                                    "QPushButton:focus { border: 1px solid %1; border-radius: 6px; }")
+    b->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid transparent; "
+                                    "border-radius: 6px; padding: 6px 12px; font-weight: 600; }"
+                                    "QPushButton:hover { background: %2; } QPushButton:focus { border-color: %1; }")
                          .arg(color.name(), Theme::rgba(color, 20)));
     return b;
 }
@@ -283,6 +286,11 @@ LabeledField labeledField(const QString& label, Icons::Kind icon, const QString&
     f.error->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; padding: 0 12px;").arg(Theme::danger.name()));
     f.error->hide();
     hv->addWidget(f.error);
+    QFrame* box = f.box;
+    FieldMessage::clearOnEdit(f.edit, f.error, [box] {
+        box->setProperty("invalid", false);
+        repolish(box);
+    });
     return f;
 }
 

@@ -11,6 +11,7 @@
 #include "widgets/Toast.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
@@ -92,22 +93,22 @@ SettingsScreen::SettingsScreen(QWidget* parent)
     const QColor blue(0x21, 0x96, 0xF3);
     const QColor red(0xF4, 0x43, 0x36);
     struct Tile {
-        const char* key;
+        QString title;
         Glyph glyph;
         QColor color;
         const char* name;
         std::function<void()> action;
     };
     const QList<Tile> tiles = {
-        {"add_user", Glyph::AddUser, blue, "usersTile", [this] { openUsers(); }},
-        {"change_language", Glyph::Language, blue, "languageTile", [this] { openLanguage(); }},
-        {"flash_database", Glyph::Refresh, red, "flushTile", [this] { flushDatabase(); }},
-        {"export_database", Glyph::Upload, blue, "exportTile", [this] { exportDatabase(); }},
-        {"import_database", Glyph::Download, blue, "importTile", [this] { importDatabase(); }},
+        {tk("add_user"), Glyph::AddUser, blue, "usersTile", [this] { openUsers(); }},
+        {tk("change_language"), Glyph::Language, blue, "languageTile", [this] { openLanguage(); }},
+        {tk("flash_database"), Glyph::Refresh, red, "flushTile", [this] { flushDatabase(); }},
+        {tk("export_database"), Glyph::Upload, blue, "exportTile", [this] { exportDatabase(); }},
+        {tk("import_database"), Glyph::Download, blue, "importTile", [this] { importDatabase(); }},
     };
     for (int i = 0; i < tiles.size(); ++i) {
         const Tile& t = tiles.at(i);
-        QToolButton* b = tile(tk(t.key), t.glyph, t.color, QString::fromLatin1(t.name), this);
+        QToolButton* b = tile(t.title, t.glyph, t.color, QString::fromLatin1(t.name), this);
         connect(b, &QToolButton::clicked, this, t.action);
         grid->addWidget(b, 0, i);
     }
@@ -171,7 +172,7 @@ QString SettingsScreen::exportDatabase()
     dlog(QStringLiteral("User selected export path: ") + target);
     const DatabaseFiles::Result r = DatabaseFiles::exportTo(target);
     if (r.ok) {
-        message = tk("database_export_success");
+        message = tk("database_export_success") + QStringLiteral(": ") + QDir::toNativeSeparators(target);
     } else {
         dlog(QStringLiteral("Export failed: ") + r.error);
         message = tk("database_export_failed") + r.error;

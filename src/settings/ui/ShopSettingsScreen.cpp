@@ -6,7 +6,9 @@
 #include "settings/ShopDetailsController.h"
 #include "widgets/Theme.h"
 #include "widgets/Dialogs.h"
+#include "widgets/FieldMessage.h"
 #include "widgets/Icons.h"
+#include "widgets/ImageButton.h"
 #include "widgets/SyncStatusWidget.h"
 #include "widgets/Toast.h"
 
@@ -169,6 +171,7 @@ Field* ShopSettingsScreen::labelled(Field* field, const QString& name, const QSt
     error->setStyleSheet(QStringLiteral("color: %1; border: none;").arg(Theme::danger.name()));
     error->hide();
     into->addWidget(error);
+    FieldMessage::clearOnEdit(field, error);
     m_errors.insert(name, error);
     return field;
 }
@@ -250,7 +253,7 @@ QWidget* ShopSettingsScreen::buildInfoCard()
 
     auto* logoColumn = new QVBoxLayout();
     logoColumn->addWidget(new QLabel(QStringLiteral("Shop Logo"), frame));
-    m_logo = new QToolButton(frame);
+    m_logo = new ImageButton(frame);
     m_logo->setObjectName(QStringLiteral("logo"));
     m_logo->setFixedHeight(180);
     m_logo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -438,20 +441,15 @@ void ShopSettingsScreen::showLogo()
     QPixmap pixmap;
     if (!bytes.isEmpty())
         pixmap.loadFromData(bytes);
+    // The logo whole, fitted to the area at whatever size the layout gives it.
+    m_logo->setImage(pixmap);
     if (pixmap.isNull()) {
         m_logo->setIcon(QIcon(Icons::pixmap(Icons::Kind::StoreMall, Theme::hint, 48)));
         m_logo->setIconSize(QSize(48, 48));
         m_logo->setText(QStringLiteral("Click to upload logo"));
-        return;
+    } else {
+        m_logo->setText(QString());
     }
-    // Cover the area, cropped to its middle.
-    const QSize area(qMax(1, m_logo->width() - 8), 172);
-    const QPixmap scaled = pixmap.scaled(area, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-    const QRect crop((scaled.width() - area.width()) / 2, (scaled.height() - area.height()) / 2, area.width(),
-                     area.height());
-    m_logo->setText(QString());
-    m_logo->setIcon(QIcon(scaled.copy(crop)));
-    m_logo->setIconSize(area);
 }
 
 void ShopSettingsScreen::setBusy(bool busy)

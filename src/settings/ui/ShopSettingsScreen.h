@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class BarcodePreview;
+class ImageButton;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -81,7 +82,7 @@ private:
     QLineEdit* m_phone = nullptr;
     QLineEdit* m_currency = nullptr;
     QPlainTextEdit* m_address = nullptr;
-    QToolButton* m_logo = nullptr;
+    ImageButton* m_logo = nullptr;
     QComboBox* m_printerType = nullptr;
     QComboBox* m_thermalSize = nullptr;
     QComboBox* m_a4Layout = nullptr;

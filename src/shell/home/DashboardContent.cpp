@@ -92,7 +92,7 @@ protected:
         const QRect icon = QStyle::visualRect(layoutDirection(), rect(), QRect(16, (height() - 24) / 2, 24, 24));
         Icons::paint(p, icon, m_icon, isEnabled() ? m_color : Theme::hint);
         const QRect text = QStyle::visualRect(layoutDirection(), rect(), QRect(48, 12, width() - 64, height() - 24));
-        const Qt::Alignment side = layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
+        const Qt::Alignment side = QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft);
         p.setFont(titleFont());
         p.setPen(isEnabled() ? Qt::black : Theme::hint);
         p.drawText(text, Qt::AlignTop | side, this->text());

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QStyle>
 #include <QVariantAnimation>
 
 namespace {
@@ -180,7 +181,7 @@ void SecureLockWidget::paintEvent(QPaintEvent*)
     p.setPen(state);
     const QRect textBox = rtl ? QRect(12, 0, width() - 12 - 16 - 6 - 12, height())
                               : QRect(12 + 16 + 6, 0, width() - 12 - 16 - 6 - 12, height());
-    p.drawText(textBox, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft),
+    p.drawText(textBox, Qt::AlignVCenter | QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft),
                locked ? QStringLiteral("Locked") : QStringLiteral("Unlocked"));
 }
 

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QStyle>
 #include <QVariantAnimation>
 
 namespace {
@@ -59,7 +60,7 @@ void OnlineStatusWidget::paintEvent(QPaintEvent*)
     p.setFont(pixelFont(font(), 12, QFont::Medium));
     p.setPen(QColor(255, 255, 255, 178));
     const QRect textBox = rtl ? QRect(12, 0, width() - 46, height()) : QRect(34, 0, width() - 46, height());
-    p.drawText(textBox, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), text());
+    p.drawText(textBox, Qt::AlignVCenter | QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft), text());
 }
 
 RollingText::RollingText(QWidget* parent)

@@ -9,8 +9,8 @@
 #include "widgets/GlassmorphicInput.h"
 #include "widgets/Navigation.h"
 #include "widgets/Icons.h"
-#include "widgets/Toast.h"
 #include "widgets/Theme.h"
+#include "widgets/Toast.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -252,10 +252,9 @@ void LoginScreen::login()
         switch (result.kind) {
         case Kind::Ok: {
             self->m_users->completeSignIn(result, remember, [](bool kept) {
-                if (!kept)
-                    ToastHelper::showInfoToast(QStringLiteral("Password not remembered: this computer has no "
-                                                              "protected keyring"),
-                                               Navigation::window());
+                if (!kept) // long enough to be read: it says what the next start will do
+                    NotificationWidget::show(Navigation::window(), Theme::warning, NotificationWidget::Icon::Warning,
+                                             UserController::passwordNotKeptNotice(), 12000);
             });
             ToastHelper::showSuccessToast(tk("Login successful"), self->window());
             self->setLoading(false);

@@ -8,8 +8,8 @@
 #include "widgets/GlassmorphicInput.h"
 #include "widgets/Navigation.h"
 #include "widgets/Icons.h"
-#include "widgets/Toast.h"
 #include "widgets/Theme.h"
+#include "widgets/Toast.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -165,9 +165,9 @@ void SignUpScreen::signUp()
         return;
     }
     m_users->rememberSignIn(account.email, account.password, false, [](bool kept) {
-        if (!kept)
-            ToastHelper::showInfoToast(QStringLiteral("Password not remembered: this computer has no protected keyring"),
-                                       Navigation::window());
+        if (!kept) // long enough to be read: it says what the next start will do
+            NotificationWidget::show(Navigation::window(), Theme::warning, NotificationWidget::Icon::Warning,
+                                     UserController::passwordNotKeptNotice(), 12000);
     });
     ToastHelper::showSuccessToast(QStringLiteral("Account created successfully"), window());
     setLoading(false);

@@ -4,6 +4,7 @@
 #include "core/Registry.h"
 #include "core/TimeUtil.h"
 #include "users/UserController.h"
+#include "widgets/FieldMessage.h"
 #include "widgets/Toast.h"
 #include "widgets/Theme.h"
 
@@ -38,6 +39,7 @@ QLineEdit* field(QVBoxLayout* layout, const QString& label, const QString& hint,
     layout->addWidget(caption);
     layout->addWidget(edit);
     layout->addWidget(error);
+    FieldMessage::clearOnEdit(edit, error);
     return edit;
 }
 

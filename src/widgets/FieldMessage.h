@@ -1,0 +1,14 @@
+#pragma once
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+
+// The message line under a form field ("Required", "Must be a number") goes
+// as soon as the field's text changes, and comes back only with the next check.
+namespace FieldMessage {
+// `cleared` runs when a shown message goes (to drop the field's red outline).
+void clearOnEdit(QLineEdit* field, QLabel* message, std::function<void()> cleared = {});
+void clearOnEdit(QPlainTextEdit* field, QLabel* message, std::function<void()> cleared = {});
+} // namespace FieldMessage

@@ -52,16 +52,38 @@ void OfflineDB::init()
         g_db->exec("PRAGMA journal_mode = DELETE");
         g_db->exec("PRAGMA synchronous = FULL");
         g_db->exec("PRAGMA foreign_keys = OFF");
+    } catch (const std::exception& e) {
+        dlog(QStringLiteral("❌ Database init failed: ") + sql::describe(e));
+        if (!g_db)
+            g_state = State::Unset;
+        return;
+    }
+    // One transaction: a first start syncs the file once, not once per statement.
+    try {
+        g_db->exec("BEGIN");
+    } catch (const std::exception& e) {
+        dlog(QStringLiteral("❌ Database init failed: ") + sql::describe(e));
+        return;
+    }
+    bool complete = true;
+    try {
         createTables();
     } catch (const std::exception& e) {
         dlog(QStringLiteral("❌ Database init failed: ") + sql::describe(e));
-        if (!g_db) {
-            g_state = State::Unset;
-            return;
-        }
-        return; // tables after the failing one and the indexes are left out
+        complete = false; // tables after the failing one and the indexes are left out
     }
-    createServerIdIndexes();
+    if (complete) {
+        createServerIdIndexes();
+        createOwnIndexes();
+    }
+    try {
+        g_db->exec("COMMIT");
+    } catch (const std::exception& e) {
+        // A failure that ended the transaction already has nothing to commit.
+        dlog(QStringLiteral("❌ Database init failed: ") + sql::describe(e));
+        if (!sqlite3_get_autocommit(g_db->getHandle()))
+            g_db->tryExec("ROLLBACK");
+    }
 }
 
 void OfflineDB::createTables()
@@ -72,28 +94,27 @@ void OfflineDB::createTables()
     }
 }
 
+void OfflineDB::createIndex(const QString& name, const QString& table, const QString& columns)
+{
+    const QString statement = QStringLiteral("CREATE INDEX IF NOT EXISTS ") + sql::quoteIdentifier(name)
+        + QStringLiteral(" ON ") + sql::quoteIdentifier(table) + QLatin1Char('(') + columns + QLatin1Char(')');
+    try {
+        g_db->exec(statement.toUtf8().constData());
+    } catch (const std::exception& e) {
+        dlog(QStringLiteral("⚠️ Index on ") + table + QStringLiteral(" not created: ") + sql::describe(e));
+    }
+}
+
 void OfflineDB::createServerIdIndexes()
 {
-    for (const QString& table : Schema::serverIdIndexTables()) {
-        const QString statement = QStringLiteral("CREATE INDEX IF NOT EXISTS ")
-            + sql::quoteIdentifier(QStringLiteral("idx_") + table + QStringLiteral("_server_id"))
-            + QStringLiteral(" ON ") + sql::quoteIdentifier(table) + QStringLiteral("(server_id)");
-        try {
-            g_db->exec(statement.toUtf8().constData());
-        } catch (const std::exception& e) {
-            dlog(QStringLiteral("⚠️ Index on ") + table + QStringLiteral(" not created: ") + sql::describe(e));
-        }
-    }
-    for (const Schema::Index& index : Schema::indexes()) {
-        const std::string statement = std::string("CREATE INDEX IF NOT EXISTS ") + index.name + " ON " + index.table
-            + " (" + index.columns + ")";
-        try {
-            g_db->exec(statement);
-        } catch (const std::exception& e) {
-            dlog(QStringLiteral("⚠️ Index ") + QString::fromLatin1(index.name) + QStringLiteral(" not created: ")
-                 + sql::describe(e));
-        }
-    }
+    for (const QString& table : Schema::serverIdIndexTables())
+        createIndex(QStringLiteral("idx_") + table + QStringLiteral("_server_id"), table, QStringLiteral("server_id"));
+}
+
+void OfflineDB::createOwnIndexes()
+{
+    for (const Schema::Index& index : Schema::indexes())
+        createIndex(QString::fromLatin1(index.name), QString::fromLatin1(index.table), QString::fromLatin1(index.columns));
 }
 
 void OfflineDB::close()

@@ -10,8 +10,10 @@ class OfflineDB {
 public:
     enum class State { Unset, Open, Closed };
 
-    // Opens "dirudirevu.db" in the working directory and creates what is missing.
-    // Never throws; a failed open leaves the handle unset so a later call retries.
+    // Opens "dirudirevu.db" in the working directory and creates what is missing,
+    // all in one transaction: the tables, the server-identifier indexes, then the
+    // look-up indexes of Schema::indexes(). Never throws; a failed open leaves the
+    // handle unset so a later call retries.
     static void init();
     // Closes the connection for a file replacement; the handle stays closed for
     // the rest of the process.
@@ -32,4 +34,6 @@ public:
 private:
     static void createTables();
     static void createServerIdIndexes();
+    static void createOwnIndexes();
+    static void createIndex(const QString& name, const QString& table, const QString& columns);
 };

@@ -162,9 +162,10 @@ const QStringList& serverIdIndexTables()
 
 const QList<Index>& indexes()
 {
-    // The money tables: bookings move balances by key, ledgers load by account,
-    // uploads collect pending rows.
+    // Each area adds the columns its code finds rows by (keys, invoice numbers,
+    // foreign keys, the sync state its uploads scan for) beside its tables here.
     static const QList<Index> list = {
+        // Bookings move money balances by key, ledgers load by account.
         {"idx_cash_flow_id", "cash_flow", "id"},
         {"idx_cash_flow_sync_status", "cash_flow", "sync_status"},
         {"idx_cash_in_hand_sync_status", "cash_in_hand", "sync_status"},
@@ -176,6 +177,15 @@ const QList<Index>& indexes()
         {"idx_bank_ledger_id", "bank_ledger", "id"},
         {"idx_bank_ledger_account", "bank_ledger", "bank_account_id, is_deleted"},
         {"idx_bank_ledger_sync_status", "bank_ledger", "sync_status"},
+        {"idx_users_sync_status", "users", "sync_status"},
+        {"idx_shop_details_sync_status", "shop_details", "sync_status"},
+        {"idx_products_id", "products", "id"},
+        {"idx_products_item_code", "products", "item_code"},
+        {"idx_products_sync_status", "products", "sync_status"},
+        {"idx_units_sync_status", "units", "sync_status"},
+        {"idx_product_ledger_sno", "product_ledger", "sno"},
+        {"idx_product_ledger_item_code", "product_ledger", "item_code"},
+        {"idx_product_ledger_sync_status", "product_ledger", "sync_status"},
     };
     return list;
 }

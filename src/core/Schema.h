@@ -14,7 +14,9 @@ const QList<Table>& tables();
 // Tables that get an idx_<table>_server_id index, in creation order.
 const QStringList& serverIdIndexTables();
 
-// Further indexes on key, foreign-key and sync_status columns.
+// This application's own indexes on the columns rows are looked up by, created
+// after the server-identifier ones under names of their own. They change no
+// table, so a file made by another copy of the application opens as it is.
 struct Index {
     const char* name;
     const char* table;

@@ -57,7 +57,10 @@ private slots:
         expected << "idx_cash_flow_id" << "idx_cash_flow_sync_status" << "idx_cash_in_hand_sync_status"
                  << "idx_transections_id" << "idx_transections_sync_status" << "idx_bank_accounts_id"
                  << "idx_bank_accounts_branch" << "idx_bank_accounts_sync_status" << "idx_bank_ledger_id"
-                 << "idx_bank_ledger_account" << "idx_bank_ledger_sync_status";
+                 << "idx_bank_ledger_account" << "idx_bank_ledger_sync_status" << "idx_users_sync_status"
+                 << "idx_shop_details_sync_status" << "idx_products_id" << "idx_products_item_code"
+                 << "idx_products_sync_status" << "idx_units_sync_status" << "idx_product_ledger_sno"
+                 << "idx_product_ledger_item_code" << "idx_product_ledger_sync_status";
         QStringList plain;
         for (const QString& n : names(QStringLiteral("index"))) {
             if (!n.startsWith(QLatin1String("sqlite_autoindex")))

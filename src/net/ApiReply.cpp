@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkReply>
+#include <QThreadPool>
 #include <QTimer>
 
 namespace ApiReply {
@@ -17,7 +18,18 @@ struct Watch {
     qint64 cap = 0;
 };
 
-ApiResult resultOf(QNetworkReply* reply, const Watch& w)
+// The reply's JSON, or null when it is not JSON.
+QJsonValue decodeJson(const QByteArray& bytes)
+{
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
+    if (err.error != QJsonParseError::NoError)
+        return {};
+    return doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
+}
+
+// What the reply came back with; a body it brought is left in bytes to decode.
+ApiResult resultOf(QNetworkReply* reply, const Watch& w, QByteArray& bytes)
 {
     ApiResult result;
     if (w.stop == Stop::TooLarge) {
@@ -38,10 +50,7 @@ ApiResult resultOf(QNetworkReply* reply, const Watch& w)
     const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     result.status = statusAttr.isValid() ? statusAttr.toInt() : 0;
     if (result.status > 0) {
-        QJsonParseError err{};
-        const QJsonDocument doc = QJsonDocument::fromJson(reply->readAll(), &err);
-        if (err.error == QJsonParseError::NoError)
-            result.body = doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
+        bytes = reply->readAll();
         result.kind = result.status < 500 ? ApiResult::Kind::Reply : ApiResult::Kind::ServerError;
         if (result.kind == ApiResult::Kind::ServerError)
             result.error = reply->errorString();
@@ -97,11 +106,22 @@ void watch(QNetworkReply* reply, const ApiOptions& options, std::function<void(c
             stopWith(Stop::TooLarge);
     });
 
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, w, done = std::move(done)] {
+    const bool offThread = options.decodeOffThread;
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, w, offThread, done = std::move(done)] {
         reply->deleteLater();
-        const ApiResult result = resultOf(reply, *w);
+        QByteArray bytes;
+        ApiResult result = resultOf(reply, *w, bytes);
         if (result.status > 0)
             ConnectionProbe::markReached(reply->url());
+        if (offThread && !bytes.isEmpty()) {
+            QThreadPool::globalInstance()->start([bytes = std::move(bytes), result, done]() mutable {
+                result.body = decodeJson(bytes);
+                QMetaObject::invokeMethod(
+                    &ApiService::instance(), [result, done] { if (done) done(result); }, Qt::QueuedConnection);
+            });
+            return;
+        }
+        result.body = decodeJson(bytes);
         if (done)
             done(result);
     });

@@ -134,6 +134,7 @@ void ApiService::download(const QString& path, Callback done)
     o.withCookie = true;
     o.receiveTimeoutMs = kDownloadReceiveTimeoutMs;
     o.deadlineMs = kDownloadDeadlineMs;
+    o.decodeOffThread = true;
     get(path, std::move(done), o);
 }
 

@@ -46,6 +46,8 @@ struct ApiOptions {
     qint64 maxReplyBytes = qint64(256) * 1024 * 1024;
     QList<QPair<QByteArray, QByteArray>> headers;
     bool withCookie = false;
+    // Large replies are decoded on a worker thread, not the window's.
+    bool decodeOffThread = false;
 };
 
 // The shared REST client of the sync server.

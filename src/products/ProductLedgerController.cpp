@@ -7,8 +7,11 @@
 #include "core/TimeUtil.h"
 #include "users/UserController.h"
 #include "products/ModelFields.h"
+#include "products/ProductsModel.h"
 #include "sync/PendingRows.h"
 #include "sync/SyncUploader.h"
+
+#include <SQLiteCpp/Statement.h>
 
 #include <QPointer>
 
@@ -17,7 +20,6 @@
 namespace {
 
 const QString kDateFormat = QStringLiteral("MM-dd-yyyy");
-const QString kRowId = QStringLiteral("__rowid");
 
 bool fail(QString* error, const QString& why)
 {
@@ -62,7 +64,6 @@ ProductLedgerController::~ProductLedgerController() = default;
 
 void ProductLedgerController::onInit()
 {
-    fetchItems();
     syncProductLedgersWithServer();
     uploadPendingItemsViaSocket();
 }
@@ -150,6 +151,8 @@ void ProductLedgerController::reloadAfterWrite(const QList<qint64>& rowids)
 
 void ProductLedgerController::refreshRows(const QSet<qint64>& rowids)
 {
+    if (!m_loaded)
+        return; // read whole when first asked for
     m_filtered = {}; // rebuilt below; sharing it would copy the whole list on the first change
     bool appendedOnly = true; // new rows at the end only need their own index entries
     try {
@@ -199,25 +202,60 @@ void ProductLedgerController::reindex()
 
 // ---- reading and filters -------------------------------------------------
 
+void ProductLedgerController::ensureLoaded() const
+{
+    if (!m_loaded)
+        const_cast<ProductLedgerController*>(this)->fetchItems();
+}
+
+const QList<ProductLedgerModel>& ProductLedgerController::items() const
+{
+    ensureLoaded();
+    return m_items;
+}
+
+const QList<ProductLedgerModel>& ProductLedgerController::filteredItems() const
+{
+    ensureLoaded();
+    return m_filtered;
+}
+
+bool ProductLedgerController::hasRowsFor(std::optional<qint64> itemCode) const
+{
+    try {
+        return sql::scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM product_ledger WHERE item_code IS ? "
+                                          "AND is_deleted = 0)"),
+                           {ModelFields::bind(itemCode)})
+            .toBool();
+    } catch (const std::exception& e) {
+        dlog(QStringLiteral("❌ Error reading product ledger rows: ") + sql::describe(e));
+        return false;
+    }
+}
+
 bool ProductLedgerController::fetchItems(QString* error)
 {
     try {
-        const QList<sql::Row> rows = sql::query(QStringLiteral("SELECT rowid AS ") + kRowId
-                                                + QStringLiteral(", * FROM product_ledger WHERE is_deleted = 0 "
-                                                                 "ORDER BY rowid"));
+        const qsizetype count
+            = sql::scalar(QStringLiteral("SELECT COUNT(*) FROM product_ledger WHERE is_deleted = 0")).toLongLong();
         QList<ProductLedgerModel> items;
         std::vector<qint64> rowids;
-        items.reserve(rows.size());
-        rowids.reserve(size_t(rows.size()));
-        for (const sql::Row& r : rows) {
-            items.append(ProductLedgerModel::fromMap(r));
-            rowids.push_back(r.value(kRowId).toLongLong());
+        items.reserve(count);
+        rowids.reserve(size_t(count));
+        SQLite::Statement st(sql::db(), "SELECT rowid AS __rowid, * FROM product_ledger WHERE is_deleted = 0 "
+                                        "ORDER BY rowid");
+        const QHash<QString, int> columns = ProductLedgerModel::columnsOf(st);
+        TextPool pool;
+        while (st.executeStep()) {
+            rowids.push_back(st.getColumn(0).getInt64());
+            items.append(ProductLedgerModel::fromStatement(st, columns, &pool));
         }
         m_items = std::move(items);
         m_rowids = std::move(rowids);
     } catch (const std::exception& e) {
         return fail(error, QStringLiteral("Error fetching products: ") + sql::describe(e));
     }
+    m_loaded = true;
     reindex();
     emit itemsChanged();
     filterItems();
@@ -252,6 +290,7 @@ bool ProductLedgerController::passes(const ProductLedgerModel& row, QHash<QStrin
 
 void ProductLedgerController::filterItems()
 {
+    ensureLoaded();
     // Without a filter the list is shared, not copied row by row.
     if (!m_itemCode && m_searchText.isEmpty() && !m_dateRange) {
         m_filtered = m_items;
@@ -386,10 +425,21 @@ void ProductLedgerController::downloadProductsLedgerFromServer(Done done)
             const QJsonArray list = r.data.toArray();
             dlog(QStringLiteral("Received ") + QString::number(list.size())
                  + QStringLiteral(" product ledgers from server"));
-            const MergeStats s = RowMerger::merge(mergePlan(), list);
-            if (s.rolledBack)
-                why = QStringLiteral("Error downloading product ledgers: the rows could not be stored");
-            self->fetchItems();
+            // In batches between the window's turns; each batch's rows change in place.
+            RowMerger::mergeInBatches(
+                mergePlan(), list, self,
+                [self](const QList<qint64>& rowids) {
+                    if (self)
+                        self->refreshRows(QSet<qint64>(rowids.cbegin(), rowids.cend()));
+                },
+                [done](const MergeStats& s) {
+                    const QString why = s.rolledBack
+                        ? QStringLiteral("Error downloading product ledgers: the rows could not be stored")
+                        : QString();
+                    if (done)
+                        done(why.isEmpty(), why);
+                });
+            return;
         }
         if (done)
             done(why.isEmpty(), why);
@@ -449,7 +499,7 @@ bool ProductLedgerController::markItemAsSynced(qint64 sno)
 
 void ProductLedgerController::onRowMarked(const QVariant& key)
 {
-    const int pos = m_snoIndex.value(key.toLongLong(), -1);
+    const int pos = m_loaded ? m_snoIndex.value(key.toLongLong(), -1) : -1;
     if (pos < 0)
         return;
     m_filtered = {}; // refiltered below

@@ -32,14 +32,17 @@ public:
     explicit ProductLedgerController(QObject* parent = nullptr);
     ~ProductLedgerController() override;
 
-    // Start hook: loads the rows, downloads the branch's ledger, uploads pending rows.
+    // Start hook: downloads the branch's ledger and uploads pending rows. The rows
+    // are read when first asked for, so a large ledger costs nothing at start.
     void onInit() override;
     void reloadFromDatabase() override;
 
     // Every row with is_deleted = 0, in table order.
-    const QList<ProductLedgerModel>& items() const { return m_items; }
+    const QList<ProductLedgerModel>& items() const;
     // The result of the last filterItems().
-    const QList<ProductLedgerModel>& filteredItems() const { return m_filtered; }
+    const QList<ProductLedgerModel>& filteredItems() const;
+    // Whether a row (not deleted) has this item code; an indexed look-up.
+    bool hasRowsFor(std::optional<qint64> itemCode) const;
     QString searchText() const { return m_searchText; }
     // Read by the next filterItems(); setting it does not refilter.
     void setSearchText(const QString& text);
@@ -90,8 +93,10 @@ private:
     void reloadAfterWrite(const QList<qint64>& rowids);
     void refreshRows(const QSet<qint64>& rowids);
     void reindex();
+    void ensureLoaded() const;
     void onRowMarked(const QVariant& key);
 
+    bool m_loaded = false;
     QList<ProductLedgerModel> m_items;
     std::vector<qint64> m_rowids; // rowid of each entry of m_items, ascending
     QSet<qint64> m_settleRowids;

@@ -1,6 +1,10 @@
 #include "products/ProductLedgerModel.h"
 
+#include "core/Sql.h"
 #include "products/ModelFields.h"
+#include "products/ProductsModel.h"
+
+#include <SQLiteCpp/Statement.h>
 
 namespace {
 
@@ -58,6 +62,29 @@ ProductLedgerModel ProductLedgerModel::fromMap(const QVariantMap& map)
 ProductLedgerModel ProductLedgerModel::fromJson(const QJsonObject& object)
 {
     return build([&](const QString& key) { return ModelFields::fromJson(object.value(key)); });
+}
+
+QHash<QString, int> ProductLedgerModel::columnsOf(SQLite::Statement& st)
+{
+    QHash<QString, int> columns;
+    for (int i = 0; i < st.getColumnCount(); ++i)
+        columns.insert(QString::fromUtf8(st.getColumnName(i)), i);
+    return columns;
+}
+
+ProductLedgerModel ProductLedgerModel::fromStatement(SQLite::Statement& st, const QHash<QString, int>& columns,
+                                                     TextPool* pool)
+{
+    return build([&](const QString& key) {
+        const int at = columns.value(key, -1);
+        if (at < 0)
+            return QVariant();
+        const SQLite::Column c = st.getColumn(at);
+        const bool shared = key == QLatin1String("date") || key == QLatin1String("sync_status");
+        if (pool && shared && c.isText())
+            return QVariant(pool->get(c.getText(), c.getBytes()));
+        return sql::columnValue(c);
+    });
 }
 
 QJsonObject ProductLedgerModel::toMap() const

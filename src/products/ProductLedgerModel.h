@@ -1,9 +1,13 @@
 #pragma once
+#include <QHash>
 #include <QJsonObject>
 #include <QString>
 #include <QVariantMap>
 
 #include <optional>
+
+namespace SQLite { class Statement; }
+class TextPool;
 
 // One stock movement of one product (a row of product_ledger, or a server map).
 // Every field may be empty except is_deleted and branchId.
@@ -32,6 +36,12 @@ struct ProductLedgerModel {
     // empty. Throws ModelFields::BadField when a text field holds something else.
     static ProductLedgerModel fromMap(const QVariantMap& map);
     static ProductLedgerModel fromJson(const QJsonObject& object);
+    // The current row of a statement over product_ledger, read straight from its
+    // columns (columnsOf names their positions once per statement); the pool
+    // shares the texts many rows repeat.
+    static QHash<QString, int> columnsOf(SQLite::Statement& st);
+    static ProductLedgerModel fromStatement(SQLite::Statement& st, const QHash<QString, int>& columns,
+                                            TextPool* pool = nullptr);
     // The map the upload sends.
     QJsonObject toMap() const;
 

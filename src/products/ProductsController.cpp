@@ -74,7 +74,6 @@ ProductsController::~ProductsController() = default;
 void ProductsController::onInit()
 {
     OfflineDB::init();
-    fetchProducts();
     syncWithServer(); // uploads the pending rows, then pulls
 }
 
@@ -88,6 +87,11 @@ void ProductsController::setSearchText(const QString& text)
     if (text == m_searchText)
         return;
     m_searchText = text;
+    const QString needle = text.toLower();
+    m_searchCodeCanMatch = std::all_of(needle.cbegin(), needle.cend(), [](QChar c) {
+        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-');
+    });
+    m_searchCode = needle.toStdString();
     emit searchTextChanged();
 }
 
@@ -101,6 +105,18 @@ QList<ProductsController::Read> ProductsController::readRows(const QString& stat
     while (st.executeStep())
         rows.append({st.getColumn(0).getInt64(), ProductsModel::fromStatement(st, 1)});
     return rows;
+}
+
+void ProductsController::ensureLoaded() const
+{
+    if (!m_loaded)
+        const_cast<ProductsController*>(this)->fetchProducts();
+}
+
+const QList<ProductsModel>& ProductsController::products() const
+{
+    ensureLoaded();
+    return m_products;
 }
 
 bool ProductsController::fetchProducts(QString* error)
@@ -122,8 +138,9 @@ bool ProductsController::fetchProducts(QString* error)
         }
         m_products = std::move(list);
         m_rowids = std::move(rowids);
+        m_loaded = true;
         rebuildIndexes();
-        emit productsChanged();
+        announce({}, {}, true);
         return true;
     } catch (const std::exception& e) {
         return fail(error, QStringLiteral("Error fetching products: ") + sql::describe(e));
@@ -174,7 +191,14 @@ void ProductsController::indexAppended(int pos)
 
 void ProductsController::apply(const QList<Read>& rows)
 {
+    if (!m_loaded) {
+        announce({}, {}, true); // the first read takes the table as it is then
+        return;
+    }
     bool rebuild = false;
+    bool reset = false;
+    QList<int> updated;
+    QList<int> appended;
     for (const Read& r : rows) {
         const auto at = std::lower_bound(m_rowids.begin(), m_rowids.end(), r.rowid);
         const int pos = int(at - m_rowids.begin());
@@ -184,26 +208,42 @@ void ProductsController::apply(const QList<Read>& rows)
             ProductsModel& old = m_products[pos];
             rebuild = rebuild || old.item_code != r.model.item_code || old.id != r.model.id;
             old = r.model;
+            if (!updated.contains(pos))
+                updated.append(pos);
         } else if (present) {
             m_products.removeAt(pos);
             m_rowids.erase(at);
             rebuild = true;
+            reset = true;
         } else if (visible) {
             m_products.insert(pos, r.model);
             m_rowids.insert(at, r.rowid);
-            if (pos == m_products.size() - 1 && !rebuild)
+            if (pos == m_products.size() - 1 && !rebuild) {
                 indexAppended(pos);
-            else
+            } else {
                 rebuild = true;
+            }
+            if (pos == m_products.size() - 1)
+                appended.append(pos);
+            else
+                reset = true;
         }
     }
     if (rebuild)
         rebuildIndexes();
+    announce(updated, appended, reset);
+}
+
+void ProductsController::announce(const QList<int>& updated, const QList<int>& appended, bool reset)
+{
+    emit productsTouched(updated, appended, reset);
     emit productsChanged();
 }
 
 void ProductsController::refreshIds(const QSet<qint64>& ids)
 {
+    if (!m_loaded)
+        return;
     try {
         QList<Read> rows;
         for (qint64 id : ids) {
@@ -343,33 +383,44 @@ bool ProductsController::decreaseProductQty(qint64 id, double quantity, QString*
 
 // ---- search and look-ups -------------------------------------------------
 
+bool ProductsController::matchesSearch(const ProductsModel& p) const
+{
+    const auto has = [this](const std::optional<QString>& field) {
+        return field && !field->isEmpty() && field->contains(m_searchText, Qt::CaseInsensitive);
+    };
+    if (has(p.item_name) || has(p.category) || has(p.brand))
+        return true;
+    // The decimal text of an item code holds only digits and a sign.
+    if (!p.item_code || !m_searchCodeCanMatch)
+        return false;
+    char buf[24];
+    const auto end = std::to_chars(buf, buf + sizeof buf, *p.item_code).ptr;
+    return std::string_view(buf, size_t(end - buf)).find(m_searchCode) != std::string_view::npos;
+}
+
+std::vector<int> ProductsController::filteredPositions() const
+{
+    ensureLoaded();
+    std::vector<int> out;
+    out.reserve(size_t(m_products.size()));
+    for (int i = 0; i < int(m_products.size()); ++i) {
+        if (matchesSearch(m_products.at(i)))
+            out.push_back(i);
+    }
+    return out;
+}
+
 QList<ProductsModel> ProductsController::filteredProducts() const
 {
-    const QString needle = m_searchText.toLower();
-    // The decimal text of an item code holds only digits and a sign.
-    const bool codeCanMatch = std::all_of(needle.cbegin(), needle.cend(), [](QChar c) {
-        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-');
-    });
-    const std::string codeNeedle = needle.toStdString();
-    const auto has = [&needle](const std::optional<QString>& field) {
-        return field && !field->isEmpty() && field->contains(needle, Qt::CaseInsensitive);
-    };
     QList<ProductsModel> out;
-    for (const ProductsModel& p : m_products) {
-        bool keep = has(p.item_name) || has(p.category) || has(p.brand);
-        if (!keep && codeCanMatch && p.item_code) {
-            char buf[24];
-            const auto end = std::to_chars(buf, buf + sizeof buf, *p.item_code).ptr;
-            keep = std::string_view(buf, size_t(end - buf)).find(codeNeedle) != std::string_view::npos;
-        }
-        if (keep)
-            out.append(p);
-    }
+    for (int i : filteredPositions())
+        out.append(m_products.at(i));
     return out;
 }
 
 const ProductsModel* ProductsController::findByItemCode(qint64 itemCode, std::optional<qint64> branchId) const
 {
+    ensureLoaded();
     for (int pos = m_codeHead.value(itemCode, -1); pos >= 0; pos = m_codeNext[size_t(pos)]) {
         const ProductsModel& p = m_products.at(pos);
         if (!branchId || p.branchId == branchId)
@@ -387,6 +438,7 @@ const ProductsModel* ProductsController::findByItemCode(const QString& code, std
 
 const ProductsModel* ProductsController::findById(qint64 id) const
 {
+    ensureLoaded();
     const int pos = m_idIndex.value(id, -1);
     return pos >= 0 ? &m_products.at(pos) : nullptr;
 }
@@ -483,11 +535,40 @@ bool ProductsController::markProductAsSynced(qint64 id)
 void ProductsController::onRowMarked(const QVariant& key)
 {
     // Only sync_status and updated_at changed; the list shows the new state in place.
-    const int pos = m_idIndex.value(key.toLongLong(), -1);
+    const int pos = m_loaded ? m_idIndex.value(key.toLongLong(), -1) : -1;
     if (pos < 0)
         return;
     m_products[pos].sync_status = QStringLiteral("synced");
-    emit productsChanged();
+    announce({pos}, {}, false);
+}
+
+void ProductsController::refreshRowids(const QList<qint64>& rowids)
+{
+    if (!m_loaded)
+        return;
+    try {
+        sql::Prepared read(QStringLiteral("SELECT rowid, ") + ProductsModel::columnList()
+                           + QStringLiteral(" FROM products WHERE rowid = ?"));
+        QList<Read> rows;
+        rows.reserve(rowids.size());
+        for (qint64 rowid : rowids) {
+            const QList<sql::Row> found = read.query({rowid});
+            if (!found.isEmpty()) {
+                rows.append({rowid, ProductsModel::fromMap(found.first())});
+                continue;
+            }
+            const auto at = std::lower_bound(m_rowids.begin(), m_rowids.end(), rowid);
+            if (at != m_rowids.end() && *at == rowid) { // removed: drop it from the list
+                ProductsModel gone = m_products.at(int(at - m_rowids.begin()));
+                gone.is_deleted = 1;
+                rows.append({rowid, gone});
+            }
+        }
+        apply(rows);
+    } catch (const std::exception& e) {
+        dlog(QStringLiteral("❌ Error refreshing products: ") + sql::describe(e));
+        fetchProducts();
+    }
 }
 
 void ProductsController::pullProductsFromServer(Done done)
@@ -496,22 +577,32 @@ void ProductsController::pullProductsFromServer(Done done)
     SyncDownloader::fetch(downloadPlan(), [self, done](const DownloadResult& r) {
         if (!self)
             return;
-        QString why;
+        const auto finish = [done](const QString& why) {
+            if (!why.isEmpty())
+                dlog(QStringLiteral("❌ ") + why);
+            if (done)
+                done(why.isEmpty(), why);
+        };
         if (!r.ok) {
-            why = r.sent && r.status != 200 && r.status != 0 ? QStringLiteral("Failed to pull products: ") + r.why
-                                                               : QStringLiteral("Error pulling products: ") + r.why;
-        } else {
-            const MergeStats s = RowMerger::merge(mergePlan(), r.data.toArray());
-            if (s.stopped || s.rolledBack)
-                why = QStringLiteral("Error pulling products: a product could not be stored");
-            else
-                dlog(QStringLiteral("Products pulled from server and synced."));
-            self->fetchProducts();
+            finish(r.sent && r.status != 200 && r.status != 0 ? QStringLiteral("Failed to pull products: ") + r.why
+                                                              : QStringLiteral("Error pulling products: ") + r.why);
+            return;
         }
-        if (!why.isEmpty())
-            dlog(QStringLiteral("❌ ") + why);
-        if (done)
-            done(why.isEmpty(), why);
+        // In batches between the window's turns; each batch's rows change in place.
+        RowMerger::mergeInBatches(
+            mergePlan(), r.data.toArray(), self,
+            [self](const QList<qint64>& rowids) {
+                if (self)
+                    self->refreshRowids(rowids);
+            },
+            [finish](const MergeStats& s) {
+                if (s.stopped || s.rolledBack) {
+                    finish(QStringLiteral("Error pulling products: a product could not be stored"));
+                    return;
+                }
+                dlog(QStringLiteral("Products pulled from server and synced."));
+                finish({});
+            });
     });
 }
 

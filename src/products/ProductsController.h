@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 class SyncUploader;
@@ -37,12 +38,13 @@ public:
     explicit ProductsController(QObject* parent = nullptr);
     ~ProductsController() override;
 
-    // Start hook: loads the list and starts a sync (upload, then pull).
+    // Start hook: starts a sync (upload, then pull). The list is read when first
+    // asked for, so the first window does not wait for a large catalogue.
     void onInit() override;
     void reloadFromDatabase() override;
 
     // Every product with is_deleted = 0, in table order.
-    const QList<ProductsModel>& products() const { return m_products; }
+    const QList<ProductsModel>& products() const;
     QString searchText() const { return m_searchText; }
     void setSearchText(const QString& text);
     bool isSyncing() const { return m_sync.isSyncing(); }
@@ -66,6 +68,9 @@ public:
     // The products whose name, category or brand (in lower case) or the decimal
     // text of whose item code contains searchText in lower case; list order kept.
     QList<ProductsModel> filteredProducts() const;
+    // The same products as positions in products(), ascending: no copies.
+    std::vector<int> filteredPositions() const;
+    bool matchesSearch(const ProductsModel& product) const;
 
     // Look-ups through the controller's indexes (no scan of the list). The
     // pointer stays valid until the list next changes. With a branch, the first
@@ -88,6 +93,10 @@ public:
     static QJsonObject uploadPayload(const ProductsModel& product);
 
 signals:
+    // What a change touched, emitted just before productsChanged: positions in
+    // products() changed in place, and rows appended at the end; reset when rows
+    // came or went elsewhere (the whole list is to be taken again).
+    void productsTouched(const QList<int>& updated, const QList<int>& appended, bool reset);
     void productsChanged();
     void searchTextChanged();
     void syncStateChanged();
@@ -100,9 +109,12 @@ private:
         ProductsModel model;
     };
     QList<Read> readRows(const QString& statement, const QVariantList& params) const;
+    void ensureLoaded() const;
     // Puts rows just written (or re-read) into the list in table order.
     void apply(const QList<Read>& rows);
+    void announce(const QList<int>& updated, const QList<int>& appended, bool reset);
     void refreshIds(const QSet<qint64>& ids);
+    void refreshRowids(const QList<qint64>& rowids);
     // Inside a booking, re-read the touched rows once it has settled either way.
     void touched(qint64 id);
     void rebuildIndexes();
@@ -114,6 +126,7 @@ private:
     bool post(qint64 id, const QString& set, QVariantList params, QString* error);
     void onRowMarked(const QVariant& key);
 
+    bool m_loaded = false;
     QList<ProductsModel> m_products;
     std::vector<qint64> m_rowids;         // rowid of each list entry, ascending
     QHash<qint64, int> m_codeHead;        // item code -> first position
@@ -121,6 +134,8 @@ private:
     QHash<qint64, int> m_idIndex;         // id -> first position
     QSet<qint64> m_settleIds;
     QString m_searchText;
+    bool m_searchCodeCanMatch = true;
+    std::string m_searchCode; // the search text as the decimal text of a code
     SyncState m_sync;
     QList<Done> m_syncWaiters;
     bool m_cycleRunning = false;

@@ -6,12 +6,18 @@
 #include "core/TimeUtil.h"
 #include "sync/PendingRows.h"
 
+#include <QDeadlineTimer>
 #include <QHash>
+#include <QPointer>
+#include <QTimer>
 
 #include <memory>
 
 namespace RowMerger {
 namespace {
+
+// The work one batch may do before the window gets its turn again.
+constexpr int kBatchMs = 8;
 
 // Prepared statements of one merge, keyed by their text.
 class Statements {
@@ -84,7 +90,9 @@ QString updateSql(const QString& table, const QStringList& cols, const QString& 
         + QStringLiteral(" = ? AND NOT (") + pending + QLatin1Char(')');
 }
 
-void mergeOne(const MergePlan& plan, const QJsonObject& element, Statements& st, MergeStats& stats)
+// Merges one element; the rowid of the row it wrote or removed goes to touched.
+void mergeOne(const MergePlan& plan, const QJsonObject& element, Statements& st, MergeStats& stats,
+              QList<qint64>& touched)
 {
     const QString table = sql::quoteIdentifier(plan.table);
     const QString sid = Lenient::toText(Lenient::fromJson(element.value(plan.serverIdKey)), QString());
@@ -116,6 +124,7 @@ void mergeOne(const MergePlan& plan, const QJsonObject& element, Statements& st,
     const QVariant targetValue = plan.matchOneRow && exists ? found.first().value(QStringLiteral("__rowid")) : QVariant(sid);
     if (deleted && plan.onDeleted == MergePlan::Deleted::MarkLocal) {
         if (exists) {
+            touched << found.first().value(QStringLiteral("__rowid")).toLongLong();
             stats.deleted += st.get(QStringLiteral("UPDATE ") + table
                                     + QStringLiteral(" SET is_deleted = 1, sync_status = 'synced' WHERE ") + target
                                     + QStringLiteral(" = ? AND NOT (") + pending + QLatin1Char(')'))
@@ -125,6 +134,7 @@ void mergeOne(const MergePlan& plan, const QJsonObject& element, Statements& st,
     }
     if (deleted && plan.onDeleted == MergePlan::Deleted::DeleteLocal) {
         if (exists) {
+            touched << found.first().value(QStringLiteral("__rowid")).toLongLong();
             stats.deleted += st.get(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ")
                                     + sql::quoteIdentifier(plan.serverIdColumn)
                                     + QStringLiteral(" = ? AND NOT (") + pending + QLatin1Char(')'))
@@ -148,6 +158,7 @@ void mergeOne(const MergePlan& plan, const QJsonObject& element, Statements& st,
         for (const QString& c : cols)
             values << row.value(c);
         st.forColumns(st.inserts, cols, [&] { return insertSql(table, cols); }).exec(values);
+        touched << sql::db().getLastInsertRowid();
         ++stats.inserted;
         return;
     }
@@ -180,21 +191,27 @@ void mergeOne(const MergePlan& plan, const QJsonObject& element, Statements& st,
     stats.updated += st.forColumns(st.updates, cols, [&] {
                            return updateSql(table, cols, plan.matchOneRow ? QStringLiteral("rowid") : plan.serverIdColumn, pending);
                        }).exec(values);
+    touched << found.first().value(QStringLiteral("__rowid")).toLongLong();
 }
 
-} // namespace
-
-MergeStats merge(const MergePlan& plan, const QJsonArray& elements)
+// Merges elements from `from` on in one transaction, until they end or the
+// deadline passes (checked after each element); the index reached.
+int mergeRange(const MergePlan& plan, const QJsonArray& elements, int from, const QDeadlineTimer& deadline,
+               MergeStats& stats, QList<qint64>& touched)
 {
-    MergeStats stats;
+    int i = from;
     try {
         Booking booking;
         Statements statements;
-        for (const QJsonValue& v : elements) {
+        QList<qint64> written;
+        for (; i < elements.size() && !stats.stopped; ++i) {
+            if (i > from && deadline.hasExpired())
+                break;
+            const QJsonValue v = elements.at(i);
             try {
                 if (!v.isObject())
                     throw ElementFailure("element is not an object");
-                mergeOne(plan, v.toObject(), statements, stats);
+                mergeOne(plan, v.toObject(), statements, stats, written);
             } catch (const std::exception& e) {
                 ++stats.failed;
                 const QString sid = v.toObject().value(plan.serverIdKey).toVariant().toString();
@@ -204,20 +221,85 @@ MergeStats merge(const MergePlan& plan, const QJsonArray& elements)
                     booking.rollback();
                     stats.rolledBack = true;
                     stats.inserted = stats.updated = stats.deleted = 0;
-                    return stats;
+                    return int(elements.size());
                 }
-                if (plan.onFailure == MergePlan::OnFailure::Stop) {
+                if (plan.onFailure == MergePlan::OnFailure::Stop)
                     stats.stopped = true;
-                    break;
-                }
             }
         }
         booking.commit();
+        touched += written;
     } catch (const std::exception& e) {
         dlog(QStringLiteral("❌ Error processing downloaded ") + plan.name + QStringLiteral(": ") + sql::describe(e));
         stats.rolledBack = true;
+        return int(elements.size());
     }
+    return i;
+}
+
+struct BatchRun {
+    MergePlan plan;
+    QJsonArray elements;
+    int next = 0;
+    MergeStats stats;
+    BatchDone onBatch;
+    std::function<void(const MergeStats&)> done;
+    QPointer<QObject> context;
+};
+
+void runBatch(const std::shared_ptr<BatchRun>& run)
+{
+    // A batch never runs inside a booking (a nested event loop): it waits.
+    if (Booking::active()) {
+        if (run->context)
+            QTimer::singleShot(kBatchMs, run->context.data(), [run] { runBatch(run); });
+        return;
+    }
+    QList<qint64> touched;
+    run->next = mergeRange(run->plan, run->elements, run->next, QDeadlineTimer(kBatchMs), run->stats, touched);
+    if (run->onBatch && !touched.isEmpty())
+        run->onBatch(touched);
+    if (run->next >= run->elements.size() || run->stats.stopped || run->stats.rolledBack) {
+        if (run->done)
+            run->done(run->stats);
+        return;
+    }
+    if (!run->context)
+        return;
+    QTimer::singleShot(0, run->context.data(), [run] { runBatch(run); });
+}
+
+} // namespace
+
+MergeStats merge(const MergePlan& plan, const QJsonArray& elements)
+{
+    MergeStats stats;
+    QList<qint64> touched;
+    mergeRange(plan, elements, 0, QDeadlineTimer(QDeadlineTimer::Forever), stats, touched);
     return stats;
+}
+
+void mergeInBatches(const MergePlan& plan, const QJsonArray& elements, QObject* context, BatchDone onBatch,
+                    std::function<void(const MergeStats&)> done)
+{
+    if (plan.onFailure == MergePlan::OnFailure::RollbackAll) {
+        // All or nothing needs the one transaction.
+        MergeStats stats;
+        QList<qint64> touched;
+        mergeRange(plan, elements, 0, QDeadlineTimer(QDeadlineTimer::Forever), stats, touched);
+        if (onBatch && !touched.isEmpty())
+            onBatch(touched);
+        if (done)
+            done(stats);
+        return;
+    }
+    auto run = std::make_shared<BatchRun>();
+    run->plan = plan;
+    run->elements = elements;
+    run->onBatch = std::move(onBatch);
+    run->done = std::move(done);
+    run->context = context;
+    QTimer::singleShot(0, context, [run] { runBatch(run); });
 }
 
 } // namespace RowMerger

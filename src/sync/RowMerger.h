@@ -61,6 +61,18 @@ struct MergeStats {
     bool rolledBack = false;
 };
 
+class QObject;
+
 namespace RowMerger {
+// Merges the whole list in one transaction.
 MergeStats merge(const MergePlan& plan, const QJsonArray& elements);
-}
+
+// The rowids one committed batch wrote or removed.
+using BatchDone = std::function<void(const QList<qint64>& rowids)>;
+// Merges a large list in short batches between event-loop turns, each in its
+// own transaction, so the window never waits for the whole list. onBatch runs
+// after each batch commits; done once with the totals. Nothing runs once context
+// is gone. A RollbackAll plan merges at once: all or nothing needs one transaction.
+void mergeInBatches(const MergePlan& plan, const QJsonArray& elements, QObject* context, BatchDone onBatch,
+                    std::function<void(const MergeStats&)> done);
+} // namespace RowMerger

@@ -240,41 +240,45 @@ void SyncUploader::onReply(const QJsonValue& reply)
 
 int SyncUploader::markGroup(const QList<sql::Row>& rows)
 {
-    int marked = 0;
     const QString table = sql::quoteIdentifier(m_spec.table);
     QString set = QStringLiteral("sync_status = 'synced'");
     if (!m_spec.updatedAtColumn.isEmpty())
         set += QStringLiteral(", ") + sql::quoteIdentifier(m_spec.updatedAtColumn) + QStringLiteral(" = ?");
-    for (const sql::Row& sent : rows) {
-        try {
+    // One transaction per reply: the rows of a reply become synced together.
+    QList<QVariant> marked;
+    try {
+        Booking booking;
+        sql::Prepared read(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE rowid = ?"));
+        sql::Prepared mark(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + set
+                           + QStringLiteral(" WHERE rowid = ?"));
+        const QString now = TimeUtil::nowUtcIso();
+        for (const sql::Row& sent : rows) {
             const QVariant rowid = sent.value(kRowId);
-            sql::Row now = sql::queryOne(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE rowid = ?"),
-                                         {rowid});
+            const QList<sql::Row> current = read.query({rowid});
             sql::Row before = sent;
             before.remove(kRowId);
-            if (now != before) {
+            if (current.isEmpty() || current.first() != before) {
                 dlog(QStringLiteral("↩️ ") + m_spec.name + QStringLiteral(" row ") + sent.value(m_spec.keyColumn).toString()
                      + QStringLiteral(" changed since it was sent; it stays pending"));
                 continue;
             }
             QVariantList params;
             if (!m_spec.updatedAtColumn.isEmpty())
-                params << TimeUtil::nowUtcIso();
+                params << now;
             params << rowid;
-            if (sql::exec(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + set
-                              + QStringLiteral(" WHERE rowid = ?"),
-                          params)
-                > 0) {
-                ++marked;
-                emit rowMarked(sent.value(m_spec.keyColumn));
-            }
-        } catch (const std::exception& e) {
-            dlog(QStringLiteral("❌ Error marking ") + m_spec.name + QStringLiteral(" as synced: ") + sql::describe(e));
+            if (mark.exec(params) > 0)
+                marked << sent.value(m_spec.keyColumn);
         }
+        booking.commit();
+    } catch (const std::exception& e) {
+        dlog(QStringLiteral("❌ Error marking ") + m_spec.name + QStringLiteral(" as synced: ") + sql::describe(e));
+        return 0;
     }
-    if (marked > 0)
+    for (const QVariant& key : std::as_const(marked))
+        emit rowMarked(key);
+    if (!marked.isEmpty())
         emit rowsMarked();
-    return marked;
+    return int(marked.size());
 }
 
 bool SyncUploader::markSynced(const QVariant& key)

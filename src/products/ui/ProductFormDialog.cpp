@@ -87,9 +87,7 @@ bool ProductFormDialog::commit(QString& error)
     if (isEditing()) {
         const ProductsModel* stored = m_products->findById(*product.id);
         const double before = (stored ? stored->quantity : m_product->quantity).value_or(0.0);
-        const bool hasRows = std::any_of(m_ledger->items().cbegin(), m_ledger->items().cend(),
-                                         [&](const ProductLedgerModel& r) { return r.item_code == product.item_code; });
-        writeRow = !hasRows || before != product.quantity.value_or(0.0);
+        writeRow = !m_ledger->hasRowsFor(product.item_code) || before != product.quantity.value_or(0.0);
     }
     const bool ok = Booking::run(
         [&](QString& why) {

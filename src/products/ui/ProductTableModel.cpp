@@ -3,18 +3,63 @@
 #include "products/ProductsController.h"
 #include "products/ui/ProductsUi.h"
 
+#include <algorithm>
+
 ProductTableModel::ProductTableModel(ProductsController* controller, QObject* parent)
     : RefreshingTableModel(ColumnCount, parent)
     , m_controller(controller)
 {
-    connect(controller, &ProductsController::productsChanged, this, &ProductTableModel::scheduleRefresh);
+    connect(controller, &ProductsController::productsTouched, this, &ProductTableModel::onTouched);
     connect(controller, &ProductsController::searchTextChanged, this, &ProductTableModel::scheduleRefresh);
-    m_rows = controller->filteredProducts();
+    m_rows = controller->filteredPositions();
 }
 
 void ProductTableModel::reload()
 {
-    m_rows = m_controller->filteredProducts();
+    m_rows = m_controller->filteredPositions();
+}
+
+const ProductsModel& ProductTableModel::product(int row) const
+{
+    return m_controller->products().at(m_rows.at(size_t(row)));
+}
+
+void ProductTableModel::onTouched(const QList<int>& updated, const QList<int>& appended, bool reset)
+{
+    if (reset) {
+        refresh(); // at once: the positions held no longer point at the same rows
+        return;
+    }
+    const QList<ProductsModel>& all = m_controller->products();
+    int first = -1;
+    int last = -1;
+    for (int pos : updated) {
+        const auto at = std::lower_bound(m_rows.begin(), m_rows.end(), pos);
+        const bool shown = at != m_rows.end() && *at == pos;
+        if (shown != m_controller->matchesSearch(all.at(pos))) {
+            scheduleRefresh(); // the row came into or went out of the search
+            return;
+        }
+        if (shown) {
+            const int row = int(at - m_rows.begin());
+            first = first < 0 ? row : std::min(first, row);
+            last = std::max(last, row);
+        }
+    }
+    if (first >= 0)
+        emit dataChanged(index(first, 0), index(last, ColumnCount - 1));
+    std::vector<int> added;
+    for (int pos : appended) {
+        if (m_controller->matchesSearch(all.at(pos)))
+            added.push_back(pos);
+    }
+    if (added.empty())
+        return;
+    const int row = int(m_rows.size());
+    beginInsertRows({}, row, row + int(added.size()) - 1);
+    m_rows.insert(m_rows.end(), added.begin(), added.end());
+    endInsertRows();
+    emit refreshed(count());
 }
 
 QString ProductTableModel::text(const ProductsModel& p, int column)
@@ -42,9 +87,9 @@ QString ProductTableModel::text(const ProductsModel& p, int column)
 
 QVariant ProductTableModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size())
+    if (!index.isValid() || index.row() >= int(m_rows.size()))
         return {};
-    const ProductsModel& p = m_rows.at(index.row());
+    const ProductsModel& p = product(index.row());
     switch (role) {
     case Qt::DisplayRole:
         return text(p, index.column());

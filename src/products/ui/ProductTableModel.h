@@ -4,11 +4,14 @@
 
 #include <QList>
 
+#include <vector>
+
 class ProductsController;
 
-// The products the screen shows: ProductsController::filteredProducts, taken
-// again whenever the list or the search text changes. One model serves the
-// table and the card grid.
+// The products the screen shows: the positions of ProductsController's
+// filtered products, no copies. A change to a few rows updates those rows (or
+// adds the appended ones); only a search or rows gone elsewhere take the list
+// again. One model serves the table and the card grid.
 class ProductTableModel : public RefreshingTableModel {
     Q_OBJECT
 public:
@@ -20,7 +23,7 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
-    const ProductsModel& product(int row) const { return m_rows.at(row); }
+    const ProductsModel& product(int row) const;
 
     // The texts of a cell (also drawn on the cards).
     static QString text(const ProductsModel& p, int column);
@@ -30,6 +33,8 @@ protected:
     void reload() override;
 
 private:
+    void onTouched(const QList<int>& updated, const QList<int>& appended, bool reset);
+
     ProductsController* m_controller;
-    QList<ProductsModel> m_rows;
+    std::vector<int> m_rows; // positions in the controller's list, ascending
 };

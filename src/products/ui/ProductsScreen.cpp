@@ -333,10 +333,8 @@ QWidget* ProductsScreen::buildHeader()
 
     m_search = ProductsUi::searchField(QStringLiteral("Search products..."), 280);
     m_search->setObjectName(QStringLiteral("searchField"));
-    connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
-        m_products->setSearchText(text);
-        m_products->uploadPendingProductsViaSocket();
-    });
+    // Only writes start uploads; a keystroke only filters.
+    connect(m_search, &QLineEdit::textChanged, m_products, &ProductsController::setSearchText);
     h->addWidget(m_search);
 
     QPushButton* add = ProductsUi::accentButton(QStringLiteral("Add Product"), Icons::Kind::Add);

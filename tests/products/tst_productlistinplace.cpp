@@ -1,0 +1,125 @@
+#include "ProductsUiFixtures.h"
+
+#include "products/ui/ProductTableModel.h"
+#include "products/ui/ProductsScreen.h"
+#include "sync/SyncUploader.h"
+
+#include <QSignalSpy>
+
+using namespace fixtures;
+using namespace uifixtures;
+
+// The screen's list follows the catalogue in place: a write changes the rows
+// it touched, a search picks rows without copying them, and typing starts no
+// upload.
+class TestProductListInPlace : public QObject {
+    Q_OBJECT
+
+    TestSyncServer server;
+
+    struct Spies {
+        explicit Spies(ProductTableModel& m)
+            : reset(&m, &QAbstractItemModel::modelReset)
+            , changed(&m, &QAbstractItemModel::dataChanged)
+            , inserted(&m, &QAbstractItemModel::rowsInserted)
+        {
+        }
+        QSignalSpy reset;
+        QSignalSpy changed;
+        QSignalSpy inserted;
+    };
+
+private slots:
+    void initTestCase() { QVERIFY2(server.start(), qPrintable(server.errorString())); }
+    void init() { freshShop(server); }
+
+    void writesChangeOnlyTheirRows_data()
+    {
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<int>("changedRow");
+        QTest::addColumn<int>("insertedRows");
+        QTest::newRow("stock posting") << "post" << 1 << 0;
+        QTest::newRow("edit") << "edit" << 2 << 0;
+        QTest::newRow("upload mark") << "mark" << 0 << 0;
+        QTest::newRow("new product") << "add" << -1 << 1;
+    }
+    void writesChangeOnlyTheirRows()
+    {
+        QFETCH(QString, write);
+        QFETCH(int, changedRow);
+        QFETCH(int, insertedRows);
+        ProductsController pc;
+        seed(pc, {product(1, 1001, "Cable"), product(2, 1002, "Soap"), product(3, 1003, "Tea")});
+        ProductTableModel model(&pc);
+        Spies spies(model);
+        if (write == QLatin1String("post")) {
+            QVERIFY(pc.decreaseProductQty(2, 3));
+        } else if (write == QLatin1String("edit")) {
+            ProductsModel tea = *pc.findById(3);
+            tea.item_name = QStringLiteral("Green tea");
+            QVERIFY(pc.updateProduct(tea));
+        } else if (write == QLatin1String("mark")) {
+            QVERIFY(pc.markProductAsSynced(1));
+        } else {
+            QVERIFY(pc.addProduct(product(4, 1004, "Salt")));
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(spies.reset.count(), 0);
+        QCOMPARE(spies.inserted.count(), insertedRows);
+        if (changedRow >= 0) {
+            QCOMPARE(spies.changed.count(), 1);
+            QCOMPARE(spies.changed.first().at(0).toModelIndex().row(), changedRow);
+            QCOMPARE(spies.changed.first().at(1).toModelIndex().row(), changedRow);
+        }
+        QCOMPARE(model.rowCount(), 3 + insertedRows);
+        for (int row = 0; row < model.rowCount(); ++row)
+            QCOMPARE(model.product(row), pc.products().at(row));
+    }
+
+    void aWriteThatLeavesTheSearchTakesTheListAgain()
+    {
+        ProductsController pc;
+        seed(pc, {product(1, 1001, "Cable"), product(2, 1002, "Soap")});
+        pc.setSearchText(QStringLiteral("soap"));
+        ProductTableModel model(&pc);
+        QCOMPARE(model.rowCount(), 1);
+        ProductsModel soap = *pc.findById(2);
+        soap.item_name = QStringLiteral("Shampoo");
+        QVERIFY(pc.updateProduct(soap));
+        QTRY_COMPARE(model.rowCount(), 0);
+        QVERIFY(pc.addProduct(product(3, 1003, "Soap bar")));
+        QTRY_COMPARE(model.rowCount(), 1);
+        QCOMPARE(*model.product(0).item_name, QStringLiteral("Soap bar"));
+    }
+
+    void removedRowsLeaveNoStalePositions()
+    {
+        ProductsController pc;
+        seed(pc, {product(1, 1001, "Cable"), product(2, 1002, "Soap"), product(3, 1003, "Tea")});
+        ProductTableModel model(&pc);
+        QVERIFY(pc.deleteProduct(1));
+        // At once, before any event-loop turn: a paint now reads valid rows.
+        QCOMPARE(model.rowCount(), 2);
+        QCOMPARE(*model.product(0).item_name, QStringLiteral("Soap"));
+        QCOMPARE(*model.product(1).item_name, QStringLiteral("Tea"));
+    }
+
+    void typingASearchStartsNoUpload()
+    {
+        auto* pc = Registry::findOrPut<ProductsController>();
+        seed(*pc, {product(1, 1001, "Cable")});
+        auto page = shownPage<ProductsScreen>();
+        QTRY_VERIFY(!pc->uploader().isRunning()); // what opening the page started has ended
+        const int before = connects(server, QStringLiteral("/products"));
+        auto* search = page->findChild<QLineEdit*>(QStringLiteral("searchField"));
+        QVERIFY(search);
+        QTest::keyClicks(search, QStringLiteral("cab"));
+        QTest::qWait(300);
+        QVERIFY(!pc->uploader().isRunning());
+        QCOMPARE(connects(server, QStringLiteral("/products")), before);
+        QCOMPARE(page->model()->rowCount(), 1);
+    }
+};
+
+DIRU_TEST_MAIN(TestProductListInPlace)
+#include "tst_productlistinplace.moc"

@@ -1,0 +1,151 @@
+#include "TestEnv.h"
+
+#include "core/Booking.h"
+#include "core/Lenient.h"
+#include "core/Sql.h"
+#include "sync/RowMerger.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTimer>
+
+// Large downloads merge in batches between event-loop turns, each batch in a
+// transaction of its own, without giving up the merge rules.
+class TestBatchMerge : public QObject {
+    Q_OBJECT
+
+    static MergePlan plan(MergePlan::OnFailure onFailure = MergePlan::OnFailure::SkipElement)
+    {
+        MergePlan m;
+        m.name = QStringLiteral("customers");
+        m.table = QStringLiteral("customers");
+        m.rule = MergePlan::Rule::ServerReplacesSynced;
+        m.onFailure = onFailure;
+        m.toRow = [](const QJsonObject& o) {
+            if (o.value("name").toString() == QLatin1String("bad"))
+                throw std::runtime_error("bad element");
+            sql::Row r;
+            r["id"] = Lenient::fromJson(o.value("id"));
+            r["name"] = o.value("name").toString();
+            return r;
+        };
+        return m;
+    }
+    static QJsonArray elements(int n, int badAt = -1)
+    {
+        QJsonArray a;
+        for (int i = 0; i < n; ++i)
+            a.append(QJsonObject{{"id", i}, {"server_id", QStringLiteral("c%1").arg(i)},
+                                 {"name", i == badAt ? QStringLiteral("bad") : QStringLiteral("server %1").arg(i)}});
+        return a;
+    }
+
+    struct Outcome {
+        MergeStats stats;
+        QList<QList<qint64>> batches;
+        int turns = 0; // other events handled while the merge ran
+        bool done = false;
+    };
+    static Outcome run(const MergePlan& p, const QJsonArray& list)
+    {
+        Outcome out;
+        QObject context;
+        QTimer other;
+        other.setInterval(0);
+        QObject::connect(&other, &QTimer::timeout, [&out] { ++out.turns; });
+        other.start();
+        RowMerger::mergeInBatches(
+            p, list, &context, [&out](const QList<qint64>& rowids) { out.batches << rowids; },
+            [&out](const MergeStats& s) {
+                out.stats = s;
+                out.done = true;
+            });
+        if (!QTest::qWaitFor([&out] { return out.done; }, 60000))
+            qWarning("the merge did not end");
+        return out;
+    }
+
+private slots:
+    void init() { TestEnv::freshDatabase(); }
+
+    void givesTheWindowTurnsBetweenBatches()
+    {
+        const int n = 30000;
+        const Outcome out = run(plan(), elements(n));
+        QVERIFY(out.done);
+        QCOMPARE(out.stats.inserted, n);
+        QVERIFY2(out.batches.size() > 1, "a list this long takes more than one batch");
+        QVERIFY(out.turns >= out.batches.size() - 1);
+        QSet<qint64> rowids;
+        for (const QList<qint64>& b : out.batches)
+            rowids.unite(QSet<qint64>(b.cbegin(), b.cend()));
+        QCOMPARE(rowids.size(), n);
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM customers WHERE sync_status = 'synced'").toInt(), n);
+    }
+
+    void keepsPendingRowsAndReportsWhatChanged()
+    {
+        sql::exec("INSERT INTO customers (id, server_id, name, sync_status) VALUES (1, 'c1', 'mine', 'pending')");
+        sql::exec("INSERT INTO customers (id, server_id, name, sync_status) VALUES (2, 'c2', 'old', 'synced')");
+        const qint64 rowid2 = sql::scalar("SELECT rowid FROM customers WHERE server_id = 'c2'").toLongLong();
+        const Outcome out = run(plan(), elements(3));
+        QCOMPARE(sql::scalar("SELECT name FROM customers WHERE server_id = 'c1'").toString(), QStringLiteral("mine"));
+        QCOMPARE(sql::scalar("SELECT name FROM customers WHERE server_id = 'c2'").toString(), QStringLiteral("server 2"));
+        QCOMPARE(out.stats.skippedPending, 1);
+        QCOMPARE(out.stats.updated, 1);
+        QCOMPARE(out.stats.inserted, 1);
+        QVERIFY(out.batches.value(0).contains(rowid2));
+        QCOMPARE(out.batches.value(0).size(), 2);
+    }
+
+    void failuresFollowThePlan_data()
+    {
+        QTest::addColumn<int>("onFailure");
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<bool>("stopped");
+        QTest::newRow("skip the element") << int(MergePlan::OnFailure::SkipElement) << 9 << false;
+        QTest::newRow("stop there") << int(MergePlan::OnFailure::Stop) << 4 << true;
+        QTest::newRow("all or nothing") << int(MergePlan::OnFailure::RollbackAll) << 0 << false;
+    }
+    void failuresFollowThePlan()
+    {
+        QFETCH(int, onFailure);
+        QFETCH(int, stored);
+        QFETCH(bool, stopped);
+        const Outcome out = run(plan(MergePlan::OnFailure(onFailure)), elements(10, 4));
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM customers").toInt(), stored);
+        QCOMPARE(out.stats.failed, 1);
+        QCOMPARE(out.stats.stopped, stopped);
+    }
+
+    void waitsForAnOpenBooking()
+    {
+        QObject context;
+        bool done = false;
+        {
+            Booking booking;
+            RowMerger::mergeInBatches(plan(), elements(5), &context, {}, [&done](const MergeStats&) { done = true; });
+            QTest::qWait(50); // a nested event loop inside the booking
+            QCOMPARE(sql::scalar("SELECT COUNT(*) FROM customers").toInt(), 0);
+            booking.rollback();
+        }
+        QTRY_VERIFY(done);
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM customers").toInt(), 5);
+    }
+
+    void endsWithItsContext()
+    {
+        auto context = std::make_unique<QObject>();
+        bool done = false;
+        RowMerger::mergeInBatches(plan(), elements(30000), context.get(), {},
+                                  [&done](const MergeStats&) { done = true; });
+        QCoreApplication::processEvents(); // a first batch at most
+        context.reset();
+        QTest::qWait(100);
+        QVERIFY(!done);
+        QVERIFY(sql::scalar("SELECT COUNT(*) FROM customers").toInt() < 30000);
+    }
+};
+
+DIRU_TEST_MAIN(TestBatchMerge)
+#include "tst_batchmerge.moc"

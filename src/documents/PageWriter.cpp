@@ -27,8 +27,14 @@ PageFormat PageFormat::thermal(const QString& sizeSetting, qreal margin)
 
 // ---------------------------------------------------------------------------
 
+// Keeps what its lines need to be laid out again when drawn, not the layout
+// itself: a long report holds thousands of cells, and a layout each would stay
+// in memory for the whole document.
 struct PageWriter::Paragraph {
-    std::shared_ptr<QTextLayout> layout;
+    QString body;
+    QFont font;
+    QTextOption option;
+    qreal width = 1;
     QList<qreal> tops;
     QList<qreal> heights;
     QColor color;
@@ -44,18 +50,35 @@ struct PageWriter::Paragraph {
     // Lines [from, to) with the first one's top at top.
     void draw(QPainter& p, qreal x, qreal top, int from, int to) const
     {
+        const auto layout = layOut();
         p.setPen(color);
         for (int i = from; i < to; ++i)
             layout->lineAt(i).draw(&p, QPointF(x, top - tops.at(from)));
+    }
+
+    std::unique_ptr<QTextLayout> layOut() const
+    {
+        auto layout = std::make_unique<QTextLayout>(body, font, Units::pointDevice());
+        layout->setTextOption(option);
+        layout->beginLayout();
+        qreal y = 0;
+        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+        }
+        layout->endLayout();
+        return layout;
     }
 
     static std::shared_ptr<Paragraph> make(const QString& text, const TextStyle& style, qreal width, Align align)
     {
         auto para = std::make_shared<Paragraph>();
         para->color = style.color;
-        QString body = text;
-        body.replace(QLatin1Char('\n'), QChar::LineSeparator);
-        para->layout = std::make_shared<QTextLayout>(body, fontFor(text, style), Units::pointDevice());
+        para->body = text;
+        para->body.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        para->font = fontFor(text, style);
+        para->width = qMax<qreal>(width, 1);
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         option.setUseDesignMetrics(true);
@@ -80,18 +103,12 @@ struct PageWriter::Paragraph {
             option.setAlignment(rtl ? Qt::AlignLeft : Qt::AlignRight);
             break;
         }
-        para->layout->setTextOption(option);
-        para->layout->setCacheEnabled(true);
-        para->layout->beginLayout();
-        qreal y = 0;
-        for (QTextLine line = para->layout->createLine(); line.isValid(); line = para->layout->createLine()) {
-            line.setLineWidth(qMax<qreal>(width, 1));
-            line.setPosition(QPointF(0, y));
-            para->tops << y;
-            para->heights << line.height();
-            y += line.height();
+        para->option = option;
+        const auto layout = para->layOut();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            para->tops << layout->lineAt(i).y();
+            para->heights << layout->lineAt(i).height();
         }
-        para->layout->endLayout();
         return para;
     }
 };
@@ -361,6 +378,8 @@ void PageWriter::table(const Table& t)
         tableHeader(t, widths, header, headerHeight);
 
     for (int r = 0; r < t.rows.size(); ++r) {
+        if (t.progress && r % 256 == 0 && !t.progress(r))
+            throw Cancelled();
         qreal rowHeight = firstHeight;
         const QList<std::shared_ptr<Paragraph>> cells = r == 0 ? pending : layRow(r, rowHeight);
         if (rowHeight > spaceLeft() && !fresh)

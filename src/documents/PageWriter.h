@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 class QTextLayout;
 
@@ -63,6 +64,17 @@ struct Table {
     std::function<TextStyle(int row, int column)> cellStyle;
     // A background for one body row (striped tables); none when unset or transparent.
     std::function<QColor(int row)> rowBackground;
+    // Asked every few hundred rows with the rows laid so far; false stops the
+    // document (PageWriter::table throws Cancelled).
+    std::function<bool(int rowsDone)> progress;
+};
+
+// A document given up through a table's progress callback.
+struct Cancelled : std::runtime_error {
+    Cancelled()
+        : std::runtime_error("cancelled")
+    {
+    }
 };
 
 // Lays blocks down the page from top to bottom and begins a new page when the

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -42,8 +43,10 @@ struct Heading {
     QDate today;                                           // invalid: the clock
 };
 
-// The report of rows already narrowed to the report type.
-Document build(const QList<ProductLedgerModel>& rows, const Heading& heading);
+// The report of rows already narrowed to the report type. progress is asked
+// every few hundred rows with the rows done; false gives up (doc::Cancelled).
+Document build(const QList<ProductLedgerModel>& rows, const Heading& heading,
+               std::function<bool(int rowsDone)> progress = {});
 
 // "product_ledger_<type>_<ms>.pdf"
 QString suggestedFileName(const QString& reportType, qint64 epochMs);

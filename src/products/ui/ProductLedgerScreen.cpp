@@ -3,6 +3,7 @@
 #include "i18n/I18n.h"
 #include "core/Log.h"
 #include "core/Registry.h"
+#include "documents/PageWriter.h"
 #include "documents/PdfFontHelper.h"
 #include "widgets/Icons.h"
 #include "products/ui/ProductLedgerReport.h"
@@ -17,6 +18,7 @@
 
 #include <QAbstractTableModel>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFrame>
@@ -26,6 +28,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStandardPaths>
@@ -35,9 +38,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace {
 
 const QString kDateFormat = QStringLiteral("MM-dd-yyyy");
+// Reports longer than this show their progress, with a cancel.
+constexpr int kReportProgressRows = 2000;
 const QColor kBlue(0x15, 0x65, 0xC0);
 const QColor kRed(0xC6, 0x28, 0x28);
 const QColor kGreen(0x2E, 0x7D, 0x32);
@@ -525,7 +532,22 @@ Printing::Outcome ProductLedgerScreen::printLedger()
         heading.rightToLeft = I18n::isRightToLeft();
         heading.shopName = Session::instance().shop().name;
         heading.logo = Session::instance().shop().logo;
-        const Document document = ProductLedgerReport::build(rows, heading);
+        // A long report shows how far it has got and can be given up.
+        std::unique_ptr<QProgressDialog> progress;
+        if (rows.size() > kReportProgressRows) {
+            progress = std::make_unique<QProgressDialog>(QStringLiteral("Preparing the report..."),
+                                                         QStringLiteral("Cancel"), 0, int(rows.size()), this);
+            progress->setWindowModality(Qt::WindowModal);
+            progress->setMinimumDuration(0);
+        }
+        const Document document = ProductLedgerReport::build(rows, heading, [&progress](int done) {
+            if (!progress)
+                return true;
+            progress->setValue(done);
+            QCoreApplication::processEvents();
+            return !progress->wasCanceled();
+        });
+        progress.reset();
 
         if (!Printing::installedPrinters().isEmpty()) {
             out = Printing::handOver(document, QStringLiteral("Product Ledger Report"), this);
@@ -542,6 +564,8 @@ Printing::Outcome ProductLedgerScreen::printLedger()
                 path += QStringLiteral(".pdf");
             out = Printing::saveTo(document, path);
         }
+    } catch (const doc::Cancelled&) {
+        return {Printing::Outcome::Kind::Cancelled, {}, {}};
     } catch (const std::exception& e) {
         out = {Printing::Outcome::Kind::Failed, {}, QString::fromUtf8(e.what())};
     }

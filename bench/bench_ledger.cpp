@@ -1,21 +1,25 @@
-// One stock movement written to a product ledger of 100,000 rows: addItem
-// (insert, re-read of that row, the list and its filter brought up to date)
-// beside the plain SQLite insert of the same row, and beside a reload of the
-// whole ledger (what each write cost before writes re-read only their rows);
-// and the ledger screen's date filter over the whole ledger.
-#include <QDateTime> // Constants.h uses QDate without including it
+// Stock movements written to a product ledger of 100,000 rows dated over a
+// year, each write timed on its own (the first after the ledger is read
+// included) with the event-loop turns that follow it, so its upload (to a
+// server that refuses the connection) is part of the time; beside the plain
+// SQLite insert of the same row. Also the reading of the whole ledger, the
+// ledger screen's 30-day filter, and the "full" report of every row: the time
+// to build its pages and write the PDF, and the peak resident memory.
+#include "ShopData.h"
 
-#include "core/Booking.h"
-#include "core/Log.h"
+#include "core/Constants.h"
 #include "core/OfflineDB.h"
-#include "core/Sql.h"
+#include "core/Session.h"
+#include "documents/PdfFontHelper.h"
+#include "products/ui/ProductLedgerReport.h"
 #include "products/ProductLedgerController.h"
+#include "sync/SyncUploader.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -23,28 +27,13 @@ namespace {
 constexpr int kRows = 100000;
 constexpr int kWrites = 20;
 
-void seed()
-{
-    Booking booking;
-    sql::Prepared insert(QStringLiteral(
-        "INSERT INTO product_ledger (sno, invoice_no, item_code, sync_status, is_deleted, updated_at, server_id, "
-        "available_quantity, purchase_quantity, margin, purchase_return, sale_quantity, sale_return, "
-        "remaining_quantity, description, date, time, branchId) "
-        "VALUES (?,?,?,'synced',0,'2025-01-01T00:00:00Z',?,?,?,?,?,?,?,?,?,?,?,1)"));
-    for (int i = 0; i < kRows; ++i) {
-        insert.exec({qint64(1733011200123000000LL + i), qint64(i), qint64(8900000 + i % 5000),
-                     QString(QStringLiteral("srv_") + QString::number(i)), 10.0, 0.0, 2.0, 0.0, 1.0, 0.0, 9.0,
-                     QString(QStringLiteral("Sale of item ") + QString::number(i)), QStringLiteral("03-07-2025"),
-                     QStringLiteral("10:00:00")});
-    }
-    booking.commit();
-}
+using ShopData::ms;
 
 ProductLedgerModel movement(qint64 sno)
 {
     ProductLedgerModel m;
     m.sno = sno;
-    m.item_code = 8900001;
+    m.item_code = ShopData::itemCode(1);
     m.sale_quantity = 1;
     m.description = QStringLiteral("Sale");
     m.branchId = 1;
@@ -55,23 +44,41 @@ ProductLedgerModel movement(qint64 sno)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    qputenv("QT_LOGGING_RULES", "*.debug=false");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    qputenv("DIRUDIREVU_SERVER_SCHEME", "http");
+    qputenv("DIRUDIREVU_SERVER_HOST", "127.0.0.1");
+    qputenv("DIRUDIREVU_SERVER_PORT", "1"); // nothing listens: each upload fails at once
+    Constants::reload();
     QTemporaryDir dir;
     QDir::setCurrent(dir.path());
     OfflineDB::init();
-    seed();
+    ShopData::insertLedger(ShopData::ledger(kRows, 5000));
+    SessionUser user;
+    user.id = 1;
+    user.branchId = 1;
+    Session::instance().setCurrent(user);
 
     ProductLedgerController ledger;
     QElapsedTimer t;
     t.start();
     ledger.fetchItems();
-    const double reloadMs = double(t.nsecsElapsed()) / 1e6;
+    const double readMs = ms(t);
 
-    t.restart();
-    for (int i = 0; i < kWrites; ++i)
+    // Each write, then the event loop until its upload has ended.
+    QList<double> writes;
+    for (int i = 0; i < kWrites; ++i) {
+        bool uploaded = false;
+        auto c = QObject::connect(&ledger.uploader(), &SyncUploader::finished, [&] { uploaded = true; });
+        t.restart();
         ledger.addItem(movement(i + 1));
-    const double addMs = double(t.nsecsElapsed()) / 1e6 / kWrites;
+        while (!uploaded && t.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+        writes << ms(t);
+        QObject::disconnect(c);
+    }
 
     sql::Prepared plain(QStringLiteral("INSERT INTO product_ledger (sno, item_code, sync_status, description, "
                                        "sale_quantity, updated_at, date, time, branchId) "
@@ -79,20 +86,46 @@ int main(int argc, char** argv)
     t.restart();
     for (int i = 0; i < kWrites; ++i)
         plain.exec({qint64(kWrites + i + 1), QStringLiteral("2025-01-01T00:00:00Z")});
-    const double plainMs = double(t.nsecsElapsed()) / 1e6 / kWrites;
+    const double plainMs = ms(t) / kWrites;
 
-    // The ledger screen's default filter (the last 30 days, any item), which
-    // every later write re-applies.
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = QDateTime(QDate(2025, 12, 31), QTime(12, 0));
     ledger.filterByDateRange(now.addDays(-30), now);
     t.restart();
     ledger.filterItems();
-    const double dateFilterMs = double(t.nsecsElapsed()) / 1e6;
+    const double dateFilterMs = ms(t);
 
-    std::printf("ledger of %d rows\n", kRows);
-    std::printf("addItem:             %8.2f ms per write (%.1fx the plain insert of %.2f ms)\n", addMs,
-                addMs / plainMs, plainMs);
-    std::printf("whole-ledger reload: %8.2f ms (%.1fx addItem)\n", reloadMs, reloadMs / addMs);
-    std::printf("30-day filter:       %8.2f ms (%.1f%% of the reload)\n", dateFilterMs, 100 * dateFilterMs / reloadMs);
+    // The "full" report of every row, as the ledger screen prints it.
+    PdfFontHelper::init();
+    const long before = ShopData::rssKb();
+    ShopData::resetPeak();
+    int progressCalls = 0;
+    t.restart();
+    const Document report = ProductLedgerReport::build(ProductLedgerReport::narrow(ledger.items(), "overall"),
+                                                       ProductLedgerReport::Heading(), [&](int) {
+                                                           ++progressCalls;
+                                                           return true;
+                                                       });
+    const double buildMs = ms(t);
+    const long built = ShopData::rssKb();
+    t.restart();
+    QString why;
+    const bool written = report.writePdf(dir.filePath(QStringLiteral("report.pdf")), &why);
+    const double writeMs = ms(t);
+
+    std::printf("ledger of %d rows over a year; plain insert of one row %.2f ms\n", kRows, plainMs);
+    std::printf("each write with its upload turn (ms):");
+    for (double w : writes)
+        std::printf(" %.1f", w);
+    QList<double> sorted = writes;
+    std::sort(sorted.begin(), sorted.end());
+    std::printf("\nfirst write %.1f ms (%.1fx), median %.1f ms (%.1fx), slowest %.1f ms\n", writes.first(),
+                writes.first() / plainMs, sorted.at(sorted.size() / 2), sorted.at(sorted.size() / 2) / plainMs,
+                sorted.last());
+    std::printf("reading the whole ledger: %.1f ms; 30-day filter: %.1f ms (%d rows)\n", readMs, dateFilterMs,
+                int(ledger.filteredItems().size()));
+    std::printf("full report: %d pages built in %.0f ms (%d progress calls), PDF %s in %.0f ms; resident %.0f MB "
+                "before, %.0f MB built, peak %.0f MB\n",
+                report.pageCount(), buildMs, progressCalls, written ? "written" : qPrintable(why), writeMs,
+                before / 1024.0, built / 1024.0, ShopData::rssKb("VmHWM") / 1024.0);
     return 0;
 }

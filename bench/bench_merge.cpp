@@ -1,85 +1,94 @@
-// Merge throughput of a 100,000-row download against the plain SQLite work of
-// inserting the same rows in one transaction. Prints both times and the ratio.
-#include "core/Lenient.h"
+// Merge throughput of 100,000 downloaded products and 100,000 ledger rows with
+// the entities' own merge plans, against the plain SQLite work of inserting the
+// same rows in one transaction: into empty tables, again with every row present
+// and newer on the server (the update path), and in batches between event-loop
+// turns as the downloads run (with the longest batch, the window's longest wait).
+#include "ShopData.h"
+
 #include "core/OfflineDB.h"
-#include "core/Sql.h"
+#include "products/ProductLedgerController.h"
+#include "products/ProductsController.h"
 #include "sync/RowMerger.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cstdio>
 
 namespace {
 
-QJsonArray makeRows(int n)
-{
-    QJsonArray rows;
-    for (int i = 0; i < n; ++i) {
-        QJsonObject o;
-        o["id"] = qint64(1733011200123000000LL + i);
-        o["server_id"] = QString(QStringLiteral("1733011200123_local_") + QString::number(i));
-        o["item_code"] = 100000 + i;
-        o["item_name"] = QString(QStringLiteral("Product ") + QString::number(i));
-        o["p_price"] = 10.5;
-        o["s_price"] = 12.75;
-        o["quantity"] = 40;
-        o["branchId"] = 1;
-        o["updated_at"] = QStringLiteral("2026-01-01T10:00:00.000Z");
-        rows.append(o);
-    }
-    return rows;
-}
+using ShopData::ms;
 
-sql::Row toRow(const QJsonObject& o)
-{
-    sql::Row r;
-    r["id"] = Lenient::fromJson(o["id"]);
-    r["item_code"] = Lenient::fromJson(o["item_code"]);
-    r["item_name"] = o["item_name"].toString();
-    r["p_price"] = o["p_price"].toDouble();
-    r["s_price"] = o["s_price"].toDouble();
-    r["quantity"] = o["quantity"].toDouble();
-    r["branchId"] = Lenient::fromJson(o["branchId"]);
-    r["updated_at"] = o["updated_at"].toString();
-    return r;
-}
+struct Timed {
+    double ms = 0;
+    double longestBatchMs = 0;
+    MergeStats stats;
+};
 
-double plainInsert(const QJsonArray& rows)
+Timed merged(const MergePlan& plan, const QJsonArray& rows)
 {
+    Timed out;
     QElapsedTimer t;
     t.start();
-    sql::exec("BEGIN");
-    sql::Prepared ins("INSERT INTO products (id, server_id, item_code, item_name, p_price, s_price, quantity, branchId, "
-                      "updated_at, sync_status) VALUES (?,?,?,?,?,?,?,?,?, 'synced')");
-    for (const QJsonValue& v : rows) {
-        const QJsonObject o = v.toObject();
-        ins.exec({Lenient::fromJson(o["id"]), o["server_id"].toString(), Lenient::fromJson(o["item_code"]),
-                  o["item_name"].toString(), o["p_price"].toDouble(), o["s_price"].toDouble(), o["quantity"].toDouble(),
-                  Lenient::fromJson(o["branchId"]), o["updated_at"].toString()});
-    }
-    sql::exec("COMMIT");
-    return t.nsecsElapsed() / 1e6;
+    out.stats = RowMerger::merge(plan, rows);
+    out.ms = ms(t);
+    return out;
 }
 
-double mergeInto(const QJsonArray& rows)
+Timed batched(const MergePlan& plan, const QJsonArray& rows)
 {
-    MergePlan plan;
-    plan.name = QStringLiteral("products");
-    plan.table = QStringLiteral("products");
-    plan.rule = MergePlan::Rule::NewerWins;
-    plan.toRow = toRow;
+    Timed out;
+    QElapsedTimer t;
+    QElapsedTimer batch;
+    t.start();
+    batch.start();
+    bool done = false;
+    QObject context;
+    RowMerger::mergeInBatches(
+        plan, rows, &context,
+        [&](const QList<qint64>&) {
+            out.longestBatchMs = std::max(out.longestBatchMs, ms(batch));
+        },
+        [&](const MergeStats& s) {
+            out.stats = s;
+            done = true;
+        });
+    while (!done) {
+        batch.restart();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+    out.ms = ms(t);
+    return out;
+}
+
+void print(const char* what, const Timed& r, double plain)
+{
+    std::printf("%-44s %9.1f ms  %5.2fx the insert  (%d new, %d updated, %d kept)", what, r.ms, r.ms / plain,
+                r.stats.inserted, r.stats.updated, r.stats.skippedOlder + r.stats.skippedPending);
+    if (r.longestBatchMs > 0)
+        std::printf("  longest batch %.1f ms", r.longestBatchMs);
+    std::printf("\n");
+}
+
+void entity(const char* name, const MergePlan& plan, const QString& table, const QJsonArray& rows,
+            const QJsonArray& newer, const std::function<void(const QJsonArray&)>& insert)
+{
+    sql::exec(QStringLiteral("DELETE FROM ") + table);
     QElapsedTimer t;
     t.start();
-    const MergeStats s = RowMerger::merge(plan, rows);
-    const double ms = t.nsecsElapsed() / 1e6;
-    if (s.inserted + s.updated + s.skippedOlder != rows.size())
-        std::printf("unexpected merge stats\n");
-    return ms;
+    insert(rows);
+    const double plain = ms(t);
+    sql::exec(QStringLiteral("DELETE FROM ") + table);
+
+    std::printf("\n%s: %lld rows; plain insert in one transaction %.1f ms\n", name, qint64(rows.size()), plain);
+    print("merge into an empty table", merged(plan, rows), plain);
+    print("merge, every row present and newer", merged(plan, newer), plain);
+    print("merge, every row present and the same", merged(plan, newer), plain);
+    sql::exec(QStringLiteral("DELETE FROM ") + table);
+    print("batched merge into an empty table", batched(plan, rows), plain);
+    print("batched merge, every row present and newer", batched(plan, newer), plain);
 }
 
 } // namespace
@@ -87,20 +96,15 @@ double mergeInto(const QJsonArray& rows)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     const int n = argc > 1 ? std::atoi(argv[1]) : 100000;
     QTemporaryDir dir;
     QDir::setCurrent(dir.path());
     OfflineDB::init();
-    const QJsonArray rows = makeRows(n);
 
-    const double plain = plainInsert(rows);
-    sql::exec("DELETE FROM products");
-    const double mergedNew = mergeInto(rows);
-    const double mergedAgain = mergeInto(rows); // every row present: lookups and skips
-
-    std::printf("rows: %d\n", n);
-    std::printf("plain insert in one transaction: %.1f ms\n", plain);
-    std::printf("merge into an empty table:       %.1f ms  (ratio %.2f)\n", mergedNew, mergedNew / plain);
-    std::printf("merge of rows already present:   %.1f ms  (ratio %.2f)\n", mergedAgain, mergedAgain / plain);
+    entity("products", ProductsController::mergePlan(), QStringLiteral("products"), ShopData::products(n),
+           ShopData::products(n, 1), ShopData::insertProducts);
+    entity("product ledger", ProductLedgerController::mergePlan(), QStringLiteral("product_ledger"),
+           ShopData::ledger(n, n), ShopData::ledger(n, n, 1), ShopData::insertLedger);
     return 0;
 }

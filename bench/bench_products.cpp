@@ -1,7 +1,9 @@
 // The catalogue at 100,000 products: the pull of the whole catalogue (served by a
-// local HTTP stand-in), the till's look-up of a scanned item code, and
-// filteredProducts for a short search text, each beside the plain SQLite work
-// it needs, and the resident memory of the controller with the catalogue loaded.
+// local HTTP stand-in), the till's look-up of a scanned item code (beside the
+// indexed SQL look-up), filteredProducts for a short search text and the empty
+// search the screen opens with, each beside the plain SQLite work it needs, and
+// the resident memory of the catalogue as the application holds it (controller
+// and the screen's model, the allocator left as it is).
 #include <QDateTime> // Constants.h uses QDate without including it
 
 #include "core/Constants.h"
@@ -10,6 +12,7 @@
 #include "core/Session.h"
 #include "core/Sql.h"
 #include "products/ProductsController.h"
+#include "products/ui/ProductTableModel.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -192,18 +195,18 @@ int main(int argc, char** argv)
     Constants::reload();
     std::printf("products: %d (reply body %.1f MB)\n\n", n, body.size() / 1e6);
 
-    // Resident memory of the controller with the whole catalogue loaded.
+    // Resident memory of the controller and the screen's model with the whole catalogue.
     const double plainNew = plainPull(body, false);
-    malloc_trim(0);
+    malloc_trim(0); // the plain pull's garbage is not the catalogue's
     const long before = rssKb();
     auto* pc = new ProductsController();
     QElapsedTimer t;
     t.start();
     pc->fetchProducts();
     const double load = ms(t);
-    const double plainLoad = plainRead();
-    malloc_trim(0); // what stays is the controller's
+    auto* model = new ProductTableModel(pc);
     const long after = rssKb();
+    const double plainLoad = plainRead();
 
     // The pull: GET, parse, merge, reload of the list.
     sql::exec("DELETE FROM products");
@@ -254,18 +257,32 @@ int main(int argc, char** argv)
     }
     const double plainFilter = ms(t) / rounds;
 
+    // The empty search the screen opens with, through its model.
+    t.start();
+    for (int i = 0; i < rounds; ++i) {
+        pc->setSearchText(i % 2 ? search : QString());
+        model->refresh();
+    }
+    pc->setSearchText(QString());
+    t.start();
+    for (int i = 0; i < rounds; ++i)
+        model->refresh();
+    const double emptySearch = ms(t) / rounds;
+
     std::printf("%-46s %10s %10s %8s\n", "", "ours", "plain", "ratio");
     std::printf("%-46s %8.1f ms %8.1f ms %8.2f\n", "pull, empty table (GET+parse+merge+list)", pullNew, plainNew,
                 pullNew / plainNew);
     std::printf("%-46s %8.1f ms %8.1f ms %8.2f\n", "pull, every row present (replaced)", pullAgain, plainAgain,
                 pullAgain / plainAgain);
-    std::printf("%-46s %8.3f us %8.1f us %8.5f\n", "look-up of a scanned item code", lookupUs, plainLookupUs,
+    std::printf("%-46s %8.3f us %8.1f us %8.5f\n", "look-up of a scanned item code (vs indexed SQL)", lookupUs, plainLookupUs,
                 lookupUs / plainLookupUs);
     std::printf("%-46s %8.1f ms %8.1f ms %8.2f   (%d matches; plain %d)\n", "filteredProducts(\"tea\")", filter,
                 plainFilter, filter / plainFilter, matches, plainMatches);
     std::printf("%-46s %8.1f ms %8.1f ms %8.2f\n", "fetchProducts (the whole list from the table)", load,
                 plainLoad, load / plainLoad);
-    std::printf("\nresident memory of the loaded controller: %.1f MB (VmRSS %ld -> %ld kB, %.0f bytes a product)\n",
+    std::printf("%-46s %8.1f ms %8.1f ms %8.2f   (%d rows)\n", "empty search through the screen's model", emptySearch,
+                1000.0 / 60, emptySearch * 60 / 1000.0, model->rowCount());
+    std::printf("\nresident memory of the catalogue as held (controller and model): %.1f MB (VmRSS %ld -> %ld kB, %.0f bytes a product)\n",
                 (after - before) / 1024.0, before, after, (after - before) * 1024.0 / n);
     std::printf("(found %d)\n", found);
     return 0;

@@ -1,0 +1,335 @@
+// A year of a busy shop: 100,000 products and 100,000 ledger rows. Each figure
+// is printed beside the plain work in the same run, with the ratio:
+//   start to the login window          against a bare Qt window (separate processes)
+//   a 20-line sale's stock postings    against the same rows written with plain SQLite
+//   opening the products screen, a broad search keystroke   against one frame (16.7 ms)
+//   resident memory at the dashboard   against the catalogue's raw size
+//   merge of the downloaded products and ledger rows   against a plain insert in one transaction
+//   the window's longest stall while both download     against one frame
+// Runs headless unless QT_QPA_PLATFORM says otherwise (Xvfb: QT_QPA_PLATFORM=xcb).
+#include "ShopData.h"
+
+#include "app/Startup.h"
+#include "core/Constants.h"
+#include "core/OfflineDB.h"
+#include "core/Registry.h"
+#include "core/Session.h"
+#include "products/ProductLedgerController.h"
+#include "products/ProductsController.h"
+#include "products/ui/ProductsScreen.h"
+#include "widgets/Navigation.h"
+#include "shell/Vendaro.h"
+#include "sync/RowMerger.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr int kProducts = 100000;
+constexpr int kLedger = 100000;
+constexpr double kFrameMs = 1000.0 / 60.0;
+
+QElapsedTimer g_sinceMain;
+
+using ShopData::ms;
+
+void settle(int rounds = 3)
+{
+    for (int i = 0; i < rounds; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+void waitShown(QWidget* w)
+{
+    QElapsedTimer t;
+    t.start();
+    while ((!w->windowHandle() || !w->windowHandle()->isExposed()) && t.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    settle(1);
+}
+
+void pointAtServer(quint16 port)
+{
+    qputenv("DIRUDIREVU_SERVER_SCHEME", "http");
+    qputenv("DIRUDIREVU_SERVER_HOST", "127.0.0.1");
+    qputenv("DIRUDIREVU_SERVER_PORT", QByteArray::number(port));
+    Constants::reload();
+}
+
+void signIn()
+{
+    SessionUser user;
+    user.id = 1;
+    user.branchId = 1;
+    user.role = QStringLiteral("admin");
+    Session::instance().setCurrent(user);
+}
+
+// ---- child processes -------------------------------------------------------
+
+int childBare()
+{
+    QWidget w;
+    w.resize(1280, 800);
+    w.show();
+    waitShown(&w);
+    std::printf("%.2f %ld\n", ms(g_sinceMain), ShopData::rssKb());
+    return 0;
+}
+
+int childStart()
+{
+    Vendaro* window = Startup::run();
+    waitShown(window);
+    const double shown = ms(g_sinceMain);
+    // Signed in, at the dashboard, after its start-up work has run.
+    signIn();
+    Navigation::setRoot(Navigation::Route::Dashboard);
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 1500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    std::printf("%.2f %ld\n", shown, ShopData::rssKb());
+    return 0;
+}
+
+QList<double> runChild(const QString& mode, const QString& dir)
+{
+    QProcess p;
+    p.setProgram(QCoreApplication::applicationFilePath());
+    p.setArguments({mode, dir});
+    p.start();
+    p.waitForFinished(120000);
+    QList<double> out;
+    for (const QByteArray& part : p.readAllStandardOutput().trimmed().split(' '))
+        out << part.toDouble();
+    return out.size() == 2 ? out : QList<double>{-1, -1};
+}
+
+double median(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? 0 : v.at(v.size() / 2);
+}
+
+// ---- in-process measures ---------------------------------------------------
+
+ProductLedgerModel saleRow(int line, int sale)
+{
+    ProductLedgerModel m;
+    m.sno = 1800000000000000000LL + sale * 100 + line;
+    m.invoice_no = 900000 + sale;
+    m.item_code = ShopData::itemCode(line * 997);
+    m.sale_quantity = 1;
+    m.available_quantity = 10;
+    m.remaining_quantity = 9;
+    m.description = QStringLiteral("Sold 1.00 to Walk-in Customer");
+    m.branchId = 1;
+    return m;
+}
+
+// Median of several 20-line sales booked through the controllers (with the
+// event-loop turn that follows), and of the same writes in plain SQLite.
+std::pair<double, double> salePostings(ProductsController& pc, ProductLedgerController& lc)
+{
+    QList<double> ours, plain;
+    for (int sale = 0; sale < 9; ++sale) {
+        QElapsedTimer t;
+        t.start();
+        const bool ok = Booking::run([&](QString& why) {
+            for (int line = 0; line < 20; ++line) {
+                if (!pc.decreaseProductQty(ShopData::productId(line * 997), 1, &why)
+                    || !lc.addItem(saleRow(line, sale), &why))
+                    return false;
+            }
+            return true;
+        });
+        settle(1);
+        ours << ms(t);
+        if (!ok)
+            std::printf("sale failed\n");
+
+        t.restart();
+        Booking booking;
+        sql::Prepared stock(QStringLiteral("UPDATE products SET quantity = COALESCE(quantity, 0) - ?, "
+                                           "sync_status = 'pending', updated_at = ? WHERE id = ?"));
+        sql::Prepared row(QStringLiteral("INSERT INTO product_ledger (sno, invoice_no, item_code, sync_status, "
+                                         "is_deleted, updated_at, sale_quantity, description, date, time, branchId) "
+                                         "VALUES (?,?,?,'pending',0,?,1,'Sold','03-07-2025','10:00:00',1)"));
+        for (int line = 0; line < 20; ++line) {
+            stock.exec({1.0, QStringLiteral("2026-01-01T00:00:00Z"), ShopData::productId(line * 997)});
+            row.exec({1900000000000000000LL + sale * 100 + line, 900000 + sale, ShopData::itemCode(line * 997),
+                      QStringLiteral("2026-01-01T00:00:00Z")});
+        }
+        booking.commit();
+        plain << ms(t);
+    }
+    return {median(ours), median(plain)};
+}
+
+// Runs fn with a 1 ms timer ticking; the longest gap between ticks until done.
+double longestStall(const std::function<void(std::function<void()>)>& fn, double* totalMs)
+{
+    QElapsedTimer since;
+    double longest = 0;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longest = std::max(longest, ms(since));
+        since.restart();
+    });
+    bool done = false;
+    QElapsedTimer total;
+    total.start();
+    since.start();
+    tick.start();
+    fn([&done] { done = true; });
+    while (!done && total.elapsed() < 300000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    *totalMs = ms(total);
+    return longest;
+}
+
+double batchedMerge(const MergePlan& plan, const QJsonArray& rows)
+{
+    QElapsedTimer t;
+    t.start();
+    bool done = false;
+    QObject context;
+    RowMerger::mergeInBatches(plan, rows, &context, {}, [&done](const MergeStats&) { done = true; });
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return ms(t);
+}
+
+void row(const char* what, double ours, double plain, const char* unit, const char* aim)
+{
+    std::printf("%-52s %9.1f %s %9.1f %s %7.2fx   %s\n", what, ours, unit, plain, unit, ours / plain, aim);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    g_sinceMain.start();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_LOGGING_RULES", "*.debug=false;qt.qpa.*=false");
+    QApplication app(argc, argv);
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    const QStringList args = app.arguments();
+    if (args.size() >= 3) {
+        QDir::setCurrent(args.at(2));
+        pointAtServer(1); // nothing listens: the start-up transfers fail at once
+        return args.at(1) == QLatin1String("--bare") ? childBare() : childStart();
+    }
+
+    QTemporaryDir dir;
+    QDir::setCurrent(dir.path());
+    std::printf("building the shop: %d products, %d ledger rows ...\n", kProducts, kLedger);
+    OfflineDB::init();
+    const QJsonArray products = ShopData::products(kProducts);
+    const QJsonArray ledger = ShopData::ledger(kLedger, kProducts);
+    QElapsedTimer t;
+    t.start();
+    ShopData::insertProducts(products);
+    const double plainProducts = ms(t);
+    t.restart();
+    ShopData::insertLedger(ledger);
+    const double plainLedger = ms(t);
+    const double catalogueMb = ShopData::rawMb(QStringLiteral("products"));
+
+    // Start-up, each in a process of its own.
+    QList<double> bare, start, bareRss, dashRss;
+    for (int i = 0; i < 3; ++i) {
+        const QList<double> b = runChild(QStringLiteral("--bare"), dir.path());
+        const QList<double> s = runChild(QStringLiteral("--start"), dir.path());
+        bare << b.at(0);
+        bareRss << b.at(1);
+        start << s.at(0);
+        dashRss << s.at(1);
+    }
+
+    // The shop at work: the screens over the registered controllers.
+    ShopData::ReplyServer replies({{"/products/by-branchId/", ShopData::envelope(ShopData::products(kProducts, 1))},
+                                   {"/product-ledger/by-branch/", ShopData::envelope(ShopData::ledger(kLedger, kProducts, 1))}});
+    pointAtServer(replies.port());
+    signIn();
+    auto* lc = new ProductLedgerController();
+    auto* pc = new ProductsController();
+    Registry::put(lc);
+    Registry::put(pc);
+    settle(5);
+
+    Vendaro window;
+    window.show();
+    waitShown(&window);
+    t.restart();
+    auto* screen = new ProductsScreen();
+    window.setRootPage(screen);
+    settle(2);
+    const double openCold = ms(t); // the catalogue is read here, at its first use
+    t.restart();
+    window.setRootPage(new ProductsScreen());
+    settle(2);
+    const double openWarm = ms(t);
+    auto* search = window.currentPage()->findChild<QLineEdit*>(QStringLiteral("searchField"));
+    t.restart();
+    search->setText(QStringLiteral("a"));
+    settle(2);
+    const double broadKey = ms(t);
+    t.restart();
+    search->setText(QString());
+    settle(2);
+    const double emptySearch = ms(t);
+
+    const auto [sale, plainSale] = salePostings(*pc, *lc);
+
+    // Both downloads at once, every row already present (the update path),
+    // with the products screen showing.
+    double downloadMs = 0;
+    const double stall = longestStall(
+        [&](std::function<void()> done) {
+            auto left = std::make_shared<int>(2);
+            const auto one = [left, done](bool, const QString&) {
+                if (--*left == 0)
+                    done();
+            };
+            pc->pullProductsFromServer(one);
+            lc->syncProductLedgersWithServer(one);
+        },
+        &downloadMs);
+
+    // The merges alone into empty tables, with the entities' own plans.
+    sql::exec("DELETE FROM products");
+    sql::exec("DELETE FROM product_ledger");
+    const double mergeProducts = batchedMerge(ProductsController::mergePlan(), products);
+    const double mergeLedger = batchedMerge(ProductLedgerController::mergePlan(), ledger);
+
+    std::printf("\n%-52s %12s %12s %8s   %s\n", "", "ours", "plain", "ratio", "aim");
+    row("start to the login window (vs a bare Qt window)", median(start), median(bare), "ms", "within 3x");
+    row("a 20-line sale's stock postings (vs plain SQLite)", sale, plainSale, "ms", "within 3x");
+    row("opening the products screen, first (vs one frame)", openCold, kFrameMs, "ms", "under 50 ms");
+    row("opening the products screen again (vs one frame)", openWarm, kFrameMs, "ms", "under 50 ms");
+    row("search keystroke \"a\", most rows match (vs one frame)", broadKey, kFrameMs, "ms", "under 50 ms");
+    row("emptying the search (vs one frame)", emptySearch, kFrameMs, "ms", "under 50 ms");
+    const double dashMb = (median(dashRss) - median(bareRss)) / 1024.0;
+    row("resident memory at the dashboard over a bare window", dashMb, catalogueMb, "MB", "under 2x");
+    row("merge of 100,000 products, empty table (vs insert)", mergeProducts, plainProducts, "ms", "at most 2x");
+    row("merge of 100,000 ledger rows, empty table (vs insert)", mergeLedger, plainLedger, "ms", "at most 2x");
+    row("longest window stall while both download (vs a frame)", stall, kFrameMs, "ms", "under 100 ms");
+    std::printf("(the two downloads, every row updated, took %.0f ms; resident at the dashboard %.0f MB, "
+                "bare window %.0f MB)\n",
+                downloadMs, median(dashRss) / 1024.0, median(bareRss) / 1024.0);
+    return 0;
+}

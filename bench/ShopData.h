@@ -16,6 +16,8 @@
 #include <QTcpSocket>
 #include <QThread>
 
+#include <functional>
+
 namespace ShopData {
 
 inline const char* const kWords[] = {"Basmati Rice", "Green Tea", "Sugar", "Cooking Oil", "Lentils", "Soap",
@@ -103,41 +105,47 @@ inline QByteArray envelope(const QJsonArray& data)
 }
 
 // The plain SQLite work: every row written with its columns in one transaction.
-inline void insertProducts(const QJsonArray& rows)
+inline void insertAll(const QString& statement, const QJsonArray& rows,
+                      const std::function<QVariantList(const QJsonObject&)>& values)
 {
     Booking booking;
-    sql::Prepared ins(QStringLiteral(
-        "INSERT INTO products (id, item_code, item_name, category, manufacture, brand, p_price, s_price, margin, "
-        "quantity, low_quantity_threshold, unit, date, branchId, server_id, is_deleted, sync_status, updated_at) "
-        "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,0,'synced',?)"));
-    for (const QJsonValue& v : rows) {
-        const QJsonObject o = v.toObject();
-        ins.exec({o["id"].toInteger(), o["item_code"].toInteger(), o["item_name"].toString(), o["category"].toString(),
-                  o["manufacture"].toString(), o["brand"].toString(), o["p_price"].toDouble(), o["s_price"].toDouble(),
-                  o["margin"].toDouble(), o["quantity"].toDouble(), o["low_quantity_threshold"].toDouble(),
-                  o["unit"].toString(), o["date"].toString(), o["branchId"].toInteger(), o["server_id"].toString(),
-                  o["updated_at"].toString()});
-    }
+    sql::Prepared ins(statement);
+    for (const QJsonValue& v : rows)
+        ins.exec(values(v.toObject()));
     booking.commit();
+}
+
+inline void insertProducts(const QJsonArray& rows)
+{
+    insertAll(QStringLiteral("INSERT INTO products (id, item_code, item_name, category, manufacture, brand, p_price, "
+                             "s_price, margin, quantity, low_quantity_threshold, unit, date, branchId, server_id, "
+                             "is_deleted, sync_status, updated_at) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,0,'synced',?)"),
+              rows, [](const QJsonObject& o) {
+                  return QVariantList{o["id"].toInteger(), o["item_code"].toInteger(), o["item_name"].toString(),
+                                      o["category"].toString(), o["manufacture"].toString(), o["brand"].toString(),
+                                      o["p_price"].toDouble(), o["s_price"].toDouble(), o["margin"].toDouble(),
+                                      o["quantity"].toDouble(), o["low_quantity_threshold"].toDouble(),
+                                      o["unit"].toString(), o["date"].toString(), o["branchId"].toInteger(),
+                                      o["server_id"].toString(), o["updated_at"].toString()};
+              });
 }
 
 inline void insertLedger(const QJsonArray& rows)
 {
-    Booking booking;
-    sql::Prepared ins(QStringLiteral(
-        "INSERT INTO product_ledger (sno, invoice_no, item_code, sync_status, is_deleted, updated_at, server_id, "
-        "available_quantity, purchase_quantity, margin, purchase_return, sale_quantity, sale_return, "
-        "remaining_quantity, description, date, time, branchId) VALUES (?,?,?,'synced',0,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
-    for (const QJsonValue& v : rows) {
-        const QJsonObject o = v.toObject();
-        ins.exec({o["sno"].toString().toLongLong(), o["invoice_no"].toString().toLongLong(),
-                  o["item_code"].toString().toLongLong(), o["updated_at"].toString(), o["server_id"].toString(),
-                  o["available_quantity"].toDouble(), o["purchase_quantity"].toDouble(), o["margin"].toDouble(),
-                  o["purchase_return"].toDouble(), o["sale_quantity"].toDouble(), o["sale_return"].toDouble(),
-                  o["remaining_quantity"].toDouble(), o["description"].toString(), o["date"].toString(),
-                  o["time"].toString(), o["branchId"].toString().toLongLong()});
-    }
-    booking.commit();
+    insertAll(QStringLiteral("INSERT INTO product_ledger (sno, invoice_no, item_code, sync_status, is_deleted, "
+                             "updated_at, server_id, available_quantity, purchase_quantity, margin, purchase_return, "
+                             "sale_quantity, sale_return, remaining_quantity, description, date, time, branchId) "
+                             "VALUES (?,?,?,'synced',0,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+              rows, [](const QJsonObject& o) {
+                  return QVariantList{o["sno"].toString().toLongLong(), o["invoice_no"].toString().toLongLong(),
+                                      o["item_code"].toString().toLongLong(), o["updated_at"].toString(),
+                                      o["server_id"].toString(), o["available_quantity"].toDouble(),
+                                      o["purchase_quantity"].toDouble(), o["margin"].toDouble(),
+                                      o["purchase_return"].toDouble(), o["sale_quantity"].toDouble(),
+                                      o["sale_return"].toDouble(), o["remaining_quantity"].toDouble(),
+                                      o["description"].toString(), o["date"].toString(), o["time"].toString(),
+                                      o["branchId"].toString().toLongLong()};
+              });
 }
 
 // The bytes of every value of a table: what its rows are without any overhead.

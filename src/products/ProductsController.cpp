@@ -244,28 +244,22 @@ void ProductsController::refreshIds(const QSet<qint64>& ids)
 {
     if (!m_loaded)
         return;
+    QList<qint64> rowids;
     try {
-        QList<Read> rows;
         for (qint64 id : ids) {
-            rows += readRows(QStringLiteral("SELECT rowid, ") + ProductsModel::columnList()
-                                 + QStringLiteral(" FROM products WHERE id = ?"),
-                             {id});
+            for (const sql::Row& r : sql::query(QStringLiteral("SELECT rowid FROM products WHERE id = ?"), {id}))
+                rowids << r.value(QStringLiteral("rowid")).toLongLong();
             // A row inserted by a booking that then rolled back is gone.
             const int pos = m_idIndex.value(id, -1);
-            if (pos >= 0) {
-                const qint64 rowid = m_rowids[size_t(pos)];
-                if (std::none_of(rows.cbegin(), rows.cend(), [rowid](const Read& r) { return r.rowid == rowid; })) {
-                    ProductsModel gone = m_products.at(pos);
-                    gone.is_deleted = 1;
-                    rows.append({rowid, gone});
-                }
-            }
+            if (pos >= 0 && !rowids.contains(m_rowids[size_t(pos)]))
+                rowids << m_rowids[size_t(pos)];
         }
-        apply(rows);
     } catch (const std::exception& e) {
         dlog(QStringLiteral("❌ Error refreshing products: ") + sql::describe(e));
         fetchProducts();
+        return;
     }
+    refreshRowids(rowids);
 }
 
 void ProductsController::touched(qint64 id)
@@ -549,9 +543,11 @@ void ProductsController::refreshRowids(const QList<qint64>& rowids)
     try {
         sql::Prepared read(QStringLiteral("SELECT rowid, ") + ProductsModel::columnList()
                            + QStringLiteral(" FROM products WHERE rowid = ?"));
+        QList<qint64> ordered = rowids; // in table order, new rows append
+        std::sort(ordered.begin(), ordered.end());
         QList<Read> rows;
-        rows.reserve(rowids.size());
-        for (qint64 rowid : rowids) {
+        rows.reserve(ordered.size());
+        for (qint64 rowid : std::as_const(ordered)) {
             const QList<sql::Row> found = read.query({rowid});
             if (!found.isEmpty()) {
                 rows.append({rowid, ProductsModel::fromMap(found.first())});

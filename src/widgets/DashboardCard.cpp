@@ -1,5 +1,7 @@
 #include "widgets/DashboardCard.h"
 
+#include "i18n/I18n.h"
+
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -70,7 +72,7 @@ QWidget* buildTransactionsFooter(QWidget* context, int count)
         l->setStyleSheet(QStringLiteral("background:rgba(0,0,0,26); border:none;"));
         return l;
     };
-    auto* text = new QLabel(QString::number(count) + QStringLiteral(" transactions"), row);
+    auto* text = new QLabel(QString::number(count) + tk("transactions_count"), row);
     text->setObjectName(QStringLiteral("footerText"));
     text->setStyleSheet(QStringLiteral("color:rgba(0,0,0,153); font-size:12px;"));
     h->addWidget(line(), 1);

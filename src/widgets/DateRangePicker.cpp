@@ -1,5 +1,6 @@
 #include "widgets/DateRangePicker.h"
 
+#include "i18n/I18n.h"
 #include "widgets/Theme.h"
 
 #include <QCalendarWidget>
@@ -15,7 +16,7 @@ std::optional<std::pair<QDate, QDate>> ask(QWidget* parent, const QDate& start, 
 {
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("dateRangePicker"));
-    dialog.setWindowTitle(QStringLiteral("Select Date Range"));
+    dialog.setWindowTitle(tk("select_date_range"));
     dialog.setStyleSheet(QStringLiteral("QDialog { background: white; } "
                                         "QCalendarWidget QWidget#qt_calendar_navigationbar { background: %1; } "
                                         "QCalendarWidget QToolButton { color: white; } "
@@ -26,7 +27,7 @@ std::optional<std::pair<QDate, QDate>> ask(QWidget* parent, const QDate& start, 
     auto* row = new QHBoxLayout;
     QCalendarWidget* calendars[2];
     const QDate current[2] = {start, end};
-    const QString captions[2] = {QStringLiteral("Start"), QStringLiteral("End")};
+    const QString captions[2] = {tk("start"), tk("end")};
     for (int i = 0; i < 2; ++i) {
         auto* col = new QVBoxLayout;
         auto* caption = new QLabel(captions[i]);

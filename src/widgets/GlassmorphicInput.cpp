@@ -1,4 +1,5 @@
 #include "widgets/GlassmorphicInput.h"
+#include "i18n/I18n.h"
 
 #include "widgets/Icons.h"
 #include "widgets/Theme.h"
@@ -48,7 +49,7 @@ QAction* addVisibilityToggle(QLineEdit* edit, const QColor& color)
     const QIcon shown = Icons::icon(Icons::Kind::Eye, color, 48);
     QAction* action = edit->addAction(hidden, QLineEdit::TrailingPosition);
     action->setObjectName(QStringLiteral("visibilityToggle"));
-    action->setToolTip(QObject::tr("Show or hide the password"));
+    action->setToolTip(tk("show_hide_password"));
     QObject::connect(action, &QAction::triggered, edit, [edit, action, hidden, shown] {
         const bool show = edit->echoMode() == QLineEdit::Password;
         edit->setEchoMode(show ? QLineEdit::Normal : QLineEdit::Password);

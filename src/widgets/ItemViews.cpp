@@ -1,6 +1,7 @@
 #include "widgets/ItemViews.h"
 #include "widgets/Theme.h"
 
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QVBoxLayout>
 #include <QHelpEvent>
@@ -12,6 +13,11 @@
 #include <QToolTip>
 
 #include <numeric>
+
+Qt::Alignment ItemViews::headingAlignment(Qt::Alignment logical)
+{
+    return QStyle::visualAlignment(QGuiApplication::layoutDirection(), logical) | Qt::AlignVCenter;
+}
 
 // ---- ShareTableView --------------------------------------------------------
 

@@ -14,6 +14,13 @@
 // The item views the catalogue screens share. They draw only the rows and
 // cards in view, so a list of 100,000 entries costs no widgets.
 
+namespace ItemViews {
+// Where a table heading stands for a column whose cells align to `logical`
+// (start or end of the line): the header takes alignments as they are, not
+// mirrored, so this resolves them for the application's direction.
+Qt::Alignment headingAlignment(Qt::Alignment logical);
+} // namespace ItemViews
+
 // A table whose columns take fixed shares of its width, with rows of one
 // fixed height, a tinted heading band and no grid or selection.
 class ShareTableView : public QTableView {

@@ -1,5 +1,6 @@
 #include "widgets/PrintOptionsDialog.h"
 
+#include "i18n/I18n.h"
 #include "widgets/Theme.h"
 
 #include <QButtonGroup>
@@ -18,18 +19,18 @@ bool ask(QWidget* parent, const Choices& choices)
 {
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("printOptions"));
-    dialog.setWindowTitle(QStringLiteral("Print Options"));
+    dialog.setWindowTitle(tk("print_options"));
     dialog.setFixedWidth(400);
     dialog.setStyleSheet(QStringLiteral("QDialog { background: white; }"));
     auto* v = new QVBoxLayout(&dialog);
     v->setContentsMargins(20, 16, 20, 16);
     v->setSpacing(12);
-    auto* title = new QLabel(QStringLiteral("Print Options"));
+    auto* title = new QLabel(tk("print_options"));
     title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
     v->addWidget(title);
 
     auto* typeRow = new QHBoxLayout;
-    auto* typeLabel = new QLabel(QStringLiteral("Report Type: "));
+    auto* typeLabel = new QLabel(tk("report_type_colon"));
     typeLabel->setStyleSheet(QStringLiteral("font-weight: 700;"));
     typeRow->addWidget(typeLabel);
     auto* type = new QComboBox;
@@ -50,8 +51,8 @@ bool ask(QWidget* parent, const Choices& choices)
     v->addWidget(line);
 
     auto* group = new QButtonGroup(&dialog);
-    const std::pair<QString, QString> options[] = {{QStringLiteral("filtered"), QStringLiteral("Print Filtered Data")},
-                                                   {QStringLiteral("full"), QStringLiteral("Print Full Ledger")}};
+    const std::pair<QString, QString> options[] = {{QStringLiteral("filtered"), tk("print_filtered_data")},
+                                                   {QStringLiteral("full"), tk("print_full_ledger")}};
     for (const auto& [value, text] : options) {
         auto* radio = new QRadioButton(text);
         radio->setObjectName(QStringLiteral("option_") + value);
@@ -66,12 +67,12 @@ bool ask(QWidget* parent, const Choices& choices)
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"));
+    auto* cancel = new QPushButton(tk("cancel"));
     cancel->setObjectName(QStringLiteral("cancel"));
     cancel->setFlat(true);
     QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
     buttons->addWidget(cancel);
-    auto* print = new QPushButton(QStringLiteral("Print"));
+    auto* print = new QPushButton(tk("print"));
     print->setObjectName(QStringLiteral("print"));
     print->setStyleSheet(Theme::accentButtonStyle());
     QObject::connect(print, &QPushButton::clicked, &dialog, &QDialog::accept);

@@ -1,5 +1,6 @@
 #include "widgets/ViewToggle.h"
 
+#include "i18n/I18n.h"
 #include "widgets/Icons.h"
 #include "widgets/Theme.h"
 
@@ -28,8 +29,8 @@ ViewToggle::ViewToggle(QWidget* page, QWidget* parent)
         row->addWidget(b);
         return b;
     };
-    m_gridButton = make("gridButton", QStringLiteral("Grid View (Ctrl+G)"), true);
-    m_listButton = make("listButton", QStringLiteral("List View (Ctrl+L)"), false);
+    m_gridButton = make("gridButton", tk("grid_view"), true);
+    m_listButton = make("listButton", tk("list_view"), false);
 
     // Either Ctrl key, wherever the focus is on the page.
     for (const auto& [key, grid] : {std::pair{Qt::Key_G, true}, std::pair{Qt::Key_L, false}}) {

@@ -44,9 +44,9 @@ private slots:
     {
         QTest::addColumn<QString>("language");
         QTest::addColumn<int>("count");
-        QTest::newRow("English") << "en" << 249;
-        QTest::newRow("Pashto") << "ps" << 249;
-        QTest::newRow("Arabic") << "ar" << 249;
+        QTest::newRow("English") << "en" << 485;
+        QTest::newRow("Pashto") << "ps" << 485;
+        QTest::newRow("Arabic") << "ar" << 485;
     }
 
     void tablesHoldTheirKeys()

@@ -1,3 +1,4 @@
+#include "Ink.h"
 #include "ProductsUiFixtures.h"
 
 #include "products/ProductLedgerController.h"
@@ -14,6 +15,7 @@
 #include "widgets/Dialogs.h"
 
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -181,6 +183,29 @@ private slots:
         QCOMPARE(ProductTableModel::text(none, ProductTableModel::Code), QStringLiteral("#"));
         QCOMPARE(ProductTableModel::text(none, ProductTableModel::Category), QStringLiteral("-"));
         QCOMPARE(ProductTableModel::text(none, ProductTableModel::Price), QStringLiteral("PKR 0.00"));
+    }
+
+    // Right to left each heading stands on the side where its column's values are
+    // (names at the start; price, quantity and the row's buttons at the end).
+    void rightToLeftHeadingsStandOverTheirValues()
+    {
+        QApplication::setLayoutDirection(Qt::RightToLeft);
+        const std::unique_ptr<ProductsScreen> screen = openScreen();
+        QTableView* view = screen->table();
+        QHeaderView* header = view->horizontalHeader();
+        // Drawn as a whole: the heading band's tint lies under the header, not in it.
+        const QImage table = Ink::picture(view);
+        const QImage headings = table.copy(header->geometry());
+        const QImage cells = table.copy(view->viewport()->geometry());
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+        for (int c : {int(ProductTableModel::Name), int(ProductTableModel::Price), int(ProductTableModel::Qty),
+                      int(ProductTableModel::Unit), int(ProductTableModel::Actions)}) {
+            const int x = header->sectionViewportPosition(c);
+            const int w = header->sectionSize(c);
+            const Qt::AlignmentFlag heading = Ink::side(headings.copy(x, 0, w, headings.height()));
+            const Qt::AlignmentFlag value = Ink::side(cells.copy(x, view->rowViewportPosition(0), w, view->rowHeight(0)));
+            QVERIFY2(heading == value, qPrintable(QString::number(c)));
+        }
     }
 
     void deleteAsksFirst()

@@ -1,5 +1,6 @@
 #include "products/ui/AddProductDialog.h"
 
+#include "i18n/I18n.h"
 #include "core/Booking.h"
 #include "core/Ids.h"
 #include "core/Registry.h"
@@ -13,7 +14,7 @@ using F = ProductFieldsForm;
 
 AddProductDialog::AddProductDialog(const QString& initialName, std::function<void()> onProductAdded,
                                    QWidget* parent)
-    : ProductDialogBase(QStringLiteral("Add New Product"), QStringLiteral("Save Product"),
+    : ProductDialogBase(tk("add_new_product"), tk("save_product"),
                         [] { return QString::number(UniqueIdGenerator::generate()); }, parent)
     , m_onProductAdded(std::move(onProductAdded))
     , m_products(Registry::findOrPut<ProductsController>())
@@ -47,7 +48,7 @@ bool AddProductDialog::commit(QString& error)
         &error);
     if (!ok)
         return false;
-    ToastHelper::showSuccessToast(QStringLiteral("Product Added"), parentWidget() ? parentWidget() : this);
+    ToastHelper::showSuccessToast(tk("product_added"), parentWidget() ? parentWidget() : this);
     if (m_onProductAdded)
         m_onProductAdded();
     return true;

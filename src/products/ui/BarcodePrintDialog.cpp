@@ -1,5 +1,6 @@
 #include "products/ui/BarcodePrintDialog.h"
 
+#include "i18n/I18n.h"
 #include "widgets/Icons.h"
 #include "widgets/Spinner.h"
 #include "core/Session.h"
@@ -78,7 +79,7 @@ BarcodePrintDialog::BarcodePrintDialog(const QString& code, const QString& produ
     , m_label{code, productName, price}
 {
     setObjectName(QStringLiteral("barcodePrintDialog"));
-    setWindowTitle(QStringLiteral("Generate Barcode"));
+    setWindowTitle(tk("generate_barcode"));
     setModal(true);
     setMaximumWidth(500);
     setMinimumWidth(460);
@@ -92,7 +93,7 @@ BarcodePrintDialog::BarcodePrintDialog(const QString& code, const QString& produ
     v->setSpacing(16);
 
     auto* head = new QHBoxLayout;
-    auto* title = new QLabel(QStringLiteral("Generate Barcode"));
+    auto* title = new QLabel(tk("generate_barcode"));
     title->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 700;"));
     head->addWidget(title, 1);
     auto* close = new QToolButton;
@@ -113,8 +114,8 @@ BarcodePrintDialog::BarcodePrintDialog(const QString& code, const QString& produ
     name->setWordWrap(true);
     name->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
     iv->addWidget(name);
-    iv->addWidget(new QLabel(QStringLiteral("Code: ") + code));
-    iv->addWidget(new QLabel(QStringLiteral("Price: ") + price));
+    iv->addWidget(new QLabel(tk("code_colon") + code));
+    iv->addWidget(new QLabel(tk("price_colon") + price));
     v->addWidget(info);
 
     auto* preview = m_preview = new QWidget;
@@ -128,7 +129,7 @@ BarcodePrintDialog::BarcodePrintDialog(const QString& code, const QString& produ
     pv->addWidget(m_previewNote);
     v->addWidget(preview);
 
-    auto* caption = new QLabel(QStringLiteral("Number of copies"));
+    auto* caption = new QLabel(tk("number_of_copies"));
     caption->setStyleSheet(QStringLiteral("color: #555; font-size: 12px;"));
     v->addWidget(caption);
     auto* field = new QFrame;
@@ -147,13 +148,13 @@ BarcodePrintDialog::BarcodePrintDialog(const QString& code, const QString& produ
     m_copies->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_copies));
     m_copies->setMinimumHeight(34);
     fh->addWidget(m_copies, 1);
-    fh->addWidget(new QLabel(QStringLiteral("copies")));
+    fh->addWidget(new QLabel(tk("copies")));
     v->addWidget(field);
     connect(m_copies, &QLineEdit::textChanged, this, &BarcodePrintDialog::updateView);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    m_back = new QPushButton(QStringLiteral("Back"));
+    m_back = new QPushButton(tk("back"));
     m_back->setObjectName(QStringLiteral("back"));
     m_back->setStyleSheet(QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid %1; "
                                          "border-radius: 6px; padding: 8px 18px; }")
@@ -187,7 +188,7 @@ void BarcodePrintDialog::updateView()
     m_previewNote->setText(QStringLiteral("Preview - ") + m_copies->text() + QStringLiteral(" copies will be generated"));
     m_back->setVisible(m_showPreview);
     m_main->setEnabled(!m_generating);
-    m_main->setText(m_generating ? QString() : m_showPreview ? QStringLiteral("Print/Save") : QStringLiteral("Generate"));
+    m_main->setText(m_generating ? QString() : m_showPreview ? tk("print_or_save") : tk("generate"));
     m_spinner->setVisible(m_generating);
     m_spinner->move((m_main->width() - m_spinner->width()) / 2, (m_main->height() - m_spinner->height()) / 2);
 }
@@ -302,19 +303,19 @@ std::optional<BarcodeSaveOption> BarcodePrintDialog::showSaveLocationDialog()
         return saveLocationAnswer()();
     QDialog ask(this);
     ask.setObjectName(QStringLiteral("saveBarcodes"));
-    ask.setWindowTitle(QStringLiteral("Save Barcodes"));
+    ask.setWindowTitle(tk("save_barcodes"));
     auto* v = new QVBoxLayout(&ask);
-    auto* title = new QLabel(QStringLiteral("Save Barcodes"));
+    auto* title = new QLabel(tk("save_barcodes"));
     title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
     v->addWidget(title);
-    v->addWidget(new QLabel(QStringLiteral("Where would you like to save the barcodes?")));
+    v->addWidget(new QLabel(tk("where_save_barcodes")));
     auto* row = new QHBoxLayout;
     row->addStretch();
     std::optional<BarcodeSaveOption> answer;
     const std::pair<QString, BarcodeSaveOption> choices[] = {
-        {QStringLiteral("Downloads"), BarcodeSaveOption::downloads},
-        {QStringLiteral("Documents"), BarcodeSaveOption::documents},
-        {QStringLiteral("Desktop"), BarcodeSaveOption::desktop},
+        {tk("downloads"), BarcodeSaveOption::downloads},
+        {tk("documents"), BarcodeSaveOption::documents},
+        {tk("desktop"), BarcodeSaveOption::desktop},
     };
     for (const auto& [text, option] : choices) {
         auto* b = new QPushButton(text);

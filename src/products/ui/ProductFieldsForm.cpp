@@ -1,5 +1,6 @@
 #include "products/ui/ProductFieldsForm.h"
 
+#include "i18n/I18n.h"
 #include "core/Constants.h"
 #include "core/Ids.h"
 #include "core/Session.h"
@@ -61,23 +62,23 @@ ProductFieldsForm::ProductFieldsForm(std::function<QString()> generateCode, QWid
     auto* ch = new QHBoxLayout(codeHalf);
     ch->setContentsMargins(0, 0, 0, 0);
     ch->setSpacing(8);
-    ch->addWidget(wrap(ItemCode, QStringLiteral("Item Code"), Kind::QrCode), 3, Qt::AlignTop);
-    m_generate = ProductsUi::outlinedButton(QStringLiteral("Generate"), Kind::Sync);
+    ch->addWidget(wrap(ItemCode, tk("item_code"), Kind::QrCode), 3, Qt::AlignTop);
+    m_generate = ProductsUi::outlinedButton(tk("generate"), Kind::Sync);
     m_generate->setObjectName(QStringLiteral("generateCode"));
     m_generate->setMinimumHeight(52);
     m_generate->setFocusPolicy(Qt::NoFocus);
     connect(m_generate, &QPushButton::clicked, this, [this] { setText(ItemCode, m_generateCode()); });
     ch->addWidget(m_generate, 1, Qt::AlignTop);
-    v->addLayout(pairRow(wrap(Name, QStringLiteral("Product Name"), Kind::ShoppingBag), codeHalf));
-    v->addLayout(pairRow(wrap(Brand, QStringLiteral("Brand"), Kind::Brand),
-                         wrap(Category, QStringLiteral("Category"), Kind::Category)));
-    v->addWidget(wrap(Manufacturer, QStringLiteral("Manufacturer"), Kind::Store));
-    v->addLayout(pairRow(wrap(PurchasePrice, QStringLiteral("Purchase Price"), Kind::Payments),
-                         wrap(SalePrice, QStringLiteral("Sale Price"), Kind::Sell)));
-    v->addLayout(pairRow(wrap(Margin, QStringLiteral("Margin"), Kind::TrendingUp),
-                         wrap(Quantity, QStringLiteral("Quantity"), Kind::Product)));
-    v->addLayout(pairRow(wrap(LowAlert, QStringLiteral("Low Quantity Alert"), Kind::Warning),
-                         wrap(Unit, QStringLiteral("Unit"), Kind::Sell, QStringLiteral("Select unit"))));
+    v->addLayout(pairRow(wrap(Name, tk("product_name"), Kind::ShoppingBag), codeHalf));
+    v->addLayout(pairRow(wrap(Brand, tk("brand"), Kind::Brand),
+                         wrap(Category, tk("category"), Kind::Category)));
+    v->addWidget(wrap(Manufacturer, tk("manufacturer"), Kind::Store));
+    v->addLayout(pairRow(wrap(PurchasePrice, tk("purchase_price"), Kind::Payments),
+                         wrap(SalePrice, tk("sale_price"), Kind::Sell)));
+    v->addLayout(pairRow(wrap(Margin, tk("margin"), Kind::TrendingUp),
+                         wrap(Quantity, tk("quantity"), Kind::Product)));
+    v->addLayout(pairRow(wrap(LowAlert, tk("low_quantity_alert"), Kind::Warning),
+                         wrap(Unit, tk("unit"), Kind::Sell, tk("select_unit"))));
 
     ProductsUi::setReadOnly(m_fields[Margin]);
     for (Field f : {ItemCode})
@@ -148,10 +149,10 @@ ProductsModel ProductFieldsForm::productFields() const
 bool ProductFieldsForm::validate()
 {
     // A name of blanks passes, as typed.
-    const QString name = text(Name).isEmpty() ? QStringLiteral("Required") : QString();
+    const QString name = text(Name).isEmpty() ? tk("required") : QString();
     const QString alert = text(LowAlert);
-    const QString alertError = alert.isEmpty()                        ? QStringLiteral("Required")
-                             : !ProductsUi::readDecimal(alert) ? QStringLiteral("Must be a number")
+    const QString alertError = alert.isEmpty()                        ? tk("required")
+                             : !ProductsUi::readDecimal(alert) ? tk("must_be_a_number")
                                                                : QString();
     m_fields[Name].setError(name);
     m_fields[LowAlert].setError(alertError);
@@ -315,7 +316,7 @@ ProductDialogBase::ProductDialogBase(const QString& title, const QString& saveTe
     auto* buttons = new QHBoxLayout(m_buttonRow);
     buttons->setContentsMargins(0, 16, 0, 0);
     buttons->addStretch(1);
-    m_cancel = ProductsUi::textButton(QStringLiteral("Cancel"), Theme::danger);
+    m_cancel = ProductsUi::textButton(tk("cancel"), Theme::danger);
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addWidget(m_cancel);
@@ -358,7 +359,7 @@ bool ProductDialogBase::save()
     QString error;
     if (!commit(error)) {
         // The dialog stays open with everything typed.
-        m_saveError->setText(error.isEmpty() ? QStringLiteral("The product could not be saved.") : error);
+        m_saveError->setText(error.isEmpty() ? tk("product_not_saved") : error);
         m_saveError->show();
         return false;
     }

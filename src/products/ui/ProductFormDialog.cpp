@@ -1,5 +1,6 @@
 #include "products/ui/ProductFormDialog.h"
 
+#include "i18n/I18n.h"
 #include "core/Booking.h"
 #include "core/Constants.h"
 #include "core/Ids.h"
@@ -24,8 +25,8 @@ QString shortestOr(const std::optional<double>& v)
 } // namespace
 
 ProductFormDialog::ProductFormDialog(const std::optional<ProductsModel>& product, QWidget* parent)
-    : ProductDialogBase(product ? QStringLiteral("Edit Product") : QStringLiteral("Add New Product"),
-                        product ? QStringLiteral("Update Product") : QStringLiteral("Save Product"),
+    : ProductDialogBase(product ? tk("edit_product") : tk("add_new_product"),
+                        product ? tk("update_product") : tk("save_product"),
                         [] { return QString::number(ProductCodeGenerator::generateProductCode()); }, parent)
     , m_product(product)
     , m_products(Registry::findOrPut<ProductsController>())
@@ -45,7 +46,7 @@ ProductFormDialog::ProductFormDialog(const std::optional<ProductsModel>& product
         f->setText(F::Quantity, shortestOr(p.quantity));
         f->setText(F::LowAlert, ProductsUi::shortestText(p.low_quantity_threshold));
 
-        m_barcode = ProductsUi::textButton(QStringLiteral("Generate Barcode"), Theme::info,
+        m_barcode = ProductsUi::textButton(tk("generate_barcode"), Theme::info,
                                            Icons::Kind::BarcodeReader);
         m_barcode->setObjectName(QStringLiteral("generateBarcode"));
         connect(m_barcode, &QPushButton::clicked, this, [this] {
@@ -98,7 +99,7 @@ bool ProductFormDialog::commit(QString& error)
         &error);
     if (!ok)
         return false;
-    ToastHelper::showSuccessToast(isEditing() ? QStringLiteral("Product Updated") : QStringLiteral("Product Added"),
+    ToastHelper::showSuccessToast(isEditing() ? tk("product_updated") : tk("product_added"),
                                   parentWidget() ? parentWidget() : this);
     return true;
 }

@@ -1,5 +1,6 @@
 #include "products/ui/ProductImport.h"
 
+#include "i18n/I18n.h"
 #include "core/Log.h"
 #include "products/ProductsController.h"
 #include "products/ui/ProductsUi.h"
@@ -75,19 +76,19 @@ QDialog* progressDialog(QWidget* parent)
 {
     auto* d = new QDialog(parent);
     d->setObjectName(QStringLiteral("importProgress"));
-    d->setWindowTitle(QStringLiteral("Processing Import"));
+    d->setWindowTitle(tk("processing_import"));
     d->setModal(true);
     auto* v = new QVBoxLayout(d);
     v->setContentsMargins(24, 20, 24, 16);
-    auto* title = new QLabel(QStringLiteral("Processing Import"));
+    auto* title = new QLabel(tk("processing_import"));
     title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
     v->addWidget(title);
     auto* row = new QHBoxLayout;
     row->addWidget(new Spinner(Theme::accent, 28, d));
     row->addSpacing(20);
-    row->addWidget(new QLabel(QStringLiteral("Validating and importing products...")), 1);
+    row->addWidget(new QLabel(tk("validating_importing_products")), 1);
     v->addLayout(row);
-    auto* cancel = ProductsUi::textButton(QStringLiteral("Cancel"), Theme::accent);
+    auto* cancel = ProductsUi::textButton(tk("cancel"), Theme::accent);
     // Only the dialog closes; the import runs on and its results still show.
     QObject::connect(cancel, &QPushButton::clicked, d, &QDialog::close);
     v->addWidget(cancel, 0, Qt::AlignRight);
@@ -149,7 +150,7 @@ QDialog* importProducts(ProductsController& controller, QWidget* parent)
         if (progress)
             progress->close();
         dlog(QStringLiteral("❌ Import failed: ") + QString::fromUtf8(e.what()));
-        showSnackbar(parent, QStringLiteral("Import Failed"), QStringLiteral("Error: ") + QString::fromUtf8(e.what()),
+        showSnackbar(parent, tk("import_failed"), QStringLiteral("Error: ") + QString::fromUtf8(e.what()),
                      QColor(0xD3, 0x2F, 0x2F));
         return nullptr;
     }
@@ -165,9 +166,9 @@ void downloadTemplate(QWidget* parent)
 {
     const TemplateCopy copy = ImportExportService::downloadTemplate();
     if (copy.ok)
-        showSnackbar(parent, QStringLiteral("Template Downloaded"), copy.message, Theme::success, 5000);
+        showSnackbar(parent, tk("template_downloaded"), copy.message, Theme::success, 5000);
     else
-        showSnackbar(parent, QStringLiteral("Error"), copy.message, QColor(0xD3, 0x2F, 0x2F));
+        showSnackbar(parent, tk("error"), copy.message, QColor(0xD3, 0x2F, 0x2F));
 }
 
 } // namespace ProductImport
@@ -179,7 +180,7 @@ ImportResultsDialog::ImportResultsDialog(const ImportResult& result, QWidget* pa
     , m_failed(int(result.failed.size()))
 {
     setObjectName(QStringLiteral("importResults"));
-    setWindowTitle(QStringLiteral("Import Results"));
+    setWindowTitle(tk("import_results"));
     setModal(true);
     setMinimumWidth(600);
     setMaximumWidth(700);
@@ -199,10 +200,10 @@ ImportResultsDialog::ImportResultsDialog(const ImportResult& result, QWidget* pa
     auto* icon = new QLabel;
     icon->setPixmap(Icons::pixmap(Icons::Kind::ImportExport, Qt::white, 24));
     bh->addWidget(icon);
-    auto* title = new QLabel(QStringLiteral("Import Results"));
+    auto* title = new QLabel(tk("import_results"));
     title->setStyleSheet(QStringLiteral("color: white; font-size: 20px; font-weight: 600;"));
     bh->addWidget(title, 1);
-    QToolButton* close = ProductsUi::iconButton(Icons::Kind::Close, Qt::white, QStringLiteral("Close"));
+    QToolButton* close = ProductsUi::iconButton(Icons::Kind::Close, Qt::white, tk("close"));
     connect(close, &QToolButton::clicked, this, &QDialog::accept);
     bh->addWidget(close);
     v->addWidget(band);
@@ -210,11 +211,11 @@ ImportResultsDialog::ImportResultsDialog(const ImportResult& result, QWidget* pa
     auto* cards = new QHBoxLayout;
     cards->setContentsMargins(20, 0, 20, 0);
     cards->setSpacing(16);
-    cards->addWidget(ProductImport::summaryCard(QStringLiteral("New Items"), m_new, QStringLiteral("Successfully added"),
+    cards->addWidget(ProductImport::summaryCard(tk("new_items"), m_new, tk("successfully_added"),
                                  QColor(0x43, 0xA0, 0x47), Icons::Kind::Verified), 1);
-    cards->addWidget(ProductImport::summaryCard(QStringLiteral("Updates"), m_updated, QStringLiteral("Successfully updated"),
+    cards->addWidget(ProductImport::summaryCard(tk("updates"), m_updated, tk("successfully_updated"),
                                  QColor(0x1E, 0x88, 0xE5), Icons::Kind::Sync), 1);
-    cards->addWidget(ProductImport::summaryCard(QStringLiteral("Failed"), m_failed, QStringLiteral("Requires attention"),
+    cards->addWidget(ProductImport::summaryCard(tk("failed"), m_failed, tk("requires_attention"),
                                  QColor(0xFB, 0x8C, 0x00), Icons::Kind::Error), 1);
     v->addLayout(cards);
 
@@ -226,7 +227,7 @@ ImportResultsDialog::ImportResultsDialog(const ImportResult& result, QWidget* pa
         line->setFrameShape(QFrame::HLine);
         line->setStyleSheet(QStringLiteral("color: #E0E0E0;"));
         fv->addWidget(line);
-        auto* heading = new QLabel(QStringLiteral("Failed Imports"));
+        auto* heading = new QLabel(tk("failed_imports"));
         heading->setStyleSheet(QStringLiteral("font-weight: 700;"));
         fv->addWidget(heading);
         auto* list = new QListWidget;
@@ -249,7 +250,7 @@ ImportResultsDialog::ImportResultsDialog(const ImportResult& result, QWidget* pa
         v->addWidget(failures);
     }
 
-    auto* closeButton = ProductsUi::textButton(QStringLiteral("Close"), Theme::accent);
+    auto* closeButton = ProductsUi::textButton(tk("close"), Theme::accent);
     closeButton->setObjectName(QStringLiteral("closeResults"));
     connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
     auto* bottom = new QHBoxLayout;

@@ -6,6 +6,7 @@
 #include "documents/PageWriter.h"
 #include "documents/PdfFontHelper.h"
 #include "widgets/Icons.h"
+#include "widgets/ItemViews.h"
 #include "products/ui/ProductLedgerReport.h"
 #include "core/Session.h"
 #include "widgets/Theme.h"
@@ -32,8 +33,6 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStandardPaths>
-#include <QGuiApplication>
-#include <QStyle>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -51,13 +50,17 @@ const QColor kGreen(0x2E, 0x7D, 0x32);
 const QColor kOrange(0xEF, 0x6C, 0x00);
 const QColor kPurple(0x6A, 0x1B, 0x9A);
 
-const QList<std::pair<QString, QString>> kReportTypes = {
-    {QStringLiteral("overall"), QStringLiteral("Overall")},
-    {QStringLiteral("sales"), QStringLiteral("Sales")},
-    {QStringLiteral("purchases"), QStringLiteral("Purchases")},
+// The report types by value, with the keys of their texts in the box and in the print options.
+struct ReportType {
+    const char* value;
+    const char* boxKey;
+    const char* printKey;
 };
-const QStringList kPrintTypeLabels
-    = {QStringLiteral("Overall Ledger"), QStringLiteral("Sales Only"), QStringLiteral("Purchases Only")};
+const ReportType kReportTypes[] = {
+    {"overall", "overall", "overall_ledger"},
+    {"sales", "sales", "sales_only"},
+    {"purchases", "purchases", "purchases_only"},
+};
 
 enum Column { Date, Description, Available, Purchase, Sold, PReturn, SReturn, Margin, Remaining, ColumnCount };
 
@@ -79,21 +82,16 @@ public:
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
-        static const QStringList titles = {QStringLiteral("Date"),     QStringLiteral("Description"),
-                                           QStringLiteral("Available"), QStringLiteral("Purchase"),
-                                           QStringLiteral("Sold"),      QStringLiteral("P. Return"),
-                                           QStringLiteral("S. Return"), QStringLiteral("Margin"),
-                                           QStringLiteral("Remaining")};
+        static const char* titles[] = {"date", "description", "available", "purchase", "sold",
+                                       "p_return",  "s_return",   "margin",    "remaining"};
         if (orientation != Qt::Horizontal)
             return {};
         if (role == Qt::DisplayRole)
-            return titles.value(section);
+            return section >= 0 && section < ColumnCount ? tk(titles[section]) : QString();
         // The header takes alignments as they stand: resolved here to the side
         // where the cells under it draw (numbers at the end, text at the start).
         if (role == Qt::TextAlignmentRole)
-            return int(QStyle::visualAlignment(QGuiApplication::layoutDirection(),
-                                               section >= Available ? Qt::AlignRight : Qt::AlignLeft)
-                       | Qt::AlignVCenter);
+            return int(ItemViews::headingAlignment(section >= Available ? Qt::AlignRight : Qt::AlignLeft));
         return {};
     }
 
@@ -187,7 +185,7 @@ ProductLedgerScreen::ProductLedgerScreen(std::optional<qint64> itemCode, QWidget
     v->addWidget(buildBody(), 1);
 
     m_printButton = LedgerTable::floatingButton(this, QStringLiteral("printButton"));
-    m_printButton->setToolTip(QStringLiteral("Print"));
+    m_printButton->setToolTip(tk("print"));
     m_printButton->setIcon(Icons::icon(Icons::Kind::Print, Qt::white, 22));
     connect(m_printButton, &QPushButton::clicked, this, &ProductLedgerScreen::openPrintOptions);
     m_filterButton = LedgerTable::floatingButton(this, QStringLiteral("filterButton"));
@@ -233,9 +231,8 @@ QWidget* ProductLedgerScreen::buildHeader()
     connect(back, &QToolButton::clicked, this, &ProductLedgerScreen::goBack);
     h->addWidget(back);
 
-    auto* title = new QLabel(m_itemCode ? QStringLiteral("Product Ledger (Item: ") + QString::number(*m_itemCode)
-                                              + QLatin1Char(')')
-                                        : QStringLiteral("Product Ledger (All Items)"));
+    auto* title = new QLabel(m_itemCode ? tk("product_ledger_of_item").arg(*m_itemCode)
+                                        : tk("product_ledger_all_items"));
     title->setObjectName(QStringLiteral("title"));
     title->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: 700;"));
     h->addWidget(title);
@@ -245,7 +242,7 @@ QWidget* ProductLedgerScreen::buildHeader()
     m_search->setObjectName(QStringLiteral("search"));
     m_search->setFixedWidth(300);
     m_search->setMinimumHeight(36);
-    m_search->setPlaceholderText(QStringLiteral("Search by item code or description..."));
+    m_search->setPlaceholderText(tk("search_ledger"));
     m_search->setClearButtonEnabled(true);
     m_search->addAction(Icons::icon(Icons::Kind::Search, Theme::muted, 18),
                         QLineEdit::LeadingPosition);
@@ -267,7 +264,7 @@ QWidget* ProductLedgerScreen::buildFilters()
     auto* h = new QHBoxLayout(m_filters);
     h->setContentsMargins(24, 12, 24, 4);
     h->setSpacing(10);
-    auto* label = new QLabel(QStringLiteral("Date Range:"));
+    auto* label = new QLabel(tk("date_range_colon"));
     label->setStyleSheet(QStringLiteral("font-weight: 600;"));
     h->addWidget(label);
 
@@ -279,7 +276,7 @@ QWidget* ProductLedgerScreen::buildFilters()
     connect(m_dateButton, &QPushButton::clicked, this, &ProductLedgerScreen::openDatePicker);
     h->addWidget(m_dateButton);
 
-    m_clearDate = new QPushButton(QStringLiteral("Clear Date Filter"));
+    m_clearDate = new QPushButton(tk("clear_date_filter"));
     m_clearDate->setObjectName(QStringLiteral("clearDate"));
     m_clearDate->setFlat(true);
     m_clearDate->setStyleSheet(
@@ -290,17 +287,17 @@ QWidget* ProductLedgerScreen::buildFilters()
 
     m_typeBox = new QComboBox;
     m_typeBox->setObjectName(QStringLiteral("reportType"));
-    m_typeBox->setPlaceholderText(QStringLiteral("Report Type"));
-    m_typeBox->setToolTip(QStringLiteral("Report Type"));
+    m_typeBox->setPlaceholderText(tk("report_type"));
+    m_typeBox->setToolTip(tk("report_type"));
     m_typeBox->setMinimumWidth(150);
-    for (const auto& [value, text] : kReportTypes)
-        m_typeBox->addItem(text, value);
+    for (const ReportType& type : kReportTypes)
+        m_typeBox->addItem(tk(type.boxKey), QString::fromLatin1(type.value));
     m_typeBox->setCurrentIndex(0);
     connect(m_typeBox, &QComboBox::activated, this,
             [this](int index) { setReportType(m_typeBox->itemData(index).toString()); });
     h->addWidget(m_typeBox);
 
-    auto* sync = new QPushButton(QStringLiteral("Sync Data"));
+    auto* sync = new QPushButton(tk("sync_data"));
     sync->setObjectName(QStringLiteral("syncData"));
     sync->setIcon(Icons::icon(Icons::Kind::Sync, Qt::white, 18));
     sync->setStyleSheet(Theme::accentButtonStyle());
@@ -340,18 +337,18 @@ QWidget* ProductLedgerScreen::buildBody()
     icon->setPixmap(Icons::pixmap(Icons::Kind::Product, QColor(0xBD, 0xBD, 0xBD), 96));
     icon->setAlignment(Qt::AlignCenter);
     ev->addWidget(icon);
-    auto* none = new QLabel(QStringLiteral("No Product Transactions Found"));
+    auto* none = new QLabel(tk("no_product_transactions"));
     none->setAlignment(Qt::AlignCenter);
     none->setStyleSheet(QStringLiteral("font-size: 18px; color: #616161;"));
     ev->addWidget(none);
     if (m_itemCode) {
-        auto* code = new QLabel(QStringLiteral("Item Code: ") + QString::number(*m_itemCode));
+        auto* code = new QLabel(tk("item_code_colon") + QString::number(*m_itemCode));
         code->setObjectName(QStringLiteral("emptyItemCode"));
         code->setAlignment(Qt::AlignCenter);
         code->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::muted.name()));
         ev->addWidget(code);
     }
-    auto* sync = new QPushButton(QStringLiteral("Sync Products"));
+    auto* sync = new QPushButton(tk("sync_products_button"));
     sync->setObjectName(QStringLiteral("syncProducts"));
     sync->setStyleSheet(Theme::accentButtonStyle());
     connect(sync, &QPushButton::clicked, this, &ProductLedgerScreen::syncData);
@@ -381,7 +378,7 @@ void ProductLedgerScreen::refreshRows()
 
 void ProductLedgerScreen::refreshTotal()
 {
-    m_total->setText(QStringLiteral("Total Records: ") + QString::number(m_ledger->items().size()));
+    m_total->setText(tk("total_records_colon") + QString::number(m_ledger->items().size()));
 }
 
 void ProductLedgerScreen::refreshDateButton()
@@ -389,7 +386,7 @@ void ProductLedgerScreen::refreshDateButton()
     // The range reads start to end in either direction (a left-to-right mark leads it).
     m_dateButton->setText(m_dateRange ? QChar(0x200E) + m_dateRange->first.toString(kDateFormat)
                                             + QStringLiteral(" - ") + m_dateRange->second.toString(kDateFormat)
-                                      : QStringLiteral("Select Date Range"));
+                                      : tk("select_date_range"));
     m_clearDate->setVisible(m_dateRange.has_value());
 }
 
@@ -444,7 +441,7 @@ void ProductLedgerScreen::toggleFilters()
 
 void ProductLedgerScreen::refreshFilterButton()
 {
-    m_filterButton->setToolTip(m_filtersShown ? QStringLiteral("Hide filters") : QStringLiteral("Show filters"));
+    m_filterButton->setToolTip(m_filtersShown ? tk("hide_filters") : tk("show_filters"));
     m_filterButton->setIcon(Icons::icon(m_filtersShown ? Icons::Kind::FilterOff
                                                              : Icons::Kind::Filter,
                                               Qt::white, 22));
@@ -497,8 +494,8 @@ void ProductLedgerScreen::openDatePicker()
 void ProductLedgerScreen::openPrintOptions()
 {
     PrintOptionsDialog::Choices choices;
-    for (int i = 0; i < kReportTypes.size(); ++i)
-        choices.reportTypes << std::pair(kReportTypes.at(i).first, kPrintTypeLabels.at(i));
+    for (const ReportType& type : kReportTypes)
+        choices.reportTypes << std::pair(QString::fromLatin1(type.value), tk(type.printKey));
     choices.reportType = m_reportType;
     choices.printOption = m_printOption;
     choices.typeChosen = [this](const QString& type) { setReportType(type); };
@@ -520,7 +517,7 @@ Printing::Outcome ProductLedgerScreen::printLedger()
     PdfFontHelper::init();
     const QList<ProductLedgerModel> rows = reportRows();
     if (rows.isEmpty()) {
-        out.error = QStringLiteral("No items to print");
+        out.error = tk("no_items_to_print");
         ToastHelper::showErrorToast(out.error, this);
         return out;
     }

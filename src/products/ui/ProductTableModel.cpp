@@ -1,5 +1,6 @@
 #include "products/ui/ProductTableModel.h"
 
+#include "i18n/I18n.h"
 #include "products/ProductsController.h"
 #include "products/ui/ProductsUi.h"
 
@@ -69,7 +70,7 @@ QString ProductTableModel::text(const ProductsModel& p, int column)
     };
     switch (column) {
     case Name:
-        return p.item_name && !p.item_name->isEmpty() ? *p.item_name : QStringLiteral("Unnamed");
+        return p.item_name && !p.item_name->isEmpty() ? *p.item_name : tk("unnamed");
     case Code:
         return QStringLiteral("#") + (p.item_code ? QString::number(*p.item_code) : QString());
     case Category:
@@ -107,11 +108,12 @@ QVariant ProductTableModel::headerData(int section, Qt::Orientation orientation,
 {
     if (orientation != Qt::Horizontal)
         return {};
-    static const char* titles[] = {"Product", "Code", "Category", "Price", "Qty", "Unit", "Actions"};
+    static const char* titles[] = {"product", "code", "category", "price", "qty", "unit", "actions"};
     if (role == Qt::DisplayRole && section >= 0 && section < ColumnCount)
-        return QString::fromLatin1(titles[section]);
+        return tk(titles[section]);
+    // Numbers and the row's buttons sit at the end of their cells; so do their headings.
     if (role == Qt::TextAlignmentRole)
-        return section == Price || section == Qty ? int(Qt::AlignRight | Qt::AlignVCenter)
-                                                  : int(Qt::AlignLeft | Qt::AlignVCenter);
+        return int(ItemViews::headingAlignment(section == Price || section == Qty || section == Actions ? Qt::AlignRight
+                                                                                                        : Qt::AlignLeft));
     return {};
 }

@@ -1,5 +1,6 @@
 #include "products/ui/ProductsScreen.h"
 
+#include "i18n/I18n.h"
 #include "core/Registry.h"
 #include "products/ProductsController.h"
 #include "widgets/ItemViews.h"
@@ -152,7 +153,7 @@ public:
         int end = inner.right();
         if (low) {
             const QFont bf = pixelFont(10, QFont::Bold);
-            const QString badge = QStringLiteral("LOW STOCK");
+            const QString badge = tk("low_stock");
             const int bw = QFontMetrics(bf).horizontalAdvance(badge) + 12;
             const QRect b(option.rect.right() - 8 - bw, option.rect.top() + 8, bw, 18);
             p->setPen(Qt::NoPen);
@@ -186,8 +187,8 @@ public:
         const int bottom = inner.bottom() - 36;
         const int lineH = qMin(40, (bottom - top) / 4);
         const QColor itemColor = low ? ProductsUi::lowLightRed : Theme::muted;
-        const auto orText = [](const std::optional<QString>& s, const char* fallback) {
-            return s && !s->isEmpty() ? *s : QString::fromLatin1(fallback);
+        const auto orText = [](const std::optional<QString>& s, const QString& fallback) {
+            return s && !s->isEmpty() ? *s : fallback;
         };
         struct Item {
             Icons::Kind icon;
@@ -195,14 +196,14 @@ public:
             bool quantity = false;
         };
         const QList<QList<Item>> lines = {
-            {{Icons::Kind::Category, orText(product.category, "No category")},
-             {Icons::Kind::Brand, orText(product.brand, "No brand")}},
-            {{Icons::Kind::Store, orText(product.manufacture, "No manufacturer")}},
-            {{Icons::Kind::Payments, QStringLiteral("Purchase : ") + ProductsUi::money(product.p_price)},
-             {Icons::Kind::Sell, QStringLiteral("Sale : ") + ProductsUi::money(product.s_price)}},
-            {{Icons::Kind::TrendingUp, QStringLiteral("Margin: ") + ProductsUi::money(product.margin)},
-             {Icons::Kind::Product, QStringLiteral("Qty: ") + ProductsUi::twoDecimals(product.quantity), true},
-             {Icons::Kind::Sell, QStringLiteral("Unit: ") + orText(product.unit, "-")}},
+            {{Icons::Kind::Category, orText(product.category, tk("no_category"))},
+             {Icons::Kind::Brand, orText(product.brand, tk("no_brand"))}},
+            {{Icons::Kind::Store, orText(product.manufacture, tk("no_manufacturer"))}},
+            {{Icons::Kind::Payments, tk("purchase_colon") + ProductsUi::money(product.p_price)},
+             {Icons::Kind::Sell, tk("sale_colon") + ProductsUi::money(product.s_price)}},
+            {{Icons::Kind::TrendingUp, tk("margin_colon") + ProductsUi::money(product.margin)},
+             {Icons::Kind::Product, tk("qty_colon") + ProductsUi::twoDecimals(product.quantity), true},
+             {Icons::Kind::Sell, tk("unit_colon") + orText(product.unit, QStringLiteral("-"))}},
         };
         for (int l = 0; l < lines.size(); ++l) {
             const QList<Item>& items = lines.at(l);
@@ -277,8 +278,8 @@ ProductsScreen::ProductsScreen(QWidget* parent)
     m_grid->setObjectName(QStringLiteral("productsGrid"));
     m_grid->setModel(m_model);
     m_grid->setItemDelegate(new ProductCardDelegate(m_model, this));
-    m_body = new CatalogueBody(ProductsUi::emptyState(Icons::Kind::Product, QStringLiteral("No Products Found"),
-                                                      QStringLiteral("Add your first product to get started")),
+    m_body = new CatalogueBody(ProductsUi::emptyState(Icons::Kind::Product, tk("no_products_found"),
+                                                      tk("add_first_product")),
                                m_table, m_grid, QMargins(16, 8, 16, 8));
     v->addWidget(m_body, 1);
     connect(m_body, &CatalogueBody::actionTriggered, this,
@@ -309,7 +310,7 @@ QWidget* ProductsScreen::buildHeader()
     badge->setPixmap(Icons::pixmap(Icons::Kind::Product, accent, 24));
     badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 22px;").arg(Theme::rgba(Theme::accent, 26)));
     h->addWidget(badge);
-    auto* title = new QLabel(QStringLiteral("Product Inventory"));
+    auto* title = new QLabel(tk("product_inventory"));
     title->setObjectName(QStringLiteral("screenTitle"));
     title->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 600; color: black;"));
     h->addWidget(title);
@@ -319,10 +320,10 @@ QWidget* ProductsScreen::buildHeader()
     m_toggle = new ViewToggle(this);
     h->addWidget(m_toggle);
 
-    QPushButton* templ = ProductsUi::outlinedButton(QStringLiteral("Template"), Icons::Kind::Download);
+    QPushButton* templ = ProductsUi::outlinedButton(tk("template"), Icons::Kind::Download);
     templ->setObjectName(QStringLiteral("templateButton"));
     connect(templ, &QPushButton::clicked, this, &ProductsScreen::downloadTemplate);
-    QPushButton* import = ProductsUi::outlinedButton(QStringLiteral("Import"), Icons::Kind::Upload);
+    QPushButton* import = ProductsUi::outlinedButton(tk("Import"), Icons::Kind::Upload);
     import->setObjectName(QStringLiteral("importButton"));
     connect(import, &QPushButton::clicked, this, &ProductsScreen::importProducts);
     auto* pair = new QHBoxLayout;
@@ -331,13 +332,13 @@ QWidget* ProductsScreen::buildHeader()
     pair->addWidget(import);
     h->addLayout(pair);
 
-    m_search = ProductsUi::searchField(QStringLiteral("Search products..."), 280);
+    m_search = ProductsUi::searchField(tk("search_products"), 280);
     m_search->setObjectName(QStringLiteral("searchField"));
     // Only writes start uploads; a keystroke only filters.
     connect(m_search, &QLineEdit::textChanged, m_products, &ProductsController::setSearchText);
     h->addWidget(m_search);
 
-    QPushButton* add = ProductsUi::accentButton(QStringLiteral("Add Product"), Icons::Kind::Add);
+    QPushButton* add = ProductsUi::accentButton(tk("add_product"), Icons::Kind::Add);
     add->setObjectName(QStringLiteral("addProductButton"));
     connect(add, &QPushButton::clicked, this, [this] { showAddProductDialog(); });
     h->addWidget(add);
@@ -413,14 +414,13 @@ void ProductsScreen::confirmDeleteProduct(const ProductsModel& product)
 {
     if (!product.id)
         return;
-    if (!Dialogs::confirm(this, QStringLiteral("Delete Product"),
-                          QStringLiteral("Are you sure you want to delete ") + product.item_name.value_or(QString())
-                              + QLatin1Char('?'),
-                          QStringLiteral("Cancel"), QStringLiteral("Delete")))
+    if (!Dialogs::confirm(this, tk("delete_product"),
+                          tk("delete_product_question").arg(product.item_name.value_or(QString())),
+                          tk("cancel"), tk("delete")))
         return;
     QString error;
     if (m_products->deleteProduct(*product.id, &error))
-        ToastHelper::showInfoToast(QStringLiteral("Product deleted"), this);
+        ToastHelper::showInfoToast(tk("product_deleted"), this);
     else
         ToastHelper::showErrorToast(error, this);
 }

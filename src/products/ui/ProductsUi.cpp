@@ -1,5 +1,6 @@
 #include "products/ui/ProductsUi.h"
 
+#include "i18n/I18n.h"
 #include "core/Registry.h"
 #include "products/ProductsController.h"
 #include "products/ui/BarcodePrintDialog.h"
@@ -42,11 +43,11 @@ SyncStatusWidget* syncStatusWidget()
 {
     auto* products = Registry::findOrPut<ProductsController>();
     SyncStatusWidget::Look look;
-    look.tooltip = QStringLiteral("Sync products");
+    look.tooltip = tk("sync_products");
     look.buttonColor = Theme::info;
-    look.syncingText = QStringLiteral("Syncing Products...");
-    look.syncedText = QStringLiteral("Products Synced");
-    look.failedText = QStringLiteral("Sync Failed");
+    look.syncingText = tk("syncing_products");
+    look.syncedText = tk("products_synced");
+    look.failedText = tk("sync_failed");
     look.syncingColor = Theme::info;
     look.syncedColor = Theme::success;
     look.failedColor = Theme::failure;
@@ -362,7 +363,7 @@ QWidget* dialogTitleRow(const QString& title, QWidget* dialog)
     label->setObjectName(QStringLiteral("dialogTitle"));
     label->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 700;"));
     h->addWidget(label, 1);
-    QToolButton* close = iconButton(Icons::Kind::Close, Theme::muted, QStringLiteral("Close"));
+    QToolButton* close = iconButton(Icons::Kind::Close, Theme::muted, tk("close"));
     close->setObjectName(QStringLiteral("closeButton"));
     close->setFocusPolicy(Qt::NoFocus);
     QObject::connect(close, &QToolButton::clicked, dialog, &QWidget::close);

@@ -1,5 +1,6 @@
 #include "products/ui/UnitsScreen.h"
 
+#include "i18n/I18n.h"
 #include "core/Ids.h"
 #include "core/Registry.h"
 #include "core/Session.h"
@@ -35,8 +36,8 @@ public:
         if (index.column() != UnitTableModel::Actions)
             return {};
         const QList<QRect> boxes = endIcons(option.rect, 2, 36, 4, option.direction);
-        return {{boxes.at(0), UnitsScreen::Edit, QStringLiteral("Edit")},
-                {boxes.at(1), UnitsScreen::Delete, QStringLiteral("Delete")}};
+        return {{boxes.at(0), UnitsScreen::Edit, tk("edit")},
+                {boxes.at(1), UnitsScreen::Delete, tk("delete")}};
     }
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
@@ -83,12 +84,12 @@ public:
     {
         const QRect inner = option.rect.adjusted(18, 18, -18, -14);
         const QFontMetrics fm(buttonFont());
-        const int deleteW = 18 + 6 + fm.horizontalAdvance(QStringLiteral("Delete")) + 20;
-        const int editW = 18 + 6 + fm.horizontalAdvance(QStringLiteral("Edit")) + 20;
+        const int deleteW = 18 + 6 + fm.horizontalAdvance(tk("delete")) + 20;
+        const int editW = 18 + 6 + fm.horizontalAdvance(tk("edit")) + 20;
         const QRect del(inner.right() - deleteW + 1, inner.bottom() - 31, deleteW, 32);
         const QRect edit(del.left() - 8 - editW, del.top(), editW, 32);
-        return {{place(edit, option.rect, option.direction), UnitsScreen::Edit, QStringLiteral("Edit")},
-                {place(del, option.rect, option.direction), UnitsScreen::Delete, QStringLiteral("Delete")}};
+        return {{place(edit, option.rect, option.direction), UnitsScreen::Edit, tk("edit")},
+                {place(del, option.rect, option.direction), UnitsScreen::Delete, tk("delete")}};
     }
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
@@ -100,7 +101,7 @@ public:
         p->setRenderHint(QPainter::Antialiasing);
         const QRect inner = option.rect.adjusted(18, 18, -18, -14);
         const auto at = [&](const QRect& logical) { return place(logical, option.rect, dir); };
-        const QString business = QStringLiteral("Business ") + QString::number(unit.branchId);
+        const QString business = tk("business_number").arg(unit.branchId);
         const QFont pillFont = pixelFont(12, QFont::DemiBold);
         const int pw = QFontMetrics(pillFont).horizontalAdvance(business) + 20;
         const QRect pill(inner.right() - pw + 1, inner.top() + 2, pw, 24);
@@ -119,14 +120,14 @@ public:
                     elide(nameFont, unit.unit_name, nameBox.width()));
 
         drawIconText(p, at(QRect(inner.left(), inner.top() + 40, inner.width(), 24)), Icons::Kind::Sync, 16,
-                     QStringLiteral("Updated: ") + UnitTableModel::dateText(unit.updatedAt), Theme::muted,
+                     tk("updated_colon") + UnitTableModel::dateText(unit.updatedAt), Theme::muted,
                      pixelFont(13), dir);
 
         const QList<ActionSpot> buttons = spots(option, index);
         drawIconText(p, buttons.at(0).rect.adjusted(10, 0, -10, 0), Icons::Kind::Edit, 18,
-                     QStringLiteral("Edit"), kEditColor, buttonFont(), dir);
+                     tk("edit"), kEditColor, buttonFont(), dir);
         drawIconText(p, buttons.at(1).rect.adjusted(10, 0, -10, 0), Icons::Kind::Delete, 18,
-                     QStringLiteral("Delete"), kDeleteColor, buttonFont(), dir);
+                     tk("delete"), kDeleteColor, buttonFont(), dir);
         p->restore();
     }
 
@@ -170,7 +171,7 @@ QVariant UnitTableModel::data(const QModelIndex& index, int role) const
     case Name:
         return u.unit_name;
     case Business:
-        return QString(QStringLiteral("Business ") + QString::number(u.branchId));
+        return tk("business_number").arg(u.branchId);
     case Updated:
         return dateText(u.updatedAt);
     default:
@@ -180,11 +181,11 @@ QVariant UnitTableModel::data(const QModelIndex& index, int role) const
 
 QVariant UnitTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    static const char* titles[] = {"Unit Name", "Business ID", "Updated At", "Actions"};
+    static const char* titles[] = {"unit_name", "business_id", "updated_at", "actions"};
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < ColumnCount)
-        return QString::fromLatin1(titles[section]);
+        return tk(titles[section]);
     if (role == Qt::TextAlignmentRole)
-        return int(Qt::AlignLeft | Qt::AlignVCenter);
+        return int(ItemViews::headingAlignment(Qt::AlignLeft));
     return {};
 }
 
@@ -197,7 +198,7 @@ UnitDialog::UnitDialog(UnitController* units, const std::optional<UnitModel>& un
 {
     setObjectName(QStringLiteral("unitDialog"));
     setModal(true);
-    const QString title = unit ? QStringLiteral("Update Unit") : QStringLiteral("Add New Unit");
+    const QString title = unit ? tk("update_unit") : tk("add_new_unit");
     setWindowTitle(title);
     setStyleSheet(QStringLiteral("#unitDialog { background: white; }"));
     setMaximumWidth(600);
@@ -206,7 +207,7 @@ UnitDialog::UnitDialog(UnitController* units, const std::optional<UnitModel>& un
     v->setContentsMargins(24, 20, 24, 20);
     v->setSpacing(16);
     v->addWidget(ProductsUi::dialogTitleRow(title, this));
-    m_name = ProductsUi::labeledField(QStringLiteral("Unit Name"), Icons::Kind::Category);
+    m_name = ProductsUi::labeledField(tk("unit_name"), Icons::Kind::Category);
     m_name.edit->setObjectName(QStringLiteral("unitName"));
     if (unit)
         m_name.edit->setText(unit->unit_name);
@@ -216,12 +217,12 @@ UnitDialog::UnitDialog(UnitController* units, const std::optional<UnitModel>& un
     v->addWidget(m_saveError);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    QPushButton* cancel = ProductsUi::textButton(QStringLiteral("Cancel"), Theme::danger);
+    QPushButton* cancel = ProductsUi::textButton(tk("cancel"), Theme::danger);
     cancel->setObjectName(QStringLiteral("cancelButton"));
     cancel->setAutoDefault(false);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addWidget(cancel);
-    m_save = ProductsUi::accentButton(unit ? QStringLiteral("Update Unit") : QStringLiteral("Save Unit"));
+    m_save = ProductsUi::accentButton(unit ? tk("update_unit") : tk("save_unit"));
     m_save->setObjectName(QStringLiteral("saveButton"));
     m_save->setAutoDefault(false);
     connect(m_save, &QPushButton::clicked, this, &UnitDialog::save);
@@ -240,7 +241,7 @@ bool UnitDialog::save()
         return false;
     m_saveError->hide();
     // Only an empty field is refused; blanks pass and are trimmed away.
-    m_name.setError(m_name.edit->text().isEmpty() ? QStringLiteral("Required") : QString());
+    m_name.setError(m_name.edit->text().isEmpty() ? tk("required") : QString());
     if (m_name.edit->text().isEmpty())
         return false;
     UnitModel u;
@@ -254,13 +255,13 @@ bool UnitDialog::save()
     QString error;
     const bool ok = m_unit ? m_units->updateUnit(u, &error) : m_units->addUnit(u, &error);
     if (!ok) {
-        m_saveError->setText(error.isEmpty() ? QStringLiteral("The unit could not be saved.") : error);
+        m_saveError->setText(error.isEmpty() ? tk("unit_not_saved") : error);
         m_saveError->show();
         return false;
     }
     m_saved = true;
-    ToastHelper::showSuccessToast(m_unit ? QStringLiteral("Unit updated successfully")
-                                         : QStringLiteral("Unit added successfully"),
+    ToastHelper::showSuccessToast(m_unit ? tk("unit_updated_successfully")
+                                         : tk("unit_added_successfully"),
                                   parentWidget() ? parentWidget() : this);
     accept();
     return true;
@@ -299,8 +300,8 @@ UnitsScreen::UnitsScreen(QWidget* parent)
     m_grid->setModel(m_model);
     m_grid->setItemDelegate(new UnitCardDelegate(m_model, this));
     // Cards 24 px from the edges: 16 here and the grid's own padding of 8.
-    m_body = new CatalogueBody(ProductsUi::emptyState(Icons::Kind::Category, QStringLiteral("No Units Found"),
-                                                      QStringLiteral("Click the + button to add your first Unit")),
+    m_body = new CatalogueBody(ProductsUi::emptyState(Icons::Kind::Category, tk("no_units_found"),
+                                                      tk("click_plus_first_unit")),
                                m_table, m_grid, QMargins(16, 16, 16, 16));
     v->addWidget(m_body, 1);
     connect(m_body, &CatalogueBody::actionTriggered, this,
@@ -314,17 +315,17 @@ QWidget* UnitsScreen::buildHeader()
 {
     QHBoxLayout* h = nullptr;
     QWidget* header = ProductsUi::headerBand(h);
-    auto* title = new QLabel(QStringLiteral("Units"));
+    auto* title = new QLabel(tk("units"));
     title->setObjectName(QStringLiteral("screenTitle"));
     title->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: 700;"));
     h->addWidget(title, 1);
     m_toggle = new ViewToggle(this);
     h->addWidget(m_toggle);
-    m_search = ProductsUi::searchField(QStringLiteral("Search Units..."), 300);
+    m_search = ProductsUi::searchField(tk("search_units"), 300);
     m_search->setObjectName(QStringLiteral("searchField"));
     connect(m_search, &QLineEdit::textChanged, m_units, &UnitController::setSearchQuery);
     h->addWidget(m_search);
-    QPushButton* add = ProductsUi::accentButton(QStringLiteral("Add New"), Icons::Kind::Add);
+    QPushButton* add = ProductsUi::accentButton(tk("add_new"), Icons::Kind::Add);
     add->setObjectName(QStringLiteral("addUnitButton"));
     connect(add, &QPushButton::clicked, this, [this] { showAddUnitDialog(); });
     h->addWidget(add);
@@ -365,14 +366,13 @@ UnitDialog* UnitsScreen::showAddUnitDialog(const std::optional<UnitModel>& unit)
 
 void UnitsScreen::confirmDeleteUnit(const UnitModel& unit)
 {
-    if (!Dialogs::confirm(this, QStringLiteral("Delete Unit"),
-                          QStringLiteral("Are you sure you want to delete \"") + unit.unit_name
-                              + QStringLiteral("\"? This action cannot be undone."),
-                          QStringLiteral("Cancel"), QStringLiteral("Delete")))
+    if (!Dialogs::confirm(this, tk("delete_unit"),
+                          tk("delete_unit_question").arg(unit.unit_name),
+                          tk("cancel"), tk("delete")))
         return;
     QString error;
     if (m_units->deleteUnit(unit.id, &error))
-        ToastHelper::showInfoToast(QStringLiteral("Unit deleted"), this);
+        ToastHelper::showInfoToast(tk("unit_deleted"), this);
     else
         ToastHelper::showErrorToast(error, this);
 }

@@ -1,5 +1,6 @@
 #include "settings/ui/ShopSettingsScreen.h"
 
+#include "i18n/I18n.h"
 #include "core/Log.h"
 #include "core/Registry.h"
 #include "documents/BarcodePreview.h"
@@ -30,8 +31,6 @@
 
 namespace {
 
-const QString kRequired = QStringLiteral("This field is required");
-const QString kBadDay = QStringLiteral("Enter valid day (1-31)");
 const QString kPurchaseNoteDefault =
     QStringLiteral("Thank you for your purchase!\nPlease keep this receipt for warranty purposes.");
 const QString kSaleNoteDefault = QStringLiteral("شكرا لاختيارك متجرنا!\nيرجى الاحتفاظ بهذه الفاتورة لأغراض الضمان.");
@@ -85,16 +84,16 @@ ShopSettingsScreen::ShopSettingsScreen(QWidget* parent)
     outer->setContentsMargins(16, 16, 16, 16);
 
     auto* header = new QHBoxLayout();
-    auto* title = new QLabel(QStringLiteral("Business Settings"), this);
+    auto* title = new QLabel(tk("business_settings_title"), this);
     title->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: bold;"));
     header->addWidget(title);
     header->addStretch();
     SyncStatusWidget::Look look;
-    look.tooltip = QStringLiteral("Sync business settings");
+    look.tooltip = tk("sync_business_settings");
     look.buttonColor = Theme::primary;
-    look.syncingText = QStringLiteral("Syncing business...");
-    look.syncedText = QStringLiteral("Business synced");
-    look.failedText = QStringLiteral("Sync failed");
+    look.syncingText = tk("syncing_business");
+    look.syncedText = tk("business_synced");
+    look.failedText = tk("sync_failed_lower");
     look.syncingColor = Theme::info;
     look.syncedColor = Theme::success;
     look.failedColor = Theme::danger;
@@ -107,7 +106,7 @@ ShopSettingsScreen::ShopSettingsScreen(QWidget* parent)
     auto* help = new QToolButton(this);
     help->setObjectName(QStringLiteral("help"));
     help->setText(QStringLiteral("?"));
-    help->setToolTip(QStringLiteral("Help"));
+    help->setToolTip(tk("help"));
     connect(help, &QToolButton::clicked, this, &ShopSettingsScreen::showHelp);
     header->addWidget(help);
     outer->addLayout(header);
@@ -135,10 +134,10 @@ ShopSettingsScreen::ShopSettingsScreen(QWidget* parent)
 
     auto* bottom = new QHBoxLayout();
     bottom->addStretch();
-    m_printAll = new QPushButton(QStringLiteral("TEST PRINT ALL"), this);
+    m_printAll = new QPushButton(tk("test_print_all"), this);
     m_printAll->setObjectName(QStringLiteral("testPrintAll"));
     connect(m_printAll, &QPushButton::clicked, this, &ShopSettingsScreen::printAllTests);
-    m_save = new QPushButton(QStringLiteral("SAVE ALL SETTINGS"), this);
+    m_save = new QPushButton(tk("save_all_settings"), this);
     m_save->setObjectName(QStringLiteral("saveAll"));
     m_save->setStyleSheet(
         QStringLiteral("background: %1; color: white; padding: 8px 18px; font-weight: bold;").arg(Theme::accent.name()));
@@ -243,16 +242,16 @@ QString ShopSettingsScreen::valueOf(const QComboBox* box)
 QWidget* ShopSettingsScreen::buildInfoCard()
 {
     QVBoxLayout* body = nullptr;
-    QFrame* frame = card(QStringLiteral("Business INFORMATION"), body);
+    QFrame* frame = card(tk("business_information"), body);
     auto* top = new QHBoxLayout();
     auto* fields = new QVBoxLayout();
-    m_name = addLine(QStringLiteral("businessName"), QStringLiteral("Business Name"), frame, fields);
-    m_phone = addLine(QStringLiteral("phone"), QStringLiteral("Phone Number"), frame, fields);
-    m_currency = addLine(QStringLiteral("currency"), QStringLiteral("Currency"), frame, fields);
+    m_name = addLine(QStringLiteral("businessName"), tk("business_name"), frame, fields);
+    m_phone = addLine(QStringLiteral("phone"), tk("phone_number"), frame, fields);
+    m_currency = addLine(QStringLiteral("currency"), tk("currency"), frame, fields);
     top->addLayout(fields, 1);
 
     auto* logoColumn = new QVBoxLayout();
-    logoColumn->addWidget(new QLabel(QStringLiteral("Shop Logo"), frame));
+    logoColumn->addWidget(new QLabel(tk("shop_logo"), frame));
     m_logo = new ImageButton(frame);
     m_logo->setObjectName(QStringLiteral("logo"));
     m_logo->setFixedHeight(180);
@@ -260,36 +259,36 @@ QWidget* ShopSettingsScreen::buildInfoCard()
     m_logo->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     connect(m_logo, &QToolButton::clicked, this, &ShopSettingsScreen::pickLogo);
     logoColumn->addWidget(m_logo);
-    auto* hint = new QLabel(QStringLiteral("Recommended: 500×500px PNG with transparent background"), frame);
+    auto* hint = new QLabel(tk("logo_recommended"), frame);
     hint->setStyleSheet(QStringLiteral("color: %1; border: none;").arg(Theme::hint.name()));
     logoColumn->addWidget(hint);
     top->addLayout(logoColumn, 1);
     body->addLayout(top);
-    m_address = addText(QStringLiteral("address"), QStringLiteral("Address"), frame, body);
+    m_address = addText(QStringLiteral("address"), tk("address"), frame, body);
     return frame;
 }
 
 QWidget* ShopSettingsScreen::buildPrinterCard()
 {
     QVBoxLayout* body = nullptr;
-    QFrame* frame = printCard(QStringLiteral("PRINTER SETTINGS"), body, QStringLiteral("Test print invoice"),
+    QFrame* frame = printCard(tk("printer_settings"), body, tk("test_print_invoice"),
                               QStringLiteral("printInvoice"), this, [this] { printInvoiceTest(); });
-    m_printerType = addChoice(QStringLiteral("printerType"), QStringLiteral("Default Printer Type"),
-                              {{QStringLiteral("thermal"), QStringLiteral("THERMAL")}, {QStringLiteral("a4"), QStringLiteral("A4")}},
+    m_printerType = addChoice(QStringLiteral("printerType"), tk("default_printer_type"),
+                              {{QStringLiteral("thermal"), tk("thermal_caps")}, {QStringLiteral("a4"), QStringLiteral("A4")}},
                               frame, body);
     m_thermalRow = new QWidget(frame);
     auto* thermal = new QVBoxLayout(m_thermalRow);
     thermal->setContentsMargins(0, 0, 0, 0);
-    m_thermalSize = addChoice(QStringLiteral("thermalSize"), QStringLiteral("Thermal Printer Size"),
+    m_thermalSize = addChoice(QStringLiteral("thermalSize"), tk("thermal_printer_size"),
                               {{QStringLiteral("80mm"), QStringLiteral("80MM")}, {QStringLiteral("58mm"), QStringLiteral("58MM")}},
                               m_thermalRow, thermal);
     body->addWidget(m_thermalRow);
     m_a4Row = new QWidget(frame);
     auto* a4 = new QVBoxLayout(m_a4Row);
     a4->setContentsMargins(0, 0, 0, 0);
-    m_a4Layout = addChoice(QStringLiteral("a4Layout"), QStringLiteral("A4 Printer Layout"),
-                           {{QStringLiteral("standard"), QStringLiteral("STANDARD")},
-                            {QStringLiteral("compact"), QStringLiteral("COMPACT")}},
+    m_a4Layout = addChoice(QStringLiteral("a4Layout"), tk("a4_printer_layout"),
+                           {{QStringLiteral("standard"), tk("standard_caps")},
+                            {QStringLiteral("compact"), tk("compact_caps")}},
                            m_a4Row, a4);
     body->addWidget(m_a4Row);
     connect(m_printerType, &QComboBox::currentIndexChanged, this, &ShopSettingsScreen::updatePrinterFields);
@@ -299,18 +298,18 @@ QWidget* ShopSettingsScreen::buildPrinterCard()
 QWidget* ShopSettingsScreen::buildNotesCard()
 {
     QVBoxLayout* body = nullptr;
-    QFrame* frame = card(QStringLiteral("NOTE SETTINGS"), body);
-    const QList<QPair<QString, QString>> sides = {{QStringLiteral("left"), QStringLiteral("Left")},
-                                                  {QStringLiteral("right"), QStringLiteral("Right")}};
+    QFrame* frame = card(tk("note_settings"), body);
+    const QList<QPair<QString, QString>> sides = {{QStringLiteral("left"), tk("left")},
+                                                  {QStringLiteral("right"), tk("right")}};
     for (const bool purchase : {true, false}) {
         auto* row = new QHBoxLayout();
         auto* noteColumn = new QVBoxLayout();
         QPlainTextEdit* note = addText(purchase ? QStringLiteral("purchaseNote") : QStringLiteral("saleNote"),
-                                       purchase ? QStringLiteral("Purchase Note") : QStringLiteral("Sale Note"), frame,
+                                       purchase ? tk("purchase_note") : tk("sale_note"), frame,
                                        noteColumn);
         auto* sideColumn = new QVBoxLayout();
         QComboBox* side = addChoice(purchase ? QStringLiteral("purchaseNoteSide") : QStringLiteral("saleNoteSide"),
-                                    QStringLiteral("Side"), sides, frame, sideColumn);
+                                    tk("side"), sides, frame, sideColumn);
         sideColumn->addStretch();
         row->addLayout(noteColumn, 3);
         row->addLayout(sideColumn, 1);
@@ -324,9 +323,9 @@ QWidget* ShopSettingsScreen::buildNotesCard()
 QWidget* ShopSettingsScreen::buildBarcodeCard()
 {
     QVBoxLayout* body = nullptr;
-    QFrame* frame = printCard(QStringLiteral("BARCODE SETTINGS"), body, QStringLiteral("Test print barcode"),
+    QFrame* frame = printCard(tk("barcode_settings"), body, tk("test_print_barcode"),
                               QStringLiteral("printBarcode"), this, [this] { printBarcodeTest(); });
-    m_barcodeType = addChoice(QStringLiteral("barcodeType"), QStringLiteral("Barcode Type"),
+    m_barcodeType = addChoice(QStringLiteral("barcodeType"), tk("barcode_type"),
                               {{QStringLiteral("code128"), QStringLiteral("CODE128")},
                                {QStringLiteral("code39"), QStringLiteral("CODE39")}},
                               frame, body);
@@ -334,16 +333,16 @@ QWidget* ShopSettingsScreen::buildBarcodeCard()
     auto* size = new QHBoxLayout();
     auto* w = new QVBoxLayout();
     auto* h = new QVBoxLayout();
-    m_width = addNumber(QStringLiteral("barcodeWidth"), QStringLiteral("Width (px)"), 260, &m_barcodeWidth, frame, w);
-    m_height = addNumber(QStringLiteral("barcodeHeight"), QStringLiteral("Height (px)"), 60, &m_barcodeHeight, frame, h);
+    m_width = addNumber(QStringLiteral("barcodeWidth"), tk("width_px"), 260, &m_barcodeWidth, frame, w);
+    m_height = addNumber(QStringLiteral("barcodeHeight"), tk("height_px"), 60, &m_barcodeHeight, frame, h);
     size->addLayout(w);
     size->addLayout(h);
     body->addLayout(size);
     auto* text = new QHBoxLayout();
     auto* t = new QVBoxLayout();
-    m_textSize = addNumber(QStringLiteral("barcodeTextSize"), QStringLiteral("Text Size"), 14, &m_barcodeTextSize, frame, t);
+    m_textSize = addNumber(QStringLiteral("barcodeTextSize"), tk("text_size"), 14, &m_barcodeTextSize, frame, t);
     text->addLayout(t);
-    m_showText = new QCheckBox(QStringLiteral("Show Text"), frame);
+    m_showText = new QCheckBox(tk("show_text"), frame);
     m_showText->setObjectName(QStringLiteral("showText"));
     connect(m_showText, &QCheckBox::toggled, this, &ShopSettingsScreen::updatePreview);
     text->addWidget(m_showText, 0, Qt::AlignBottom);
@@ -355,8 +354,8 @@ QWidget* ShopSettingsScreen::buildBarcodeCard()
 QWidget* ShopSettingsScreen::buildPreviewCard()
 {
     QVBoxLayout* body = nullptr;
-    QFrame* frame = card(QStringLiteral("BARCODE PREVIEW"), body);
-    m_sample = addLine(QStringLiteral("sampleText"), QStringLiteral("Sample Text"), frame, body);
+    QFrame* frame = card(tk("barcode_preview"), body);
+    m_sample = addLine(QStringLiteral("sampleText"), tk("sample_text"), frame, body);
     m_sample->setText(QStringLiteral("123456"));
     connect(m_sample, &QLineEdit::textChanged, this, &ShopSettingsScreen::updatePreview);
     m_preview = new BarcodePreview(frame);
@@ -372,14 +371,14 @@ QWidget* ShopSettingsScreen::buildPreviewCard()
 QWidget* ShopSettingsScreen::buildSalaryCard()
 {
     QVBoxLayout* body = nullptr;
-    QFrame* frame = card(QStringLiteral("SALARY ALERT"), body);
-    m_alert = new QCheckBox(QStringLiteral("Enable Salary Alerts"), frame);
+    QFrame* frame = card(tk("salary_alert"), body);
+    m_alert = new QCheckBox(tk("enable_salary_alerts"), frame);
     m_alert->setObjectName(QStringLiteral("salaryAlert"));
     body->addWidget(m_alert);
     m_alertDayRow = new QWidget(frame);
     auto* dayColumn = new QVBoxLayout(m_alertDayRow);
     dayColumn->setContentsMargins(0, 0, 0, 0);
-    m_alertDay = addLine(QStringLiteral("alertDay"), QStringLiteral("Alert Day (1-31)"), m_alertDayRow, dayColumn);
+    m_alertDay = addLine(QStringLiteral("alertDay"), tk("alert_day"), m_alertDayRow, dayColumn);
     m_alertDay->setInputMethodHints(Qt::ImhDigitsOnly);
     body->addWidget(m_alertDayRow);
     m_alertDayRow->setVisible(false);
@@ -431,8 +430,7 @@ void ShopSettingsScreen::updatePreview()
         return;
     m_preview->setBarcode(Barcode::symbologyForPreview(valueOf(m_barcodeType)), m_sample->text(), m_barcodeWidth,
                           m_barcodeHeight, m_showText->isChecked(), m_barcodeTextSize);
-    m_dimensions->setText(QStringLiteral("Dimensions: ") + QString::number(m_barcodeWidth) + QStringLiteral("px × ")
-                          + QString::number(m_barcodeHeight) + QStringLiteral("px"));
+    m_dimensions->setText(tk("dimensions").arg(m_barcodeWidth).arg(m_barcodeHeight));
 }
 
 void ShopSettingsScreen::showLogo()
@@ -446,7 +444,7 @@ void ShopSettingsScreen::showLogo()
     if (pixmap.isNull()) {
         m_logo->setIcon(QIcon(Icons::pixmap(Icons::Kind::StoreMall, Theme::hint, 48)));
         m_logo->setIconSize(QSize(48, 48));
-        m_logo->setText(QStringLiteral("Click to upload logo"));
+        m_logo->setText(tk("click_to_upload_logo"));
     } else {
         m_logo->setText(QString());
     }
@@ -457,7 +455,7 @@ void ShopSettingsScreen::setBusy(bool busy)
     m_busy = busy;
     m_printAll->setEnabled(!busy);
     m_save->setEnabled(!busy);
-    m_save->setText(busy ? QStringLiteral("⏳") : QStringLiteral("SAVE ALL SETTINGS"));
+    m_save->setText(busy ? QStringLiteral("⏳") : tk("save_all_settings"));
     emit busyChanged(busy);
 }
 
@@ -476,19 +474,19 @@ bool ShopSettingsScreen::validate()
         label->setVisible(!good);
         ok = ok && good;
     };
-    mark(QStringLiteral("businessName"), !m_name->text().isEmpty(), kRequired);
-    mark(QStringLiteral("phone"), !m_phone->text().isEmpty(), kRequired);
-    mark(QStringLiteral("currency"), !m_currency->text().isEmpty(), kRequired);
-    mark(QStringLiteral("address"), !m_address->toPlainText().isEmpty(), kRequired);
-    mark(QStringLiteral("purchaseNote"), !m_purchaseNote->toPlainText().isEmpty(), kRequired);
-    mark(QStringLiteral("saleNote"), !m_saleNote->toPlainText().isEmpty(), kRequired);
-    mark(QStringLiteral("sampleText"), !m_sample->text().isEmpty(), kRequired);
+    mark(QStringLiteral("businessName"), !m_name->text().isEmpty(), tk("this_field_is_required"));
+    mark(QStringLiteral("phone"), !m_phone->text().isEmpty(), tk("this_field_is_required"));
+    mark(QStringLiteral("currency"), !m_currency->text().isEmpty(), tk("this_field_is_required"));
+    mark(QStringLiteral("address"), !m_address->toPlainText().isEmpty(), tk("this_field_is_required"));
+    mark(QStringLiteral("purchaseNote"), !m_purchaseNote->toPlainText().isEmpty(), tk("this_field_is_required"));
+    mark(QStringLiteral("saleNote"), !m_saleNote->toPlainText().isEmpty(), tk("this_field_is_required"));
+    mark(QStringLiteral("sampleText"), !m_sample->text().isEmpty(), tk("this_field_is_required"));
     bool dayOk = true;
     if (m_alert->isChecked()) {
         const int day = m_alertDay->text().toInt(&dayOk);
         dayOk = dayOk && day >= 1 && day <= 31;
     }
-    mark(QStringLiteral("alertDay"), dayOk, kBadDay);
+    mark(QStringLiteral("alertDay"), dayOk, tk("enter_valid_day"));
     return ok;
 }
 
@@ -539,10 +537,10 @@ bool ShopSettingsScreen::saveAll()
         m_controller->saveShopDetails(d);
         saved = true;
         NotificationWidget::show(this, Theme::success, NotificationWidget::Icon::Success,
-                                 QStringLiteral("Business settings saved successfully"));
+                                 tk("business_settings_saved"));
     } catch (const std::exception&) {
         NotificationWidget::show(this, Theme::danger, NotificationWidget::Icon::Error,
-                                 QStringLiteral("Failed to save business settings"));
+                                 tk("business_settings_not_saved"));
     }
     setBusy(false);
     return saved;
@@ -609,7 +607,7 @@ void ShopSettingsScreen::printAllTests()
 
 void ShopSettingsScreen::pickLogo()
 {
-    const QString path = Dialogs::openFile(this, QStringLiteral("Shop Logo"),
+    const QString path = Dialogs::openFile(this, tk("shop_logo"),
                                            {{QStringLiteral("Images"),
                                              {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
                                               QStringLiteral("bmp"), QStringLiteral("gif"), QStringLiteral("webp")}}});
@@ -639,17 +637,17 @@ void ShopSettingsScreen::syncNow()
         // A failed sync is not reported as an update.
         if (ok)
             NotificationWidget::show(self, Theme::success, NotificationWidget::Icon::Success,
-                                     QStringLiteral("Business settings updated"));
+                                     tk("business_settings_updated"));
         else
             NotificationWidget::show(self, Theme::danger, NotificationWidget::Icon::Error,
-                                     QStringLiteral("Business settings sync failed"));
+                                     tk("business_settings_sync_failed"));
     });
 }
 
 void ShopSettingsScreen::showHelp()
 {
     QMessageBox box(this);
-    box.setWindowTitle(QStringLiteral("Business Settings Help"));
+    box.setWindowTitle(tk("business_settings_help"));
     box.setTextFormat(Qt::RichText);
     box.setText(QStringLiteral(
         "<b>Test Print Features:</b><br>"
@@ -657,6 +655,6 @@ void ShopSettingsScreen::showHelp()
         "• Invoice Test: Prints a sample invoice with selected format<br>"
         "• Test Print All: Prints both barcode and invoice samples<br><br>"
         "The test prints help verify how your settings will look when used in actual receipts and labels."));
-    box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.addButton(tk("ok"), QMessageBox::AcceptRole);
     box.exec();
 }

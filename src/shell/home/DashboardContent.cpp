@@ -476,11 +476,14 @@ QWidget* DashboardContent::buildUnlockedBody()
     auto* selectorRow = new QHBoxLayout;
     auto* period = new QComboBox(content);
     period->setObjectName(QStringLiteral("periodSelector"));
-    period->addItems(periodOptions());
-    period->setCurrentText(m_period);
+    // Shown in the language in force; the period itself stays the English word.
+    for (const QString& option : periodOptions())
+        period->addItem(I18n::text(option.toLower()), option);
+    period->setCurrentIndex(int(periodOptions().indexOf(m_period)));
     period->setStyleSheet(QStringLiteral("QComboBox { background:#F4F8FF; border:none; border-radius:8px;"
                                          " padding:4px 12px; } QComboBox::drop-down { border:none; width:20px; }"));
-    connect(period, &QComboBox::currentTextChanged, this, &DashboardContent::setSelectedPeriod);
+    connect(period, &QComboBox::currentIndexChanged, this,
+            [this, period](int index) { setSelectedPeriod(period->itemData(index).toString()); });
     selectorRow->addWidget(period);
     selectorRow->addStretch(1);
     column->addLayout(selectorRow);

@@ -1,5 +1,6 @@
 #include "shell/home/SecureLockWidget.h"
 
+#include "i18n/I18n.h"
 #include "core/Registry.h"
 #include "shell/home/SecureLockController.h"
 #include "widgets/Theme.h"
@@ -38,7 +39,7 @@ LockConfirmDialog::LockConfirmDialog(QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("lockConfirmDialog"));
-    setWindowTitle(QStringLiteral("Secure Dashboard"));
+    setWindowTitle(tk("secure_dashboard"));
     setMinimumWidth(360);
     setMaximumWidth(400);
     auto* column = new QVBoxLayout(this);
@@ -48,20 +49,20 @@ LockConfirmDialog::LockConfirmDialog(QWidget* parent)
     icon->setPixmap(Icons::pixmap(Icons::Kind::Lock, Theme::error, 24));
     titleRow->addWidget(icon);
     titleRow->addSpacing(12);
-    titleRow->addWidget(heading(QStringLiteral("Secure Dashboard"), this, 600), 1);
+    titleRow->addWidget(heading(tk("secure_dashboard"), this, 600), 1);
     column->addLayout(titleRow);
     column->addSpacing(24);
     auto* body = new QLabel(
-        QStringLiteral("This will hide all sensitive financial data until unlocked with your credentials."), this);
+        tk("hide_sensitive_data"), this);
     body->setWordWrap(true);
     body->setStyleSheet(QStringLiteral("color:rgba(0,0,0,204);"));
     column->addWidget(body);
     column->addSpacing(32);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    auto* cancel = textButton(QStringLiteral("Cancel"), this);
+    auto* cancel = textButton(tk("cancel"), this);
     cancel->setObjectName(QStringLiteral("cancelButton"));
-    auto* lock = new QPushButton(QStringLiteral("Lock Dashboard"), this);
+    auto* lock = new QPushButton(tk("lock_dashboard"), this);
     lock->setObjectName(QStringLiteral("lockButton"));
     lock->setStyleSheet(QStringLiteral("background:%1; color:white; border-radius:12px;").arg(Theme::error.name()));
     buttons->addWidget(cancel);
@@ -76,7 +77,7 @@ UnlockDialog::UnlockDialog(QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("unlockDialog"));
-    setWindowTitle(QStringLiteral("Unlock Dashboard"));
+    setWindowTitle(tk("unlock_dashboard"));
     setMinimumWidth(400);
     setMaximumWidth(450);
     auto* column = new QVBoxLayout(this);
@@ -89,15 +90,15 @@ UnlockDialog::UnlockDialog(QWidget* parent)
     badge->setStyleSheet(QStringLiteral("background:rgba(95,168,0,26); border-radius:40px;"));
     column->addWidget(badge, 0, Qt::AlignHCenter);
     column->addSpacing(24);
-    column->addWidget(heading(QStringLiteral("Unlock Dashboard"), this, 700), 0, Qt::AlignHCenter);
+    column->addWidget(heading(tk("unlock_dashboard"), this, 700), 0, Qt::AlignHCenter);
     column->addSpacing(16);
-    auto* note = new QLabel(QStringLiteral("Enter your password to view sensitive information"), this);
+    auto* note = new QLabel(tk("enter_password_to_view"), this);
     note->setWordWrap(true);
     note->setAlignment(Qt::AlignCenter);
     note->setStyleSheet(QStringLiteral("color:rgba(0,0,0,178);"));
     column->addWidget(note);
     column->addSpacing(24);
-    auto* label = new QLabel(QStringLiteral("Password"), this);
+    auto* label = new QLabel(tk("password"), this);
     column->addWidget(label);
     m_password = new QLineEdit(this);
     m_password->setObjectName(QStringLiteral("passwordField"));
@@ -109,13 +110,13 @@ UnlockDialog::UnlockDialog(QWidget* parent)
     label->setBuddy(m_password);
     column->addWidget(m_password);
     column->addSpacing(24);
-    auto* unlock = new QPushButton(QStringLiteral("Unlock Dashboard"), this);
+    auto* unlock = new QPushButton(tk("unlock_dashboard"), this);
     unlock->setObjectName(QStringLiteral("unlockButton"));
     unlock->setAutoDefault(false);
     unlock->setStyleSheet(QStringLiteral("padding:16px; border-radius:12px;"));
     column->addWidget(unlock);
     column->addSpacing(16);
-    auto* cancel = textButton(QStringLiteral("Cancel"), this);
+    auto* cancel = textButton(tk("cancel"), this);
     cancel->setObjectName(QStringLiteral("cancelButton"));
     cancel->setAutoDefault(false);
     column->addWidget(cancel, 0, Qt::AlignHCenter);
@@ -149,8 +150,8 @@ QSize SecureLockWidget::sizeHint() const
 {
     QFont f = font();
     f.setPixelSize(12);
-    const int text = QFontMetrics(f).horizontalAdvance(m_lock->isLocked() ? QStringLiteral("Locked")
-                                                                            : QStringLiteral("Unlocked"));
+    const int text = QFontMetrics(f).horizontalAdvance(m_lock->isLocked() ? tk("locked")
+                                                                            : tk("unlocked"));
     return {12 + 16 + 6 + text + 12, 6 + qMax(16, QFontMetrics(f).height()) + 6};
 }
 
@@ -182,7 +183,7 @@ void SecureLockWidget::paintEvent(QPaintEvent*)
     const QRect textBox = rtl ? QRect(12, 0, width() - 12 - 16 - 6 - 12, height())
                               : QRect(12 + 16 + 6, 0, width() - 12 - 16 - 6 - 12, height());
     p.drawText(textBox, Qt::AlignVCenter | QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft),
-               locked ? QStringLiteral("Locked") : QStringLiteral("Unlocked"));
+               locked ? tk("locked") : tk("unlocked"));
 }
 
 void SecureLockWidget::mouseReleaseEvent(QMouseEvent* event)
@@ -206,7 +207,7 @@ void SecureLockWidget::toggleLock()
     connect(dialog, &QDialog::accepted, this, [this] {
         if (m_lock->setLockState(true))
             NotificationWidget::show(this, Theme::success, NotificationWidget::Icon::Success,
-                                     QStringLiteral("Dashboard secured"));
+                                     tk("dashboard_secured"));
     });
     dialog->open();
 }
@@ -216,17 +217,17 @@ void SecureLockWidget::verify(UnlockDialog* dialog)
     switch (m_lock->verifyPassword(dialog->passwordField()->text())) {
     case SecureLockController::Check::Empty:
         NotificationWidget::show(dialog, Theme::danger, NotificationWidget::Icon::Error,
-                                 QStringLiteral("Please enter your password."));
+                                 tk("please_enter_your_password"));
         return;
     case SecureLockController::Check::Wrong:
         NotificationWidget::show(dialog, Theme::danger, NotificationWidget::Icon::Error,
-                                 QStringLiteral("Incorrect password. Please try again."));
+                                 tk("incorrect_password"));
         return;
     case SecureLockController::Check::Match:
         dialog->accept();
         if (m_lock->setLockState(false))
             NotificationWidget::show(this, Theme::success, NotificationWidget::Icon::Success,
-                                     QStringLiteral("Dashboard unlocked"));
+                                     tk("dashboard_unlocked"));
         return;
     }
 }

@@ -1,5 +1,7 @@
 #include "shell/home/TimeController.h"
 
+#include "i18n/I18n.h"
+
 TimeController::TimeController(QObject* parent)
     : Controller(parent)
 {
@@ -25,7 +27,7 @@ QString TimeController::minute() const
 
 QString TimeController::period() const
 {
-    return m_current.time().hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM");
+    return m_current.time().hour() < 12 ? tk("am") : tk("pm");
 }
 
 void TimeController::tick(const QDateTime& now)

@@ -149,7 +149,7 @@ void LoginScreen::buildUi()
     connect(m_loginButton, &QPushButton::clicked, this, &LoginScreen::login);
     v->addWidget(m_loginButton);
 
-    m_restore = new QPushButton(QStringLiteral("Restore Backup"));
+    m_restore = new QPushButton(tk("restore_backup"));
     m_restore->setObjectName(QStringLiteral("restoreBackup"));
     m_restore->setFlat(true);
     connect(m_restore, &QPushButton::clicked, this,
@@ -265,10 +265,10 @@ void LoginScreen::login()
             ToastHelper::showErrorToast(tk("Email and Password are required"), self);
             break;
         case Kind::ConnectionFailed:
-            ToastHelper::showErrorToast(QStringLiteral("Connection failed"), self);
+            ToastHelper::showErrorToast(tk("connection_failed"), self);
             break;
         case Kind::InvalidCredentials:
-            ToastHelper::showErrorToast(QStringLiteral("Invalid credentials"), self);
+            ToastHelper::showErrorToast(tk("invalid_credentials"), self);
             break;
         }
         self->setLoading(false);

@@ -1,5 +1,6 @@
 #include "users/ui/SignUpScreen.h"
 
+#include "i18n/I18n.h"
 #include "core/Ids.h"
 #include "core/Log.h"
 #include "core/Registry.h"
@@ -24,7 +25,7 @@ const QColor kIcon(255, 255, 255, 178);
 
 QString SignUpScreen::validateName(const QString& text)
 {
-    return text.isEmpty() ? QStringLiteral("Please enter your name") : QString();
+    return text.isEmpty() ? tk("please_enter_name") : QString();
 }
 
 QString SignUpScreen::validateEmail(const QString& text)
@@ -32,18 +33,18 @@ QString SignUpScreen::validateEmail(const QString& text)
     // Letters, digits, "_", "-" and "." before the at sign; a last part of 2 to 4.
     static const QRegularExpression re(QStringLiteral("^[\\w\\-.]+@([\\w-]+\\.)+[\\w-]{2,4}$"));
     if (text.isEmpty())
-        return QStringLiteral("Please enter your email");
+        return tk("please_enter_email");
     if (!re.match(text).hasMatch())
-        return QStringLiteral("Please enter a valid email");
+        return tk("please_enter_valid_email");
     return {};
 }
 
 QString SignUpScreen::validatePassword(const QString& text)
 {
     if (text.isEmpty())
-        return QStringLiteral("Please enter a password");
+        return tk("please_enter_a_password");
     if (text.size() < 6)
-        return QStringLiteral("Password must be at least 6 characters");
+        return tk("password_min_6");
     return {};
 }
 
@@ -62,30 +63,30 @@ SignUpScreen::SignUpScreen(QWidget* parent)
     v->setContentsMargins(36, 32, 36, 28);
     v->setSpacing(14);
 
-    auto* title = new QLabel(QStringLiteral("Create Account"));
+    auto* title = new QLabel(tk("create_account"));
     title->setAlignment(Qt::AlignCenter);
     title->setStyleSheet(QStringLiteral("color: white; font-size: 28px; font-weight: 700; background: transparent;"));
     v->addWidget(title);
 
-    m_name = new GlassmorphicInput(QStringLiteral("Full Name"), Icons::icon(Icons::Kind::Person, kIcon, 48), false);
+    m_name = new GlassmorphicInput(tk("full_name"), Icons::icon(Icons::Kind::Person, kIcon, 48), false);
     m_name->setObjectName(QStringLiteral("fullName"));
     m_name->setValidator(&SignUpScreen::validateName);
-    m_email = new GlassmorphicInput(QStringLiteral("Email Address"), Icons::icon(Icons::Kind::Mail, kIcon, 48), false);
+    m_email = new GlassmorphicInput(tk("email_address"), Icons::icon(Icons::Kind::Mail, kIcon, 48), false);
     m_email->setObjectName(QStringLiteral("email"));
     m_email->edit()->setInputMethodHints(Qt::ImhEmailCharactersOnly);
     m_email->setValidator(&SignUpScreen::validateEmail);
-    m_password = new GlassmorphicInput(QStringLiteral("Password"), Icons::icon(Icons::Kind::Lock, kIcon), true);
+    m_password = new GlassmorphicInput(tk("password"), Icons::icon(Icons::Kind::Lock, kIcon), true);
     m_password->setObjectName(QStringLiteral("password"));
     m_password->setValidator(&SignUpScreen::validatePassword);
-    m_confirm = new GlassmorphicInput(QStringLiteral("Confirm Password"), Icons::icon(Icons::Kind::Lock, kIcon), true);
+    m_confirm = new GlassmorphicInput(tk("confirm_password"), Icons::icon(Icons::Kind::Lock, kIcon), true);
     m_confirm->setObjectName(QStringLiteral("confirmPassword"));
     m_confirm->setValidator([this](const QString& text) {
-        return text != m_password->text() ? QStringLiteral("Passwords do not match") : QString();
+        return text != m_password->text() ? tk("passwords_do_not_match") : QString();
     });
     for (GlassmorphicInput* field : {m_name, m_email, m_password, m_confirm})
         v->addWidget(field);
 
-    m_terms = new QCheckBox(QStringLiteral("I agree to the Terms of Service and Privacy Policy"));
+    m_terms = new QCheckBox(tk("agree_terms"));
     m_terms->setObjectName(QStringLiteral("terms"));
     m_terms->setStyleSheet(QStringLiteral(
         "QCheckBox { color: rgba(255,255,255,210); background: transparent; }"
@@ -93,7 +94,7 @@ SignUpScreen::SignUpScreen(QWidget* parent)
         "QCheckBox::indicator:checked { background: %1; border-color: %1; }").arg(Theme::accent.name()));
     v->addWidget(m_terms);
 
-    m_submit = new QPushButton(QStringLiteral("Create Account"));
+    m_submit = new QPushButton(tk("create_account"));
     m_submit->setObjectName(QStringLiteral("submit"));
     m_submit->setMinimumHeight(46);
     connect(m_submit, &QPushButton::clicked, this, &SignUpScreen::signUp);
@@ -101,10 +102,10 @@ SignUpScreen::SignUpScreen(QWidget* parent)
 
     auto* signIn = new QHBoxLayout;
     signIn->addStretch();
-    auto* already = new QLabel(QStringLiteral("Already have an account?"));
+    auto* already = new QLabel(tk("already_have_account"));
     already->setStyleSheet(QStringLiteral("color: rgba(255,255,255,178); background: transparent;"));
     signIn->addWidget(already);
-    auto* signInButton = new QPushButton(QStringLiteral("Sign In"));
+    auto* signInButton = new QPushButton(tk("sign_in"));
     signInButton->setObjectName(QStringLiteral("signIn"));
     signInButton->setFlat(true);
     signInButton->setStyleSheet(QStringLiteral("QPushButton { color: #4DD0C4; font-weight: 600; }"));
@@ -124,7 +125,7 @@ void SignUpScreen::setLoading(bool on)
 {
     m_loading = on;
     m_submit->setEnabled(!on);
-    m_submit->setText(on ? QStringLiteral("Creating account…") : QStringLiteral("Create Account"));
+    m_submit->setText(on ? tk("creating_account") : tk("create_account"));
 }
 
 void SignUpScreen::signUp()
@@ -137,7 +138,7 @@ void SignUpScreen::signUp()
     if (!valid)
         return;
     if (!m_terms->isChecked()) {
-        ToastHelper::showErrorToast(QStringLiteral("Please accept terms and conditions"), this);
+        ToastHelper::showErrorToast(tk("accept_terms"), this);
         return;
     }
     setLoading(true);
@@ -160,7 +161,7 @@ void SignUpScreen::signUp()
     QString error;
     if (!m_users->signUpFirstAdmin(account, &error)) {
         dlog(QStringLiteral("Error during signup: ") + error);
-        ToastHelper::showErrorToast(QStringLiteral("Registration failed: ") + error, this);
+        ToastHelper::showErrorToast(tk("registration_failed") + error, this);
         setLoading(false);
         return;
     }
@@ -169,7 +170,7 @@ void SignUpScreen::signUp()
             NotificationWidget::show(Navigation::window(), Theme::warning, NotificationWidget::Icon::Warning,
                                      UserController::passwordNotKeptNotice(), 12000);
     });
-    ToastHelper::showSuccessToast(QStringLiteral("Account created successfully"), window());
+    ToastHelper::showSuccessToast(tk("account_created"), window());
     setLoading(false);
     emit signedUp();
     Navigation::setRoot(Navigation::Route::Dashboard);

@@ -1,5 +1,6 @@
 #include "users/ui/UserFormDialog.h"
 
+#include "i18n/I18n.h"
 #include "core/Ids.h"
 #include "core/Registry.h"
 #include "core/TimeUtil.h"
@@ -50,6 +51,18 @@ QStringList UserFormDialog::roles()
     return {QStringLiteral("admin"), QStringLiteral("seller"), QStringLiteral("manager"), QStringLiteral("user")};
 }
 
+QString UserFormDialog::roleText(const QString& role)
+{
+    const QString r = role.toLower();
+    const QString text = r == QLatin1String("admin")     ? tk("role_admin")
+                       : r == QLatin1String("seller")  ? tk("role_seller")
+                       : r == QLatin1String("manager") ? tk("role_manager")
+                       : r == QLatin1String("user")    ? tk("role_user")
+                       : r == QLatin1String("all")     ? tk("role_all")
+                                                       : role;
+    return role == role.toUpper() ? text.toUpper() : text;
+}
+
 UserFormDialog::UserFormDialog(const std::optional<UserModel>& user, QWidget* parent)
     : QDialog(parent)
     , m_user(user)
@@ -62,7 +75,7 @@ UserFormDialog::UserFormDialog(const std::optional<UserModel>& user, QWidget* pa
     setModal(true);
     setMinimumWidth(460);
     const bool editing = m_user.has_value();
-    setWindowTitle(editing ? QStringLiteral("Edit User") : QStringLiteral("Add New User"));
+    setWindowTitle(editing ? tk("edit_user") : tk("add_new_user"));
 
     auto* v = new QVBoxLayout(this);
     v->setSpacing(8);
@@ -79,24 +92,24 @@ UserFormDialog::UserFormDialog(const std::optional<UserModel>& user, QWidget* pa
     header->addWidget(close);
     v->addLayout(header);
 
-    m_name = field(v, QStringLiteral("Full Name"), QStringLiteral("Enter user's full name"), "name", m_nameError);
-    m_email = field(v, QStringLiteral("Email Address"), QStringLiteral("Enter user's email"), "email", m_emailError);
-    m_password = field(v, QStringLiteral("Password"),
-                       editing ? QStringLiteral("Leave empty to keep the current password")
-                               : QStringLiteral("Enter secure password"),
+    m_name = field(v, tk("full_name"), tk("enter_full_name"), "name", m_nameError);
+    m_email = field(v, tk("email_address"), tk("enter_user_email"), "email", m_emailError);
+    m_password = field(v, tk("password"),
+                       editing ? tk("keep_current_password")
+                               : tk("enter_secure_password"),
                        "password", m_passwordError);
     m_password->setEchoMode(QLineEdit::Password);
     for (QLineEdit* e : {m_name, m_email, m_password})
         e->installEventFilter(this);
 
-    auto* roleCaption = new QLabel(QStringLiteral("User Role"));
+    auto* roleCaption = new QLabel(tk("user_role"));
     roleCaption->setStyleSheet(QStringLiteral("font-weight: 600;"));
     v->addWidget(roleCaption);
     auto* chips = new QHBoxLayout;
     m_roles->setExclusive(true);
     const QString initialRole = editing ? m_user->role.toLower() : QStringLiteral("user");
     for (const QString& role : roles()) {
-        auto* chip = new QPushButton(role.toUpper());
+        auto* chip = new QPushButton(roleText(role.toUpper()));
         chip->setObjectName(QStringLiteral("role_") + role);
         chip->setCheckable(true);
         chip->setProperty("role", role);
@@ -113,12 +126,12 @@ UserFormDialog::UserFormDialog(const std::optional<UserModel>& user, QWidget* pa
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    auto* cancel = new QPushButton(QStringLiteral("CANCEL"));
+    auto* cancel = new QPushButton(tk("cancel_caps"));
     cancel->setObjectName(QStringLiteral("cancel"));
     cancel->setFlat(true);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addWidget(cancel);
-    m_save = new QPushButton(QStringLiteral("SAVE"));
+    m_save = new QPushButton(tk("save_caps"));
     m_save->setObjectName(QStringLiteral("save"));
     m_save->setAutoDefault(false);
     connect(m_save, &QPushButton::clicked, this, &UserFormDialog::saveUser);
@@ -154,16 +167,16 @@ bool UserFormDialog::validate()
     const QString name = m_name->text();
     const QString email = m_email->text();
     const QString password = m_password->text();
-    setFieldError(m_nameError, name.isEmpty() ? QStringLiteral("Name is required") : QString());
-    setFieldError(m_emailError, email.isEmpty()               ? QStringLiteral("Email is required")
-                                : !email.contains(QLatin1Char('@')) ? QStringLiteral("Enter a valid email")
+    setFieldError(m_nameError, name.isEmpty() ? tk("name_is_required") : QString());
+    setFieldError(m_emailError, email.isEmpty()               ? tk("email_is_required")
+                                : !email.contains(QLatin1Char('@')) ? tk("enter_valid_email")
                                                                     : QString());
     // On edit an empty password keeps the stored one.
     QString passwordError;
     if (password.isEmpty() && !m_user)
-        passwordError = QStringLiteral("Password is required");
+        passwordError = tk("password_is_required");
     else if (!password.isEmpty() && password.size() < 6)
-        passwordError = QStringLiteral("Minimum 6 characters");
+        passwordError = tk("minimum_6_characters");
     setFieldError(m_passwordError, passwordError);
     return m_nameError->text().isEmpty() && m_emailError->text().isEmpty() && passwordError.isEmpty();
 }
@@ -174,7 +187,7 @@ void UserFormDialog::saveUser()
         return;
     m_saving = true;
     m_save->setEnabled(false);
-    m_save->setText(QStringLiteral("SAVING…"));
+    m_save->setText(tk("saving_caps"));
     setFieldError(m_saveError, {});
 
     auto* users = Registry::findOrPut<UserController>();
@@ -209,7 +222,7 @@ void UserFormDialog::saveUser()
     }
     m_saving = false;
     m_save->setEnabled(true);
-    m_save->setText(QStringLiteral("SAVE"));
+    m_save->setText(tk("save_caps"));
     if (ok) {
         accept();
         return;

@@ -19,6 +19,8 @@ public:
 
     // The roles offered, in order.
     static QStringList roles();
+    // A role (or "all" of them) in the language in force, in any case as given.
+    static QString roleText(const QString& role);
     QString selectedRole() const;
     // The last save failure shown ("" when none).
     QString errorText() const;

@@ -1,5 +1,6 @@
 #include "users/ui/UsersScreen.h"
 
+#include "i18n/I18n.h"
 #include "core/Log.h"
 #include "core/Registry.h"
 #include "core/Sql.h"
@@ -57,7 +58,7 @@ UsersScreen::UsersScreen(QWidget* parent)
     back->setAutoRaise(true);
     connect(back, &QToolButton::clicked, this, &UsersScreen::goBack);
     bar->addWidget(back);
-    auto* title = new QLabel(QStringLiteral("User Management"));
+    auto* title = new QLabel(tk("user_management"));
     title->setAlignment(Qt::AlignCenter);
     title->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 700;"));
     bar->addWidget(title, 1);
@@ -71,7 +72,7 @@ UsersScreen::UsersScreen(QWidget* parent)
 
     m_searchField = new QLineEdit;
     m_searchField->setObjectName(QStringLiteral("search"));
-    m_searchField->setPlaceholderText(QStringLiteral("Search users..."));
+    m_searchField->setPlaceholderText(tk("search_users"));
     m_searchField->setClearButtonEnabled(true);
     m_searchField->setMinimumHeight(38);
     connect(m_searchField, &QLineEdit::textChanged, this, &UsersScreen::setSearchText);
@@ -80,7 +81,8 @@ UsersScreen::UsersScreen(QWidget* parent)
     auto* chips = new QHBoxLayout;
     m_chips = new QButtonGroup(this);
     for (const QString& label : kChipLabels) {
-        auto* chip = new QPushButton(label);
+        // The chip shows the role in the language in force; the filter stays the English word.
+        auto* chip = new QPushButton(UserFormDialog::roleText(label));
         chip->setObjectName(QStringLiteral("chip_") + label);
         chip->setCheckable(true);
         chip->setChecked(label == m_roleFilter);
@@ -91,7 +93,7 @@ UsersScreen::UsersScreen(QWidget* parent)
         m_chips->addButton(chip);
         chips->addWidget(chip);
     }
-    m_busy = new QLabel(QStringLiteral("Loading…"));
+    m_busy = new QLabel(tk("loading"));
     m_busy->setVisible(false);
     chips->addWidget(m_busy);
     chips->addStretch();
@@ -186,7 +188,7 @@ void UsersScreen::rebuildList()
         delete item;
     }
     if (m_loading && m_shown.isEmpty()) {
-        m_grid->addWidget(new QLabel(QStringLiteral("Loading…")), 0, 0, Qt::AlignCenter);
+        m_grid->addWidget(new QLabel(tk("loading")), 0, 0, Qt::AlignCenter);
         return;
     }
     const QList<UserModel> users = filteredUsers();
@@ -199,13 +201,13 @@ void UsersScreen::rebuildList()
         icon->setAlignment(Qt::AlignCenter);
         ev->addWidget(icon);
         const bool filtered = !m_search.isEmpty() || m_roleFilter != QLatin1String("All");
-        auto* text = new QLabel(filtered ? QStringLiteral("No matching users") : QStringLiteral("No users found"));
+        auto* text = new QLabel(filtered ? tk("no_matching_users") : tk("no_users_found"));
         text->setObjectName(QStringLiteral("emptyText"));
         text->setAlignment(Qt::AlignCenter);
         text->setStyleSheet(QStringLiteral("color: %1; font-size: 16px;").arg(Theme::muted.name()));
         ev->addWidget(text);
         if (!filtered) {
-            auto* add = new QPushButton(QStringLiteral("Add New User"));
+            auto* add = new QPushButton(tk("add_new_user"));
             add->setObjectName(QStringLiteral("addNewUser"));
             add->setFlat(true);
             connect(add, &QPushButton::clicked, this, &UsersScreen::showAddUserDialog);
@@ -244,8 +246,8 @@ QWidget* UsersScreen::buildUserCard(const UserModel& user)
     more->setPopupMode(QToolButton::InstantPopup);
     more->setStyleSheet(QStringLiteral("QToolButton { font-size: 18px; } QToolButton::menu-indicator { image: none; }"));
     auto* menu = new QMenu(more);
-    QAction* edit = menu->addAction(QStringLiteral("Edit"));
-    QAction* del = menu->addAction(Icons::icon(Icons::Kind::Delete, Theme::danger), QStringLiteral("Delete"));
+    QAction* edit = menu->addAction(tk("edit"));
+    QAction* del = menu->addAction(Icons::icon(Icons::Kind::Delete, Theme::danger), tk("delete"));
     more->setMenu(menu);
     // The action starts once the menu has closed.
     connect(edit, &QAction::triggered, this, [this, user] { QTimer::singleShot(0, this, [this, user] { editUser(user); }); });
@@ -293,8 +295,8 @@ void UsersScreen::deleteUser(qint64 id)
         ToastHelper::showErrorToast(refusal, this);
         return;
     }
-    if (!Dialogs::confirm(this, QStringLiteral("Delete User"), QStringLiteral("Are you sure you want to delete this user?"),
-                          QStringLiteral("Cancel"), QStringLiteral("Confirm")))
+    if (!Dialogs::confirm(this, tk("delete_user"), tk("delete_user_question"),
+                          tk("cancel"), tk("confirm")))
         return;
     try {
         m_users->deleteUser(id);

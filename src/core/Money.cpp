@@ -1,6 +1,6 @@
 #include "core/Money.h"
 
-#include "core/Lenient.h"
+#include "core/Fields.h"
 
 #include <charconv>
 #include <cmath>
@@ -89,7 +89,7 @@ Money Money::fromDouble(double amount)
 
 std::optional<Money> Money::read(const QVariant& v)
 {
-    if (const auto d = Lenient::toDouble(v))
+    if (const auto d = Fields::toDouble(v))
         return fromDouble(*d);
     return std::nullopt;
 }

@@ -1,6 +1,6 @@
 #include "core/Sql.h"
 
-#include "core/Lenient.h"
+#include "core/Fields.h"
 #include "core/OfflineDB.h"
 
 #include <SQLiteCpp/Exception.h>
@@ -22,7 +22,7 @@ void bind(SQLite::Statement& st, const Params& params)
             st.bind(idx);
             continue;
         }
-        if (Lenient::isIntegral(v)) {
+        if (Fields::isIntegral(v)) {
             st.bind(idx, static_cast<int64_t>(v.toLongLong()));
             continue;
         }

@@ -1,7 +1,7 @@
 #include "products/ProductLedgerModel.h"
 
+#include "core/Fields.h"
 #include "core/Sql.h"
-#include "products/ModelFields.h"
 #include "products/ProductsModel.h"
 
 #include <SQLiteCpp/Statement.h>
@@ -11,7 +11,7 @@ namespace {
 template <class Get>
 ProductLedgerModel build(Get get)
 {
-    using namespace ModelFields;
+    using namespace Fields;
     // The first key, or the second when the first is absent or empty.
     const auto either = [&](const char* first, const char* second) {
         const QVariant v = get(QString::fromLatin1(first));
@@ -19,26 +19,26 @@ ProductLedgerModel build(Get get)
             return get(QString::fromLatin1(second));
         return v;
     };
-    const auto text = [&](const char* key) { return toText(get(QString::fromLatin1(key)), key); };
+    const auto text = [&](const char* key) { return strictText(get(QString::fromLatin1(key)), key); };
     ProductLedgerModel m;
-    m.sno = toInt(either("sno", "SNO"));
-    m.invoice_no = toInt(either("invoice_no", "invoiceNo"));
-    m.item_code = toInt(either("item_code", "Item_Code"));
+    m.sno = strictInt(either("sno", "SNO"));
+    m.invoice_no = strictInt(either("invoice_no", "invoiceNo"));
+    m.item_code = strictInt(either("item_code", "Item_Code"));
     m.sync_status = text("sync_status");
-    m.is_deleted = int(toInt(get(QStringLiteral("is_deleted"))).value_or(0));
+    m.is_deleted = int(strictInt(get(QStringLiteral("is_deleted"))).value_or(0));
     m.updated_at = text("updated_at");
     m.server_id = text("server_id");
-    m.available_quantity = toReal(either("available_quantity", "Avaliable_Quantity"));
-    m.purchase_quantity = toReal(either("purchase_quantity", "Purchase_Quantity"));
-    m.margin = toReal(get(QStringLiteral("margin")));
-    m.purchase_return = toReal(either("purchase_return", "Purchase_Return"));
-    m.sale_quantity = toReal(either("sale_quantity", "Sale_Quantity"));
-    m.sale_return = toReal(either("sale_return", "Sale_Return"));
-    m.remaining_quantity = toReal(either("remaining_quantity", "Remanaing_Quantity"));
-    m.description = toText(either("description", "Description"), "description");
+    m.available_quantity = strictReal(either("available_quantity", "Avaliable_Quantity"));
+    m.purchase_quantity = strictReal(either("purchase_quantity", "Purchase_Quantity"));
+    m.margin = strictReal(get(QStringLiteral("margin")));
+    m.purchase_return = strictReal(either("purchase_return", "Purchase_Return"));
+    m.sale_quantity = strictReal(either("sale_quantity", "Sale_Quantity"));
+    m.sale_return = strictReal(either("sale_return", "Sale_Return"));
+    m.remaining_quantity = strictReal(either("remaining_quantity", "Remanaing_Quantity"));
+    m.description = strictText(either("description", "Description"), "description");
     m.date = text("date");
     m.time = text("time");
-    m.branchId = toInt(get(QStringLiteral("branchId"))).value_or(0);
+    m.branchId = strictInt(get(QStringLiteral("branchId"))).value_or(0);
     return m;
 }
 
@@ -61,7 +61,7 @@ ProductLedgerModel ProductLedgerModel::fromMap(const QVariantMap& map)
 
 ProductLedgerModel ProductLedgerModel::fromJson(const QJsonObject& object)
 {
-    return build([&](const QString& key) { return ModelFields::fromJson(object.value(key)); });
+    return build([&](const QString& key) { return Fields::fromJson(object.value(key)); });
 }
 
 QHash<QString, int> ProductLedgerModel::columnsOf(SQLite::Statement& st)
@@ -89,7 +89,7 @@ ProductLedgerModel ProductLedgerModel::fromStatement(SQLite::Statement& st, cons
 
 QJsonObject ProductLedgerModel::toMap() const
 {
-    using ModelFields::intText;
+    using Fields::intText;
     QJsonObject o;
     o.insert(QStringLiteral("sno"), sno ? QJsonValue(*sno) : QJsonValue());
     o.insert(QStringLiteral("invoice_no"), intText(invoice_no));

@@ -33,7 +33,7 @@ struct ProductLedgerModel {
 
     // Reads the column names, falling back to the server's older keys ("SNO",
     // "Item_Code", "Avaliable_Quantity", ...) when a column key is absent or
-    // empty. Throws ModelFields::BadField when a text field holds something else.
+    // empty. Throws Fields::BadField when a text field holds something else.
     static ProductLedgerModel fromMap(const QVariantMap& map);
     static ProductLedgerModel fromJson(const QJsonObject& object);
     // The current row of a statement over product_ledger, read straight from its

@@ -1,7 +1,7 @@
 #include "products/ProductsModel.h"
 
 #include "core/Sql.h"
-#include "products/ModelFields.h"
+#include "core/Fields.h"
 
 #include <QStringList>
 
@@ -26,25 +26,25 @@ QString key(int f)
 template <class Get>
 ProductsModel build(Get get)
 {
-    using namespace ModelFields;
-    const auto text = [&](Field f) { return toText(get(f), kKeys[f]); };
+    using namespace Fields;
+    const auto text = [&](Field f) { return strictText(get(f), kKeys[f]); };
     ProductsModel m;
-    m.id = toInt(get(Id));
-    m.item_code = toInt(get(ItemCode));
+    m.id = strictInt(get(Id));
+    m.item_code = strictInt(get(ItemCode));
     m.item_name = text(ItemName);
     m.category = text(Category);
     m.manufacture = text(Manufacture);
     m.brand = text(Brand);
-    m.p_price = toReal(get(PPrice));
-    m.s_price = toReal(get(SPrice));
-    m.margin = toReal(get(Margin));
-    m.quantity = toReal(get(Quantity));
-    m.low_quantity_threshold = toReal(get(LowQty)).value_or(5.0);
+    m.p_price = strictAmount(get(PPrice));
+    m.s_price = strictAmount(get(SPrice));
+    m.margin = strictAmount(get(Margin));
+    m.quantity = strictReal(get(Quantity));
+    m.low_quantity_threshold = strictReal(get(LowQty)).value_or(5.0);
     m.unit = text(Unit);
     m.date = text(Date);
-    m.branchId = toInt(get(BranchId));
+    m.branchId = strictInt(get(BranchId));
     m.server_id = text(ServerId);
-    m.is_deleted = int(toInt(get(IsDeleted)).value_or(0));
+    m.is_deleted = int(strictInt(get(IsDeleted)).value_or(0));
     m.sync_status = text(SyncStatus).value_or(QStringLiteral("pending"));
     return m;
 }
@@ -58,7 +58,7 @@ ProductsModel ProductsModel::fromMap(const QVariantMap& map)
 
 ProductsModel ProductsModel::fromJson(const QJsonObject& object)
 {
-    return build([&](int f) { return ModelFields::fromJson(object.value(QLatin1StringView(kKeys[f]))); });
+    return build([&](int f) { return Fields::fromJson(object.value(QLatin1StringView(kKeys[f]))); });
 }
 
 QString ProductsModel::columnList()
@@ -91,5 +91,5 @@ QString TextPool::get(const char* utf8, int bytes)
 
 std::optional<qint64> ProductsModel::_parseInt(const QVariant& v)
 {
-    return ModelFields::toInt(v);
+    return Fields::strictInt(v);
 }

@@ -45,7 +45,7 @@ struct ProductsModel {
     int is_deleted = 0;
     QString sync_status = QStringLiteral("pending");
 
-    // Throws ModelFields::BadField when a text field holds something else.
+    // Throws Fields::BadField when a text field holds something else.
     static ProductsModel fromMap(const QVariantMap& map);
     static ProductsModel fromJson(const QJsonObject& object);
     static std::optional<qint64> _parseInt(const QVariant& v);

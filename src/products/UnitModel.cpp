@@ -1,20 +1,19 @@
 #include "products/UnitModel.h"
 
-#include "core/Lenient.h"
+#include "core/Fields.h"
 #include "core/TimeUtil.h"
-#include "products/ModelFields.h"
 
 UnitModel UnitModel::fromMap(const QVariantMap& map)
 {
-    using ModelFields::toInt;
-    const auto text = [&](const char* key) { return Lenient::toText(map.value(QString::fromLatin1(key))); };
+    using Fields::strictInt;
+    const auto text = [&](const char* key) { return Fields::toText(map.value(QString::fromLatin1(key))); };
     UnitModel u;
-    u.id = toInt(Lenient::toText(map.value(QStringLiteral("id"))).value_or(QString())).value_or(0);
+    u.id = strictInt(Fields::toText(map.value(QStringLiteral("id"))).value_or(QString())).value_or(0);
     u.server_id = text("server_id").value_or(QString());
-    u.branchId = toInt(text("branchId").value_or(QString())).value_or(0);
+    u.branchId = strictInt(text("branchId").value_or(QString())).value_or(0);
     u.unit_name = text("unit_name").value_or(QString());
     u.sync_status = text("sync_status").value_or(QStringLiteral("pending"));
-    u.is_deleted = int(toInt(text("is_deleted").value_or(QString())).value_or(0));
+    u.is_deleted = int(strictInt(text("is_deleted").value_or(QString())).value_or(0));
     u.updatedAt = text("updatedAt").value_or(TimeUtil::nowLocalIso());
     return u;
 }

@@ -1,6 +1,6 @@
 #include "settings/ShopDetails.h"
 
-#include "core/Lenient.h"
+#include "core/Fields.h"
 #include "core/Log.h"
 
 #include <QJsonArray>
@@ -21,7 +21,7 @@ std::optional<QByteArray> bytesFromList(const QVariantList& list)
     QByteArray bytes;
     bytes.reserve(list.size());
     for (const QVariant& item : list) {
-        const auto n = Lenient::toInt64(item);
+        const auto n = Fields::toInt64(item);
         if (!n || *n < 0 || *n > 255)
             return std::nullopt;
         bytes.append(static_cast<char>(*n));
@@ -60,18 +60,18 @@ ShopDetails ShopDetails::fromMap(const QVariantMap& m)
 {
     try {
         ShopDetails d;
-        d.id = Lenient::toText(m.value(QStringLiteral("id")));
-        d.branchId = Lenient::toText(m.value(QStringLiteral("branchId")));
-        d.collapsmenu = Lenient::toInt64(m.value(QStringLiteral("collapsmenu")), 0);
-        d.serverId = Lenient::toText(m.value(QStringLiteral("server_id")));
-        d.shopName = Lenient::toText(either(m, "shop_name", "businessName"), QString());
-        d.shopPhone = Lenient::toText(either(m, "shop_phone", "businessPhone"), QString());
-        d.shopAddress = Lenient::toText(either(m, "shop_address", "businessAddress"), QString());
-        d.shopCurrency = Lenient::toText(m.value(QStringLiteral("shop_currency")), QStringLiteral("PKR"));
+        d.id = Fields::toText(m.value(QStringLiteral("id")));
+        d.branchId = Fields::toText(m.value(QStringLiteral("branchId")));
+        d.collapsmenu = Fields::toInt64(m.value(QStringLiteral("collapsmenu")), 0);
+        d.serverId = Fields::toText(m.value(QStringLiteral("server_id")));
+        d.shopName = Fields::toText(either(m, "shop_name", "businessName"), QString());
+        d.shopPhone = Fields::toText(either(m, "shop_phone", "businessPhone"), QString());
+        d.shopAddress = Fields::toText(either(m, "shop_address", "businessAddress"), QString());
+        d.shopCurrency = Fields::toText(m.value(QStringLiteral("shop_currency")), QStringLiteral("PKR"));
         d.shopLogo = parseLogoData(either(m, "shop_logo", "businessLogo"));
-        d.syncStatus = Lenient::toText(m.value(QStringLiteral("sync_status")), QStringLiteral("pending"));
-        d.updatedAt = Lenient::toText(m.value(QStringLiteral("updated_at")));
-        d.isDeleted = Lenient::toBool(m.value(QStringLiteral("is_deleted")), false);
+        d.syncStatus = Fields::toText(m.value(QStringLiteral("sync_status")), QStringLiteral("pending"));
+        d.updatedAt = Fields::toText(m.value(QStringLiteral("updated_at")));
+        d.isDeleted = Fields::toBool(m.value(QStringLiteral("is_deleted")), false);
         d.settings = ShopSettings::fromMap(m);
         return d;
     } catch (const std::exception& e) {
@@ -84,7 +84,7 @@ ShopDetails ShopDetails::fromJson(const QJsonObject& object)
 {
     QVariantMap m;
     for (auto it = object.begin(); it != object.end(); ++it)
-        m.insert(it.key(), Lenient::fromJson(it.value()));
+        m.insert(it.key(), Fields::fromJson(it.value()));
     return fromMap(m);
 }
 

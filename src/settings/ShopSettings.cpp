@@ -1,17 +1,17 @@
 #include "settings/ShopSettings.h"
 
-#include "core/Lenient.h"
+#include "core/Fields.h"
 
 namespace {
 
 QString textOr(const QVariantMap& m, const char* key, const QString& fallback)
 {
-    return Lenient::toText(m.value(QLatin1String(key)), fallback);
+    return Fields::toText(m.value(QLatin1String(key)), fallback);
 }
 
 int intOr(const QVariantMap& m, const char* key, int fallback)
 {
-    return static_cast<int>(Lenient::toInt64(m.value(QLatin1String(key)), fallback));
+    return static_cast<int>(Fields::toInt64(m.value(QLatin1String(key)), fallback));
 }
 
 } // namespace
@@ -22,16 +22,16 @@ ShopSettings ShopSettings::fromMap(const QVariantMap& m)
     s.barcodeType = textOr(m, "barcode_type", s.barcodeType);
     s.barcodeWidth = intOr(m, "barcode_width", s.barcodeWidth);
     s.barcodeHeight = intOr(m, "barcode_height", s.barcodeHeight);
-    s.showText = Lenient::toBool(m.value(QStringLiteral("barcode_show_text")), false);
+    s.showText = Fields::toBool(m.value(QStringLiteral("barcode_show_text")), false);
     s.barcodeTextSize = intOr(m, "barcode_text_size", s.barcodeTextSize);
     s.defaultPrinterType = textOr(m, "default_printer_type", s.defaultPrinterType);
     s.thermalPrinterSize = textOr(m, "thermal_printer_size", s.thermalPrinterSize);
     s.a4PrinterSize = textOr(m, "a4_printer_size", s.a4PrinterSize);
-    s.purchaseInvoiceNote = Lenient::toText(m.value(QStringLiteral("purchase_invoice_note")));
+    s.purchaseInvoiceNote = Fields::toText(m.value(QStringLiteral("purchase_invoice_note")));
     s.purchaseNoteSide = textOr(m, "purchase_note_side", s.purchaseNoteSide);
-    s.saleInvoiceNote = Lenient::toText(m.value(QStringLiteral("sale_invoice_note")));
+    s.saleInvoiceNote = Fields::toText(m.value(QStringLiteral("sale_invoice_note")));
     s.saleNoteSide = textOr(m, "sale_note_side", s.saleNoteSide);
-    s.salaryAlertEnabled = Lenient::toBool(m.value(QStringLiteral("salary_alert_enabled")), false);
+    s.salaryAlertEnabled = Fields::toBool(m.value(QStringLiteral("salary_alert_enabled")), false);
     s.salaryAlertDay = intOr(m, "salary_alert_day", s.salaryAlertDay);
     s.shopCurrency = textOr(m, "shop_currency", s.shopCurrency);
     return s;

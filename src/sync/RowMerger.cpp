@@ -1,7 +1,7 @@
 #include "sync/RowMerger.h"
 
 #include "core/Booking.h"
-#include "core/Lenient.h"
+#include "core/Fields.h"
 #include "core/Log.h"
 #include "core/TimeUtil.h"
 #include "sync/PendingRows.h"
@@ -95,7 +95,7 @@ void mergeOne(const MergePlan& plan, const QJsonObject& element, Statements& st,
               QList<qint64>& touched)
 {
     const QString table = sql::quoteIdentifier(plan.table);
-    const QString sid = Lenient::toText(Lenient::fromJson(element.value(plan.serverIdKey)), QString());
+    const QString sid = Fields::toText(Fields::fromJson(element.value(plan.serverIdKey)), QString());
     if (sid.isEmpty()) {
         dlog(QStringLiteral("Skipping ") + plan.name + QStringLiteral(" without server_id"));
         ++stats.skippedNoId;
@@ -116,7 +116,7 @@ void mergeOne(const MergePlan& plan, const QJsonObject& element, Statements& st,
         return;
     }
 
-    const bool deleted = Lenient::toInt64(Lenient::fromJson(element.value(plan.deletedKey)), 0) == 1;
+    const bool deleted = Fields::toInt64(Fields::fromJson(element.value(plan.deletedKey)), 0) == 1;
     if (deleted && plan.onDeleted == MergePlan::Deleted::Skip)
         return;
     // Where a matched row is addressed: by its rowid, or every row with the id.

@@ -1,19 +1,19 @@
 #include "users/UserModel.h"
 
-#include "core/Lenient.h"
+#include "core/Fields.h"
 
 namespace {
 QString textOr(const QVariantMap& map, const char* key, const QString& fallback)
 {
-    return Lenient::toText(map.value(QLatin1String(key)), fallback);
+    return Fields::toText(map.value(QLatin1String(key)), fallback);
 }
 std::optional<QString> optionalText(const QVariantMap& map, const char* key)
 {
-    return Lenient::toText(map.value(QLatin1String(key)));
+    return Fields::toText(map.value(QLatin1String(key)));
 }
 qint64 number(const QVariantMap& map, const char* key)
 {
-    return Lenient::toInt64(map.value(QLatin1String(key)), 0);
+    return Fields::toInt64(map.value(QLatin1String(key)), 0);
 }
 } // namespace
 

@@ -6,7 +6,7 @@
 #include "core/Sql.h"
 #include "documents/Document.h"
 #include "products/ProductLedgerModel.h"
-#include "products/ModelFields.h"
+#include "core/Fields.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -41,7 +41,7 @@ inline ProductLedgerModel row(qint64 sno, qint64 code, const QString& descriptio
 // Written as rows that came from the server (synced), so nothing uploads them.
 inline void seed(const QList<ProductLedgerModel>& rows)
 {
-    using ModelFields::bind;
+    using Fields::bind;
     for (const ProductLedgerModel& m : rows) {
         sql::exec("INSERT INTO product_ledger (sno, invoice_no, item_code, sync_status, is_deleted, updated_at, "
                   "server_id, available_quantity, purchase_quantity, margin, purchase_return, sale_quantity, "

@@ -4,7 +4,7 @@
 
 #include "core/Registry.h"
 #include "core/Sql.h"
-#include "products/ModelFields.h"
+#include "core/Fields.h"
 #include "products/ProductsController.h"
 #include "widgets/Dialogs.h"
 
@@ -50,7 +50,7 @@ inline ProductsModel product(qint64 id, std::optional<qint64> code, const QStrin
 // Stores the products as synced rows and loads them into the controller.
 inline void seed(ProductsController& pc, const QList<ProductsModel>& list)
 {
-    using ModelFields::bind;
+    using Fields::bind;
     for (const ProductsModel& p : list)
         sql::exec("INSERT INTO products (id, item_code, item_name, category, manufacture, brand, p_price, s_price, "
                   "margin, quantity, low_quantity_threshold, unit, date, branchId, server_id, sync_status) "

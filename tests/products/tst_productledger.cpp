@@ -5,7 +5,7 @@
 #include "core/Sql.h"
 #include "core/TimeUtil.h"
 #include "users/UserController.h"
-#include "products/ModelFields.h"
+#include "core/Fields.h"
 #include "products/ProductLedgerController.h"
 #include "sync/SyncUploader.h"
 
@@ -47,7 +47,7 @@ class TestProductLedger : public QObject {
     // Rows written as if they came from the server earlier.
     static void seed(const QList<ProductLedgerModel>& rows, const QString& updatedAt = "2026-01-01T00:00:00.000Z")
     {
-        using ModelFields::bind;
+        using Fields::bind;
         for (const ProductLedgerModel& m : rows) {
             sql::exec("INSERT INTO product_ledger (sno, invoice_no, item_code, sync_status, is_deleted, updated_at, "
                       "server_id, available_quantity, description, date, time, branchId) "

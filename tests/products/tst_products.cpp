@@ -3,7 +3,7 @@
 #include "core/Booking.h"
 #include "core/Sql.h"
 #include "core/TimeUtil.h"
-#include "products/ModelFields.h"
+#include "core/Fields.h"
 #include "products/ProductCodeGenerator.h"
 #include "products/ProductsController.h"
 #include "sync/SyncUploader.h"
@@ -43,7 +43,7 @@ class TestProducts : public QObject {
     // Adds rows straight to the table, as "synced", and loads the controller.
     static void seed(ProductsController& pc, const QList<ProductsModel>& list)
     {
-        using ModelFields::bind;
+        using Fields::bind;
         for (const ProductsModel& p : list) {
             sql::exec("INSERT INTO products (id, item_code, item_name, category, manufacture, brand, p_price, s_price, "
                       "margin, quantity, unit, date, branchId, server_id, sync_status) "
@@ -84,8 +84,8 @@ private slots:
         QFETCH(QVariant, quantity);
         QFETCH(double, threshold);
         const ProductsModel p = ProductsModel::fromJson(QJsonDocument::fromJson(json.toUtf8()).object());
-        QCOMPARE(ModelFields::bind(p.item_code), itemCode);
-        QCOMPARE(ModelFields::bind(p.quantity), quantity);
+        QCOMPARE(Fields::bind(p.item_code), itemCode);
+        QCOMPARE(Fields::bind(p.quantity), quantity);
         QCOMPARE(p.low_quantity_threshold, threshold);
         QCOMPARE(p.is_deleted, 0);
         QCOMPARE(p.sync_status, QStringLiteral("pending"));
@@ -93,7 +93,7 @@ private slots:
 
     void nonTextInATextFieldFails()
     {
-        QVERIFY_THROWS_EXCEPTION(ModelFields::BadField, ProductsModel::fromJson({{"category", 5}}));
+        QVERIFY_THROWS_EXCEPTION(Fields::BadField, ProductsModel::fromJson({{"category", 5}}));
     }
 
     // ---- writes --------------------------------------------------------------
@@ -379,7 +379,7 @@ private slots:
     {
         QFETCH(double, value);
         QFETCH(QString, text);
-        QCOMPARE(ModelFields::quantityText(value), text);
+        QCOMPARE(Fields::quantityText(value), text);
     }
 
     // ---- pull ----------------------------------------------------------------

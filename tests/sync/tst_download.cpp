@@ -2,7 +2,7 @@
 #include "TestSyncServer.h"
 
 #include "core/Constants.h"
-#include "core/Lenient.h"
+#include "core/Fields.h"
 #include "core/Session.h"
 #include "core/Sql.h"
 #include "core/TimeUtil.h"
@@ -27,11 +27,11 @@ class TestDownload : public QObject {
         m.keepOnUpdate = {QStringLiteral("id"), QStringLiteral("branchId")};
         m.toRow = [](const QJsonObject& o) {
             sql::Row r;
-            r["id"] = Lenient::fromJson(o.value("id"));
-            r["branchId"] = Lenient::fromJson(o.value("branchId"));
+            r["id"] = Fields::fromJson(o.value("id"));
+            r["branchId"] = Fields::fromJson(o.value("branchId"));
             r["name"] = o.value("name").toString();
             r["updated_at"] = o.value("updated_at").toString();
-            r["is_deleted"] = Lenient::toInt64(Lenient::fromJson(o.value("is_deleted")), 0);
+            r["is_deleted"] = Fields::toInt64(Fields::fromJson(o.value("is_deleted")), 0);
             return r;
         };
         return m;
@@ -268,7 +268,7 @@ private slots:
                        R"({"success":true,"data":[{"id":9007199254740993123,"server_id":"x"}]})");
         const DownloadResult r = fetch({QStringLiteral("customers"), QStringLiteral("/customer/")});
         QVERIFY(r.ok);
-        QCOMPARE(Lenient::fromJson(r.data.toArray().first().toObject().value("id")).toLongLong(),
+        QCOMPARE(Fields::fromJson(r.data.toArray().first().toObject().value("id")).toLongLong(),
                  qint64(9007199254740993123LL));
 
         bool done = false;

@@ -3,7 +3,7 @@
 
 #include "core/Booking.h"
 #include "core/Constants.h"
-#include "core/Lenient.h"
+#include "core/Fields.h"
 #include "core/Session.h"
 #include "core/Sql.h"
 #include "sync/SyncUploader.h"
@@ -31,7 +31,7 @@ class TestUpload : public QObject {
         s.pendingFilter = UploadPlan::where(QStringLiteral("branchId = ?"), {qint64(7)});
         s.toPayload = [](const sql::Row& r) {
             QJsonObject o;
-            o["id"] = Lenient::toInt64(r.value("id"), 0);
+            o["id"] = Fields::toInt64(r.value("id"), 0);
             o["server_id"] = r.value("server_id").toString();
             o["name"] = r.value("name").toString();
             o["is_deleted"] = r.value("is_deleted").toInt();

@@ -1,8 +1,14 @@
-#include "core/Lenient.h"
+#include "core/Fields.h"
+
+#include "core/Money.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
 
 #include <cmath>
+#include <limits>
 
-namespace Lenient {
+namespace Fields {
 namespace {
 
 QString cleaned(const QVariant& v)
@@ -179,6 +185,19 @@ bool toBool(const QVariant& v, bool fallback)
     return fallback;
 }
 
+std::optional<qint64> jsonInteger(const QJsonValue& v)
+{
+    if (!v.isDouble())
+        return std::nullopt;
+    // QJsonValue keeps integers that fit 64 bits exactly; toInteger reads them
+    // without a trip through double. Two different fallbacks tell a held value
+    // from the fallback itself.
+    const qint64 a = v.toInteger(0);
+    if (a != 0 || v.toInteger(1) == 0)
+        return a;
+    return std::nullopt;
+}
+
 QVariant fromJson(const QJsonValue& v)
 {
     switch (v.type()) {
@@ -187,15 +206,10 @@ QVariant fromJson(const QJsonValue& v)
         return {};
     case QJsonValue::Bool:
         return v.toBool();
-    case QJsonValue::Double: {
-        // QJsonValue keeps integers that fit 64 bits exactly; toInteger reads them
-        // without a trip through double.
-        const double d = v.toDouble();
-        const qint64 i = v.toInteger(std::numeric_limits<qint64>::min());
-        if (i != std::numeric_limits<qint64>::min())
-            return QVariant::fromValue<qint64>(i);
-        return d;
-    }
+    case QJsonValue::Double:
+        if (const auto i = jsonInteger(v))
+            return QVariant::fromValue<qint64>(*i);
+        return v.toDouble();
     case QJsonValue::String:
         return v.toString();
     case QJsonValue::Array:
@@ -206,4 +220,84 @@ QVariant fromJson(const QJsonValue& v)
     return {};
 }
 
-} // namespace Lenient
+
+std::optional<qint64> strictInt(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return std::nullopt;
+    switch (v.typeId()) {
+    case QMetaType::QString: {
+        bool ok = false;
+        const qint64 n = v.toString().toLongLong(&ok, 10);
+        return ok ? std::optional<qint64>(n) : std::nullopt;
+    }
+    case QMetaType::Bool:
+    case QMetaType::QByteArray:
+        return std::nullopt;
+    default:
+        return toInt64(v);
+    }
+}
+
+std::optional<double> strictReal(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return std::nullopt;
+    double d = 0;
+    if (v.typeId() == QMetaType::QString) {
+        bool ok = false;
+        d = v.toString().toDouble(&ok);
+        if (!ok)
+            return std::nullopt;
+    } else if (v.typeId() == QMetaType::Bool || v.typeId() == QMetaType::QByteArray) {
+        return std::nullopt;
+    } else {
+        bool ok = false;
+        d = v.toDouble(&ok);
+        if (!ok)
+            return std::nullopt;
+    }
+    return std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
+}
+
+std::optional<QString> strictText(const QVariant& v, const char* key)
+{
+    if (!v.isValid() || v.isNull())
+        return std::nullopt;
+    if (v.typeId() != QMetaType::QString)
+        throw BadField(std::string("\"") + key + "\" is not text");
+    return v.toString();
+}
+
+std::optional<double> strictAmount(const QVariant& v)
+{
+    const auto d = strictReal(v);
+    return d ? std::optional<double>(Money::fromDouble(*d).toDouble()) : std::nullopt;
+}
+
+QVariant bindAmount(const std::optional<double>& v)
+{
+    return v ? QVariant(Money::fromDouble(*v).toDouble()) : QVariant();
+}
+
+QString intText(const std::optional<qint64>& v)
+{
+    return v ? QString::number(*v) : QStringLiteral("null");
+}
+
+QString moneyText(const std::optional<double>& v)
+{
+    return Money::fromDouble(v.value_or(0.0)).plain();
+}
+
+QString quantityText(const std::optional<double>& v)
+{
+    QString s = QString::number(Quantity::round(v.value_or(0.0)), 'f', 3);
+    if (s.endsWith(QLatin1Char('0')))
+        s.chop(1);
+    if (s == QLatin1String("-0.00"))
+        s = QStringLiteral("0.00");
+    return s;
+}
+
+} // namespace Fields

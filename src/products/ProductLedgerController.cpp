@@ -6,7 +6,7 @@
 #include "core/Sql.h"
 #include "core/TimeUtil.h"
 #include "users/UserController.h"
-#include "products/ModelFields.h"
+#include "core/Fields.h"
 #include "products/ProductsModel.h"
 #include "sync/PendingRows.h"
 #include "sync/SyncUploader.h"
@@ -38,7 +38,7 @@ QString orNow(const std::optional<QString>& v, const QString& format)
 
 QString describe(const ProductLedgerModel& m)
 {
-    using ModelFields::intText;
+    using Fields::intText;
     const auto num = [](const std::optional<double>& v) { return v ? QString::number(*v) : QStringLiteral("null"); };
     return QStringLiteral("📝 Adding Product Ledger Item: sno ") + intText(m.sno) + QStringLiteral(", invoice ")
         + intText(m.invoice_no) + QStringLiteral(", item code ") + intText(m.item_code) + QStringLiteral(", available ")
@@ -54,10 +54,11 @@ QString describe(const ProductLedgerModel& m)
 
 ProductLedgerController::ProductLedgerController(QObject* parent)
     : Controller(parent)
-    , m_uploader(new SyncUploader(uploadPlan(), this))
+    , m_sync(new EntitySync(syncConfig(), this))
 {
     Registry::findOrPut<UserController>();
-    connect(m_uploader, &SyncUploader::rowMarked, this, &ProductLedgerController::onRowMarked);
+    connect(m_sync->uploader(), &SyncUploader::rowMarked, this, &ProductLedgerController::onRowMarked);
+    connect(m_sync, &EntitySync::runningChanged, this, &ProductLedgerController::syncingChanged);
 }
 
 ProductLedgerController::~ProductLedgerController() = default;
@@ -82,7 +83,7 @@ void ProductLedgerController::setSearchText(const QString& text)
 
 bool ProductLedgerController::addItem(const ProductLedgerModel& m, QString* error)
 {
-    using ModelFields::bind;
+    using Fields::bind;
     dlog(describe(m));
     qint64 rowid = 0;
     try {
@@ -108,7 +109,7 @@ bool ProductLedgerController::addItem(const ProductLedgerModel& m, QString* erro
 
 bool ProductLedgerController::updateItem(const ProductLedgerModel& m, QString* error)
 {
-    using ModelFields::bind;
+    using Fields::bind;
     if (!m.sno)
         return fail(error, QStringLiteral("Error updating product: the ledger row has no sno"));
     QList<qint64> rowids;
@@ -366,7 +367,7 @@ MergePlan ProductLedgerController::mergePlan()
     m.onFailure = MergePlan::OnFailure::SkipElement;
     m.keepOnUpdate = {QStringLiteral("sno")};
     m.toRow = [](const QJsonObject& element) {
-        using ModelFields::bind;
+        using Fields::bind;
         const ProductLedgerModel p = ProductLedgerModel::fromJson(element);
         sql::Row r;
         r.insert(QStringLiteral("sno"), bind(p.sno));
@@ -390,60 +391,34 @@ MergePlan ProductLedgerController::mergePlan()
     return m;
 }
 
+EntitySync::Config ProductLedgerController::syncConfig()
+{
+    EntitySync::Config c;
+    c.name = QStringLiteral("product ledgers");
+    c.cycle = EntitySync::Cycle::PullOnly; // the start hook uploads on its own
+    c.showsState = false;
+    c.upload = uploadPlan();
+    c.download = downloadPlan();
+    c.merge = mergePlan();
+    c.notStored = QStringLiteral("Error downloading product ledgers: the rows could not be stored");
+    c.onBatch = [this](const QList<qint64>& rowids) { refreshRows(QSet<qint64>(rowids.cbegin(), rowids.cend())); };
+    c.reload = [this]() -> Outcome {
+        QString error;
+        if (!fetchItems(&error))
+            return Failure{error};
+        return {};
+    };
+    return c;
+}
+
 void ProductLedgerController::syncProductLedgersWithServer(Done done)
 {
-    if (done)
-        m_downloadWaiters.append(std::move(done));
-    if (m_downloading)
-        return;
-    m_downloading = true;
-    emit syncingChanged();
-    QPointer<ProductLedgerController> self(this);
-    downloadProductsLedgerFromServer([self](bool ok, const QString& why) {
-        if (!self)
-            return;
-        self->m_downloading = false;
-        emit self->syncingChanged();
-        const QList<Done> waiters = std::exchange(self->m_downloadWaiters, {});
-        for (const Done& d : waiters)
-            d(ok, why);
-    });
+    m_sync->run(EntitySync::answering(std::move(done)));
 }
 
 void ProductLedgerController::downloadProductsLedgerFromServer(Done done)
 {
-    dlog(QStringLiteral("Downloading product ledgers from server..."));
-    QPointer<ProductLedgerController> self(this);
-    SyncDownloader::fetch(downloadPlan(), [self, done](const DownloadResult& r) {
-        if (!self)
-            return;
-        QString why;
-        if (!r.ok) {
-            why = QStringLiteral("Error downloading product ledgers: ") + r.why;
-            dlog(QStringLiteral("❌ ") + why);
-        } else {
-            const QJsonArray list = r.data.toArray();
-            dlog(QStringLiteral("Received ") + QString::number(list.size())
-                 + QStringLiteral(" product ledgers from server"));
-            // In batches between the window's turns; each batch's rows change in place.
-            RowMerger::mergeInBatches(
-                mergePlan(), list, self,
-                [self](const QList<qint64>& rowids) {
-                    if (self)
-                        self->refreshRows(QSet<qint64>(rowids.cbegin(), rowids.cend()));
-                },
-                [done](const MergeStats& s) {
-                    const QString why = s.rolledBack
-                        ? QStringLiteral("Error downloading product ledgers: the rows could not be stored")
-                        : QString();
-                    if (done)
-                        done(why.isEmpty(), why);
-                });
-            return;
-        }
-        if (done)
-            done(why.isEmpty(), why);
-    });
+    m_sync->pull(EntitySync::answering(std::move(done)));
 }
 
 bool ProductLedgerController::upsertProductLedger(const ProductLedgerModel& item)
@@ -486,12 +461,12 @@ bool ProductLedgerController::deleteProductLedgerByServerId(const QString& serve
 
 void ProductLedgerController::uploadPendingItemsViaSocket()
 {
-    m_uploader->request();
+    m_sync->upload();
 }
 
 bool ProductLedgerController::markItemAsSynced(qint64 sno)
 {
-    if (!m_uploader->markSynced(sno))
+    if (!m_sync->uploader()->markSynced(sno))
         return false;
     dlog(QStringLiteral("✅ Product ") + QString::number(sno) + QStringLiteral(" marked as synced"));
     return true;

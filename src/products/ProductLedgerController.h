@@ -1,9 +1,7 @@
 #pragma once
 #include "core/Controller.h"
 #include "products/ProductLedgerModel.h"
-#include "sync/RowMerger.h"
-#include "sync/SyncDownloader.h"
-#include "sync/UploadPlan.h"
+#include "sync/EntitySync.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -48,7 +46,7 @@ public:
     void setSearchText(const QString& text);
     std::optional<qint64> itemCodeFilter() const { return m_itemCode; }
     std::optional<DateRange> dateRange() const { return m_dateRange; }
-    bool isSyncing() const { return m_downloading; }
+    bool isSyncing() const { return m_sync->isRunning(); }
 
     // Writes one movement as pending. date and time default to today
     // ("MM-dd-yyyy") and now ("HH:mm:ss"). Fails (false, with the reason) on a
@@ -74,7 +72,7 @@ public:
     bool deleteProductLedgerByServerId(const QString& serverId);
     void uploadPendingItemsViaSocket();
     bool markItemAsSynced(qint64 sno);
-    SyncUploader& uploader() { return *m_uploader; }
+    SyncUploader& uploader() { return *m_sync->uploader(); }
 
     static UploadPlan uploadPlan();
     static DownloadPlan downloadPlan();
@@ -86,6 +84,7 @@ signals:
     void syncingChanged();
 
 private:
+    EntitySync::Config syncConfig();
     // dayIn caches the date range's answer per date text (rows share their dates).
     bool passes(const ProductLedgerModel& row, QHash<QString, bool>& dayIn) const;
     // The rows just written (by rowid) are read again once the booking has
@@ -105,7 +104,5 @@ private:
     QString m_searchText;
     std::optional<qint64> m_itemCode;
     std::optional<DateRange> m_dateRange;
-    bool m_downloading = false;
-    QList<Done> m_downloadWaiters;
-    SyncUploader* m_uploader = nullptr;
+    EntitySync* m_sync = nullptr;
 };

@@ -2,10 +2,11 @@
 
 #include "core/Booking.h"
 #include "core/Log.h"
+#include "core/Money.h"
 #include "core/OfflineDB.h"
 #include "core/Sql.h"
 #include "core/TimeUtil.h"
-#include "products/ModelFields.h"
+#include "core/Fields.h"
 #include "sync/SyncUploader.h"
 
 #include <QPointer>
@@ -53,9 +54,10 @@ const char* const kWritten[] = {"item_code", "item_name", "category", "manufactu
 
 QVariantList writtenValues(const ProductsModel& p)
 {
-    using ModelFields::bind;
+    using Fields::bind;
+    using Fields::bindAmount;
     return {bind(p.item_code), bind(p.item_name), bind(p.category), bind(p.manufacture), bind(p.brand),
-            bind(p.p_price),   bind(p.s_price),   bind(p.margin),   bind(p.quantity),    p.low_quantity_threshold,
+            bindAmount(p.p_price), bindAmount(p.s_price), bindAmount(p.margin), bind(p.quantity), p.low_quantity_threshold,
             bind(p.unit),      bind(p.date),      bind(p.branchId), bind(p.server_id)};
 }
 
@@ -63,10 +65,14 @@ QVariantList writtenValues(const ProductsModel& p)
 
 ProductsController::ProductsController(QObject* parent)
     : Controller(parent)
-    , m_uploader(new SyncUploader(uploadPlan(), this))
+    , m_sync(new EntitySync(syncConfig(), this))
 {
-    connect(&m_sync, &SyncState::changed, this, &ProductsController::syncStateChanged);
-    connect(m_uploader, &SyncUploader::rowMarked, this, &ProductsController::onRowMarked);
+    connect(&m_sync->state(), &SyncState::changed, this, &ProductsController::syncStateChanged);
+    connect(m_sync->uploader(), &SyncUploader::rowMarked, this, &ProductsController::onRowMarked);
+    connect(m_sync, &EntitySync::finished, this, [this](const Outcome& o) {
+        if (!o.ok())
+            emit syncFailed(QStringLiteral("Sync failed: ") + o.error());
+    });
 }
 
 ProductsController::~ProductsController() = default;
@@ -302,7 +308,7 @@ bool ProductsController::addProduct(const ProductsModel& p, QString* error)
 {
     if (!finiteNumbers(p))
         return fail(error, QStringLiteral("Error adding product: a number is not finite"));
-    QVariantList values{ModelFields::bind(p.id)};
+    QVariantList values{Fields::bind(p.id)};
     values << writtenValues(p) << TimeUtil::nowUtcIso();
     return write(p.id,
                  QStringLiteral("INSERT INTO products (id, item_code, item_name, category, manufacture, brand, p_price, "
@@ -354,15 +360,15 @@ bool ProductsController::increaseProductQty(qint64 id, double quantity, const Pr
     QVariantList params{quantity};
     if (prices.purchasePrice) {
         set += QStringLiteral(", p_price = ?");
-        params << *prices.purchasePrice;
+        params << Money::fromDouble(*prices.purchasePrice).toDouble();
     }
     if (prices.salePrice) {
         set += QStringLiteral(", s_price = ?");
-        params << *prices.salePrice;
+        params << Money::fromDouble(*prices.salePrice).toDouble();
     }
     if (prices.setmargin) {
         set += QStringLiteral(", margin = ?");
-        params << *prices.setmargin;
+        params << Money::fromDouble(*prices.setmargin).toDouble();
     }
     return post(id, set, params, error);
 }
@@ -458,7 +464,7 @@ UploadPlan ProductsController::uploadPlan()
 
 QJsonObject ProductsController::uploadPayload(const ProductsModel& p)
 {
-    using namespace ModelFields;
+    using namespace Fields;
     const auto text = [](const std::optional<QString>& s) { return s ? QJsonValue(*s) : QJsonValue(); };
     QJsonObject o;
     o.insert(QStringLiteral("id"), intText(p.id));
@@ -505,7 +511,7 @@ MergePlan ProductsController::mergePlan()
     m.toRow = [](const QJsonObject& element) {
         const ProductsModel p = ProductsModel::fromJson(element);
         const QVariantList values = writtenValues(p);
-        sql::Row r{{QStringLiteral("id"), ModelFields::bind(p.id)}};
+        sql::Row r{{QStringLiteral("id"), Fields::bind(p.id)}};
         for (int i = 0; i < values.size() - 1; ++i) // the merge keys rows by server_id itself
             r.insert(QString::fromLatin1(kWritten[i]), values.at(i));
         return r;
@@ -515,12 +521,12 @@ MergePlan ProductsController::mergePlan()
 
 void ProductsController::uploadPendingProductsViaSocket()
 {
-    m_uploader->request();
+    m_sync->upload();
 }
 
 bool ProductsController::markProductAsSynced(qint64 id)
 {
-    if (!m_uploader->markSynced(id))
+    if (!m_sync->uploader()->markSynced(id))
         return false;
     dlog(QStringLiteral("✅ Product ") + QString::number(id) + QStringLiteral(" marked as synced"));
     return true;
@@ -567,74 +573,35 @@ void ProductsController::refreshRowids(const QList<qint64>& rowids)
     }
 }
 
+EntitySync::Config ProductsController::syncConfig()
+{
+    EntitySync::Config c;
+    c.name = QStringLiteral("products");
+    c.cycle = EntitySync::Cycle::UploadThenPull;
+    c.upload = uploadPlan();
+    c.download = downloadPlan();
+    c.merge = mergePlan();
+    c.refused = [](const DownloadResult& r) {
+        return r.sent && r.status != 200 && r.status != 0 ? QStringLiteral("Failed to pull products: ") + r.why
+                                                         : QStringLiteral("Error pulling products: ") + r.why;
+    };
+    c.notStored = QStringLiteral("Error pulling products: a product could not be stored");
+    c.onBatch = [this](const QList<qint64>& rowids) { refreshRowids(rowids); };
+    c.reload = [this]() -> Outcome {
+        QString error;
+        if (!fetchProducts(&error))
+            return Failure{error};
+        return {};
+    };
+    return c;
+}
+
 void ProductsController::pullProductsFromServer(Done done)
 {
-    QPointer<ProductsController> self(this);
-    SyncDownloader::fetch(downloadPlan(), [self, done](const DownloadResult& r) {
-        if (!self)
-            return;
-        const auto finish = [done](const QString& why) {
-            if (!why.isEmpty())
-                dlog(QStringLiteral("❌ ") + why);
-            if (done)
-                done(why.isEmpty(), why);
-        };
-        if (!r.ok) {
-            finish(r.sent && r.status != 200 && r.status != 0 ? QStringLiteral("Failed to pull products: ") + r.why
-                                                              : QStringLiteral("Error pulling products: ") + r.why);
-            return;
-        }
-        // In batches between the window's turns; each batch's rows change in place.
-        RowMerger::mergeInBatches(
-            mergePlan(), r.data.toArray(), self,
-            [self](const QList<qint64>& rowids) {
-                if (self)
-                    self->refreshRowids(rowids);
-            },
-            [finish](const MergeStats& s) {
-                if (s.stopped || s.rolledBack) {
-                    finish(QStringLiteral("Error pulling products: a product could not be stored"));
-                    return;
-                }
-                dlog(QStringLiteral("Products pulled from server and synced."));
-                finish({});
-            });
-    });
+    m_sync->pull(EntitySync::answering(std::move(done)));
 }
 
 void ProductsController::syncWithServer(Done done)
 {
-    if (m_cycleRunning) {
-        if (done)
-            m_syncWaiters.append(std::move(done)); // answered by the running cycle
-        return;
-    }
-    if (!m_sync.begin()) {
-        // The status still shows the cycle that has just ended.
-        if (done)
-            done(m_lastSyncError.isEmpty(), m_lastSyncError);
-        return;
-    }
-    if (done)
-        m_syncWaiters.append(std::move(done));
-    m_cycleRunning = true;
-    dlog(QStringLiteral("🔄 Starting product synchronization"));
-    uploadPendingProductsViaSocket();
-    QPointer<ProductsController> self(this);
-    pullProductsFromServer([self](bool ok, const QString& why) {
-        if (!self)
-            return;
-        if (ok) {
-            dlog(QStringLiteral("✅ Product synchronization completed"));
-        } else {
-            dlog(QStringLiteral("❌ Sync error: ") + why);
-            emit self->syncFailed(QStringLiteral("Sync failed: ") + why);
-        }
-        self->m_cycleRunning = false;
-        self->m_lastSyncError = why;
-        self->m_sync.end(ok);
-        const QList<Done> waiters = std::exchange(self->m_syncWaiters, {});
-        for (const Done& d : waiters)
-            d(ok, why);
-    });
+    m_sync->run(EntitySync::answering(std::move(done)));
 }

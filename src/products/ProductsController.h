@@ -1,10 +1,7 @@
 #pragma once
 #include "core/Controller.h"
 #include "products/ProductsModel.h"
-#include "sync/RowMerger.h"
-#include "sync/SyncDownloader.h"
-#include "sync/SyncState.h"
-#include "sync/UploadPlan.h"
+#include "sync/EntitySync.h"
 
 #include <QHash>
 #include <QList>
@@ -47,9 +44,9 @@ public:
     const QList<ProductsModel>& products() const;
     QString searchText() const { return m_searchText; }
     void setSearchText(const QString& text);
-    bool isSyncing() const { return m_sync.isSyncing(); }
-    QString syncStatus() const { return m_sync.syncStatus(); }
-    SyncState& syncState() { return m_sync; }
+    bool isSyncing() const { return m_sync->state().isSyncing(); }
+    QString syncStatus() const { return m_sync->state().syncStatus(); }
+    SyncState& syncState() { return m_sync->state(); }
 
     // Reloads the whole list from the table.
     bool fetchProducts(QString* error = nullptr);
@@ -85,7 +82,7 @@ public:
     void pullProductsFromServer(Done done = {});
     void uploadPendingProductsViaSocket();
     bool markProductAsSynced(qint64 id);
-    SyncUploader& uploader() { return *m_uploader; }
+    SyncUploader& uploader() { return *m_sync->uploader(); }
 
     static UploadPlan uploadPlan();
     static DownloadPlan downloadPlan();
@@ -104,6 +101,7 @@ signals:
     void syncFailed(const QString& message);
 
 private:
+    EntitySync::Config syncConfig();
     struct Read {
         qint64 rowid = 0;
         ProductsModel model;
@@ -136,9 +134,5 @@ private:
     QString m_searchText;
     bool m_searchCodeCanMatch = true;
     std::string m_searchCode; // the search text as the decimal text of a code
-    SyncState m_sync;
-    QList<Done> m_syncWaiters;
-    bool m_cycleRunning = false;
-    QString m_lastSyncError;
-    SyncUploader* m_uploader = nullptr;
+    EntitySync* m_sync = nullptr;
 };

@@ -1,15 +1,13 @@
 #include "products/UnitController.h"
 
 #include "core/Ids.h"
-#include "core/Lenient.h"
+#include "core/Fields.h"
 #include "core/Log.h"
 #include "core/Session.h"
 #include "core/Sql.h"
 #include "core/TimeUtil.h"
-#include "products/ModelFields.h"
 #include "sync/SyncUploader.h"
 
-#include <QPointer>
 
 namespace {
 
@@ -25,9 +23,11 @@ bool fail(QString* error, const QString& why)
 
 UnitController::UnitController(QObject* parent)
     : Controller(parent)
-    , m_uploader(new SyncUploader(uploadPlan(), this))
+    , m_sync(new EntitySync(syncConfig(), this))
 {
-    connect(m_uploader, &SyncUploader::rowMarked, this, &UnitController::onRowMarked);
+    connect(m_sync->uploader(), &SyncUploader::rowMarked, this, &UnitController::onRowMarked);
+    connect(m_sync, &EntitySync::started, this, [this] { setLoading(true); });
+    connect(m_sync, &EntitySync::finished, this, [this] { setLoading(false); });
 }
 
 UnitController::~UnitController() = default;
@@ -162,7 +162,7 @@ bool UnitController::deleteUnit(qint64 id, QString* error)
             sql::exec(QStringLiteral("UPDATE units SET is_deleted = 1, sync_status = 'pending', updatedAt = ? "
                                      "WHERE id = ?"),
                       {TimeUtil::nowUtcIso(), id});
-            fetchUnitsByBranch(Lenient::toInt64(row.value(QStringLiteral("branchId")), 0)); // only logged
+            fetchUnitsByBranch(Fields::toInt64(row.value(QStringLiteral("branchId")), 0)); // only logged
             uploadPendingUnitsViaSocket();
             dlog(QStringLiteral("✅ Unit marked as deleted"));
         }
@@ -222,12 +222,12 @@ MergePlan UnitController::mergePlan()
     m.updatedAtColumn = QStringLiteral("updatedAt");
     m.keepOnUpdate = {QStringLiteral("id")};
     m.toRow = [](const QJsonObject& e) {
-        const auto text = [&](const char* key) { return Lenient::toText(Lenient::fromJson(e.value(QString::fromLatin1(key)))); };
-        using ModelFields::toInt;
+        const auto text = [&](const char* key) { return Fields::toText(Fields::fromJson(e.value(QString::fromLatin1(key)))); };
+        using Fields::strictInt;
         sql::Row r;
-        r.insert(QStringLiteral("id"), toInt(text("id").value_or(QString())).value_or(0));
+        r.insert(QStringLiteral("id"), strictInt(text("id").value_or(QString())).value_or(0));
         r.insert(QStringLiteral("branchId"),
-                 toInt(text("branchId").value_or(QString())).value_or(Session::instance().branchId()));
+                 strictInt(text("branchId").value_or(QString())).value_or(Session::instance().branchId()));
         r.insert(QStringLiteral("unit_name"), text("unit_name").value_or(QString()));
         r.insert(QStringLiteral("is_deleted"), 0);
         r.insert(QStringLiteral("updatedAt"), text("updated_at").value_or(QString()));
@@ -236,67 +236,53 @@ MergePlan UnitController::mergePlan()
     return m;
 }
 
+EntitySync::Config UnitController::syncConfig()
+{
+    EntitySync::Config c;
+    c.name = QStringLiteral("units");
+    c.cycle = EntitySync::Cycle::PullOnly; // the start hook uploads on its own
+    c.showsState = false;
+    c.upload = uploadPlan();
+    c.downloadNow = [] { return downloadPlan(Session::instance().branchId()); };
+    c.merge = mergePlan();
+    c.ready = []() -> Outcome {
+        if (!Session::instance().signedIn())
+            return Failure{QStringLiteral("❌ Error syncing units: no signed-in user")};
+        return {};
+    };
+    c.refused = [](const DownloadResult& r) { return QStringLiteral("❌ Error downloading units: ") + r.why; };
+    c.notStored = QStringLiteral("❌ Error processing downloaded units: none of the list was applied");
+    c.reload = [this]() -> Outcome {
+        QString error;
+        if (Session::instance().signedIn() && !fetchUnitsByBranch(Session::instance().branchId(), &error))
+            return Failure{error};
+        return {};
+    };
+    return c;
+}
+
 void UnitController::syncUnits(Done done)
 {
-    if (!Session::instance().signedIn()) {
-        const QString why = QStringLiteral("❌ Error syncing units: no signed-in user");
-        dlog(why);
-        if (done)
-            done(false, why);
-        return;
-    }
-    setLoading(true);
-    const qint64 branch = Session::instance().branchId();
-    QPointer<UnitController> self(this);
-    downloadunitsFromServer(branch, [self, branch, done](bool ok, const QString& why) {
-        if (!self)
-            return;
-        QString error = why;
-        if (!ok)
-            dlog(QStringLiteral("❌ Error syncing units: ") + why);
-        else if (!self->fetchUnitsByBranch(branch, &error))
-            ok = false;
-        self->setLoading(false);
-        if (done)
-            done(ok, error);
-    });
+    m_sync->run(EntitySync::answering(std::move(done)));
 }
 
 void UnitController::downloadunitsFromServer(qint64 branchId, Done done)
 {
     setLoading(true);
-    dlog(QStringLiteral("Downloading units from server for branch ") + QString::number(branchId));
-    QPointer<UnitController> self(this);
-    SyncDownloader::fetch(downloadPlan(branchId), [self, done](const DownloadResult& r) {
-        if (!self)
-            return;
-        QString why;
-        if (!r.ok) {
-            why = QStringLiteral("❌ Error downloading units: ") + r.why;
-        } else {
-            const QJsonArray list = r.data.toArray();
-            const MergeStats s = RowMerger::merge(mergePlan(), list);
-            if (s.rolledBack)
-                why = QStringLiteral("❌ Error processing downloaded units: none of the list was applied");
-            else
-                dlog(QStringLiteral("✅ Downloaded ") + QString::number(list.size()) + QStringLiteral(" units from server"));
-        }
-        if (!why.isEmpty())
-            dlog(why);
-        self->setLoading(false);
-        if (done)
-            done(why.isEmpty(), why);
-    });
+    m_sync->pull(guarded(this, [this, done = EntitySync::answering(std::move(done))](const Outcome& o) {
+        setLoading(false);
+        done(o);
+    }), downloadPlan(branchId));
 }
 
 void UnitController::uploadPendingUnitsViaSocket()
 {
-    m_uploader->request();
+    m_sync->upload();
 }
 
 bool UnitController::markUnitAsSynced(qint64 id)
 {
-    return m_uploader->markSynced(id);
+    return m_sync->uploader()->markSynced(id);
 }
 
 void UnitController::onRowMarked(const QVariant& key)

@@ -1,9 +1,7 @@
 #pragma once
 #include "core/Controller.h"
 #include "products/UnitModel.h"
-#include "sync/RowMerger.h"
-#include "sync/SyncDownloader.h"
-#include "sync/UploadPlan.h"
+#include "sync/EntitySync.h"
 
 #include <QList>
 #include <QString>
@@ -53,7 +51,7 @@ public:
     void downloadunitsFromServer(qint64 branchId, Done done = {});
     void uploadPendingUnitsViaSocket();
     bool markUnitAsSynced(qint64 id);
-    SyncUploader& uploader() { return *m_uploader; }
+    SyncUploader& uploader() { return *m_sync->uploader(); }
 
     static UploadPlan uploadPlan();
     static DownloadPlan downloadPlan(qint64 branchId);
@@ -65,6 +63,7 @@ signals:
     void loadingChanged();
 
 private:
+    EntitySync::Config syncConfig();
     void setLoading(bool on);
     void onRowMarked(const QVariant& key);
 
@@ -72,5 +71,5 @@ private:
     qint64 m_branch = 0;
     QString m_searchQuery;
     int m_loading = 0;
-    SyncUploader* m_uploader = nullptr;
+    EntitySync* m_sync = nullptr;
 };

@@ -1,18 +1,15 @@
 #include "settings/ShopDetailsController.h"
 
 #include "core/Ids.h"
-#include "core/Lenient.h"
+#include "core/Fields.h"
 #include "core/Log.h"
 #include "core/Session.h"
 #include "core/Sql.h"
 #include "core/TimeUtil.h"
-#include "sync/RowMerger.h"
-#include "sync/SyncDownloader.h"
-#include "sync/SyncState.h"
+#include "sync/EntitySync.h"
 #include "sync/SyncUploader.h"
 
 #include <QJsonArray>
-#include <QPointer>
 
 namespace {
 
@@ -23,7 +20,7 @@ QVariant keyValue(const std::optional<QString>& text)
 {
     if (!text)
         return {};
-    if (const auto n = Lenient::toInt64(*text))
+    if (const auto n = Fields::toInt64(*text))
         return QVariant::fromValue<qint64>(*n);
     return *text;
 }
@@ -109,12 +106,42 @@ QString setClause(const QStringList& cols)
 
 ShopDetailsController::ShopDetailsController(QObject* parent)
     : Controller(parent)
-    , m_state(new SyncState(this))
-    , m_uploader(new SyncUploader(uploadPlan(), this))
 {
-    connect(m_state, &SyncState::changed, this, &ShopDetailsController::syncChanged);
-    connect(m_uploader, &SyncUploader::finished, this, &ShopDetailsController::syncChanged);
-    connect(m_uploader, &SyncUploader::rowsMarked, this, &ShopDetailsController::loadShopDetails);
+    EntitySync::Config c;
+    c.name = QStringLiteral("business settings");
+    c.cycle = EntitySync::Cycle::UploadAndPull;
+    c.whenBusy = EntitySync::WhenBusy::Refuse;
+    c.upload = uploadPlan();
+    c.download.name = QStringLiteral("business settings");
+    c.download.path = QStringLiteral("/business-setting/by-branchId/");
+    c.download.data = DownloadPlan::Data::Object;
+    // A lone upload counts as a running sync.
+    c.ready = [this]() -> Outcome {
+        if (m_sync->uploader()->isRunning())
+            return Failure{QStringLiteral("business settings: an upload is running")};
+        return {};
+    };
+    c.refused = [](const DownloadResult& r) {
+        return !r.sent || r.status == 200 ? QStringLiteral("Error downloading shop details: ") + r.why
+                                          : QStringLiteral("Failed to download shop details: ") + QString::number(r.status);
+    };
+    c.store = [this](const DownloadResult& r) -> Outcome {
+        try {
+            if (!upsertShopDetails(ShopDetails::fromJson(r.data.toObject())))
+                return Failure{QStringLiteral("Error parsing shop details: the record was not merged")};
+        } catch (const std::exception& e) {
+            return Failure{QStringLiteral("Error parsing shop details: ") + QString::fromUtf8(e.what())};
+        }
+        return {};
+    };
+    c.reload = [this]() -> Outcome {
+        loadShopDetails();
+        return {};
+    };
+    m_sync = new EntitySync(std::move(c), this);
+    connect(&m_sync->state(), &SyncState::changed, this, &ShopDetailsController::syncChanged);
+    connect(m_sync->uploader(), &SyncUploader::finished, this, &ShopDetailsController::syncChanged);
+    connect(m_sync->uploader(), &SyncUploader::rowsMarked, this, &ShopDetailsController::loadShopDetails);
     // Screens of the areas below settings read the shop from the session.
     connect(this, &ShopDetailsController::changed, this, [this] {
         const ShopSettings settings = shopSettingsOrDefault();
@@ -164,12 +191,12 @@ void ShopDetailsController::setLogoBytes(const QByteArray& bytes)
 
 bool ShopDetailsController::isSyncing() const
 {
-    return m_state->isSyncing() || m_uploader->isRunning();
+    return m_sync->state().isSyncing() || m_sync->uploader()->isRunning();
 }
 
 QString ShopDetailsController::syncStatus() const
 {
-    return m_state->syncStatus();
+    return m_sync->state().syncStatus();
 }
 
 void ShopDetailsController::loadShopDetails()
@@ -187,7 +214,7 @@ void ShopDetailsController::loadShopDetails()
     }
 }
 
-void ShopDetailsController::saveShopDetails(const ShopDetails& details)
+Outcome ShopDetailsController::saveShopDetails(const ShopDetails& details)
 {
     try {
         sql::Row row = contentColumns(details);
@@ -226,11 +253,13 @@ void ShopDetailsController::saveShopDetails(const ShopDetails& details)
                 throw std::runtime_error("no business record with that id");
         }
     } catch (const std::exception& e) {
-        dlog(QStringLiteral("Error saving shop details: ") + sql::describe(e));
-        throw;
+        const QString why = sql::describe(e);
+        dlog(QStringLiteral("Error saving shop details: ") + why);
+        return Failure{why};
     }
     loadShopDetails();
     uploadPendingShopDetailsViaSocket();
+    return {};
 }
 
 bool ShopDetailsController::upsertShopDetails(const ShopDetails& details)
@@ -256,70 +285,23 @@ std::optional<ShopDetails> ShopDetailsController::findByServerId(const QString& 
 
 void ShopDetailsController::downloadShopDetailsFromServer(std::function<void(bool)> done)
 {
-    DownloadPlan plan;
-    plan.name = QStringLiteral("business settings");
-    plan.path = QStringLiteral("/business-setting/by-branchId/");
-    plan.data = DownloadPlan::Data::Object;
-    QPointer<ShopDetailsController> self(this);
-    SyncDownloader::fetch(plan, [self, done](const DownloadResult& r) {
-        bool ok = false;
-        if (!self) {
-            // the controller went away while the request ran
-        } else if (!r.sent) {
-            dlog(QStringLiteral("Error downloading shop details: ") + r.why);
-        } else if (r.status != 200) {
-            dlog(QStringLiteral("Failed to download shop details: ") + QString::number(r.status));
-        } else if (r.ok) {
-            try {
-                ok = self->upsertShopDetails(ShopDetails::fromJson(r.data.toObject()));
-                if (!ok)
-                    dlog(QStringLiteral("Error parsing shop details: the record was not merged"));
-            } catch (const std::exception& e) {
-                dlog(QStringLiteral("Error parsing shop details: ") + QString::fromUtf8(e.what()));
-            }
-            self->loadShopDetails();
-        }
-        if (done)
-            done(ok);
-    });
+    m_sync->pull(EntitySync::answeringOk(std::move(done)));
 }
 
 void ShopDetailsController::uploadPendingShopDetailsViaSocket(std::function<void(bool)> done)
 {
-    m_uploader->request([done](const UploadOutcome& o) {
-        if (done)
-            done(o.ok);
-    });
+    m_sync->upload(EntitySync::answeringOk(std::move(done)));
     emit syncChanged();
 }
 
 bool ShopDetailsController::markShopDetailsAsSynced(const QString& id)
 {
-    const bool ok = m_uploader->markSynced(keyValue(id));
+    const bool ok = m_sync->uploader()->markSynced(keyValue(id));
     loadShopDetails();
     return ok;
 }
 
 void ShopDetailsController::syncWithServer(std::function<void(bool)> done)
 {
-    if (isSyncing() || !m_state->begin()) {
-        if (done)
-            done(false);
-        return;
-    }
-    // Both halves end (every wait is bounded); the status tells whether both went well.
-    auto left = std::make_shared<int>(2);
-    auto allOk = std::make_shared<bool>(true);
-    QPointer<ShopDetailsController> self(this);
-    auto half = [self, left, allOk, done](bool ok) {
-        *allOk = *allOk && ok;
-        if (--*left > 0)
-            return;
-        if (self)
-            self->m_state->end(*allOk);
-        if (done)
-            done(*allOk);
-    };
-    uploadPendingShopDetailsViaSocket(half);
-    downloadShopDetailsFromServer(half);
+    m_sync->run(EntitySync::answeringOk(std::move(done)));
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Controller.h"
+#include "core/Result.h"
 #include "settings/ShopDetails.h"
 #include "settings/ShopSettings.h"
 
@@ -8,8 +9,7 @@
 #include <functional>
 #include <optional>
 
-class SyncState;
-class SyncUploader;
+class EntitySync;
 
 // The business record in use (the first row of shop_details) and its sync:
 // download of the branch's record (newer copy wins, a pending local record is
@@ -40,9 +40,9 @@ public:
     // Reads the record in use; a record without a logo keeps the logo shown.
     void loadShopDetails();
     // Inserts (no id yet) or updates the record as pending, reloads it and
-    // starts the upload after the write commits. Throws on a failed write;
-    // nothing is stored then.
-    void saveShopDetails(const ShopDetails& details);
+    // starts the upload after the write commits. A failed write stores
+    // nothing and says why.
+    Outcome saveShopDetails(const ShopDetails& details);
     // Merges a server copy by server_id: inserted when new, written over a
     // synced row only when newer. True when the merge ran without failure.
     bool upsertShopDetails(const ShopDetails& details);
@@ -64,7 +64,6 @@ signals:
 
 private:
     std::optional<ShopDetails> m_details;
+    EntitySync* m_sync;
     QByteArray m_logo;
-    SyncState* m_state;
-    SyncUploader* m_uploader;
 };

@@ -2,7 +2,7 @@
 
 #include "users/CredentialStore.h"
 #include "core/Ids.h"
-#include "core/Lenient.h"
+#include "core/Fields.h"
 #include "core/Log.h"
 #include "core/OfflineDB.h"
 #include "users/PasswordHasher.h"
@@ -11,8 +11,7 @@
 #include "core/Sql.h"
 #include "core/TimeUtil.h"
 #include "net/ApiService.h"
-#include "sync/RowMerger.h"
-#include "sync/SyncDownloader.h"
+#include "sync/EntitySync.h"
 #include "sync/SyncUploader.h"
 
 #include <QHash>
@@ -51,8 +50,8 @@ Tokens decodeTokens(const std::optional<QString>& text)
     if (!text)
         return t;
     const QJsonObject o = QJsonDocument::fromJson(text->toUtf8()).object();
-    t.access = Lenient::toText(Lenient::fromJson(o.value(QStringLiteral("accessToken"))));
-    t.refresh = Lenient::toText(Lenient::fromJson(o.value(QStringLiteral("refreshToken"))));
+    t.access = Fields::toText(Fields::fromJson(o.value(QStringLiteral("accessToken"))));
+    t.refresh = Fields::toText(Fields::fromJson(o.value(QStringLiteral("refreshToken"))));
     return t;
 }
 
@@ -68,7 +67,7 @@ QVariant orNull(const std::optional<QString>& v)
 
 QString jsonText(const QJsonObject& o, const char* key, const QString& fallback)
 {
-    return Lenient::toText(Lenient::fromJson(o.value(QLatin1String(key))), fallback);
+    return Fields::toText(Fields::fromJson(o.value(QLatin1String(key))), fallback);
 }
 
 // A database failure as the users table's writers report it.
@@ -100,19 +99,19 @@ UploadPlan uploadPlan()
     s.pendingFilter = UploadPlan::currentBranch();
     s.toPayload = [](const sql::Row& r) {
         const auto textOrNow = [&r](const char* col) {
-            return Lenient::toText(r.value(QLatin1String(col))).value_or(TimeUtil::nowUtcIso());
+            return Fields::toText(r.value(QLatin1String(col))).value_or(TimeUtil::nowUtcIso());
         };
         QJsonObject o;
-        o.insert(QStringLiteral("id"), QString::number(Lenient::toInt64(r.value(QStringLiteral("id")), 0)));
-        const auto sid = Lenient::toText(r.value(QStringLiteral("server_id")));
+        o.insert(QStringLiteral("id"), QString::number(Fields::toInt64(r.value(QStringLiteral("id")), 0)));
+        const auto sid = Fields::toText(r.value(QStringLiteral("server_id")));
         o.insert(QStringLiteral("server_id"), sid ? QJsonValue(*sid) : QJsonValue());
         o.insert(QStringLiteral("name"), r.value(QStringLiteral("name")).toString());
         o.insert(QStringLiteral("email"), r.value(QStringLiteral("email")).toString());
         o.insert(QStringLiteral("password"), r.value(QStringLiteral("password")).toString());
         o.insert(QStringLiteral("role"), r.value(QStringLiteral("role")).toString());
-        o.insert(QStringLiteral("branchId"), QString::number(Lenient::toInt64(r.value(QStringLiteral("branchId")), 0)));
+        o.insert(QStringLiteral("branchId"), QString::number(Fields::toInt64(r.value(QStringLiteral("branchId")), 0)));
         o.insert(QStringLiteral("lastlogin"), textOrNow("lastlogin"));
-        o.insert(QStringLiteral("is_deleted"), int(Lenient::toInt64(r.value(QStringLiteral("is_deleted")), 0)));
+        o.insert(QStringLiteral("is_deleted"), int(Fields::toInt64(r.value(QStringLiteral("is_deleted")), 0)));
         o.insert(QStringLiteral("updated_at"), textOrNow("updated_at"));
         o.insert(QStringLiteral("sync_status"), QStringLiteral("pending"));
         return o;
@@ -132,14 +131,14 @@ MergePlan mergePlan()
     // The token columns are never written by a download.
     m.toRow = [](const QJsonObject& o) {
         sql::Row r;
-        const QVariant id = Lenient::fromJson(o.value(QStringLiteral("id")));
-        const auto idNumber = Lenient::toInt64(id);
-        r.insert(QStringLiteral("id"), idNumber ? QVariant(*idNumber) : QVariant(Lenient::toText(id, QString())));
+        const QVariant id = Fields::fromJson(o.value(QStringLiteral("id")));
+        const auto idNumber = Fields::toInt64(id);
+        r.insert(QStringLiteral("id"), idNumber ? QVariant(*idNumber) : QVariant(Fields::toText(id, QString())));
         r.insert(QStringLiteral("name"), jsonText(o, "name", QString()));
         r.insert(QStringLiteral("email"), jsonText(o, "email", QString()));
         r.insert(QStringLiteral("password"), jsonText(o, "password", QString()));
         r.insert(QStringLiteral("role"), jsonText(o, "role", QStringLiteral("staff")));
-        r.insert(QStringLiteral("branchId"), Lenient::fromJson(o.value(QStringLiteral("branchId"))));
+        r.insert(QStringLiteral("branchId"), Fields::fromJson(o.value(QStringLiteral("branchId"))));
         r.insert(QStringLiteral("lastlogin"), jsonText(o, "lastlogin", TimeUtil::nowUtcIso()));
         r.insert(QStringLiteral("updated_at"), jsonText(o, "updated_at", TimeUtil::nowUtcIso()));
         r.insert(QStringLiteral("is_deleted"), 0);
@@ -157,7 +156,7 @@ struct UserController::Private {
     QList<UserModel> users;
     QList<UserModel> branchUsers;
     int syncing = 0;
-    SyncUploader* uploader = nullptr;
+    EntitySync* sync = nullptr;
     // Tokens as far as this process knows them, by e-mail (an entry without
     // values: the store has none).
     QHash<QString, Tokens> tokens;
@@ -169,12 +168,40 @@ UserController::UserController(QObject* parent)
     : Controller(parent)
     , d(new Private)
 {
-    d->uploader = new SyncUploader(uploadPlan(), this);
-    connect(d->uploader, &SyncUploader::rowMarked, this, [](const QVariant& id) {
+    EntitySync::Config c;
+    c.name = QStringLiteral("users");
+    c.cycle = EntitySync::Cycle::PullOnly; // the start hook uploads on its own
+    c.showsState = false;
+    c.upload = uploadPlan();
+    c.download.name = QStringLiteral("users");
+    c.download.path = QStringLiteral("/user/");
+    c.merge = mergePlan();
+    c.ready = [this]() -> Outcome {
+        if (!d->current)
+            return Failure{QStringLiteral("users: no signed-in user")};
+        return {};
+    };
+    c.store = [](const DownloadResult& r) -> Outcome {
+        QJsonArray objects;
+        for (const QJsonValue& v : r.data.toArray())
+            if (v.isObject())
+                objects.append(v);
+        RowMerger::merge(mergePlan(), objects); // a bad element is skipped, the rest kept
+        return {};
+    };
+    c.reload = [this]() -> Outcome {
+        reloadUsers("Error processing downloaded users: ");
+        return {};
+    };
+    d->sync = new EntitySync(std::move(c), this);
+    connect(d->sync, &EntitySync::started, this, [this] { setSyncing(true); });
+    connect(d->sync, &EntitySync::finished, this, [this] { setSyncing(false); });
+    SyncUploader* uploader = d->sync->uploader();
+    connect(uploader, &SyncUploader::rowMarked, this, [](const QVariant& id) {
         dlog(QStringLiteral("✅ User ") + id.toString() + QStringLiteral(" marked as synced"));
     });
-    connect(d->uploader, &SyncUploader::rowsMarked, this, [this] { reloadUsers(); });
-    connect(d->uploader, &SyncUploader::finished, this, [](const UploadOutcome& o) {
+    connect(uploader, &SyncUploader::rowsMarked, this, [this] { reloadUsers(); });
+    connect(uploader, &SyncUploader::finished, this, [](const UploadOutcome& o) {
         if (o.ok && !o.noPending)
             dlog(QStringLiteral("✅ All users synced successfully"));
         else if (!o.ok && o.sent > 0 && !o.timedOut)
@@ -383,24 +410,27 @@ void UserController::refreshCurrentUser()
 
 void UserController::reloadUsers(const char* errorLine)
 {
-    try {
-        fetchUsers();
-    } catch (const std::exception& e) {
-        dlog(QLatin1String(errorLine) + sql::describe(e));
-    }
+    const Outcome loaded = fetchUsers();
+    if (!loaded)
+        dlog(QLatin1String(errorLine) + loaded.error());
 }
 
-void UserController::fetchUsers()
+Outcome UserController::fetchUsers()
 {
-    QList<UserModel> list;
-    for (const sql::Row& row : sql::query(QStringLiteral("SELECT * FROM users WHERE is_deleted = 0 ORDER BY rowid")))
-        list.append(UserModel::fromMap(row));
-    d->users = list;
-    if (d->current) {
-        fetchBranchUsers();
-        refreshCurrentUser();
+    try {
+        QList<UserModel> list;
+        for (const sql::Row& row : sql::query(QStringLiteral("SELECT * FROM users WHERE is_deleted = 0 ORDER BY rowid")))
+            list.append(UserModel::fromMap(row));
+        d->users = list;
+        if (d->current) {
+            fetchBranchUsers();
+            refreshCurrentUser();
+        }
+    } catch (const std::exception& e) {
+        return Failure{sql::describe(e)};
     }
     emit usersChanged();
+    return {};
 }
 
 void UserController::fetchBranchUsers()
@@ -530,16 +560,22 @@ QString UserController::deleteRefusal(qint64 id) const
     return {};
 }
 
-void UserController::deleteUser(qint64 id)
+Outcome UserController::deleteUser(qint64 id)
 {
-    const QString refusal = deleteRefusal(id);
-    if (!refusal.isEmpty())
-        throw std::runtime_error(refusal.toStdString());
-    // A database error reaches the caller.
-    sql::exec(QStringLiteral("UPDATE users SET is_deleted = 1, sync_status = 'pending', updated_at = ? WHERE id = ?"),
-              {TimeUtil::nowUtcIso(), id});
+    try {
+        const QString refusal = deleteRefusal(id);
+        if (!refusal.isEmpty())
+            return Failure{refusal};
+        sql::exec(QStringLiteral("UPDATE users SET is_deleted = 1, sync_status = 'pending', updated_at = ? WHERE id = ?"),
+                  {TimeUtil::nowUtcIso(), id});
+    } catch (const std::exception& e) {
+        const QString why = sql::describe(e);
+        dlog(QStringLiteral("Error deleting user: ") + why);
+        return Failure{why};
+    }
     reloadUsers();
     uploadPendingUsersViaSocket();
+    return {};
 }
 
 UserModel UserController::upsertUserOnLogin(const UserModel& model)
@@ -571,14 +607,14 @@ UserModel UserController::modelFromLogin(const QJsonObject& data)
 {
     const QJsonObject user = data.value(QStringLiteral("user")).toObject();
     UserModel m;
-    m.id = Lenient::toInt64(Lenient::fromJson(user.value(QStringLiteral("id"))), 0);
-    m.serverId = Lenient::toText(Lenient::fromJson(user.value(QStringLiteral("server_id"))));
+    m.id = Fields::toInt64(Fields::fromJson(user.value(QStringLiteral("id"))), 0);
+    m.serverId = Fields::toText(Fields::fromJson(user.value(QStringLiteral("server_id"))));
     m.name = jsonText(user, "name", QString());
     m.email = jsonText(user, "email", QString());
     m.password = jsonText(user, "password", QString());
     m.role = jsonText(user, "role", QStringLiteral("admin"));
     const QJsonValue branch = user.value(QStringLiteral("branchId"));
-    const auto branchNumber = Lenient::toInt64(Lenient::fromJson(branch));
+    const auto branchNumber = Fields::toInt64(Fields::fromJson(branch));
     if (branch.isString())
         m.branchId = branchNumber.value_or(0);
     else if (branch.isDouble() && branchNumber)
@@ -589,8 +625,8 @@ UserModel UserController::modelFromLogin(const QJsonObject& data)
                                      : QString::fromUtf8(QJsonDocument(QJsonArray{branch}).toJson(QJsonDocument::Compact))));
     m.lastlogin = TimeUtil::nowLocalIso();
     m.updatedAt = TimeUtil::nowUtcIso();
-    m.refreshToken = Lenient::toText(Lenient::fromJson(data.value(QStringLiteral("refreshToken"))));
-    m.accessToken = Lenient::toText(Lenient::fromJson(data.value(QStringLiteral("accessToken"))));
+    m.refreshToken = Fields::toText(Fields::fromJson(data.value(QStringLiteral("refreshToken"))));
+    m.accessToken = Fields::toText(Fields::fromJson(data.value(QStringLiteral("accessToken"))));
     m.isDeleted = 0;
     m.syncStatus = QStringLiteral("synced");
     return m;
@@ -800,18 +836,7 @@ bool UserController::signUpFirstAdmin(const UserModel& account, QString* error)
 
 void UserController::syncUsers(std::function<void()> done)
 {
-    if (!d->current) {
-        if (done)
-            done();
-        return;
-    }
-    setSyncing(true);
-    QPointer<UserController> self(this);
-    downloadUsersFromServer([self, done](bool) {
-        if (self) {
-            self->reloadUsers("Error during user sync: ");
-            self->setSyncing(false);
-        }
+    d->sync->run([done](const Outcome&) {
         if (done)
             done();
     });
@@ -820,43 +845,21 @@ void UserController::syncUsers(std::function<void()> done)
 void UserController::downloadUsersFromServer(Done done)
 {
     setSyncing(true);
-    DownloadPlan plan;
-    plan.name = QStringLiteral("users");
-    plan.path = QStringLiteral("/user/");
-    QPointer<UserController> self(this);
-    SyncDownloader::fetch(plan, [self, done](const DownloadResult& r) {
-        if (!self)
-            return;
-        if (r.ok) {
-            QJsonArray objects;
-            for (const QJsonValue& v : r.data.toArray())
-                if (v.isObject())
-                    objects.append(v);
-            RowMerger::merge(mergePlan(), objects);
-            self->reloadUsers("Error processing downloaded users: ");
-        } else if (r.sent && r.status == 200 && r.why.startsWith(QLatin1String("success"))) {
-            dlog(QStringLiteral("Server responded with success = false."));
-        } else if (r.sent && r.status != 200) {
-            dlog(QStringLiteral("Failed to download users, status code: ") + QString::number(r.status));
-        }
-        self->setSyncing(false);
-        dlog(QStringLiteral("downloadUsersFromServer finished."));
+    d->sync->pull(guarded(this, [this, done](const Outcome& o) {
+        setSyncing(false);
         if (done)
-            done(r.ok);
-    });
+            done(o.ok());
+    }));
 }
 
 void UserController::uploadPendingUsersViaSocket(Done done)
 {
-    d->uploader->request([done](const UploadOutcome& o) {
-        if (done)
-            done(o.ok);
-    });
+    d->sync->upload(EntitySync::answeringOk(std::move(done)));
 }
 
 bool UserController::markUserAsSynced(qint64 id)
 {
-    return d->uploader->markSynced(id);
+    return d->sync->uploader()->markSynced(id);
 }
 
 // --- logout ----------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Controller.h"
+#include "core/Result.h"
 #include "users/UserModel.h"
 
 #include <QJsonObject>
@@ -64,8 +65,8 @@ public:
     // of the current user when the server accepts them.
     void ensureAccessToken(std::function<void(bool ok, const QString& error)> done = {});
 
-    // Reload the lists; database errors are thrown.
-    void fetchUsers();
+    // Reload the lists; a database error is the failure's reason. fetchBranchUsers throws.
+    Outcome fetchUsers();
     void fetchBranchUsers();
     // The non-deleted user with exactly this e-mail; database errors are thrown.
     std::optional<UserModel> getUserByEmail(const QString& email) const;
@@ -86,8 +87,8 @@ public:
     // Why this user may not be deleted (the signed-in user, or the last user
     // with the role "admin": nobody could manage the shop then); empty when allowed.
     QString deleteRefusal(qint64 id) const;
-    // Soft delete; a refusal and database errors are thrown.
-    void deleteUser(qint64 id);
+    // Soft delete; a refusal or a database error is the failure.
+    Outcome deleteUser(qint64 id);
 
     // The users download (branch of the current user) and merge.
     void syncUsers(std::function<void()> done = {});

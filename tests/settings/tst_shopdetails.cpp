@@ -168,7 +168,7 @@ private slots:
     {
         signIn(7);
         ShopDetailsController c;
-        c.saveShopDetails(record(QStringLiteral("Dukan")));
+        QVERIFY(c.saveShopDetails(record(QStringLiteral("Dukan"))));
         QVERIFY(c.shopDetails().has_value());
         const sql::Row row = sql::queryOne("SELECT * FROM shop_details");
         QCOMPARE(row.value("branchId").toLongLong(), 7);
@@ -182,7 +182,7 @@ private slots:
         ShopDetails again = *c.shopDetails();
         again.shopName = QStringLiteral("Dukan 2");
         again.settings.saleInvoiceNote = QStringLiteral("Thanks");
-        c.saveShopDetails(again);
+        QVERIFY(c.saveShopDetails(again));
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM shop_details").toInt(), 1);
         const sql::Row after = sql::queryOne("SELECT * FROM shop_details");
         QCOMPARE(after.value("server_id"), row.value("server_id"));
@@ -217,7 +217,9 @@ private slots:
     void saveWithoutBranchIsRefused()
     {
         ShopDetailsController c;
-        QVERIFY_THROWS_EXCEPTION(std::exception, c.saveShopDetails(record(QStringLiteral("Dukan"))));
+        const Outcome saved = c.saveShopDetails(record(QStringLiteral("Dukan")));
+        QVERIFY(!saved);
+        QVERIFY(saved.error().contains(QStringLiteral("no signed-in user")));
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM shop_details").toInt(), 0);
         QVERIFY(!c.shopDetails());
     }
@@ -345,7 +347,7 @@ private slots:
         connect(&c, &ShopDetailsController::syncChanged, this, [&] { finished = finished || !c.isSyncing(); });
         ShopDetails d = record(QStringLiteral("Dukan"));
         d.shopLogo = QByteArray("\x89PNG", 4);
-        c.saveShopDetails(d); // starts the upload
+        QVERIFY(c.saveShopDetails(d)); // starts the upload
         QVERIFY(c.isSyncing());
         QVERIFY(waitFor([&] { return finished; }));
         QCOMPARE(sql::scalar("SELECT sync_status FROM shop_details").toString(), status);

@@ -289,9 +289,9 @@ private slots:
         insertUser({.id = 1, .email = "a@shop.pk", .password = secretHash()});
         insertUser({.id = 2, .email = "b@shop.pk", .password = secretHash()});
         UserController users;
-        users.fetchUsers();
+        QVERIFY(users.fetchUsers());
         QCOMPARE(users.users().size(), 2);
-        users.deleteUser(2);
+        QVERIFY(users.deleteUser(2));
         QCOMPARE(users.users().size(), 1);
         QCOMPARE(column(2, "is_deleted"), QString("1"));
         QCOMPARE(column(2, "sync_status"), QString("pending"));
@@ -328,14 +328,10 @@ private slots:
 
         QVERIFY(users.deleteRefusal(1).contains(refusal));
         QCOMPARE(users.deleteRefusal(1).isEmpty(), refusal.isEmpty());
-        bool thrown = false;
-        try {
-            users.deleteUser(1);
-        } catch (const std::exception& e) {
-            thrown = true;
-            QCOMPARE(QString::fromUtf8(e.what()), users.deleteRefusal(1));
-        }
-        QCOMPARE(thrown, !refusal.isEmpty());
+        const QString expected = users.deleteRefusal(1);
+        const Outcome deleted = users.deleteUser(1);
+        QCOMPARE(deleted.ok(), refusal.isEmpty());
+        QCOMPARE(deleted.error(), expected);
         QCOMPARE(column(1, "is_deleted"), refusal.isEmpty() ? QString("1") : QString("0"));
     }
 

@@ -532,16 +532,13 @@ bool ShopSettingsScreen::saveAll()
     s.salaryAlertDay = dayOk ? day : 1;
     s.shopCurrency = d.shopCurrency;
 
-    bool saved = false;
-    try {
-        m_controller->saveShopDetails(d);
-        saved = true;
+    const bool saved = m_controller->saveShopDetails(d).ok();
+    if (saved)
         NotificationWidget::show(this, Theme::success, NotificationWidget::Icon::Success,
                                  tk("business_settings_saved"));
-    } catch (const std::exception&) {
+    else
         NotificationWidget::show(this, Theme::danger, NotificationWidget::Icon::Error,
                                  tk("business_settings_not_saved"));
-    }
     setBusy(false);
     return saved;
 }

@@ -3,7 +3,6 @@
 #include "i18n/I18n.h"
 #include "core/Log.h"
 #include "core/Registry.h"
-#include "core/Sql.h"
 #include "users/UserController.h"
 #include "users/ui/UserFormDialog.h"
 #include "widgets/Dialogs.h"
@@ -139,11 +138,11 @@ void UsersScreen::loadUsers()
 {
     m_loading = true;
     m_busy->setVisible(true);
-    try {
-        m_users->fetchUsers();
+    const Outcome loaded = m_users->fetchUsers();
+    if (loaded) {
         m_shown = m_users->users();
-    } catch (const std::exception& e) {
-        dlog(QStringLiteral("Error loading users: ") + sql::describe(e));
+    } else {
+        dlog(QStringLiteral("Error loading users: ") + loaded.error());
         MessageBar::show(this, QStringLiteral("Error: Failed to load users"));
     }
     m_loading = false;
@@ -298,11 +297,7 @@ void UsersScreen::deleteUser(qint64 id)
     if (!Dialogs::confirm(this, tk("delete_user"), tk("delete_user_question"),
                           tk("cancel"), tk("confirm")))
         return;
-    try {
-        m_users->deleteUser(id);
-    } catch (const std::exception& e) {
-        dlog(QStringLiteral("Error deleting user: ") + sql::describe(e));
+    if (!m_users->deleteUser(id))
         return;
-    }
     loadUsers();
 }

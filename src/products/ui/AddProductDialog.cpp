@@ -1,11 +1,10 @@
 #include "products/ui/AddProductDialog.h"
 
 #include "i18n/I18n.h"
-#include "core/Booking.h"
 #include "core/Ids.h"
 #include "core/Registry.h"
-#include "products/ProductLedgerController.h"
 #include "products/ProductsController.h"
+#include "products/StockPostings.h"
 #include "products/UnitController.h"
 #include "products/ui/ProductsUi.h"
 #include "widgets/Toast.h"
@@ -37,17 +36,11 @@ ProductsModel AddProductDialog::productFromForm() const
 
 bool AddProductDialog::commit(QString& error)
 {
-    // Like the product form, the opening stock is explained by a ledger row,
-    // written in the same booking as the product.
-    const ProductsModel product = productFromForm();
-    auto* ledger = Registry::findOrPut<ProductLedgerController>();
-    const bool ok = Booking::run(
-        [&](QString& why) {
-            return m_products->addProduct(product, &why) && ledger->addItem(stockLedgerRow(product, false), &why);
-        },
-        &error);
-    if (!ok)
+    const Outcome saved = StockPostings::saveProduct(productFromForm());
+    if (!saved) {
+        error = saved.error();
         return false;
+    }
     ToastHelper::showSuccessToast(tk("product_added"), parentWidget() ? parentWidget() : this);
     if (m_onProductAdded)
         m_onProductAdded();

@@ -1,6 +1,7 @@
 #include "products/ui/ProductFieldsForm.h"
 
 #include "i18n/I18n.h"
+#include "core/Money.h"
 #include "core/Constants.h"
 #include "core/Ids.h"
 #include "core/Session.h"
@@ -166,9 +167,9 @@ QString ProductFieldsForm::error(Field f) const
 
 void ProductFieldsForm::recomputeMargin()
 {
-    const double p = ProductsUi::readDecimal(text(PurchasePrice)).value_or(0.0);
-    const double s = ProductsUi::readDecimal(text(SalePrice)).value_or(0.0);
-    setText(Margin, QString::number(s - p, 'f', 2));
+    const Money p = Money::fromDouble(ProductsUi::readDecimal(text(PurchasePrice)).value_or(0.0));
+    const Money s = Money::fromDouble(ProductsUi::readDecimal(text(SalePrice)).value_or(0.0));
+    setText(Margin, (s - p).plain());
 }
 
 void ProductFieldsForm::loadUnits(UnitController* units, const QString& productUnit)
@@ -386,28 +387,4 @@ void ProductDialogBase::showEvent(QShowEvent* event)
         b->setDefault(false);
     }
     m_form->field(ProductFieldsForm::Name)->setFocus(Qt::OtherFocusReason);
-}
-
-ProductLedgerModel ProductDialogBase::stockLedgerRow(const ProductsModel& product, bool updated) const
-{
-    const QString brand = form()->text(ProductFieldsForm::Brand);
-    ProductLedgerModel row;
-    row.sno = UniqueIdGenerator::generate();
-    row.item_code = product.item_code;
-    row.available_quantity = product.quantity.value_or(0.0);
-    row.remaining_quantity = row.available_quantity;
-    row.purchase_quantity = 0;
-    row.purchase_return = 0;
-    row.sale_quantity = 0;
-    row.sale_return = 0;
-    row.margin = ProductsUi::readDecimal(form()->text(ProductFieldsForm::Margin)).value_or(0.0);
-    row.description = product.item_name.value_or(QString()) + QStringLiteral(" (") + brand + QLatin1Char(')')
-        + (updated ? QStringLiteral(" - Updated") : QString());
-    row.date = Constants::dateformate();
-    row.time = Constants::timeFormat();
-    row.server_id = ServerIdGenerator::generate();
-    row.branchId = product.branchId.value_or(0);
-    row.sync_status = QStringLiteral("pending");
-    row.is_deleted = 0;
-    return row;
 }

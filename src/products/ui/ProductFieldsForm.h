@@ -1,6 +1,4 @@
 #pragma once
-#include "products/ProductLedgerModel.h"
-#include "products/ProductsModel.h"
 #include "products/ProductsModel.h"
 #include "products/UnitModel.h"
 #include "widgets/Icons.h"
@@ -113,8 +111,6 @@ protected:
     virtual bool commit(QString& error) = 0;
     // The row of buttons, to put a button in front of Cancel.
     void addLeadingButton(QPushButton* button);
-    // The product ledger row that explains the stock the form sets.
-    ProductLedgerModel stockLedgerRow(const ProductsModel& product, bool updated) const;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -1,13 +1,12 @@
 #include "products/ui/ProductFormDialog.h"
 
 #include "i18n/I18n.h"
-#include "core/Booking.h"
 #include "core/Constants.h"
 #include "core/Ids.h"
 #include "core/Registry.h"
 #include "products/ProductCodeGenerator.h"
-#include "products/ProductLedgerController.h"
 #include "products/ProductsController.h"
+#include "products/StockPostings.h"
 #include "products/UnitController.h"
 #include "products/ui/ProductsUi.h"
 #include "widgets/Toast.h"
@@ -30,7 +29,6 @@ ProductFormDialog::ProductFormDialog(const std::optional<ProductsModel>& product
                         [] { return QString::number(ProductCodeGenerator::generateProductCode()); }, parent)
     , m_product(product)
     , m_products(Registry::findOrPut<ProductsController>())
-    , m_ledger(Registry::findOrPut<ProductLedgerController>())
 {
     ProductFieldsForm* f = form();
     if (m_product) {
@@ -81,24 +79,11 @@ ProductsModel ProductFormDialog::productFromForm() const
 
 bool ProductFormDialog::commit(QString& error)
 {
-    const ProductsModel product = productFromForm();
-    // The ledger explains the stock: a new product's opening stock, and an
-    // edit that changes the stock (or finds the code without any row yet).
-    bool writeRow = true;
-    if (isEditing()) {
-        const ProductsModel* stored = m_products->findById(*product.id);
-        const double before = (stored ? stored->quantity : m_product->quantity).value_or(0.0);
-        writeRow = !m_ledger->hasRowsFor(product.item_code) || before != product.quantity.value_or(0.0);
-    }
-    const bool ok = Booking::run(
-        [&](QString& why) {
-            const bool stored = isEditing() ? m_products->updateProduct(product, &why)
-                                            : m_products->addProduct(product, &why);
-            return stored && (!writeRow || m_ledger->addItem(stockLedgerRow(product, isEditing()), &why));
-        },
-        &error);
-    if (!ok)
+    const Outcome saved = StockPostings::saveProduct(productFromForm(), m_product);
+    if (!saved) {
+        error = saved.error();
         return false;
+    }
     ToastHelper::showSuccessToast(isEditing() ? tk("product_updated") : tk("product_added"),
                                   parentWidget() ? parentWidget() : this);
     return true;

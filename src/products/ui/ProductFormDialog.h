@@ -1,5 +1,4 @@
 #pragma once
-#include "products/ProductLedgerModel.h"
 #include "products/ProductsModel.h"
 #include "products/ui/ProductFieldsForm.h"
 
@@ -7,7 +6,6 @@
 
 class QPushButton;
 class ProductsController;
-class ProductLedgerController;
 
 // The product form: creates a product ("Add New Product") or changes all of
 // one product's fields ("Edit Product"). The product and the ledger row that
@@ -31,6 +29,5 @@ protected:
 private:
     std::optional<ProductsModel> m_product;
     ProductsController* m_products;
-    ProductLedgerController* m_ledger;
     QPushButton* m_barcode = nullptr;
 };

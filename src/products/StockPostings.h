@@ -1,0 +1,47 @@
+#pragma once
+#include "core/Result.h"
+#include "products/ProductsController.h"
+#include "products/ProductsModel.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// What a stock change books: the product's stock, moved by a delta on the
+// stored row (a sale booked meanwhile is kept), and the product ledger row
+// that explains it. Screens and importers collect input and call these; they
+// hold no posting logic.
+//
+// Every call runs inside the caller's Booking (one is opened when none is), so
+// a sale, purchase or return posts all its lines in one transaction and a
+// failure of any line rolls every line back.
+namespace StockPostings {
+
+enum class Movement {
+    Count,          // a counted stock (the product form, the import): quantity is the new stock
+    Purchase,       // stock in
+    PurchaseReturn, // stock out
+    Sale,           // stock out
+    SaleReturn,     // stock in
+};
+
+struct Line {
+    qint64 productId = 0;
+    Movement movement = Movement::Count;
+    double quantity = 0; // positive; the movement gives the direction
+    std::optional<qint64> invoiceNo;
+    QString description; // the ledger row's text; empty: the product's name
+    ProductsController::PriceChange prices; // a purchase may reprice the product
+};
+
+// Books every line: each product's stock and one ledger row per line.
+Outcome post(const QList<Line>& lines);
+
+// The product form and the quick add: stores the product (new when before is
+// empty, else the edit of before as the form showed it). The stock typed moves
+// the stored stock by (typed - shown). A ledger row explains a new product's
+// opening stock, a changed stock, or a code that has no ledger row yet.
+Outcome saveProduct(const ProductsModel& product, const std::optional<ProductsModel>& before = std::nullopt);
+
+} // namespace StockPostings

@@ -1,6 +1,7 @@
 #include "widgets/DashboardCard.h"
 
 #include "i18n/I18n.h"
+#include "core/Money.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -26,7 +27,7 @@ DashboardCard::DashboardCard(QWidget* child, QWidget* parent)
 
 QString metricText(double value)
 {
-    return QString::number(value, 'f', 2);
+    return Money::fromDouble(value).plain();
 }
 
 QWidget* buildMetricRow(QWidget* context, const QColor& color, Icons::Kind icon, const QString& label, double value)

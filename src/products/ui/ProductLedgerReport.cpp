@@ -1,5 +1,6 @@
 #include "products/ui/ProductLedgerReport.h"
 
+#include "core/Money.h"
 #include "i18n/I18n.h"
 #include "documents/PageWriter.h"
 #include "documents/PdfFontHelper.h"
@@ -249,7 +250,7 @@ Totals totals(const QList<ProductLedgerModel>& rows)
 
 QString number(const std::optional<double>& v)
 {
-    return QString::number(value(v), 'f', 2);
+    return Money::fromDouble(value(v)).plain();
 }
 
 Document build(const QList<ProductLedgerModel>& rows, const Heading& h, std::function<bool(int)> progress)

@@ -1,6 +1,7 @@
 #include "products/ui/ProductsUi.h"
 
 #include "i18n/I18n.h"
+#include "core/Money.h"
 #include "core/Registry.h"
 #include "products/ProductsController.h"
 #include "products/ui/BarcodePrintDialog.h"
@@ -90,12 +91,12 @@ QString currency()
 
 QString twoDecimals(std::optional<double> value)
 {
-    return QString::number(value.value_or(0.0), 'f', 2);
+    return Money::fromDouble(value.value_or(0.0)).plain(); // the same rounding as amounts
 }
 
 QString money(std::optional<double> amount)
 {
-    return currency() + QLatin1Char(' ') + twoDecimals(amount);
+    return Money::fromDouble(amount.value_or(0.0)).withCurrency(currency());
 }
 
 bool isLowStock(const ProductsModel& product)

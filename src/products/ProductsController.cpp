@@ -581,7 +581,7 @@ EntitySync::Config ProductsController::syncConfig()
     c.upload = uploadPlan();
     c.download = downloadPlan();
     c.merge = mergePlan();
-    c.refused = [](const DownloadResult& r) {
+    c.refused = [](const DownloadResult& r) -> QString {
         return r.sent && r.status != 200 && r.status != 0 ? QStringLiteral("Failed to pull products: ") + r.why
                                                          : QStringLiteral("Error pulling products: ") + r.why;
     };

@@ -250,7 +250,7 @@ EntitySync::Config UnitController::syncConfig()
             return Failure{QStringLiteral("❌ Error syncing units: no signed-in user")};
         return {};
     };
-    c.refused = [](const DownloadResult& r) { return QStringLiteral("❌ Error downloading units: ") + r.why; };
+    c.refused = [](const DownloadResult& r) -> QString { return QStringLiteral("❌ Error downloading units: ") + r.why; };
     c.notStored = QStringLiteral("❌ Error processing downloaded units: none of the list was applied");
     c.reload = [this]() -> Outcome {
         QString error;

@@ -121,7 +121,7 @@ ShopDetailsController::ShopDetailsController(QObject* parent)
             return Failure{QStringLiteral("business settings: an upload is running")};
         return {};
     };
-    c.refused = [](const DownloadResult& r) {
+    c.refused = [](const DownloadResult& r) -> QString {
         return !r.sent || r.status == 200 ? QStringLiteral("Error downloading shop details: ") + r.why
                                           : QStringLiteral("Failed to download shop details: ") + QString::number(r.status);
     };

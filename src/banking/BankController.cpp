@@ -2,10 +2,10 @@
 
 #include "banking/Cents.h"
 #include "banking/Failures.h"
-#include "banking/Fields.h"
+#include "banking/MoneyFields.h"
 #include "core/Booking.h"
 #include "core/Ids.h"
-#include "core/Lenient.h"
+#include "core/Fields.h"
 #include "core/Log.h"
 #include "core/Session.h"
 #include "core/Sql.h"
@@ -138,7 +138,7 @@ std::optional<double> BankController::changeBankBalanceById(qint64 id, double de
             return std::nullopt;
         }
         reloadAfterWrite();
-        return Cents::rounded(Lenient::toDouble(rows.first().value(QStringLiteral("amount")), 0.0));
+        return Cents::rounded(Fields::toDouble(rows.first().value(QStringLiteral("amount")), 0.0));
     } catch (const std::exception& e) {
         fail(error, QStringLiteral("Error updating bank balance: ") + sql::describe(e));
         return std::nullopt;
@@ -256,14 +256,14 @@ MergePlan BankController::mergePlan()
     m.onDeleted = MergePlan::Deleted::MarkLocal;
     m.keepOnUpdate = {QStringLiteral("id"), QStringLiteral("branchId")};
     m.toRow = [](const QJsonObject& e) {
-        const QVariantMap map = Fields::fromJson(e);
+        const QVariantMap map = MoneyFields::fromJson(e);
         const BanksModel b = BanksModel::fromMap(map);
         sql::Row r;
         r.insert(QStringLiteral("id"), b.id);
         r.insert(QStringLiteral("branchId"), b.branchId ? b.branchId : Session::instance().branchId());
         r.insert(QStringLiteral("bank_name"), Fields::bind(b.bank_name));
         r.insert(QStringLiteral("account_no"), Fields::bind(b.account_no));
-        r.insert(QStringLiteral("amount"), Fields::serverAmount(map, "amount"));
+        r.insert(QStringLiteral("amount"), MoneyFields::serverAmount(map, "amount"));
         r.insert(QStringLiteral("opening_date"), Fields::bind(b.opening_date));
         r.insert(QStringLiteral("is_deleted"), b.is_deleted.value_or(0));
         r.insert(QStringLiteral("updated_at"), Fields::bind(b.updated_at));

@@ -2,8 +2,9 @@
 
 #include "banking/Cents.h"
 #include "banking/Failures.h"
-#include "banking/Fields.h"
+#include "banking/MoneyFields.h"
 #include "banking/MoneyDates.h"
+#include "core/Fields.h"
 #include "core/Booking.h"
 #include "core/Ids.h"
 #include "core/Log.h"
@@ -241,20 +242,20 @@ MergePlan BankLedgerController::mergePlan()
                         QStringLiteral("transaction_time"), QStringLiteral("is_deleted")};
     m.compareIgnoringCase = {QStringLiteral("transaction_type")};
     m.toRow = [](const QJsonObject& e) {
-        const QVariantMap map = Fields::fromJson(e);
+        const QVariantMap map = MoneyFields::fromJson(e);
         const BankLedgerModel l = BankLedgerModel::fromJson(map);
         sql::Row r;
         r.insert(QStringLiteral("id"), l.id);
         r.insert(QStringLiteral("branchId"), l.branchId ? l.branchId : Session::instance().branchId());
         r.insert(QStringLiteral("bank_account_id"), l.bank_account_id.value_or(0));
         r.insert(QStringLiteral("transaction_type"), l.transaction_type);
-        r.insert(QStringLiteral("amount"), Fields::serverAmount(map, "amount"));
-        r.insert(QStringLiteral("balance"), Fields::serverAmount(map, "balance"));
+        r.insert(QStringLiteral("amount"), MoneyFields::serverAmount(map, "amount"));
+        r.insert(QStringLiteral("balance"), MoneyFields::serverAmount(map, "balance"));
         r.insert(QStringLiteral("description"), l.description);
         r.insert(QStringLiteral("transaction_date"), l.transaction_date);
         r.insert(QStringLiteral("transaction_time"), l.transaction_time);
         r.insert(QStringLiteral("is_deleted"), l.is_deleted);
-        r.insert(QStringLiteral("updated_at"), Fields::text(map, "updated_at", QString()));
+        r.insert(QStringLiteral("updated_at"), MoneyFields::text(map, "updated_at", QString()));
         return r;
     };
     return m;

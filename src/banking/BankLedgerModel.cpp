@@ -1,9 +1,9 @@
 #include "banking/BankLedgerModel.h"
 
 #include "banking/Cents.h"
-#include "banking/Fields.h"
+#include "banking/MoneyFields.h"
 #include "banking/MoneyDates.h"
-#include "core/Lenient.h"
+#include "core/Fields.h"
 #include "core/TimeUtil.h"
 
 namespace {
@@ -17,13 +17,13 @@ bool hasComma(const QVariant& v)
 std::optional<qint64> integer(const QVariantMap& map, const char* key)
 {
     const QVariant v = map.value(QString::fromLatin1(key));
-    return hasComma(v) ? std::nullopt : Lenient::parseInt(v);
+    return hasComma(v) ? std::nullopt : Fields::parseInt(v);
 }
 
 std::optional<double> real(const QVariantMap& map, const char* key)
 {
     const QVariant v = map.value(QString::fromLatin1(key));
-    return hasComma(v) ? std::nullopt : Lenient::parseDouble(v);
+    return hasComma(v) ? std::nullopt : Fields::parseDouble(v);
 }
 
 } // namespace
@@ -32,18 +32,18 @@ BankLedgerModel BankLedgerModel::fromJson(const QVariantMap& map)
 {
     BankLedgerModel m;
     m.id = integer(map, "id").value_or(0);
-    m.server_id = Fields::text(map, "server_id");
+    m.server_id = MoneyFields::text(map, "server_id");
     m.branchId = integer(map, "branchId").value_or(0);
     m.bank_account_id = integer(map, "bank_account_id");
-    m.transaction_type = Fields::text(map, "transaction_type", QString()).toLower();
+    m.transaction_type = MoneyFields::text(map, "transaction_type", QString()).toLower();
     m.amount = real(map, "amount").value_or(0.0);
     m.balance = real(map, "balance").value_or(0.0);
-    m.description = Fields::text(map, "description", QString());
-    m.transaction_date = Fields::text(map, "transaction_date", QString());
-    m.transaction_time = Fields::text(map, "transaction_time", QString());
+    m.description = MoneyFields::text(map, "description", QString());
+    m.transaction_date = MoneyFields::text(map, "transaction_date", QString());
+    m.transaction_time = MoneyFields::text(map, "transaction_time", QString());
     m.is_deleted = integer(map, "is_deleted").value_or(0);
-    m.sync_status = Fields::text(map, "sync_status", QStringLiteral("pending"));
-    m.updated_at = Fields::text(map, "updated_at").value_or(TimeUtil::nowLocalIso());
+    m.sync_status = MoneyFields::text(map, "sync_status", QStringLiteral("pending"));
+    m.updated_at = MoneyFields::text(map, "updated_at").value_or(TimeUtil::nowLocalIso());
     return m;
 }
 

@@ -1,23 +1,23 @@
 #include "banking/BanksModel.h"
 
 #include "banking/Cents.h"
-#include "banking/Fields.h"
-#include "core/Lenient.h"
+#include "banking/MoneyFields.h"
+#include "core/Fields.h"
 #include "core/TimeUtil.h"
 
 BanksModel BanksModel::fromMap(const QVariantMap& map)
 {
     BanksModel m;
-    m.id = Lenient::parseInt(map.value(QStringLiteral("id"))).value_or(0);
-    m.server_id = Fields::text(map, "server_id");
-    m.branchId = Lenient::parseInt(map.value(QStringLiteral("branchId"))).value_or(0);
-    m.bank_name = Fields::text(map, "bank_name");
-    m.account_no = Fields::text(map, "account_no");
-    m.amount = Lenient::toDouble(map.value(QStringLiteral("amount"))).value_or(0.0);
-    m.opening_date = Fields::text(map, "opening_date");
-    m.is_deleted = Lenient::parseInt(map.value(QStringLiteral("is_deleted")));
-    m.sync_status = Fields::text(map, "sync_status");
-    m.updated_at = Fields::text(map, "updated_at");
+    m.id = Fields::parseInt(map.value(QStringLiteral("id"))).value_or(0);
+    m.server_id = MoneyFields::text(map, "server_id");
+    m.branchId = Fields::parseInt(map.value(QStringLiteral("branchId"))).value_or(0);
+    m.bank_name = MoneyFields::text(map, "bank_name");
+    m.account_no = MoneyFields::text(map, "account_no");
+    m.amount = Fields::toDouble(map.value(QStringLiteral("amount"))).value_or(0.0);
+    m.opening_date = MoneyFields::text(map, "opening_date");
+    m.is_deleted = Fields::parseInt(map.value(QStringLiteral("is_deleted")));
+    m.sync_status = MoneyFields::text(map, "sync_status");
+    m.updated_at = MoneyFields::text(map, "updated_at");
     return m;
 }
 

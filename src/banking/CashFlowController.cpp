@@ -2,7 +2,7 @@
 
 #include "banking/Cents.h"
 #include "banking/Failures.h"
-#include "banking/Fields.h"
+#include "banking/MoneyFields.h"
 #include "core/Booking.h"
 #include "core/Ids.h"
 #include "core/Log.h"
@@ -333,15 +333,15 @@ MergePlan CashFlowController::mergePlan()
     m.matchOneRow = true;
     m.keepOnUpdate = {QStringLiteral("id"), QStringLiteral("branchId")};
     m.toRow = [](const QJsonObject& e) {
-        const QVariantMap map = Fields::fromJson(e);
+        const QVariantMap map = MoneyFields::fromJson(e);
         const CashFlowModel c = CashFlowModel::fromJson(map);
         sql::Row r;
         r.insert(QStringLiteral("id"), c.id);
         r.insert(QStringLiteral("branchId"), c.branchId ? c.branchId : Session::instance().branchId());
-        r.insert(QStringLiteral("cash_in_hand"), Fields::serverAmount(map, "cash_in_hand"));
+        r.insert(QStringLiteral("cash_in_hand"), MoneyFields::serverAmount(map, "cash_in_hand"));
         r.insert(QStringLiteral("description"), c.description);
-        r.insert(QStringLiteral("cash_in"), Fields::serverAmount(map, "cash_in"));
-        r.insert(QStringLiteral("cash_out"), Fields::serverAmount(map, "cash_out"));
+        r.insert(QStringLiteral("cash_in"), MoneyFields::serverAmount(map, "cash_in"));
+        r.insert(QStringLiteral("cash_out"), MoneyFields::serverAmount(map, "cash_out"));
         r.insert(QStringLiteral("date"), c.date);
         r.insert(QStringLiteral("time"), c.time);
         r.insert(QStringLiteral("is_deleted"), c.is_deleted);

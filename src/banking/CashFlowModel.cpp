@@ -1,28 +1,28 @@
 #include "banking/CashFlowModel.h"
 
 #include "banking/Cents.h"
-#include "banking/Fields.h"
+#include "banking/MoneyFields.h"
 #include "banking/MoneyDates.h"
-#include "core/Lenient.h"
+#include "core/Fields.h"
 
 #include <QLocale>
 
 CashFlowModel CashFlowModel::fromJson(const QVariantMap& map)
 {
-    const auto integer = [&](const char* key) { return Lenient::parseInt(map.value(QString::fromLatin1(key))).value_or(0); };
-    const auto real = [&](const char* key) { return Lenient::parseDouble(map.value(QString::fromLatin1(key))).value_or(0.0); };
+    const auto integer = [&](const char* key) { return Fields::parseInt(map.value(QString::fromLatin1(key))).value_or(0); };
+    const auto real = [&](const char* key) { return Fields::parseDouble(map.value(QString::fromLatin1(key))).value_or(0.0); };
     CashFlowModel m;
     m.id = integer("id");
-    m.server_id = Fields::text(map, "server_id", QString());
+    m.server_id = MoneyFields::text(map, "server_id", QString());
     m.branchId = integer("branchId");
     m.cash_in_hand = real("cash_in_hand");
-    m.description = Fields::text(map, "description", QString());
+    m.description = MoneyFields::text(map, "description", QString());
     m.cash_in = real("cash_in");
     m.cash_out = real("cash_out");
-    m.date = Fields::text(map, "date", QString());
-    m.time = Fields::text(map, "time", QString());
-    m.updated_at = Fields::text(map, "updated_at", QString());
-    m.sync_status = Fields::text(map, "sync_status", QStringLiteral("pending"));
+    m.date = MoneyFields::text(map, "date", QString());
+    m.time = MoneyFields::text(map, "time", QString());
+    m.updated_at = MoneyFields::text(map, "updated_at", QString());
+    m.sync_status = MoneyFields::text(map, "sync_status", QStringLiteral("pending"));
     m.is_deleted = integer("is_deleted");
     return m;
 }

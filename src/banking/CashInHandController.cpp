@@ -2,7 +2,7 @@
 
 #include "banking/Cents.h"
 #include "banking/Failures.h"
-#include "banking/Fields.h"
+#include "banking/MoneyFields.h"
 #include "core/Booking.h"
 #include "core/Ids.h"
 #include "core/Log.h"
@@ -164,15 +164,15 @@ bool CashInHandController::mergeDownloaded(const QJsonValue& data, QString& why)
             for (const QJsonValue& v : std::as_const(records)) {
                 if (!v.isObject())
                     continue;
-                const QVariantMap map = Fields::fromJson(v.toObject());
+                const QVariantMap map = MoneyFields::fromJson(v.toObject());
                 try {
                     CashInHandModel m = CashInHandModel::fromMap(map);
-                    m.cash_in_hand = Fields::serverAmount(map, "cash_in_hand");
+                    m.cash_in_hand = MoneyFields::serverAmount(map, "cash_in_hand");
                     if (m.server_id.isEmpty())
                         continue;
                     if (!upsertCashInHand(m, &error))
                         return false;
-                } catch (const Fields::Unreadable& e) {
+                } catch (const MoneyFields::Unreadable& e) {
                     dlog(QStringLiteral("⚠️ Skipping cash in hand record: ") + QString::fromUtf8(e.what()));
                 }
             }

@@ -1,15 +1,15 @@
 #include "banking/CashInHandModel.h"
 
-#include "banking/Fields.h"
-#include "core/Lenient.h"
+#include "banking/MoneyFields.h"
+#include "core/Fields.h"
 
 CashInHandModel CashInHandModel::fromMap(const QVariantMap& map)
 {
     CashInHandModel m;
-    m.server_id = Fields::text(map, "server_id", QString());
-    m.branchId = Lenient::parseInt(map.value(QStringLiteral("branchId"))).value_or(0);
-    m.cash_in_hand = Lenient::parseDouble(map.value(QStringLiteral("cash_in_hand"))).value_or(0.0);
-    m.sync_status = Fields::text(map, "sync_status", QStringLiteral("pending"));
+    m.server_id = MoneyFields::text(map, "server_id", QString());
+    m.branchId = Fields::parseInt(map.value(QStringLiteral("branchId"))).value_or(0);
+    m.cash_in_hand = Fields::parseDouble(map.value(QStringLiteral("cash_in_hand"))).value_or(0.0);
+    m.sync_status = MoneyFields::text(map, "sync_status", QStringLiteral("pending"));
     return m;
 }
 

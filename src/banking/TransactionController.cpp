@@ -2,7 +2,7 @@
 
 #include "banking/Cents.h"
 #include "banking/Failures.h"
-#include "banking/Fields.h"
+#include "banking/MoneyFields.h"
 #include "core/Booking.h"
 #include "core/Ids.h"
 #include "core/Log.h"
@@ -206,7 +206,7 @@ MergePlan TransactionController::mergePlan()
     m.onDeleted = MergePlan::Deleted::DeleteLocal;
     m.keepOnUpdate = {QStringLiteral("branchId")}; // the local id becomes the server's
     m.toRow = [](const QJsonObject& e) {
-        const QVariantMap map = Fields::fromJson(e);
+        const QVariantMap map = MoneyFields::fromJson(e);
         const TransactionModel t = TransactionModel::fromMap(map);
         sql::Row r;
         r.insert(QStringLiteral("id"), t.id);
@@ -214,8 +214,8 @@ MergePlan TransactionController::mergePlan()
         r.insert(QStringLiteral("branchId"), t.branchId ? t.branchId : Session::instance().branchId());
         r.insert(QStringLiteral("entity_type"), t.entity_type);
         r.insert(QStringLiteral("entity_name"), t.entity_name);
-        r.insert(QStringLiteral("cash_in"), Fields::serverAmount(map, "cash_in"));
-        r.insert(QStringLiteral("cash_out"), Fields::serverAmount(map, "cash_out"));
+        r.insert(QStringLiteral("cash_in"), MoneyFields::serverAmount(map, "cash_in"));
+        r.insert(QStringLiteral("cash_out"), MoneyFields::serverAmount(map, "cash_out"));
         r.insert(QStringLiteral("date"), t.date);
         r.insert(QStringLiteral("shopId"), t.shopId);
         r.insert(QStringLiteral("is_deleted"), t.is_deleted);

@@ -1,15 +1,15 @@
 #include "banking/TransactionModel.h"
 
 #include "banking/Cents.h"
-#include "banking/Fields.h"
-#include "core/Lenient.h"
+#include "banking/MoneyFields.h"
+#include "core/Fields.h"
 #include "core/TimeUtil.h"
 
 TransactionModel TransactionModel::fromMap(const QVariantMap& map)
 {
-    const auto integer = [&](const char* key) { return Lenient::parseInt(map.value(QString::fromLatin1(key))).value_or(0); };
-    const auto real = [&](const char* key) { return Lenient::parseDouble(map.value(QString::fromLatin1(key))).value_or(0.0); };
-    const auto str = [&](const char* key) { return Fields::text(map, key, QString()); };
+    const auto integer = [&](const char* key) { return Fields::parseInt(map.value(QString::fromLatin1(key))).value_or(0); };
+    const auto real = [&](const char* key) { return Fields::parseDouble(map.value(QString::fromLatin1(key))).value_or(0.0); };
+    const auto str = [&](const char* key) { return MoneyFields::text(map, key, QString()); };
     TransactionModel m;
     m.id = integer("id");
     m.type = str("type");
@@ -21,7 +21,7 @@ TransactionModel TransactionModel::fromMap(const QVariantMap& map)
     m.shopId = str("shopId");
     m.branchId = integer("branchId");
     m.is_deleted = integer("is_deleted");
-    m.sync_status = Fields::text(map, "sync_status", QStringLiteral("pending"));
+    m.sync_status = MoneyFields::text(map, "sync_status", QStringLiteral("pending"));
     m.updated_at = str("updated_at");
     m.server_id = str("server_id");
     return m;

@@ -71,11 +71,11 @@ bool sameValue(const QVariant& a, const QVariant& b, bool anyCase)
     const bool bNull = !b.isValid() || b.isNull();
     if (aNull || bNull)
         return aNull == bNull;
-    const auto x = Lenient::toDouble(a);
-    const auto y = Lenient::toDouble(b);
+    const auto x = Fields::toDouble(a);
+    const auto y = Fields::toDouble(b);
     if (x && y && a.typeId() != QMetaType::QString && b.typeId() != QMetaType::QString)
         return *x == *y;
-    return Lenient::toText(a, QString()).compare(Lenient::toText(b, QString()),
+    return Fields::toText(a, QString()).compare(Fields::toText(b, QString()),
                                                  anyCase ? Qt::CaseInsensitive : Qt::CaseSensitive)
         == 0;
 }

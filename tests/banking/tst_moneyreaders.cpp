@@ -5,7 +5,7 @@
 #include "banking/MoneyDates.h"
 #include "banking/TransactionController.h"
 #include "banking/TransactionModel.h"
-#include "core/Lenient.h"
+#include "core/Fields.h"
 
 #include <QtTest/QtTest>
 
@@ -34,7 +34,7 @@ private slots:
         QFETCH(QVariant, value);
         QFETCH(bool, reads);
         QFETCH(double, expected);
-        const auto d = Lenient::parseDouble(value);
+        const auto d = Fields::parseDouble(value);
         QCOMPARE(d.has_value(), reads);
         if (reads)
             QCOMPARE(*d, expected);
@@ -61,7 +61,7 @@ private slots:
         QFETCH(QVariant, value);
         QFETCH(bool, reads);
         QFETCH(qint64, expected);
-        const auto n = Lenient::parseInt(value);
+        const auto n = Fields::parseInt(value);
         QCOMPARE(n.has_value(), reads);
         if (reads)
             QCOMPARE(*n, expected);

@@ -7,8 +7,8 @@
 #include <stdexcept>
 
 // Readers shared by the money records, which come from database rows and from
-// downloaded or pushed maps.
-namespace Fields {
+// downloaded or pushed maps (the single values go through core/Fields).
+namespace MoneyFields {
 
 // A downloaded money value that is present but can't be read: the item is
 // skipped rather than stored as 0.
@@ -24,11 +24,5 @@ QString text(const QVariantMap& m, const char* key, const QString& fallback);
 // A server amount in cents-rounded form: missing or null gives 0, commas are
 // removed, anything else that does not read (or is not finite) throws Unreadable.
 double serverAmount(const QVariantMap& m, const char* key);
-// An optional for binding: empty binds NULL.
-template <class T>
-QVariant bind(const std::optional<T>& v)
-{
-    return v ? QVariant::fromValue(*v) : QVariant();
-}
 
-} // namespace Fields
+} // namespace MoneyFields

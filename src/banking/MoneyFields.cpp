@@ -1,21 +1,21 @@
-#include "banking/Fields.h"
+#include "banking/MoneyFields.h"
 
 #include "banking/Cents.h"
-#include "core/Lenient.h"
+#include "core/Fields.h"
 
-namespace Fields {
+namespace MoneyFields {
 
 QVariantMap fromJson(const QJsonObject& o)
 {
     QVariantMap m;
     for (auto it = o.begin(); it != o.end(); ++it)
-        m.insert(it.key(), Lenient::fromJson(it.value()));
+        m.insert(it.key(), Fields::fromJson(it.value()));
     return m;
 }
 
 std::optional<QString> text(const QVariantMap& m, const char* key)
 {
-    return Lenient::toText(m.value(QString::fromLatin1(key)));
+    return Fields::toText(m.value(QString::fromLatin1(key)));
 }
 
 QString text(const QVariantMap& m, const char* key, const QString& fallback)
@@ -28,11 +28,11 @@ double serverAmount(const QVariantMap& m, const char* key)
     const QVariant v = m.value(QString::fromLatin1(key));
     if (!v.isValid() || v.isNull())
         return 0.0;
-    const auto d = Lenient::parseDouble(v);
+    const auto d = Fields::parseDouble(v);
     const auto r = d ? Cents::rounded(*d) : std::nullopt;
     if (!r)
         throw Unreadable(QStringLiteral("unreadable %1: %2").arg(QString::fromLatin1(key), v.toString()).toStdString());
     return *r;
 }
 
-} // namespace Fields
+} // namespace MoneyFields

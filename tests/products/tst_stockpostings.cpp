@@ -23,7 +23,7 @@ class TestStockPostings : public QObject {
     {
         sql::exec("INSERT INTO products (id, item_code, item_name, brand, margin, quantity, branchId, server_id, "
                   "sync_status) VALUES (?, ?, ?, 'Acme', 2.5, ?, 7, ?, 'synced')",
-                  {id, code, QStringLiteral("Item ") + QString::number(id), qty, QStringLiteral("sid-") + QString::number(id)});
+                  {id, code, QString(QStringLiteral("Item ") + QString::number(id)), qty, QString(QStringLiteral("sid-") + QString::number(id))});
         QVERIFY(Registry::findOrPut<ProductsController>()->fetchProducts());
     }
     static double stock(qint64 id) { return sql::scalar("SELECT quantity FROM products WHERE id = ?", {id}).toDouble(); }

@@ -226,7 +226,7 @@ bool ProductLedgerController::hasRowsFor(std::optional<qint64> itemCode) const
     try {
         return sql::scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM product_ledger WHERE item_code IS ? "
                                           "AND is_deleted = 0)"),
-                           {ModelFields::bind(itemCode)})
+                           {Fields::bind(itemCode)})
             .toBool();
     } catch (const std::exception& e) {
         dlog(QStringLiteral("❌ Error reading product ledger rows: ") + sql::describe(e));

@@ -1,7 +1,7 @@
 #include "TestEnv.h"
 
 #include "core/Booking.h"
-#include "core/Lenient.h"
+#include "core/Fields.h"
 #include "core/Sql.h"
 #include "sync/RowMerger.h"
 
@@ -25,7 +25,7 @@ class TestBatchMerge : public QObject {
             if (o.value("name").toString() == QLatin1String("bad"))
                 throw std::runtime_error("bad element");
             sql::Row r;
-            r["id"] = Lenient::fromJson(o.value("id"));
+            r["id"] = Fields::fromJson(o.value("id"));
             r["name"] = o.value("name").toString();
             return r;
         };

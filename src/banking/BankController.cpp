@@ -10,17 +10,15 @@
 #include "core/Session.h"
 #include "core/Sql.h"
 #include "core/TimeUtil.h"
-#include "sync/SyncState.h"
 #include "sync/SyncUploader.h"
 
 using MoneyFailure::fail;
 
 BankController::BankController(QObject* parent)
     : Controller(parent)
-    , m_state(new SyncState(this))
-    , m_uploader(new SyncUploader(uploadPlan(), this))
 {
-    connect(m_uploader, &SyncUploader::rowsMarked, this, [this] { fetchBanks(); });
+    m_sync = new EntitySync(syncConfig(), this);
+    connect(m_sync->uploader(), &SyncUploader::rowsMarked, this, [this] { fetchBanks(); });
 }
 
 BankController::~BankController() = default;
@@ -211,19 +209,24 @@ bool BankController::deleteBank(qint64 id, QString* error)
 
 void BankController::syncWithServer(Done done)
 {
-    MoneySync::syncWithStatus(this, *m_state, downloadPlan(), MoneySync::byPlan(&BankController::mergePlan),
-                              MoneySync::reloader(this, &BankController::fetchBanks), std::move(done));
+    m_sync->run(EntitySync::answering(std::move(done)));
 }
 
 void BankController::downloadBanksFromServer(Done done)
 {
-    MoneySync::download(this, downloadPlan(), MoneySync::byPlan(&BankController::mergePlan),
-                        MoneySync::reloader(this, &BankController::fetchBanks), std::move(done));
+    m_sync->pull(EntitySync::answering(std::move(done)));
 }
 
 void BankController::uploadPendingBanksViaSocket()
 {
-    m_uploader->request();
+    m_sync->upload();
+}
+
+EntitySync::Config BankController::syncConfig()
+{
+    EntitySync::Config c = EntitySync::pullOnly(QStringLiteral("banks"), uploadPlan(), downloadPlan(), mergePlan());
+    c.reload = EntitySync::loading([this](QString* error) { return fetchBanks(error); });
+    return c;
 }
 
 UploadPlan BankController::uploadPlan()

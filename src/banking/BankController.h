@@ -1,14 +1,13 @@
 #pragma once
 #include "banking/BanksModel.h"
-#include "banking/MoneySync.h"
 #include "core/Controller.h"
+#include "sync/EntitySync.h"
 #include "sync/UploadPlan.h"
 
 #include <QList>
 
 #include <optional>
 
-class SyncState;
 class SyncUploader;
 
 // The branch's bank accounts: the live accounts of the signed-in user's branch,
@@ -17,7 +16,7 @@ class SyncUploader;
 class BankController : public Controller {
     Q_OBJECT
 public:
-    using Done = MoneySync::Done;
+    using Done = std::function<void(bool ok, const QString& error)>;
 
     explicit BankController(QObject* parent = nullptr);
     ~BankController() override;
@@ -48,8 +47,8 @@ public:
     void downloadBanksFromServer(Done done = {});
     void uploadPendingBanksViaSocket();
 
-    SyncState& syncState() { return *m_state; }
-    SyncUploader& uploader() { return *m_uploader; }
+    SyncState& syncState() { return m_sync->state(); }
+    SyncUploader& uploader() { return *m_sync->uploader(); }
     static UploadPlan uploadPlan();
     static DownloadPlan downloadPlan();
     static MergePlan mergePlan();
@@ -58,10 +57,10 @@ signals:
     void banksChanged();
 
 private:
+    EntitySync::Config syncConfig();
     void reloadAfterWrite();
 
     QList<BanksModel> m_banks;
     QString m_searchText;
-    SyncState* m_state;
-    SyncUploader* m_uploader;
+    EntitySync* m_sync = nullptr;
 };

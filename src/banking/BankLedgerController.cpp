@@ -11,7 +11,6 @@
 #include "core/Session.h"
 #include "core/Sql.h"
 #include "core/TimeUtil.h"
-#include "sync/SyncState.h"
 #include "sync/SyncUploader.h"
 
 #include <algorithm>
@@ -29,10 +28,13 @@ bool newerFirst(const BankLedgerModel& a, const BankLedgerModel& b)
 
 BankLedgerController::BankLedgerController(QObject* parent)
     : Controller(parent)
-    , m_state(new SyncState(this))
-    , m_uploader(new SyncUploader(uploadPlan(), this))
 {
-    connect(m_uploader, &SyncUploader::rowMarked, this, &BankLedgerController::onRowMarked);
+    m_sync = new EntitySync(syncConfig(), this);
+    connect(m_sync->uploader(), &SyncUploader::rowMarked, this, &BankLedgerController::onRowMarked);
+    connect(m_sync, &EntitySync::finished, this, [this](const Outcome& o) {
+        if (!o.ok())
+            emit syncFailed(QStringLiteral("Sync failed: ") + o.error());
+    });
 }
 
 BankLedgerController::~BankLedgerController() = default;
@@ -188,23 +190,23 @@ void BankLedgerController::onRowMarked(const QVariant& id)
 
 void BankLedgerController::syncBankLedgersWithServer(Done done)
 {
-    QPointer<BankLedgerController> self(this);
-    MoneySync::syncWithStatus(this, *m_state, downloadPlan(), MoneySync::byPlan(&BankLedgerController::mergePlan),
-                              [self] {
-                                  if (self)
-                                      self->reloadShown();
-                              },
-                              [self, done](bool ok, const QString& why) {
-                                  if (self && !ok)
-                                      emit self->syncFailed(QStringLiteral("Sync failed: ") + why);
-                                  if (done)
-                                      done(ok, why);
-                              });
+    m_sync->run(EntitySync::answering(std::move(done)));
 }
 
 void BankLedgerController::uploadPendingBanksViaSocket()
 {
-    m_uploader->request();
+    m_sync->upload();
+}
+
+EntitySync::Config BankLedgerController::syncConfig()
+{
+    EntitySync::Config c = EntitySync::pullOnly(QStringLiteral("bank ledgers"), uploadPlan(), downloadPlan(), mergePlan());
+    // The account a screen asked for stays shown.
+    c.reload = [this]() -> Outcome {
+        reloadShown();
+        return {};
+    };
+    return c;
 }
 
 UploadPlan BankLedgerController::uploadPlan()

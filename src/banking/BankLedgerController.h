@@ -1,7 +1,7 @@
 #pragma once
 #include "banking/BankLedgerModel.h"
-#include "banking/MoneySync.h"
 #include "core/Controller.h"
+#include "sync/EntitySync.h"
 #include "sync/UploadPlan.h"
 
 #include <QDate>
@@ -9,7 +9,6 @@
 
 #include <optional>
 
-class SyncState;
 class SyncUploader;
 
 // The bank ledger: rows added by the bookings, the ledger of the one account a
@@ -19,7 +18,7 @@ class SyncUploader;
 class BankLedgerController : public Controller {
     Q_OBJECT
 public:
-    using Done = MoneySync::Done;
+    using Done = std::function<void(bool ok, const QString& error)>;
 
     explicit BankLedgerController(QObject* parent = nullptr);
     ~BankLedgerController() override;
@@ -48,8 +47,8 @@ public:
     // Uploads the pending rows of every account.
     void uploadPendingBanksViaSocket();
 
-    SyncState& syncState() { return *m_state; }
-    SyncUploader& uploader() { return *m_uploader; }
+    SyncState& syncState() { return m_sync->state(); }
+    SyncUploader& uploader() { return *m_sync->uploader(); }
     static UploadPlan uploadPlan();
     static DownloadPlan downloadPlan();
     static MergePlan mergePlan();
@@ -60,6 +59,7 @@ signals:
     void syncFailed(const QString& message);
 
 private:
+    EntitySync::Config syncConfig();
     bool passesDates(const BankLedgerModel& row) const;
     void reloadShown();
     void onRowMarked(const QVariant& id);
@@ -70,6 +70,5 @@ private:
     std::optional<QDate> m_from;
     std::optional<QDate> m_to;
     bool m_loading = false;
-    SyncState* m_state;
-    SyncUploader* m_uploader;
+    EntitySync* m_sync = nullptr;
 };

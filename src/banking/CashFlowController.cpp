@@ -10,7 +10,6 @@
 #include "core/Session.h"
 #include "core/Sql.h"
 #include "core/TimeUtil.h"
-#include "sync/SyncState.h"
 #include "sync/SyncUploader.h"
 
 #include <algorithm>
@@ -28,10 +27,9 @@ bool newerFirst(const CashFlowModel& a, const CashFlowModel& b)
 
 CashFlowController::CashFlowController(QObject* parent)
     : Controller(parent)
-    , m_state(new SyncState(this))
-    , m_uploader(new SyncUploader(uploadPlan(), this))
 {
-    connect(m_uploader, &SyncUploader::rowMarked, this, &CashFlowController::onRowMarked);
+    m_sync = new EntitySync(syncConfig(), this);
+    connect(m_sync->uploader(), &SyncUploader::rowMarked, this, &CashFlowController::onRowMarked);
 }
 
 CashFlowController::~CashFlowController() = default;
@@ -287,19 +285,24 @@ void CashFlowController::onRowMarked(const QVariant& id)
 
 void CashFlowController::syncWithServer(Done done)
 {
-    MoneySync::syncWithStatus(this, *m_state, downloadPlan(), MoneySync::byPlan(&CashFlowController::mergePlan),
-                              MoneySync::reloader(this, &CashFlowController::fetchCashFlows), std::move(done));
+    m_sync->run(EntitySync::answering(std::move(done)));
 }
 
 void CashFlowController::downloadCashFlowsFromServer(Done done)
 {
-    MoneySync::download(this, downloadPlan(), MoneySync::byPlan(&CashFlowController::mergePlan),
-                        MoneySync::reloader(this, &CashFlowController::fetchCashFlows), std::move(done));
+    m_sync->pull(EntitySync::answering(std::move(done)));
 }
 
 void CashFlowController::uploadPendingCashFlowsViaSocket()
 {
-    m_uploader->request();
+    m_sync->upload();
+}
+
+EntitySync::Config CashFlowController::syncConfig()
+{
+    EntitySync::Config c = EntitySync::pullOnly(QStringLiteral("cash flows"), uploadPlan(), downloadPlan(), mergePlan());
+    c.reload = EntitySync::loading([this](QString* error) { return fetchCashFlows(error); });
+    return c;
 }
 
 UploadPlan CashFlowController::uploadPlan()

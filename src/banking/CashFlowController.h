@@ -1,7 +1,7 @@
 #pragma once
 #include "banking/CashFlowModel.h"
-#include "banking/MoneySync.h"
 #include "core/Controller.h"
+#include "sync/EntitySync.h"
 #include "sync/UploadPlan.h"
 
 #include <QDateTime>
@@ -10,7 +10,6 @@
 
 #include <optional>
 
-class SyncState;
 class SyncUploader;
 
 // The cash book: every live row newest first (day, time of day, id), a filtered
@@ -20,7 +19,7 @@ class SyncUploader;
 class CashFlowController : public Controller {
     Q_OBJECT
 public:
-    using Done = MoneySync::Done;
+    using Done = std::function<void(bool ok, const QString& error)>;
 
     explicit CashFlowController(QObject* parent = nullptr);
     ~CashFlowController() override;
@@ -68,8 +67,8 @@ public:
     void downloadCashFlowsFromServer(Done done = {});
     void uploadPendingCashFlowsViaSocket();
 
-    SyncState& syncState() { return *m_state; }
-    SyncUploader& uploader() { return *m_uploader; }
+    SyncState& syncState() { return m_sync->state(); }
+    SyncUploader& uploader() { return *m_sync->uploader(); }
     static UploadPlan uploadPlan();
     static DownloadPlan downloadPlan();
     static MergePlan mergePlan();
@@ -80,6 +79,7 @@ signals:
     void loadingChanged();
 
 private:
+    EntitySync::Config syncConfig();
     void insertLoaded(const CashFlowModel& row);
     void onRowMarked(const QVariant& id);
 
@@ -91,6 +91,5 @@ private:
     QString m_timeFilter = QStringLiteral("All");
     std::optional<QDateTime> m_start;
     std::optional<QDateTime> m_end;
-    SyncState* m_state;
-    SyncUploader* m_uploader;
+    EntitySync* m_sync = nullptr;
 };

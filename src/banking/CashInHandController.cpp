@@ -10,7 +10,6 @@
 #include "core/Session.h"
 #include "core/Sql.h"
 #include "core/TimeUtil.h"
-#include "sync/SyncState.h"
 #include "sync/SyncUploader.h"
 
 #include <QJsonArray>
@@ -25,10 +24,9 @@ const QString kFirstRow = QStringLiteral("SELECT * FROM cash_in_hand ORDER BY ro
 
 CashInHandController::CashInHandController(QObject* parent)
     : Controller(parent)
-    , m_state(new SyncState(this))
-    , m_uploader(new SyncUploader(uploadPlan(), this))
 {
-    connect(m_uploader, &SyncUploader::rowsMarked, this, &CashInHandController::reload);
+    m_sync = new EntitySync(syncConfig(), this);
+    connect(m_sync->uploader(), &SyncUploader::rowsMarked, this, &CashInHandController::reload);
 }
 
 CashInHandController::~CashInHandController() = default;
@@ -137,18 +135,12 @@ void CashInHandController::reload()
 
 void CashInHandController::syncWithServer(Done done)
 {
-    QPointer<CashInHandController> self(this);
-    MoneySync::syncWithStatus(
-        this, *m_state, downloadPlan(), [self](const QJsonValue& data, QString& why) { return self && self->mergeDownloaded(data, why); },
-        MoneySync::reloader(this, &CashInHandController::initializeCashInHand), std::move(done));
+    m_sync->run(EntitySync::answering(std::move(done)));
 }
 
 void CashInHandController::downloadCashInHandFromServer(Done done)
 {
-    QPointer<CashInHandController> self(this);
-    MoneySync::download(
-        this, downloadPlan(), [self](const QJsonValue& data, QString& why) { return self && self->mergeDownloaded(data, why); },
-        MoneySync::reloader(this, &CashInHandController::initializeCashInHand), std::move(done));
+    m_sync->pull(EntitySync::answering(std::move(done)));
 }
 
 bool CashInHandController::mergeDownloaded(const QJsonValue& data, QString& why)
@@ -206,7 +198,21 @@ bool CashInHandController::upsertCashInHand(const CashInHandModel& model, QStrin
 
 void CashInHandController::uploadPendingCashInHandViaSocket()
 {
-    m_uploader->request();
+    m_sync->upload();
+}
+
+EntitySync::Config CashInHandController::syncConfig()
+{
+    EntitySync::Config c = EntitySync::pullOnly(QStringLiteral("cash in hand"), uploadPlan(), downloadPlan());
+    // One record, as a list or as an object.
+    c.store = [this](const DownloadResult& r) -> Outcome {
+        QString why;
+        if (!mergeDownloaded(r.data, why))
+            return Failure{why};
+        return {};
+    };
+    c.reload = EntitySync::loading([this](QString* error) { return initializeCashInHand(error); });
+    return c;
 }
 
 UploadPlan CashInHandController::uploadPlan()

@@ -1,12 +1,11 @@
 #pragma once
 #include "banking/CashInHandModel.h"
-#include "banking/MoneySync.h"
 #include "core/Controller.h"
+#include "sync/EntitySync.h"
 #include "sync/UploadPlan.h"
 
 #include <optional>
 
-class SyncState;
 class SyncUploader;
 
 // The shop's cash in hand: one record changed by signed deltas that SQLite
@@ -15,7 +14,7 @@ class SyncUploader;
 class CashInHandController : public Controller {
     Q_OBJECT
 public:
-    using Done = MoneySync::Done;
+    using Done = std::function<void(bool ok, const QString& error)>;
 
     explicit CashInHandController(QObject* parent = nullptr);
     ~CashInHandController() override;
@@ -44,8 +43,8 @@ public:
     bool upsertCashInHand(const CashInHandModel& model, QString* error = nullptr);
     void uploadPendingCashInHandViaSocket();
 
-    SyncState& syncState() { return *m_state; }
-    SyncUploader& uploader() { return *m_uploader; }
+    SyncState& syncState() { return m_sync->state(); }
+    SyncUploader& uploader() { return *m_sync->uploader(); }
     static UploadPlan uploadPlan();
     static DownloadPlan downloadPlan();
 
@@ -53,10 +52,10 @@ signals:
     void cashInHandChanged();
 
 private:
+    EntitySync::Config syncConfig();
     bool mergeDownloaded(const QJsonValue& data, QString& why);
     void reload();
 
     std::optional<CashInHandModel> m_cash;
-    SyncState* m_state;
-    SyncUploader* m_uploader;
+    EntitySync* m_sync = nullptr;
 };

@@ -9,7 +9,6 @@
 #include "core/Session.h"
 #include "core/Sql.h"
 #include "core/TimeUtil.h"
-#include "sync/SyncState.h"
 #include "sync/SyncUploader.h"
 
 #include <algorithm>
@@ -18,10 +17,9 @@ using MoneyFailure::fail;
 
 TransactionController::TransactionController(QObject* parent)
     : Controller(parent)
-    , m_state(new SyncState(this))
-    , m_uploader(new SyncUploader(uploadPlan(), this))
 {
-    connect(m_uploader, &SyncUploader::rowMarked, this, &TransactionController::onRowMarked);
+    m_sync = new EntitySync(syncConfig(), this);
+    connect(m_sync->uploader(), &SyncUploader::rowMarked, this, &TransactionController::onRowMarked);
 }
 
 TransactionController::~TransactionController() = default;
@@ -161,19 +159,24 @@ void TransactionController::onRowMarked(const QVariant& id)
 
 void TransactionController::syncWithServer(Done done)
 {
-    MoneySync::syncWithStatus(this, *m_state, downloadPlan(), MoneySync::byPlan(&TransactionController::mergePlan),
-                              MoneySync::reloader(this, &TransactionController::fetchTransections), std::move(done));
+    m_sync->run(EntitySync::answering(std::move(done)));
 }
 
 void TransactionController::downloadTransactionsFromServer(Done done)
 {
-    MoneySync::download(this, downloadPlan(), MoneySync::byPlan(&TransactionController::mergePlan),
-                        MoneySync::reloader(this, &TransactionController::fetchTransections), std::move(done));
+    m_sync->pull(EntitySync::answering(std::move(done)));
 }
 
 void TransactionController::uploadPendingTransectionsViaSocket()
 {
-    m_uploader->request();
+    m_sync->upload();
+}
+
+EntitySync::Config TransactionController::syncConfig()
+{
+    EntitySync::Config c = EntitySync::pullOnly(QStringLiteral("transections"), uploadPlan(), downloadPlan(), mergePlan());
+    c.reload = EntitySync::loading([this](QString* error) { return fetchTransections(error); });
+    return c;
 }
 
 UploadPlan TransactionController::uploadPlan()

@@ -1,7 +1,7 @@
 #pragma once
-#include "banking/MoneySync.h"
 #include "banking/TransactionModel.h"
 #include "core/Controller.h"
+#include "sync/EntitySync.h"
 #include "sync/UploadPlan.h"
 
 #include <QDateTime>
@@ -9,7 +9,6 @@
 
 #include <optional>
 
-class SyncState;
 class SyncUploader;
 
 // The transaction journal: every row of every branch, a filtered and sorted view
@@ -18,7 +17,7 @@ class SyncUploader;
 class TransactionController : public Controller {
     Q_OBJECT
 public:
-    using Done = MoneySync::Done;
+    using Done = std::function<void(bool ok, const QString& error)>;
 
     explicit TransactionController(QObject* parent = nullptr);
     ~TransactionController() override;
@@ -49,8 +48,8 @@ public:
     void downloadTransactionsFromServer(Done done = {});
     void uploadPendingTransectionsViaSocket();
 
-    SyncState& syncState() { return *m_state; }
-    SyncUploader& uploader() { return *m_uploader; }
+    SyncState& syncState() { return m_sync->state(); }
+    SyncUploader& uploader() { return *m_sync->uploader(); }
     static UploadPlan uploadPlan();
     static DownloadPlan downloadPlan();
     static MergePlan mergePlan();
@@ -59,9 +58,9 @@ signals:
     void transectionsChanged();
 
 private:
+    EntitySync::Config syncConfig();
     void onRowMarked(const QVariant& id);
 
     QList<TransactionModel> m_rows;
-    SyncState* m_state;
-    SyncUploader* m_uploader;
+    EntitySync* m_sync = nullptr;
 };

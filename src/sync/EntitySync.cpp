@@ -15,6 +15,28 @@ EntitySync::EntitySync(Config config, QObject* parent)
 
 EntitySync::~EntitySync() = default;
 
+EntitySync::Config EntitySync::pullOnly(QString name, UploadPlan upload, DownloadPlan download, MergePlan merge)
+{
+    Config c;
+    c.name = std::move(name);
+    c.cycle = Cycle::PullOnly;
+    c.whenBusy = WhenBusy::Refuse;
+    c.upload = std::move(upload);
+    c.download = std::move(download);
+    c.merge = std::move(merge);
+    return c;
+}
+
+std::function<Outcome()> EntitySync::loading(std::function<bool(QString* error)> load)
+{
+    return [load = std::move(load)]() -> Outcome {
+        QString error;
+        if (!load(&error))
+            return Failure{error};
+        return {};
+    };
+}
+
 EntitySync::Done EntitySync::answering(std::function<void(bool, const QString&)> done)
 {
     return [done = std::move(done)](const Outcome& o) {

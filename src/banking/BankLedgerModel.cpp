@@ -64,7 +64,7 @@ QVariantMap BankLedgerModel::toJson() const
             {QStringLiteral("updated_at"), updated_at}};
 }
 
-QJsonObject BankLedgerModel::toUploadPayload() const
+OrderedJson BankLedgerModel::toUploadPayload() const
 {
     return {{QStringLiteral("id"), QString::number(id)},
             {QStringLiteral("bank_account_id"), QString::number(bank_account_id.value_or(0))},

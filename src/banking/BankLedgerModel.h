@@ -1,4 +1,6 @@
 #pragma once
+#include "net/OrderedJson.h"
+
 #include <QJsonObject>
 #include <QString>
 #include <QVariantMap>
@@ -27,6 +29,6 @@ struct BankLedgerModel {
     // The thirteen keys; amount and balance with two decimals.
     QVariantMap toJson() const;
     // The map sent for this row: amount and balance as JSON numbers.
-    QJsonObject toUploadPayload() const;
+    OrderedJson toUploadPayload() const;
     QString orderKey() const; // day, time of day, id
 };

@@ -36,7 +36,7 @@ QVariantMap BanksModel::toMap() const
             {QStringLiteral("updated_at"), bind(updated_at)}};
 }
 
-QJsonObject BanksModel::toUploadPayload() const
+OrderedJson BanksModel::toUploadPayload() const
 {
     return {{QStringLiteral("id"), QString::number(id)},
             {QStringLiteral("branchId"), QString::number(branchId)},

@@ -1,4 +1,6 @@
 #pragma once
+#include "net/OrderedJson.h"
+
 #include <QJsonObject>
 #include <QString>
 #include <QVariantMap>
@@ -21,5 +23,5 @@ struct BanksModel {
     static BanksModel fromMap(const QVariantMap& map);
     QVariantMap toMap() const;
     // The map sent for this account: texts, the amount in its shortest decimal form.
-    QJsonObject toUploadPayload() const;
+    OrderedJson toUploadPayload() const;
 };

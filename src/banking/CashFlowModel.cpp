@@ -43,7 +43,7 @@ QVariantMap CashFlowModel::toJson() const
             {QStringLiteral("is_deleted"), is_deleted}};
 }
 
-QJsonObject CashFlowModel::toUploadPayload() const
+OrderedJson CashFlowModel::toUploadPayload() const
 {
     return {{QStringLiteral("id"), QString::number(id)},
             {QStringLiteral("branchId"), QString::number(branchId)},

@@ -1,4 +1,6 @@
 #pragma once
+#include "net/OrderedJson.h"
+
 #include <QDate>
 #include <QJsonObject>
 #include <QString>
@@ -24,7 +26,7 @@ struct CashFlowModel {
     // The twelve columns, numbers as numbers.
     QVariantMap toJson() const;
     // The map sent for this row: texts, amounts in their shortest decimal form.
-    QJsonObject toUploadPayload() const;
+    OrderedJson toUploadPayload() const;
     CashFlowModel copyWith(const QString& syncStatus) const;
 
     QDate parsedDate() const;        // invalid when the date does not read

@@ -228,7 +228,7 @@ UploadPlan CashInHandController::uploadPlan()
     p.updatedAtColumn.clear(); // the table has none
     p.toPayload = [](const sql::Row& row) {
         const CashInHandModel m = CashInHandModel::fromMap(row);
-        return QJsonObject{{QStringLiteral("server_id"), m.server_id},
+        return OrderedJson{{QStringLiteral("server_id"), m.server_id},
                            {QStringLiteral("branchId"), QString::number(m.branchId)},
                            {QStringLiteral("cash_in_hand"), Cents::shortestText(m.cash_in_hand)},
                            {QStringLiteral("updated_at"), TimeUtil::nowLocalIso()}};

@@ -44,7 +44,7 @@ QVariantMap TransactionModel::toMap() const
             {QStringLiteral("server_id"), server_id}};
 }
 
-QJsonObject TransactionModel::toUploadPayload() const
+OrderedJson TransactionModel::toUploadPayload() const
 {
     return {{QStringLiteral("id"), QString::number(id)},
             {QStringLiteral("type"), type},

@@ -1,4 +1,6 @@
 #pragma once
+#include "net/OrderedJson.h"
+
 #include <QJsonObject>
 #include <QString>
 #include <QVariantMap>
@@ -24,5 +26,5 @@ struct TransactionModel {
     static TransactionModel fromMap(const QVariantMap& map);
     QVariantMap toMap() const;
     // The map sent for this row: four decimals, is_deleted as a number.
-    QJsonObject toUploadPayload() const;
+    OrderedJson toUploadPayload() const;
 };

@@ -43,6 +43,13 @@ QString compact(const QJsonObject& o)
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 
+// ["event",<argument>] with the argument's text untouched.
+QString eventArrayText(const QString& event, const QString& argumentText)
+{
+    const QString name = compact(QJsonArray{event});
+    return name.left(name.size() - 1) + QLatin1Char(',') + argumentText + QLatin1Char(']');
+}
+
 struct Listener {
     SocketIoClient::Handler handler;
     SocketIoClient::AckHandler ackHandler;
@@ -270,7 +277,17 @@ void SocketIoClient::emitEvent(const QString& event, const QJsonArray& args)
     QJsonArray data{event};
     for (const QJsonValue& v : args)
         data.append(v);
-    d->sendPacket(QString(kEngineMessage) + QLatin1Char('2') + d->prefix() + compact(data));
+    sendEvent(compact(data));
+}
+
+void SocketIoClient::emitText(const QString& event, const QString& argumentText)
+{
+    sendEvent(eventArrayText(event, argumentText));
+}
+
+void SocketIoClient::sendEvent(const QString& arrayText)
+{
+    d->sendPacket(QString(kEngineMessage) + QLatin1Char('2') + d->prefix() + arrayText);
 }
 
 void SocketIoClient::emitEvent(const QString& event, const QJsonValue& arg)
@@ -279,6 +296,20 @@ void SocketIoClient::emitEvent(const QString& event, const QJsonValue& arg)
 }
 
 void SocketIoClient::emitWithAck(const QString& event, const QJsonArray& args, AckCallback callback, int timeoutMs)
+{
+    QJsonArray data{event};
+    for (const QJsonValue& v : args)
+        data.append(v);
+    sendEventWithAck(event, compact(data), std::move(callback), timeoutMs);
+}
+
+void SocketIoClient::emitTextWithAck(const QString& event, const QString& argumentText, AckCallback callback,
+                                     int timeoutMs)
+{
+    sendEventWithAck(event, eventArrayText(event, argumentText), std::move(callback), timeoutMs);
+}
+
+void SocketIoClient::sendEventWithAck(const QString& event, const QString& arrayText, AckCallback callback, int timeoutMs)
 {
     const qint64 id = d->nextAckId++;
     d->acks.insert(id, PendingAck{std::move(callback), false});
@@ -295,10 +326,7 @@ void SocketIoClient::emitWithAck(const QString& event, const QJsonArray& args, A
                 cb(false, {});
         });
     }
-    QJsonArray data{event};
-    for (const QJsonValue& v : args)
-        data.append(v);
-    d->sendPacket(QString(kEngineMessage) + QLatin1Char('2') + d->prefix() + QString::number(id) + compact(data), id);
+    d->sendPacket(QString(kEngineMessage) + QLatin1Char('2') + d->prefix() + QString::number(id) + arrayText, id);
 }
 
 int SocketIoClient::backoffDelay(int attempt, const SocketOptions& options, double rand)

@@ -62,6 +62,10 @@ public:
     void emitEvent(const QString& event, const QJsonValue& arg);
     // timeoutMs < 0: wait for ever.
     void emitWithAck(const QString& event, const QJsonArray& args, AckCallback callback, int timeoutMs = -1);
+    // The same with one argument given as JSON text, sent as it is (an
+    // OrderedJson's text keeps its keys in the writer's order).
+    void emitText(const QString& event, const QString& argumentText);
+    void emitTextWithAck(const QString& event, const QString& argumentText, AckCallback callback, int timeoutMs = -1);
 
     // The wait before reconnection attempt `attempt` (0 for the first), for a
     // random number rand in [0, 1): doubling from reconnectionDelay, capped at
@@ -72,6 +76,11 @@ public:
     // connection as lost: the server's interval and time-out, each held within
     // sane bounds so that no value disables the watchdog or overflows it.
     static int pingWatchdogMs(int pingInterval, int pingTimeout);
+
+private:
+    // `arrayText`: the event name and its arguments as one JSON array.
+    void sendEventWithAck(const QString& event, const QString& arrayText, AckCallback callback, int timeoutMs);
+    void sendEvent(const QString& arrayText);
 
 signals:
     void connected();

@@ -149,7 +149,7 @@ void SyncUploader::sendGroup()
         return;
     }
     const QList<sql::Row>& group = m_run->groups.at(m_run->next);
-    QJsonArray list;
+    QList<OrderedJson> list;
     try {
         for (const sql::Row& row : group) {
             sql::Row clean = row;
@@ -160,15 +160,19 @@ void SyncUploader::sendGroup()
         onFailure(QStringLiteral("building the payload: ") + QString::fromUtf8(e.what()), false);
         return;
     }
-    QJsonObject payload;
-    payload.insert(m_spec.wrapperKey, m_spec.wrapAsList ? QJsonValue(list) : list.first());
+    OrderedJson payload;
+    if (m_spec.wrapAsList)
+        payload.add(m_spec.wrapperKey, list);
+    else
+        payload.add(m_spec.wrapperKey, list.first());
+    const QString payloadText = payload.text();
 
     m_run->waitingReply = true;
     m_run->outcome.sent += group.size();
     SocketIoClient* socket = m_run->socket;
     QPointer<SyncUploader> self(this);
     if (m_spec.replyEvent.isEmpty()) {
-        socket->emitWithAck(m_spec.event, QJsonArray{payload}, [self, socket](bool ok, const QJsonArray& args) {
+        socket->emitTextWithAck(m_spec.event, payloadText, [self, socket](bool ok, const QJsonArray& args) {
             if (!self || !self->m_run || self->m_run->socket != socket || !ok)
                 return; // a late or timed-out acknowledgement of an ended run
             self->onReply(args.isEmpty() ? QJsonValue() : args.first());
@@ -179,7 +183,7 @@ void SyncUploader::sendGroup()
                 return;
             self->onReply(args.isEmpty() ? QJsonValue() : args.first());
         });
-        socket->emitEvent(m_spec.event, QJsonArray{payload});
+        socket->emitText(m_spec.event, payloadText);
     }
     socket->once(QStringLiteral("error"), [self, socket](const QJsonArray& args) {
         if (!self || !self->m_run || self->m_run->socket != socket)

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Sql.h"
+#include "net/OrderedJson.h"
 #include "net/SocketIoClient.h"
 
 #include <QJsonObject>
@@ -49,8 +50,9 @@ struct UploadPlan {
     static std::function<Filter()> where(const QString& condition, const QVariantList& values = {});
     static std::function<Filter()> currentBranch();
     QString orderBy = QStringLiteral("rowid"); // order of the pending rows (SQL)
-    // The map sent for one row.
-    std::function<QJsonObject(const sql::Row&)> toPayload;
+    // The map sent for one row; its keys go out in the OrderedJson's order (a
+    // QJsonObject gives them sorted).
+    std::function<OrderedJson(const sql::Row&)> toPayload;
 };
 
 struct UploadOutcome {

@@ -169,6 +169,10 @@ private slots:
         QCOMPARE(first.value("transaction_type").toString(), QStringLiteral("bank transfer out"));
         QCOMPARE(first.value("is_deleted").toString(), QStringLiteral("0"));
         QVERIFY(!first.contains("sync_status"));
+        QCOMPARE(keysInOrder(server.eventFrames("/bankLedgers", "syncBankLedger").first()),
+                 (QStringList{"ledger", "id", "bank_account_id", "branchId", "transaction_type", "amount", "balance",
+                              "description", "transaction_date", "transaction_time", "is_deleted", "updated_at",
+                              "server_id"}));
         QCOMPARE(sql::scalar("SELECT sync_status FROM bank_ledger WHERE id = 1").toString(), statuses[0]);
         QCOMPARE(sql::scalar("SELECT sync_status FROM bank_ledger WHERE id = 2").toString(), statuses[1]);
         // The mark stamps the machinery's UTC time.
@@ -257,6 +261,9 @@ private slots:
         QCOMPARE(deleted.value("id").toString(), QStringLiteral("1"));
         QCOMPARE(deleted.value("is_deleted").toString(), QStringLiteral("1"));
         QCOMPARE(deleted.value("amount").toString(), QStringLiteral("1250.5"));
+        QCOMPARE(keysInOrder(server.eventFrames("/banking", "syncBankAccount").first()),
+                 (QStringList{"account", "id", "branchId", "bank_name", "account_no", "amount", "opening_date", "server_id",
+                              "updated_at", "is_deleted"}));
         QCOMPARE(sent.last().first().toObject().value("amount").toString(), QStringLiteral("500.0"));
         QCOMPARE(count("bank_accounts WHERE sync_status = 'pending'"), 0);
     }

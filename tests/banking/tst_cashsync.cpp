@@ -123,6 +123,8 @@ private slots:
         QCOMPARE(sent.first().size(), 1);
         const QJsonObject record = sent.first().first().toObject();
         QCOMPARE(record.keys(), (QStringList{"branchId", "cash_in_hand", "server_id", "updated_at"}));
+        QCOMPARE(keysInOrder(server.eventFrames("/cashinhand", "syncCashInHand").first()),
+                 (QStringList{"entries", "server_id", "branchId", "cash_in_hand", "updated_at"}));
         QCOMPARE(record.value("cash_in_hand").toString(), QStringLiteral("1500.0"));
         QCOMPARE(record.value("branchId").toString(), QStringLiteral("7"));
         QCOMPARE(record.value("server_id").toString(), QStringLiteral("cash-1"));
@@ -206,6 +208,9 @@ private slots:
         QCOMPARE(first.value("cash_in").toString(), QStringLiteral("10.0"));
         QCOMPARE(first.value("cash_in_hand").toString(), QStringLiteral("100.0"));
         QCOMPARE(first.value("id").toString(), QStringLiteral("1"));
+        QCOMPARE(keysInOrder(server.eventFrames("/cashflow", "syncCashFlow").first()),
+                 (QStringList{"cash_flow", "id", "branchId", "cash_in_hand", "description", "cash_in", "cash_out", "date",
+                              "time", "server_id", "updated_at", "is_deleted"}));
         QCOMPARE(sent.at(1).first().toObject().value("is_deleted").toString(), QStringLiteral("1"));
         QCOMPARE(count("cash_flow WHERE sync_status = 'synced'"), 2);
         QCOMPARE(flows.cashFlows().size(), 1);

@@ -146,6 +146,9 @@ private slots:
         QVERIFY(row.value("server_id").toString().contains("_local_"));
         QVERIFY(row.value("updated_at").toString().endsWith('Z'));
         QVERIFY(!row.contains("sync_status"));
+        QCOMPARE(keysInOrder(server.eventFrames("/transection", "syncTransection").first()),
+                 (QStringList{"transection", "id", "type", "branchId", "entity_type", "entity_name", "cash_in", "cash_out",
+                              "date", "shopId", "is_deleted", "updated_at", "server_id"}));
         QCOMPARE(sql::scalar("SELECT sync_status FROM transections").toString(), status);
     }
 };

@@ -115,7 +115,7 @@ private slots:
         QCOMPARE(t.branchId, qint64(7));
         QCOMPARE(t.is_deleted, qint64(1));
         QCOMPARE(t.sync_status, QStringLiteral("pending"));
-        const QJsonObject sent = TransactionModel::fromMap({{"cash_in", 12.5}}).toUploadPayload();
+        const QJsonObject sent = TransactionModel::fromMap({{"cash_in", 12.5}}).toUploadPayload().toObject();
         QCOMPARE(sent.value("cash_in").toString(), QStringLiteral("12.5000"));
         QVERIFY(sent.value("is_deleted").isDouble());
     }

@@ -49,6 +49,28 @@ inline QList<QJsonArray> sentGroups(TestSyncServer& server, const QString& ns, c
     return out;
 }
 
+// The keys of a JSON text in the order they are written (QJsonDocument sorts
+// them): every string directly followed by ':' is a key.
+inline QStringList keysInOrder(const QString& json)
+{
+    QStringList keys;
+    for (qsizetype i = 0; i < json.size(); ++i) {
+        if (json.at(i) != QLatin1Char('"'))
+            continue;
+        QString text;
+        qsizetype j = i + 1;
+        for (; j < json.size() && json.at(j) != QLatin1Char('"'); ++j) {
+            if (json.at(j) == QLatin1Char('\\'))
+                ++j;
+            text += json.at(j);
+        }
+        if (j + 1 < json.size() && json.at(j + 1) == QLatin1Char(':'))
+            keys << text;
+        i = j;
+    }
+    return keys;
+}
+
 // The paths of the REST requests the server received, in order.
 inline QStringList requestPaths(TestSyncServer& server)
 {

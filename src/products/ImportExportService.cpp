@@ -1,22 +1,28 @@
 #include "products/ImportExportService.h"
 
 #include "core/AppPaths.h"
+#include "core/Booking.h"
 #include "core/Constants.h"
 #include "core/Ids.h"
 #include "core/Log.h"
+#include "core/Registry.h"
 #include "core/Session.h"
+#include "products/ProductLedgerController.h"
 #include "products/ProductsController.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QSet>
+#include <QSignalBlocker>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
-enum Column { Name, Code, Brand, Category, Maker, PPrice, SPrice, Quantity, Unit, Threshold };
+enum Column { Name, Code, Brand, Category, Maker, PPrice, SPrice, Quantity, Unit, Threshold, ColumnCount };
 
 // A number, read the way the import reads numbers: blanks around it are ignored.
 std::optional<double> number(const QString& text)
@@ -48,6 +54,61 @@ std::optional<qint64> wholeNumber(const QString& text)
 std::optional<QString> trimmedText(const std::optional<QString>& cell)
 {
     return cell ? std::optional<QString>(cell->trimmed()) : std::nullopt;
+}
+
+// The ledger row that explains an imported product's stock, as the product
+// form writes it: the opening stock of a new product, the new stock of a
+// changed one.
+ProductLedgerModel stockLedgerRow(const ProductsModel& product, bool updated)
+{
+    ProductLedgerModel row;
+    row.sno = UniqueIdGenerator::generate();
+    row.item_code = product.item_code;
+    row.available_quantity = product.quantity.value_or(0.0);
+    row.remaining_quantity = row.available_quantity;
+    row.purchase_quantity = 0;
+    row.purchase_return = 0;
+    row.sale_quantity = 0;
+    row.sale_return = 0;
+    row.margin = product.s_price.value_or(0.0) - product.p_price.value_or(0.0);
+    row.description = product.item_name.value_or(QString()) + QStringLiteral(" (") + product.brand.value_or(QString())
+        + QLatin1Char(')') + (updated ? QStringLiteral(" - Updated") : QString());
+    row.date = Constants::dateformate();
+    row.time = Constants::timeFormat();
+    row.server_id = ServerIdGenerator::generate();
+    row.branchId = product.branchId.value_or(0);
+    row.sync_status = QStringLiteral("pending");
+    row.is_deleted = 0;
+    return row;
+}
+
+// Stores one checked row: a new product, or the row's values over the branch's
+// product with its code. A stock change gets its ledger row in the same booking.
+std::optional<ImportSuccess> storeRow(const ProductsModel& fresh, ProductsController& products,
+                                      ProductLedgerController& ledger, QSet<qint64>& explained, QString& error)
+{
+    const qint64 code = *fresh.item_code;
+    const ProductsModel* found = products.findByItemCode(code, *fresh.branchId);
+    ImportSuccess out{found ? *found : fresh, !found};
+    bool explain = true;
+    if (found) {
+        ProductsModel& updated = out.product;
+        explain = updated.quantity != fresh.quantity || !explained.contains(code);
+        updated.item_name = fresh.item_name;
+        updated.p_price = fresh.p_price;
+        updated.s_price = fresh.s_price;
+        updated.quantity = fresh.quantity; // replaced, not added to
+        updated.low_quantity_threshold = fresh.low_quantity_threshold;
+        updated.margin = *fresh.s_price - *fresh.p_price;
+        if (!products.updateProduct(updated, &error))
+            return std::nullopt;
+    } else if (!products.addProduct(fresh, &error)) {
+        return std::nullopt;
+    }
+    if (explain && !ledger.addItem(stockLedgerRow(out.product, !out.isNew), &error))
+        return std::nullopt;
+    explained.insert(code);
+    return out;
 }
 
 } // namespace
@@ -126,54 +187,126 @@ ProductsModel ImportExportService::_validateAndCreateProduct(const SheetData& sh
     return p;
 }
 
+ImportFailure ImportExportService::_fileFailure(const QString& why)
+{
+    dlog(QStringLiteral("❌ Import failed: ") + why);
+    return {QStringLiteral("All"), QStringLiteral("File processing"), QStringLiteral("Failed to process file: ") + why};
+}
+
+std::optional<SheetData> ImportExportService::_readSheet(const QString& path, QString* why, const Progress& progress)
+{
+    SpreadsheetReader::Options options;
+    options.columns = ColumnCount;
+    options.progress = progress;
+    return SpreadsheetReader::readFirstSheet(path, why, options);
+}
+
+std::optional<qint64> ImportExportService::_userBranch(QString* why)
+{
+    const auto& user = Session::instance().current();
+    if (user && user->branchId != 0)
+        return user->branchId;
+    *why = QStringLiteral("User branch information not available");
+    return std::nullopt;
+}
+
+QList<CheckedRow> ImportExportService::_checkRows(const SheetData& sheet, qint64 branchId, QList<ImportFailure>& failed,
+                                                  const Progress& progress)
+{
+    QList<CheckedRow> out;
+    out.reserve(sheet.rows.size());
+    qsizetype done = 0;
+    // Only rows holding a value: an empty row costs nothing and is no failure.
+    for (auto it = sheet.rows.upperBound(1); it != sheet.rows.constEnd(); ++it) {
+        if (progress && ++done % 1000 == 0 && !progress(int(done * 100 / sheet.rows.size())))
+            break;
+        const int row = it.key();
+        const std::optional<QString> first = sheet.cell(row, Name);
+        const QString firstCell = first ? *first : QStringLiteral("Unknown");
+        try {
+            out.append({row, firstCell, _validateAndCreateProduct(sheet, row, branchId)});
+        } catch (const std::exception& e) {
+            failed.append({QString::number(row), firstCell, QString::fromStdString(e.what())});
+        }
+    }
+    return out;
+}
+
+void ImportExportService::_writeRows(const QList<CheckedRow>& rows, qsizetype from, qsizetype to,
+                                     ProductsController& controller, ImportResult& result)
+{
+    if (from >= to)
+        return;
+    ProductLedgerController& ledger = *Registry::findOrPut<ProductLedgerController>();
+    QSet<qint64> explained; // codes whose stock the ledger already explains
+    for (const ProductLedgerModel& r : ledger.items())
+        if (r.item_code)
+            explained.insert(*r.item_code);
+    const qsizetype storedBefore = result.successful.size();
+    const qsizetype failedBefore = result.failed.size();
+    QString why;
+    const bool committed = Booking::run(
+        [&](QString&) {
+            // The lists tell their screens once, when the booking has settled,
+            // not once per row.
+            const QSignalBlocker quietProducts(controller);
+            const QSignalBlocker quietLedger(ledger);
+            for (qsizetype i = from; i < to; ++i) {
+                const CheckedRow& row = rows.at(i);
+                std::optional<ImportSuccess> stored;
+                QString error;
+                // Each row its own savepoint: a failed row leaves no half behind.
+                const bool ok = Booking::run(
+                    [&](QString& e) {
+                        stored = storeRow(row.product, controller, ledger, explained, e);
+                        return stored.has_value();
+                    },
+                    &error);
+                if (ok)
+                    result.successful.append(*stored);
+                else
+                    result.failed.append({QString::number(row.row), row.firstCell, error});
+            }
+            return true;
+        },
+        &why);
+    if (committed)
+        return;
+    result.successful.resize(storedBefore);
+    result.failed.resize(failedBefore);
+    for (qsizetype i = from; i < to; ++i)
+        result.failed.append({QString::number(rows.at(i).row), rows.at(i).firstCell, why});
+}
+
+void ImportExportService::_sortFailures(ImportResult& result)
+{
+    std::stable_sort(result.failed.begin(), result.failed.end(), [](const ImportFailure& a, const ImportFailure& b) {
+        return a.row.toLongLong() < b.row.toLongLong();
+    });
+}
+
 ImportResult ImportExportService::_processImportFile(const QString& path, ProductsController& controller)
 {
     ImportResult result;
-    const auto fileFailure = [&result](const QString& why) {
-        dlog(QStringLiteral("❌ Import failed: ") + why);
-        result.failed.append({QStringLiteral("All"), QStringLiteral("File processing"),
-                              QStringLiteral("Failed to process file: ") + why});
-        return result;
-    };
     QString why;
-    const std::optional<SheetData> sheet = SpreadsheetReader::readFirstSheet(path, &why);
-    if (!sheet)
-        return fileFailure(why);
-    const auto& user = Session::instance().current();
-    if (!user || user->branchId == 0)
-        return fileFailure(QStringLiteral("User branch information not available"));
-    const qint64 branchId = user->branchId;
-
-    for (int row = 2; row <= sheet->lastRow; ++row) {
-        try {
-            const ProductsModel fresh = _validateAndCreateProduct(*sheet, row, branchId);
-            QString error;
-            if (const ProductsModel* found = controller.findByItemCode(*fresh.item_code, branchId)) {
-                ProductsModel updated = *found;
-                updated.item_name = fresh.item_name;
-                updated.p_price = fresh.p_price;
-                updated.s_price = fresh.s_price;
-                updated.quantity = fresh.quantity; // replaced, not added to
-                updated.low_quantity_threshold = fresh.low_quantity_threshold;
-                updated.margin = *fresh.s_price - *fresh.p_price;
-                if (!controller.updateProduct(updated, &error))
-                    throw RowError(error.toStdString());
-                result.successful.append({updated, false});
-            } else {
-                if (!controller.addProduct(fresh, &error))
-                    throw RowError(error.toStdString());
-                result.successful.append({fresh, true});
-            }
-        } catch (const std::exception& e) {
-            const std::optional<QString> first = sheet->cell(row, Name);
-            result.failed.append({QString::number(row), first ? *first : QStringLiteral("Unknown"),
-                                  QString::fromStdString(e.what())});
-        }
+    const std::optional<SheetData> sheet = _readSheet(path, &why);
+    const std::optional<qint64> branchId = sheet ? _userBranch(&why) : std::nullopt;
+    if (!branchId) {
+        result.failed.append(_fileFailure(why));
+        return result;
     }
+    const QList<CheckedRow> rows = _checkRows(*sheet, *branchId, result.failed);
+    _writeRows(rows, 0, rows.size(), controller, result);
+    _sortFailures(result);
+    _logResult(result);
+    return result;
+}
+
+void ImportExportService::_logResult(const ImportResult& result)
+{
     dlog(QStringLiteral("Import finished: ") + QString::number(result.newCount()) + QStringLiteral(" new, ")
          + QString::number(result.updatedCount()) + QStringLiteral(" updated, ") + QString::number(result.failed.size())
          + QStringLiteral(" failed"));
-    return result;
 }
 
 QString ImportExportService::templatePath()

@@ -6,10 +6,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
 class ProductsController;
+class ProductLedgerController;
 
 // One imported row that was stored.
 struct ImportSuccess {
@@ -32,6 +34,13 @@ struct ImportResult {
     int updatedCount() const;
 };
 
+// A row that passed the checks, waiting to be written.
+struct CheckedRow {
+    int row = 0;
+    QString firstCell; // as the failure list names the row
+    ProductsModel product;
+};
+
 struct TemplateCopy {
     bool ok = false;
     QString path;    // the new file
@@ -47,11 +56,32 @@ public:
     static QString fileDialogTitle() { return QStringLiteral("Select your filled template"); }
     static QStringList fileExtensions() { return {QStringLiteral("xlsx"), QStringLiteral("xls")}; }
 
-    // Reads the workbook and stores its rows one after another through the
-    // controller (addProduct / updateProduct). Never fails: a file that can't be
-    // read gives one "All" failure and changes nothing; a bad row gives its own
-    // failure and the next row is handled.
+    // Reads the workbook and stores its rows through the controller (addProduct /
+    // updateProduct), each with the product ledger row that explains its stock,
+    // all in one booking. Never fails: a file that can't be read gives one "All"
+    // failure and changes nothing; a bad row gives its own failure (its writes
+    // undone) and the next row is handled. Rows without any value are skipped.
     static ImportResult _processImportFile(const QString& path, ProductsController& controller);
+
+    // The steps of _processImportFile, for an import that reads and checks off
+    // the window's thread and writes on it.
+    // Told how far the work is (0-100); returning false cancels it.
+    using Progress = std::function<bool(int percent)>;
+    // Reads the columns the import uses; nothing (and why) when the file can't be read.
+    static std::optional<SheetData> _readSheet(const QString& path, QString* why, const Progress& progress = {});
+    // The branch of the signed-in user, or nothing (and why).
+    static std::optional<qint64> _userBranch(QString* why);
+    // Checks every row with a value; the failures go to failed. Thread-safe.
+    static QList<CheckedRow> _checkRows(const SheetData& sheet, qint64 branchId, QList<ImportFailure>& failed,
+                                        const Progress& progress = {});
+    // Writes rows [from, to) in one booking, adding to result.
+    static void _writeRows(const QList<CheckedRow>& rows, qsizetype from, qsizetype to,
+                           ProductsController& controller, ImportResult& result);
+    // The one failure of a file that could not be read.
+    static ImportFailure _fileFailure(const QString& why);
+    // Puts the failures in row order, the file's own first.
+    static void _sortFailures(ImportResult& result);
+    static void _logResult(const ImportResult& result);
 
     // A row's failure, with the message the user reads.
     struct RowError : std::runtime_error {

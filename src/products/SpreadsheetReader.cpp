@@ -1,15 +1,13 @@
 #include "products/SpreadsheetReader.h"
 
+#include "products/SheetReading.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
-#include <QXmlStreamReader>
-
-#include <freexl.h>
-#include <minizip/unzip.h>
 
 #include <cmath>
-#include <memory>
 
 std::optional<QString> SheetData::cell(int row, int column) const
 {
@@ -23,14 +21,12 @@ std::optional<QString> SheetData::cell(int row, int column) const
 }
 
 namespace SpreadsheetReader {
-namespace {
+namespace detail {
 
-// A part bigger than this is not a product list (and may be a zip bomb).
-constexpr qint64 kMaxPartBytes = 256LL * 1024 * 1024;
-
-struct Failure {
-    QString why;
-};
+void damaged(const QString& what)
+{
+    throw Failure{QStringLiteral("the workbook is damaged (") + what + QLatin1Char(')')};
+}
 
 QString numberText(double d)
 {
@@ -39,336 +35,108 @@ QString numberText(double d)
     return QString::number(d, 'g', QLocale::FloatingPointShortest);
 }
 
-// A numeric cell's stored text in its shortest form.
-QString numberText(const QString& raw)
+namespace {
+QString tooLarge(const QString& what)
 {
-    bool ok = false;
-    const double d = raw.trimmed().toDouble(&ok);
-    return ok ? numberText(d) : raw;
+    return QStringLiteral("the workbook is too large for an import (") + what
+        + QStringLiteral("); split it into smaller workbooks");
 }
-
-void put(SheetData& sheet, int row, int column, const QString& value)
-{
-    sheet.rows[row].insert(column, value);
-    sheet.lastRow = qMax(sheet.lastRow, row);
-}
-
-// ---- .xlsx ---------------------------------------------------------------
-
-class Zip {
-public:
-    explicit Zip(const QString& path)
-        : m_file(unzOpen64(QFile::encodeName(path).constData()))
-    {
-    }
-    ~Zip()
-    {
-        if (m_file)
-            unzClose(m_file);
-    }
-    bool isOpen() const { return m_file != nullptr; }
-    bool has(const QString& name) { return unzLocateFile(m_file, name.toUtf8().constData(), 2) == UNZ_OK; }
-
-    QByteArray read(const QString& name)
-    {
-        if (!has(name))
-            throw Failure{QStringLiteral("the workbook has no part ") + name};
-        unz_file_info64 info{};
-        if (unzGetCurrentFileInfo64(m_file, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
-            throw Failure{QStringLiteral("the workbook is damaged (") + name + QLatin1Char(')')};
-        if (qint64(info.uncompressed_size) > kMaxPartBytes)
-            throw Failure{QStringLiteral("the workbook part ") + name + QStringLiteral(" is too large")};
-        if (unzOpenCurrentFile(m_file) != UNZ_OK)
-            throw Failure{QStringLiteral("the workbook is damaged (") + name + QLatin1Char(')')};
-        QByteArray data;
-        char buf[65536];
-        int n = 0;
-        while ((n = unzReadCurrentFile(m_file, buf, sizeof buf)) > 0) {
-            data.append(buf, n);
-            if (data.size() > kMaxPartBytes)
-                break;
-        }
-        const int closed = unzCloseCurrentFile(m_file);
-        if (n < 0 || closed != UNZ_OK || data.size() > kMaxPartBytes)
-            throw Failure{QStringLiteral("the workbook is damaged (") + name + QLatin1Char(')')};
-        return data;
-    }
-
-private:
-    unzFile m_file = nullptr;
-};
-
-void checkXml(const QXmlStreamReader& xml, const QString& part)
-{
-    if (xml.hasError())
-        throw Failure{QStringLiteral("the workbook is damaged (") + part + QStringLiteral(": ") + xml.errorString()
-                      + QLatin1Char(')')};
-}
-
-// Relationship id -> target, resolved against the folder of the part they belong to.
-QMap<QString, QString> relationships(Zip& zip, const QString& relsPart, const QString& baseDir)
-{
-    QMap<QString, QString> out;
-    if (!zip.has(relsPart))
-        return out;
-    QXmlStreamReader xml(zip.read(relsPart));
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement() && xml.name() == QLatin1String("Relationship")) {
-            const QString target = xml.attributes().value(QLatin1String("Target")).toString();
-            QString resolved = target.startsWith(QLatin1Char('/')) ? target.mid(1)
-                                                                   : QDir::cleanPath(baseDir + QLatin1Char('/') + target);
-            if (resolved.startsWith(QLatin1Char('/')))
-                resolved = resolved.mid(1);
-            out.insert(xml.attributes().value(QLatin1String("Id")).toString(), resolved);
-            const QString type = QStringLiteral("type:") + xml.attributes().value(QLatin1String("Type")).toString();
-            if (!out.contains(type))
-                out.insert(type, resolved);
-        }
-    }
-    checkXml(xml, relsPart);
-    return out;
-}
-
-QString folderOf(const QString& part)
-{
-    const int slash = part.lastIndexOf(QLatin1Char('/'));
-    return slash < 0 ? QString() : part.left(slash);
-}
-
-// The text of an <si> or <is> element: its <t>, or the <t> of each run; phonetic
-// hints (<rPh>) are left out.
-QString richText(QXmlStreamReader& xml)
-{
-    const QString end = xml.name().toString();
-    QString text;
-    int phonetic = 0;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement()) {
-            if (xml.name() == QLatin1String("rPh"))
-                ++phonetic;
-            else if (xml.name() == QLatin1String("t") && phonetic == 0)
-                text += xml.readElementText();
-        } else if (xml.isEndElement()) {
-            if (xml.name() == QLatin1String("rPh"))
-                --phonetic;
-            else if (xml.name() == end)
-                break;
-        }
-    }
-    return text;
-}
-
-QStringList sharedStrings(Zip& zip, const QString& part)
-{
-    QStringList out;
-    if (part.isEmpty() || !zip.has(part))
-        return out;
-    QXmlStreamReader xml(zip.read(part));
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement() && xml.name() == QLatin1String("si"))
-            out << richText(xml);
-    }
-    checkXml(xml, part);
-    return out;
-}
-
-// "BC12" -> column 54 (from 0) and row 12; missing parts stay -1.
-void parseRef(QStringView ref, int& column, int& row)
-{
-    int col = 0;
-    int i = 0;
-    while (i < ref.size() && ref.at(i).isLetter()) {
-        col = col * 26 + (ref.at(i).toUpper().unicode() - 'A' + 1);
-        ++i;
-    }
-    column = i > 0 ? col - 1 : -1;
-    bool ok = false;
-    const int r = ref.mid(i).toInt(&ok);
-    row = ok ? r : -1;
-}
-
-SheetData readSheet(const QByteArray& data, const QStringList& strings, const QString& part)
-{
-    SheetData sheet;
-    QXmlStreamReader xml(data);
-    int row = 0;
-    int column = -1;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (!xml.isStartElement())
-            continue;
-        if (xml.name() == QLatin1String("row")) {
-            bool ok = false;
-            const int r = xml.attributes().value(QLatin1String("r")).toInt(&ok);
-            row = ok ? r : row + 1; // rows without a number follow the previous one
-            column = -1;
-        } else if (xml.name() == QLatin1String("c")) {
-            const QXmlStreamAttributes a = xml.attributes();
-            int c = -1;
-            int r = -1;
-            parseRef(a.value(QLatin1String("r")), c, r);
-            column = c >= 0 ? c : column + 1; // so do cells
-            if (r > 0)
-                row = r;
-            const QString type = a.value(QLatin1String("t")).toString();
-            std::optional<QString> value;
-            std::optional<QString> inlineText;
-            while (!xml.atEnd()) {
-                xml.readNext();
-                if (xml.isEndElement() && xml.name() == QLatin1String("c"))
-                    break;
-                if (!xml.isStartElement())
-                    continue;
-                if (xml.name() == QLatin1String("v"))
-                    value = xml.readElementText();
-                else if (xml.name() == QLatin1String("is"))
-                    inlineText = richText(xml);
-            }
-            if (type == QLatin1String("inlineStr")) {
-                if (inlineText)
-                    put(sheet, row, column, *inlineText);
-            } else if (!value) {
-                continue; // a cell without a value
-            } else if (type == QLatin1String("s")) {
-                bool ok = false;
-                const int index = value->trimmed().toInt(&ok);
-                if (!ok || index < 0 || index >= strings.size())
-                    throw Failure{QStringLiteral("the workbook is damaged (") + part
-                                  + QStringLiteral(": a shared string is missing)")};
-                put(sheet, row, column, strings.at(index));
-            } else if (type == QLatin1String("b")) {
-                put(sheet, row, column, value->trimmed() == QLatin1String("1") ? QStringLiteral("true")
-                                                                                : QStringLiteral("false"));
-            } else if (type == QLatin1String("str") || type == QLatin1String("e") || type == QLatin1String("d")) {
-                put(sheet, row, column, *value);
-            } else if (!value->isEmpty()) {
-                put(sheet, row, column, numberText(*value));
-            }
-        }
-    }
-    checkXml(xml, part);
-    return sheet;
-}
-
-SheetData readXlsx(const QString& path)
-{
-    Zip zip(path);
-    if (!zip.isOpen())
-        throw Failure{QStringLiteral("the workbook is damaged (it is not a readable zip archive)")};
-
-    const QMap<QString, QString> root = relationships(zip, QStringLiteral("_rels/.rels"), QString());
-    QString workbookPart = root.value(
-        QStringLiteral("type:http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument"));
-    if (workbookPart.isEmpty())
-        workbookPart = QStringLiteral("xl/workbook.xml");
-    const QString base = folderOf(workbookPart);
-    const QString prefix = base.isEmpty() ? QString() : base + QLatin1Char('/');
-    const QMap<QString, QString> rels = relationships(
-        zip, prefix + QStringLiteral("_rels/") + workbookPart.mid(prefix.size()) + QStringLiteral(".rels"), base);
-
-    // The first <sheet> of the workbook is the first sheet, whatever its part is called.
-    QString firstSheetRel;
-    {
-        QXmlStreamReader xml(zip.read(workbookPart));
-        while (!xml.atEnd() && firstSheetRel.isEmpty()) {
-            xml.readNext();
-            if (xml.isStartElement() && xml.name() == QLatin1String("sheet")) {
-                for (const QXmlStreamAttribute& a : xml.attributes()) {
-                    if (a.name() == QLatin1String("id"))
-                        firstSheetRel = a.value().toString();
-                }
-                if (firstSheetRel.isEmpty())
-                    throw Failure{QStringLiteral("the workbook is damaged (a sheet has no part)")};
-            }
-        }
-        checkXml(xml, workbookPart);
-    }
-    if (firstSheetRel.isEmpty())
-        throw Failure{QStringLiteral("the workbook has no sheets")};
-    const QString sheetPart = rels.value(firstSheetRel);
-    if (sheetPart.isEmpty())
-        throw Failure{QStringLiteral("the workbook is damaged (the first sheet has no part)")};
-
-    QString stringsPart = rels.value(
-        QStringLiteral("type:http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings"));
-    if (stringsPart.isEmpty() && zip.has(prefix + QStringLiteral("sharedStrings.xml")))
-        stringsPart = prefix + QStringLiteral("sharedStrings.xml");
-    const QStringList strings = sharedStrings(zip, stringsPart);
-    return readSheet(zip.read(sheetPart), strings, sheetPart);
-}
-
-// ---- .xls ----------------------------------------------------------------
-
-QString freexlError(int code)
-{
-    switch (code) {
-    case FREEXL_FILE_NOT_FOUND:
-        return QStringLiteral("the file could not be read");
-    case FREEXL_BIFF_WORKBOOK_NOT_FOUND:
-    case FREEXL_BIFF_INVALID_BOF:
-        return QStringLiteral("the file holds no Excel workbook");
-    case FREEXL_BIFF_ILLEGAL_SHEET_INDEX:
-        return QStringLiteral("the workbook has no sheets");
-    case FREEXL_INSUFFICIENT_MEMORY:
-        return QStringLiteral("the workbook is too large");
-    default:
-        return QStringLiteral("the workbook is damaged (code ") + QString::number(code) + QLatin1Char(')');
-    }
-}
-
-SheetData readXls(const QString& path)
-{
-    const void* handle = nullptr;
-    const int opened = freexl_open(QFile::encodeName(path).constData(), &handle);
-    std::unique_ptr<const void, int (*)(const void*)> guard(handle, freexl_close);
-    if (opened != FREEXL_OK)
-        throw Failure{freexlError(opened)};
-    unsigned int sheets = 0;
-    if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0)
-        throw Failure{QStringLiteral("the workbook has no sheets")};
-    int rc = freexl_select_active_worksheet(handle, 0);
-    unsigned int rows = 0;
-    unsigned short columns = 0;
-    if (rc == FREEXL_OK)
-        rc = freexl_worksheet_dimensions(handle, &rows, &columns);
-    if (rc != FREEXL_OK)
-        throw Failure{freexlError(rc)};
-    SheetData sheet;
-    for (unsigned int r = 0; r < rows; ++r) {
-        for (unsigned short c = 0; c < columns; ++c) {
-            FreeXL_CellValue v;
-            rc = freexl_get_cell_value(handle, r, c, &v);
-            if (rc != FREEXL_OK)
-                throw Failure{freexlError(rc)};
-            const int row = int(r) + 1;
-            switch (v.type) {
-            case FREEXL_CELL_INT:
-                put(sheet, row, c, QString::number(v.value.int_value));
-                break;
-            case FREEXL_CELL_DOUBLE:
-                put(sheet, row, c, numberText(v.value.double_value));
-                break;
-            case FREEXL_CELL_TEXT:
-            case FREEXL_CELL_SST_TEXT:
-            case FREEXL_CELL_DATE:
-            case FREEXL_CELL_DATETIME:
-            case FREEXL_CELL_TIME:
-                put(sheet, row, c, QString::fromUtf8(v.value.text_value));
-                break;
-            default:
-                break; // no value
-            }
-        }
-    }
-    return sheet;
-}
-
 } // namespace
 
-std::optional<SheetData> readFirstSheet(const QString& path, QString* error)
+QString count(qint64 n)
+{
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(n);
+}
+
+SheetBuilder::SheetBuilder(const Options& options)
+    : m_options(options)
+{
+}
+
+void SheetBuilder::put(int row, int column, const QString& value)
+{
+    if (row < 1 || row > kMaxRows || column < 0 || column >= kMaxColumns)
+        damaged(QStringLiteral("a cell lies outside the sheet"));
+    if (value.size() > kMaxCellChars)
+        damaged(QStringLiteral("a cell holds more than ") + count(kMaxCellChars) + QStringLiteral(" characters"));
+    if (column >= m_options.columns)
+        return;
+    if (++m_cells > kMaxCells)
+        throw Failure{tooLarge(QStringLiteral("more than ") + count(kMaxCells) + QStringLiteral(" cells"))};
+    countText(value.size());
+    m_sheet.rows[row].insert(column, value);
+    m_sheet.lastRow = qMax(m_sheet.lastRow, row);
+}
+
+void SheetBuilder::countText(qsizetype chars)
+{
+    m_text += chars;
+    if (m_text > kMaxTextChars)
+        throw Failure{tooLarge(QStringLiteral("more than ") + count(kMaxTextChars)
+                               + QStringLiteral(" characters of text"))};
+}
+
+void SheetBuilder::progress(int percent)
+{
+    if (percent == m_lastPercent || !m_options.progress)
+        return;
+    m_lastPercent = percent;
+    if (!m_options.progress(percent))
+        throw Failure{cancelledMessage()};
+}
+
+void parseCellRef(QStringView ref, int& column, int& row)
+{
+    column = -1;
+    row = -1;
+    if (ref.isEmpty())
+        return;
+    qsizetype i = 0;
+    int col = 0;
+    // Three letters reach "ZZZ", beyond the last column: no overflow, and the
+    // range check below refuses what Excel can't hold.
+    while (i < ref.size() && i < 4 && ref.at(i).isLetter()) {
+        const char16_t ch = ref.at(i).toUpper().unicode();
+        if (ch < u'A' || ch > u'Z')
+            break;
+        col = col * 26 + (ch - u'A' + 1);
+        ++i;
+    }
+    if (i > 3 || col > kMaxColumns)
+        damaged(QStringLiteral("the cell reference \"") + ref.left(16).toString()
+                + QStringLiteral("\" lies outside the sheet"));
+    column = i > 0 ? col - 1 : -1;
+    if (i < ref.size())
+        row = parseRowNumber(ref.mid(i));
+}
+
+int parseRowNumber(QStringView text)
+{
+    // Seven digits hold every row number; more is outside the sheet whatever they say.
+    bool ok = text.size() <= 7;
+    const int r = ok ? text.toInt(&ok) : 0;
+    if (!ok || r < 1 || r > kMaxRows)
+        damaged(QStringLiteral("the row number \"") + text.left(16).toString()
+                + QStringLiteral("\" lies outside the sheet"));
+    return r;
+}
+
+} // namespace detail
+
+QString cancelledMessage()
+{
+    return QStringLiteral("The import was cancelled");
+}
+
+QString xlsHelperPath()
+{
+    const QString name = QStringLiteral("diru-xls-reader");
+    if (qEnvironmentVariableIsSet("DIRUDIREVU_HELPERS"))
+        return QDir(qEnvironmentVariable("DIRUDIREVU_HELPERS")).filePath(name);
+    return QDir(QCoreApplication::applicationDirPath()).filePath(name);
+}
+
+std::optional<SheetData> readFirstSheet(const QString& path, QString* error, const Options& options)
 {
     const auto failed = [error](const QString& why) {
         if (error)
@@ -382,10 +150,10 @@ std::optional<SheetData> readFirstSheet(const QString& path, QString* error)
     file.close();
     try {
         if (head.startsWith("PK\x03\x04") || head.startsWith("PK\x05\x06"))
-            return readXlsx(path);
+            return detail::readXlsx(path, options);
         if (head == QByteArray::fromHex("D0CF11E0A1B11AE1"))
-            return readXls(path);
-    } catch (const Failure& f) {
+            return detail::readXls(path, options);
+    } catch (const detail::Failure& f) {
         QString why = f.why;
         why[0] = why.at(0).toUpper();
         return failed(why);

@@ -2,8 +2,12 @@
 // Writes a minimal Excel 97 (.xls, BIFF8) workbook for the import tests: one
 // Workbook stream in a compound file, globals with a shared string table, and
 // one sheet per entry. Cells are text (shared strings), whole numbers (RK) or
-// reals (NUMBER).
+// reals (NUMBER); a cell with a number format (14 for a date) gets a cell
+// format of its own.
+#include "TestEnv.h"
+
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QList>
 #include <QString>
@@ -18,6 +22,7 @@ struct Cell {
     int row; // from 0
     int col;
     QVariant value;
+    int numFmt = 0; // a built-in number format, 0 for General
 };
 struct Sheet {
     QString name;
@@ -60,8 +65,15 @@ inline QByteArray workbookStream(const QList<Sheet>& sheets)
     QByteArray cp;
     u16(cp, 0x04B0);
     record(globals, 0x0042, cp);
-    for (int i = 0; i < 16; ++i) { // style and cell formats: general
+    QList<int> numFmts{0}; // cell format 15 + i shows numbers with numFmts[i]
+    for (const Sheet& s : sheets)
+        for (const Cell& c : s.cells)
+            if (!numFmts.contains(c.numFmt))
+                numFmts << c.numFmt;
+    for (int i = 0; i < 15 + numFmts.size(); ++i) { // style formats, then cell formats
         QByteArray xf(20, '\0');
+        if (i >= 15)
+            qToLittleEndian(quint16(numFmts.at(i - 15)), xf.data() + 2);
         xf[4] = i < 15 ? char(0xF5) : char(0x01);
         xf[5] = i < 15 ? char(0xFF) : char(0x00);
         record(globals, 0x00E0, xf);
@@ -110,7 +122,7 @@ inline QByteArray workbookStream(const QList<Sheet>& sheets)
             QByteArray b;
             u16(b, quint16(c.row));
             u16(b, quint16(c.col));
-            u16(b, 15);
+            u16(b, quint16(15 + numFmts.indexOf(c.numFmt)));
             if (c.value.typeId() == QMetaType::QString) {
                 u32(b, quint32(strings.indexOf(c.value.toString())));
                 record(stream, 0x00FD, b);
@@ -198,6 +210,21 @@ inline bool write(const QString& path, const QList<Sheet>& sheets)
     f.write(fat);
     f.write(dir);
     f.write(stream);
+    return true;
+}
+
+// Puts a shell script in the place of the .xls reader process, for this test.
+inline bool standInReader(const QByteArray& script)
+{
+    const QString dir = QDir(TestEnv::dir()).filePath(QStringLiteral("helpers"));
+    QDir().mkpath(dir);
+    QFile f(QDir(dir).filePath(QStringLiteral("diru-xls-reader")));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    f.write("#!/bin/sh\n" + script + "\n");
+    f.close();
+    f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    qputenv("DIRUDIREVU_HELPERS", QFile::encodeName(dir));
     return true;
 }
 

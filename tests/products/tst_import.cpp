@@ -3,6 +3,7 @@
 
 #include "core/Sql.h"
 #include "products/ImportExportService.h"
+#include "products/ProductImportJob.h"
 #include "products/ProductsController.h"
 #include "products/SpreadsheetReader.h"
 
@@ -17,9 +18,15 @@ using namespace fixtures;
 
 namespace {
 
-// A cell to write: text, a number, a boolean, or a formatted cell without a value.
+// A cell to write: text, a number, a boolean, a formatted cell without a value,
+// or a number shown with a built-in (or custom) number format.
 struct Blank {};
-using Value = std::variant<QString, double, bool, Blank>;
+struct Formatted {
+    double value;
+    int numFmt;
+    QByteArray custom = {};
+};
+using Value = std::variant<QString, double, bool, Blank, Formatted>;
 struct XCell {
     int row; // 1-based, as the sheet shows it
     char col;
@@ -44,7 +51,14 @@ bool writeXlsx(const QString& path, const QList<XCell>& cells, bool inlineString
                 worksheet_write_number(ws, r, col, *d, nullptr);
             else if (const auto* b = std::get_if<bool>(&c.value))
                 worksheet_write_boolean(ws, r, col, *b, nullptr);
-            else
+            else if (const auto* f = std::get_if<Formatted>(&c.value)) {
+                lxw_format* shown = workbook_add_format(wb);
+                if (f->custom.isEmpty())
+                    format_set_num_format_index(shown, uint8_t(f->numFmt));
+                else
+                    format_set_num_format(shown, f->custom.constData());
+                worksheet_write_number(ws, r, col, f->value, shown);
+            } else
                 worksheet_write_blank(ws, r, col, boxed);
         }
     };
@@ -101,6 +115,32 @@ QByteArray zipEntry(const QString& zip, const QString& name)
     return data;
 }
 
+// A workbook whose first sheet holds the given <sheetData> rows (and, when
+// given, the given shared strings).
+bool writeSheetXml(const QString& path, const QByteArray& rows, const QByteArray& strings = {})
+{
+    const QString base = path + ".base.xlsx";
+    if (!writeXlsx(base, {{1, 'A', QStringLiteral("Product Name")}}))
+        return false;
+    QMap<QString, QByteArray> parts{
+        {"xl/worksheets/sheet1.xml",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet xmlns=\"http://schemas.openxmlformats.org/"
+         "spreadsheetml/2006/main\"><sheetData>" + rows + "</sheetData></worksheet>"}};
+    if (!strings.isEmpty())
+        parts.insert("xl/sharedStrings.xml",
+                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?><sst xmlns=\"http://schemas.openxmlformats.org/"
+                     "spreadsheetml/2006/main\">" + strings + "</sst>");
+    return rewriteZip(base, path, parts);
+}
+
+// A valid .xls workbook with one product row.
+QString oneRowXls(const QString& path)
+{
+    return xls::write(path, {{"Products", {{1, 0, QStringLiteral("Tea")}, {1, 1, 1}, {1, 5, 1}, {1, 6, 2}, {1, 7, 1}}}})
+        ? path
+        : QString();
+}
+
 } // namespace
 
 class TestImport : public QObject {
@@ -150,7 +190,7 @@ private slots:
             {2, 'A', QStringLiteral("Tea")}, {2, 'B', 1001.0}, {2, 'C', QStringLiteral(" Lipton ")},
             {2, 'D', QStringLiteral("Drinks")}, {2, 'E', QStringLiteral("Unilever")}, {2, 'F', 100.0},
             {2, 'G', 120.0}, {2, 'H', 5.0}, {2, 'I', QStringLiteral("box")}, {2, 'J', 3.0},
-            // 3: left out of the sheet altogether (a blank row)
+            // 3: left out of the sheet altogether (a blank row, no failure)
             {4, 'A', QStringLiteral("NoCode")}, {4, 'F', 1.0},
             {5, 'A', QStringLiteral("BadCode")}, {5, 'B', 12.5},
             {6, 'A', QStringLiteral("Word")}, {6, 'B', QStringLiteral("abc")},
@@ -187,7 +227,6 @@ private slots:
         for (const ImportFailure& f : r.failed)
             failures << f.row + " | " + f.product + " | " + f.error;
         QCOMPARE(failures, (QStringList{
-                               "3 | Unknown | Product Name is required",
                                "4 | NoCode | Item Code is required",
                                "5 | BadCode | Item Code must be a valid number",
                                "6 | Word | Item Code must be a valid number",
@@ -304,8 +343,7 @@ private slots:
         QStringList failures;
         for (const ImportFailure& f : r.failed)
             failures << f.row + " | " + f.product + " | " + f.error;
-        QCOMPARE(failures, (QStringList{"3 | Unknown | Product Name is required",
-                                        "4 | Salt | Sale Price must be greater than Purchase Price"}));
+        QCOMPARE(failures, (QStringList{"4 | Salt | Sale Price must be greater than Purchase Price"}));
         QCOMPARE(r.newCount(), 1);
         const sql::Row sugar = sql::queryOne("SELECT * FROM products WHERE item_code = 2001");
         QCOMPARE(sugar.value("item_name").toString(), QStringLiteral("Sugar"));
@@ -368,6 +406,315 @@ private slots:
         QVERIFY2(fileError(r).startsWith(error), qPrintable(fileError(r)));
         QCOMPARE(r.failed.first().product, QStringLiteral("File processing"));
         QVERIFY(r.successful.isEmpty());
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM products").toInt(), 0);
+    }
+
+    // A cell reference outside the sheet refuses the file at once: no walk up
+    // to it, no overflow of the row or column number.
+    void refusesCellsOutsideTheSheet_data()
+    {
+        QTest::addColumn<QByteArray>("rows");
+        QTest::addColumn<QString>("error");
+        const QString damaged = QStringLiteral("The workbook is damaged (");
+        QTest::newRow("row past the last one")
+            << QByteArray(R"(<row r="2000000000"><c t="inlineStr"><is><t>Tea</t></is></c></row>)")
+            << damaged + "the row number \"2000000000\" lies outside the sheet)";
+        QTest::newRow("cell row past an int") << QByteArray(R"(<row><c r="A2147483647"><v>1</v></c></row>)")
+                                              << damaged + "the row number \"2147483647\" lies outside the sheet)";
+        QTest::newRow("cell row past the last one") << QByteArray(R"(<row><c r="B1048577"><v>1</v></c></row>)")
+                                                    << damaged + "the row number \"1048577\" lies outside the sheet)";
+        QTest::newRow("row zero") << QByteArray(R"(<row r="0"><c><v>1</v></c></row>)")
+                                  << damaged + "the row number \"0\" lies outside the sheet)";
+        QTest::newRow("column past XFD") << QByteArray(R"(<row><c r="XFE2"><v>1</v></c></row>)")
+                                         << damaged + "the cell reference \"XFE2\" lies outside the sheet)";
+        QTest::newRow("column letters past an int")
+            << QByteArray(R"(<row><c r="ZZZZZZZZZ2"><v>1</v></c></row>)")
+            << damaged + "the cell reference \"ZZZZZZZZZ2\" lies outside the sheet)";
+        QTest::newRow("numberless row after the last")
+            << QByteArray(R"(<row r="1048576"/><row><c t="inlineStr"><is><t>Tea</t></is></c></row>)")
+            << damaged + "a cell lies outside the sheet)";
+    }
+    void refusesCellsOutsideTheSheet()
+    {
+        QFETCH(QByteArray, rows);
+        QFETCH(QString, error);
+        ProductsController pc;
+        const QString path = file("far.xlsx");
+        QVERIFY(writeSheetXml(path, rows));
+        const ImportResult r = ImportExportService::_processImportFile(path, pc);
+        QCOMPARE(fileError(r), "Failed to process file: " + error);
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM products").toInt(), 0);
+    }
+
+    // The last cell of a sheet is read; the empty rows before it are no failures.
+    void emptyRowsCostNothing()
+    {
+        ProductsController pc;
+        const QString path = file("sparse.xlsx");
+        QVERIFY(writeSheetXml(path, R"(<row r="2"><c t="inlineStr"><is><t>Tea</t></is></c><c><v>1</v></c>)"
+                                    R"(<c r="F2"><v>1</v></c><c><v>2</v></c><c><v>3</v></c></row>)"
+                                    R"(<row r="1048576"><c r="A1048576" t="inlineStr"><is><t>Far</t></is></c>)"
+                                    R"(<c r="XFD1048576"><v>7</v></c></row>)"));
+        QString why;
+        const std::optional<SheetData> sheet = SpreadsheetReader::readFirstSheet(path, &why);
+        QVERIFY2(sheet, qPrintable(why));
+        QCOMPARE(sheet->cell(1048576, 16383), std::optional<QString>("7"));
+        QCOMPARE(sheet->rows.size(), 2);
+        const ImportResult r = ImportExportService::_processImportFile(path, pc);
+        QCOMPARE(r.newCount(), 1);
+        QCOMPARE(r.failed.size(), 1);
+        QCOMPARE(r.failed.first().row + " | " + r.failed.first().error,
+                 QStringLiteral("1048576 | Item Code is required"));
+    }
+
+    // A small file that unpacks to more than a sheet may hold is refused while it
+    // is read, with a message that says so.
+    void refusesWorkbooksBeyondWhatASheetHolds_data()
+    {
+        QTest::addColumn<QByteArray>("rows");
+        QTest::addColumn<QByteArray>("strings");
+        QTest::addColumn<QString>("error");
+        const QString tooLarge = QStringLiteral("Failed to process file: The workbook is too large for an import (");
+        const QString split = QStringLiteral("); split it into smaller workbooks");
+        QTest::newRow("cells") << "<row r=\"2\">" + QByteArray("<c/>").repeated(2000001) + "</row>" << QByteArray()
+                               << tooLarge + "more than 2,000,000 cells" + split;
+        QTest::newRow("shared strings") << QByteArray() << QByteArray("<si/>").repeated(2000001)
+                                        << tooLarge + "more than 2,000,000 shared texts" + split;
+        // One long text read by many cells: the texts handed on add up.
+        QByteArray many;
+        for (int row = 2; row < 2 + 2100; ++row)
+            many += "<row r=\"" + QByteArray::number(row) + "\"><c t=\"s\"><v>0</v></c></row>";
+        QTest::newRow("total text") << many << "<si><t>" + QByteArray(32000, 'x') + "</t></si>"
+                                    << tooLarge + "more than 67,108,864 characters of text" + split;
+        QTest::newRow("one long text")
+            << "<row r=\"2\"><c t=\"inlineStr\"><is><t>" + QByteArray(40000, 'x') + "</t></is></c></row>"
+            << QByteArray()
+            << QStringLiteral("Failed to process file: The workbook is damaged (a text holds more than 32,767 characters)");
+    }
+    void refusesWorkbooksBeyondWhatASheetHolds()
+    {
+        QFETCH(QByteArray, rows);
+        QFETCH(QByteArray, strings);
+        QFETCH(QString, error);
+        ProductsController pc;
+        const QString path = file("bomb.xlsx");
+        QVERIFY(writeSheetXml(path, rows, strings));
+        QVERIFY(QFileInfo(path).size() < 1024 * 1024);
+        const ImportResult r = ImportExportService::_processImportFile(path, pc);
+        QCOMPARE(fileError(r), error);
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM products").toInt(), 0);
+    }
+
+    // A date-formatted cell reads as the same date text in both kinds of
+    // workbook, and a date is no number for a numeric column.
+    void dateCellsAreNoNumbers_data()
+    {
+        QTest::addColumn<bool>("xlsFile");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("numFmt");
+        QTest::addColumn<QByteArray>("custom");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("failure");
+        const QString refused = QStringLiteral("Quantity must be zero or positive");
+        for (const bool x : {false, true}) {
+            const QByteArray kind = x ? "xls " : "xlsx ";
+            QTest::addRow("%sdate", kind.constData()) << x << 45366.0 << 14 << QByteArray() << "2024-03-15" << refused;
+            QTest::addRow("%sdate and time", kind.constData()) << x << 45366.5 << 22 << QByteArray() << "2024-03-15 12:00:00"
+                                                  << refused;
+            QTest::addRow("%stime", kind.constData()) << x << 0.75 << 20 << QByteArray() << "18:00:00" << refused;
+            QTest::addRow("%snumber", kind.constData()) << x << 45366.0 << 2 << QByteArray() << "45366" << QString();
+        }
+        QTest::newRow("xlsx custom date") << false << 45366.0 << 0 << QByteArray("dd/mm/yyyy") << "2024-03-15"
+                                          << refused;
+        QTest::newRow("xlsx custom month") << false << 45366.0 << 0 << QByteArray("[$-409]mmm\\ yy;@")
+                                           << "2024-03-15" << refused;
+        QTest::newRow("xlsx quoted letters") << false << 45366.0 << 0 << QByteArray("0 \"days\"") << "45366"
+                                             << QString();
+    }
+    void dateCellsAreNoNumbers()
+    {
+        QFETCH(bool, xlsFile);
+        QFETCH(double, value);
+        QFETCH(int, numFmt);
+        QFETCH(QByteArray, custom);
+        QFETCH(QString, text);
+        QFETCH(QString, failure);
+        ProductsController pc;
+        const QString path = file(xlsFile ? "dates.xls" : "dates.xlsx");
+        if (xlsFile)
+            QVERIFY(xls::write(path, {{"Products", {{1, 0, QStringLiteral("Tea")}, {1, 1, 1}, {1, 5, 1}, {1, 6, 2},
+                                                    {1, 7, value, numFmt}}}}));
+        else
+            QVERIFY(writeXlsx(path, {{2, 'A', QStringLiteral("Tea")}, {2, 'B', 1.0}, {2, 'F', 1.0}, {2, 'G', 2.0},
+                                     {2, 'H', Formatted{value, numFmt, custom}}}));
+        QString why;
+        const std::optional<SheetData> sheet = SpreadsheetReader::readFirstSheet(path, &why);
+        QVERIFY2(sheet, qPrintable(why));
+        QCOMPARE(sheet->cell(2, 7), std::optional<QString>(text));
+        const ImportResult r = ImportExportService::_processImportFile(path, pc);
+        QCOMPARE(r.failed.isEmpty() ? QString() : r.failed.first().error, failure);
+    }
+
+    // The .xls reader runs in a process of its own: its crash, hang or garbage
+    // refuses the file, and this process goes on.
+    void xlsReaderTroubleRefusesTheFile_data()
+    {
+        QTest::addColumn<QByteArray>("script");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("crash") << QByteArray("kill -SEGV $$")
+                               << "The workbook is damaged (the .xls reader stopped on it)";
+        QTest::newRow("hang") << QByteArray("exec sleep 30")
+                              << "The workbook took too long to read; it may be damaged";
+        QTest::newRow("garbage") << QByteArray("echo PK; echo end")
+                                 << "The workbook is damaged (the .xls reader gave no readable answer)";
+        QTest::newRow("cut short") << QByteArray("printf 'c 2 0 t 10\\nTe'")
+                                   << "The workbook is damaged (the .xls reader gave no readable answer)";
+        QTest::newRow("silence") << QByteArray("exit 0")
+                                 << "The workbook is damaged (the .xls reader gave no readable answer)";
+        QTest::newRow("its own message") << QByteArray("printf 'e 26\\nthe workbook has no sheets\\n'; exit 2")
+                                         << "The workbook has no sheets";
+        QTest::newRow("cell outside the sheet") << QByteArray("printf 'c 1048577 0 t 3\\nTea\\nend\\n'")
+                                                << "The workbook is damaged (a cell lies outside the sheet)";
+    }
+    void xlsReaderTroubleRefusesTheFile()
+    {
+        QFETCH(QByteArray, script);
+        QFETCH(QString, error);
+        const QString path = oneRowXls(file("one.xls"));
+        QVERIFY(!path.isEmpty());
+        QVERIFY(xls::standInReader(script));
+        SpreadsheetReader::Options options;
+        options.xlsTimeoutMs = 1500;
+        QString why;
+        QVERIFY(!SpreadsheetReader::readFirstSheet(path, &why, options));
+        QCOMPARE(why, error);
+    }
+
+    // The helper starts with bounded memory and processor time, and no core file.
+    void xlsReaderRunsWithinLimits()
+    {
+        const QString path = oneRowXls(file("one.xls"));
+        QVERIFY(!path.isEmpty());
+        QVERIFY(xls::standInReader(
+            R"sh(s="$(ulimit -v) $(ulimit -t) $(ulimit -c)"; printf 'c 2 0 t %s\n%s\nend\n' ${#s} "$s")sh"));
+        SpreadsheetReader::Options options;
+        options.xlsMemoryBytes = 512LL * 1024 * 1024;
+        options.xlsTimeoutMs = 7000;
+        QString why;
+        const std::optional<SheetData> sheet = SpreadsheetReader::readFirstSheet(path, &why, options);
+        QVERIFY2(sheet, qPrintable(why));
+        QCOMPARE(sheet->cell(2, 0), std::optional<QString>("524288 7 0"));
+    }
+
+    // The import's stock changes come with the ledger rows that explain them,
+    // in the same booking: a row whose ledger row fails leaves no product behind.
+    void stockChangesHaveLedgerRows()
+    {
+        seedProduct(3, 7777, 7);
+        seedProduct(4, 8888, 7);
+        sql::exec("INSERT INTO product_ledger (sno, item_code, available_quantity, branchId, is_deleted, sync_status) "
+                  "VALUES (1, 8888, 100, 7, 0, 'synced')");
+        sql::exec("CREATE TRIGGER refuse BEFORE INSERT ON product_ledger WHEN NEW.item_code = 1002 "
+                  "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        ProductsController pc;
+        QVERIFY(pc.fetchProducts());
+        const QString path = file("stock.xlsx");
+        QVERIFY(writeXlsx(path, {
+            {2, 'A', QStringLiteral("Tea")}, {2, 'B', 1001.0}, {2, 'C', QStringLiteral("Lipton")}, {2, 'F', 1.0},
+            {2, 'G', 2.0}, {2, 'H', 40.0},
+            {3, 'A', QStringLiteral("Known")}, {3, 'B', 7777.0}, {3, 'F', 1.0}, {3, 'G', 2.0}, {3, 'H', 60.0},
+            {4, 'A', QStringLiteral("Same")}, {4, 'B', 8888.0}, {4, 'F', 1.0}, {4, 'G', 2.0}, {4, 'H', 100.0},
+            {5, 'A', QStringLiteral("Refused")}, {5, 'B', 1002.0}, {5, 'F', 1.0}, {5, 'G', 2.0}, {5, 'H', 1.0},
+            {6, 'A', QStringLiteral("Tea")}, {6, 'B', 1001.0}, {6, 'F', 1.0}, {6, 'G', 3.0}, {6, 'H', 60.0},
+        }));
+        const ImportResult r = ImportExportService::_processImportFile(path, pc);
+        QCOMPARE(r.newCount(), 1);
+        QCOMPARE(r.updatedCount(), 3);
+        QCOMPARE(r.failed.size(), 1);
+        QCOMPARE(r.failed.first().row, QStringLiteral("5"));
+        QVERIFY2(r.failed.first().error.startsWith("Error adding product ledger item: refused"),
+                 qPrintable(r.failed.first().error));
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM products WHERE item_code = 1002").toInt(), 0);
+
+        QStringList rows;
+        for (const sql::Row& row : sql::query("SELECT item_code, available_quantity, remaining_quantity, margin, "
+                                              "description, sync_status FROM product_ledger ORDER BY rowid"))
+            rows << QStringList{row.value("item_code").toString(), row.value("available_quantity").toString(),
+                                row.value("remaining_quantity").toString(), row.value("margin").toString(),
+                                row.value("description").toString(), row.value("sync_status").toString()}
+                        .join(" | ");
+        QCOMPARE(rows, (QStringList{
+                           "8888 | 100 |  |  |  | synced",
+                           "1001 | 40 | 40 | 1 | Tea (Lipton) | pending",
+                           "7777 | 60 | 60 | 1 | Known (Brand X) - Updated | pending",
+                           "1001 | 60 | 60 | 2 | Tea (Lipton) - Updated | pending",
+                       }));
+    }
+
+    // The interactive import reads and checks on another thread, writes a few
+    // thousand rows to a booking, and stops when cancelled: nothing is written
+    // when it is cancelled while reading; the committed bookings stay when it is
+    // cancelled while writing.
+    void jobRunsAsideAndCancels_data()
+    {
+        QTest::addColumn<QString>("cancel");
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<QStringList>("failures");
+        QTest::newRow("not cancelled") << "never" << 30 << QStringList();
+        QTest::newRow("cancelled while writing")
+            << "writing" << 10 << QStringList{"All | Cancelled | Import cancelled: 20 rows were not imported"};
+    }
+    void jobRunsAsideAndCancels()
+    {
+        QFETCH(QString, cancel);
+        QFETCH(int, stored);
+        QFETCH(QStringList, failures);
+        ProductsController pc;
+        const QString path = file("many.xlsx");
+        QList<XCell> cells;
+        for (int row = 2; row < 2 + 30; ++row)
+            cells << XCell{row, 'A', QStringLiteral("Item")} << XCell{row, 'B', double(row)} << XCell{row, 'F', 1.0}
+                  << XCell{row, 'G', 2.0} << XCell{row, 'H', 3.0};
+        QVERIFY(writeXlsx(path, cells, true));
+        ProductImportJob job(path, pc);
+        job.setRowsPerBooking(10);
+        QList<ProductImportJob::Stage> stages;
+        connect(&job, &ProductImportJob::progress, this, [&](ProductImportJob::Stage stage, int) {
+            stages << stage;
+            if (stage == ProductImportJob::Stage::Writing && cancel == "writing")
+                job.cancel();
+        });
+        job.start();
+        QVERIFY(!job.isFinished());
+        QTRY_VERIFY_WITH_TIMEOUT(job.isFinished(), 10000);
+        QStringList got;
+        for (const ImportFailure& f : job.result().failed)
+            got << f.row + " | " + f.product + " | " + f.error;
+        QCOMPARE(got, failures);
+        QCOMPARE(job.result().newCount(), stored);
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM products").toInt(), stored);
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM product_ledger").toInt(), stored);
+        QCOMPARE(pc.products().size(), stored);
+        QVERIFY(stages.contains(ProductImportJob::Stage::Writing));
+    }
+
+    // While the reader is busy the event loop turns; Cancel stops the reader
+    // and nothing is imported.
+    void jobCancelledWhileReadingImportsNothing()
+    {
+        ProductsController pc;
+        const QString path = oneRowXls(file("one.xls"));
+        QVERIFY(!path.isEmpty());
+        QVERIFY(xls::standInReader("exec sleep 30"));
+        ProductImportJob job(path, pc);
+        job.start();
+        QTest::qWait(300); // returns only if the event loop turns
+        QVERIFY(!job.isFinished());
+        job.cancel();
+        QTRY_VERIFY_WITH_TIMEOUT(job.isFinished(), 3000);
+        QVERIFY(job.isCancelled());
+        QVERIFY(job.result().successful.isEmpty());
+        QVERIFY(job.result().failed.isEmpty());
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM products").toInt(), 0);
     }
 

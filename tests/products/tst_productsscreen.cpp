@@ -1,5 +1,6 @@
 #include "Ink.h"
 #include "ProductsUiFixtures.h"
+#include "XlsFixture.h"
 
 #include "products/ProductLedgerController.h"
 #include "products/ui/BarcodePrintDialog.h"
@@ -330,6 +331,31 @@ private slots:
         QVERIFY(results);
         QCOMPARE(results->newCount() + results->updatedCount() + results->failedCount(), 0);
         QVERIFY(!results->findChild<QWidget*>("failureList"));
+    }
+    // The workbook is read aside while the progress dialog follows; its Cancel
+    // stops the reading and nothing is imported.
+    void importCancelStopsTheReading()
+    {
+        auto screen = openScreen();
+        const QString path = QDir(TestEnv::dir()).filePath("old.xls");
+        QVERIFY(xls::write(path, {{"Products", {{1, 0, QStringLiteral("Tea")}, {1, 1, 9}, {1, 5, 1}, {1, 6, 2},
+                                                {1, 7, 1}}}}));
+        QVERIFY(xls::standInReader("exec sleep 30")); // a reader that never answers
+        Dialogs::Answers a;
+        a.openFile = [&](const QString&) { return path; };
+        Dialogs::setTestAnswers(a);
+        QTest::mouseClick(screen->findChild<QPushButton*>("importButton"), Qt::LeftButton);
+        auto* progress = screen->findChild<QDialog*>("importProgress");
+        QVERIFY(progress);
+        QTRY_COMPARE(progress->findChild<QLabel*>("importStage")->text(), QStringLiteral("Reading the workbook..."));
+        QVERIFY(progress->isVisible());
+        QTest::mouseClick(progress->findChild<QPushButton*>("cancelImport"), Qt::LeftButton);
+        QTRY_VERIFY(!screen->findChild<QDialog*>("importProgress"));
+        QWidget* bar = nullptr;
+        QTRY_VERIFY((bar = screen->window()->findChild<QWidget*>("snackbar")));
+        QCOMPARE(bar->property("title").toString(), QStringLiteral("Import Cancelled"));
+        QVERIFY(!screen->findChild<ImportResultsDialog*>());
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM products WHERE item_code = 9").toInt(), 0);
     }
 };
 

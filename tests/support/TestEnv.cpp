@@ -27,6 +27,7 @@ void TestEnv::reset()
     QSettings::setDefaultFormat(QSettings::IniFormat);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, g_dir->filePath(QStringLiteral("settings")));
     qputenv("DIRUDIREVU_ASSETS", QByteArray(DIRU_ASSETS_DIR));
+    qputenv("DIRUDIREVU_HELPERS", QByteArray(DIRU_HELPERS_DIR));
     Constants::reload();
 }
 

@@ -1,18 +1,18 @@
 #include "products/ui/ProductImport.h"
 
 #include "i18n/I18n.h"
-#include "core/Log.h"
 #include "products/ProductsController.h"
 #include "products/ui/ProductsUi.h"
 #include "widgets/Spinner.h"
 #include "widgets/Theme.h"
 #include "widgets/Dialogs.h"
 
-#include <QApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
 #include <QTimer>
@@ -72,7 +72,20 @@ private:
     }
 };
 
-QDialog* progressDialog(QWidget* parent)
+QString stageText(ProductImportJob::Stage stage)
+{
+    switch (stage) {
+    case ProductImportJob::Stage::Reading:
+        return tk("reading_workbook");
+    case ProductImportJob::Stage::Checking:
+        return tk("checking_rows");
+    default:
+        return tk("validating_importing_products");
+    }
+}
+
+// Follows the job: its stage and share done; "Cancel" (or Escape) cancels it.
+QDialog* progressDialog(ProductImportJob* job, QWidget* parent)
 {
     auto* d = new QDialog(parent);
     d->setObjectName(QStringLiteral("importProgress"));
@@ -86,12 +99,29 @@ QDialog* progressDialog(QWidget* parent)
     auto* row = new QHBoxLayout;
     row->addWidget(new Spinner(Theme::accent, 28, d));
     row->addSpacing(20);
-    row->addWidget(new QLabel(tk("validating_importing_products")), 1);
+    auto* stage = new QLabel(tk("validating_importing_products"));
+    stage->setObjectName(QStringLiteral("importStage"));
+    row->addWidget(stage, 1);
     v->addLayout(row);
+    auto* bar = new QProgressBar;
+    bar->setObjectName(QStringLiteral("importProgressBar"));
+    bar->setRange(0, 100);
+    bar->setValue(0);
+    v->addWidget(bar);
     auto* cancel = ProductsUi::textButton(tk("cancel"), Theme::accent);
-    // Only the dialog closes; the import runs on and its results still show.
-    QObject::connect(cancel, &QPushButton::clicked, d, &QDialog::close);
+    cancel->setObjectName(QStringLiteral("cancelImport"));
     v->addWidget(cancel, 0, Qt::AlignRight);
+    QObject::connect(job, &ProductImportJob::progress, d, [stage, bar](ProductImportJob::Stage s, int percent) {
+        stage->setText(stageText(s));
+        bar->setValue(percent);
+    });
+    const auto stop = [job, stage, cancel] {
+        job->cancel();
+        stage->setText(tk("cancelling"));
+        cancel->setEnabled(false);
+    };
+    QObject::connect(cancel, &QPushButton::clicked, d, stop);
+    QObject::connect(d, &QDialog::rejected, job, stop);
     return d;
 }
 
@@ -133,33 +163,32 @@ void showSnackbar(QWidget* context, const QString& title, const QString& message
         new Snackbar(host, title, message, color, durationMs);
 }
 
-QDialog* importProducts(ProductsController& controller, QWidget* parent)
+ProductImportJob* importProducts(ProductsController& controller, QWidget* parent)
 {
     const QString path = Dialogs::openFile(parent, ImportExportService::fileDialogTitle(),
                                            {{QStringLiteral("Excel workbook"), ImportExportService::fileExtensions()}});
     if (path.isEmpty())
         return nullptr;
-    QPointer<QDialog> progress = progressDialog(parent);
+    auto* job = new ProductImportJob(path, controller, parent);
+    QPointer<QDialog> progress = progressDialog(job, parent);
     progress->setAttribute(Qt::WA_DeleteOnClose);
-    progress->open();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    ImportResult result;
-    try {
-        result = ImportExportService::_processImportFile(path, controller);
-    } catch (const std::exception& e) {
+    QObject::connect(job, &ProductImportJob::finished, job, [job, progress, parent] {
         if (progress)
-            progress->close();
-        dlog(QStringLiteral("❌ Import failed: ") + QString::fromUtf8(e.what()));
-        showSnackbar(parent, tk("import_failed"), QStringLiteral("Error: ") + QString::fromUtf8(e.what()),
-                     QColor(0xD3, 0x2F, 0x2F));
-        return nullptr;
-    }
-    if (progress)
-        progress->close();
-    auto* dialog = new ImportResultsDialog(result, parent);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->open();
-    return dialog;
+            progress->accept(); // not a rejection: that would cancel
+        job->deleteLater();
+        const ImportResult& result = job->result();
+        if (job->isCancelled() && result.successful.isEmpty()) {
+            showSnackbar(parent, tk("import_cancelled"), tk("nothing_imported"),
+                         QColor(0xFB, 0x8C, 0x00));
+            return;
+        }
+        auto* dialog = new ImportResultsDialog(result, parent);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->open();
+    });
+    progress->open();
+    job->start();
+    return job;
 }
 
 void downloadTemplate(QWidget* parent)

@@ -1,5 +1,6 @@
 #pragma once
 #include "products/ImportExportService.h"
+#include "products/ProductImportJob.h"
 #include "widgets/Icons.h"
 
 #include <QColor>
@@ -9,13 +10,15 @@ class ProductsController;
 class QWidget;
 
 // The dialogs around ImportExportService: the file choice, the progress
-// dialog, the result dialog with its three counts and the failed rows, and
+// dialog of the running import, the result dialog with its three counts and the failed rows, and
 // the template download with its message.
 namespace ProductImport {
 
-// Asks for a workbook, imports it through the controller and shows the result
-// dialog (returned; nullptr when no file was chosen or the import failed).
-QDialog* importProducts(ProductsController& controller, QWidget* parent);
+// Asks for a workbook and starts its import through the controller behind a
+// progress dialog with "Cancel"; the result dialog opens when it is done
+// ("Import Cancelled" when it was cancelled before any row was written).
+// Returns the running job, or nullptr when no file was chosen.
+ProductImportJob* importProducts(ProductsController& controller, QWidget* parent);
 // Copies the template into the Downloads folder and says where (or why not).
 void downloadTemplate(QWidget* parent);
 // A coloured bar at the bottom of the window with a bold title and a message,

@@ -156,8 +156,11 @@ void ProductLedgerController::refreshRows(const QSet<qint64>& rowids)
         return; // read whole when first asked for
     m_filtered = {}; // rebuilt below; sharing it would copy the whole list on the first change
     bool appendedOnly = true; // new rows at the end only need their own index entries
+    // In rowid order, so that new rows are appended rather than inserted.
+    QList<qint64> ordered(rowids.cbegin(), rowids.cend());
+    std::sort(ordered.begin(), ordered.end());
     try {
-        for (qint64 rowid : rowids) {
+        for (qint64 rowid : ordered) {
             const sql::Row r = sql::queryOne(
                 QStringLiteral("SELECT * FROM product_ledger WHERE rowid = ? AND is_deleted = 0"), {rowid});
             const auto at = std::lower_bound(m_rowids.begin(), m_rowids.end(), rowid);

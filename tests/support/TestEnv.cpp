@@ -7,6 +7,8 @@
 #include "documents/Printing.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -27,7 +29,8 @@ void TestEnv::reset()
     QSettings::setDefaultFormat(QSettings::IniFormat);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, g_dir->filePath(QStringLiteral("settings")));
     qputenv("DIRUDIREVU_ASSETS", QByteArray(DIRU_ASSETS_DIR));
-    qputenv("DIRUDIREVU_HELPERS", QByteArray(DIRU_HELPERS_DIR));
+    // The helper programs sit beside the application, as its assets do.
+    qputenv("DIRUDIREVU_HELPERS", QFile::encodeName(QFileInfo(QStringLiteral(DIRU_ASSETS_DIR)).absolutePath()));
     Constants::reload();
 }
 

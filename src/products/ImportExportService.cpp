@@ -9,6 +9,7 @@
 #include "core/Session.h"
 #include "products/ProductLedgerController.h"
 #include "products/ProductsController.h"
+#include "products/StockLedgerRow.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -56,32 +57,6 @@ std::optional<QString> trimmedText(const std::optional<QString>& cell)
     return cell ? std::optional<QString>(cell->trimmed()) : std::nullopt;
 }
 
-// The ledger row that explains an imported product's stock, as the product
-// form writes it: the opening stock of a new product, the new stock of a
-// changed one.
-ProductLedgerModel stockLedgerRow(const ProductsModel& product, bool updated)
-{
-    ProductLedgerModel row;
-    row.sno = UniqueIdGenerator::generate();
-    row.item_code = product.item_code;
-    row.available_quantity = product.quantity.value_or(0.0);
-    row.remaining_quantity = row.available_quantity;
-    row.purchase_quantity = 0;
-    row.purchase_return = 0;
-    row.sale_quantity = 0;
-    row.sale_return = 0;
-    row.margin = product.s_price.value_or(0.0) - product.p_price.value_or(0.0);
-    row.description = product.item_name.value_or(QString()) + QStringLiteral(" (") + product.brand.value_or(QString())
-        + QLatin1Char(')') + (updated ? QStringLiteral(" - Updated") : QString());
-    row.date = Constants::dateformate();
-    row.time = Constants::timeFormat();
-    row.server_id = ServerIdGenerator::generate();
-    row.branchId = product.branchId.value_or(0);
-    row.sync_status = QStringLiteral("pending");
-    row.is_deleted = 0;
-    return row;
-}
-
 // Stores one checked row: a new product, or the row's values over the branch's
 // product with its code. A stock change gets its ledger row in the same booking.
 std::optional<ImportSuccess> storeRow(const ProductsModel& fresh, ProductsController& products,
@@ -105,7 +80,9 @@ std::optional<ImportSuccess> storeRow(const ProductsModel& fresh, ProductsContro
     } else if (!products.addProduct(fresh, &error)) {
         return std::nullopt;
     }
-    if (explain && !ledger.addItem(stockLedgerRow(out.product, !out.isNew), &error))
+    if (explain && !ledger.addItem(stockLedgerRow(out.product, out.product.brand.value_or(QString()),
+                                                  *out.product.s_price - *out.product.p_price, !out.isNew),
+                                   &error))
         return std::nullopt;
     explained.insert(code);
     return out;

@@ -3,7 +3,6 @@
 #include "i18n/I18n.h"
 #include "core/Money.h"
 #include "core/Constants.h"
-#include "core/Ids.h"
 #include "core/Session.h"
 #include "products/UnitController.h"
 #include "products/ui/ProductsUi.h"

@@ -44,9 +44,9 @@ private slots:
     {
         QTest::addColumn<QString>("language");
         QTest::addColumn<int>("count");
-        QTest::newRow("English") << "en" << 485;
-        QTest::newRow("Pashto") << "ps" << 485;
-        QTest::newRow("Arabic") << "ar" << 485;
+        QTest::newRow("English") << "en" << 490;
+        QTest::newRow("Pashto") << "ps" << 490;
+        QTest::newRow("Arabic") << "ar" << 490;
     }
 
     void tablesHoldTheirKeys()

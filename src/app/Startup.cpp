@@ -7,6 +7,9 @@
 #include "banking/CashInHandController.h"
 #include "banking/TransactionController.h"
 #include "i18n/LanguageController.h"
+#include "parties/CustomerController.h"
+#include "parties/SupplierController.h"
+#include "parties/SupplierLedgerController.h"
 #include "core/OfflineDB.h"
 #include "core/Registry.h"
 #include "shell/home/SecureLockController.h"
@@ -43,14 +46,18 @@ void registerControllers()
     // 4. The REST client.
     ApiService::instance().initialize();
     // 5. SalesReturnController.
-    // 6. CustomerController (registers CustomerLedgerController first).
+    // 6. The customers (registering the customer ledger first): loads them,
+    //    starts the ledger's download and upload, then the customers' sync.
+    Registry::put(new CustomerController());
     // 7. The cash book: loads its rows and downloads the branch's.
     Registry::put(new CashFlowController());
     // 8. SalesReturnDetailsController.
     // 9. The catalogue: loads the products, uploads pending ones, pulls the branch's.
     Registry::put(new ProductsController());
-    // 10. SupplierController.
-    // 11. SupplierLedgerController.
+    // 10. The suppliers: loads them, syncs with status, uploads pending ones.
+    Registry::put(new SupplierController());
+    // 11. The supplier ledger: syncs with status, uploads pending rows.
+    Registry::put(new SupplierLedgerController());
     // 12. The business record: loads it, then syncs it.
     Registry::put(new ShopDetailsController());
     // 13. The journal: loads, uploads pending rows, downloads the branch's.
@@ -67,7 +74,7 @@ void registerControllers()
     // 19. SalesDetailsController again (kept).
     // 20. PurchaseDetailsController.
     // 21. PurchaseController.
-    // 22. SupplierLedgerController again (kept).
+    // 22. The supplier ledger again: the instance of step 11 stays.
 
     // The root's initial bindings: the units controller is built at its first
     // lookup (units screen, product form), after sign-in.

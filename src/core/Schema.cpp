@@ -186,6 +186,18 @@ const QList<Index>& indexes()
         {"idx_product_ledger_sno", "product_ledger", "sno"},
         {"idx_product_ledger_item_code", "product_ledger", "item_code"},
         {"idx_product_ledger_sync_status", "product_ledger", "sync_status"},
+        // The party tables: postings move balances by id, ledgers load by party
+        // and mark rows by sno.
+        {"idx_customers_id", "customers", "id"},
+        {"idx_customers_sync_status", "customers", "sync_status"},
+        {"idx_customer_ledger_sno", "customer_ledger", "sno"},
+        {"idx_customer_ledger_customer", "customer_ledger", "customer_id, is_deleted"},
+        {"idx_customer_ledger_sync_status", "customer_ledger", "sync_status"},
+        {"idx_suppliers_id", "suppliers", "id"},
+        {"idx_suppliers_sync_status", "suppliers", "sync_status"},
+        {"idx_supplier_ledger_sno", "supplier_ledger", "sno"},
+        {"idx_supplier_ledger_supplier", "supplier_ledger", "supplier_id, is_deleted"},
+        {"idx_supplier_ledger_sync_status", "supplier_ledger", "sync_status"},
     };
     return list;
 }

@@ -1,0 +1,272 @@
+#include "parties/CustomerController.h"
+
+#include "core/Booking.h"
+#include "core/Ids.h"
+#include "core/Registry.h"
+#include "core/Session.h"
+#include "core/Sql.h"
+#include "core/TimeUtil.h"
+#include "parties/CustomerLedgerController.h"
+#include "parties/PartyFailure.h"
+#include "parties/PartyFields.h"
+#include "sync/SyncUploader.h"
+
+#include <QPointer>
+
+using PartyFields::nullable;
+
+CustomerController::CustomerController(QObject* parent)
+    : Controller(parent)
+    , m_sync(new EntitySync(syncConfig(), this))
+{
+    Registry::findOrPut<CustomerLedgerController>();
+    connect(m_sync->uploader(), &SyncUploader::rowMarked, this, &CustomerController::onRowMarked);
+    connect(m_sync, &EntitySync::runningChanged, this, &CustomerController::syncingChanged);
+}
+
+CustomerController::~CustomerController() = default;
+
+void CustomerController::onInit()
+{
+    (void)fetchCustomers();
+    auto* ledger = Registry::findOrPut<CustomerLedgerController>();
+    ledger->syncCustomerLedgersWithServer();
+    ledger->uploadPendingCustomerLedgersViaSocket();
+    syncCustomers();
+}
+
+void CustomerController::reloadFromDatabase()
+{
+    (void)fetchCustomers();
+}
+
+void CustomerController::setSearchQuery(const QString& query)
+{
+    m_searchQuery = query;
+    emit customersChanged();
+}
+
+QList<CustomerModel> CustomerController::filteredCustomers() const
+{
+    const QString q = m_searchQuery.toLower();
+    QList<CustomerModel> out;
+    for (const CustomerModel& c : m_customers)
+        if (c.matches(q))
+            out.append(c);
+    return out;
+}
+
+Outcome CustomerController::fetchCustomers()
+{
+    try {
+        QList<CustomerModel> list;
+        for (const sql::Row& r : sql::query(QStringLiteral("SELECT * FROM customers WHERE is_deleted = 0 ORDER BY rowid")))
+            list.append(CustomerModel::fromMap(r));
+        m_customers = std::move(list);
+    } catch (const std::exception& e) {
+        return partyFailure(QStringLiteral("Error while fetching customers: ") + sql::describe(e));
+    }
+    emit customersChanged();
+    return {};
+}
+
+void CustomerController::afterWrite()
+{
+    QPointer<CustomerController> self(this);
+    Booking::afterSettle(
+        [self] {
+            if (self)
+                (void)self->fetchCustomers();
+        },
+        QStringLiteral("customers reload"));
+    uploadPendingCustomersViaSocket();
+}
+
+Outcome CustomerController::addCustomer(const CustomerModel& model)
+{
+    CustomerModel c = model;
+    if (c.id == 0)
+        c.id = UniqueIdGenerator::generate();
+    if (!c.server_id || c.server_id->isEmpty())
+        c.server_id = ServerIdGenerator::generate();
+    if (c.branchId == 0)
+        c.branchId = Session::instance().branchId();
+    if (c.updated_at.isEmpty())
+        c.updated_at = TimeUtil::nowLocalIso();
+    try {
+        sql::exec(QStringLiteral("INSERT INTO customers (id, server_id, branchId, name, phone, address, balance, "
+                                 "is_deleted, sync_status, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'pending', ?)"),
+                  {c.id, nullable(c.server_id), c.branchId, nullable(c.name), nullable(c.phone), nullable(c.address),
+                   PartyFields::cents(c.balance), c.is_deleted, c.updated_at});
+    } catch (const std::exception& e) {
+        return partyFailure(QStringLiteral("Error inserting customer: ") + sql::describe(e));
+    }
+    afterWrite();
+    return {};
+}
+
+Outcome CustomerController::updateCustomer(const CustomerModel& model)
+{
+    try {
+        const int n = sql::exec(QStringLiteral("UPDATE customers SET name = ?, phone = ?, address = ?, balance = ?, "
+                                               "sync_status = 'pending', updated_at = ? WHERE id = ? AND is_deleted = 0"),
+                                {nullable(model.name), nullable(model.phone), nullable(model.address),
+                                 PartyFields::cents(model.balance), TimeUtil::nowLocalIso(), model.id});
+        if (n == 0)
+            return partyFailure(QStringLiteral("Error updating customer: no live customer with id ")
+                                + QString::number(model.id));
+    } catch (const std::exception& e) {
+        return partyFailure(QStringLiteral("Error updating customer: ") + sql::describe(e));
+    }
+    afterWrite();
+    return {};
+}
+
+Outcome CustomerController::deleteCustomer(qint64 id)
+{
+    try {
+        const int n = sql::exec(QStringLiteral("UPDATE customers SET is_deleted = 1, sync_status = 'pending', "
+                                               "updated_at = ? WHERE id = ? AND is_deleted = 0"),
+                                {TimeUtil::nowLocalIso(), id});
+        if (n == 0)
+            return partyFailure(QStringLiteral("Error deleting customer: no live customer with id ") + QString::number(id));
+    } catch (const std::exception& e) {
+        return partyFailure(QStringLiteral("Error deleting customer: ") + sql::describe(e));
+    }
+    afterWrite();
+    return {};
+}
+
+std::optional<CustomerModel> CustomerController::fetchSupplierById(qint64 id) const
+{
+    try {
+        const sql::Row r = sql::queryOne(QStringLiteral("SELECT * FROM customers WHERE id = ? ORDER BY rowid LIMIT 1"), {id});
+        if (!r.isEmpty())
+            return CustomerModel::fromMap(r);
+    } catch (const std::exception& e) {
+        partyFailure(QStringLiteral("Error fetching customer by ID: ") + sql::describe(e));
+    }
+    return std::nullopt;
+}
+
+Result<double> CustomerController::changeBalance(qint64 id, double delta)
+{
+    if (!qIsFinite(delta))
+        return partyFailure(QStringLiteral("Error updating customer balance: the amount is not a number"));
+    try {
+        const QList<sql::Row> rows = sql::query(
+            QStringLiteral("UPDATE customers SET balance = ROUND(COALESCE(balance, 0) + ?, 2), sync_status = 'pending', "
+                           "updated_at = ? WHERE id = ? AND is_deleted = 0 RETURNING balance"),
+            {PartyFields::cents(delta), TimeUtil::nowLocalIso(), id});
+        if (rows.size() != 1)
+            return partyFailure(QStringLiteral("Error updating customer balance: ")
+                                + (rows.isEmpty() ? QStringLiteral("no live customer with id ")
+                                                  : QStringLiteral("several customers with id "))
+                                + QString::number(id));
+        afterWrite();
+        return PartyFields::cents(rows.first().value(QStringLiteral("balance")).toDouble());
+    } catch (const std::exception& e) {
+        return partyFailure(QStringLiteral("Error updating customer balance: ") + sql::describe(e));
+    }
+}
+
+void CustomerController::onRowMarked(const QVariant& id)
+{
+    const qint64 key = id.toLongLong();
+    for (CustomerModel& c : m_customers)
+        if (c.id == key)
+            c.sync_status = QStringLiteral("synced");
+    emit customersChanged();
+}
+
+// ---- sync ----------------------------------------------------------------
+
+void CustomerController::syncCustomers(Done done)
+{
+    m_sync->run(EntitySync::answering(std::move(done)));
+}
+
+void CustomerController::downloadCustomersFromServer(Done done)
+{
+    m_sync->pull(EntitySync::answering(std::move(done)));
+}
+
+void CustomerController::uploadPendingCustomersViaSocket()
+{
+    m_sync->upload();
+}
+
+bool CustomerController::markCustomerAsSynced(qint64 id)
+{
+    return m_sync->uploader()->markSynced(id);
+}
+
+EntitySync::Config CustomerController::syncConfig()
+{
+    EntitySync::Config c;
+    c.name = QStringLiteral("customers");
+    c.cycle = EntitySync::Cycle::UploadThenPull;
+    c.showsState = false;
+    c.upload = uploadPlan();
+    c.download = downloadPlan();
+    c.store = &CustomerController::storeDownload;
+    c.reload = [this] { return fetchCustomers(); };
+    return c;
+}
+
+UploadPlan CustomerController::uploadPlan()
+{
+    UploadPlan p;
+    p.name = QStringLiteral("customer");
+    p.namespaceWord = QStringLiteral("customer");
+    p.event = QStringLiteral("syncCustomer");
+    p.wrapperKey = QStringLiteral("customer");
+    p.table = QStringLiteral("customers");
+    p.toPayload = [](const sql::Row& row) { return CustomerModel::fromMap(row).toUploadPayload(); };
+    return p;
+}
+
+DownloadPlan CustomerController::downloadPlan()
+{
+    DownloadPlan d;
+    d.name = QStringLiteral("customers");
+    d.path = QStringLiteral("/customers/by-branch/");
+    return d;
+}
+
+MergePlan CustomerController::mergePlan()
+{
+    MergePlan m;
+    m.name = QStringLiteral("customer");
+    m.table = QStringLiteral("customers");
+    m.rule = MergePlan::Rule::ServerReplacesSynced;
+    m.onDeleted = MergePlan::Deleted::DeleteLocal;
+    m.keepOnUpdate = {QStringLiteral("id"), QStringLiteral("branchId")};
+    m.toRow = [](const QJsonObject& e) {
+        const QVariantMap map = PartyFields::fromJson(e);
+        const CustomerModel c = CustomerModel::fromMap(map);
+        sql::Row r;
+        r.insert(QStringLiteral("id"), nullable(PartyFields::parseInt(map.value(QStringLiteral("id")))));
+        r.insert(QStringLiteral("branchId"), nullable(PartyFields::parseInt(map.value(QStringLiteral("branchId")))));
+        r.insert(QStringLiteral("name"), c.name.value_or(QString()));
+        r.insert(QStringLiteral("phone"), c.phone.value_or(QString()));
+        r.insert(QStringLiteral("address"), c.address.value_or(QString()));
+        r.insert(QStringLiteral("balance"), PartyFields::serverAmount(map, "balance"));
+        r.insert(QStringLiteral("is_deleted"), c.is_deleted);
+        r.insert(QStringLiteral("updated_at"), c.updated_at);
+        return r;
+    };
+    return m;
+}
+
+Outcome CustomerController::storeDownload(const DownloadResult& r)
+{
+    const QJsonArray list = r.data.toArray();
+    for (const QJsonValue& v : list)
+        if (!v.isObject())
+            return partyFailure(QStringLiteral("Error processing downloaded customers: an element is not a map"));
+    const MergeStats s = RowMerger::merge(mergePlan(), list);
+    if (s.rolledBack)
+        return Failure{QStringLiteral("Error processing downloaded customers: the merge was rolled back")};
+    return {};
+}

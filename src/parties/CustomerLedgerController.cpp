@@ -1,0 +1,231 @@
+#include "parties/CustomerLedgerController.h"
+
+#include "banking/MoneyDates.h"
+#include "core/Booking.h"
+#include "core/Ids.h"
+#include "core/Session.h"
+#include "core/Sql.h"
+#include "core/TimeUtil.h"
+#include "parties/PartyFailure.h"
+#include "sync/SyncUploader.h"
+
+#include <QPointer>
+
+using PartyFields::nullable;
+using PartyFields::cents;
+
+CustomerLedgerController::CustomerLedgerController(QObject* parent)
+    : Controller(parent)
+    , m_sync(new EntitySync(syncConfig(), this))
+{
+    connect(m_sync->uploader(), &SyncUploader::rowMarked, this, [this](const QVariant& sno) {
+        if (m_view.markSynced(sno.toLongLong()))
+            emit ledgersChanged();
+    });
+    connect(m_sync, &EntitySync::runningChanged, this, &CustomerLedgerController::syncingChanged);
+}
+
+CustomerLedgerController::~CustomerLedgerController() = default;
+
+void CustomerLedgerController::reloadFromDatabase()
+{
+    (void)reloadShown();
+}
+
+Outcome CustomerLedgerController::addLedger(const CustomerLedgerModel& model)
+{
+    CustomerLedgerModel row = model;
+    if (row.sno == 0)
+        row.sno = UniqueIdGenerator::generate();
+    if (!row.server_id || row.server_id->isEmpty())
+        row.server_id = ServerIdGenerator::generate();
+    if (!row.branchId || *row.branchId == 0)
+        row.branchId = Session::instance().branchId();
+    try {
+        sql::exec(QStringLiteral("INSERT INTO customer_ledger (sno, ino, customer_id, sales, payment, return_amount, "
+                                 "balance, payment_type, description, date, time, server_id, branchId) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                  {row.sno, row.ino.value_or(0), row.customer_id, cents(row.sales), cents(row.payment),
+                   cents(row.return_amount), cents(row.balance), row.payment_type, row.description, row.date, row.time,
+                   nullable(row.server_id), nullable(row.branchId)});
+    } catch (const std::exception& e) {
+        return partyFailure(QStringLiteral("Error adding customer ledger: ") + sql::describe(e));
+    }
+    afterWrite(row.customer_id);
+    return {};
+}
+
+void CustomerLedgerController::afterWrite(qint64 customerId)
+{
+    if (m_view.shows(customerId)) {
+        QPointer<CustomerLedgerController> self(this);
+        Booking::afterSettle(
+            [self] {
+                if (self)
+                    (void)self->reloadShown();
+            },
+            QStringLiteral("customer ledger reload"));
+    }
+    uploadPendingCustomerLedgersViaSocket();
+}
+
+Outcome CustomerLedgerController::fetchLedgerByCustomer(qint64 customerId)
+{
+    m_loading = true;
+    Outcome outcome;
+    try {
+        QList<CustomerLedgerModel> rows;
+        for (const sql::Row& r : sql::query(QStringLiteral("SELECT * FROM customer_ledger WHERE customer_id = ? AND "
+                                                           "is_deleted = 0 ORDER BY sno DESC"),
+                                            {customerId}))
+            rows.append(CustomerLedgerModel::fromMap(r));
+        m_view.show(customerId, std::move(rows));
+    } catch (const std::exception& e) {
+        outcome = partyFailure(QStringLiteral("Error fetching ledger: ") + sql::describe(e));
+    }
+    m_loading = false;
+    emit ledgersChanged();
+    return outcome;
+}
+
+Outcome CustomerLedgerController::reloadShown()
+{
+    if (const auto shown = m_view.party())
+        return fetchLedgerByCustomer(*shown);
+    return {};
+}
+
+bool CustomerLedgerController::passesDates(const CustomerLedgerModel& row, const Bound& from, const Bound& to)
+{
+    const QDate day = MoneyDates::parseDay(row.shownDate());
+    if (!day.isValid())
+        return false;
+    const QDateTime at = day.startOfDay();
+    return !(from && at <= from->addDays(-1)) && !(to && at >= to->addDays(1));
+}
+
+void CustomerLedgerController::applyDateFilters(const Bound& from, const Bound& to)
+{
+    m_view.setBounds(from, to);
+    emit ledgersChanged();
+}
+
+void CustomerLedgerController::clearDateFilters()
+{
+    applyDateFilters(std::nullopt, std::nullopt);
+}
+
+Outcome CustomerLedgerController::deleteLedger(qint64 sno, qint64 customerId)
+{
+    try {
+        const int n = sql::exec(QStringLiteral("UPDATE customer_ledger SET is_deleted = 1, sync_status = 'pending', "
+                                               "updated_at = ? WHERE sno = ? AND is_deleted = 0"),
+                                {TimeUtil::nowUtcIso(), sno});
+        if (n == 0)
+            return partyFailure(QStringLiteral("Error deleting customer ledger: no live row with sno ") + QString::number(sno));
+    } catch (const std::exception& e) {
+        return partyFailure(QStringLiteral("Error deleting customer ledger: ") + sql::describe(e));
+    }
+    afterWrite(customerId);
+    return {};
+}
+
+Outcome CustomerLedgerController::updatestatus(qint64 sno)
+{
+    try {
+        const int n = sql::exec(QStringLiteral("UPDATE customer_ledger SET sync_status = 'pending', updated_at = ? WHERE sno = ?"),
+                                {TimeUtil::nowLocalIso(), sno});
+        if (n == 0)
+            return partyFailure(QStringLiteral("Error re-queueing customer ledger: no row with sno ") + QString::number(sno));
+    } catch (const std::exception& e) {
+        return partyFailure(QStringLiteral("Error re-queueing customer ledger: ") + sql::describe(e));
+    }
+    uploadPendingCustomerLedgersViaSocket();
+    return {};
+}
+
+// ---- sync ----------------------------------------------------------------
+
+void CustomerLedgerController::syncCustomerLedgersWithServer(Done done)
+{
+    m_sync->run(EntitySync::answering(std::move(done)));
+}
+
+void CustomerLedgerController::downloadCustomerLedgersFromServer(Done done)
+{
+    m_sync->pull(EntitySync::answering(std::move(done)));
+}
+
+void CustomerLedgerController::uploadPendingCustomerLedgersViaSocket()
+{
+    m_sync->upload();
+}
+
+bool CustomerLedgerController::markCustomerLedgerAsSynced(qint64 sno)
+{
+    return m_sync->uploader()->markSynced(sno);
+}
+
+EntitySync::Config CustomerLedgerController::syncConfig()
+{
+    EntitySync::Config c;
+    c.name = QStringLiteral("customer ledgers");
+    c.cycle = EntitySync::Cycle::PullOnly; // the customers' start hook uploads on its own
+    c.showsState = false;
+    c.upload = uploadPlan();
+    c.download = downloadPlan();
+    c.merge = mergePlan();
+    c.reload = [this] { return reloadShown(); };
+    return c;
+}
+
+UploadPlan CustomerLedgerController::uploadPlan()
+{
+    UploadPlan p;
+    p.name = QStringLiteral("customer ledger");
+    p.namespaceWord = QStringLiteral("customerLedger");
+    p.event = QStringLiteral("syncCustomerLedger");
+    p.wrapperKey = QStringLiteral("ledger");
+    p.table = QStringLiteral("customer_ledger");
+    p.keyColumn = QStringLiteral("sno");
+    p.toPayload = [](const sql::Row& row) { return CustomerLedgerModel::fromMap(row).toUploadPayload(); };
+    return p;
+}
+
+DownloadPlan CustomerLedgerController::downloadPlan()
+{
+    DownloadPlan d;
+    d.name = QStringLiteral("customer ledgers");
+    d.path = QStringLiteral("/customer-ledger/all-customer-ledger"); // every branch's rows
+    d.appendBranch = false;
+    return d;
+}
+
+MergePlan CustomerLedgerController::mergePlan()
+{
+    MergePlan m;
+    m.name = QStringLiteral("customer ledger");
+    m.table = QStringLiteral("customer_ledger");
+    m.rule = MergePlan::Rule::NewerWins;
+    m.onDeleted = MergePlan::Deleted::DeleteLocal;
+    m.keepOnUpdate = {QStringLiteral("sno"), QStringLiteral("ino"), QStringLiteral("branchId"), QStringLiteral("description")};
+    m.toRow = [](const QJsonObject& e) {
+        const QVariantMap map = PartyFields::fromJson(e);
+        const CustomerLedgerModel l = CustomerLedgerModel::fromMap(map);
+        sql::Row r;
+        r.insert(QStringLiteral("sno"), l.sno);
+        r.insert(QStringLiteral("ino"), nullable(l.ino));
+        r.insert(QStringLiteral("branchId"), l.branchId.value_or(0));
+        r.insert(QStringLiteral("customer_id"), l.customer_id);
+        for (const char* key : {"sales", "payment", "return_amount", "balance"})
+            r.insert(QString::fromLatin1(key), PartyFields::serverAmount(map, key));
+        r.insert(QStringLiteral("payment_type"), l.payment_type);
+        r.insert(QStringLiteral("description"), l.description);
+        r.insert(QStringLiteral("date"), l.date);
+        r.insert(QStringLiteral("time"), l.time);
+        r.insert(QStringLiteral("is_deleted"), l.is_deleted);
+        r.insert(QStringLiteral("updated_at"), l.updated_at);
+        return r;
+    };
+    return m;
+}

@@ -1,0 +1,56 @@
+#include "parties/PartyPostings.h"
+
+#include "core/Booking.h"
+#include "core/Registry.h"
+#include "parties/CustomerController.h"
+#include "parties/CustomerLedgerController.h"
+#include "parties/SupplierController.h"
+#include "parties/SupplierLedgerController.h"
+
+#include <optional>
+
+namespace PartyPostings {
+namespace {
+
+// Moves the balance, then adds the row with the balance after it, as one
+// booking (a savepoint inside the caller's).
+template <class Parties, class Ledgers, class Row>
+Result<double> post(qint64 id, double delta, Row row, void (*own)(Row&, qint64))
+{
+    std::optional<double> after;
+    QString why;
+    const bool ok = Booking::run(
+        [&](QString& error) {
+            const Result<double> balance = Registry::findOrPut<Parties>()->changeBalance(id, delta);
+            if (!balance) {
+                error = balance.error();
+                return false;
+            }
+            own(row, id);
+            row.balance = *balance;
+            const Outcome added = Registry::findOrPut<Ledgers>()->addLedger(row);
+            error = added.error();
+            after = *balance;
+            return added.ok();
+        },
+        &why);
+    if (!ok)
+        return Failure{why};
+    return *after;
+}
+
+} // namespace
+
+Result<double> customer(qint64 id, double delta, const CustomerLedgerModel& row)
+{
+    return post<CustomerController, CustomerLedgerController>(
+        id, delta, row, +[](CustomerLedgerModel& r, qint64 party) { r.customer_id = party; });
+}
+
+Result<double> supplier(qint64 id, double delta, const SupplierLedger& row)
+{
+    return post<SupplierController, SupplierLedgerController>(
+        id, delta, row, +[](SupplierLedger& r, qint64 party) { r.supplier_id = party; });
+}
+
+} // namespace PartyPostings

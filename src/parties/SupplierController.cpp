@@ -1,0 +1,251 @@
+#include "parties/SupplierController.h"
+
+#include "core/Booking.h"
+#include "core/Ids.h"
+#include "core/Session.h"
+#include "core/Sql.h"
+#include "core/TimeUtil.h"
+#include "parties/PartyFailure.h"
+#include "parties/PartyFields.h"
+#include "parties/PartySync.h"
+#include "sync/SyncUploader.h"
+
+#include <QPointer>
+
+using PartyFields::nullable;
+
+SupplierController::SupplierController(QObject* parent)
+    : Controller(parent)
+    , m_sync(new EntitySync(syncConfig(), this))
+{
+    connect(m_sync->uploader(), &SyncUploader::rowMarked, this, [this](const QVariant& id) {
+        for (SupplierModel& s : m_suppliers)
+            if (s.id == id.toLongLong())
+                s.sync_status = QStringLiteral("synced");
+        emit suppliersChanged();
+    });
+    PartySync::reportState(*m_sync, this, &SupplierController::syncStateChanged, &SupplierController::syncFailed,
+                           m_lastSyncTime);
+}
+
+SupplierController::~SupplierController() = default;
+
+void SupplierController::onInit()
+{
+    (void)fetchSuppliers();
+    syncWithServer();
+    uploadPendingSuppliersViaSocket();
+}
+
+void SupplierController::reloadFromDatabase()
+{
+    (void)fetchSuppliers();
+}
+
+void SupplierController::setSearchQuery(const QString& query)
+{
+    m_searchQuery = query;
+    emit suppliersChanged();
+}
+
+QList<SupplierModel> SupplierController::filteredSuppliers() const
+{
+    const QString q = m_searchQuery.toLower();
+    QList<SupplierModel> out;
+    for (const SupplierModel& s : m_suppliers)
+        if (s.matches(q))
+            out.append(s);
+    return out;
+}
+
+Outcome SupplierController::fetchSuppliers()
+{
+    try {
+        QList<SupplierModel> list;
+        for (const sql::Row& r : sql::query(QStringLiteral("SELECT * FROM suppliers WHERE is_deleted = 0 ORDER BY rowid")))
+            list.append(SupplierModel::fromMap(r));
+        m_suppliers = std::move(list);
+    } catch (const std::exception& e) {
+        return partyFailure(QStringLiteral("Error while fetching suppliers: ") + sql::describe(e));
+    }
+    emit suppliersChanged();
+    return {};
+}
+
+void SupplierController::afterWrite()
+{
+    QPointer<SupplierController> self(this);
+    Booking::afterSettle(
+        [self] {
+            if (self)
+                (void)self->fetchSuppliers();
+        },
+        QStringLiteral("suppliers reload"));
+    uploadPendingSuppliersViaSocket();
+}
+
+Outcome SupplierController::addSupplier(const SupplierModel& model)
+{
+    SupplierModel s = model;
+    if (s.id == 0)
+        s.id = UniqueIdGenerator::generate();
+    if (!s.server_id || s.server_id->isEmpty())
+        s.server_id = ServerIdGenerator::generate();
+    if (!s.branchId || *s.branchId == 0)
+        s.branchId = Session::instance().branchId();
+    try {
+        sql::exec(QStringLiteral("INSERT INTO suppliers (id, server_id, branchId, name, phone, address, balance, "
+                                 "is_deleted, sync_status, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'pending', ?)"),
+                  {s.id, nullable(s.server_id), nullable(s.branchId), s.name, nullable(s.phone), nullable(s.address),
+                   PartyFields::cents(s.balance), s.is_deleted.value_or(0), s.updated_at.value_or(TimeUtil::nowLocalIso())});
+    } catch (const std::exception& e) {
+        return partyFailure(QStringLiteral("Error adding supplier: ") + sql::describe(e));
+    }
+    afterWrite();
+    return {};
+}
+
+Outcome SupplierController::updateSupplier(const SupplierModel& model)
+{
+    try {
+        const int n = sql::exec(QStringLiteral("UPDATE suppliers SET name = ?, phone = ?, address = ?, balance = ?, "
+                                               "sync_status = 'pending', updated_at = ? WHERE id = ? AND is_deleted = 0"),
+                                {model.name, nullable(model.phone), nullable(model.address), PartyFields::cents(model.balance),
+                                 TimeUtil::nowLocalIso(), model.id});
+        if (n == 0)
+            return partyFailure(QStringLiteral("Error updating supplier: no live supplier with id ")
+                                + QString::number(model.id));
+    } catch (const std::exception& e) {
+        return partyFailure(QStringLiteral("Error updating supplier: ") + sql::describe(e));
+    }
+    afterWrite();
+    return {};
+}
+
+std::optional<SupplierModel> SupplierController::fetchSupplierById(qint64 id) const
+{
+    try {
+        const sql::Row r = sql::queryOne(
+            QStringLiteral("SELECT * FROM suppliers WHERE id = ? AND is_deleted = 0 ORDER BY rowid LIMIT 1"), {id});
+        if (!r.isEmpty())
+            return SupplierModel::fromMap(r);
+    } catch (const std::exception& e) {
+        partyFailure(QStringLiteral("Error fetching supplier by ID: ") + sql::describe(e));
+    }
+    return std::nullopt;
+}
+
+Outcome SupplierController::deleteSupplier(qint64 id)
+{
+    try {
+        const int n = sql::exec(QStringLiteral("UPDATE suppliers SET is_deleted = 1, sync_status = 'pending', "
+                                               "updated_at = ? WHERE id = ? AND is_deleted = 0"),
+                                {TimeUtil::nowLocalIso(), id});
+        if (n == 0)
+            return partyFailure(QStringLiteral("Error deleting supplier: no live supplier with id ") + QString::number(id));
+    } catch (const std::exception& e) {
+        return partyFailure(QStringLiteral("Error deleting supplier: ") + sql::describe(e));
+    }
+    afterWrite();
+    return {};
+}
+
+Result<double> SupplierController::changeBalance(qint64 id, double delta)
+{
+    if (!qIsFinite(delta))
+        return partyFailure(QStringLiteral("Error updating supplier balance: the amount is not a number"));
+    try {
+        const QList<sql::Row> rows = sql::query(
+            QStringLiteral("UPDATE suppliers SET balance = ROUND(COALESCE(balance, 0) + ?, 2), sync_status = 'pending', "
+                           "updated_at = ? WHERE id = ? AND is_deleted = 0 RETURNING balance"),
+            {PartyFields::cents(delta), TimeUtil::nowLocalIso(), id});
+        if (rows.size() != 1)
+            return partyFailure(QStringLiteral("Error updating supplier balance: ")
+                                + (rows.isEmpty() ? QStringLiteral("no live supplier with id ")
+                                                  : QStringLiteral("several suppliers with id "))
+                                + QString::number(id));
+        afterWrite();
+        return PartyFields::cents(rows.first().value(QStringLiteral("balance")).toDouble());
+    } catch (const std::exception& e) {
+        return partyFailure(QStringLiteral("Error updating supplier balance: ") + sql::describe(e));
+    }
+}
+
+// ---- sync ----------------------------------------------------------------
+
+void SupplierController::syncWithServer(Done done)
+{
+    m_sync->run(EntitySync::answering(std::move(done)));
+}
+
+void SupplierController::downloadSuppliersFromServer(Done done)
+{
+    m_sync->pull(EntitySync::answering(std::move(done)));
+}
+
+void SupplierController::uploadPendingSuppliersViaSocket()
+{
+    m_sync->upload();
+}
+
+bool SupplierController::markSupplierAsSynced(qint64 id)
+{
+    return m_sync->uploader()->markSynced(id);
+}
+
+EntitySync::Config SupplierController::syncConfig()
+{
+    EntitySync::Config c;
+    c.name = QStringLiteral("Suppliers");
+    c.cycle = EntitySync::Cycle::PullOnly; // the start hook uploads on its own
+    c.upload = uploadPlan();
+    c.download = downloadPlan();
+    c.merge = mergePlan();
+    c.reload = [this] { return fetchSuppliers(); };
+    return c;
+}
+
+UploadPlan SupplierController::uploadPlan()
+{
+    UploadPlan p;
+    p.name = QStringLiteral("supplier");
+    p.namespaceWord = QStringLiteral("supplier");
+    p.event = QStringLiteral("syncSupplier");
+    p.wrapperKey = QStringLiteral("supplier");
+    p.table = QStringLiteral("suppliers");
+    p.toPayload = [](const sql::Row& row) { return SupplierModel::fromMap(row).toUploadPayload(); };
+    return p;
+}
+
+DownloadPlan SupplierController::downloadPlan()
+{
+    DownloadPlan d;
+    d.name = QStringLiteral("suppliers");
+    d.path = QStringLiteral("/suppliers/by-branchId/");
+    return d;
+}
+
+MergePlan SupplierController::mergePlan()
+{
+    MergePlan m;
+    m.name = QStringLiteral("supplier");
+    m.table = QStringLiteral("suppliers");
+    m.rule = MergePlan::Rule::NewerWins;
+    m.onDeleted = MergePlan::Deleted::DeleteLocal;
+    m.keepOnUpdate = {QStringLiteral("branchId")}; // the local id is the server's
+    m.toRow = [](const QJsonObject& e) {
+        const QVariantMap map = PartyFields::fromJson(e);
+        const SupplierModel s = SupplierModel::fromMap(map);
+        sql::Row r;
+        r.insert(QStringLiteral("id"), s.id);
+        r.insert(QStringLiteral("branchId"), nullable(s.branchId));
+        r.insert(QStringLiteral("name"), s.name);
+        r.insert(QStringLiteral("phone"), nullable(s.phone));
+        r.insert(QStringLiteral("address"), nullable(s.address));
+        r.insert(QStringLiteral("balance"), PartyFields::serverAmount(map, "balance"));
+        r.insert(QStringLiteral("is_deleted"), s.is_deleted.value_or(0));
+        r.insert(QStringLiteral("updated_at"), s.updated_at.value_or(TimeUtil::nowLocalIso()));
+        return r;
+    };
+    return m;
+}

@@ -1,0 +1,18 @@
+#pragma once
+#include "parties/PartyLedgerRow.h"
+
+#include <QJsonObject>
+
+// One row of a supplier's account (table "supplier_ledger"). Kinds: the
+// translations of "initial" and "updated", "Purchase", "Purchase Return",
+// "Payment" (money to the supplier), "Receipt" (money from the supplier).
+struct SupplierLedger : PartyLedgerRow {
+    std::optional<qint64> supplier_id;
+    double purchase = 0.0;
+
+    static SupplierLedger fromMap(const QVariantMap& map);
+    // "null" for a missing ino, branchId or supplier_id; "" for a missing server_id.
+    QJsonObject toUploadPayload() const;
+    // Sorts by day, then time of day with its AM/PM mark, then sno (ascending).
+    QString orderKey() const;
+};

@@ -1,0 +1,235 @@
+#include "parties/SupplierLedgerController.h"
+
+#include "banking/MoneyDates.h"
+#include "core/Booking.h"
+#include "core/Ids.h"
+#include "core/Session.h"
+#include "core/Sql.h"
+#include "core/TimeUtil.h"
+#include "parties/PartyFailure.h"
+#include "parties/PartySync.h"
+#include "sync/SyncUploader.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+using PartyFields::nullable;
+using PartyFields::cents;
+
+SupplierLedgerController::SupplierLedgerController(QObject* parent)
+    : Controller(parent)
+    , m_sync(new EntitySync(syncConfig(), this))
+{
+    connect(m_sync->uploader(), &SyncUploader::rowMarked, this, [this](const QVariant& sno) {
+        if (m_view.markSynced(sno.toLongLong()))
+            emit ledgersChanged();
+    });
+    PartySync::reportState(*m_sync, this, &SupplierLedgerController::syncStateChanged,
+                           &SupplierLedgerController::syncFailed, m_lastSyncTime);
+}
+
+SupplierLedgerController::~SupplierLedgerController() = default;
+
+void SupplierLedgerController::onInit()
+{
+    syncWithServer();
+    uploadPendingSupplierLedgersViaSocket();
+}
+
+void SupplierLedgerController::reloadFromDatabase()
+{
+    (void)reloadShown();
+}
+
+Outcome SupplierLedgerController::addLedger(const SupplierLedger& ledger)
+{
+    SupplierLedger row = ledger;
+    if (row.sno == 0)
+        row.sno = UniqueIdGenerator::generate();
+    if (!row.server_id || row.server_id->isEmpty())
+        row.server_id = ServerIdGenerator::generate();
+    if (!row.branchId || *row.branchId == 0)
+        row.branchId = Session::instance().branchId();
+    if (row.updated_at.isEmpty())
+        row.updated_at = TimeUtil::nowUtcIso(); // the upload's unchanged-since-sent check reads it
+    try {
+        sql::exec(QStringLiteral("INSERT INTO supplier_ledger (sno, ino, supplier_id, branchId, purchase, payment, "
+                                 "return_amount, balance, payment_type, description, date, time, server_id, is_deleted, "
+                                 "sync_status, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'pending', ?)"),
+                  {row.sno, nullable(row.ino), nullable(row.supplier_id), nullable(row.branchId), cents(row.purchase),
+                   cents(row.payment), cents(row.return_amount), cents(row.balance), row.payment_type, row.description,
+                   row.date, row.time, nullable(row.server_id), row.is_deleted, row.updated_at});
+    } catch (const std::exception& e) {
+        return partyFailure(QStringLiteral("Error adding supplier ledger: ") + sql::describe(e));
+    }
+    afterWrite(row.supplier_id);
+    return {};
+}
+
+void SupplierLedgerController::afterWrite(const std::optional<qint64>& supplierId)
+{
+    if (supplierId && m_view.shows(*supplierId)) {
+        QPointer<SupplierLedgerController> self(this);
+        Booking::afterSettle(
+            [self] {
+                if (self)
+                    (void)self->reloadShown();
+            },
+            QStringLiteral("supplier ledger reload"));
+    }
+    uploadPendingSupplierLedgersViaSocket();
+}
+
+Outcome SupplierLedgerController::fetchLedgerBySuppler(qint64 supplierId)
+{
+    m_loading = true;
+    Outcome outcome;
+    try {
+        QList<std::pair<QString, SupplierLedger>> keyed;
+        for (const sql::Row& r : sql::query(
+                 QStringLiteral("SELECT * FROM supplier_ledger WHERE supplier_id = ? AND is_deleted = 0"), {supplierId})) {
+            SupplierLedger l = SupplierLedger::fromMap(r);
+            keyed.append({l.orderKey(), std::move(l)});
+        }
+        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        QList<SupplierLedger> rows;
+        rows.reserve(keyed.size());
+        for (auto& k : keyed)
+            rows.append(std::move(k.second));
+        m_view.show(supplierId, std::move(rows));
+    } catch (const std::exception& e) {
+        outcome = partyFailure(QStringLiteral("Error fetching supplier ledger: ") + sql::describe(e));
+    }
+    m_loading = false;
+    emit ledgersChanged();
+    return outcome;
+}
+
+Outcome SupplierLedgerController::reloadShown()
+{
+    if (const auto shown = m_view.party())
+        return fetchLedgerBySuppler(*shown);
+    return {};
+}
+
+bool SupplierLedgerController::passesDates(const SupplierLedger& row, const Bound& from, const Bound& to)
+{
+    const QDate day = MoneyDates::parseDay(row.date);
+    if (!day.isValid()) {
+        dlog(QStringLiteral("Date parsing failed for entry: ") + row.date);
+        return false;
+    }
+    const QDateTime at = day.startOfDay();
+    return !(from && at < *from) && !(to && at > *to);
+}
+
+void SupplierLedgerController::applyDateFilters(const Bound& from, const Bound& to)
+{
+    m_view.setBounds(from, to);
+    emit ledgersChanged();
+}
+
+void SupplierLedgerController::clearDateFilters()
+{
+    applyDateFilters(std::nullopt, std::nullopt);
+}
+
+Outcome SupplierLedgerController::deleteLedger(qint64 sno, qint64 supplierId)
+{
+    try {
+        const int n = sql::exec(QStringLiteral("UPDATE supplier_ledger SET is_deleted = 1, sync_status = 'pending', "
+                                               "updated_at = ? WHERE sno = ? AND is_deleted = 0"),
+                                {TimeUtil::nowUtcIso(), sno});
+        if (n == 0)
+            return partyFailure(QStringLiteral("Error deleting supplier ledger: no live row with sno ") + QString::number(sno));
+    } catch (const std::exception& e) {
+        return partyFailure(QStringLiteral("Error deleting supplier ledger: ") + sql::describe(e));
+    }
+    afterWrite(supplierId);
+    return {};
+}
+
+// ---- sync ----------------------------------------------------------------
+
+void SupplierLedgerController::syncWithServer(Done done)
+{
+    m_sync->run(EntitySync::answering(std::move(done)));
+}
+
+void SupplierLedgerController::downloadSupplierLedgersFromServer(Done done)
+{
+    m_sync->pull(EntitySync::answering(std::move(done)));
+}
+
+void SupplierLedgerController::uploadPendingSupplierLedgersViaSocket()
+{
+    m_sync->upload();
+}
+
+bool SupplierLedgerController::markSupplierLedgerAsSynced(qint64 sno)
+{
+    return m_sync->uploader()->markSynced(sno);
+}
+
+EntitySync::Config SupplierLedgerController::syncConfig()
+{
+    EntitySync::Config c;
+    c.name = QStringLiteral("supplier ledgers");
+    c.cycle = EntitySync::Cycle::PullOnly; // the start hook uploads on its own
+    c.upload = uploadPlan();
+    c.download = downloadPlan();
+    c.merge = mergePlan();
+    c.reload = [this] { return reloadShown(); };
+    return c;
+}
+
+UploadPlan SupplierLedgerController::uploadPlan()
+{
+    UploadPlan p;
+    p.name = QStringLiteral("supplier ledger");
+    p.namespaceWord = QStringLiteral("supplierLedgers");
+    p.event = QStringLiteral("syncSupplierLedger");
+    p.wrapperKey = QStringLiteral("ledger");
+    p.table = QStringLiteral("supplier_ledger");
+    p.keyColumn = QStringLiteral("sno");
+    p.toPayload = [](const sql::Row& row) { return SupplierLedger::fromMap(row).toUploadPayload(); };
+    return p;
+}
+
+DownloadPlan SupplierLedgerController::downloadPlan()
+{
+    DownloadPlan d;
+    d.name = QStringLiteral("supplier ledgers");
+    d.path = QStringLiteral("/supplier-ledger/by-branchId/");
+    return d;
+}
+
+MergePlan SupplierLedgerController::mergePlan()
+{
+    MergePlan m;
+    m.name = QStringLiteral("supplier ledger");
+    m.table = QStringLiteral("supplier_ledger");
+    m.rule = MergePlan::Rule::NewerWins;
+    m.onDeleted = MergePlan::Deleted::DeleteLocal;
+    m.keepOnUpdate = {QStringLiteral("sno"), QStringLiteral("branchId"), QStringLiteral("description")};
+    m.toRow = [](const QJsonObject& e) {
+        const QVariantMap map = PartyFields::fromJson(e);
+        const SupplierLedger l = SupplierLedger::fromMap(map);
+        sql::Row r;
+        r.insert(QStringLiteral("sno"), l.sno);
+        r.insert(QStringLiteral("ino"), nullable(l.ino));
+        r.insert(QStringLiteral("supplier_id"), nullable(l.supplier_id));
+        r.insert(QStringLiteral("branchId"), nullable(l.branchId));
+        for (const char* key : {"purchase", "payment", "return_amount", "balance"})
+            r.insert(QString::fromLatin1(key), PartyFields::serverAmount(map, key));
+        r.insert(QStringLiteral("payment_type"), l.payment_type);
+        r.insert(QStringLiteral("description"), l.description);
+        r.insert(QStringLiteral("date"), l.date);
+        r.insert(QStringLiteral("time"), l.time);
+        r.insert(QStringLiteral("is_deleted"), l.is_deleted);
+        r.insert(QStringLiteral("updated_at"), l.updated_at);
+        return r;
+    };
+    return m;
+}

@@ -1,0 +1,222 @@
+#include "PartyFixtures.h"
+
+#include "parties/CustomerController.h"
+#include "parties/CustomerLedgerController.h"
+#include "parties/PartyFields.h"
+#include "parties/SupplierController.h"
+#include "parties/SupplierLedgerController.h"
+
+using namespace parties;
+
+// The lenient readers, the forms the ledger screens show, the date filters and
+// the searches.
+class TestPartyReaders : public QObject {
+    Q_OBJECT
+
+    static QDateTime midnight(int y, int m, int d) { return QDate(y, m, d).startOfDay(); }
+
+private slots:
+    void initTestCase()
+    {
+        TestEnv::freshDatabase();
+        fixtures::signIn();
+    }
+    void init()
+    {
+        for (const char* table : {"customers", "customer_ledger", "suppliers", "supplier_ledger"})
+            sql::exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+    }
+
+    void parseDouble_data()
+    {
+        QTest::addColumn<QVariant>("in");
+        QTest::addColumn<QVariant>("out"); // invalid: nothing
+        QTest::newRow("thousands commas") << QVariant("1,234.50") << QVariant(1234.5);
+        QTest::newRow("letters") << QVariant("abc") << QVariant();
+        QTest::newRow("empty text") << QVariant("") << QVariant();
+        QTest::newRow("integer widened") << QVariant(7) << QVariant(7.0);
+        QTest::newRow("blanks, sign, exponent") << QVariant(" -1.5e2 ") << QVariant(-150.0);
+        QTest::newRow("missing") << QVariant() << QVariant();
+    }
+    void parseDouble()
+    {
+        QFETCH(QVariant, in);
+        QFETCH(QVariant, out);
+        const auto d = PartyFields::parseDouble(in);
+        QCOMPARE(d.has_value(), out.isValid());
+        if (d)
+            QCOMPARE(*d, out.toDouble());
+    }
+
+    void parseInt_data()
+    {
+        QTest::addColumn<QVariant>("in");
+        QTest::addColumn<QVariant>("out");
+        QTest::newRow("thousands commas") << QVariant("1,200") << QVariant(qint64(1200));
+        QTest::newRow("decimal point in text") << QVariant("12.5") << QVariant();
+        QTest::newRow("real truncated") << QVariant(12.9) << QVariant(qint64(12));
+        QTest::newRow("negative real toward zero") << QVariant(-12.9) << QVariant(qint64(-12));
+        QTest::newRow("hexadecimal") << QVariant("0x1F") << QVariant(qint64(31));
+        QTest::newRow("19 digits exact") << QVariant("1767225600000000001") << QVariant(qint64(1767225600000000001));
+    }
+    void parseInt()
+    {
+        QFETCH(QVariant, in);
+        QFETCH(QVariant, out);
+        const auto i = PartyFields::parseInt(in);
+        QCOMPARE(i.has_value(), out.isValid());
+        if (i)
+            QCOMPARE(*i, out.toLongLong());
+    }
+
+    // What the customer ledger shows of a stored row; the row itself keeps its texts.
+    void shownForms_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("time with seconds and mark") << "time" << "03:45:10 PM" << "03:45";
+        QTest::newRow("short hour padded") << "time" << "9:05:33 PM" << "09:05";
+        QTest::newRow("time without colon") << "time" << "1545" << "1545";
+        QTest::newRow("date stays") << "date" << "12-31-2025" << "12-31-2025";
+        QTest::newRow("server date-time cut") << "date" << "2025-12-31 00:00:00" << "2025-12-31";
+        QTest::newRow("date without dash") << "date" << "20251231 x" << "20251231 x";
+        QTest::newRow("type") << "payment_type" << " Opening Balance " << "Opening balance";
+        QTest::newRow("description") << "description" << "Sale Return for Invoice #12" << "Sale return for invoice #12";
+        QTest::newRow("empty") << "description" << "" << "";
+    }
+    void shownForms()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        const CustomerLedgerModel m = CustomerLedgerModel::fromMap({{field, stored}});
+        const QString got = field == "time" ? m.shownTime()
+            : field == "date"               ? m.shownDate()
+            : field == "payment_type"       ? m.shownPaymentType()
+                                            : m.shownDescription();
+        QCOMPARE(got, shown);
+        QCOMPARE(m.toUploadPayload().value(field == "payment_type" ? "paymentType" : field).toString(), stored);
+    }
+
+    void recordsReadServerForms()
+    {
+        const CustomerModel c = CustomerModel::fromMap({{"Phone", "0300"}, {"balance", "1,500"}, {"is_deleted", "1"}});
+        QCOMPARE(c.phone.value(), QStringLiteral("0300"));
+        QCOMPARE(c.balance, 1500.0);
+        QCOMPARE(c.is_deleted, qint64(1));
+        QVERIFY(!c.name);
+        const SupplierLedger l = SupplierLedger::fromMap({{"payment_type", QVariant()}, {"description", QVariant()}});
+        QCOMPARE(l.payment_type, QString());
+        QCOMPARE(l.description, QString());
+        QCOMPARE(SupplierLedger::fromMap({{"paymentType", "Purchase"}}).payment_type, QStringLiteral("Purchase"));
+    }
+
+    // The customer ledger widens its bounds by a day; the supplier ledger keeps them.
+    void dateBounds_data()
+    {
+        QTest::addColumn<bool>("customer");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QDateTime>("from"); // invalid: open
+        QTest::addColumn<QDateTime>("to");
+        QTest::addColumn<bool>("kept");
+        const QDateTime d31 = midnight(2025, 12, 31);
+        const QDateTime open;
+        for (const bool customer : {true, false}) {
+            const char* who = customer ? "customer: " : "supplier: ";
+            QTest::addRow("%sday before both bounds", who) << customer << "12-30-2025" << d31 << d31 << false;
+            QTest::addRow("%sthe bound's day", who) << customer << "12-31-2025" << d31 << d31 << true;
+            QTest::addRow("%sonly to, earlier day", who) << customer << "01-01-2020" << open << d31 << true;
+            QTest::addRow("%sday after to", who) << customer << "01-01-2026" << open << d31 << false;
+            QTest::addRow("%sempty date", who) << customer << "" << d31 << open << false;
+        }
+        // A bound in the day: the customer's day-wide margin reaches the next day.
+        const QDateTime noon = d31.addSecs(12 * 3600);
+        QTest::newRow("customer: next day within a day of to") << true << "01-01-2026" << open << noon << true;
+        QTest::newRow("supplier: next day after to") << false << "01-01-2026" << open << noon << false;
+        QTest::newRow("customer: from's day before noon") << true << "12-31-2025" << noon << open << true;
+        QTest::newRow("supplier: from's day before noon") << false << "12-31-2025" << noon << open << false;
+    }
+    void dateBounds()
+    {
+        QFETCH(bool, customer);
+        QFETCH(QString, date);
+        QFETCH(QDateTime, from);
+        QFETCH(QDateTime, to);
+        QFETCH(bool, kept);
+        const auto bound = [](const QDateTime& t) { return t.isValid() ? std::optional<QDateTime>(t) : std::nullopt; };
+        const bool got = customer
+            ? CustomerLedgerController::passesDates(CustomerLedgerModel::fromMap({{"date", date}}), bound(from), bound(to))
+            : SupplierLedgerController::passesDates(SupplierLedger::fromMap({{"date", date}}), bound(from), bound(to));
+        QCOMPARE(got, kept);
+    }
+
+    void supplierLedgerOrder()
+    {
+        addSupplier(1, 0);
+        addLedgerRow("supplier_ledger", 10, 1, "synced", "01-05-2026", "12:30:00 PM");
+        addLedgerRow("supplier_ledger", 11, 1, "synced", "01-05-2026", "01:15:00 PM");
+        addLedgerRow("supplier_ledger", 12, 1, "synced", "01-05-2026", "01:15:00 PM");
+        addLedgerRow("supplier_ledger", 13, 1, "synced", "12-31-2025", "11:00:00 PM");
+        sql::exec("UPDATE supplier_ledger SET payment_type = NULL, description = NULL WHERE sno = 13");
+        SupplierLedgerController ledgers;
+        QVERIFY(ledgers.fetchLedgerBySuppler(1).ok());
+        QStringList order;
+        for (const SupplierLedger& l : ledgers.ledgerList())
+            order << QString::number(l.sno);
+        QCOMPARE(order, QStringList({"12", "11", "10", "13"})); // newest first
+    }
+
+    void filteredCustomers_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QList<qint64>>("ids");
+        QTest::newRow("empty: all with a name or phone") << "" << QList<qint64>{1, 2, 3};
+        QTest::newRow("name in capitals") << "ALI" << QList<qint64>{1};
+        QTest::newRow("phone as stored") << "0345" << QList<qint64>{2};
+        QTest::newRow("capital letters in a phone never match") << "x9" << QList<qint64>{};
+        QTest::newRow("no match") << "zz" << QList<qint64>{};
+    }
+    void filteredCustomers()
+    {
+        QFETCH(QString, query);
+        QFETCH(QList<qint64>, ids);
+        addCustomer(1, 0, "synced", 0, "Ali Khan", QVariant());
+        addCustomer(2, 0, "synced", 0, QVariant(), "0345-X9");
+        addCustomer(3, 0, "synced", 0, "Bilal", "0300");
+        addCustomer(4, 0, "synced", 0, QVariant(), QVariant());
+        addCustomer(5, 0, "synced", 1, "Ali Deleted", "0345");
+        CustomerController customers;
+        QVERIFY(customers.fetchCustomers().ok());
+        customers.setSearchQuery(query);
+        QList<qint64> got;
+        for (const CustomerModel& c : customers.filteredCustomers())
+            got << c.id;
+        QCOMPARE(got, ids);
+    }
+
+    void filteredSuppliers_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<int>("matches");
+        QTest::newRow("empty: all") << "" << 2;
+        QTest::newRow("name in any case") << "HAJI" << 1;
+        QTest::newRow("phone") << "0311" << 2;
+        QTest::newRow("none") << "zz" << 0;
+    }
+    void filteredSuppliers()
+    {
+        QFETCH(QString, query);
+        QFETCH(int, matches);
+        addSupplier(1, 0);
+        addSupplier(2, 0, "synced", 0, "Karachi Foods");
+        addSupplier(3, 0, "synced", 1);
+        SupplierController suppliers;
+        QVERIFY(suppliers.fetchSuppliers().ok());
+        suppliers.setSearchQuery(query);
+        QCOMPARE(suppliers.filteredSuppliers().size(), matches);
+    }
+};
+
+DIRU_TEST_MAIN(TestPartyReaders)
+#include "tst_partyreaders.moc"

@@ -8,6 +8,7 @@
 #include "core/TimeUtil.h"
 #include "parties/CustomerLedgerController.h"
 #include "parties/PartyFailure.h"
+#include "parties/PartyWrites.h"
 #include "parties/PartyFields.h"
 #include "sync/SyncUploader.h"
 
@@ -124,17 +125,10 @@ Outcome CustomerController::updateCustomer(const CustomerModel& model)
 
 Outcome CustomerController::deleteCustomer(qint64 id)
 {
-    try {
-        const int n = sql::exec(QStringLiteral("UPDATE customers SET is_deleted = 1, sync_status = 'pending', "
-                                               "updated_at = ? WHERE id = ? AND is_deleted = 0"),
-                                {TimeUtil::nowLocalIso(), id});
-        if (n == 0)
-            return partyFailure(QStringLiteral("Error deleting customer: no live customer with id ") + QString::number(id));
-    } catch (const std::exception& e) {
-        return partyFailure(QStringLiteral("Error deleting customer: ") + sql::describe(e));
-    }
-    afterWrite();
-    return {};
+    Outcome deleted = PartyWrites::softDelete(QStringLiteral("customers"), QStringLiteral("id"), id, QStringLiteral("customer"));
+    if (deleted)
+        afterWrite();
+    return deleted;
 }
 
 std::optional<CustomerModel> CustomerController::fetchSupplierById(qint64 id) const
@@ -151,23 +145,10 @@ std::optional<CustomerModel> CustomerController::fetchSupplierById(qint64 id) co
 
 Result<double> CustomerController::changeBalance(qint64 id, double delta)
 {
-    if (!qIsFinite(delta))
-        return partyFailure(QStringLiteral("Error updating customer balance: the amount is not a number"));
-    try {
-        const QList<sql::Row> rows = sql::query(
-            QStringLiteral("UPDATE customers SET balance = ROUND(COALESCE(balance, 0) + ?, 2), sync_status = 'pending', "
-                           "updated_at = ? WHERE id = ? AND is_deleted = 0 RETURNING balance"),
-            {PartyFields::cents(delta), TimeUtil::nowLocalIso(), id});
-        if (rows.size() != 1)
-            return partyFailure(QStringLiteral("Error updating customer balance: ")
-                                + (rows.isEmpty() ? QStringLiteral("no live customer with id ")
-                                                  : QStringLiteral("several customers with id "))
-                                + QString::number(id));
+    Result<double> after = PartyWrites::moveBalance(QStringLiteral("customers"), id, delta, QStringLiteral("customer"));
+    if (after)
         afterWrite();
-        return PartyFields::cents(rows.first().value(QStringLiteral("balance")).toDouble());
-    } catch (const std::exception& e) {
-        return partyFailure(QStringLiteral("Error updating customer balance: ") + sql::describe(e));
-    }
+    return after;
 }
 
 void CustomerController::onRowMarked(const QVariant& id)

@@ -7,6 +7,7 @@
 #include "core/Sql.h"
 #include "core/TimeUtil.h"
 #include "parties/PartyFailure.h"
+#include "parties/PartyWrites.h"
 #include "sync/SyncUploader.h"
 
 #include <QPointer>
@@ -117,17 +118,11 @@ void CustomerLedgerController::clearDateFilters()
 
 Outcome CustomerLedgerController::deleteLedger(qint64 sno, qint64 customerId)
 {
-    try {
-        const int n = sql::exec(QStringLiteral("UPDATE customer_ledger SET is_deleted = 1, sync_status = 'pending', "
-                                               "updated_at = ? WHERE sno = ? AND is_deleted = 0"),
-                                {TimeUtil::nowUtcIso(), sno});
-        if (n == 0)
-            return partyFailure(QStringLiteral("Error deleting customer ledger: no live row with sno ") + QString::number(sno));
-    } catch (const std::exception& e) {
-        return partyFailure(QStringLiteral("Error deleting customer ledger: ") + sql::describe(e));
-    }
-    afterWrite(customerId);
-    return {};
+    Outcome deleted = PartyWrites::softDelete(QStringLiteral("customer_ledger"), QStringLiteral("sno"), sno,
+                                              QStringLiteral("customer ledger"));
+    if (deleted)
+        afterWrite(customerId);
+    return deleted;
 }
 
 Outcome CustomerLedgerController::updatestatus(qint64 sno)

@@ -6,6 +6,7 @@
 #include "core/Sql.h"
 #include "core/TimeUtil.h"
 #include "parties/PartyFailure.h"
+#include "parties/PartyWrites.h"
 #include "parties/PartyFields.h"
 #include "parties/PartySync.h"
 #include "sync/SyncUploader.h"
@@ -137,38 +138,18 @@ std::optional<SupplierModel> SupplierController::fetchSupplierById(qint64 id) co
 
 Outcome SupplierController::deleteSupplier(qint64 id)
 {
-    try {
-        const int n = sql::exec(QStringLiteral("UPDATE suppliers SET is_deleted = 1, sync_status = 'pending', "
-                                               "updated_at = ? WHERE id = ? AND is_deleted = 0"),
-                                {TimeUtil::nowLocalIso(), id});
-        if (n == 0)
-            return partyFailure(QStringLiteral("Error deleting supplier: no live supplier with id ") + QString::number(id));
-    } catch (const std::exception& e) {
-        return partyFailure(QStringLiteral("Error deleting supplier: ") + sql::describe(e));
-    }
-    afterWrite();
-    return {};
+    Outcome deleted = PartyWrites::softDelete(QStringLiteral("suppliers"), QStringLiteral("id"), id, QStringLiteral("supplier"));
+    if (deleted)
+        afterWrite();
+    return deleted;
 }
 
 Result<double> SupplierController::changeBalance(qint64 id, double delta)
 {
-    if (!qIsFinite(delta))
-        return partyFailure(QStringLiteral("Error updating supplier balance: the amount is not a number"));
-    try {
-        const QList<sql::Row> rows = sql::query(
-            QStringLiteral("UPDATE suppliers SET balance = ROUND(COALESCE(balance, 0) + ?, 2), sync_status = 'pending', "
-                           "updated_at = ? WHERE id = ? AND is_deleted = 0 RETURNING balance"),
-            {PartyFields::cents(delta), TimeUtil::nowLocalIso(), id});
-        if (rows.size() != 1)
-            return partyFailure(QStringLiteral("Error updating supplier balance: ")
-                                + (rows.isEmpty() ? QStringLiteral("no live supplier with id ")
-                                                  : QStringLiteral("several suppliers with id "))
-                                + QString::number(id));
+    Result<double> after = PartyWrites::moveBalance(QStringLiteral("suppliers"), id, delta, QStringLiteral("supplier"));
+    if (after)
         afterWrite();
-        return PartyFields::cents(rows.first().value(QStringLiteral("balance")).toDouble());
-    } catch (const std::exception& e) {
-        return partyFailure(QStringLiteral("Error updating supplier balance: ") + sql::describe(e));
-    }
+    return after;
 }
 
 // ---- sync ----------------------------------------------------------------

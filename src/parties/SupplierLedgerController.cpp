@@ -7,6 +7,7 @@
 #include "core/Sql.h"
 #include "core/TimeUtil.h"
 #include "parties/PartyFailure.h"
+#include "parties/PartyWrites.h"
 #include "parties/PartySync.h"
 #include "sync/SyncUploader.h"
 
@@ -137,17 +138,11 @@ void SupplierLedgerController::clearDateFilters()
 
 Outcome SupplierLedgerController::deleteLedger(qint64 sno, qint64 supplierId)
 {
-    try {
-        const int n = sql::exec(QStringLiteral("UPDATE supplier_ledger SET is_deleted = 1, sync_status = 'pending', "
-                                               "updated_at = ? WHERE sno = ? AND is_deleted = 0"),
-                                {TimeUtil::nowUtcIso(), sno});
-        if (n == 0)
-            return partyFailure(QStringLiteral("Error deleting supplier ledger: no live row with sno ") + QString::number(sno));
-    } catch (const std::exception& e) {
-        return partyFailure(QStringLiteral("Error deleting supplier ledger: ") + sql::describe(e));
-    }
-    afterWrite(supplierId);
-    return {};
+    Outcome deleted = PartyWrites::softDelete(QStringLiteral("supplier_ledger"), QStringLiteral("sno"), sno,
+                                              QStringLiteral("supplier ledger"));
+    if (deleted)
+        afterWrite(supplierId);
+    return deleted;
 }
 
 // ---- sync ----------------------------------------------------------------

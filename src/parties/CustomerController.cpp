@@ -1,6 +1,8 @@
 #include "parties/CustomerController.h"
 
+#include "banking/MoneyFields.h"
 #include "core/Booking.h"
+#include "core/Fields.h"
 #include "core/Ids.h"
 #include "core/Registry.h"
 #include "core/Session.h"
@@ -8,13 +10,11 @@
 #include "core/TimeUtil.h"
 #include "parties/CustomerLedgerController.h"
 #include "parties/PartyFailure.h"
-#include "parties/PartyWrites.h"
 #include "parties/PartyFields.h"
+#include "parties/PartyWrites.h"
 #include "sync/SyncUploader.h"
 
 #include <QPointer>
-
-using PartyFields::nullable;
 
 CustomerController::CustomerController(QObject* parent)
     : Controller(parent)
@@ -97,7 +97,7 @@ Outcome CustomerController::addCustomer(const CustomerModel& model)
     try {
         sql::exec(QStringLiteral("INSERT INTO customers (id, server_id, branchId, name, phone, address, balance, "
                                  "is_deleted, sync_status, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'pending', ?)"),
-                  {c.id, nullable(c.server_id), c.branchId, nullable(c.name), nullable(c.phone), nullable(c.address),
+                  {c.id, Fields::bind(c.server_id), c.branchId, Fields::bind(c.name), Fields::bind(c.phone), Fields::bind(c.address),
                    PartyFields::cents(c.balance), c.is_deleted, c.updated_at});
     } catch (const std::exception& e) {
         return partyFailure(QStringLiteral("Error inserting customer: ") + sql::describe(e));
@@ -111,7 +111,7 @@ Outcome CustomerController::updateCustomer(const CustomerModel& model)
     try {
         const int n = sql::exec(QStringLiteral("UPDATE customers SET name = ?, phone = ?, address = ?, balance = ?, "
                                                "sync_status = 'pending', updated_at = ? WHERE id = ? AND is_deleted = 0"),
-                                {nullable(model.name), nullable(model.phone), nullable(model.address),
+                                {Fields::bind(model.name), Fields::bind(model.phone), Fields::bind(model.address),
                                  PartyFields::cents(model.balance), TimeUtil::nowLocalIso(), model.id});
         if (n == 0)
             return partyFailure(QStringLiteral("Error updating customer: no live customer with id ")
@@ -203,7 +203,7 @@ UploadPlan CustomerController::uploadPlan()
     p.event = QStringLiteral("syncCustomer");
     p.wrapperKey = QStringLiteral("customer");
     p.table = QStringLiteral("customers");
-    p.toPayload = [](const sql::Row& row) { return CustomerModel::fromMap(row).toUploadPayload(); };
+    p.toPayload = [](const sql::Row& row) { return PartyFields::orderedJson(CustomerModel::fromMap(row).uploadPairs()); };
     return p;
 }
 
@@ -224,15 +224,15 @@ MergePlan CustomerController::mergePlan()
     m.onDeleted = MergePlan::Deleted::DeleteLocal;
     m.keepOnUpdate = {QStringLiteral("id"), QStringLiteral("branchId")};
     m.toRow = [](const QJsonObject& e) {
-        const QVariantMap map = PartyFields::fromJson(e);
+        const QVariantMap map = MoneyFields::fromJson(e);
         const CustomerModel c = CustomerModel::fromMap(map);
         sql::Row r;
-        r.insert(QStringLiteral("id"), nullable(PartyFields::parseInt(map.value(QStringLiteral("id")))));
-        r.insert(QStringLiteral("branchId"), nullable(PartyFields::parseInt(map.value(QStringLiteral("branchId")))));
+        r.insert(QStringLiteral("id"), Fields::bind(Fields::parseInt(map.value(QStringLiteral("id")))));
+        r.insert(QStringLiteral("branchId"), Fields::bind(Fields::parseInt(map.value(QStringLiteral("branchId")))));
         r.insert(QStringLiteral("name"), c.name.value_or(QString()));
         r.insert(QStringLiteral("phone"), c.phone.value_or(QString()));
         r.insert(QStringLiteral("address"), c.address.value_or(QString()));
-        r.insert(QStringLiteral("balance"), PartyFields::serverAmount(map, "balance"));
+        r.insert(QStringLiteral("balance"), MoneyFields::serverAmount(map, "balance"));
         r.insert(QStringLiteral("is_deleted"), c.is_deleted);
         r.insert(QStringLiteral("updated_at"), c.updated_at);
         return r;

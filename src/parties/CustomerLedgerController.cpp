@@ -1,7 +1,9 @@
 #include "parties/CustomerLedgerController.h"
 
 #include "banking/MoneyDates.h"
+#include "banking/MoneyFields.h"
 #include "core/Booking.h"
+#include "core/Fields.h"
 #include "core/Ids.h"
 #include "core/Session.h"
 #include "core/Sql.h"
@@ -12,7 +14,6 @@
 
 #include <QPointer>
 
-using PartyFields::nullable;
 using PartyFields::cents;
 
 CustomerLedgerController::CustomerLedgerController(QObject* parent)
@@ -48,7 +49,7 @@ Outcome CustomerLedgerController::addLedger(const CustomerLedgerModel& model)
                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                   {row.sno, row.ino.value_or(0), row.customer_id, cents(row.sales), cents(row.payment),
                    cents(row.return_amount), cents(row.balance), row.payment_type, row.description, row.date, row.time,
-                   nullable(row.server_id), nullable(row.branchId)});
+                   Fields::bind(row.server_id), Fields::bind(row.branchId)});
     } catch (const std::exception& e) {
         return partyFailure(QStringLiteral("Error adding customer ledger: ") + sql::describe(e));
     }
@@ -183,7 +184,7 @@ UploadPlan CustomerLedgerController::uploadPlan()
     p.wrapperKey = QStringLiteral("ledger");
     p.table = QStringLiteral("customer_ledger");
     p.keyColumn = QStringLiteral("sno");
-    p.toPayload = [](const sql::Row& row) { return CustomerLedgerModel::fromMap(row).toUploadPayload(); };
+    p.toPayload = [](const sql::Row& row) { return PartyFields::orderedJson(CustomerLedgerModel::fromMap(row).uploadPairs()); };
     return p;
 }
 
@@ -205,15 +206,15 @@ MergePlan CustomerLedgerController::mergePlan()
     m.onDeleted = MergePlan::Deleted::DeleteLocal;
     m.keepOnUpdate = {QStringLiteral("sno"), QStringLiteral("ino"), QStringLiteral("branchId"), QStringLiteral("description")};
     m.toRow = [](const QJsonObject& e) {
-        const QVariantMap map = PartyFields::fromJson(e);
+        const QVariantMap map = MoneyFields::fromJson(e);
         const CustomerLedgerModel l = CustomerLedgerModel::fromMap(map);
         sql::Row r;
         r.insert(QStringLiteral("sno"), l.sno);
-        r.insert(QStringLiteral("ino"), nullable(l.ino));
+        r.insert(QStringLiteral("ino"), Fields::bind(l.ino));
         r.insert(QStringLiteral("branchId"), l.branchId.value_or(0));
         r.insert(QStringLiteral("customer_id"), l.customer_id);
         for (const char* key : {"sales", "payment", "return_amount", "balance"})
-            r.insert(QString::fromLatin1(key), PartyFields::serverAmount(map, key));
+            r.insert(QString::fromLatin1(key), MoneyFields::serverAmount(map, key));
         r.insert(QStringLiteral("payment_type"), l.payment_type);
         r.insert(QStringLiteral("description"), l.description);
         r.insert(QStringLiteral("date"), l.date);

@@ -1,7 +1,8 @@
 #pragma once
+#include "parties/PartyFields.h"
+
 #include "parties/PartyLedgerRow.h"
 
-#include <QJsonObject>
 
 // One row of a customer's account (table "customer_ledger"). Kinds:
 // "Opening Balance", "Sale", "Sale Return", "Payment" (money from the
@@ -11,7 +12,7 @@ struct CustomerLedgerModel : PartyLedgerRow {
     double sales = 0.0;
 
     static CustomerLedgerModel fromMap(const QVariantMap& map);
-    QJsonObject toUploadPayload() const;
+    PartyFields::Pairs uploadPairs() const;
 
     // The forms the ledger screens show.
     QString shownPaymentType() const { return PartyFields::capitalised(payment_type); }

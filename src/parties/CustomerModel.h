@@ -1,5 +1,6 @@
 #pragma once
-#include <QJsonObject>
+#include "parties/PartyFields.h"
+
 #include <QString>
 #include <QVariantMap>
 
@@ -23,7 +24,7 @@ struct CustomerModel {
     static CustomerModel fromMap(const QVariantMap& map);
     // The map sent for this row: "Phone" with a capital, balance with two
     // decimals, the row's own updated_at.
-    QJsonObject toUploadPayload() const;
+    PartyFields::Pairs uploadPairs() const;
     // Name (in any case) or phone holds the lower-cased query; a missing name
     // or phone fails its test.
     bool matches(const QString& lowerQuery) const;

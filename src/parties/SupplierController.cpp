@@ -1,19 +1,19 @@
 #include "parties/SupplierController.h"
 
+#include "banking/MoneyFields.h"
 #include "core/Booking.h"
+#include "core/Fields.h"
 #include "core/Ids.h"
 #include "core/Session.h"
 #include "core/Sql.h"
 #include "core/TimeUtil.h"
 #include "parties/PartyFailure.h"
-#include "parties/PartyWrites.h"
 #include "parties/PartyFields.h"
 #include "parties/PartySync.h"
+#include "parties/PartyWrites.h"
 #include "sync/SyncUploader.h"
 
 #include <QPointer>
-
-using PartyFields::nullable;
 
 SupplierController::SupplierController(QObject* parent)
     : Controller(parent)
@@ -97,7 +97,7 @@ Outcome SupplierController::addSupplier(const SupplierModel& model)
     try {
         sql::exec(QStringLiteral("INSERT INTO suppliers (id, server_id, branchId, name, phone, address, balance, "
                                  "is_deleted, sync_status, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'pending', ?)"),
-                  {s.id, nullable(s.server_id), nullable(s.branchId), s.name, nullable(s.phone), nullable(s.address),
+                  {s.id, Fields::bind(s.server_id), Fields::bind(s.branchId), s.name, Fields::bind(s.phone), Fields::bind(s.address),
                    PartyFields::cents(s.balance), s.is_deleted.value_or(0), s.updated_at.value_or(TimeUtil::nowLocalIso())});
     } catch (const std::exception& e) {
         return partyFailure(QStringLiteral("Error adding supplier: ") + sql::describe(e));
@@ -111,7 +111,7 @@ Outcome SupplierController::updateSupplier(const SupplierModel& model)
     try {
         const int n = sql::exec(QStringLiteral("UPDATE suppliers SET name = ?, phone = ?, address = ?, balance = ?, "
                                                "sync_status = 'pending', updated_at = ? WHERE id = ? AND is_deleted = 0"),
-                                {model.name, nullable(model.phone), nullable(model.address), PartyFields::cents(model.balance),
+                                {model.name, Fields::bind(model.phone), Fields::bind(model.address), PartyFields::cents(model.balance),
                                  TimeUtil::nowLocalIso(), model.id});
         if (n == 0)
             return partyFailure(QStringLiteral("Error updating supplier: no live supplier with id ")
@@ -194,7 +194,7 @@ UploadPlan SupplierController::uploadPlan()
     p.event = QStringLiteral("syncSupplier");
     p.wrapperKey = QStringLiteral("supplier");
     p.table = QStringLiteral("suppliers");
-    p.toPayload = [](const sql::Row& row) { return SupplierModel::fromMap(row).toUploadPayload(); };
+    p.toPayload = [](const sql::Row& row) { return PartyFields::orderedJson(SupplierModel::fromMap(row).uploadPairs()); };
     return p;
 }
 
@@ -215,15 +215,15 @@ MergePlan SupplierController::mergePlan()
     m.onDeleted = MergePlan::Deleted::DeleteLocal;
     m.keepOnUpdate = {QStringLiteral("branchId")}; // the local id is the server's
     m.toRow = [](const QJsonObject& e) {
-        const QVariantMap map = PartyFields::fromJson(e);
+        const QVariantMap map = MoneyFields::fromJson(e);
         const SupplierModel s = SupplierModel::fromMap(map);
         sql::Row r;
         r.insert(QStringLiteral("id"), s.id);
-        r.insert(QStringLiteral("branchId"), nullable(s.branchId));
+        r.insert(QStringLiteral("branchId"), Fields::bind(s.branchId));
         r.insert(QStringLiteral("name"), s.name);
-        r.insert(QStringLiteral("phone"), nullable(s.phone));
-        r.insert(QStringLiteral("address"), nullable(s.address));
-        r.insert(QStringLiteral("balance"), PartyFields::serverAmount(map, "balance"));
+        r.insert(QStringLiteral("phone"), Fields::bind(s.phone));
+        r.insert(QStringLiteral("address"), Fields::bind(s.address));
+        r.insert(QStringLiteral("balance"), MoneyFields::serverAmount(map, "balance"));
         r.insert(QStringLiteral("is_deleted"), s.is_deleted.value_or(0));
         r.insert(QStringLiteral("updated_at"), s.updated_at.value_or(TimeUtil::nowLocalIso()));
         return r;

@@ -1,6 +1,7 @@
 #include "parties/SupplierLedger.h"
 
 #include "banking/MoneyDates.h"
+#include "core/Fields.h"
 
 using namespace PartyFields;
 
@@ -8,15 +9,15 @@ SupplierLedger SupplierLedger::fromMap(const QVariantMap& map)
 {
     SupplierLedger m;
     m.readShared(map, QString());
-    m.supplier_id = parseInt(map.value(QStringLiteral("supplier_id")));
-    m.purchase = parseDouble(map.value(QStringLiteral("purchase"))).value_or(0.0);
+    m.supplier_id = Fields::parseInt(map.value(QStringLiteral("supplier_id")));
+    m.purchase = Fields::parseDouble(map.value(QStringLiteral("purchase"))).value_or(0.0);
     return m;
 }
 
-QJsonObject SupplierLedger::toUploadPayload() const
+PartyFields::Pairs SupplierLedger::uploadPairs() const
 {
-    return toObject(sharedPayload(QStringLiteral("supplier_id"), intOrNull(supplier_id), QStringLiteral("purchase"),
-                                  purchase, intOrNull(branchId), server_id.value_or(QString())));
+    return sharedPayload(QStringLiteral("supplier_id"), Fields::intText(supplier_id), QStringLiteral("purchase"),
+                         purchase, Fields::intText(branchId), server_id.value_or(QString()));
 }
 
 QString SupplierLedger::orderKey() const

@@ -1,7 +1,8 @@
 #pragma once
+#include "parties/PartyFields.h"
+
 #include "parties/PartyLedgerRow.h"
 
-#include <QJsonObject>
 
 // One row of a supplier's account (table "supplier_ledger"). Kinds: the
 // translations of "initial" and "updated", "Purchase", "Purchase Return",
@@ -12,7 +13,7 @@ struct SupplierLedger : PartyLedgerRow {
 
     static SupplierLedger fromMap(const QVariantMap& map);
     // "null" for a missing ino, branchId or supplier_id; "" for a missing server_id.
-    QJsonObject toUploadPayload() const;
+    PartyFields::Pairs uploadPairs() const;
     // Sorts by day, then time of day with its AM/PM mark, then sno (ascending).
     QString orderKey() const;
 };

@@ -1,21 +1,21 @@
 #include "parties/SupplierLedgerController.h"
 
 #include "banking/MoneyDates.h"
+#include "banking/MoneyFields.h"
 #include "core/Booking.h"
+#include "core/Fields.h"
 #include "core/Ids.h"
 #include "core/Session.h"
 #include "core/Sql.h"
 #include "core/TimeUtil.h"
 #include "parties/PartyFailure.h"
-#include "parties/PartyWrites.h"
 #include "parties/PartySync.h"
+#include "parties/PartyWrites.h"
 #include "sync/SyncUploader.h"
 
 #include <QPointer>
-
 #include <algorithm>
 
-using PartyFields::nullable;
 using PartyFields::cents;
 
 SupplierLedgerController::SupplierLedgerController(QObject* parent)
@@ -58,9 +58,9 @@ Outcome SupplierLedgerController::addLedger(const SupplierLedger& ledger)
         sql::exec(QStringLiteral("INSERT INTO supplier_ledger (sno, ino, supplier_id, branchId, purchase, payment, "
                                  "return_amount, balance, payment_type, description, date, time, server_id, is_deleted, "
                                  "sync_status, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'pending', ?)"),
-                  {row.sno, nullable(row.ino), nullable(row.supplier_id), nullable(row.branchId), cents(row.purchase),
+                  {row.sno, Fields::bind(row.ino), Fields::bind(row.supplier_id), Fields::bind(row.branchId), cents(row.purchase),
                    cents(row.payment), cents(row.return_amount), cents(row.balance), row.payment_type, row.description,
-                   row.date, row.time, nullable(row.server_id), row.is_deleted, row.updated_at});
+                   row.date, row.time, Fields::bind(row.server_id), row.is_deleted, row.updated_at});
     } catch (const std::exception& e) {
         return partyFailure(QStringLiteral("Error adding supplier ledger: ") + sql::describe(e));
     }
@@ -188,7 +188,7 @@ UploadPlan SupplierLedgerController::uploadPlan()
     p.wrapperKey = QStringLiteral("ledger");
     p.table = QStringLiteral("supplier_ledger");
     p.keyColumn = QStringLiteral("sno");
-    p.toPayload = [](const sql::Row& row) { return SupplierLedger::fromMap(row).toUploadPayload(); };
+    p.toPayload = [](const sql::Row& row) { return PartyFields::orderedJson(SupplierLedger::fromMap(row).uploadPairs()); };
     return p;
 }
 
@@ -209,15 +209,15 @@ MergePlan SupplierLedgerController::mergePlan()
     m.onDeleted = MergePlan::Deleted::DeleteLocal;
     m.keepOnUpdate = {QStringLiteral("sno"), QStringLiteral("branchId"), QStringLiteral("description")};
     m.toRow = [](const QJsonObject& e) {
-        const QVariantMap map = PartyFields::fromJson(e);
+        const QVariantMap map = MoneyFields::fromJson(e);
         const SupplierLedger l = SupplierLedger::fromMap(map);
         sql::Row r;
         r.insert(QStringLiteral("sno"), l.sno);
-        r.insert(QStringLiteral("ino"), nullable(l.ino));
-        r.insert(QStringLiteral("supplier_id"), nullable(l.supplier_id));
-        r.insert(QStringLiteral("branchId"), nullable(l.branchId));
+        r.insert(QStringLiteral("ino"), Fields::bind(l.ino));
+        r.insert(QStringLiteral("supplier_id"), Fields::bind(l.supplier_id));
+        r.insert(QStringLiteral("branchId"), Fields::bind(l.branchId));
         for (const char* key : {"purchase", "payment", "return_amount", "balance"})
-            r.insert(QString::fromLatin1(key), PartyFields::serverAmount(map, key));
+            r.insert(QString::fromLatin1(key), MoneyFields::serverAmount(map, key));
         r.insert(QStringLiteral("payment_type"), l.payment_type);
         r.insert(QStringLiteral("description"), l.description);
         r.insert(QStringLiteral("date"), l.date);

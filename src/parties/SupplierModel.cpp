@@ -1,5 +1,7 @@
 #include "parties/SupplierModel.h"
 
+#include "banking/MoneyFields.h"
+#include "core/Fields.h"
 #include "core/TimeUtil.h"
 #include "parties/PartyFields.h"
 
@@ -8,23 +10,23 @@ using namespace PartyFields;
 SupplierModel SupplierModel::fromMap(const QVariantMap& map)
 {
     SupplierModel m;
-    m.id = parseInt(map.value(QStringLiteral("id"))).value_or(0);
-    m.server_id = text(map, "server_id");
-    m.branchId = parseInt(map.value(QStringLiteral("branchId")));
-    m.name = text(map, "name", QString());
-    m.phone = text(map, "phone");
-    m.address = text(map, "address");
-    m.balance = parseDouble(map.value(QStringLiteral("balance"))).value_or(0.0);
-    m.is_deleted = parseInt(map.value(QStringLiteral("is_deleted")));
-    m.sync_status = text(map, "sync_status");
-    m.updated_at = text(map, "updated_at");
+    m.id = Fields::parseInt(map.value(QStringLiteral("id"))).value_or(0);
+    m.server_id = MoneyFields::text(map, "server_id");
+    m.branchId = Fields::parseInt(map.value(QStringLiteral("branchId")));
+    m.name = MoneyFields::text(map, "name", QString());
+    m.phone = MoneyFields::text(map, "phone");
+    m.address = MoneyFields::text(map, "address");
+    m.balance = Fields::parseDouble(map.value(QStringLiteral("balance"))).value_or(0.0);
+    m.is_deleted = Fields::parseInt(map.value(QStringLiteral("is_deleted")));
+    m.sync_status = MoneyFields::text(map, "sync_status");
+    m.updated_at = MoneyFields::text(map, "updated_at");
     return m;
 }
 
-QJsonObject SupplierModel::toUploadPayload() const
+PartyFields::Pairs SupplierModel::uploadPairs() const
 {
     return {{QStringLiteral("id"), QString::number(id)},
-            {QStringLiteral("branchId"), intOrNull(branchId)},
+            {QStringLiteral("branchId"), Fields::intText(branchId)},
             {QStringLiteral("name"), name},
             {QStringLiteral("phone"), phone.value_or(QString())},
             {QStringLiteral("address"), address.value_or(QString())},

@@ -1,5 +1,6 @@
 #pragma once
-#include <QJsonObject>
+#include "parties/PartyFields.h"
+
 #include <QString>
 #include <QVariantMap>
 
@@ -21,6 +22,6 @@ struct SupplierModel {
     static SupplierModel fromMap(const QVariantMap& map);
     // The map sent for this row: every value a text, balance in its shortest
     // form (1500 as "1500.0"), "null" for a missing branch, the send time.
-    QJsonObject toUploadPayload() const;
+    PartyFields::Pairs uploadPairs() const;
     bool matches(const QString& lowerQuery) const;
 };

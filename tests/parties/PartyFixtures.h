@@ -4,6 +4,8 @@
 
 #include "core/Sql.h"
 
+#include <QRegularExpression>
+
 namespace parties {
 
 inline void addCustomer(qint64 id, double balance, const QString& status = QStringLiteral("synced"), int deleted = 0,
@@ -46,6 +48,16 @@ inline int count(const QString& tableAndCondition)
 inline QVariant value(const QString& statement, const QVariantList& params = {})
 {
     return sql::scalar(statement, params);
+}
+
+// The keys of an emit's arguments in the order they were written (the wrapper first).
+inline QStringList keysOf(const QString& argsText)
+{
+    QStringList keys;
+    static const QRegularExpression key(QStringLiteral("\"(\\w+)\":"));
+    for (auto it = key.globalMatch(argsText); it.hasNext();)
+        keys << it.next().captured(1);
+    return keys;
 }
 
 } // namespace parties

@@ -62,6 +62,9 @@ private slots:
 
         const QList<QJsonArray> sent = sentGroups(server, "/customer", "syncCustomer", "customer");
         QCOMPARE(sent.size(), 3);
+        QCOMPARE(keysOf(server.eventFrames("/customer", "syncCustomer").first()),
+                 QStringList({"customer", "id", "name", "branchId", "Phone", "address", "balance", "is_deleted",
+                              "updated_at", "server_id"}));
         for (const QJsonArray& g : sent)
             QCOMPARE(g.size(), 1);
         const QJsonObject first = sent[0].first().toObject();
@@ -186,6 +189,10 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 15000);
         const QList<QJsonArray> sent = sentGroups(server, "/customerLedger", "syncCustomerLedger", "ledger");
         QCOMPARE(sent.size(), 3); // no ledger loaded: every customer's rows
+        QCOMPARE(keysOf(server.eventFrames("/customerLedger", "syncCustomerLedger").first()),
+                 QStringList({"ledger", "sno", "ino", "branchId", "customer_id", "sales", "payment", "return_amount",
+                              "balance", "paymentType", "description", "date", "time", "is_deleted", "updated_at",
+                              "server_id"}));
         const QJsonObject first = sent[0].first().toObject();
         QCOMPARE(first["sno"].toString(), QStringLiteral("10"));
         QCOMPARE(first["ino"].toString(), QStringLiteral("null"));

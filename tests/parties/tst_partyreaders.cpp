@@ -1,5 +1,6 @@
 #include "PartyFixtures.h"
 
+#include "core/Fields.h"
 #include "parties/CustomerController.h"
 #include "parties/CustomerLedgerController.h"
 #include "parties/PartyFields.h"
@@ -42,7 +43,7 @@ private slots:
     {
         QFETCH(QVariant, in);
         QFETCH(QVariant, out);
-        const auto d = PartyFields::parseDouble(in);
+        const auto d = Fields::parseDouble(in);
         QCOMPARE(d.has_value(), out.isValid());
         if (d)
             QCOMPARE(*d, out.toDouble());
@@ -63,7 +64,7 @@ private slots:
     {
         QFETCH(QVariant, in);
         QFETCH(QVariant, out);
-        const auto i = PartyFields::parseInt(in);
+        const auto i = Fields::parseInt(in);
         QCOMPARE(i.has_value(), out.isValid());
         if (i)
             QCOMPARE(*i, out.toLongLong());
@@ -96,7 +97,8 @@ private slots:
             : field == "payment_type"       ? m.shownPaymentType()
                                             : m.shownDescription();
         QCOMPARE(got, shown);
-        QCOMPARE(m.toUploadPayload().value(field == "payment_type" ? "paymentType" : field).toString(), stored);
+        const QJsonObject sent = QJsonDocument::fromJson(PartyFields::orderedJson(m.uploadPairs())).object();
+        QCOMPARE(sent.value(field == "payment_type" ? "paymentType" : field).toString(), stored);
     }
 
     void recordsReadServerForms()

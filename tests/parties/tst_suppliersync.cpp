@@ -41,6 +41,9 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 15000);
         QList<QJsonArray> sent = sentGroups(server, "/supplier", "syncSupplier", "supplier");
         QCOMPARE(sent.size(), 2);
+        QCOMPARE(keysOf(server.eventFrames("/supplier", "syncSupplier").first()),
+                 QStringList({"supplier", "id", "branchId", "name", "phone", "address", "balance", "is_deleted",
+                              "updated_at", "server_id"}));
         const QJsonObject first = sent[0].first().toObject();
         QCOMPARE(first["id"].toString(), QStringLiteral("1"));
         QCOMPARE(first["branchId"].toString(), QStringLiteral("null"));
@@ -186,6 +189,10 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 15000);
         const QList<QJsonArray> sent = sentGroups(server, "/supplierLedgers", "syncSupplierLedger", "ledger");
         QCOMPARE(sent.size(), 2);
+        QCOMPARE(keysOf(server.eventFrames("/supplierLedgers", "syncSupplierLedger").first()),
+                 QStringList({"ledger", "sno", "ino", "branchId", "supplier_id", "purchase", "payment", "return_amount",
+                              "balance", "paymentType", "description", "date", "time", "is_deleted", "updated_at",
+                              "server_id"}));
         const QJsonObject first = sent[0].first().toObject();
         for (const char* key : {"ino", "branchId", "supplier_id"})
             QCOMPARE(first[key].toString(), QStringLiteral("null"));

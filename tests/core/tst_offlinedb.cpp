@@ -60,7 +60,10 @@ private slots:
                  << "idx_bank_ledger_account" << "idx_bank_ledger_sync_status" << "idx_users_sync_status"
                  << "idx_shop_details_sync_status" << "idx_products_id" << "idx_products_item_code"
                  << "idx_products_sync_status" << "idx_units_sync_status" << "idx_product_ledger_sno"
-                 << "idx_product_ledger_item_code" << "idx_product_ledger_sync_status";
+                 << "idx_product_ledger_item_code" << "idx_product_ledger_sync_status" << "idx_customers_id"
+                 << "idx_customers_sync_status" << "idx_customer_ledger_sno" << "idx_customer_ledger_customer"
+                 << "idx_customer_ledger_sync_status" << "idx_suppliers_id" << "idx_suppliers_sync_status"
+                 << "idx_supplier_ledger_sno" << "idx_supplier_ledger_supplier" << "idx_supplier_ledger_sync_status";
         QStringList plain;
         for (const QString& n : names(QStringLiteral("index"))) {
             if (!n.startsWith(QLatin1String("sqlite_autoindex")))

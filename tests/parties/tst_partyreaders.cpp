@@ -97,7 +97,7 @@ private slots:
             : field == "payment_type"       ? m.shownPaymentType()
                                             : m.shownDescription();
         QCOMPARE(got, shown);
-        const QJsonObject sent = QJsonDocument::fromJson(PartyFields::orderedJson(m.uploadPairs())).object();
+        const QJsonObject sent = PartyFields::orderedJson(m.uploadPairs()).toObject();
         QCOMPARE(sent.value(field == "payment_type" ? "paymentType" : field).toString(), stored);
     }
 

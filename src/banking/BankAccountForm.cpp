@@ -1,0 +1,92 @@
+#include "banking/BankAccountForm.h"
+
+#include "banking/BankController.h"
+#include "banking/BankLedgerController.h"
+#include "core/Booking.h"
+#include "core/Constants.h"
+#include "core/Ids.h"
+#include "core/Money.h"
+#include "core/Registry.h"
+#include "core/Session.h"
+#include "core/TimeUtil.h"
+
+namespace BankAccountForm {
+
+namespace {
+
+// Empty reads as 0; anything else must be a number.
+std::optional<Money> balanceOf(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return Money();
+    bool ok = false;
+    const double d = t.toDouble(&ok);
+    if (!ok || !qIsFinite(d))
+        return std::nullopt;
+    return Money::fromDouble(d);
+}
+
+} // namespace
+
+QString nameError(const Fields& f)
+{
+    return f.bankName.trimmed().isEmpty() ? QStringLiteral("Required") : QString();
+}
+
+QString accountNoError(const Fields& f)
+{
+    return f.accountNo.trimmed().isEmpty() ? QStringLiteral("Required") : QString();
+}
+
+QString balanceError(const Fields& f)
+{
+    return balanceOf(f.balanceText) ? QString() : QStringLiteral("Enter a number");
+}
+
+Result<QString> save(const Fields& f, const std::optional<BanksModel>& edited)
+{
+    for (const QString& why : {nameError(f), accountNoError(f), balanceError(f)})
+        if (!why.isEmpty())
+            return Failure{QStringLiteral("Error saving bank: ") + why};
+    const Money balance = *balanceOf(f.balanceText);
+
+    BanksModel account;
+    account.id = edited ? edited->id : UniqueIdGenerator::generate();
+    account.server_id = edited && edited->server_id ? *edited->server_id : ServerIdGenerator::generate();
+    account.branchId = edited && edited->branchId ? edited->branchId : Session::instance().branchId();
+    account.bank_name = f.bankName;
+    account.account_no = f.accountNo;
+    account.amount = balance.toDouble();
+    account.opening_date = f.openingDate.isEmpty() ? Constants::dateformate() : f.openingDate;
+    account.is_deleted = 0;
+    account.sync_status = QStringLiteral("pending");
+    account.updated_at = TimeUtil::nowUtcIso();
+
+    BankLedgerModel row;
+    row.id = UniqueIdGenerator::generate();
+    row.server_id = account.server_id;
+    row.branchId = account.branchId;
+    row.bank_account_id = account.id;
+    row.transaction_type = edited ? QStringLiteral("Update") : QStringLiteral("Initial");
+    row.amount = edited ? 0.0 : balance.toDouble();
+    row.balance = balance.toDouble();
+    row.description = edited ? QStringLiteral("Account Updated") : QStringLiteral("Account Opening");
+    row.transaction_date = Constants::dateformate();
+    row.transaction_time = Constants::timeFormat();
+
+    QString why;
+    const bool ok = Booking::run(
+        [&](QString& error) {
+            auto* banks = Registry::findOrPut<BankController>();
+            if (!(edited ? banks->updateBank(account, &error) : banks->addBank(account, &error)))
+                return false;
+            return Registry::findOrPut<BankLedgerController>()->addLedger(row, &error);
+        },
+        &why);
+    if (!ok)
+        return Failure{QStringLiteral("Error saving bank: ") + why};
+    return edited ? QStringLiteral("Bank Account Updated") : QStringLiteral("Bank Account Added");
+}
+
+} // namespace BankAccountForm

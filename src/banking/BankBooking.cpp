@@ -1,0 +1,210 @@
+#include "banking/BankBooking.h"
+
+#include "banking/AmountInput.h"
+#include "banking/BankController.h"
+#include "banking/MoneyPostings.h"
+#include "core/Booking.h"
+#include "core/Constants.h"
+#include "core/Ids.h"
+#include "core/Log.h"
+#include "core/Registry.h"
+#include "core/Session.h"
+#include "core/TimeUtil.h"
+
+#include <QThread>
+
+namespace BankBooking {
+
+namespace {
+
+constexpr int kAttempts = 3;
+
+struct Refused {
+    QString why;
+};
+
+QString label(const BanksModel& b)
+{
+    return b.bank_name.value_or(QString()) + QStringLiteral(" (") + b.account_no.value_or(QString()) + QLatin1Char(')');
+}
+
+BanksModel account(qint64 id)
+{
+    QString why;
+    const auto b = Registry::findOrPut<BankController>()->fetchBankById(id, &why);
+    if (!b)
+        throw Refused{QStringLiteral("Bank not found")};
+    return *b;
+}
+
+BankLedgerModel ledgerRow(const QString& type, Money amount, const QString& description)
+{
+    BankLedgerModel row;
+    row.branchId = Session::instance().branchId();
+    row.transaction_type = type;
+    row.amount = amount.toDouble();
+    row.description = description;
+    row.transaction_date = Constants::dateformate();
+    row.transaction_time = Constants::timeFormat();
+    return row;
+}
+
+void check(const Outcome& o)
+{
+    if (!o)
+        throw std::runtime_error(o.error().toStdString());
+}
+template <class T>
+T check(const Result<T>& r)
+{
+    if (!r)
+        throw std::runtime_error(r.error().toStdString());
+    return r.value();
+}
+
+// A payment (Debit) or receipt (Credit): the cash step, then the ledger row
+// with the balance it leaves.
+void bookPayment(const Request& r, Money amount, qint64 ledgerId)
+{
+    CashFlowModel flow;
+    flow.branchId = Session::instance().branchId();
+    flow.description = !r.chequeDetails.isEmpty() ? r.chequeDetails
+                       : r.debit                  ? QStringLiteral("Cash Withdrawl From Bank")
+                                                  : QStringLiteral("Cash Credit To Bank");
+    flow.cash_in = r.debit ? amount.toDouble() : 0.0;
+    flow.cash_out = r.debit ? 0.0 : amount.toDouble();
+    flow.date = Constants::dateformate();
+    flow.time = Constants::timeFormat();
+    flow.updated_at = TimeUtil::nowLocalIso();
+    check(MoneyPostings::cash((r.debit ? amount : -amount).toDouble(), flow));
+
+    const QString head = r.method == kCheque ? QStringLiteral("Cheque: ") : QStringLiteral("Cash Transaction");
+    BankLedgerModel row = ledgerRow(r.debit ? QStringLiteral("debit") : QStringLiteral("credit"),
+                                    r.debit ? -amount : amount, head + QLatin1Char('\n') + r.chequeDetails);
+    row.id = ledgerId;
+    check(MoneyPostings::bank(r.accountId, (r.debit ? -amount : amount).toDouble(), row));
+}
+
+struct TransferIds {
+    qint64 out = 0;
+    qint64 in = 0;
+    QString serverId; // shared by the Out row and the journal row
+};
+
+void bookTransfer(const Request& r, Money amount, const TransferIds& ids)
+{
+    const BanksModel from = account(r.accountId);
+    const BanksModel to = account(*r.targetId);
+    // The stored balance decides, not the one the dialog read at opening.
+    if (Money::fromDouble(from.amount) < amount)
+        throw Refused{QStringLiteral("Insufficient balance for transfer")};
+    const QString note = QLatin1Char('\n') + r.chequeDetails;
+
+    BankLedgerModel out = ledgerRow(QStringLiteral("Bank Transfer Out"), -amount, QStringLiteral("To: ") + label(to) + note);
+    out.id = ids.out;
+    out.server_id = ids.serverId;
+    check(MoneyPostings::bank(from.id, (-amount).toDouble(), out));
+    BankLedgerModel in = ledgerRow(QStringLiteral("Bank Transfer In"), amount, QStringLiteral("From: ") + label(from) + note);
+    in.id = ids.in;
+    check(MoneyPostings::bank(to.id, amount.toDouble(), in));
+
+    TransactionModel journal;
+    journal.type = QStringLiteral("Bank To Bank");
+    journal.entity_type = QStringLiteral("Bank Transfer");
+    journal.entity_name = QStringLiteral("Online Transfer To ") + label(to) + QStringLiteral("   From: ") + label(from) + note;
+    journal.cash_in = amount.toDouble();
+    journal.date = Constants::dateformate();
+    journal.branchId = Session::instance().branchId();
+    journal.server_id = ids.serverId;
+    check(MoneyPostings::journal(journal));
+}
+
+bool isTransfer(const Request& r)
+{
+    return r.method == kTransfer;
+}
+
+} // namespace
+
+QString refusal(const Request& r)
+{
+    const auto amount = AmountInput::positive(r.amountText);
+    if (!amount)
+        return QStringLiteral("Please enter a valid amount");
+    if (isTransfer(r) && !r.targetId)
+        return QStringLiteral("Please select a bank to transfer to");
+    const auto from = Registry::findOrPut<BankController>()->fetchBankById(r.accountId);
+    if (!from)
+        return QStringLiteral("Bank not found");
+    if (!isTransfer(r))
+        return {};
+    if (Money::fromDouble(from->amount) < *amount)
+        return QStringLiteral("Insufficient balance for transfer");
+    return {};
+}
+
+Result<QString> process(const Request& r, const Pause& pause)
+{
+    if (const QString why = refusal(r); !why.isEmpty())
+        return Failure{why};
+    if (!Session::instance().signedIn())
+        return Failure{QStringLiteral("Transaction failed: no signed-in user")};
+    const Money amount = *AmountInput::positive(r.amountText);
+    const bool transfer = isTransfer(r);
+
+    // Ids drawn once, so every attempt writes the same rows.
+    TransferIds ids;
+    ids.out = UniqueIdGenerator::generate();
+    ids.in = UniqueIdGenerator::generate();
+    ids.serverId = ServerIdGenerator::generate();
+    if (transfer)
+        dlog(QStringLiteral("🆔 GUARANTEED Unique IDs - Out: ") + QString::number(ids.out) + QStringLiteral(", In: ")
+             + QString::number(ids.in));
+
+    const QString name = transfer ? QStringLiteral("Bank Transfer") : QStringLiteral("Payment Processing");
+    QString why;
+    for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+        std::optional<QString> refused;
+        const bool ok = Booking::run(
+            [&](QString& error) {
+                try {
+                    if (transfer)
+                        bookTransfer(r, amount, ids);
+                    else
+                        bookPayment(r, amount, ids.out);
+                    return true;
+                } catch (const Refused& e) {
+                    refused = e.why;
+                } catch (const std::exception& e) {
+                    error = QString::fromStdString(e.what());
+                }
+                return false;
+            },
+            &why);
+        if (refused)
+            return Failure{*refused};
+        if (ok) {
+            dlog(transfer ? QStringLiteral("✅ Transfer Completed with 100% ID Guarantee")
+                          : QStringLiteral("💳 Payment Processed with Unique ID: ") + QString::number(ids.out));
+            return transfer ? QStringLiteral("Transfer completed") : QStringLiteral("Transaction completed");
+        }
+        if (attempt < kAttempts) {
+            dlog(QStringLiteral("🔄 Retry ") + QString::number(attempt) + QLatin1Char('/') + QString::number(kAttempts)
+                 + QStringLiteral(" for ") + name);
+            if (pause)
+                pause(attempt * 100);
+            else
+                QThread::msleep(attempt * 100);
+        }
+    }
+    dlog(QStringLiteral("Transaction Error: ") + why);
+    return Failure{QStringLiteral("Transaction failed: ") + why.section(QLatin1Char('\n'), 0, 0)};
+}
+
+Money preview(Money balance, const Request& r)
+{
+    const Money amount = AmountInput::readOrZero(r.amountText);
+    return isTransfer(r) || r.debit ? balance - amount : balance + amount;
+}
+
+} // namespace BankBooking

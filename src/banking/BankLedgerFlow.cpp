@@ -1,0 +1,39 @@
+#include "banking/BankLedgerFlow.h"
+
+namespace BankLedgerFlow {
+
+bool isIn(const BankLedgerModel& row)
+{
+    const QString type = row.transaction_type.trimmed().toLower();
+    if (type == QLatin1String("credit") || type == QLatin1String("bank transfer in") || type == QLatin1String("initial"))
+        return true;
+    if (type == QLatin1String("debit") || type == QLatin1String("bank transfer out")
+        || type == QLatin1String("salary_payment") || type == QLatin1String("expense transaction"))
+        return false;
+    // A supplier paid online writes "Online Transfer to ..."; a customer's
+    // receipt by the same method is money in.
+    if (type == QLatin1String("onlinetransfer"))
+        return !row.description.startsWith(QLatin1String("Online Transfer to"), Qt::CaseInsensitive);
+    return row.amount >= 0;
+}
+
+Money magnitude(const BankLedgerModel& row)
+{
+    const Money m = Money::fromDouble(row.amount);
+    return m < Money() ? -m : m;
+}
+
+QString signedText(const BankLedgerModel& row)
+{
+    return (isIn(row) ? QStringLiteral("+ ") : QStringLiteral("- ")) + magnitude(row).plain();
+}
+
+Totals totals(const QList<BankLedgerModel>& rows)
+{
+    Totals t;
+    for (const BankLedgerModel& r : rows)
+        (isIn(r) ? t.in : t.out) += magnitude(r);
+    return t;
+}
+
+} // namespace BankLedgerFlow

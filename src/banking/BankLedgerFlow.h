@@ -1,0 +1,25 @@
+#pragma once
+#include "banking/BankLedgerModel.h"
+#include "core/Money.h"
+
+#include <QList>
+
+// Which way a bank ledger row moved money. The writers store amounts with the
+// sign they chose (a debit negative, a transfer in positive, a salary positive),
+// so the screen, its totals and the report all read the direction here.
+namespace BankLedgerFlow {
+
+// True for money into the account.
+bool isIn(const BankLedgerModel& row);
+// The amount without its sign.
+Money magnitude(const BankLedgerModel& row);
+// "+ 250.00" or "- 250.00".
+QString signedText(const BankLedgerModel& row);
+
+struct Totals {
+    Money in;
+    Money out;
+};
+Totals totals(const QList<BankLedgerModel>& rows);
+
+} // namespace BankLedgerFlow

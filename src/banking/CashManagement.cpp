@@ -1,0 +1,74 @@
+#include "banking/CashManagement.h"
+
+#include "banking/AmountInput.h"
+#include "banking/MoneyPostings.h"
+#include "core/Booking.h"
+#include "core/Constants.h"
+#include "core/Log.h"
+#include "core/Session.h"
+#include "core/TimeUtil.h"
+#include "i18n/I18n.h"
+
+namespace CashManagement {
+
+Money preview(Money current, const Movement& m)
+{
+    const Money amount = AmountInput::readOrZero(m.amountText);
+    return m.deposit ? current + amount : current - amount;
+}
+
+Result<double> save(const Movement& m)
+{
+    const auto amount = AmountInput::positive(m.amountText);
+    if (!amount)
+        return Failure{tk("please_enter_valid_amount")};
+    if (!Session::instance().signedIn())
+        return Failure{tk("failed_to_update_cash")};
+    const qint64 branch = Session::instance().branchId();
+    const double in = m.deposit ? amount->toDouble() : 0.0;
+    const double out = m.deposit ? 0.0 : amount->toDouble();
+
+    // The journal type is written in the interface language of the moment.
+    TransactionModel journal;
+    journal.type = tk(m.deposit ? "cash_deposit" : "cash_withdrawal");
+    journal.entity_type = tk("cash_management");
+    journal.entity_name = m.note.isEmpty() ? journal.type : m.note;
+    journal.cash_in = in;
+    journal.cash_out = out;
+    journal.date = Constants::dateformate();
+    journal.branchId = branch;
+
+    CashFlowModel flow;
+    flow.branchId = branch;
+    flow.description = !m.note.isEmpty() ? m.note : tk(m.deposit ? "opening_balance" : "closing_balance");
+    flow.cash_in = in;
+    flow.cash_out = out;
+    flow.date = Constants::dateformate();
+    flow.time = Constants::timeFormat();
+    flow.updated_at = TimeUtil::nowLocalIso();
+
+    double balance = 0.0;
+    QString why;
+    const bool ok = Booking::run(
+        [&](QString& error) {
+            if (const Outcome j = MoneyPostings::journal(journal); !j) {
+                error = j.error();
+                return false;
+            }
+            const Result<double> c = MoneyPostings::cash((m.deposit ? *amount : -*amount).toDouble(), flow);
+            if (!c) {
+                error = c.error();
+                return false;
+            }
+            balance = c.value();
+            return true;
+        },
+        &why);
+    if (!ok) {
+        dlog(QStringLiteral("❌ Cash management failed: ") + why);
+        return Failure{tk("failed_to_update_cash")};
+    }
+    return balance;
+}
+
+} // namespace CashManagement

@@ -1,6 +1,7 @@
 #include "app/Registrations.h"
 
 #include "banking/CashInHandController.h"
+#include "banking/ui/BankUi.h"
 #include "core/Registry.h"
 #include "documents/Printing.h"
 #include "products/ui/ProductsUi.h"
@@ -44,6 +45,7 @@ void registerUsers()
 
 void registerBanking()
 {
+    BankUi::registerScreens();
     // The home page's opening refreshes the cash in hand its cash card shows.
     HomeCards::onPageOpened([] {
         if (auto* cash = Registry::find<CashInHandController>())

@@ -110,6 +110,22 @@ QDateTime TransactionController::parseCustomDate(const QString& text)
     return QDateTime::fromString(text, Qt::ISODateWithMs);
 }
 
+namespace {
+
+// "Payment" takes every kind of payment (customer, supplier, salary) and
+// "Transfer" the transfers between accounts, since no row carries those
+// words alone; the other choices compare whole types.
+bool typeMatches(const QString& chosen, const QString& type)
+{
+    if (chosen == QLatin1String("payment"))
+        return type.contains(QLatin1String("payment"));
+    if (chosen == QLatin1String("transfer"))
+        return type == QLatin1String("bank to bank");
+    return type == chosen;
+}
+
+} // namespace
+
 QList<TransactionModel> TransactionController::filteredTransections() const
 {
     const QDate today = QDate::currentDate();
@@ -124,7 +140,7 @@ QList<TransactionModel> TransactionController::filteredTransections() const
         if (!q.isEmpty() && !r.entity_name.toLower().contains(q) && !r.entity_type.toLower().contains(q)
             && !r.type.toLower().contains(q))
             continue;
-        if (!anyType && r.type.toLower() != type)
+        if (!anyType && !typeMatches(type, r.type.toLower()))
             continue;
         const QDateTime at = parseCustomDate(r.date);
         if (!at.isValid())

@@ -23,7 +23,9 @@ struct SessionUser {
 // logo, the barcode of its labels); the business settings controller keeps
 // it in step with its record. The defaults are those of a fresh installation.
 struct SessionShop {
+    bool hasRecord = false; // a business record is stored
     QString name;
+    QString phone;
     QString currency = QStringLiteral("PKR");
     QByteArray logo; // empty: none
     QString barcodeType = QStringLiteral("code128");

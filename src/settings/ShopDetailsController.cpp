@@ -146,7 +146,9 @@ ShopDetailsController::ShopDetailsController(QObject* parent)
     connect(this, &ShopDetailsController::changed, this, [this] {
         const ShopSettings settings = shopSettingsOrDefault();
         SessionShop shop;
+        shop.hasRecord = m_details.has_value();
         shop.name = m_details ? m_details->shopName : QString();
+        shop.phone = m_details ? m_details->shopPhone : QString();
         shop.currency = settings.shopCurrency;
         shop.logo = m_logo;
         shop.barcodeType = settings.barcodeType;

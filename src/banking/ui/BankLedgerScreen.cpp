@@ -1,0 +1,341 @@
+#include "banking/ui/BankLedgerScreen.h"
+
+#include "banking/BankLedgerController.h"
+#include "banking/BankLedgerFlow.h"
+#include "banking/MoneyDates.h"
+#include "banking/ui/BankDisplay.h"
+#include "banking/ui/BankLedgerReport.h"
+#include "core/Registry.h"
+#include "sync/SyncState.h"
+#include "widgets/Icons.h"
+#include "widgets/Navigation.h"
+#include "widgets/SyncStatusWidget.h"
+#include "widgets/Theme.h"
+
+#include <QCalendarWidget>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kPicked = QStringLiteral("dd-MM-yyyy");
+
+QString dayText(const QString& stored)
+{
+    const QDate d = MoneyDates::parseDay(stored);
+    return d.isValid() ? QLocale::c().toString(d, QStringLiteral("dd MMM yyyy")) : stored;
+}
+
+QColor flowColor(const BankLedgerModel& row)
+{
+    return BankLedgerFlow::isIn(row) ? BankDisplay::green : BankDisplay::red;
+}
+
+QLabel* tile(const QString& title, QLabel*& value, QWidget* parent)
+{
+    auto* box = new QLabel(parent);
+    auto* v = new QVBoxLayout(box);
+    v->addWidget(new QLabel(title, box));
+    value = new QLabel(box);
+    value->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px;"));
+    v->addWidget(value);
+    return box;
+}
+
+} // namespace
+
+BankLedgerScreen::BankLedgerScreen(qint64 bankId, const QString& bankName, Money balance, QWidget* parent)
+    : QWidget(parent)
+    , m_ledger(Registry::findOrPut<BankLedgerController>())
+    , m_bankId(bankId)
+    , m_bankName(bankName)
+    , m_openingBalance(balance)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(buildTopBar());
+    layout->addWidget(buildSummary());
+    layout->addWidget(buildFilter());
+
+    m_body = new QStackedWidget(this);
+    auto* empty = new QWidget(m_body);
+    auto* ev = new QVBoxLayout(empty);
+    ev->addStretch();
+    auto* icon = new QLabel(empty);
+    icon->setPixmap(Icons::pixmap(Icons::Kind::Wallet, Theme::hint, 64));
+    icon->setAlignment(Qt::AlignCenter);
+    ev->addWidget(icon);
+    m_emptyTitle = new QLabel(QStringLiteral("No transactions found"), empty);
+    m_emptyHint = new QLabel(empty);
+    for (QLabel* l : {m_emptyTitle, m_emptyHint}) {
+        l->setAlignment(Qt::AlignCenter);
+        ev->addWidget(l);
+    }
+    ev->addStretch();
+    m_body->addWidget(empty);
+
+    auto* list = new QWidget(m_body);
+    auto* lv = new QVBoxLayout(list);
+    auto* head = new QHBoxLayout();
+    auto* headTitle = new QLabel(QStringLiteral("Transaction History"), list);
+    headTitle->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    head->addWidget(headTitle);
+    head->addStretch();
+    m_count = new QLabel(list);
+    head->addWidget(m_count);
+    lv->addLayout(head);
+    m_history = new QTableWidget(0, 3, list);
+    m_history->horizontalHeader()->hide();
+    m_history->verticalHeader()->hide();
+    m_history->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_history->setSelectionMode(QAbstractItemView::NoSelection);
+    m_history->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_history->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    m_history->verticalHeader()->setDefaultSectionSize(56);
+    connect(m_history, &QTableWidget::cellClicked, this, [this](int row, int) { showEntryDetails(row); });
+    lv->addWidget(m_history);
+    m_body->addWidget(list);
+    layout->addWidget(m_body, 1);
+
+    connect(m_ledger, &BankLedgerController::ledgersChanged, this, &BankLedgerScreen::redraw);
+    m_ledger->fetchLedgerByBankId(bankId);
+    redraw();
+}
+
+QWidget* BankLedgerScreen::buildTopBar()
+{
+    auto* bar = new QWidget(this);
+    auto* h = new QHBoxLayout(bar);
+    auto* back = new QToolButton(bar);
+    back->setIcon(Icons::icon(Icons::Kind::Back, Theme::darkText));
+    back->setToolTip(QStringLiteral("Back"));
+    connect(back, &QToolButton::clicked, this, [this] { Navigation::leave(this); });
+    h->addWidget(back);
+    auto* title = new QLabel(m_bankName + QStringLiteral(" Ledger"), bar);
+    title->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: bold;"));
+    h->addWidget(title);
+    h->addStretch();
+
+    SyncStatusWidget::Look look;
+    look.tooltip = QStringLiteral("Sync ledger with server");
+    look.buttonColor = Theme::info;
+    look.syncingText = QStringLiteral("Syncing Ledger...");
+    look.syncedText = QStringLiteral("Ledger Synced");
+    look.failedText = QStringLiteral("Sync Failed");
+    look.syncingColor = Theme::info;
+    look.syncedColor = Theme::success;
+    look.failedColor = Theme::failure;
+    look.syncedIcon = Icons::Kind::Check;
+    look.spinner = true;
+    SyncState* state = &m_ledger->syncState();
+    auto* ledger = m_ledger;
+    auto* sync = new SyncStatusWidget({[state] { return state->isSyncing(); }, [state] { return state->syncStatus(); },
+                                       [ledger] { ledger->syncBankLedgersWithServer(); }},
+                                      look, bar);
+    connect(state, &SyncState::changed, sync, &SyncStatusWidget::refresh);
+    h->addWidget(sync);
+
+    auto* print = new QToolButton(bar);
+    print->setIcon(Icons::icon(Icons::Kind::Print, Theme::darkText));
+    print->setToolTip(QStringLiteral("Print Report"));
+    connect(print, &QToolButton::clicked, this, &BankLedgerScreen::generateLedgerReport);
+    h->addWidget(print);
+
+    auto* more = new QToolButton(bar);
+    more->setText(QStringLiteral("⋮"));
+    more->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(more);
+    menu->addAction(QStringLiteral("Refresh Data"), this, &BankLedgerScreen::refresh);
+    // Nothing to export yet: shown, but not offered.
+    menu->addAction(QStringLiteral("Export as CSV"))->setEnabled(false);
+    more->setMenu(menu);
+    h->addWidget(more);
+    return bar;
+}
+
+QWidget* BankLedgerScreen::buildSummary()
+{
+    auto* card = new QWidget(this);
+    auto* v = new QVBoxLayout(card);
+    auto* title = new QLabel(QStringLiteral("Account Summary"), card);
+    title->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    v->addWidget(title);
+    auto* h = new QHBoxLayout();
+    h->addWidget(tile(QStringLiteral("Current Balance"), m_balance, card));
+    h->addWidget(tile(QStringLiteral("Total Credits"), m_credits, card));
+    h->addWidget(tile(QStringLiteral("Total Debits"), m_debits, card));
+    v->addLayout(h);
+    m_balance->setText(BankDisplay::plain(m_openingBalance));
+    m_balance->setStyleSheet(m_balance->styleSheet() + QStringLiteral("color: %1;").arg(
+                                 (m_openingBalance < Money() ? BankDisplay::red : BankDisplay::green).name()));
+    m_credits->setStyleSheet(m_credits->styleSheet() + QStringLiteral("color: #4CAF50;"));
+    m_debits->setStyleSheet(m_debits->styleSheet() + QStringLiteral("color: #F44336;"));
+    return card;
+}
+
+QWidget* BankLedgerScreen::buildFilter()
+{
+    auto* card = new QWidget(this);
+    auto* v = new QVBoxLayout(card);
+    auto* title = new QLabel(QStringLiteral("Filter Transactions"), card);
+    title->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    v->addWidget(title);
+    auto* h = new QHBoxLayout();
+    m_from = new QLineEdit(card);
+    m_to = new QLineEdit(card);
+    for (auto [field, label, from] : {std::tuple{m_from, "From Date", true}, std::tuple{m_to, "To Date", false}}) {
+        field->setReadOnly(true);
+        field->setPlaceholderText(QStringLiteral("Select ") + QString::fromLatin1(label));
+        h->addWidget(field);
+        auto* pick = new QToolButton(card);
+        pick->setIcon(Icons::icon(Icons::Kind::Calendar, Theme::darkText));
+        pick->setToolTip(QString::fromLatin1(label));
+        connect(pick, &QToolButton::clicked, this, [this, field = field, from = from] { pickDate(field, from); });
+        h->addWidget(pick);
+    }
+    auto* clearButton = new QPushButton(QStringLiteral("Clear"), card);
+    connect(clearButton, &QPushButton::clicked, this, &BankLedgerScreen::clear);
+    auto* applyButton = new QPushButton(QStringLiteral("Apply"), card);
+    applyButton->setStyleSheet(Theme::accentButtonStyle());
+    connect(applyButton, &QPushButton::clicked, this, &BankLedgerScreen::apply);
+    h->addWidget(clearButton);
+    h->addWidget(applyButton);
+    v->addLayout(h);
+    return card;
+}
+
+void BankLedgerScreen::pickDate(QLineEdit* field, bool from)
+{
+    QDialog picker(this);
+    auto* l = new QVBoxLayout(&picker);
+    auto* calendar = new QCalendarWidget(&picker);
+    calendar->setDateRange(QDate(2000, 1, 1), QDate(2100, 1, 1));
+    const auto set = from ? m_ledger->fromDate() : m_ledger->toDate();
+    calendar->setSelectedDate(set ? *set : QDate::currentDate().addDays(from ? -30 : 0));
+    l->addWidget(calendar);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &picker);
+    connect(buttons, &QDialogButtonBox::accepted, &picker, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &picker, &QDialog::reject);
+    connect(calendar, &QCalendarWidget::activated, &picker, &QDialog::accept);
+    l->addWidget(buttons);
+    if (picker.exec() == QDialog::Accepted)
+        field->setText(calendar->selectedDate().toString(kPicked));
+}
+
+void BankLedgerScreen::apply()
+{
+    const QDate from = QDate::fromString(m_from->text(), kPicked);
+    const QDate to = QDate::fromString(m_to->text(), kPicked);
+    if (!from.isValid() || !to.isValid())
+        return;
+    m_ledger->applyDateFilters(from, to);
+}
+
+void BankLedgerScreen::clear()
+{
+    m_ledger->clearDateFilters();
+}
+
+void BankLedgerScreen::refresh()
+{
+    m_ledger->fetchLedgerByBankId(m_bankId);
+}
+
+QStringList BankLedgerScreen::emptyTexts() const
+{
+    if (m_body->currentIndex() != 0)
+        return {};
+    return {m_emptyTitle->text(), m_emptyHint->text()};
+}
+
+void BankLedgerScreen::redraw()
+{
+    m_shown.clear();
+    if (m_ledger->shownAccount() == m_bankId) {
+        // The controller lists newest first; the history reads oldest first.
+        const QList<BankLedgerModel>& rows = m_ledger->filteredLedgers();
+        for (auto it = rows.crbegin(); it != rows.crend(); ++it)
+            m_shown << *it;
+    }
+    const BankLedgerFlow::Totals totals = BankLedgerFlow::totals(m_shown);
+    m_credits->setText(BankDisplay::plain(totals.in));
+    m_debits->setText(BankDisplay::plain(totals.out));
+    if (m_shown.isEmpty()) {
+        const bool filtered = m_ledger->fromDate() || m_ledger->toDate();
+        m_emptyHint->setText(filtered ? QStringLiteral("Try adjusting your date filters")
+                                      : QStringLiteral("Add a new transaction to get started"));
+        m_body->setCurrentIndex(0);
+        return;
+    }
+    m_count->setText(QString::number(m_shown.size()) + QStringLiteral(" transactions"));
+    m_history->setRowCount(int(m_shown.size()));
+    for (int i = 0; i < m_shown.size(); ++i) {
+        const BankLedgerModel& r = m_shown.at(i);
+        const bool in = BankLedgerFlow::isIn(r);
+        auto* arrow = new QTableWidgetItem(in ? QStringLiteral("↓") : QStringLiteral("↑"));
+        arrow->setForeground(flowColor(r));
+        m_history->setItem(i, 0, arrow);
+        auto* text = new QTableWidgetItem(r.description.section(QLatin1Char('\n'), 0, 0) + QLatin1Char('\n')
+                                          + dayText(r.transaction_date) + QStringLiteral(" • ") + r.transaction_time);
+        text->setToolTip(r.description);
+        m_history->setItem(i, 1, text);
+        const Money balance = Money::fromDouble(r.balance);
+        auto* amount = new QTableWidgetItem(BankLedgerFlow::signedText(r) + QStringLiteral("\nBalance: ") + balance.plain());
+        amount->setForeground(flowColor(r));
+        amount->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_history->setItem(i, 2, amount);
+    }
+    m_body->setCurrentIndex(1);
+}
+
+void BankLedgerScreen::showEntryDetails(int row)
+{
+    if (row < 0 || row >= m_shown.size())
+        return;
+    const BankLedgerModel r = m_shown.at(row);
+    const bool in = BankLedgerFlow::isIn(r);
+    QDialog dialog(this);
+    dialog.setMaximumWidth(500);
+    dialog.setWindowTitle(in ? QStringLiteral("Credit Transaction") : QStringLiteral("Debit Transaction"));
+    auto* v = new QVBoxLayout(&dialog);
+    auto* title = new QLabel(dialog.windowTitle(), &dialog);
+    title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px; color: %1;").arg(flowColor(r).name()));
+    v->addWidget(title);
+    auto* form = new QFormLayout();
+    form->addRow(QStringLiteral("Description"), new QLabel(r.description, &dialog));
+    form->addRow(QStringLiteral("Date"), new QLabel(dayText(r.transaction_date) + QStringLiteral(" at ") + r.transaction_time, &dialog));
+    form->addRow(QStringLiteral("Transaction Type"), new QLabel(in ? QStringLiteral("Credit") : QStringLiteral("Debit"), &dialog));
+    auto* amount = new QLabel(BankDisplay::plain(BankLedgerFlow::magnitude(r)), &dialog);
+    amount->setStyleSheet(QStringLiteral("font-weight: bold; color: %1;").arg(flowColor(r).name()));
+    form->addRow(QStringLiteral("Amount"), amount);
+    const Money balance = Money::fromDouble(r.balance);
+    auto* bal = new QLabel(BankDisplay::plain(balance), &dialog);
+    bal->setStyleSheet(QStringLiteral("font-weight: bold; color: %1;")
+                           .arg((balance < Money() ? BankDisplay::red : BankDisplay::green).name()));
+    form->addRow(QStringLiteral("Balance"), bal);
+    v->addLayout(form);
+    auto* buttons = new QDialogButtonBox(&dialog);
+    buttons->addButton(QStringLiteral("Close"), QDialogButtonBox::RejectRole);
+    // "Delete" only closes: a ledger row is history.
+    buttons->addButton(QStringLiteral("Delete"), QDialogButtonBox::RejectRole)->setStyleSheet(QStringLiteral("color: #F44336;"));
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    connect(buttons, &QDialogButtonBox::clicked, &dialog, &QDialog::reject);
+    v->addWidget(buttons);
+    dialog.exec();
+}
+
+void BankLedgerScreen::generateLedgerReport()
+{
+    BankLedgerReport::generate(m_bankName, *m_ledger, this);
+}

@@ -1,0 +1,374 @@
+#include "banking/ui/CashFlowScreen.h"
+
+#include "banking/CashFlowController.h"
+#include "banking/QuickPeriods.h"
+#include "banking/ui/BankDisplay.h"
+#include "banking/ui/CashFlowReport.h"
+#include "banking/ui/DateRangeDialog.h"
+#include "core/Registry.h"
+#include "widgets/Icons.h"
+#include "widgets/Theme.h"
+
+#include <QAbstractTableModel>
+#include <QDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+// The filtered rows as a table; only the rows in view are drawn.
+class CashFlowTableModel : public QAbstractTableModel {
+public:
+    enum Column { When, Description, In, Out, Balance, Delete, Count };
+
+    explicit CashFlowTableModel(CashFlowController* flows, QObject* parent)
+        : QAbstractTableModel(parent)
+        , m_flows(flows)
+    {
+    }
+    void reload()
+    {
+        beginResetModel();
+        m_rows = m_flows->filteredCashFlows();
+        endResetModel();
+    }
+    const CashFlowModel& row(int i) const { return m_rows.at(i); }
+    int rowCount(const QModelIndex& = {}) const override { return int(m_rows.size()); }
+    int columnCount(const QModelIndex& = {}) const override { return Count; }
+    QVariant headerData(int section, Qt::Orientation o, int role) const override
+    {
+        static const char* titles[] = {"Date & Time", "Description", "Cash In", "Cash Out", "Balance", ""};
+        if (o != Qt::Horizontal || role != Qt::DisplayRole)
+            return {};
+        return QString::fromLatin1(titles[section]);
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const CashFlowModel& r = m_rows.at(index.row());
+        const Money in = Money::fromDouble(r.cash_in);
+        const Money out = Money::fromDouble(r.cash_out);
+        if (role == Qt::ForegroundRole) {
+            switch (index.column()) {
+            case In:
+                return BankDisplay::green;
+            case Out:
+            case Delete:
+                return BankDisplay::red;
+            default:
+                return {};
+            }
+        }
+        if (role == Qt::DecorationRole && index.column() == Delete)
+            return Icons::icon(Icons::Kind::Delete, BankDisplay::red, 18);
+        if (role == Qt::ToolTipRole && index.column() == Description)
+            return r.description;
+        if (role != Qt::DisplayRole)
+            return {};
+        switch (index.column()) {
+        case When:
+            return QString(r.formattedDate() + QStringLiteral(" - ") + r.time);
+        case Description:
+            return r.description;
+        case In:
+            return in > Money() ? BankDisplay::plain(in) : QStringLiteral("-");
+        case Out:
+            return out > Money() ? BankDisplay::plain(out) : QStringLiteral("-");
+        case Balance:
+            return BankDisplay::plain(Money::fromDouble(r.cash_in_hand));
+        default:
+            return {};
+        }
+    }
+
+private:
+    CashFlowController* m_flows;
+    QList<CashFlowModel> m_rows;
+};
+
+namespace {
+
+QString rangeDay(const std::optional<QDateTime>& at, const char* unset)
+{
+    return at ? QLocale::c().toString(at->date(), QStringLiteral("MMM dd, yyyy")) : QString::fromLatin1(unset);
+}
+
+QLabel* valueBox(const QString& title, QList<QLabel*>& values, QWidget* parent)
+{
+    auto* box = new QLabel(parent);
+    box->setObjectName(QStringLiteral("moneyCard"));
+    box->setStyleSheet(QStringLiteral("#moneyCard { background: white; border: 1px solid #E0E0E0; border-radius: 10px; }"));
+    auto* v = new QVBoxLayout(box);
+    v->addWidget(new QLabel(title, box));
+    auto* value = new QLabel(box);
+    value->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px;"));
+    v->addWidget(value);
+    values << value;
+    return box;
+}
+
+} // namespace
+
+CashFlowScreen::CashFlowScreen(QWidget* parent)
+    : QWidget(parent)
+    , m_flows(Registry::findOrPut<CashFlowController>())
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(buildAppBar());
+
+    auto* cards = new QHBoxLayout();
+    for (const char* t : {"Total Cash In", "Total Cash Out", "Net Flow"})
+        cards->addWidget(valueBox(QString::fromLatin1(t), m_cards, this));
+    layout->addLayout(cards);
+
+    auto* heading = new QLabel(QStringLiteral("Closing Balances"), this);
+    heading->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    layout->addWidget(heading);
+    auto* tiles = new QHBoxLayout();
+    for (const char* t : {"Today", "Yesterday", "This Month", "This Year"})
+        tiles->addWidget(valueBox(QString::fromLatin1(t), m_tiles, this));
+    layout->addLayout(tiles);
+
+    m_range = new QPushButton(Icons::icon(Icons::Kind::Calendar, Theme::darkText), QString(), this);
+    connect(m_range, &QPushButton::clicked, this, &CashFlowScreen::showDateRangePicker);
+    layout->addWidget(m_range);
+    auto* chips = new QHBoxLayout();
+    for (const QString& label : quickLabels()) {
+        auto* chip = new QPushButton(label, this);
+        chip->setCheckable(true);
+        connect(chip, &QPushButton::clicked, this, [this, label] { handleTimeFilterSelection(label); });
+        chips->addWidget(chip);
+        m_chips << chip;
+    }
+    chips->addStretch();
+    layout->addLayout(chips);
+
+    m_body = new QStackedWidget(this);
+    auto* empty = new QWidget(m_body);
+    auto* ev = new QVBoxLayout(empty);
+    ev->addStretch();
+    auto* icon = new QLabel(empty);
+    icon->setPixmap(Icons::pixmap(Icons::Kind::MoneyOff, Theme::hint, 64));
+    icon->setAlignment(Qt::AlignCenter);
+    ev->addWidget(icon);
+    for (const char* t : {"No Cash Flows Found", "Try adjusting your filters or add new cash flows"}) {
+        auto* l = new QLabel(QString::fromLatin1(t), empty);
+        l->setAlignment(Qt::AlignCenter);
+        ev->addWidget(l);
+    }
+    ev->addStretch();
+    m_body->addWidget(empty);
+    m_body->addWidget(new QLabel(QStringLiteral("Loading..."), m_body));
+    m_model = new CashFlowTableModel(m_flows, this);
+    m_table = new QTableView(m_body);
+    m_table->setModel(m_model);
+    m_table->verticalHeader()->hide();
+    m_table->setSelectionMode(QAbstractItemView::NoSelection);
+    m_table->setMouseTracking(true);
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_table->horizontalHeader()->setSectionResizeMode(CashFlowTableModel::Delete, QHeaderView::ResizeToContents);
+    connect(m_table, &QTableView::clicked, this, [this](const QModelIndex& i) {
+        if (i.column() == CashFlowTableModel::Delete)
+            deleteRow(i.row());
+        else
+            showCashFlowDetails(i.row());
+    });
+    m_body->addWidget(m_table);
+    layout->addWidget(m_body, 1);
+
+    connect(m_flows, &CashFlowController::cashFlowsChanged, this, &CashFlowScreen::redraw);
+    connect(m_flows, &CashFlowController::filtersChanged, this, &CashFlowScreen::redraw);
+    connect(m_flows, &CashFlowController::loadingChanged, this, &CashFlowScreen::redraw);
+    redraw();
+}
+
+const QStringList& CashFlowScreen::quickLabels()
+{
+    static const QStringList labels = {QStringLiteral("Today"), QStringLiteral("This Week"), QStringLiteral("This Month"),
+                                       QStringLiteral("This Year"), QStringLiteral("All")};
+    return labels;
+}
+
+QWidget* CashFlowScreen::buildAppBar()
+{
+    auto* bar = new QWidget(this);
+    auto* h = new QHBoxLayout(bar);
+    m_title = new QLabel(QStringLiteral("Cash Flow"), bar);
+    m_title->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: bold;"));
+    h->addWidget(m_title);
+    m_search = new QLineEdit(bar);
+    m_search->setPlaceholderText(QStringLiteral("Search cash flows..."));
+    m_search->setClearButtonEnabled(true);
+    // A search still in force shows in the field.
+    m_search->setText(m_flows->searchText());
+    connect(m_search, &QLineEdit::textChanged, m_flows, &CashFlowController::setSearchText);
+    h->addWidget(m_search, 1);
+    auto* close = new QToolButton(bar);
+    m_close = close;
+    close->setIcon(Icons::icon(Icons::Kind::Close, Theme::darkText));
+    close->setToolTip(QStringLiteral("Close"));
+    connect(close, &QToolButton::clicked, this, [this] { setSearching(false); });
+    h->addWidget(close);
+
+    m_normalActions = new QWidget(bar);
+    auto* a = new QHBoxLayout(m_normalActions);
+    a->setContentsMargins(0, 0, 0, 0);
+    const auto action = [&](Icons::Kind icon, const char* tip, auto fn) {
+        auto* b = new QToolButton(m_normalActions);
+        b->setIcon(Icons::icon(icon, Theme::darkText));
+        b->setToolTip(QString::fromLatin1(tip));
+        connect(b, &QToolButton::clicked, this, fn);
+        a->addWidget(b);
+    };
+    action(Icons::Kind::Search, "Search", [this] { setSearching(true); });
+    action(Icons::Kind::Sync, "Refresh", [this] {
+        m_search->clear();
+        m_flows->resetFilters();
+        m_flows->fetchCashFlows();
+    });
+    action(Icons::Kind::Print, "Print", [this] { generateCashFlowReport(); });
+    h->addWidget(m_normalActions);
+    setSearching(!m_flows->searchText().isEmpty());
+    return bar;
+}
+
+void CashFlowScreen::setSearching(bool searching)
+{
+    // Search mode shows the field and its close icon in place of the title.
+    m_title->setVisible(!searching);
+    m_normalActions->setVisible(!searching);
+    m_search->setVisible(searching);
+    m_close->setVisible(searching);
+    if (searching)
+        m_search->setFocus();
+    else
+        m_search->clear();
+}
+
+QAbstractTableModel* CashFlowScreen::model() const
+{
+    return m_model;
+}
+
+void CashFlowScreen::handleTimeFilterSelection(const QString& label)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    m_flows->setSelectedTimeFilter(label);
+    if (label == QLatin1String("All")) {
+        m_flows->setStartDate(std::nullopt);
+        m_flows->setEndDate(std::nullopt);
+    } else if (const auto start = QuickPeriods::start(label, now)) {
+        m_flows->setStartDate(*start);
+        m_flows->setEndDate(now);
+    }
+    m_flows->filterCashFlows();
+}
+
+void CashFlowScreen::showDateRangePicker()
+{
+    DateRangeDialog dialog(m_flows->startDate(), m_flows->endDate(), quickLabels().mid(0, 4), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_flows->setStartDate(dialog.pendingStart());
+    m_flows->setEndDate(dialog.pendingEnd());
+    m_flows->setSelectedTimeFilter(QStringLiteral("Custom"));
+    m_flows->filterCashFlows();
+}
+
+QString CashFlowScreen::selectedChip() const
+{
+    for (QPushButton* chip : m_chips)
+        if (chip->isChecked())
+            return chip->text();
+    return {};
+}
+
+QStringList CashFlowScreen::cardTexts() const
+{
+    QStringList out;
+    for (QLabel* l : m_cards + m_tiles)
+        out << l->text();
+    return out;
+}
+
+QString CashFlowScreen::shown() const
+{
+    static const char* names[] = {"empty", "loading", "table"};
+    return QString::fromLatin1(names[m_body->currentIndex()]);
+}
+
+void CashFlowScreen::redraw()
+{
+    const Money in = Money::fromDouble(m_flows->totalCashIn());
+    const Money out = Money::fromDouble(m_flows->totalCashOut());
+    const Money net = in - out;
+    m_cards.at(0)->setText(BankDisplay::plain(in));
+    m_cards.at(1)->setText(BankDisplay::plain(out));
+    m_cards.at(2)->setText(BankDisplay::plain(net));
+    m_cards.at(0)->setStyleSheet(QStringLiteral("font-weight: bold; color: #4CAF50;"));
+    m_cards.at(1)->setStyleSheet(QStringLiteral("font-weight: bold; color: #F44336;"));
+    m_cards.at(2)->setStyleSheet(QStringLiteral("font-weight: bold; color: %1;")
+                                     .arg((net < Money() ? BankDisplay::red : BankDisplay::green).name()));
+    const QMap<QString, double>& balances = m_flows->periodBalances();
+    const char* keys[] = {"today", "yesterday", "monthly", "yearly"};
+    for (int i = 0; i < 4; ++i)
+        m_tiles.at(i)->setText(BankDisplay::plain(Money::fromDouble(balances.value(QString::fromLatin1(keys[i]), 0.0))));
+    m_range->setText(rangeDay(m_flows->startDate(), "Start Date") + QStringLiteral(" - ")
+                     + rangeDay(m_flows->endDate(), "End Date"));
+    for (QPushButton* chip : m_chips)
+        chip->setChecked(chip->text() == m_flows->selectedTimeFilter());
+    m_model->reload();
+    m_body->setCurrentIndex(m_flows->isLoading() ? 1 : m_model->rowCount() ? 2 : 0);
+}
+
+void CashFlowScreen::showCashFlowDetails(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    const CashFlowModel r = m_model->row(row);
+    QDialog dialog(this);
+    dialog.setWindowTitle(QStringLiteral("Cash Flow Details"));
+    auto* v = new QVBoxLayout(&dialog);
+    auto* form = new QFormLayout();
+    form->addRow(QStringLiteral("Date"), new QLabel(r.formattedDate() + QStringLiteral(" - ") + r.time, &dialog));
+    const Money in = Money::fromDouble(r.cash_in);
+    const Money out = Money::fromDouble(r.cash_out);
+    if (in > Money()) {
+        auto* l = new QLabel(BankDisplay::plain(in), &dialog);
+        l->setStyleSheet(QStringLiteral("color: #4CAF50;"));
+        form->addRow(QStringLiteral("Cash In"), l);
+    }
+    if (out > Money()) {
+        auto* l = new QLabel(BankDisplay::plain(out), &dialog);
+        l->setStyleSheet(QStringLiteral("color: #F44336;"));
+        form->addRow(QStringLiteral("Cash Out"), l);
+    }
+    form->addRow(QStringLiteral("Cash In Hand"), new QLabel(BankDisplay::plain(Money::fromDouble(r.cash_in_hand)), &dialog));
+    v->addLayout(form);
+    v->addWidget(new QLabel(QStringLiteral("Description:"), &dialog));
+    auto* description = new QLabel(r.description, &dialog);
+    description->setWordWrap(true);
+    description->setStyleSheet(QStringLiteral("background: #F5F5F5; padding: 8px;"));
+    v->addWidget(description);
+    auto* close = new QPushButton(QStringLiteral("Close"), &dialog);
+    connect(close, &QPushButton::clicked, &dialog, &QDialog::accept);
+    v->addWidget(close);
+    dialog.exec();
+}
+
+void CashFlowScreen::deleteRow(int row)
+{
+    if (row >= 0 && row < m_model->rowCount())
+        m_flows->softDeleteCashFlow(m_model->row(row).id);
+}
+
+void CashFlowScreen::generateCashFlowReport()
+{
+    CashFlowReport::generate(*m_flows, this);
+}

@@ -1,0 +1,154 @@
+#include "banking/ui/CashWidgets.h"
+
+#include "banking/CashInHandController.h"
+#include "banking/ui/BankDisplay.h"
+#include "core/Registry.h"
+#include "i18n/I18n.h"
+#include "widgets/Icons.h"
+#include "widgets/Navigation.h"
+#include "widgets/Theme.h"
+#include "widgets/Toast.h"
+
+#include <QDoubleValidator>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+Money cashNow()
+{
+    const auto& cash = Registry::findOrPut<CashInHandController>()->cashInHand();
+    return cash ? Money::fromDouble(cash->cash_in_hand) : Money();
+}
+
+QString colored(const QColor& c)
+{
+    return QStringLiteral("color: %1;").arg(c.name());
+}
+
+} // namespace
+
+CashDisplayWidget::CashDisplayWidget(QWidget* parent)
+    : QWidget(parent)
+    , m_balance(new QLabel(this))
+{
+    auto* v = new QVBoxLayout(this);
+    auto* head = new QHBoxLayout();
+    auto* icon = new QLabel(this);
+    icon->setPixmap(Icons::pixmap(Icons::Kind::Wallet, Theme::accent, 24));
+    head->addWidget(icon);
+    head->addWidget(new QLabel(tk("cash_balance"), this), 1);
+    v->addLayout(head);
+    m_balance->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: bold;"));
+    v->addWidget(m_balance);
+    v->addStretch();
+    auto* manage = new QPushButton(tk("manage_cash"), this);
+    manage->setStyleSheet(Theme::accentButtonStyle());
+    connect(manage, &QPushButton::clicked, this, [this] {
+        auto* dialog = new CashManagementWidget(this);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->open();
+    });
+    v->addWidget(manage);
+    connect(Registry::findOrPut<CashInHandController>(), &CashInHandController::cashInHandChanged, this,
+            &CashDisplayWidget::redraw);
+    redraw();
+}
+
+void CashDisplayWidget::redraw()
+{
+    const Money cash = cashNow();
+    // The card writes the currency glued to the amount.
+    m_balance->setText(BankDisplay::currency() + cash.grouped());
+    m_balance->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: bold; ")
+                             + colored(cash < Money() ? BankDisplay::red : BankDisplay::green));
+}
+
+CashManagementWidget::CashManagementWidget(QWidget* parent)
+    : QDialog(parent)
+    , m_currentBalance(cashNow())
+    , m_current(new QLabel(this))
+    , m_depositButton(new QPushButton(tk("deposit"), this))
+    , m_withdrawButton(new QPushButton(tk("withdraw"), this))
+    , m_amount(new QLineEdit(this))
+    , m_note(new QPlainTextEdit(this))
+    , m_preview(new QLabel(this))
+    , m_save(new QPushButton(tk("save_transaction"), this))
+{
+    setWindowTitle(tk("cash_management"));
+    auto* v = new QVBoxLayout(this);
+    auto* title = new QLabel(tk("cash_management"), this);
+    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
+    v->addWidget(title);
+    v->addWidget(new QLabel(tk("current_cash_balance"), this));
+    m_current->setText(BankDisplay::grouped(m_currentBalance));
+    m_current->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    v->addWidget(m_current);
+    auto* sw = new QHBoxLayout();
+    sw->addWidget(m_depositButton);
+    sw->addWidget(m_withdrawButton);
+    v->addLayout(sw);
+    connect(m_depositButton, &QPushButton::clicked, this, [this] { setDeposit(true); });
+    connect(m_withdrawButton, &QPushButton::clicked, this, [this] { setDeposit(false); });
+    v->addWidget(new QLabel(tk("amount"), this));
+    auto* validator = new QDoubleValidator(this);
+    validator->setLocale(QLocale::c());
+    m_amount->setValidator(validator);
+    m_amount->setPlaceholderText(BankDisplay::currency());
+    v->addWidget(m_amount);
+    connect(m_amount, &QLineEdit::textChanged, this, [this] {
+        m_touched = true;
+        calculateNewBalance();
+    });
+    v->addWidget(new QLabel(tk("note_purpose"), this));
+    m_note->setPlaceholderText(tk("eg_opening_balance"));
+    m_note->setFixedHeight(m_note->fontMetrics().lineSpacing() * 2 + 16);
+    v->addWidget(m_note);
+    v->addWidget(m_preview);
+    auto* buttons = new QHBoxLayout();
+    auto* cancel = new QPushButton(tk("cancel"), this);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_save, &QPushButton::clicked, this, &CashManagementWidget::save);
+    buttons->addWidget(cancel);
+    buttons->addWidget(m_save);
+    v->addLayout(buttons);
+    setDeposit(true);
+    m_touched = false;
+    calculateNewBalance();
+}
+
+void CashManagementWidget::setDeposit(bool deposit)
+{
+    m_deposit = deposit;
+    m_touched = true;
+    const QColor side = deposit ? BankDisplay::green : BankDisplay::red;
+    m_depositButton->setStyleSheet(deposit ? QStringLiteral("background: #4CAF50; color: white;") : QString());
+    m_withdrawButton->setStyleSheet(!deposit ? QStringLiteral("background: #F44336; color: white;") : QString());
+    m_amount->setStyleSheet(QStringLiteral("QLineEdit:focus { border: 2px solid %1; }").arg(side.name()));
+    m_save->setStyleSheet(QStringLiteral("background: %1; color: white;").arg(side.name()));
+    calculateNewBalance();
+}
+
+void CashManagementWidget::calculateNewBalance()
+{
+    m_preview->setVisible(m_touched);
+    if (!m_touched)
+        return;
+    const Money next = CashManagement::preview(m_currentBalance, {m_deposit, m_amount->text(), {}});
+    m_preview->setText(tk("new_cash_will_be") + QLatin1Char(' ') + BankDisplay::grouped(next));
+    m_preview->setStyleSheet(colored(next < m_currentBalance ? BankDisplay::red : BankDisplay::green));
+}
+
+void CashManagementWidget::save()
+{
+    const Result<double> r = CashManagement::save({m_deposit, m_amount->text(), m_note->toPlainText()});
+    if (!r) {
+        NotificationWidget::show(this, BankDisplay::red, NotificationWidget::Icon::Error, r.error());
+        return;
+    }
+    accept();
+}

@@ -1,0 +1,57 @@
+#pragma once
+#include "banking/TransactionModel.h"
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QTableView;
+class TransactionController;
+class TransactionTableModel;
+
+// The journal page: totals, search, type, quick periods and a date range
+// over the journal rows, newest first, their details and the report. Its
+// texts are fixed English.
+class TransactionScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit TransactionScreen(QWidget* parent = nullptr);
+
+    static const QStringList& periodChoices();
+    static const QStringList& typeChoices();
+    // A stored date as the page shows it: "MMM dd, yyyy" for an ISO-8601
+    // date, anything else as stored.
+    static QString formatDate(const QString& stored);
+    // "+PKR1250.00", "-PKR80.50"
+    static QString signedAmount(double value);
+    static QColor typeColor(const QString& type);
+
+    void handleTimeFilterSelection(const QString& period);
+    void setType(const QString& type);
+    void showDateRangePicker();
+    void showTransactionDetails(int row);
+    void generateTransactionReport();
+
+    QLineEdit* searchField() const { return m_search; }
+    QPushButton* typeButton() const { return m_type; }
+    QPushButton* rangeButton() const { return m_range; }
+    QTableView* table() const { return m_table; }
+    QStringList cardTexts() const;
+    QString shown() const; // "empty" or "table"
+    int rowCount() const;
+
+private:
+    void redraw();
+
+    TransactionController* m_journal;
+    QLineEdit* m_search;
+    QPushButton* m_type;
+    QPushButton* m_range;
+    QList<QPushButton*> m_chips;
+    QList<QLabel*> m_cards;
+    QStackedWidget* m_body;
+    QTableView* m_table;
+    TransactionTableModel* m_model;
+};

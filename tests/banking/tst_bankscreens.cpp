@@ -1,0 +1,322 @@
+#include "MoneyFixtures.h"
+#include "PdfReadBack.h"
+
+#include "banking/BankController.h"
+#include "banking/BankLedgerController.h"
+#include "banking/CashInHandController.h"
+#include "banking/ui/BankAccountDialog.h"
+#include "banking/ui/BankAccountWidget.h"
+#include "banking/ui/BankDisplay.h"
+#include "banking/ui/BankLedgerReport.h"
+#include "banking/ui/BankLedgerScreen.h"
+#include "banking/ui/BankPaymentDialog.h"
+#include "banking/ui/BankScreen.h"
+#include "banking/ui/CashWidgets.h"
+#include "banking/ui/PaymentMethodSelector.h"
+#include "core/Registry.h"
+#include "documents/Printing.h"
+#include "i18n/I18n.h"
+#include "widgets/Dialogs.h"
+#include "widgets/ViewToggle.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+using namespace fixtures;
+using namespace money;
+
+namespace {
+
+void addLedger(qint64 account, const QString& type, double amount, double balance, const QString& date)
+{
+    static int n = 0;
+    sql::exec("INSERT INTO bank_ledger (id, server_id, branchId, bank_account_id, transaction_type, amount, balance, "
+              "description, transaction_date, transaction_time) VALUES (?, ?, 7, ?, ?, ?, ?, 'Row', ?, '10:00:00 AM')",
+              {++n, QStringLiteral("l-%1").arg(n), account, type, amount, balance, date});
+}
+
+BanksModel account(qint64 id)
+{
+    return *Registry::findOrPut<BankController>()->fetchBankById(id);
+}
+
+} // namespace
+
+// The bank and cash pages offscreen: what they show and what their buttons allow.
+class TestBankScreens : public QObject {
+    Q_OBJECT
+
+    TestSyncServer server;
+
+private slots:
+    void initTestCase() { QVERIFY2(server.start(), qPrintable(server.errorString())); }
+    void init()
+    {
+        freshStart(server);
+        signIn();
+        Printing::useNoPrinterForTests();
+    }
+    void cleanup() { Dialogs::clearTestAnswers(); }
+
+    void masks_data()
+    {
+        QTest::addColumn<QVariant>("number");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("eight digits") << QVariant(QStringLiteral("12345678")) << "•••• 5678";
+        QTest::newRow("four digits") << QVariant(QStringLiteral("1234")) << "•••• 1234";
+        QTest::newRow("three digits") << QVariant(QStringLiteral("123")) << "123";
+        QTest::newRow("none") << QVariant() << "N/A";
+    }
+    void masks()
+    {
+        QFETCH(QVariant, number);
+        const std::optional<QString> no = number.isValid() ? std::optional(number.toString()) : std::nullopt;
+        QTEST(BankDisplay::maskedAccount(no), "shown");
+    }
+
+    void balanceColours_data()
+    {
+        QTest::addColumn<qint64>("cents");
+        QTest::addColumn<QColor>("color");
+        QTest::newRow("zero grey") << qint64(0) << BankDisplay::zero;
+        QTest::newRow("a cent green") << qint64(1) << BankDisplay::positive;
+        QTest::newRow("a cent below red") << qint64(-1) << BankDisplay::negative;
+    }
+    void balanceColours()
+    {
+        QFETCH(qint64, cents);
+        QTEST(BankDisplay::balanceColor(Money::fromCents(cents)), "color");
+    }
+
+    void openingDates()
+    {
+        BanksModel b;
+        b.opening_date = QStringLiteral("2024-03-05 14:30:00");
+        QCOMPARE(BankDisplay::openingDate(b, QStringLiteral("dd MMM yyyy")), QStringLiteral("05 Mar 2024"));
+        QCOMPARE(BankDisplay::openingDate(b, QStringLiteral("dd MMM yyyy, hh:mm AP")), QStringLiteral("05 Mar 2024, 02:30 PM"));
+        b.opening_date = QStringLiteral("03-05-2024");
+        QCOMPARE(BankDisplay::openingDate(b, QStringLiteral("dd MMM yyyy")), QStringLiteral("03-05-2024"));
+    }
+
+    // The page starts with no search in force, lists, searches, switches view.
+    void bankScreenListsSearchesAndSwitches()
+    {
+        addAccount(1, 1234.5);
+        addAccount(2, -10);
+        auto* banks = Registry::findOrPut<BankController>();
+        banks->setSearchText(QStringLiteral("zzz")); // left from an earlier visit
+        BankScreen screen;
+        QCOMPARE(screen.bodyShown(), QStringLiteral("list"));
+        QCOMPARE(screen.list()->rowCount(), 2);
+        QCOMPARE(screen.list()->item(0, 3)->text(), QStringLiteral("PKR 1234.50"));
+        screen.searchField()->setText(QStringLiteral("nothing like it"));
+        QCOMPARE(screen.bodyShown(), QStringLiteral("empty"));
+        screen.searchField()->clear();
+        emit screen.viewToggle()->requested(true);
+        QCOMPARE(screen.bodyShown(), QStringLiteral("grid"));
+        QCOMPARE(screen.cardCount(), 2);
+    }
+
+    // Deleting an account keeps its ledger rows as history.
+    void deleteKeepsLedgerRows()
+    {
+        addAccount(1, 100);
+        addLedger(1, QStringLiteral("credit"), 100, 100, QStringLiteral("01-05-2026"));
+        Dialogs::Answers a;
+        a.confirm = [](const QString&, const QString&) { return true; };
+        Dialogs::setTestAnswers(a);
+        BankScreen screen;
+        screen.confirmDeleteBank(account(1));
+        QCOMPARE(sql::scalar("SELECT is_deleted FROM bank_accounts WHERE id = 1").toInt(), 1);
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM bank_ledger WHERE is_deleted = 0").toInt(), 1);
+        QCOMPARE(screen.bodyShown(), QStringLiteral("empty"));
+    }
+
+    void accountDialogRefusesUnderTheField()
+    {
+        BankAccountDialog dialog;
+        dialog.nameField()->setText(QStringLiteral("HBL"));
+        dialog.accountField()->setText(QStringLiteral("42"));
+        dialog.balanceField()->setText(QStringLiteral("1O0"));
+        dialog.save();
+        QCOMPARE(dialog.fieldErrors().at(2), QStringLiteral("Enter a number"));
+        QCOMPARE(count("bank_accounts"), 0);
+        dialog.balanceField()->setText(QStringLiteral("100"));
+        dialog.save();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(count("bank_accounts"), 1);
+    }
+
+    // ---- the payment dialog ----------------------------------------------------------
+
+    void paymentDialogSwitches()
+    {
+        addAccount(1, 100);
+        addAccount(3, 50);
+        BankPaymentDialog dialog(account(1), {account(3)});
+        dialog.show();
+        QVERIFY(dialog.selector()->methodBox()->findText(QStringLiteral("Bank Transfer")) >= 0);
+        dialog.setDebit(false);
+        QCOMPARE(dialog.selector()->methodBox()->findText(QStringLiteral("Bank Transfer")), -1);
+        dialog.amountField()->setText(QStringLiteral("25"));
+        dialog.selector()->setSelectedMethod(QStringLiteral("Cheque"));
+        QVERIFY(dialog.previewLabel()->text().endsWith(QStringLiteral("PKR 125.00")));
+        dialog.setDebit(true);
+        dialog.selector()->setSelectedMethod(QStringLiteral("Bank Transfer"));
+        QVERIFY(!dialog.directionSwitch()->isVisible());
+        QCOMPARE(dialog.confirmButton()->text(), QStringLiteral("Confirm Transfer"));
+        dialog.amountField()->setText(QStringLiteral("150"));
+        QVERIFY(dialog.previewLabel()->styleSheet().contains(BankDisplay::negative.name()));
+        dialog.selector()->setSelectedMethod(QStringLiteral("Cash"));
+        QVERIFY(dialog.isDebit()); // leaving a transfer keeps Debit
+        QCOMPARE(dialog.confirmButton()->text(), QStringLiteral("Confirm Payment"));
+    }
+
+    void paymentDialogStaysOpenOnRefusal()
+    {
+        addAccount(1, 100);
+        addAccount(3, 50);
+        BankPaymentDialog dialog(account(1), {account(3)});
+        dialog.setPause([](int) {});
+        dialog.show();
+        dialog.selector()->setSelectedMethod(QStringLiteral("Bank Transfer"));
+        dialog.amountField()->setText(QStringLiteral("10"));
+        dialog.confirm();
+        QCOMPARE(dialog.lastMessage(), QStringLiteral("Please select a bank to transfer to"));
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.amountField()->text(), QStringLiteral("10"));
+        emit dialog.selector()->targetBox()->activated(0);
+        QCOMPARE(dialog.request().targetId, std::optional<qint64>(3));
+        dialog.confirm();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(count("bank_ledger"), 2);
+    }
+
+    void selectorEmptiesTheTargetOnLeavingTransfer()
+    {
+        addAccount(3, 50);
+        PaymentMethodSelector selector;
+        selector.setTargetBanks({account(3)});
+        selector.setSelectedMethod(QStringLiteral("Bank Transfer"));
+        QCOMPARE(selector.targetError(), QStringLiteral("Please select a bank"));
+        emit selector.targetBox()->activated(0);
+        QCOMPARE(selector.bankText(), QStringLiteral("Bank 3 (AC-3)"));
+        selector.setSelectedMethod(QStringLiteral("Cash"));
+        QCOMPARE(selector.bankText(), QString());
+        QVERIFY(!selector.target());
+    }
+
+    // ---- the ledger page ---------------------------------------------------------------
+
+    void ledgerFiltersAndEmptyTexts()
+    {
+        addAccount(1, 400);
+        BankLedgerScreen empty(1, QStringLiteral("Bank 1"), Money::fromCents(-1));
+        QCOMPARE(empty.emptyTexts(),
+                 (QStringList{QStringLiteral("No transactions found"), QStringLiteral("Add a new transaction to get started")}));
+        QCOMPARE(empty.creditsLabel()->text(), QStringLiteral("PKR 0.00"));
+        QVERIFY(empty.balanceLabel()->styleSheet().contains(BankDisplay::red.name()));
+
+        addLedger(1, QStringLiteral("credit"), 500, 500, QStringLiteral("01-05-2026"));
+        addLedger(1, QStringLiteral("debit"), -250, 250, QStringLiteral("01-06-2026"));
+        addLedger(1, QStringLiteral("Bank Transfer In"), 150, 400, QStringLiteral("02-01-2026"));
+        BankLedgerScreen screen(1, QStringLiteral("Bank 1"), Money::fromCents(40000));
+        QCOMPARE(screen.countLabel()->text(), QStringLiteral("3 transactions"));
+        QCOMPARE(screen.creditsLabel()->text(), QStringLiteral("PKR 650.00"));
+        QCOMPARE(screen.debitsLabel()->text(), QStringLiteral("PKR 250.00"));
+        QVERIFY(screen.history()->item(1, 2)->text().startsWith(QStringLiteral("- 250.00")));
+
+        screen.fromField()->setText(QStringLiteral("01-01-2026"));
+        screen.apply(); // one field empty: nothing changes
+        QCOMPARE(screen.countLabel()->text(), QStringLiteral("3 transactions"));
+        screen.toField()->setText(QStringLiteral("31-01-2026"));
+        screen.apply();
+        QCOMPARE(screen.countLabel()->text(), QStringLiteral("2 transactions"));
+        screen.fromField()->setText(QStringLiteral("01-03-2026"));
+        screen.apply();
+        QCOMPARE(screen.emptyTexts().value(1), QStringLiteral("Try adjusting your date filters"));
+        screen.clear();
+        QCOMPARE(screen.countLabel()->text(), QStringLiteral("3 transactions"));
+    }
+
+    void ledgerReportReadsBack()
+    {
+        addAccount(1, 400);
+        for (int i = 1; i <= 60; ++i)
+            addLedger(1, i % 2 ? QStringLiteral("credit") : QStringLiteral("debit"), i % 2 ? 10 : -5, i,
+                      QStringLiteral("01-%1-2026").arg(i % 28 + 1, 2, 10, QLatin1Char('0')));
+        addLedger(1, QStringLiteral("credit"), 1, 1, QStringLiteral("not a date"));
+        auto* ledger = Registry::findOrPut<BankLedgerController>();
+        QVERIFY(ledger->fetchLedgerByBankId(1));
+        ledger->applyDateFilters(QDate(2026, 1, 1), std::nullopt);
+        BankLedgerReport::Snapshot s = BankLedgerReport::take(QStringLiteral("بینک الفلاح"), *ledger);
+        s.rows << ledger->ledgers().last(); // the undated row, whatever the filter said
+        const QString pdf = PdfReadBack::save(BankLedgerReport::build(s), QStringLiteral("ledger.pdf"));
+        QVERIFY(PdfReadBack::pageSizes(pdf).size() >= 2);
+        const QString all = PdfReadBack::text(pdf);
+        for (const char* part : {"BANK LEDGER REPORT", "Shop Name", "Generated By: User", "Period: 01/01/2026 - End",
+                                 "Total Credits: 301.00", "Total Debits: 150.00", "Thank you for your business!",
+                                 "not a date"})
+            QVERIFY2(all.contains(QString::fromUtf8(part)), part);
+        QVERIFY(all.contains(QStringLiteral("الفلاح")));
+        QVERIFY(PdfReadBack::text(pdf, 2).contains(QStringLiteral("Balance"))); // the heading again
+        QCOMPARE(BankLedgerReport::jobName(QStringLiteral("HBL/Main"), 5), QStringLiteral("HBL_Main_ledger_5"));
+    }
+
+    void cancelledReportWritesNothing()
+    {
+        addAccount(1, 400);
+        Dialogs::Answers a;
+        a.saveFile = [](const QString&, const QString&) { return QString(); };
+        Dialogs::setTestAnswers(a);
+        BankLedgerScreen screen(1, QStringLiteral("Bank 1"), Money());
+        screen.generateLedgerReport();
+        QCOMPARE(QDir(TestEnv::dir()).entryList({QStringLiteral("*.pdf")}, QDir::Files).size(), 0);
+    }
+
+    // ---- cash ----------------------------------------------------------------------------
+
+    void cashDialogPreviewsAndBooks()
+    {
+        setCash(1200);
+        Registry::findOrPut<CashInHandController>()->initializeCashInHand();
+        CashDisplayWidget card;
+        QCOMPARE(card.balanceLabel()->text(), QStringLiteral("PKR1,200.00"));
+        CashManagementWidget dialog;
+        dialog.show();
+        QVERIFY(dialog.previewLabel()->isHidden());
+        dialog.setDeposit(false);
+        dialog.amountField()->setText(QStringLiteral("2000"));
+        QVERIFY(dialog.previewLabel()->text().endsWith(QStringLiteral("PKR -800.00")));
+        QVERIFY(dialog.previewLabel()->styleSheet().contains(BankDisplay::red.name()));
+        dialog.amountField()->setText(QStringLiteral("0"));
+        dialog.save();
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(count("transections"), 0);
+        dialog.amountField()->setText(QStringLiteral("2000"));
+        dialog.save();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(card.balanceLabel()->text(), QStringLiteral("PKR-800.00"));
+        QVERIFY(card.balanceLabel()->styleSheet().contains(BankDisplay::red.name()));
+    }
+
+    void bankCardCountsAccounts()
+    {
+        BankAccountWidget card;
+        QCOMPARE(card.totalLabel()->text(), QStringLiteral("PKR 0.00"));
+        QVERIFY(card.countLabel()->text().endsWith(I18n::text(QStringLiteral("accounts"))));
+        addAccount(1, 10.5);
+        addAccount(2, 99, QStringLiteral("synced"), 1); // deleted
+        Registry::findOrPut<BankController>()->fetchBanks();
+        QCOMPARE(card.totalLabel()->text(), QStringLiteral("PKR 10.50"));
+        QVERIFY(card.countLabel()->text().endsWith(QStringLiteral(" 1 ") + I18n::text(QStringLiteral("account"))));
+    }
+};
+
+DIRU_TEST_MAIN(TestBankScreens)
+#include "tst_bankscreens.moc"

@@ -49,7 +49,9 @@ private slots:
         QTest::newRow("all, newest first, other branches kept") << "" << "All" << "All" << QVariant() << QList<qint64>{6, 5, 3, 2, 1};
         QTest::newRow("search in any field and case") << "CASH" << "All" << "All" << QVariant() << QList<qint64>{5, 2, 1};
         QTest::newRow("type in any case") << "" << "purchase" << "All" << QVariant() << QList<qint64>{3};
-        QTest::newRow("type is whole") << "" << "Payment" << "All" << QVariant() << QList<qint64>{};
+        QTest::newRow("type is whole") << "" << "Expens" << "All" << QVariant() << QList<qint64>{};
+        QTest::newRow("Payment takes every payment") << "" << "Payment" << "All" << QVariant() << QList<qint64>{2, 1};
+        QTest::newRow("Transfer takes account transfers") << "" << "Transfer" << "All" << QVariant() << QList<qint64>{6};
         QTest::newRow("today") << "" << "All" << "Today" << QVariant() << QList<qint64>{6};
         QTest::newRow("start after midnight drops its day")
             << "" << "All" << "All" << QVariant(QDateTime(QDate(2025, 1, 6), QTime(15, 0))) << QList<qint64>{6};

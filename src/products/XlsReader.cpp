@@ -60,7 +60,13 @@ QByteArray runHelper(const QString& path, const Options& options)
         const rlimit as{memory, memory};
         const rlimit cpu{cpuSeconds, cpuSeconds};
         const rlimit core{0, 0};
+#ifndef __SANITIZE_ADDRESS__
+        // An address-sanitized reader reserves terabytes of shadow address space
+        // at start, so it gets no address-space limit; time still bounds it.
         setrlimit(RLIMIT_AS, &as);
+#else
+        (void)as;
+#endif
         setrlimit(RLIMIT_CPU, &cpu);
         setrlimit(RLIMIT_CORE, &core);
     });

@@ -603,7 +603,12 @@ private slots:
         QString why;
         const std::optional<SheetData> sheet = SpreadsheetReader::readFirstSheet(path, &why, options);
         QVERIFY2(sheet, qPrintable(why));
-        QCOMPARE(sheet->cell(2, 0), std::optional<QString>("524288 7 0"));
+#ifdef __SANITIZE_ADDRESS__
+        const QString memory = QStringLiteral("unlimited"); // the sanitized reader gets no address-space limit
+#else
+        const QString memory = QStringLiteral("524288");
+#endif
+        QCOMPARE(sheet->cell(2, 0), std::optional<QString>(memory + QStringLiteral(" 7 0")));
     }
 
     // The import's stock changes come with the ledger rows that explain them,

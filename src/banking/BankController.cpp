@@ -42,7 +42,12 @@ void BankController::setSearchText(const QString& text)
 
 QList<BanksModel> BankController::filteredBanks() const
 {
-    const QString q = m_searchText.toLower();
+    return filteredBanks(m_searchText);
+}
+
+QList<BanksModel> BankController::filteredBanks(const QString& text) const
+{
+    const QString q = text.toLower();
     QList<BanksModel> out;
     for (const BanksModel& b : m_banks) {
         if ((b.bank_name && b.bank_name->toLower().contains(q)) || (b.account_no && b.account_no->contains(q)))

@@ -30,6 +30,8 @@ public:
     void setSearchText(const QString& text);
     // Accounts whose name (any case) or number contains the search text.
     QList<BanksModel> filteredBanks() const;
+    // The same filter over another search text (the payment panels keep their own).
+    QList<BanksModel> filteredBanks(const QString& text) const;
 
     bool fetchBanks(QString* error = nullptr);
     std::optional<BanksModel> fetchBankById(qint64 id, QString* error = nullptr);

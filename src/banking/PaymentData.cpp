@@ -1,0 +1,37 @@
+#include "banking/PaymentData.h"
+
+namespace {
+
+QString orNull(const std::optional<QString>& v)
+{
+    return v ? *v : QStringLiteral("null");
+}
+
+} // namespace
+
+bool PaymentData::postsToBank() const
+{
+    return paymentMethod == QLatin1String("Online") && onlineService == QStringLiteral("Bank Transfer") && selectedBankId;
+}
+
+QString PaymentData::toString() const
+{
+    return QStringLiteral("PaymentData(paymentMethod: ") + paymentMethod + QStringLiteral(", chequeDetails: ")
+           + orNull(chequeDetails) + QStringLiteral(", onlineService: ") + orNull(onlineService)
+           + QStringLiteral(", selectedBankId: ") + (selectedBankId ? QString::number(*selectedBankId) : QStringLiteral("null"))
+           + QStringLiteral(", transactionId: ") + orNull(transactionId) + QStringLiteral(", paidAmount: ")
+           + paidAmount.wireOneDecimal() + QStringLiteral(", changeAmount: ") + changeAmount.wireOneDecimal()
+           + QStringLiteral(", timestamp: ") + timestamp.toString(Qt::ISODateWithMs) + QLatin1Char(')');
+}
+
+QString paymentMethodName(PaymentMethod m)
+{
+    switch (m) {
+    case PaymentMethod::cheque:
+        return QStringLiteral("cheque");
+    case PaymentMethod::onlineTransfer:
+        return QStringLiteral("onlineTransfer");
+    default:
+        return QStringLiteral("cash");
+    }
+}

@@ -1,0 +1,199 @@
+#include "banking/ui/PaymentWidget.h"
+
+#include "banking/BankController.h"
+#include "banking/ui/BankDisplay.h"
+#include "core/Registry.h"
+#include "widgets/Icons.h"
+#include "widgets/Theme.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kBankTransfer = QStringLiteral("Bank Transfer");
+
+BankController* banks()
+{
+    return Registry::findOrPut<BankController>();
+}
+
+} // namespace
+
+PaymentWidget::PaymentWidget(std::function<void(const PaymentData&)> onChanged, QWidget* parent)
+    : QWidget(parent)
+    , m_onChanged(std::move(onChanged))
+    , m_method(new QComboBox(this))
+    , m_service(new QComboBox(this))
+    , m_transaction(new QLineEdit(this))
+    , m_cheque(new QPlainTextEdit(this))
+    , m_online(new QWidget(this))
+    , m_bankArea(new QWidget(m_online))
+    , m_search(new QLineEdit(m_bankArea))
+    , m_banks(new QListWidget(m_bankArea))
+{
+    auto* v = new QVBoxLayout(this);
+    auto* title = new QLabel(QStringLiteral("Payment Method"), this);
+    title->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    v->addWidget(title);
+    auto* row = new QHBoxLayout();
+    m_method->addItem(QStringLiteral("Cash"), QStringLiteral("Cash"));
+    m_method->addItem(QStringLiteral("Cheque"), QStringLiteral("Cheque"));
+    m_method->addItem(QStringLiteral("Online Transfer"), QStringLiteral("Online"));
+    row->addWidget(m_method, 0, Qt::AlignTop);
+    m_cheque->setPlaceholderText(QStringLiteral("Cheque Details"));
+    m_cheque->setToolTip(QStringLiteral("Cheque Details"));
+    m_cheque->setFixedHeight(m_cheque->fontMetrics().lineSpacing() * 2 + 16);
+    row->addWidget(m_cheque, 1);
+    auto* ov = new QVBoxLayout(m_online);
+    ov->setContentsMargins(0, 0, 0, 0);
+    m_service->setPlaceholderText(QStringLiteral("Service"));
+    m_service->setToolTip(QStringLiteral("Service"));
+    for (const char* s : {"Bank Transfer", "JazzCash", "EasyPaisa", "Other"})
+        m_service->addItem(Icons::icon(Icons::Kind::Payments, Theme::muted), QString::fromLatin1(s), QString::fromLatin1(s));
+    m_service->setCurrentIndex(-1);
+    ov->addWidget(m_service);
+    m_transaction->setPlaceholderText(QStringLiteral("Transaction ID"));
+    m_transaction->addAction(Icons::icon(Icons::Kind::Receipt, Theme::muted), QLineEdit::LeadingPosition);
+    ov->addWidget(m_transaction);
+    auto* bv = new QVBoxLayout(m_bankArea);
+    bv->setContentsMargins(0, 0, 0, 0);
+    bv->addWidget(new QLabel(QStringLiteral("Select Bank"), m_bankArea));
+    m_search->setPlaceholderText(QStringLiteral("Search banks..."));
+    m_search->addAction(Icons::icon(Icons::Kind::Search, Theme::muted), QLineEdit::LeadingPosition);
+    bv->addWidget(m_search);
+    bv->addWidget(m_banks);
+    ov->addWidget(m_bankArea);
+    row->addWidget(m_online, 1);
+    v->addLayout(row);
+
+    connect(m_method, &QComboBox::currentIndexChanged, this, [this] {
+        m_serviceChosen.reset();
+        m_bankId.reset();
+        {
+            const QSignalBlocker blockService(m_service);
+            const QSignalBlocker blockCheque(m_cheque);
+            const QSignalBlocker blockId(m_transaction);
+            m_service->setCurrentIndex(-1);
+            m_cheque->clear();
+            m_transaction->clear();
+        }
+        redraw();
+        report();
+    });
+    connect(m_service, &QComboBox::activated, this, [this](int i) { setService(m_service->itemData(i).toString()); });
+    connect(m_cheque, &QPlainTextEdit::textChanged, this, &PaymentWidget::report);
+    connect(m_cheque, &QPlainTextEdit::cursorPositionChanged, this, &PaymentWidget::report);
+    connect(m_transaction, &QLineEdit::textChanged, this, &PaymentWidget::report);
+    connect(m_transaction, &QLineEdit::cursorPositionChanged, this, &PaymentWidget::report);
+    connect(m_search, &QLineEdit::textChanged, this, &PaymentWidget::fillBanks);
+    connect(m_banks, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        if (item->data(Qt::UserRole).isValid())
+            pickBank(item->data(Qt::UserRole).toLongLong());
+    });
+    connect(banks(), &BankController::banksChanged, this, &PaymentWidget::redraw);
+    redraw();
+}
+
+void PaymentWidget::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        report();
+    }
+}
+
+PaymentData PaymentWidget::submitPayment() const
+{
+    PaymentData d;
+    d.paymentMethod = m_method->currentData().toString();
+    if (d.paymentMethod == QLatin1String("Cheque"))
+        d.chequeDetails = m_cheque->toPlainText();
+    if (d.paymentMethod == QLatin1String("Online")) {
+        d.onlineService = m_serviceChosen;
+        d.selectedBankId = m_bankId;
+        d.transactionId = m_transaction->text();
+    }
+    return d;
+}
+
+void PaymentWidget::setMethod(const QString& method)
+{
+    const int i = m_method->findData(method);
+    if (i >= 0)
+        m_method->setCurrentIndex(i);
+}
+
+void PaymentWidget::setService(const QString& service)
+{
+    m_serviceChosen = service;
+    if (service != kBankTransfer)
+        m_bankId.reset();
+    const QSignalBlocker block(m_service);
+    m_service->setCurrentIndex(m_service->findData(service));
+    redraw();
+    report();
+}
+
+void PaymentWidget::pickBank(qint64 id)
+{
+    m_bankId = id;
+    redraw();
+    report();
+}
+
+bool PaymentWidget::bankListShown() const
+{
+    return m_online->isVisibleTo(this) && m_bankArea->isVisibleTo(this);
+}
+
+void PaymentWidget::report()
+{
+    if (m_onChanged)
+        m_onChanged(submitPayment());
+}
+
+void PaymentWidget::redraw()
+{
+    const QString method = m_method->currentData().toString();
+    m_cheque->setVisible(method == QLatin1String("Cheque"));
+    m_online->setVisible(method == QLatin1String("Online"));
+    // Once an account is picked the "Bank Transfer" entry names it; an account
+    // gone since (deleted) leaves the plain entry.
+    QString transferText = kBankTransfer;
+    for (const BanksModel& b : banks()->banks())
+        if (m_bankId && b.id == *m_bankId)
+            transferText = b.bank_name.value_or(QString()) + QStringLiteral(" (Acc#: ") + b.account_no.value_or(QString())
+                           + QLatin1Char(')');
+    m_service->setItemText(0, transferText);
+    const bool picking = m_serviceChosen == kBankTransfer && !m_bankId;
+    if (picking && m_bankArea->isHidden()) {
+        // The search starts empty each time the list shows again.
+        const QSignalBlocker block(m_search);
+        m_search->clear();
+    }
+    m_bankArea->setVisible(picking);
+    fillBanks();
+}
+
+void PaymentWidget::fillBanks()
+{
+    m_banks->clear();
+    const QList<BanksModel> list = banks()->filteredBanks(m_search->text());
+    if (list.isEmpty())
+        m_banks->addItem(QStringLiteral("No banks found"));
+    for (const BanksModel& b : list) {
+        auto* item = new QListWidgetItem(b.bank_name.value_or(QString()) + QStringLiteral("\nAcc#: ") + b.account_no.value_or(QString())
+                                         + QStringLiteral("    ") + BankDisplay::plain(Money::fromDouble(b.amount)));
+        item->setData(Qt::UserRole, b.id);
+        item->setCheckState(m_bankId == b.id ? Qt::Checked : Qt::Unchecked);
+        m_banks->addItem(item);
+    }
+}

@@ -1,0 +1,169 @@
+#include "MoneyFixtures.h"
+#include "PdfReadBack.h"
+
+#include "banking/CashFlowController.h"
+#include "banking/TransactionController.h"
+#include "banking/ui/CashFlowReport.h"
+#include "banking/ui/CashFlowScreen.h"
+#include "banking/ui/DateRangeDialog.h"
+#include "banking/ui/TransactionReport.h"
+#include "banking/ui/TransactionScreen.h"
+#include "core/Registry.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace fixtures;
+using namespace money;
+
+namespace {
+
+void journalRow(const QString& type, double in, double out, const QString& date, const QString& name = QStringLiteral("Row"))
+{
+    static int n = 0;
+    ++n;
+    sql::exec("INSERT INTO transections (id, server_id, branchId, type, entity_type, entity_name, cash_in, cash_out, date, "
+              "shopId) VALUES (?, ?, 7, ?, 'Cash', ?, ?, ?, ?, '0')",
+              {n, QStringLiteral("t-%1").arg(n), type, name, in, out, date});
+}
+
+void flowRow(double in, double out, double balance, const QString& date, const QString& description)
+{
+    static int n = 0;
+    ++n;
+    sql::exec("INSERT INTO cash_flow (id, server_id, branchId, cash_in_hand, description, cash_in, cash_out, date, time) "
+              "VALUES (?, ?, 7, ?, ?, ?, ?, ?, '10:00:00 AM')",
+              {n, QStringLiteral("f-%1").arg(n), balance, description, in, out, date});
+}
+
+QString today()
+{
+    return QDate::currentDate().toString(QStringLiteral("MM-dd-yyyy"));
+}
+
+} // namespace
+
+// The cash book and journal pages and their reports.
+class TestMoneyPages : public QObject {
+    Q_OBJECT
+
+    TestSyncServer server;
+
+private slots:
+    void initTestCase() { QVERIFY2(server.start(), qPrintable(server.errorString())); }
+    void init()
+    {
+        freshStart(server);
+        signIn();
+        auto* journal = Registry::findOrPut<TransactionController>();
+        journal->searchText.clear();
+        journal->selectedType = QStringLiteral("All");
+        journal->selectedPeriod = QStringLiteral("All");
+        journal->startDate.reset();
+        journal->endDate.reset();
+        Registry::findOrPut<CashFlowController>()->resetFilters();
+    }
+
+    void transactionTypes_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("All") << "All" << 6;
+        QTest::newRow("Payment: every payment") << "Payment" << 3;
+        QTest::newRow("Transfer: between accounts") << "Transfer" << 1;
+        QTest::newRow("Sale: the whole type") << "Sale" << 1;
+    }
+    void transactionTypes()
+    {
+        QFETCH(QString, type);
+        for (const char* t : {"Customer Payment", "Supplier Cash Payment", "Salary Payment", "Bank To Bank", "Sale", "Sale Return"})
+            journalRow(QString::fromLatin1(t), 10, 0, today());
+        Registry::findOrPut<TransactionController>()->fetchTransections();
+        TransactionScreen screen;
+        screen.setType(type);
+        QTEST(screen.rowCount(), "rows");
+        QCOMPARE(screen.typeButton()->text(), QStringLiteral("Type: ") + type);
+    }
+
+    void transactionCardsAndDates()
+    {
+        TransactionScreen empty;
+        QCOMPARE(empty.shown(), QStringLiteral("empty"));
+        QCOMPARE(empty.cardTexts(), (QStringList{"+PKR0.00", "+PKR0.00", "+PKR0.00"}));
+        journalRow(QStringLiteral("Sale"), 100, 0, today());
+        journalRow(QStringLiteral("expense"), 0, 250, QStringLiteral("2025-12-13T10:00:00"));
+        Registry::findOrPut<TransactionController>()->fetchTransections();
+        TransactionScreen screen;
+        QCOMPARE(screen.cardTexts(), (QStringList{"+PKR100.00", "+PKR250.00", "-PKR150.00"}));
+        QCOMPARE(TransactionScreen::formatDate(QStringLiteral("12-13-2025")), QStringLiteral("12-13-2025"));
+        QCOMPARE(TransactionScreen::formatDate(QStringLiteral("2025-12-13T10:00:00")), QStringLiteral("Dec 13, 2025"));
+        screen.handleTimeFilterSelection(QStringLiteral("Today"));
+        QCOMPARE(screen.rowCount(), 1);
+        screen.handleTimeFilterSelection(QStringLiteral("All"));
+        QCOMPARE(screen.rowCount(), 2);
+        QCOMPARE(screen.rangeButton()->text(), QStringLiteral("Start Date - End Date"));
+    }
+
+    void cashFlowQuickPeriods()
+    {
+        flowRow(500, 0, 500, today(), QStringLiteral("Opening"));
+        flowRow(0, 50, 450, QStringLiteral("01-01-2020"), QStringLiteral("Old CASH out"));
+        Registry::findOrPut<CashFlowController>()->fetchCashFlows();
+        CashFlowScreen screen;
+        QCOMPARE(screen.shown(), QStringLiteral("table"));
+        QCOMPARE(screen.model()->rowCount(), 2);
+        screen.handleTimeFilterSelection(QStringLiteral("Today"));
+        QCOMPARE(screen.model()->rowCount(), 1);
+        QCOMPARE(screen.selectedChip(), QStringLiteral("Today"));
+        QCOMPARE(screen.cardTexts().mid(0, 3), (QStringList{"PKR 500.00", "PKR 0.00", "PKR 500.00"}));
+        screen.handleTimeFilterSelection(QStringLiteral("All"));
+        QCOMPARE(screen.rangeButton()->text(), QStringLiteral("Start Date - End Date"));
+        screen.setSearching(true);
+        screen.searchField()->setText(QStringLiteral("cash"));
+        QCOMPARE(screen.model()->rowCount(), 1);
+        screen.setSearching(false);
+        QCOMPARE(screen.model()->rowCount(), 2);
+        screen.deleteRow(0);
+        QCOMPARE(screen.model()->rowCount(), 1);
+    }
+
+    void dateRangeAppliesOnlyBothEnds()
+    {
+        DateRangeDialog dialog(std::nullopt, std::nullopt, {QStringLiteral("Today")});
+        dialog.pickFrom(QDate(2025, 12, 1));
+        dialog.apply();
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        dialog.quick(QStringLiteral("Today"));
+        QCOMPARE(dialog.pendingStart()->time(), QTime(0, 0));
+        dialog.apply();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    }
+
+    void reportsReadBack()
+    {
+        for (int i = 0; i < 70; ++i)
+            journalRow(QStringLiteral("Sale"), 10, 0, today(), QStringLiteral("Sale %1").arg(i));
+        journalRow(QStringLiteral("Bank To Bank"), 0, 0, today(), QStringLiteral("پیسے منتقل"));
+        auto* journal = Registry::findOrPut<TransactionController>();
+        journal->fetchTransections();
+        const QDateTime now(QDate(2025, 12, 13), QTime(9, 0));
+        const QString pdf = PdfReadBack::save(TransactionReport::build(*journal, now), QStringLiteral("journal.pdf"));
+        QVERIFY(PdfReadBack::pageSizes(pdf).size() >= 2);
+        const QString all = PdfReadBack::text(pdf);
+        for (const char* part : {"TRANSACTION REPORT", "Period: All Time - Now", "Total Transactions: 71", "PKR700.00",
+                                 "-PKR0.00", "Generated by Business", "December 13, 2025", "منتقل"})
+            QVERIFY2(all.contains(QString::fromUtf8(part)), part);
+        QVERIFY(PdfReadBack::text(pdf, 2).contains(QStringLiteral("Description")));
+        QCOMPARE(TransactionReport::suggestedName(now), QStringLiteral("Business_Transactions_20251213"));
+
+        const QString flows = PdfReadBack::save(CashFlowReport::build(*Registry::findOrPut<CashFlowController>(), now),
+                                                QStringLiteral("flows.pdf"));
+        const QString text = PdfReadBack::text(flows);
+        for (const char* part : {"CASH FLOW REPORT", "Total Records: 0", "PKR0.00", "Generated by Business"})
+            QVERIFY2(text.contains(QString::fromUtf8(part)), part);
+        QCOMPARE(CashFlowReport::suggestedName(now), QStringLiteral("Business_CashFlow_20251213"));
+    }
+};
+
+DIRU_TEST_MAIN(TestMoneyPages)
+#include "tst_moneypages.moc"

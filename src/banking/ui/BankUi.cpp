@@ -3,6 +3,7 @@
 #include "banking/ui/BankAccountWidget.h"
 #include "banking/ui/BankScreen.h"
 #include "banking/ui/CashFlowScreen.h"
+#include "banking/ui/TransactionBarChartWidget.h"
 #include "banking/ui/TransactionScreen.h"
 #include "banking/ui/CashWidgets.h"
 #include "widgets/DashboardCard.h"
@@ -20,6 +21,8 @@ void registerScreens()
     HomeCards::registerCard(HomeCards::Slot::BankBalance,
                             [](const QString&) { return new DashboardCard(new BankAccountWidget()); });
     HomeCards::registerCard(HomeCards::Slot::Cash, [](const QString&) { return new DashboardCard(new CashDisplayWidget()); });
+    HomeCards::registerCard(HomeCards::Slot::TransactionsChart,
+                            [](const QString& period) { return new DashboardCard(new TransactionBarChartWidget(period)); });
 }
 
 } // namespace BankUi

@@ -11,9 +11,11 @@
 #include "banking/ui/BankLedgerScreen.h"
 #include "banking/ui/BankPaymentDialog.h"
 #include "banking/ui/BankScreen.h"
+#include "banking/ui/BankSyncStatusWidgets.h"
 #include "banking/ui/CashWidgets.h"
 #include "banking/ui/PaymentMethodSelector.h"
 #include "core/Registry.h"
+#include "sync/SyncState.h"
 #include "documents/Printing.h"
 #include "i18n/I18n.h"
 #include "widgets/Dialogs.h"
@@ -26,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QToolButton>
 
 using namespace fixtures;
 using namespace money;
@@ -315,6 +318,25 @@ private slots:
         Registry::findOrPut<BankController>()->fetchBanks();
         QCOMPARE(card.totalLabel()->text(), QStringLiteral("PKR 10.50"));
         QVERIFY(card.countLabel()->text().endsWith(QStringLiteral(" 1 ") + I18n::text(QStringLiteral("account"))));
+    }
+
+    // Each indicator follows its own controller's sync; the ledger's button runs what its page gave it.
+    void syncIndicatorsFollowTheirSync()
+    {
+        int ledgerSyncs = 0;
+        BankSyncStatusWidget banks;
+        BankLedgerSyncStatusWidget ledger([&] { ++ledgerSyncs; }, 4);
+        SyncState& bankSync = Registry::findOrPut<BankController>()->syncState();
+        QTRY_VERIFY_WITH_TIMEOUT(!bankSync.isSyncing(), 10000); // the sync of signing in
+        QCOMPARE(banks.state(), QStringLiteral("button"));
+        QVERIFY(bankSync.begin());
+        QCOMPARE(banks.state(), QStringLiteral("syncing"));
+        QCOMPARE(ledger.state(), QStringLiteral("button"));
+        bankSync.end(false);
+        QCOMPARE(banks.state(), QStringLiteral("error"));
+        ledger.findChild<QToolButton*>()->click();
+        QCOMPARE(ledgerSyncs, 1);
+        QCOMPARE(ledger.bankId(), 4);
     }
 };
 

@@ -5,11 +5,10 @@
 #include "banking/MoneyDates.h"
 #include "banking/ui/BankDisplay.h"
 #include "banking/ui/BankLedgerReport.h"
+#include "banking/ui/BankSyncStatusWidgets.h"
 #include "core/Registry.h"
-#include "sync/SyncState.h"
 #include "widgets/Icons.h"
 #include "widgets/Navigation.h"
-#include "widgets/SyncStatusWidget.h"
 #include "widgets/Theme.h"
 
 #include <QCalendarWidget>
@@ -127,23 +126,8 @@ QWidget* BankLedgerScreen::buildTopBar()
     h->addWidget(title);
     h->addStretch();
 
-    SyncStatusWidget::Look look;
-    look.tooltip = QStringLiteral("Sync ledger with server");
-    look.buttonColor = Theme::info;
-    look.syncingText = QStringLiteral("Syncing Ledger...");
-    look.syncedText = QStringLiteral("Ledger Synced");
-    look.failedText = QStringLiteral("Sync Failed");
-    look.syncingColor = Theme::info;
-    look.syncedColor = Theme::success;
-    look.failedColor = Theme::failure;
-    look.syncedIcon = Icons::Kind::Check;
-    look.spinner = true;
-    SyncState* state = &m_ledger->syncState();
     auto* ledger = m_ledger;
-    auto* sync = new SyncStatusWidget({[state] { return state->isSyncing(); }, [state] { return state->syncStatus(); },
-                                       [ledger] { ledger->syncBankLedgersWithServer(); }},
-                                      look, bar);
-    connect(state, &SyncState::changed, sync, &SyncStatusWidget::refresh);
+    auto* sync = new BankLedgerSyncStatusWidget([ledger] { ledger->syncBankLedgersWithServer(); }, m_bankId, bar);
     h->addWidget(sync);
 
     auto* print = new QToolButton(bar);

@@ -5,14 +5,13 @@
 #include "banking/ui/BankDisplay.h"
 #include "banking/ui/BankLedgerScreen.h"
 #include "banking/ui/BankPaymentDialog.h"
+#include "banking/ui/BankSyncStatusWidgets.h"
 #include "core/Log.h"
 #include "core/Registry.h"
 #include "i18n/I18n.h"
-#include "sync/SyncState.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Navigation.h"
 #include "widgets/Responsive.h"
-#include "widgets/SyncStatusWidget.h"
 #include "widgets/Theme.h"
 #include "widgets/Toast.h"
 #include "widgets/ViewToggle.h"
@@ -105,28 +104,6 @@ BankScreen::BankScreen(QWidget* parent)
     redraw();
 }
 
-SyncStatusWidget* BankScreen::syncStatusWidget()
-{
-    auto* banks = Registry::findOrPut<BankController>();
-    SyncStatusWidget::Look look;
-    look.tooltip = QStringLiteral("Sync with server");
-    look.buttonColor = Theme::info;
-    look.syncingText = QStringLiteral("Syncing...");
-    look.syncedText = QStringLiteral("Synced");
-    look.failedText = QStringLiteral("Sync Failed");
-    look.syncingColor = Theme::info;
-    look.syncedColor = Theme::success;
-    look.failedColor = Theme::failure;
-    look.syncedIcon = Icons::Kind::Check;
-    look.spinner = true;
-    SyncState* state = &banks->syncState();
-    auto* w = new SyncStatusWidget({[state] { return state->isSyncing(); }, [state] { return state->syncStatus(); },
-                                    [banks] { banks->syncWithServer(); }},
-                                   look);
-    QObject::connect(state, &SyncState::changed, w, &SyncStatusWidget::refresh);
-    return w;
-}
-
 QWidget* BankScreen::buildHeader()
 {
     auto* header = new QWidget(this);
@@ -142,7 +119,7 @@ QWidget* BankScreen::buildHeader()
         redraw();
     });
     h->addWidget(m_toggle);
-    h->addWidget(syncStatusWidget());
+    h->addWidget(new BankSyncStatusWidget(header));
     m_search = new QLineEdit(header);
     m_search->setPlaceholderText(QStringLiteral("Search Banks..."));
     m_search->setClearButtonEnabled(true);

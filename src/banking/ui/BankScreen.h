@@ -8,7 +8,6 @@ class QStackedWidget;
 class QTableWidget;
 class QGridLayout;
 class BankController;
-class SyncStatusWidget;
 class ViewToggle;
 
 // The bank accounts page: the branch's accounts as a list or as cards, a
@@ -30,7 +29,6 @@ public:
     void viewLedger(const BanksModel& bank);
     void viewPayments(const BanksModel& bank);
 
-    static SyncStatusWidget* syncStatusWidget();
 
 private:
     QWidget* buildHeader();

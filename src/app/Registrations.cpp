@@ -3,6 +3,7 @@
 #include "banking/CashInHandController.h"
 #include "banking/ui/BankUi.h"
 #include "core/Registry.h"
+#include "core/Session.h"
 #include "documents/Printing.h"
 #include "products/ui/ProductsUi.h"
 #include "settings/ShopDetailsController.h"
@@ -27,6 +28,7 @@ namespace {
 
 void registerUsers()
 {
+    Session::instance().setUserKeeper([] { Registry::findOrPut<UserController>(); });
     // The login page reads the business record anew (its logo), e.g. after a
     // database was restored.
     Navigation::addPage(Navigation::Route::Login, [](const QVariantMap&, QWidget*) {

@@ -92,8 +92,10 @@ Vendaro* run()
     OfflineDB::init();
     // 3. The PDF fonts.
     PdfFontHelper::init();
-    registerControllers();
+    // The registrations first: constructing a controller may need another
+    // area's controller through them.
     Registrations::registerAll();
+    registerControllers();
 
     auto* window = new Vendaro();
     Navigation::setRoot(Navigation::Route::Login);

@@ -60,6 +60,16 @@ public:
     const SessionShop& shop() const { return m_shop; }
     void setShop(const SessionShop& shop);
 
+    // Makes sure the controller that keeps the signed-in user exists, for
+    // areas that need it running without naming it. The start-up
+    // registrations say how; until then it does nothing.
+    void setUserKeeper(std::function<void()> ensure) { m_userKeeper = std::move(ensure); }
+    void ensureUserKeeper() const
+    {
+        if (m_userKeeper)
+            m_userKeeper();
+    }
+
 signals:
     void changed();
     void shopChanged();
@@ -69,4 +79,5 @@ private:
     std::optional<SessionUser> m_user;
     SessionShop m_shop;
     bool m_tokensPending = false;
+    std::function<void()> m_userKeeper;
 };

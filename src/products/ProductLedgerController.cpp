@@ -3,9 +3,9 @@
 #include "core/Booking.h"
 #include "core/Log.h"
 #include "core/Registry.h"
+#include "core/Session.h"
 #include "core/Sql.h"
 #include "core/TimeUtil.h"
-#include "users/UserController.h"
 #include "core/Fields.h"
 #include "products/ProductsModel.h"
 #include "sync/PendingRows.h"
@@ -56,7 +56,7 @@ ProductLedgerController::ProductLedgerController(QObject* parent)
     : Controller(parent)
     , m_sync(new EntitySync(syncConfig(), this))
 {
-    Registry::findOrPut<UserController>();
+    Session::instance().ensureUserKeeper();
     connect(m_sync->uploader(), &SyncUploader::rowMarked, this, &ProductLedgerController::onRowMarked);
     connect(m_sync, &EntitySync::runningChanged, this, &ProductLedgerController::syncingChanged);
 }

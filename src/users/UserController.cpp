@@ -1,150 +1,24 @@
 #include "users/UserController.h"
 
-#include "users/CredentialStore.h"
-#include "core/Ids.h"
-#include "core/Fields.h"
 #include "core/Log.h"
 #include "core/OfflineDB.h"
-#include "users/PasswordHasher.h"
 #include "core/Preferences.h"
 #include "core/Session.h"
 #include "core/Sql.h"
-#include "core/TimeUtil.h"
-#include "net/ApiService.h"
 #include "sync/EntitySync.h"
 #include "sync/SyncUploader.h"
 
 #include <QHash>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QPointer>
 #include <QTimer>
 
-#include <SQLiteCpp/Exception.h>
-
-#include <stdexcept>
+using SignIn::emailKey;
 
 namespace {
-
-struct Tokens {
-    std::optional<QString> access;
-    std::optional<QString> refresh;
-};
-
-QString emailKey(const QString& email)
-{
-    return email.trimmed().toLower();
-}
-
-QString encodeTokens(const Tokens& t)
-{
-    QJsonObject o;
-    o.insert(QStringLiteral("accessToken"), t.access ? QJsonValue(*t.access) : QJsonValue());
-    o.insert(QStringLiteral("refreshToken"), t.refresh ? QJsonValue(*t.refresh) : QJsonValue());
-    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
-}
-
-Tokens decodeTokens(const std::optional<QString>& text)
-{
-    Tokens t;
-    if (!text)
-        return t;
-    const QJsonObject o = QJsonDocument::fromJson(text->toUtf8()).object();
-    t.access = Fields::toText(Fields::fromJson(o.value(QStringLiteral("accessToken"))));
-    t.refresh = Fields::toText(Fields::fromJson(o.value(QStringLiteral("refreshToken"))));
-    return t;
-}
 
 bool hasTokens(const UserModel& m)
 {
     return m.accessToken || m.refreshToken;
-}
-
-QVariant orNull(const std::optional<QString>& v)
-{
-    return v ? QVariant(*v) : QVariant();
-}
-
-QString jsonText(const QJsonObject& o, const char* key, const QString& fallback)
-{
-    return Fields::toText(Fields::fromJson(o.value(QLatin1String(key))), fallback);
-}
-
-// A database failure as the users table's writers report it.
-QString logFailure(const char* what, const std::exception& e)
-{
-    dlog(QLatin1String(what) + sql::describe(e));
-    if (const auto* se = dynamic_cast<const SQLite::Exception*>(&e)) {
-        dlog(QStringLiteral("SQL Error details: ") + QString::fromUtf8(se->getErrorStr()));
-        dlog(QStringLiteral("SQL Error code: ") + QString::number(se->getErrorCode()));
-        dlog(QStringLiteral("SQL Extended code: ") + QString::number(se->getExtendedErrorCode()));
-        if (QString::fromUtf8(se->what()).contains(QLatin1String("users.email")))
-            return QStringLiteral("a user with this email already exists");
-    }
-    return QString::fromUtf8(e.what());
-}
-
-UploadPlan uploadPlan()
-{
-    UploadPlan s;
-    s.name = QStringLiteral("user");
-    s.namespaceWord = QStringLiteral("user");
-    s.event = QStringLiteral("syncUser");
-    s.wrapperKey = QStringLiteral("user");
-    s.shape = UploadPlan::Shape::AllRowsInOneEmit;
-    s.replyEvent = QStringLiteral("syncResponse");
-    s.acceptStatusOk = false; // only "success" true counts for users
-    s.table = QStringLiteral("users");
-    s.keyColumn = QStringLiteral("id");
-    s.pendingFilter = UploadPlan::currentBranch();
-    s.toPayload = [](const sql::Row& r) {
-        const auto textOrNow = [&r](const char* col) {
-            return Fields::toText(r.value(QLatin1String(col))).value_or(TimeUtil::nowUtcIso());
-        };
-        QJsonObject o;
-        o.insert(QStringLiteral("id"), QString::number(Fields::toInt64(r.value(QStringLiteral("id")), 0)));
-        const auto sid = Fields::toText(r.value(QStringLiteral("server_id")));
-        o.insert(QStringLiteral("server_id"), sid ? QJsonValue(*sid) : QJsonValue());
-        o.insert(QStringLiteral("name"), r.value(QStringLiteral("name")).toString());
-        o.insert(QStringLiteral("email"), r.value(QStringLiteral("email")).toString());
-        o.insert(QStringLiteral("password"), r.value(QStringLiteral("password")).toString());
-        o.insert(QStringLiteral("role"), r.value(QStringLiteral("role")).toString());
-        o.insert(QStringLiteral("branchId"), QString::number(Fields::toInt64(r.value(QStringLiteral("branchId")), 0)));
-        o.insert(QStringLiteral("lastlogin"), textOrNow("lastlogin"));
-        o.insert(QStringLiteral("is_deleted"), int(Fields::toInt64(r.value(QStringLiteral("is_deleted")), 0)));
-        o.insert(QStringLiteral("updated_at"), textOrNow("updated_at"));
-        o.insert(QStringLiteral("sync_status"), QStringLiteral("pending"));
-        return o;
-    };
-    return s;
-}
-
-MergePlan mergePlan()
-{
-    MergePlan m;
-    m.name = QStringLiteral("user");
-    m.table = QStringLiteral("users");
-    m.rule = MergePlan::Rule::ServerReplacesSynced;
-    m.onDeleted = MergePlan::Deleted::DeleteLocal;
-    m.onFailure = MergePlan::OnFailure::SkipElement;
-    m.keepOnUpdate = {QStringLiteral("id"), QStringLiteral("branchId")};
-    // The token columns are never written by a download.
-    m.toRow = [](const QJsonObject& o) {
-        sql::Row r;
-        const QVariant id = Fields::fromJson(o.value(QStringLiteral("id")));
-        const auto idNumber = Fields::toInt64(id);
-        r.insert(QStringLiteral("id"), idNumber ? QVariant(*idNumber) : QVariant(Fields::toText(id, QString())));
-        r.insert(QStringLiteral("name"), jsonText(o, "name", QString()));
-        r.insert(QStringLiteral("email"), jsonText(o, "email", QString()));
-        r.insert(QStringLiteral("password"), jsonText(o, "password", QString()));
-        r.insert(QStringLiteral("role"), jsonText(o, "role", QStringLiteral("staff")));
-        r.insert(QStringLiteral("branchId"), Fields::fromJson(o.value(QStringLiteral("branchId"))));
-        r.insert(QStringLiteral("lastlogin"), jsonText(o, "lastlogin", TimeUtil::nowUtcIso()));
-        r.insert(QStringLiteral("updated_at"), jsonText(o, "updated_at", TimeUtil::nowUtcIso()));
-        r.insert(QStringLiteral("is_deleted"), 0);
-        return r;
-    };
-    return m;
 }
 
 } // namespace
@@ -159,7 +33,7 @@ struct UserController::Private {
     EntitySync* sync = nullptr;
     // Tokens as far as this process knows them, by e-mail (an entry without
     // values: the store has none).
-    QHash<QString, Tokens> tokens;
+    QHash<QString, SignInTokens> tokens;
     bool tokenReadPending = false;
     QList<std::function<void()>> tokenWaiters;
 };
@@ -168,25 +42,10 @@ UserController::UserController(QObject* parent)
     : Controller(parent)
     , d(new Private)
 {
-    EntitySync::Config c;
-    c.name = QStringLiteral("users");
-    c.cycle = EntitySync::Cycle::PullOnly; // the start hook uploads on its own
-    c.showsState = false;
-    c.upload = uploadPlan();
-    c.download.name = QStringLiteral("users");
-    c.download.path = QStringLiteral("/user/");
-    c.merge = mergePlan();
+    EntitySync::Config c = UserStore::syncConfig();
     c.ready = [this]() -> Outcome {
         if (!d->current)
             return Failure{QStringLiteral("users: no signed-in user")};
-        return {};
-    };
-    c.store = [](const DownloadResult& r) -> Outcome {
-        QJsonArray objects;
-        for (const QJsonValue& v : r.data.toArray())
-            if (v.isObject())
-                objects.append(v);
-        RowMerger::merge(mergePlan(), objects); // a bad element is skipped, the rest kept
         return {};
     };
     c.reload = [this]() -> Outcome {
@@ -299,6 +158,15 @@ void UserController::setSyncing(bool on)
         emit syncingChanged();
 }
 
+// The current user takes these tokens (a renewed sign-in, or the store's).
+void UserController::takeTokens(const SignInTokens& tokens)
+{
+    d->current->accessToken = tokens.access;
+    d->current->refreshToken = tokens.refresh;
+    publishSession();
+    emit currentUserChanged();
+}
+
 // The current user's tokens come from the credential store when this process
 // does not know them yet.
 void UserController::flushTokenWaiters()
@@ -324,25 +192,14 @@ void UserController::resolveTokens()
     // password) holds back what waits for the tokens only this long.
     QTimer::singleShot(kTokenWaitMs, this, &UserController::flushTokenWaiters);
     const QString email = d->current->email;
-    QPointer<UserController> self(this);
-    CredentialStore::instance().read(CredentialStore::tokensKey(email),
-                                     [self, email](const std::optional<QString>& value, const QString& error) {
-        if (!self)
-            return;
-        if (!error.isEmpty())
-            dlog(QStringLiteral("⚠️ Sign-in tokens could not be read: ") + error);
-        const Tokens t = decodeTokens(value);
-        self->d->tokens.insert(emailKey(email), t);
-        self->d->tokenReadPending = false;
-        auto& cur = self->d->current;
-        if (cur && !hasTokens(*cur) && emailKey(cur->email) == emailKey(email) && (t.access || t.refresh)) {
-            cur->accessToken = t.access;
-            cur->refreshToken = t.refresh;
-            self->publishSession();
-            emit self->currentUserChanged();
-        }
-        self->resolveTokens(); // the current user may have changed meanwhile
-    });
+    SignIn::readTokens(email, guarded(this, [this, email](const SignInTokens& t) {
+        d->tokens.insert(emailKey(email), t);
+        d->tokenReadPending = false;
+        const auto& cur = d->current;
+        if (cur && !hasTokens(*cur) && emailKey(cur->email) == emailKey(email) && t.any())
+            takeTokens(t);
+        resolveTokens(); // the current user may have changed meanwhile
+    }));
 }
 
 void UserController::whenTokensKnown(std::function<void()> fn)
@@ -361,11 +218,7 @@ void UserController::loaduserdata()
     loadCurrentUser();
     ensureAccessToken();
     reloadUsers();
-    QPointer<UserController> self(this);
-    whenTokensKnown([self] {
-        if (self)
-            self->syncUsers();
-    });
+    whenTokensKnown(guarded(this, [this] { syncUsers(); }));
     uploadPendingUsersViaSocket();
 }
 
@@ -394,14 +247,12 @@ void UserController::refreshCurrentUser()
 {
     if (!d->current)
         return;
-    const sql::Row row = sql::queryOne(QStringLiteral("SELECT * FROM users WHERE id = ? AND is_deleted = 0 LIMIT 1"),
-                                       {d->current->id});
-    if (row.isEmpty())
+    auto fresh = UserStore::byId(d->current->id);
+    if (!fresh)
         return;
-    UserModel fresh = UserModel::fromMap(row);
-    fresh.accessToken = d->current->accessToken;
-    fresh.refreshToken = d->current->refreshToken;
-    if (fresh == *d->current)
+    fresh->accessToken = d->current->accessToken;
+    fresh->refreshToken = d->current->refreshToken;
+    if (*fresh == *d->current)
         return;
     d->current = fresh;
     publishSession();
@@ -418,10 +269,7 @@ void UserController::reloadUsers(const char* errorLine)
 Outcome UserController::fetchUsers()
 {
     try {
-        QList<UserModel> list;
-        for (const sql::Row& row : sql::query(QStringLiteral("SELECT * FROM users WHERE is_deleted = 0 ORDER BY rowid")))
-            list.append(UserModel::fromMap(row));
-        d->users = list;
+        d->users = UserStore::all();
         if (d->current) {
             fetchBranchUsers();
             refreshCurrentUser();
@@ -435,41 +283,24 @@ Outcome UserController::fetchUsers()
 
 void UserController::fetchBranchUsers()
 {
-    if (!d->current)
-        return;
-    QList<UserModel> list;
-    for (const sql::Row& row :
-         sql::query(QStringLiteral("SELECT * FROM users WHERE branchId = ? AND is_deleted = 0 ORDER BY rowid"),
-                    {d->current->branchId}))
-        list.append(UserModel::fromMap(row));
-    d->branchUsers = list;
+    if (d->current)
+        d->branchUsers = UserStore::ofBranch(d->current->branchId);
 }
 
 std::optional<UserModel> UserController::getUserByEmail(const QString& email) const
 {
-    const sql::Row row =
-        sql::queryOne(QStringLiteral("SELECT * FROM users WHERE email = ? AND is_deleted = 0 LIMIT 1"), {email});
-    if (row.isEmpty())
-        return std::nullopt;
-    return UserModel::fromMap(row);
+    return UserStore::byEmail(email);
 }
 
 std::optional<UserModel> UserController::findUserByEmail(const QString& email) const
 {
-    if (auto exact = getUserByEmail(email))
-        return exact;
-    const sql::Row row = sql::queryOne(
-        QStringLiteral("SELECT * FROM users WHERE email = ? COLLATE NOCASE AND is_deleted = 0 ORDER BY rowid LIMIT 1"),
-        {email.trimmed()});
-    if (row.isEmpty())
-        return std::nullopt;
-    return UserModel::fromMap(row);
+    return UserStore::findByEmail(email);
 }
 
 bool UserController::hasUsers() const
 {
     try {
-        return sql::scalar(QStringLiteral("SELECT EXISTS(SELECT 1 FROM users WHERE is_deleted = 0)")).toBool();
+        return UserStore::any();
     } catch (const std::exception& e) {
         dlog(QStringLiteral("❌ Error loading users: ") + sql::describe(e));
         return false;
@@ -478,86 +309,34 @@ bool UserController::hasUsers() const
 
 // --- writes --------------------------------------------------------------------
 
-QString UserController::storedPassword(const UserModel& model, PasswordInput input, qint64 rowId) const
-{
-    switch (input) {
-    case PasswordInput::Keep: {
-        const QVariant kept = sql::scalar(QStringLiteral("SELECT password FROM users WHERE id = ?"), {rowId});
-        if (!kept.isValid() || kept.isNull())
-            throw std::runtime_error("the user to update was not found");
-        return kept.toString();
-    }
-    case PasswordInput::Stored:
-        if (PasswordHasher::isWholeHash(model.password))
-            return model.password;
-        break;
-    case PasswordInput::Typed:
-        break;
-    }
-    return PasswordHasher::hash(model.password);
-}
-
 // Runs one write of the users table; on success the lists are reloaded and
 // the upload starts (the silent sign-in and download of the start sequence
 // are not repeated for every row).
-bool UserController::runWrite(const char* failureLine, const std::function<void()>& statement, QString* error)
+Outcome UserController::runWrite(const char* failureLine, const std::function<void()>& statement)
 {
     try {
         statement();
     } catch (const std::exception& e) {
-        const QString why = logFailure(failureLine, e);
-        if (error)
-            *error = why;
-        return false;
+        return Failure{UserStore::describeFailure(failureLine, e)};
     }
     reloadUsers();
     uploadPendingUsersViaSocket();
-    return true;
+    return {};
 }
 
-bool UserController::createUser(const UserModel& model, PasswordInput input, QString* error)
+Outcome UserController::createUser(const UserModel& model, PasswordInput input)
 {
-    return runWrite("❌ Error creating user: ", [&] {
-        const QString password =
-            storedPassword(model, input == PasswordInput::Keep ? PasswordInput::Typed : input, model.id);
-        sql::exec(QStringLiteral("INSERT INTO users (id, server_id, name, email, password, role, branchId, lastlogin, "
-                                 "refreshToken, accessToken, updated_at, is_deleted, sync_status) "
-                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, NULL, NULL, ?, ?, ?)"),
-                  {model.id, orNull(model.serverId), model.name, model.email, password, model.role, model.branchId,
-                   orNull(model.lastlogin), model.updatedAt.value_or(TimeUtil::nowUtcIso()), model.isDeleted,
-                   model.syncStatus});
-    }, error);
+    return runWrite("❌ Error creating user: ", [&] { UserStore::insert(model, input); });
 }
 
-bool UserController::updateUser(const UserModel& model, PasswordInput input, QString* error)
+Outcome UserController::updateUser(const UserModel& model, PasswordInput input)
 {
-    return runWrite("❌ Error updating user: ", [&] {
-        const QString password = storedPassword(model, input, model.id);
-        const int changed = sql::exec(
-            QStringLiteral("UPDATE users SET server_id = ?, name = ?, email = ?, password = ?, role = ?, branchId = ?, "
-                           "lastlogin = ?, refreshToken = NULL, accessToken = NULL, updated_at = ?, is_deleted = ?, "
-                           "sync_status = 'pending' WHERE id = ?"),
-            {model.serverId.value_or(ServerIdGenerator::generate()), model.name, model.email, password, model.role,
-             model.branchId, orNull(model.lastlogin), model.updatedAt.value_or(TimeUtil::nowUtcIso()),
-             model.isDeleted, model.id});
-        if (changed == 0)
-            throw std::runtime_error("the user to update was not found");
-    }, error);
+    return runWrite("❌ Error updating user: ", [&] { UserStore::update(model, input); });
 }
 
 QString UserController::deleteRefusal(qint64 id) const
 {
-    if (currentUser() && currentUser()->id == id)
-        return QStringLiteral("You can't delete the user who is signed in.");
-    const bool isAdmin = sql::scalar(QStringLiteral("SELECT EXISTS(SELECT 1 FROM users WHERE id = ? AND is_deleted = 0 "
-                                                    "AND lower(role) = 'admin')"),
-                                     {id}).toBool();
-    const bool otherAdmin = sql::scalar(QStringLiteral("SELECT EXISTS(SELECT 1 FROM users WHERE id <> ? AND is_deleted = 0 "
-                                                       "AND lower(role) = 'admin')"),
-                                        {id}).toBool();
-    if (isAdmin && !otherAdmin)
-        return QStringLiteral("You can't delete the last admin: nobody could manage the shop then.");
-    return {};
+    return UserStore::deleteRefusal(id, d->current ? std::optional<qint64>(d->current->id) : std::nullopt);
 }
 
 Outcome UserController::deleteUser(qint64 id)
@@ -566,8 +345,7 @@ Outcome UserController::deleteUser(qint64 id)
         const QString refusal = deleteRefusal(id);
         if (!refusal.isEmpty())
             return Failure{refusal};
-        sql::exec(QStringLiteral("UPDATE users SET is_deleted = 1, sync_status = 'pending', updated_at = ? WHERE id = ?"),
-                  {TimeUtil::nowUtcIso(), id});
+        UserStore::softDelete(id);
     } catch (const std::exception& e) {
         const QString why = sql::describe(e);
         dlog(QStringLiteral("Error deleting user: ") + why);
@@ -580,19 +358,17 @@ Outcome UserController::deleteUser(qint64 id)
 
 UserModel UserController::upsertUserOnLogin(const UserModel& model)
 {
-    const Tokens tokens{model.accessToken, model.refreshToken};
+    const SignInTokens tokens = SignInTokens::of(model);
     d->tokens.insert(emailKey(model.email), tokens);
-    CredentialStore::instance().write(CredentialStore::tokensKey(model.email), encodeTokens(tokens),
-                                      [](bool ok, const QString& error) {
-        if (!ok)
-            dlog(QStringLiteral("⚠️ Sign-in tokens kept for this run only: ") + error);
-    });
+    SignIn::keepTokens(model.email, tokens);
 
+    // A failed write is logged by the write itself; the stored row (or the
+    // reply's user) is what the sign-in goes on with.
     const auto existing = findUserByEmail(model.email);
     if (!existing)
-        createUser(model, PasswordInput::Stored);
+        (void)createUser(model, PasswordInput::Stored);
     else
-        updateUser(model.copyWith(existing->id), PasswordInput::Stored);
+        (void)updateUser(model.copyWith(existing->id), PasswordInput::Stored);
     loadCurrentUser();
 
     UserModel stored = findUserByEmail(model.email).value_or(model);
@@ -605,193 +381,68 @@ UserModel UserController::upsertUserOnLogin(const UserModel& model)
 
 UserModel UserController::modelFromLogin(const QJsonObject& data)
 {
-    const QJsonObject user = data.value(QStringLiteral("user")).toObject();
-    UserModel m;
-    m.id = Fields::toInt64(Fields::fromJson(user.value(QStringLiteral("id"))), 0);
-    m.serverId = Fields::toText(Fields::fromJson(user.value(QStringLiteral("server_id"))));
-    m.name = jsonText(user, "name", QString());
-    m.email = jsonText(user, "email", QString());
-    m.password = jsonText(user, "password", QString());
-    m.role = jsonText(user, "role", QStringLiteral("admin"));
-    const QJsonValue branch = user.value(QStringLiteral("branchId"));
-    const auto branchNumber = Fields::toInt64(Fields::fromJson(branch));
-    if (branch.isString())
-        m.branchId = branchNumber.value_or(0);
-    else if (branch.isDouble() && branchNumber)
-        m.branchId = *branchNumber;
-    else
-        dlog(QStringLiteral("⚠️ Unexpected branchId type: ")
-             + (branch.isUndefined() ? QStringLiteral("missing")
-                                     : QString::fromUtf8(QJsonDocument(QJsonArray{branch}).toJson(QJsonDocument::Compact))));
-    m.lastlogin = TimeUtil::nowLocalIso();
-    m.updatedAt = TimeUtil::nowUtcIso();
-    m.refreshToken = Fields::toText(Fields::fromJson(data.value(QStringLiteral("refreshToken"))));
-    m.accessToken = Fields::toText(Fields::fromJson(data.value(QStringLiteral("accessToken"))));
-    m.isDeleted = 0;
-    m.syncStatus = QStringLiteral("synced");
-    return m;
+    return SignIn::modelFromLogin(data);
 }
-
-void UserController::postLogin(const QJsonValue& email, const QJsonValue& password,
-                               std::function<void(const ApiResult&)> done)
-{
-    QJsonObject body;
-    body.insert(QStringLiteral("email"), email);
-    body.insert(QStringLiteral("password"), password);
-    body.insert(QStringLiteral("role"), QStringLiteral("admin"));
-    // A server that takes the request and never answers must not keep the
-    // login page waiting for ever: the same quiet-time limit as downloads.
-    ApiOptions options;
-    options.receiveTimeoutMs = ApiService::kDownloadReceiveTimeoutMs;
-    ApiService::instance().post(QStringLiteral("/users/login"), body, std::move(done), options);
-}
-
-namespace {
-// An accepted sign-in answer: status 200, "success" true and a user in "data".
-bool acceptedLogin(const ApiResult& r)
-{
-    return r.isReply() && r.status == 200 && r.success()
-        && r.data().toObject().value(QStringLiteral("user")).isObject();
-}
-} // namespace
 
 void UserController::ensureAccessToken(std::function<void(bool ok, const QString& error)> done)
 {
-    QPointer<UserController> self(this);
-    const QString email = Preferences::text(Preferences::kEmail);
     const auto finish = [done](bool ok, const QString& error) {
         if (done)
             done(ok, error);
     };
-    const auto send = [self, email, finish](const std::optional<QString>& password) {
-        if (!self)
+    SignIn::renew(guarded(this, [this, finish](const Result<UserModel>& signedIn) {
+        if (!signedIn) {
+            finish(false, signedIn.error());
             return;
-        self->postLogin(email.isEmpty() ? QJsonValue() : QJsonValue(email),
-                        password ? QJsonValue(*password) : QJsonValue(), [self, finish](const ApiResult& r) {
-            if (!self)
-                return;
-            if (r.isReply() && r.status != 200) {
-                finish(false, r.describe()); // refused: nothing changes
-                return;
-            }
-            if (!acceptedLogin(r)) {
-                const QString why = r.isReply() ? QStringLiteral("the reply carries no user") : r.describe();
-                dlog(QStringLiteral("Error ensuring access token: ") + why);
-                finish(false, why);
-                return;
-            }
-            const UserModel signedIn = modelFromLogin(r.data().toObject());
-            try {
-                const UserModel stored = self->upsertUserOnLogin(signedIn);
-                auto& cur = self->d->current;
-                if (cur && cur->id == stored.id) {
-                    cur->accessToken = signedIn.accessToken;
-                    cur->refreshToken = signedIn.refreshToken;
-                    self->publishSession();
-                    emit self->currentUserChanged();
-                }
-            } catch (const std::exception& e) {
-                dlog(QStringLiteral("Error ensuring access token: ") + sql::describe(e));
-                finish(false, QString::fromUtf8(e.what()));
-                return;
-            }
-            finish(true, {});
-        });
-    };
-    if (email.isEmpty()) {
-        send(std::nullopt);
-        return;
-    }
-    CredentialStore::instance().read(CredentialStore::passwordKey(email),
-                                     [send](const std::optional<QString>& password, const QString&) { send(password); });
+        }
+        try {
+            const UserModel stored = upsertUserOnLogin(*signedIn);
+            if (d->current && d->current->id == stored.id)
+                takeTokens(SignInTokens::of(*signedIn));
+        } catch (const std::exception& e) {
+            dlog(QStringLiteral("Error ensuring access token: ") + sql::describe(e));
+            finish(false, QString::fromUtf8(e.what()));
+            return;
+        }
+        finish(true, {});
+    }));
 }
 
-void UserController::signIn(const QString& emailTyped, const QString& passwordTyped,
+void UserController::signIn(const QString& email, const QString& password,
                             std::function<void(const SignInResult&)> done)
 {
-    SignInResult result;
-    result.email = emailTyped.trimmed().toLower();
-    result.password = passwordTyped.trimmed();
-    if (result.email.isEmpty() || result.password.isEmpty()) {
-        result.kind = SignInResult::Kind::MissingInput;
-        done(result);
-        return;
-    }
-
-    try {
-        const auto local = findUserByEmail(result.email);
-        if (local && PasswordHasher::verify(result.password, local->password.trimmed())) {
-            result.kind = SignInResult::Kind::Ok;
-            result.user = local;
-            result.local = true;
-            done(result);
-            return;
-        }
-    } catch (const std::exception& e) {
-        dlog(QStringLiteral("Local login error: ") + sql::describe(e));
-    }
-
     QPointer<UserController> self(this);
-    postLogin(result.email, result.password, [self, result, done](const ApiResult& r) mutable {
-        if (!r.isReply()) {
-            dlog(QStringLiteral("Login error: ") + r.describe());
-            result.kind = SignInResult::Kind::ConnectionFailed;
-            done(result);
-            return;
+    const auto keep = [self](const UserModel& user) {
+        if (!self)
+            return user;
+        try {
+            return self->upsertUserOnLogin(user);
+        } catch (const std::exception& e) {
+            dlog(QStringLiteral("Error saving user to local DB: ") + sql::describe(e));
+            return user;
         }
-        if (!acceptedLogin(r)) {
-            const QString why = r.message().isEmpty() ? QStringLiteral("Invalid credentials") : r.message();
-            dlog(QStringLiteral("Login error: ") + why);
-            result.kind = SignInResult::Kind::InvalidCredentials;
-            done(result);
-            return;
-        }
-        UserModel user = modelFromLogin(r.data().toObject());
-        if (self) {
-            try {
-                user = self->upsertUserOnLogin(user);
-            } catch (const std::exception& e) {
-                dlog(QStringLiteral("Error saving user to local DB: ") + sql::describe(e));
-            }
-        }
-        result.kind = SignInResult::Kind::Ok;
-        result.user = user;
-        done(result);
-    });
+    };
+    SignIn::decide(email, password, keep, std::move(done));
 }
 
 void UserController::rememberSignIn(const QString& email, const QString& password, bool lockFigures,
                                     Done passwordKept)
 {
-    Preferences::setValue(Preferences::kIsLogin, true);
-    Preferences::setValue(Preferences::kEmail, email);
-    if (lockFigures)
-        Preferences::setValue(Preferences::kSecureLockState, true);
-    CredentialStore::instance().write(CredentialStore::passwordKey(email), password,
-                                      [passwordKept](bool ok, const QString& error) {
-        if (!ok)
-            dlog(QStringLiteral("⚠️ Remembered password not kept: ") + error);
-        if (passwordKept)
-            passwordKept(ok);
-    });
+    SignIn::remember(email, password, lockFigures, std::move(passwordKept));
 }
 
 QString UserController::passwordNotKeptNotice()
 {
-    return QStringLiteral("This computer has no protected keyring, so your password is not stored. You stay signed "
-                          "in on this computer: the next start opens the dashboard without asking for a password, "
-                          "until you log out. After a restart the server connection is not signed in, so nothing "
-                          "syncs until you log out and sign in again.");
+    return SignIn::passwordNotKeptNotice();
 }
 
 void UserController::completeSignIn(const SignInResult& result, bool remember, Done passwordKept)
 {
     if (result.kind != SignInResult::Kind::Ok || !result.user)
         return;
-    QPointer<UserController> self(this);
     if (remember) {
         // The silent sign-in reads the remembered password, so it waits for it.
-        rememberSignIn(result.email, result.password, true, [self, passwordKept](bool ok) {
+        rememberSignIn(result.email, result.password, true, [self = QPointer(this), passwordKept](bool ok) {
             if (passwordKept)
                 passwordKept(ok);
             if (self)
@@ -803,33 +454,24 @@ void UserController::completeSignIn(const SignInResult& result, bool remember, D
         ensureAccessToken();
 }
 
-bool UserController::signUpFirstAdmin(const UserModel& account, QString* error)
+Outcome UserController::signUpFirstAdmin(const UserModel& account)
 {
-    const auto refuse = [error](const QString& why) {
-        if (error)
-            *error = why;
-        return false;
-    };
     if (hasUsers())
-        return refuse(QStringLiteral("this computer already has users; ask an administrator to add you"));
+        return Failure{QStringLiteral("this computer already has users; ask an administrator to add you")};
     try {
-        const bool taken = sql::scalar(QStringLiteral("SELECT COUNT(*) FROM users WHERE email = ? COLLATE NOCASE"),
-                                       {account.email.trimmed()})
-                               .toInt()
-            > 0;
-        if (taken)
-            return refuse(QStringLiteral("a user with this email already exists"));
+        if (UserStore::emailTaken(account.email))
+            return Failure{QStringLiteral("a user with this email already exists")};
     } catch (const std::exception& e) {
-        return refuse(sql::describe(e));
+        return Failure{sql::describe(e)};
     }
-    if (!createUser(account, PasswordInput::Typed, error))
-        return false;
+    if (Outcome created = createUser(account, PasswordInput::Typed); !created)
+        return created;
     try {
         setCurrentUser(getUserByEmail(account.email));
     } catch (const std::exception& e) {
-        return refuse(sql::describe(e));
+        return Failure{sql::describe(e)};
     }
-    return true;
+    return {};
 }
 
 // --- sync ------------------------------------------------------------------------
@@ -883,8 +525,7 @@ void UserController::clearUserData()
     for (const char* key : {"email", "isLogin", "password", "accessToken", "refreshToken"})
         Preferences::remove(QLatin1String(key));
     for (const QString& email : std::as_const(emails)) {
-        CredentialStore::instance().remove(CredentialStore::passwordKey(email));
-        CredentialStore::instance().remove(CredentialStore::tokensKey(email));
+        SignIn::forget(email);
         d->tokens.remove(emailKey(email));
     }
     dlog(QStringLiteral("✅ User data cleared successfully"));

@@ -1,16 +1,15 @@
 #pragma once
 #include "core/Controller.h"
 #include "core/Result.h"
+#include "users/SignIn.h"
 #include "users/UserModel.h"
+#include "users/UserStore.h"
 
 #include <QJsonObject>
 #include <QList>
 
 #include <functional>
 #include <optional>
-
-class SyncUploader;
-struct ApiResult;
 
 // The users table and the sign-in state. The current user is the user who
 // signed in, kept by id: writes, downloads and new users refresh its row but
@@ -20,21 +19,8 @@ struct ApiResult;
 class UserController : public Controller {
     Q_OBJECT
 public:
-    // How a password value given to createUser/updateUser is to be stored.
-    enum class PasswordInput {
-        Typed,  // typed by a person: always hashed
-        Stored, // from the server or the stored row: kept when it is a whole bcrypt hash
-        Keep,   // updateUser only: the row keeps the password it has
-    };
-
-    struct SignInResult {
-        enum class Kind { Ok, MissingInput, InvalidCredentials, ConnectionFailed };
-        Kind kind = Kind::InvalidCredentials;
-        std::optional<UserModel> user; // the signed-in user (Ok)
-        bool local = false;            // signed in by the local bcrypt check
-        QString email;                 // trimmed and lower-cased, as used
-        QString password;              // trimmed, as used
-    };
+    using PasswordInput = ::PasswordInput;
+    using SignInResult = ::SignInResult;
 
     using Done = std::function<void(bool ok)>;
 
@@ -80,10 +66,9 @@ public:
     // Database errors are thrown.
     UserModel upsertUserOnLogin(const UserModel& model);
 
-    // Writes of the users table. They log their failures; the result and error
-    // tell the caller too.
-    bool createUser(const UserModel& model, PasswordInput input = PasswordInput::Typed, QString* error = nullptr);
-    bool updateUser(const UserModel& model, PasswordInput input = PasswordInput::Typed, QString* error = nullptr);
+    // Writes of the users table. They log their failures and tell the caller.
+    Outcome createUser(const UserModel& model, PasswordInput input = PasswordInput::Typed);
+    Outcome updateUser(const UserModel& model, PasswordInput input = PasswordInput::Typed);
     // Why this user may not be deleted (the signed-in user, or the last user
     // with the role "admin": nobody could manage the shop then); empty when allowed.
     QString deleteRefusal(qint64 id) const;
@@ -116,7 +101,7 @@ public:
     static QString passwordNotKeptNotice();
     // Creates the first administrator of this computer and makes it current.
     // Refused while a user exists or when the e-mail is stored (any letter case).
-    bool signUpFirstAdmin(const UserModel& account, QString* error);
+    Outcome signUpFirstAdmin(const UserModel& account);
 
     // The user of an accepted sign-in reply's "data".
     static UserModel modelFromLogin(const QJsonObject& data);
@@ -132,13 +117,12 @@ private:
 
     void publishSession();
     void refreshCurrentUser();
-    bool runWrite(const char* failureLine, const std::function<void()>& statement, QString* error);
+    Outcome runWrite(const char* failureLine, const std::function<void()>& statement);
     // fetchUsers, logging a failure with that line.
     void reloadUsers(const char* errorLine = "❌ Error loading users: ");
     void resolveTokens();
     void flushTokenWaiters();
     void whenTokensKnown(std::function<void()> fn);
     void setSyncing(bool on);
-    void postLogin(const QJsonValue& email, const QJsonValue& password, std::function<void(const ApiResult&)> done);
-    QString storedPassword(const UserModel& model, PasswordInput input, qint64 rowId) const;
+    void takeTokens(const SignInTokens& tokens);
 };

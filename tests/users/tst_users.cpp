@@ -166,18 +166,18 @@ private slots:
         QVERIFY(users.updateUser(edited, UserController::PasswordInput::Typed));
         QVERIFY(PasswordHasher::verify("newpass", column(5, "password")));
 
-        QString error;
-        QVERIFY(!users.updateUser(account(99, "x@shop.pk", "p"), UserController::PasswordInput::Keep, &error));
-        QVERIFY(!error.isEmpty());
+        const Outcome missing = users.updateUser(account(99, "x@shop.pk", "p"), UserController::PasswordInput::Keep);
+        QVERIFY(!missing);
+        QVERIFY(!missing.error().isEmpty());
     }
 
     void createUserReportsADuplicateEmail()
     {
         UserController users;
         insertUser({.id = 5, .email = "a@shop.pk", .password = secretHash()});
-        QString error;
-        QVERIFY(!users.createUser(account(6, "a@shop.pk", "secret1"), UserController::PasswordInput::Typed, &error));
-        QVERIFY(error.contains("already exists"));
+        const Outcome duplicate = users.createUser(account(6, "a@shop.pk", "secret1"), UserController::PasswordInput::Typed);
+        QVERIFY(!duplicate);
+        QVERIFY(duplicate.error().contains("already exists"));
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM users").toInt(), 1);
     }
 
@@ -261,15 +261,15 @@ private slots:
         UserModel first = account(10, "Owner@Shop.pk", "secret1");
         first.role = "admin";
         first.branchId = 10;
-        QString error;
-        QVERIFY(users.signUpFirstAdmin(first, &error));
+        QVERIFY(users.signUpFirstAdmin(first));
         QCOMPARE(users.currentUser()->id, 10);
         QCOMPARE(Session::instance().branchId(), 10);
         QVERIFY(PasswordHasher::verify("secret1", column(10, "password")));
         QVERIFY(users.hasUsers());
 
-        QVERIFY(!users.signUpFirstAdmin(account(11, "second@shop.pk", "secret1"), &error));
-        QVERIFY(!error.isEmpty());
+        const Outcome second = users.signUpFirstAdmin(account(11, "second@shop.pk", "secret1"));
+        QVERIFY(!second);
+        QVERIFY(!second.error().isEmpty());
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM users").toInt(), 1);
     }
 
@@ -278,9 +278,9 @@ private slots:
         insertUser({.id = 1, .email = "Owner@Shop.pk", .password = secretHash(), .deleted = 1}); // soft-deleted: no user left
         UserController users;
         QVERIFY(!users.hasUsers());
-        QString error;
-        QVERIFY(!users.signUpFirstAdmin(account(10, "owner@shop.PK", "secret1"), &error));
-        QVERIFY(error.contains("already exists"));
+        const Outcome refused = users.signUpFirstAdmin(account(10, "owner@shop.PK", "secret1"));
+        QVERIFY(!refused);
+        QVERIFY(refused.error().contains("already exists"));
         QVERIFY(!users.currentUser());
     }
 

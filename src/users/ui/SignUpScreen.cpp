@@ -158,10 +158,9 @@ void SignUpScreen::signUp()
     account.isDeleted = 0;
     account.syncStatus = QStringLiteral("pending");
 
-    QString error;
-    if (!m_users->signUpFirstAdmin(account, &error)) {
-        dlog(QStringLiteral("Error during signup: ") + error);
-        ToastHelper::showErrorToast(tk("registration_failed") + error, this);
+    if (const Outcome created = m_users->signUpFirstAdmin(account); !created) {
+        dlog(QStringLiteral("Error during signup: ") + created.error());
+        ToastHelper::showErrorToast(tk("registration_failed") + created.error(), this);
         setLoading(false);
         return;
     }

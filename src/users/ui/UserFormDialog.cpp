@@ -191,11 +191,8 @@ void UserFormDialog::saveUser()
     setFieldError(m_saveError, {});
 
     auto* users = Registry::findOrPut<UserController>();
-    QString error;
-    bool ok = false;
-    if (!users->currentUser()) {
-        error = QStringLiteral("no signed-in user");
-    } else {
+    Outcome saved = Failure{QStringLiteral("no signed-in user")};
+    if (users->currentUser()) {
         UserModel record;
         record.name = m_name->text();
         record.email = m_email->text();
@@ -212,22 +209,22 @@ void UserFormDialog::saveUser()
             record.lastlogin = m_user->lastlogin;
             const auto input = record.password.isEmpty() ? UserController::PasswordInput::Keep
                                                          : UserController::PasswordInput::Typed;
-            ok = users->updateUser(record, input, &error);
+            saved = users->updateUser(record, input);
         } else {
             record.id = UniqueIdGenerator::generate();
             record.serverId = ServerIdGenerator::generate();
             record.branchId = users->currentUser()->branchId;
-            ok = users->createUser(record, UserController::PasswordInput::Typed, &error);
+            saved = users->createUser(record, UserController::PasswordInput::Typed);
         }
     }
     m_saving = false;
     m_save->setEnabled(true);
     m_save->setText(tk("save_caps"));
-    if (ok) {
+    if (saved) {
         accept();
         return;
     }
-    const QString message = QStringLiteral("Failed to save user: ") + error;
+    const QString message = QStringLiteral("Failed to save user: ") + saved.error();
     setFieldError(m_saveError, message);
     MessageBar::show(this, QStringLiteral("Error: ") + message);
 }

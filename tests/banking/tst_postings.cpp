@@ -1,4 +1,5 @@
 #include "MoneyFixtures.h"
+#include "KilledChild.h"
 
 #include "banking/BankLedgerController.h"
 #include "banking/Cents.h"
@@ -7,9 +8,6 @@
 #include "core/Booking.h"
 #include "core/OfflineDB.h"
 #include "core/Registry.h"
-
-#include <QProcess>
-#include <QThread>
 
 #include <cmath>
 
@@ -23,7 +21,6 @@ class TestPostings : public QObject {
 
     TestSyncServer server;
 
-    static bool childMode() { return qEnvironmentVariableIsSet("DIRU_CRASH_DIR"); }
 
     static CashFlowModel flow(double in, double out)
     {
@@ -60,12 +57,12 @@ class TestPostings : public QObject {
 private slots:
     void initTestCase()
     {
-        if (!childMode())
+        if (!KilledChild::isChild())
             QVERIFY2(server.start(), qPrintable(server.errorString()));
     }
     void init()
     {
-        if (childMode())
+        if (KilledChild::isChild())
             return;
         freshStart(server);
         signIn();
@@ -234,20 +231,7 @@ private slots:
     {
         setCash(500);
         addAccount(1, 1000);
-        const QString dir = TestEnv::dir();
-        const QString marker = dir + QStringLiteral("/posted");
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DIRU_CRASH_DIR"), dir);
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), TestEnv::selfArguments({QStringLiteral("childPostsAndWaits")}));
-        QVERIFY(child.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 20000);
-        child.kill();
-        QVERIFY(child.waitForFinished());
-
-        OfflineDB::resetForTests();
-        OfflineDB::init();
+        QVERIFY(KilledChild::killAtMarker(QStringLiteral("childPostsAndWaits")));
         QCOMPARE(scalarReal("SELECT cash_in_hand FROM cash_in_hand"), 500.0);
         QCOMPARE(scalarReal("SELECT amount FROM bank_accounts WHERE id = 1"), 1000.0);
         QCOMPARE(count("cash_flow"), 0);
@@ -257,20 +241,14 @@ private slots:
     // Runs only in the child of killedBetweenPostings.
     void childPostsAndWaits()
     {
-        if (!childMode())
+        if (!KilledChild::isChild())
             QSKIP("runs in the child process only");
-        const QString dir = qEnvironmentVariable("DIRU_CRASH_DIR");
-        QDir::setCurrent(dir);
-        OfflineDB::resetForTests();
-        OfflineDB::init();
+        KilledChild::open();
         signIn();
         Booking booking;
         QVERIFY(MoneyPostings::cash(100, flow(100, 0)).ok());
         QVERIFY(MoneyPostings::bank(1, 50, ledger(50)).ok());
-        QFile marker(dir + QStringLiteral("/posted"));
-        QVERIFY(marker.open(QIODevice::WriteOnly));
-        marker.close();
-        QThread::sleep(60); // killed here
+        KilledChild::markAndWait();
     }
 };
 

@@ -1,4 +1,5 @@
 #include "PartyFixtures.h"
+#include "KilledChild.h"
 
 #include "core/Booking.h"
 #include "core/OfflineDB.h"
@@ -7,9 +8,6 @@
 #include "parties/CustomerLedgerController.h"
 #include "parties/PartyPostings.h"
 #include "parties/SupplierLedgerController.h"
-
-#include <QProcess>
-#include <QThread>
 
 #include <cmath>
 
@@ -22,7 +20,6 @@ class TestPartyPostings : public QObject {
 
     TestSyncServer server;
 
-    static bool childMode() { return qEnvironmentVariableIsSet("DIRU_CRASH_DIR"); }
     static QString table(bool customer) { return customer ? "customers" : "suppliers"; }
     static QString ledgerTable(bool customer) { return customer ? "customer_ledger" : "supplier_ledger"; }
 
@@ -74,12 +71,12 @@ class TestPartyPostings : public QObject {
 private slots:
     void initTestCase()
     {
-        if (!childMode())
+        if (!KilledChild::isChild())
             QVERIFY2(server.start(), qPrintable(server.errorString()));
     }
     void init()
     {
-        if (childMode())
+        if (KilledChild::isChild())
             return;
         fixtures::freshStart(server);
         fixtures::signIn();
@@ -198,20 +195,7 @@ private slots:
     void killedBetweenBalanceAndRow()
     {
         addCustomer(1, 1000);
-        const QString dir = TestEnv::dir();
-        const QString marker = dir + QStringLiteral("/moved");
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DIRU_CRASH_DIR"), dir);
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), TestEnv::selfArguments({QStringLiteral("childMovesAndWaits")}));
-        QVERIFY(child.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 20000);
-        child.kill();
-        QVERIFY(child.waitForFinished());
-
-        OfflineDB::resetForTests();
-        OfflineDB::init();
+        QVERIFY(KilledChild::killAtMarker(QStringLiteral("childMovesAndWaits")));
         QCOMPARE(balance(true, 1), 1000.0);
         QCOMPARE(count("customer_ledger"), 0);
     }
@@ -219,19 +203,13 @@ private slots:
     // Runs only in the child of killedBetweenBalanceAndRow.
     void childMovesAndWaits()
     {
-        if (!childMode())
+        if (!KilledChild::isChild())
             QSKIP("runs in the child process only");
-        const QString dir = qEnvironmentVariable("DIRU_CRASH_DIR");
-        QDir::setCurrent(dir);
-        OfflineDB::resetForTests();
-        OfflineDB::init();
+        KilledChild::open();
         fixtures::signIn();
         Booking booking;
         QVERIFY(Registry::findOrPut<CustomerController>()->changeBalance(1, 500).ok());
-        QFile marker(dir + QStringLiteral("/moved"));
-        QVERIFY(marker.open(QIODevice::WriteOnly));
-        marker.close();
-        QThread::sleep(60); // killed here, before the ledger row
+        KilledChild::markAndWait(); // killed before the ledger row
     }
 };
 

@@ -7,6 +7,7 @@
 #include "banking/ui/BankLedgerReport.h"
 #include "banking/ui/BankSyncStatusWidgets.h"
 #include "core/Registry.h"
+#include "widgets/EmptyState.h"
 #include "widgets/Icons.h"
 #include "widgets/Navigation.h"
 #include "widgets/Theme.h"
@@ -68,21 +69,8 @@ BankLedgerScreen::BankLedgerScreen(qint64 bankId, const QString& bankName, Money
     layout->addWidget(buildFilter());
 
     m_body = new QStackedWidget(this);
-    auto* empty = new QWidget(m_body);
-    auto* ev = new QVBoxLayout(empty);
-    ev->addStretch();
-    auto* icon = new QLabel(empty);
-    icon->setPixmap(Icons::pixmap(Icons::Kind::Wallet, Theme::hint, 64));
-    icon->setAlignment(Qt::AlignCenter);
-    ev->addWidget(icon);
-    m_emptyTitle = new QLabel(QStringLiteral("No transactions found"), empty);
-    m_emptyHint = new QLabel(empty);
-    for (QLabel* l : {m_emptyTitle, m_emptyHint}) {
-        l->setAlignment(Qt::AlignCenter);
-        ev->addWidget(l);
-    }
-    ev->addStretch();
-    m_body->addWidget(empty);
+    m_empty = new EmptyState(Icons::Kind::Wallet, QStringLiteral("No transactions found"), QString(), m_body);
+    m_body->addWidget(m_empty);
 
     auto* list = new QWidget(m_body);
     auto* lv = new QVBoxLayout(list);
@@ -240,7 +228,7 @@ QStringList BankLedgerScreen::emptyTexts() const
 {
     if (m_body->currentIndex() != 0)
         return {};
-    return {m_emptyTitle->text(), m_emptyHint->text()};
+    return {m_empty->lineLabel()->text(), m_empty->hintLabel()->text()};
 }
 
 void BankLedgerScreen::redraw()
@@ -257,7 +245,7 @@ void BankLedgerScreen::redraw()
     m_debits->setText(BankDisplay::plain(totals.out));
     if (m_shown.isEmpty()) {
         const bool filtered = m_ledger->fromDate() || m_ledger->toDate();
-        m_emptyHint->setText(filtered ? QStringLiteral("Try adjusting your date filters")
+        m_empty->hintLabel()->setText(filtered ? QStringLiteral("Try adjusting your date filters")
                                       : QStringLiteral("Add a new transaction to get started"));
         m_body->setCurrentIndex(0);
         return;

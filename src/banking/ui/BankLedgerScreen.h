@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class EmptyState;
 class QLabel;
 class QLineEdit;
 class QStackedWidget;
@@ -52,8 +53,7 @@ private:
     QLineEdit* m_from = nullptr;
     QLineEdit* m_to = nullptr;
     QStackedWidget* m_body = nullptr;
-    QLabel* m_emptyTitle = nullptr;
-    QLabel* m_emptyHint = nullptr;
+    EmptyState* m_empty = nullptr;
     QLabel* m_count = nullptr;
     QTableWidget* m_history = nullptr;
     QList<BankLedgerModel> m_shown;

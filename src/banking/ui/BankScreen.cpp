@@ -10,6 +10,7 @@
 #include "core/Registry.h"
 #include "i18n/I18n.h"
 #include "widgets/Dialogs.h"
+#include "widgets/EmptyState.h"
 #include "widgets/Navigation.h"
 #include "widgets/Responsive.h"
 #include "widgets/Theme.h"
@@ -59,20 +60,8 @@ BankScreen::BankScreen(QWidget* parent)
     layout->addWidget(buildHeader());
 
     m_body = new QStackedWidget(this);
-    auto* empty = new QWidget(m_body);
-    auto* el = new QVBoxLayout(empty);
-    el->addStretch();
-    auto* icon = new QLabel(empty);
-    icon->setPixmap(Icons::pixmap(Icons::Kind::Bank, Theme::hint, 64));
-    icon->setAlignment(Qt::AlignCenter);
-    el->addWidget(icon);
-    for (const char* text : {"No Bank Accounts Found", "Click the + button to add your first bank account"}) {
-        auto* l = new QLabel(QString::fromUtf8(text), empty);
-        l->setAlignment(Qt::AlignCenter);
-        el->addWidget(l);
-    }
-    el->addStretch();
-    m_body->addWidget(empty);
+    m_body->addWidget(new EmptyState(Icons::Kind::Bank, QStringLiteral("No Bank Accounts Found"),
+                                     QStringLiteral("Click the + button to add your first bank account"), m_body));
 
     m_list = new QTableWidget(0, 5, m_body);
     m_list->setHorizontalHeaderLabels({QStringLiteral("Bank Name"), QStringLiteral("Account Number"),

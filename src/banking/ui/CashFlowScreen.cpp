@@ -5,7 +5,9 @@
 #include "banking/ui/BankDisplay.h"
 #include "banking/ui/CashFlowReport.h"
 #include "banking/ui/DateRangeDialog.h"
+#include "banking/ui/PeriodChips.h"
 #include "core/Registry.h"
+#include "widgets/EmptyState.h"
 #include "widgets/Icons.h"
 #include "widgets/Theme.h"
 
@@ -94,11 +96,6 @@ private:
 
 namespace {
 
-QString rangeDay(const std::optional<QDateTime>& at, const char* unset)
-{
-    return at ? QLocale::c().toString(at->date(), QStringLiteral("MMM dd, yyyy")) : QString::fromLatin1(unset);
-}
-
 QLabel* valueBox(const QString& title, QList<QLabel*>& values, QWidget* parent)
 {
     auto* box = new QLabel(parent);
@@ -138,32 +135,13 @@ CashFlowScreen::CashFlowScreen(QWidget* parent)
     m_range = new QPushButton(Icons::icon(Icons::Kind::Calendar, Theme::darkText), QString(), this);
     connect(m_range, &QPushButton::clicked, this, &CashFlowScreen::showDateRangePicker);
     layout->addWidget(m_range);
-    auto* chips = new QHBoxLayout();
-    for (const QString& label : quickLabels()) {
-        auto* chip = new QPushButton(label, this);
-        chip->setCheckable(true);
-        connect(chip, &QPushButton::clicked, this, [this, label] { handleTimeFilterSelection(label); });
-        chips->addWidget(chip);
-        m_chips << chip;
-    }
-    chips->addStretch();
-    layout->addLayout(chips);
+    m_chips = new PeriodChips(quickLabels(), this);
+    connect(m_chips, &PeriodChips::picked, this, &CashFlowScreen::handleTimeFilterSelection);
+    layout->addWidget(m_chips);
 
     m_body = new QStackedWidget(this);
-    auto* empty = new QWidget(m_body);
-    auto* ev = new QVBoxLayout(empty);
-    ev->addStretch();
-    auto* icon = new QLabel(empty);
-    icon->setPixmap(Icons::pixmap(Icons::Kind::MoneyOff, Theme::hint, 64));
-    icon->setAlignment(Qt::AlignCenter);
-    ev->addWidget(icon);
-    for (const char* t : {"No Cash Flows Found", "Try adjusting your filters or add new cash flows"}) {
-        auto* l = new QLabel(QString::fromLatin1(t), empty);
-        l->setAlignment(Qt::AlignCenter);
-        ev->addWidget(l);
-    }
-    ev->addStretch();
-    m_body->addWidget(empty);
+    m_body->addWidget(new EmptyState(Icons::Kind::MoneyOff, QStringLiteral("No Cash Flows Found"),
+                                     QStringLiteral("Try adjusting your filters or add new cash flows"), m_body));
     m_body->addWidget(new QLabel(QStringLiteral("Loading..."), m_body));
     m_model = new CashFlowTableModel(m_flows, this);
     m_table = new QTableView(m_body);
@@ -283,10 +261,7 @@ void CashFlowScreen::showDateRangePicker()
 
 QString CashFlowScreen::selectedChip() const
 {
-    for (QPushButton* chip : m_chips)
-        if (chip->isChecked())
-            return chip->text();
-    return {};
+    return m_chips->selected();
 }
 
 QStringList CashFlowScreen::cardTexts() const
@@ -319,10 +294,8 @@ void CashFlowScreen::redraw()
     const char* keys[] = {"today", "yesterday", "monthly", "yearly"};
     for (int i = 0; i < 4; ++i)
         m_tiles.at(i)->setText(BankDisplay::plain(Money::fromDouble(balances.value(QString::fromLatin1(keys[i]), 0.0))));
-    m_range->setText(rangeDay(m_flows->startDate(), "Start Date") + QStringLiteral(" - ")
-                     + rangeDay(m_flows->endDate(), "End Date"));
-    for (QPushButton* chip : m_chips)
-        chip->setChecked(chip->text() == m_flows->selectedTimeFilter());
+    m_range->setText(PeriodChips::rangeText(m_flows->startDate(), m_flows->endDate()));
+    m_chips->select(m_flows->selectedTimeFilter());
     m_model->reload();
     m_body->setCurrentIndex(m_flows->isLoading() ? 1 : m_model->rowCount() ? 2 : 0);
 }

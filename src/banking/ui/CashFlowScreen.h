@@ -6,6 +6,7 @@
 class QAbstractTableModel;
 class QLabel;
 class QLineEdit;
+class PeriodChips;
 class QPushButton;
 class QStackedWidget;
 class QTableView;
@@ -48,7 +49,7 @@ private:
     QWidget* m_close = nullptr;
     QWidget* m_normalActions = nullptr;
     QPushButton* m_range = nullptr;
-    QList<QPushButton*> m_chips;
+    PeriodChips* m_chips = nullptr;
     QList<QLabel*> m_cards;
     QList<QLabel*> m_tiles;
     QStackedWidget* m_body = nullptr;

@@ -4,9 +4,11 @@
 #include "banking/TransactionController.h"
 #include "banking/ui/BankDisplay.h"
 #include "banking/ui/DateRangeDialog.h"
+#include "banking/ui/PeriodChips.h"
 #include "banking/ui/TransactionReport.h"
 #include "core/Money.h"
 #include "core/Registry.h"
+#include "widgets/EmptyState.h"
 #include "widgets/Icons.h"
 #include "widgets/Theme.h"
 
@@ -130,32 +132,13 @@ TransactionScreen::TransactionScreen(QWidget* parent)
     connect(m_range, &QPushButton::clicked, this, &TransactionScreen::showDateRangePicker);
     filters->addWidget(m_range);
     layout->addLayout(filters);
-    auto* chips = new QHBoxLayout();
-    for (const QString& p : periodChoices()) {
-        auto* chip = new QPushButton(p, this);
-        chip->setCheckable(true);
-        connect(chip, &QPushButton::clicked, this, [this, p] { handleTimeFilterSelection(p); });
-        chips->addWidget(chip);
-        m_chips << chip;
-    }
-    chips->addStretch();
-    layout->addLayout(chips);
+    m_chips = new PeriodChips(periodChoices(), this);
+    connect(m_chips, &PeriodChips::picked, this, &TransactionScreen::handleTimeFilterSelection);
+    layout->addWidget(m_chips);
 
     m_body = new QStackedWidget(this);
-    auto* empty = new QWidget(m_body);
-    auto* ev = new QVBoxLayout(empty);
-    ev->addStretch();
-    auto* icon = new QLabel(empty);
-    icon->setPixmap(Icons::pixmap(Icons::Kind::Receipt, Theme::hint, 64));
-    icon->setAlignment(Qt::AlignCenter);
-    ev->addWidget(icon);
-    for (const char* t : {"No Transactions Found", "Try adjusting your filters or add new transactions"}) {
-        auto* l = new QLabel(QString::fromLatin1(t), empty);
-        l->setAlignment(Qt::AlignCenter);
-        ev->addWidget(l);
-    }
-    ev->addStretch();
-    m_body->addWidget(empty);
+    m_body->addWidget(new EmptyState(Icons::Kind::Receipt, QStringLiteral("No Transactions Found"),
+                                     QStringLiteral("Try adjusting your filters or add new transactions"), m_body));
     m_model = new TransactionTableModel(this);
     m_table = new QTableView(m_body);
     m_table->setModel(m_model);
@@ -290,12 +273,8 @@ void TransactionScreen::redraw()
     m_cards.at(2)->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px; color: %1;")
                                      .arg((net < Money() ? BankDisplay::red : BankDisplay::green).name()));
     m_type->setText(QStringLiteral("Type: ") + m_journal->selectedType);
-    const auto day = [](const std::optional<QDateTime>& at, const char* unset) {
-        return at ? QLocale::c().toString(at->date(), QStringLiteral("MMM dd, yyyy")) : QString::fromLatin1(unset);
-    };
-    m_range->setText(day(m_journal->startDate, "Start Date") + QStringLiteral(" - ") + day(m_journal->endDate, "End Date"));
-    for (QPushButton* chip : m_chips)
-        chip->setChecked(chip->text() == m_journal->selectedPeriod);
+    m_range->setText(PeriodChips::rangeText(m_journal->startDate, m_journal->endDate));
+    m_chips->select(m_journal->selectedPeriod);
     m_model->reload(rows);
     m_body->setCurrentIndex(rows.isEmpty() ? 0 : 1);
 }

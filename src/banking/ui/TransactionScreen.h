@@ -5,6 +5,7 @@
 
 class QLabel;
 class QLineEdit;
+class PeriodChips;
 class QPushButton;
 class QStackedWidget;
 class QTableView;
@@ -49,7 +50,7 @@ private:
     QLineEdit* m_search;
     QPushButton* m_type;
     QPushButton* m_range;
-    QList<QPushButton*> m_chips;
+    PeriodChips* m_chips = nullptr;
     QList<QLabel*> m_cards;
     QStackedWidget* m_body;
     QTableView* m_table;

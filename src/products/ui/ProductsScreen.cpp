@@ -3,6 +3,7 @@
 #include "i18n/I18n.h"
 #include "core/Registry.h"
 #include "products/ProductsController.h"
+#include "widgets/EmptyState.h"
 #include "widgets/ItemViews.h"
 #include "products/ui/ProductFormDialog.h"
 #include "products/ui/ProductImport.h"
@@ -278,7 +279,7 @@ ProductsScreen::ProductsScreen(QWidget* parent)
     m_grid->setObjectName(QStringLiteral("productsGrid"));
     m_grid->setModel(m_model);
     m_grid->setItemDelegate(new ProductCardDelegate(m_model, this));
-    m_body = new CatalogueBody(ProductsUi::emptyState(Icons::Kind::Product, tk("no_products_found"),
+    m_body = new CatalogueBody(new EmptyState(Icons::Kind::Product, tk("no_products_found"),
                                                       tk("add_first_product")),
                                m_table, m_grid, QMargins(16, 8, 16, 8));
     v->addWidget(m_body, 1);

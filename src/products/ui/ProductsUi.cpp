@@ -321,30 +321,6 @@ QWidget* headerBand(QHBoxLayout*& row)
     return header;
 }
 
-QWidget* emptyState(Icons::Kind icon, const QString& line, const QString& hint)
-{
-    auto* empty = new QWidget;
-    empty->setObjectName(QStringLiteral("emptyState"));
-    auto* v = new QVBoxLayout(empty);
-    v->addStretch(1);
-    auto* picture = new QLabel;
-    picture->setPixmap(Icons::pixmap(icon, QColor(0xBD, 0xBD, 0xBD), 72));
-    picture->setAlignment(Qt::AlignCenter);
-    v->addWidget(picture);
-    auto* title = new QLabel(line);
-    title->setObjectName(QStringLiteral("emptyLine"));
-    title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet(QStringLiteral("font-size: 20px; color: %1;").arg(Theme::muted.name()));
-    v->addWidget(title);
-    auto* below = new QLabel(hint);
-    below->setObjectName(QStringLiteral("emptyHint"));
-    below->setAlignment(Qt::AlignCenter);
-    below->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::hint.name()));
-    v->addWidget(below);
-    v->addStretch(1);
-    return empty;
-}
-
 QLabel* failureLine()
 {
     auto* line = new QLabel;

@@ -90,8 +90,6 @@ void setReadOnly(const LabeledField& field);
 
 // The white header band of a screen, with a soft shadow; row is its layout.
 QWidget* headerBand(class QHBoxLayout*& row);
-// The centred empty state of a list: a large grey icon, a line and a hint.
-QWidget* emptyState(Icons::Kind icon, const QString& line, const QString& hint);
 
 // The hidden line of a dialog that says why a save failed ("saveError").
 QLabel* failureLine();

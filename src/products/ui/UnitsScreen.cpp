@@ -6,6 +6,7 @@
 #include "core/Session.h"
 #include "core/TimeUtil.h"
 #include "products/UnitController.h"
+#include "widgets/EmptyState.h"
 #include "widgets/ItemViews.h"
 #include "widgets/ViewToggle.h"
 #include "widgets/Dialogs.h"
@@ -300,7 +301,7 @@ UnitsScreen::UnitsScreen(QWidget* parent)
     m_grid->setModel(m_model);
     m_grid->setItemDelegate(new UnitCardDelegate(m_model, this));
     // Cards 24 px from the edges: 16 here and the grid's own padding of 8.
-    m_body = new CatalogueBody(ProductsUi::emptyState(Icons::Kind::Category, tk("no_units_found"),
+    m_body = new CatalogueBody(new EmptyState(Icons::Kind::Category, tk("no_units_found"),
                                                       tk("click_plus_first_unit")),
                                m_table, m_grid, QMargins(16, 16, 16, 16));
     v->addWidget(m_body, 1);

@@ -1,0 +1,22 @@
+#pragma once
+#include "widgets/Icons.h"
+
+#include <QWidget>
+
+class QLabel;
+
+// What a page shows in place of an empty list: a large grey icon, a line and
+// a hint below it, centred.
+class EmptyState : public QWidget {
+    Q_OBJECT
+public:
+    EmptyState(Icons::Kind icon, const QString& line, const QString& hint, QWidget* parent = nullptr);
+
+    void setTexts(const QString& line, const QString& hint);
+    QLabel* lineLabel() const { return m_line; }
+    QLabel* hintLabel() const { return m_hint; }
+
+private:
+    QLabel* m_line;
+    QLabel* m_hint;
+};

@@ -1,0 +1,68 @@
+#include "KilledChild.h"
+
+#include "TestEnv.h"
+
+#include "core/OfflineDB.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+
+namespace KilledChild {
+namespace {
+
+const char* const kDirVariable = "DIRU_CRASH_DIR";
+
+QString marker(const QString& dir)
+{
+    return dir + QStringLiteral("/booked-half");
+}
+
+} // namespace
+
+bool isChild()
+{
+    return qEnvironmentVariableIsSet(kDirVariable);
+}
+
+bool killAtMarker(const QString& slot)
+{
+    const QString dir = TestEnv::dir();
+    QFile::remove(marker(dir));
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kDirVariable), dir);
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), TestEnv::selfArguments({slot}));
+    if (!child.waitForStarted())
+        return false;
+    const QDeadlineTimer deadline(20000);
+    while (!QFile::exists(marker(dir)) && !deadline.hasExpired() && child.state() == QProcess::Running)
+        QThread::msleep(20);
+    const bool reached = QFile::exists(marker(dir));
+    child.kill();
+    child.waitForFinished();
+    OfflineDB::resetForTests();
+    OfflineDB::init();
+    return reached;
+}
+
+void open()
+{
+    QDir::setCurrent(qEnvironmentVariable(kDirVariable));
+    OfflineDB::resetForTests();
+    OfflineDB::init();
+}
+
+void markAndWait()
+{
+    QFile file(marker(qEnvironmentVariable(kDirVariable)));
+    file.open(QIODevice::WriteOnly);
+    file.close();
+    QThread::sleep(60); // killed here
+}
+
+} // namespace KilledChild

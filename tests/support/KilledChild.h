@@ -1,0 +1,21 @@
+#pragma once
+#include <QString>
+
+// A process killed in the middle of a booking: the test starts a second copy
+// of its own executable running one of its slots (the child), which opens
+// the same database, writes part of a booking, drops a marker and waits to be
+// killed; the test then reopens the database and checks what stayed.
+namespace KilledChild {
+
+// True in the child.
+bool isChild();
+// Parent: runs `slot` of the current test file in a child, kills it once the
+// marker is down (at most 20 s) and reopens the database. False when the
+// child never got there.
+bool killAtMarker(const QString& slot);
+// Child: opens the parent's database (its working folder).
+void open();
+// Child: drops the marker and sleeps until killed.
+void markAndWait();
+
+} // namespace KilledChild

@@ -19,6 +19,8 @@
 #include "products/ProductLedgerController.h"
 #include "products/ProductsController.h"
 #include "products/UnitController.h"
+#include "sales/SalesController.h"
+#include "sales/SalesReturnController.h"
 #include "settings/DatabaseFiles.h"
 #include "settings/ShopDetailsController.h"
 #include "shell/Vendaro.h"
@@ -45,13 +47,17 @@ void registerControllers()
     Registry::findOrPut<UserController>();
     // 4. The REST client.
     ApiService::instance().initialize();
-    // 5. SalesReturnController.
+    // 5. The return records (registering their lines first): loads both,
+    //    pulls the records.
+    Registry::put(new SalesReturnController());
     // 6. The customers (registering the customer ledger first): loads them,
     //    starts the ledger's download and upload, then the customers' sync.
     Registry::put(new CustomerController());
     // 7. The cash book: loads its rows and downloads the branch's.
     Registry::put(new CashFlowController());
-    // 8. SalesReturnDetailsController.
+    // 8. The return lines: the instance of step 5 stays; it loads, pulls
+    //    and uploads at its registration there.
+    Registry::findOrPut<SalesReturnDetailsController>();
     // 9. The catalogue: loads the products, uploads pending ones, pulls the branch's.
     Registry::put(new ProductsController());
     // 10. The suppliers: loads them, syncs with status, uploads pending ones.
@@ -66,12 +72,15 @@ void registerControllers()
     Registry::put(new CashInHandController());
     // 15. The language: reads the stored choice and switches to it.
     Registry::put(new LanguageController());
-    // 16. SalesController (registers SalesDetailsController first).
+    // 16. The sales (registering their lines first, which load, pull and
+    //     upload): loads both and pulls both.
+    Registry::put(new SalesController());
     // 17. The bank accounts: loads them and downloads the branch's.
     Registry::put(new BankController());
     // 18. The bank ledger: downloads the branch's rows.
     Registry::put(new BankLedgerController());
-    // 19. SalesDetailsController again (kept).
+    // 19. The sale lines again: the instance of step 16 stays.
+    Registry::findOrPut<SalesDetailsController>();
     // 20. PurchaseDetailsController.
     // 21. PurchaseController.
     // 22. The supplier ledger again: the instance of step 11 stays.

@@ -198,6 +198,15 @@ const QList<Index>& indexes()
         {"idx_supplier_ledger_sno", "supplier_ledger", "sno"},
         {"idx_supplier_ledger_supplier", "supplier_ledger", "supplier_id, is_deleted"},
         {"idx_supplier_ledger_sync_status", "supplier_ledger", "sync_status"},
+        // Sales: invoice numbers are allocated and lines read by invoice.
+        {"idx_sales_sno", "sales", "SNO"},
+        {"idx_sales_sync_status", "sales", "sync_status"},
+        {"idx_sales_details_invoice", "sales_details", "InvoiceID"},
+        {"idx_sales_details_sync_status", "sales_details", "sync_status"},
+        {"idx_sales_return_sno", "sales_return", "SNO"},
+        {"idx_sales_return_sync_status", "sales_return", "sync_status"},
+        {"idx_sales_return_details_invoice", "sales_return_details", "InvoiceID"},
+        {"idx_sales_return_details_sync_status", "sales_return_details", "sync_status"},
     };
     return list;
 }

@@ -63,7 +63,10 @@ private slots:
                  << "idx_product_ledger_item_code" << "idx_product_ledger_sync_status" << "idx_customers_id"
                  << "idx_customers_sync_status" << "idx_customer_ledger_sno" << "idx_customer_ledger_customer"
                  << "idx_customer_ledger_sync_status" << "idx_suppliers_id" << "idx_suppliers_sync_status"
-                 << "idx_supplier_ledger_sno" << "idx_supplier_ledger_supplier" << "idx_supplier_ledger_sync_status";
+                 << "idx_supplier_ledger_sno" << "idx_supplier_ledger_supplier" << "idx_supplier_ledger_sync_status"
+                 << "idx_sales_sno" << "idx_sales_sync_status" << "idx_sales_details_invoice"
+                 << "idx_sales_details_sync_status" << "idx_sales_return_sno" << "idx_sales_return_sync_status"
+                 << "idx_sales_return_details_invoice" << "idx_sales_return_details_sync_status";
         QStringList plain;
         for (const QString& n : names(QStringLiteral("index"))) {
             if (!n.startsWith(QLatin1String("sqlite_autoindex")))

@@ -1,0 +1,48 @@
+#include "sales/SaleController.h"
+
+#include "core/Booking.h"
+#include "core/Log.h"
+#include "sync/SyncUploader.h"
+
+#include <QPointer>
+
+SaleController::SaleController(const SaleTable& table, QObject* parent)
+    : Controller(parent)
+    , m_table(table)
+{
+    EntitySync::Config c = EntitySync::pullOnly(table.name, table.uploadPlan(), table.downloadPlan(), table.mergePlan());
+    c.downloadNow = [this] { return m_table.downloadPlan(); };
+    c.reload = [this] { return reloadRows(); };
+    m_sync = new EntitySync(std::move(c), this);
+    connect(m_sync->uploader(), &SyncUploader::rowMarked, this, [this](const QVariant& key) {
+        onMarked(key.toString());
+        emit rowsChanged();
+    });
+}
+
+void SaleController::pull(Done done)
+{
+    if (m_table.downloadPath.isEmpty()) {
+        dlog(QStringLiteral("No download path for ") + m_table.name + QStringLiteral(" yet; skipped"));
+        if (done)
+            done(true, {});
+        return;
+    }
+    m_sync->pull(EntitySync::answering(std::move(done)));
+}
+
+bool SaleController::markByKey(const QString& key)
+{
+    return m_sync->uploader()->markSynced(key);
+}
+
+void SaleController::afterCommit(std::function<void()> fn)
+{
+    QPointer<SaleController> self(this);
+    Booking::afterCommit([self, fn = std::move(fn)] {
+        if (!self)
+            return;
+        fn();
+        emit self->rowsChanged();
+    });
+}

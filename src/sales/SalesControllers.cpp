@@ -1,0 +1,56 @@
+#include "core/Log.h"
+#include "core/Sql.h"
+#include "core/TimeUtil.h"
+#include "sales/SalesController.h"
+#include "sales/SalesReturnController.h"
+#include "sales/SaleTexts.h"
+
+SalesController::SalesController(QObject* parent)
+    : SaleHeadersController(SaleTable::sales(), parent)
+{
+}
+
+void SalesController::onInit()
+{
+    (void)fetchSales();
+    lines()->downloadSaleDetailsFromServer();
+    (void)fetchSaleDetails();
+    downloadSalesFromServer();
+}
+
+Outcome SalesController::markSaleAsReturned(const SalesModel& sale)
+{
+    const QString key = sale.key();
+    const QString now = TimeUtil::nowUtcIso();
+    try {
+        const int n = sql::exec(QStringLiteral("UPDATE sales SET isReturned = 1, updated_at = ?, sync_status = 'pending' "
+                                               "WHERE server_id = ? OR (server_id IS NULL AND CAST(id AS TEXT) = ?)"),
+                                {now, key, key});
+        if (n == 0)
+            return Failure{QStringLiteral("Error marking sale as returned: no sale ") + key};
+    } catch (const std::exception& e) {
+        return Failure{QStringLiteral("Error marking sale as returned: ") + sql::describe(e)};
+    }
+    dlog(QStringLiteral("Sale ") + SaleTexts::integer(sale.SNO) + QStringLiteral(" marked as returned"));
+    afterCommit([this, key, now] {
+        rows().change(key, [&now](SalesModel& row) {
+            row.isReturned = true;
+            row.sync_status = QStringLiteral("pending");
+            row.updated_at = now;
+        });
+    });
+    upload();
+    return {};
+}
+
+SalesReturnController::SalesReturnController(QObject* parent)
+    : SaleHeadersController(SaleTable::salesReturn(), parent)
+{
+}
+
+void SalesReturnController::onInit()
+{
+    (void)fetchSales();
+    (void)fetchSaleDetails();
+    downloadSalesFromServer();
+}

@@ -1,0 +1,7 @@
+#pragma once
+#include "sales/SaleLine.h"
+
+// One sold line (table "sales_details"); InvoiceID is its sale's SNO.
+struct SalesDetailsModel : SaleLine {
+    static SalesDetailsModel fromMap(const QVariantMap& map);
+};

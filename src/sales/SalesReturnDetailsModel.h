@@ -1,0 +1,8 @@
+#pragma once
+#include "sales/SaleLine.h"
+
+// One returned or exchanged line (table "sales_return_details"); InvoiceID is
+// its record's SNO.
+struct SalesReturnDetailsModel : SaleLine {
+    static SalesReturnDetailsModel fromMap(const QVariantMap& map);
+};

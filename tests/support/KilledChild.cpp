@@ -28,7 +28,7 @@ bool isChild()
     return qEnvironmentVariableIsSet(kDirVariable);
 }
 
-bool killAtMarker(const QString& slot)
+bool killAtMarker(const QString& slot, int afterMs)
 {
     const QString dir = TestEnv::dir();
     QFile::remove(marker(dir));
@@ -43,6 +43,8 @@ bool killAtMarker(const QString& slot)
     while (!QFile::exists(marker(dir)) && !deadline.hasExpired() && child.state() == QProcess::Running)
         QThread::msleep(20);
     const bool reached = QFile::exists(marker(dir));
+    if (reached && afterMs > 0)
+        child.waitForFinished(afterMs);
     child.kill();
     child.waitForFinished();
     OfflineDB::resetForTests();
@@ -57,11 +59,16 @@ void open()
     OfflineDB::init();
 }
 
-void markAndWait()
+void mark()
 {
     QFile file(marker(qEnvironmentVariable(kDirVariable)));
     file.open(QIODevice::WriteOnly);
     file.close();
+}
+
+void markAndWait()
+{
+    mark();
     QThread::sleep(60); // killed here
 }
 

@@ -10,11 +10,14 @@ namespace KilledChild {
 // True in the child.
 bool isChild();
 // Parent: runs `slot` of the current test file in a child, kills it once the
-// marker is down (at most 20 s) and reopens the database. False when the
-// child never got there.
-bool killAtMarker(const QString& slot);
+// marker is down (at most 20 s) and afterMs more have passed (a child that
+// goes on booking is then killed at a moment of its own), and reopens the
+// database. False when the child never got there.
+bool killAtMarker(const QString& slot, int afterMs = 0);
 // Child: opens the parent's database (its working folder).
 void open();
+// Child: drops the marker and goes on.
+void mark();
 // Child: drops the marker and sleeps until killed.
 void markAndWait();
 

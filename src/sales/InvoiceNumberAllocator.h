@@ -1,0 +1,31 @@
+#pragma once
+#include <QList>
+#include <QString>
+
+// Invoice numbers that never repeat. The first candidate (the till's clock
+// tail, an exchange's clock) moves on by one while a table already holds it.
+// Call it inside the booking that stores the number, so nothing can take it
+// between the look-up and the insert. The tables are parameters: purchases
+// allocate from theirs.
+class InvoiceNumberAllocator {
+public:
+    struct Taken {
+        QString table;
+        QString column = QStringLiteral("SNO");
+        bool negated = false; // the table holds the number negated (return records)
+    };
+
+    explicit InvoiceNumberAllocator(QList<Taken> taken);
+    // The sales (their numbers) and the return records (the negated numbers).
+    static InvoiceNumberAllocator forSales();
+    // The return and exchange records.
+    static InvoiceNumberAllocator forExchanges();
+
+    qint64 allocate(qint64 candidate) const;
+    // The till's candidate: the last seven digits of the clock in milliseconds.
+    static qint64 clockTail();
+
+private:
+    bool isTaken(qint64 number) const;
+    QList<Taken> m_taken;
+};

@@ -1,0 +1,318 @@
+#include "sales/ReturnBooking.h"
+
+#include "banking/MoneyPostings.h"
+#include "core/Booking.h"
+#include "core/Constants.h"
+#include "core/Ids.h"
+#include "core/Registry.h"
+#include "core/Session.h"
+#include "parties/PartyPostings.h"
+#include "products/ProductsModel.h"
+#include "products/StockPostings.h"
+#include "sales/InvoiceNumberAllocator.h"
+#include "sales/SalePostings.h"
+#include "sales/SalesController.h"
+#include "sales/SalesReturnController.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool soldInGrams(const std::optional<QString>& unit)
+{
+    const QString u = unit.value_or(QString()).toLower();
+    return u == QLatin1String("g") || u == QLatin1String("gm");
+}
+
+QString returnText(qint64 invoiceNo)
+{
+    return QStringLiteral("Sale Return for Invoice #") + QString::number(invoiceNo);
+}
+
+// Settles D in cash for a sale without an account: the cash in hand moves by D
+// once, with the journal row that says why.
+bool settleInCash(Money due, qint64 invoiceNo, QString& why)
+{
+    if (due.isZero())
+        return true;
+    const bool refund = due < Money();
+    TransactionModel row;
+    row.id = UniqueIdGenerator::generate();
+    row.type = refund ? QStringLiteral("Return") : QStringLiteral("Sale");
+    row.entity_type = refund ? QStringLiteral("Sale Return") : QStringLiteral("Exchange Payment");
+    row.entity_name = (refund ? QStringLiteral("Refund for Invoice #") : QStringLiteral("Payment for exchange on Invoice #"))
+        + QString::number(invoiceNo);
+    row.cash_in = refund ? 0.0 : due.toDouble();
+    row.cash_out = refund ? (-due).toDouble() : 0.0;
+    row.date = Constants::dateformate();
+    row.branchId = Session::instance().branchId();
+    row.shopId = QString::number(row.branchId);
+    row.server_id = ServerIdGenerator::generate();
+    if (const Outcome added = MoneyPostings::journal(row); !added) {
+        why = added.error();
+        return false;
+    }
+    return SalePostings::cash(due, row.entity_name, {}, why);
+}
+
+bool settleOnAccount(const SalesModel& sale, Money due, Money refund, QString& why)
+{
+    CustomerLedgerModel row;
+    row.sno = UniqueIdGenerator::generate();
+    row.ino = sale.SNO;
+    row.branchId = Session::instance().branchId();
+    row.sales = due.toDouble();
+    row.payment = refund.toDouble();
+    row.return_amount = refund.toDouble();
+    row.payment_type = QStringLiteral("Sale Return");
+    row.description = returnText(sale.SNO.value_or(0));
+    row.date = Constants::dateformate();
+    row.time = Constants::timeFormat();
+    const Result<double> after = PartyPostings::customer(*sale.CID, due.toDouble(), row);
+    why = after.error();
+    return after.ok();
+}
+
+SalesReturnModel record(const SalesModel& sale, qint64 number, Money total)
+{
+    SalesReturnModel r;
+    r.SNO = number;
+    r.CID = sale.CID;
+    r.CName = sale.CName;
+    r.COldBalance = sale.COldBalance;
+    r.TotalAmount = total.toDouble();
+    r.NetAmount = total.toDouble();
+    r.date = Constants::dateformate();
+    return r;
+}
+
+bool addLine(SalesReturnDetailsModel line, const SalesModel& sale, qint64 recordNo, QString& why)
+{
+    line.name = sale.CName;
+    line.InvoiceID = recordNo;
+    line.Margin = 0.0;
+    line.date = Constants::dateformate();
+    line.time = Constants::timeFormat();
+    const auto added = Registry::findOrPut<SalesReturnDetailsController>()->addSaleDetail(line);
+    why = added.error();
+    return added.ok();
+}
+
+bool moveStock(qint64 productId, StockPostings::Movement movement, double quantity, qint64 invoiceNo,
+               const QString& description, QString& why)
+{
+    StockPostings::Line l;
+    l.productId = productId;
+    l.movement = movement;
+    l.quantity = quantity;
+    l.invoiceNo = invoiceNo;
+    l.description = description;
+    const Outcome moved = StockPostings::post({l});
+    why = moved.error();
+    return moved.ok();
+}
+
+} // namespace
+
+NewItem NewItem::forProduct(const ProductsModel& product)
+{
+    NewItem item;
+    item.productId = product.id.value_or(0);
+    item.productName = product.item_name.value_or(QStringLiteral("Unknown Product"));
+    const double price = product.s_price.value_or(0.0);
+    item.unitPrice = soldInGrams(product.unit) ? price / 1000.0 : price;
+    return item;
+}
+
+Money NewItem::total() const
+{
+    return Money::fromDouble(quantity * unitPrice * (1.0 - discountPercent / 100.0));
+}
+
+ReturnBooking::ReturnBooking(SalesModel sale, const QList<SalesDetailsModel>& lines)
+    : m_sale(std::move(sale))
+{
+    for (const SalesDetailsModel& l : lines) {
+        ReturnItem item;
+        item.line = l;
+        item.returnQuantity = item.soldQuantity();
+        m_items.append(item);
+    }
+}
+
+void ReturnBooking::setReturnQuantity(int index, double quantity)
+{
+    if (index < 0 || index >= m_items.size())
+        return;
+    ReturnItem& item = m_items[index];
+    item.returnQuantity = std::clamp(std::isfinite(quantity) ? quantity : 0.0, 0.0, std::max(0.0, item.soldQuantity()));
+}
+
+void ReturnBooking::removeNewItem(int index)
+{
+    if (index >= 0 && index < m_new.size())
+        m_new.removeAt(index);
+}
+
+QList<Money> ReturnBooking::chargedPerLine() const
+{
+    // Each line's share of the net amount by what it was charged before the
+    // grand discount; the cents left over go to the largest remainders, so the
+    // shares add up to NetAmount exactly.
+    QList<qint64> base;
+    qint64 sum = 0;
+    for (const ReturnItem& i : m_items) {
+        base << (Money::fromDouble(i.line.Total.value_or(0.0)) - Money::fromDouble(i.line.Discount.value_or(0.0))).cents();
+        sum += base.last();
+    }
+    const qint64 net = Money::fromDouble(m_sale.NetAmount).cents();
+    QList<Money> out;
+    if (sum == 0) {
+        for (int i = 0; i < base.size(); ++i)
+            out << Money();
+        return out;
+    }
+    QList<qint64> share;
+    QList<std::pair<__int128, int>> rest;
+    qint64 given = 0;
+    for (int i = 0; i < base.size(); ++i) {
+        const __int128 exact = __int128(base[i]) * net;
+        share << qint64(exact / sum);
+        rest.append({exact % sum, i});
+        given += share.last();
+    }
+    std::stable_sort(rest.begin(), rest.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (qint64 left = net - given, k = 0; left > 0 && !rest.isEmpty(); --left, ++k)
+        ++share[rest[k % rest.size()].second];
+    for (qint64 s : share)
+        out << Money::fromCents(s);
+    return out;
+}
+
+ReturnBooking::Totals ReturnBooking::totals() const
+{
+    Totals t;
+    const QList<Money> charged = chargedPerLine();
+    for (int i = 0; i < m_items.size(); ++i) {
+        const ReturnItem& item = m_items[i];
+        Money refund;
+        if (item.returnQuantity > 0 && item.soldQuantity() > 0) {
+            refund = item.returnQuantity >= item.soldQuantity()
+                ? charged[i]
+                : Money::fromCents(std::llround(double(charged[i].cents()) * item.returnQuantity / item.soldQuantity()));
+        }
+        t.lineRefunds << refund;
+        t.refund += refund;
+    }
+    for (const NewItem& n : m_new)
+        t.newItems += n.total();
+    return t;
+}
+
+QString ReturnBooking::refusal() const
+{
+    if (const QString why = SalePostings::needsUser(); !why.isEmpty())
+        return why;
+    if (!m_sale.SNO)
+        return QStringLiteral("The sale has no invoice number");
+    const auto stored = Registry::findOrPut<SalesController>()->recordByKey(m_sale.key());
+    if (!stored)
+        return QStringLiteral("Sale not found: ") + m_sale.key();
+    if (stored->isReturned)
+        return QStringLiteral("This sale has already been returned");
+    const bool anyReturned = std::any_of(m_items.begin(), m_items.end(), [](const ReturnItem& i) { return i.returnQuantity > 0; });
+    if (!anyReturned && m_new.isEmpty())
+        return QStringLiteral("Nothing to return");
+    for (const ReturnItem& i : m_items) {
+        if (i.returnQuantity > 0 && !SalePostings::productExists(i.line.ProductID.value_or(0)))
+            return QStringLiteral("Unknown product: ") + i.line.ProductName.value_or(QStringLiteral("Unknown Product"));
+    }
+    for (const NewItem& n : m_new) {
+        if (!(n.quantity > 0))
+            return QStringLiteral("Exchange quantity must be above 0: ") + n.productName;
+        if (!(n.unitPrice >= 0))
+            return QStringLiteral("Exchange price can't be below 0: ") + n.productName;
+        if (!(n.discountPercent >= 0 && n.discountPercent <= 100))
+            return QStringLiteral("Exchange discount must be between 0 and 100: ") + n.productName;
+        if (!SalePostings::productExists(n.productId))
+            return QStringLiteral("Unknown product: ") + n.productName;
+    }
+    return {};
+}
+
+Result<ReturnBooking::Receipt> ReturnBooking::book() const
+{
+    Receipt receipt;
+    QString error;
+    const bool ok = Booking::run(
+        [&](QString& why) {
+            why = refusal();
+            if (!why.isEmpty())
+                return false;
+            const Totals t = totals();
+            const Money due = t.balanceDue();
+            const qint64 invoiceNo = *m_sale.SNO;
+            const bool onAccount = m_sale.CID.value_or(0) != 0 && SalePostings::customerBalance(*m_sale.CID);
+            if (!(onAccount ? settleOnAccount(m_sale, due, t.refund, why) : settleInCash(due, invoiceNo, why)))
+                return false;
+
+            auto* records = Registry::findOrPut<SalesReturnController>();
+            receipt.returnNo = -invoiceNo;
+            SalesReturnModel returned = record(m_sale, receipt.returnNo, t.refund);
+            returned.Paid = t.refund.toDouble();
+            if (const auto added = records->addSale(returned); !added) {
+                why = added.error();
+                return false;
+            }
+            for (int i = 0; i < m_items.size(); ++i) {
+                const ReturnItem& item = m_items[i];
+                if (!(item.returnQuantity > 0))
+                    continue;
+                SalesReturnDetailsModel line;
+                line.ProductID = item.line.ProductID;
+                line.ProductName = item.line.ProductName;
+                line.UnitPrice = item.line.UnitPrice;
+                line.Quantity = Quantity::round(item.returnQuantity);
+                line.Discount = 0.0;
+                line.Total = t.lineRefunds[i].toDouble();
+                if (!addLine(line, m_sale, receipt.returnNo, why)
+                    || !moveStock(*item.line.ProductID, StockPostings::Movement::SaleReturn, *line.Quantity, invoiceNo,
+                                  returnText(invoiceNo), why))
+                    return false;
+            }
+            if (!m_new.isEmpty()) {
+                receipt.exchangeNo = InvoiceNumberAllocator::forExchanges().allocate(QDateTime::currentMSecsSinceEpoch());
+                SalesReturnModel exchange = record(m_sale, receipt.exchangeNo, t.newItems);
+                exchange.Paid = due > Money() ? 0.0 : (-due).toDouble();
+                exchange.Balance = due > Money() ? due.toDouble() : 0.0;
+                if (const auto added = records->addSale(exchange); !added) {
+                    why = added.error();
+                    return false;
+                }
+                for (const NewItem& n : m_new) {
+                    SalesReturnDetailsModel line;
+                    line.ProductID = n.productId;
+                    line.ProductName = n.productName;
+                    line.UnitPrice = n.unitPrice;
+                    line.Quantity = Quantity::round(n.quantity);
+                    line.Discount = n.discountPercent;
+                    line.Total = n.total().toDouble();
+                    if (!addLine(line, m_sale, receipt.exchangeNo, why)
+                        || !moveStock(n.productId, StockPostings::Movement::Sale, *line.Quantity, receipt.exchangeNo,
+                                      SalePostings::soldText(*line.Quantity, m_sale.CName.value_or(QString()), receipt.exchangeNo),
+                                      why))
+                        return false;
+                }
+            }
+            const Outcome marked = Registry::findOrPut<SalesController>()->markSaleAsReturned(m_sale);
+            why = marked.error();
+            return marked.ok();
+        },
+        &error);
+    if (!ok)
+        return Failure{error};
+    return receipt;
+}

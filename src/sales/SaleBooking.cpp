@@ -1,6 +1,7 @@
 #include "sales/SaleBooking.h"
 
 #include "banking/MoneyPostings.h"
+#include "banking/PaymentData.h"
 #include "core/Booking.h"
 #include "core/Constants.h"
 #include "core/Fields.h"
@@ -153,6 +154,13 @@ SaleSnapshot SaleSnapshot::make()
     SaleSnapshot s;
     s.key = ServerIdGenerator::generate();
     return s;
+}
+
+void SaleSnapshot::takePayment(const PaymentData& payment)
+{
+    paymentMethod = payment.paymentMethod;
+    onlineService = payment.onlineService.value_or(QString());
+    bankAccountId = payment.selectedBankId;
 }
 
 bool SaleSnapshot::isCredit() const

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+struct PaymentData;
+
 // A sale as the till holds it when the seller saves: the values the till shows
 // and the answer to the change question (asked before the booking; no
 // transaction waits on a dialog). `key` names the snapshot: it becomes the
@@ -31,6 +33,8 @@ struct SaleSnapshot {
 
     // A snapshot with a key of its own.
     static SaleSnapshot make();
+    // The method, service and account of the payment panel's entry.
+    void takePayment(const PaymentData& payment);
     bool isCredit() const;
     bool byBankTransfer() const;
 };

@@ -4,8 +4,6 @@
 
 #include "core/Sql.h"
 
-#include <QRegularExpression>
-
 namespace salesfx {
 
 // A stored sale of table "sales" (or "sales_return" with returned = -1).
@@ -44,16 +42,6 @@ inline int count(const QString& tableAndCondition, const sql::Params& params = {
 inline QVariant value(const QString& statement, const sql::Params& params = {})
 {
     return sql::scalar(statement, params);
-}
-
-// The keys of an emit's arguments in the order they were written (the wrapper first).
-inline QStringList keysOf(const QString& argsText)
-{
-    QStringList keys;
-    static const QRegularExpression key(QStringLiteral("\"(\\w+)\":"));
-    for (auto it = key.globalMatch(argsText); it.hasNext();)
-        keys << it.next().captured(1);
-    return keys;
 }
 
 } // namespace salesfx

@@ -3,6 +3,7 @@
 // the kilogram, by the gram), a customer, a bank account and the cash in hand.
 #include "SalesFixtures.h"
 
+#include "banking/PaymentData.h"
 #include "core/Registry.h"
 #include "products/ProductsController.h"
 #include "sales/SaleBooking.h"
@@ -50,11 +51,13 @@ inline SaleSnapshot creditSale(const QList<QVariantMap>& items, double net, doub
     s.paymentType = QStringLiteral("Credit");
     s.customerId = 1;
     s.customerName = QStringLiteral("Ali");
-    s.paymentMethod = method == QLatin1String("Bank Transfer") ? QStringLiteral("Online") : method;
+    PaymentData payment;
+    payment.paymentMethod = method == QLatin1String("Bank Transfer") ? QStringLiteral("Online") : method;
     if (method == QLatin1String("Bank Transfer")) {
-        s.onlineService = method;
-        s.bankAccountId = 1;
+        payment.onlineService = method;
+        payment.selectedBankId = 1;
     }
+    s.takePayment(payment);
     return s;
 }
 

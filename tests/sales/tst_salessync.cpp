@@ -108,7 +108,7 @@ private slots:
 
         const QStringList frames = server.eventFrames(ns, event);
         QCOMPARE(frames.size(), isLine(table) ? 3 : 2);
-        QCOMPARE(keysOf(frames.first()), keys);
+        QCOMPARE(keysInOrder(frames.first()), keys);
         const QJsonObject first = sentGroups(server, ns, event, wrapper).first().first().toObject();
         for (const QString& k : keys.mid(1))
             QVERIFY2(first.value(k).isString(), qPrintable(k)); // every value a text

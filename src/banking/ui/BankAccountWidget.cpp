@@ -34,6 +34,9 @@ BankAccountWidget::BankAccountWidget(QWidget* parent)
     bar->setValue(1);
     bar->setTextVisible(false);
     bar->setMaximumHeight(6);
+    bar->setStyleSheet(QStringLiteral("QProgressBar { border: none; border-radius: 3px; background: %1; }"
+                                      " QProgressBar::chunk { border-radius: 3px; background: %2; }")
+                           .arg(Theme::rgba(Theme::primary, 40), Theme::primary.name()));
     v->addWidget(bar);
     connect(Registry::findOrPut<BankController>(), &BankController::banksChanged, this, &BankAccountWidget::redraw);
     connect(&Session::instance(), &Session::shopChanged, this, &BankAccountWidget::redraw);

@@ -6,6 +6,7 @@
 #include "banking/ui/BankDisplay.h"
 #include "banking/ui/BankLedgerReport.h"
 #include "banking/ui/BankSyncStatusWidgets.h"
+#include "banking/ui/MoneyTile.h"
 #include "core/Registry.h"
 #include "widgets/EmptyState.h"
 #include "widgets/Icons.h"
@@ -41,17 +42,6 @@ QString dayText(const QString& stored)
 QColor flowColor(const BankLedgerModel& row)
 {
     return BankLedgerFlow::isIn(row) ? BankDisplay::green : BankDisplay::red;
-}
-
-QLabel* tile(const QString& title, QLabel*& value, QWidget* parent)
-{
-    auto* box = new QLabel(parent);
-    auto* v = new QVBoxLayout(box);
-    v->addWidget(new QLabel(title, box));
-    value = new QLabel(box);
-    value->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px;"));
-    v->addWidget(value);
-    return box;
 }
 
 } // namespace
@@ -144,9 +134,9 @@ QWidget* BankLedgerScreen::buildSummary()
     title->setStyleSheet(QStringLiteral("font-weight: bold;"));
     v->addWidget(title);
     auto* h = new QHBoxLayout();
-    h->addWidget(tile(QStringLiteral("Current Balance"), m_balance, card));
-    h->addWidget(tile(QStringLiteral("Total Credits"), m_credits, card));
-    h->addWidget(tile(QStringLiteral("Total Debits"), m_debits, card));
+    h->addWidget(moneyTile(QStringLiteral("Current Balance"), m_balance, card));
+    h->addWidget(moneyTile(QStringLiteral("Total Credits"), m_credits, card));
+    h->addWidget(moneyTile(QStringLiteral("Total Debits"), m_debits, card));
     v->addLayout(h);
     m_balance->setText(BankDisplay::plain(m_openingBalance));
     m_balance->setStyleSheet(m_balance->styleSheet() + QStringLiteral("color: %1;").arg(

@@ -5,6 +5,7 @@
 #include "banking/ui/BankDisplay.h"
 #include "banking/ui/CashFlowReport.h"
 #include "banking/ui/DateRangeDialog.h"
+#include "banking/ui/MoneyTile.h"
 #include "banking/ui/PeriodChips.h"
 #include "core/Registry.h"
 #include "widgets/EmptyState.h"
@@ -96,16 +97,10 @@ private:
 
 namespace {
 
-QLabel* valueBox(const QString& title, QList<QLabel*>& values, QWidget* parent)
+QFrame* valueBox(const QString& title, QList<QLabel*>& values, QWidget* parent)
 {
-    auto* box = new QLabel(parent);
-    box->setObjectName(QStringLiteral("moneyCard"));
-    box->setStyleSheet(QStringLiteral("#moneyCard { background: white; border: 1px solid #E0E0E0; border-radius: 10px; }"));
-    auto* v = new QVBoxLayout(box);
-    v->addWidget(new QLabel(title, box));
-    auto* value = new QLabel(box);
-    value->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px;"));
-    v->addWidget(value);
+    QLabel* value = nullptr;
+    QFrame* box = moneyTile(title, value, parent);
     values << value;
     return box;
 }

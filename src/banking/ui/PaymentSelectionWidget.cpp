@@ -79,6 +79,7 @@ PaymentSelectionWidget::PaymentSelectionWidget(bool isVisible, Changed onChanged
     br->addWidget(m_balance);
     cv->addWidget(m_balanceRow);
     v->addWidget(card);
+    v->addStretch();
 
     connect(m_cheque, &QPlainTextEdit::textChanged, this, &PaymentSelectionWidget::report);
     connect(m_bankBox, &QComboBox::activated, this, &PaymentSelectionWidget::pickBank);

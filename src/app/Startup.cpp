@@ -16,6 +16,7 @@
 #include "users/UserController.h"
 #include "documents/PdfFontHelper.h"
 #include "net/ApiService.h"
+#include "payroll/EmployeeController.h"
 #include "products/ProductLedgerController.h"
 #include "products/ProductsController.h"
 #include "products/UnitController.h"
@@ -88,6 +89,8 @@ void registerControllers()
     // The root's initial bindings: the units controller is built at its first
     // lookup (units screen, product form), after sign-in.
     Registry::lazyPut<UnitController>();
+    // The payroll controllers are built when their screens first look them up.
+    Registry::lazyPut<EmployeeController>();
 }
 
 Vendaro* run()

@@ -1,0 +1,194 @@
+#include "payroll/EmployeeController.h"
+
+#include "core/Constants.h"
+#include "core/Fields.h"
+#include "core/Ids.h"
+#include "core/Log.h"
+#include "core/Session.h"
+#include "core/Sql.h"
+#include "core/TimeUtil.h"
+#include "payroll/PayrollSync.h"
+#include "sync/SyncUploader.h"
+
+#include <QDate>
+
+EmployeeController::EmployeeController(QObject* parent)
+    : Controller(parent)
+{
+    EntitySync::Config c = EntitySync::pullOnly(QStringLiteral("employees"), uploadPlan(), downloadPlan(), mergePlan());
+    c.store = PayrollSync::droppingDeletedNumbers(mergePlan());
+    c.reload = [this] { return fetchEmployees(); };
+    m_sync = new EntitySync(std::move(c), this);
+    connect(m_sync->uploader(), &SyncUploader::rowsMarked, this, [this] { (void)fetchEmployees(); });
+}
+
+EmployeeController::~EmployeeController() = default;
+
+void EmployeeController::onInit()
+{
+    (void)fetchEmployees();
+    syncEmployees();
+    uploadPendingEmployeesViaSocket();
+}
+
+void EmployeeController::setSearchQuery(const QString& text)
+{
+    m_searchQuery = text;
+    emit employeesChanged();
+}
+
+QList<EmployeeModel> EmployeeController::filteredEmployees() const
+{
+    const QString q = m_searchQuery.toLower();
+    QList<EmployeeModel> out;
+    for (const EmployeeModel& e : m_employees)
+        if (e.name.toLower().contains(q) || e.contact.contains(q) || e.cnic.contains(q))
+            out.append(e);
+    return out;
+}
+
+Outcome EmployeeController::fetchEmployees()
+{
+    try {
+        QList<EmployeeModel> list;
+        for (const sql::Row& r : sql::query(QStringLiteral("SELECT * FROM employees WHERE status = 1 ORDER BY rowid")))
+            list.append(EmployeeModel::fromJson(r));
+        m_employees = std::move(list);
+    } catch (const std::exception& e) {
+        return Failure{QStringLiteral("Error fetching employees: ") + sql::describe(e)};
+    }
+    emit employeesChanged();
+    return {};
+}
+
+std::optional<EmployeeModel> EmployeeController::fetchEmployeeById(qint64 id)
+{
+    try {
+        const sql::Row row = sql::queryOne(QStringLiteral("SELECT * FROM employees WHERE id = ?"), {id});
+        if (!row.isEmpty())
+            return EmployeeModel::fromJson(row);
+    } catch (const std::exception& e) {
+        dlog(QStringLiteral("Error fetching employee by ID: ") + sql::describe(e));
+    }
+    return std::nullopt;
+}
+
+Outcome EmployeeController::afterWrite(Outcome written)
+{
+    if (!written)
+        return written;
+    (void)fetchEmployees();
+    uploadPendingEmployeesViaSocket();
+    return {};
+}
+
+Outcome EmployeeController::addEmployee(const EmployeeModel& m)
+{
+    try {
+        sql::exec(QStringLiteral("INSERT INTO employees (id, server_id, name, cnic, contact, designation, salary, branchId, "
+                                 "joining_date, status, sync_status, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                  {m.id ? m.id : UniqueIdGenerator::generate(), m.serverId.value_or(ServerIdGenerator::generate()), m.name,
+                   m.cnic, m.contact, m.designation, m.salary, m.branchId ? m.branchId : Session::instance().branchId(),
+                   m.joiningDate, m.status, m.syncStatus.value_or(QStringLiteral("pending")),
+                   m.updatedAt.value_or(TimeUtil::nowLocalIso())});
+    } catch (const std::exception& e) {
+        return Failure{QStringLiteral("Error inserting employee: ") + sql::describe(e)};
+    }
+    return afterWrite({});
+}
+
+Outcome EmployeeController::updateEmployee(const EmployeeModel& m)
+{
+    try {
+        // The day of the change, in the shop's date format (the server reads no time here).
+        const int n = sql::exec(QStringLiteral("UPDATE employees SET name = ?, cnic = ?, contact = ?, designation = ?, "
+                                               "salary = ?, branchId = ?, joining_date = ?, status = ?, "
+                                               "sync_status = 'pending', updated_at = ? WHERE id = ?"),
+                                {m.name, m.cnic, m.contact, m.designation, m.salary, m.branchId, m.joiningDate, m.status,
+                                 Constants::formatDate(QDate::currentDate()), m.id});
+        if (n == 0)
+            return Failure{QStringLiteral("Error updating employee: no employee with id ") + QString::number(m.id)};
+    } catch (const std::exception& e) {
+        return Failure{QStringLiteral("Error updating employee: ") + sql::describe(e)};
+    }
+    return afterWrite({});
+}
+
+Outcome EmployeeController::deleteEmployee(qint64 id)
+{
+    try {
+        const int n = sql::exec(QStringLiteral("UPDATE employees SET status = 0, sync_status = 'pending', updated_at = ? "
+                                               "WHERE id = ?"),
+                                {TimeUtil::nowLocalIso(), id});
+        if (n == 0)
+            return Failure{QStringLiteral("Error deleting employee: no employee with id ") + QString::number(id)};
+    } catch (const std::exception& e) {
+        return Failure{QStringLiteral("Error deleting employee: ") + sql::describe(e)};
+    }
+    return afterWrite({});
+}
+
+// ---- sync ----------------------------------------------------------------
+
+void EmployeeController::syncEmployees(Done done)
+{
+    m_sync->run(EntitySync::answering(std::move(done)));
+}
+
+void EmployeeController::downloadEmployeesFromServer(Done done)
+{
+    m_sync->pull(EntitySync::answering(std::move(done)));
+}
+
+void EmployeeController::uploadPendingEmployeesViaSocket()
+{
+    m_sync->upload();
+}
+
+UploadPlan EmployeeController::uploadPlan()
+{
+    UploadPlan p;
+    p.name = QStringLiteral("employee");
+    p.namespaceWord = QStringLiteral("employee");
+    p.event = QStringLiteral("syncEmployee");
+    p.wrapperKey = QStringLiteral("employee");
+    p.table = QStringLiteral("employees");
+    p.toPayload = [](const sql::Row& row) { return EmployeeModel::fromJson(row).toUploadPayload(); };
+    return p;
+}
+
+DownloadPlan EmployeeController::downloadPlan()
+{
+    DownloadPlan d;
+    d.name = QStringLiteral("employees");
+    d.path = QStringLiteral("/employee/get-employee-byBranchId/");
+    return d;
+}
+
+MergePlan EmployeeController::mergePlan()
+{
+    MergePlan m;
+    m.name = QStringLiteral("employee");
+    m.table = QStringLiteral("employees");
+    m.rule = MergePlan::Rule::ServerReplacesSynced;
+    m.onDeleted = MergePlan::Deleted::DeleteLocal;
+    m.keepOnUpdate = {QStringLiteral("id")};
+    m.toRow = [](const QJsonObject& e) {
+        const auto text = [&e](const char* key) { return e.value(QLatin1String(key)).toVariant().toString(); };
+        sql::Row r;
+        r.insert(QStringLiteral("id"), PayrollSync::localId(e));
+        r.insert(QStringLiteral("name"), text("name"));
+        r.insert(QStringLiteral("cnic"), text("cnic"));
+        r.insert(QStringLiteral("contact"), text("contact"));
+        r.insert(QStringLiteral("designation"), text("designation"));
+        r.insert(QStringLiteral("salary"), Fields::toDouble(Fields::fromJson(e.value(QStringLiteral("salary"))), 0.0));
+        r.insert(QStringLiteral("branchId"), Fields::toInt64(Fields::fromJson(e.value(QStringLiteral("branch_id"))), 0));
+        r.insert(QStringLiteral("joining_date"), text("joining_date"));
+        r.insert(QStringLiteral("status"), Fields::toInt64(Fields::fromJson(e.value(QStringLiteral("status"))), 1));
+        r.insert(QStringLiteral("is_deleted"), 0);
+        r.insert(QStringLiteral("updated_at"), e.contains(QStringLiteral("updated_at"))
+                                                   ? text("updated_at") : TimeUtil::nowLocalIso());
+        return r;
+    };
+    return m;
+}

@@ -143,8 +143,7 @@ int main(int argc, char** argv)
 
     QElapsedTimer t;
     t.start();
-    QString why;
-    const std::optional<SheetData> sheet = ImportExportService::_readSheet(path, &why);
+    const Result<SheetData> sheet = ImportExportService::_readSheet(path);
     const double read = ms(t);
 
     auto* products = new ProductsController();
@@ -156,7 +155,7 @@ int main(int argc, char** argv)
         std::printf("first failure: row %s: %s\n", qPrintable(direct.failed.first().row),
                     qPrintable(direct.failed.first().error));
     clearTables();
-    products->fetchProducts();
+    (void)products->fetchProducts();
 
     t.restart();
     ProductImportJob job(path, *products);

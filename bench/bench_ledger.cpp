@@ -64,7 +64,7 @@ int main(int argc, char** argv)
     ProductLedgerController ledger;
     QElapsedTimer t;
     t.start();
-    ledger.fetchItems();
+    (void)ledger.fetchItems();
     const double readMs = ms(t);
 
     // Each write, then the event loop until its upload has ended.
@@ -73,7 +73,7 @@ int main(int argc, char** argv)
         bool uploaded = false;
         auto c = QObject::connect(&ledger.uploader(), &SyncUploader::finished, [&] { uploaded = true; });
         t.restart();
-        ledger.addItem(movement(i + 1));
+        (void)ledger.addItem(movement(i + 1));
         while (!uploaded && t.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
         writes << ms(t);

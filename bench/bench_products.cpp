@@ -202,7 +202,7 @@ int main(int argc, char** argv)
     auto* pc = new ProductsController();
     QElapsedTimer t;
     t.start();
-    pc->fetchProducts();
+    (void)pc->fetchProducts();
     const double load = ms(t);
     auto* model = new ProductTableModel(pc);
     const long after = rssKb();
@@ -210,7 +210,7 @@ int main(int argc, char** argv)
 
     // The pull: GET, parse, merge, reload of the list.
     sql::exec("DELETE FROM products");
-    pc->fetchProducts();
+    (void)pc->fetchProducts();
     const double pullNew = timedPull(*pc);
     const double pullAgain = timedPull(*pc); // every row present and synced: replaced
     const double plainAgain = plainPull(body, true);

@@ -145,13 +145,14 @@ std::pair<double, double> salePostings(ProductsController& pc, ProductLedgerCont
     for (int sale = 0; sale < 9; ++sale) {
         QElapsedTimer t;
         t.start();
-        const bool ok = Booking::run([&](QString& why) {
+        const Outcome ok = Booking::run([&]() -> Outcome {
             for (int line = 0; line < 20; ++line) {
-                if (!pc.decreaseProductQty(ShopData::productId(line * 997), 1, &why)
-                    || !lc.addItem(saleRow(line, sale), &why))
-                    return false;
+                if (Outcome moved = pc.decreaseProductQty(ShopData::productId(line * 997), 1); !moved)
+                    return moved;
+                if (Outcome row = lc.addItem(saleRow(line, sale)); !row)
+                    return row;
             }
-            return true;
+            return {};
         });
         settle(1);
         ours << ms(t);

@@ -130,24 +130,34 @@ void Booking::afterSettle(std::function<void()> fn, const QString& key)
     enqueue(g_queue.settled, key, std::move(fn));
 }
 
-bool Booking::run(const std::function<bool(QString& error)>& body, QString* error)
+Outcome Booking::run(const std::function<Outcome()>& body)
 {
     QString why;
     try {
         Booking booking;
-        if (!body(why)) {
-            booking.rollback();
-            if (why.isEmpty())
-                why = QStringLiteral("The booking was not completed.");
-        } else {
+        if (const Outcome done = body(); done) {
             booking.commit();
-            return true;
+            return done;
+        } else {
+            booking.rollback();
+            why = done.error().isEmpty() ? QStringLiteral("The booking was not completed.") : done.error();
         }
     } catch (const std::exception& e) {
         why = sql::describe(e);
     }
     dlog(QStringLiteral("❌ Booking rolled back: ") + why);
-    if (error)
-        *error = why;
-    return false;
+    return Failure{why};
+}
+
+bool Booking::run(const std::function<bool(QString& error)>& body, QString* error)
+{
+    const Outcome done = run([&body]() -> Outcome {
+        QString why;
+        if (body(why))
+            return {};
+        return Failure{why};
+    });
+    if (!done && error)
+        *error = done.error();
+    return done.ok();
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/Result.h"
+
 #include <QString>
 
 #include <functional>
@@ -30,8 +32,10 @@ public:
     // or at once when none is open.
     static void afterSettle(std::function<void()> fn, const QString& key = {});
 
-    // Runs body inside a booking. Returns true when it committed; on an exception
-    // or a false result everything is rolled back and error says why.
+    // Runs body inside a booking: committed when it succeeds; on its failure or
+    // an exception everything is rolled back and the outcome says why.
+    static Outcome run(const std::function<Outcome()>& body);
+    // The same for a body that reports its failure as text (true commits).
     static bool run(const std::function<bool(QString& error)>& body, QString* error = nullptr);
 
 private:

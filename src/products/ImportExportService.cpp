@@ -59,8 +59,8 @@ std::optional<QString> trimmedText(const std::optional<QString>& cell)
 
 // Stores one checked row: a new product, or the row's values over the branch's
 // product with its code. A stock change gets its ledger row in the same booking.
-std::optional<ImportSuccess> storeRow(const ProductsModel& fresh, ProductsController& products,
-                                      ProductLedgerController& ledger, QSet<qint64>& explained, QString& error)
+Result<ImportSuccess> storeRow(const ProductsModel& fresh, ProductsController& products,
+                               ProductLedgerController& ledger, QSet<qint64>& explained)
 {
     const qint64 code = *fresh.item_code;
     const ProductsModel* found = products.findByItemCode(code, *fresh.branchId);
@@ -75,15 +75,17 @@ std::optional<ImportSuccess> storeRow(const ProductsModel& fresh, ProductsContro
         updated.quantity = fresh.quantity; // replaced, not added to
         updated.low_quantity_threshold = fresh.low_quantity_threshold;
         updated.margin = *fresh.s_price - *fresh.p_price;
-        if (!products.updateProduct(updated, &error))
-            return std::nullopt;
-    } else if (!products.addProduct(fresh, &error)) {
-        return std::nullopt;
+        if (Outcome stored = products.updateProduct(updated); !stored)
+            return Failure{stored.error()};
+    } else if (Outcome stored = products.addProduct(fresh); !stored) {
+        return Failure{stored.error()};
     }
-    if (explain && !ledger.addItem(stockLedgerRow(out.product, out.product.brand.value_or(QString()),
-                                                  *out.product.s_price - *out.product.p_price, !out.isNew),
-                                   &error))
-        return std::nullopt;
+    if (explain) {
+        const Outcome booked = ledger.addItem(stockLedgerRow(out.product, out.product.brand.value_or(QString()),
+                                                             *out.product.s_price - *out.product.p_price, !out.isNew));
+        if (!booked)
+            return Failure{booked.error()};
+    }
     explained.insert(code);
     return out;
 }
@@ -170,21 +172,20 @@ ImportFailure ImportExportService::_fileFailure(const QString& why)
     return {QStringLiteral("All"), QStringLiteral("File processing"), QStringLiteral("Failed to process file: ") + why};
 }
 
-std::optional<SheetData> ImportExportService::_readSheet(const QString& path, QString* why, const Progress& progress)
+Result<SheetData> ImportExportService::_readSheet(const QString& path, const Progress& progress)
 {
     SpreadsheetReader::Options options;
     options.columns = ColumnCount;
     options.progress = progress;
-    return SpreadsheetReader::readFirstSheet(path, why, options);
+    return SpreadsheetReader::readFirstSheet(path, options);
 }
 
-std::optional<qint64> ImportExportService::_userBranch(QString* why)
+Result<qint64> ImportExportService::_userBranch()
 {
     const auto& user = Session::instance().current();
     if (user && user->branchId != 0)
         return user->branchId;
-    *why = QStringLiteral("User branch information not available");
-    return std::nullopt;
+    return Failure{QStringLiteral("User branch information not available")};
 }
 
 QList<CheckedRow> ImportExportService::_checkRows(const SheetData& sheet, qint64 branchId, QList<ImportFailure>& failed,
@@ -221,38 +222,35 @@ void ImportExportService::_writeRows(const QList<CheckedRow>& rows, qsizetype fr
             explained.insert(*r.item_code);
     const qsizetype storedBefore = result.successful.size();
     const qsizetype failedBefore = result.failed.size();
-    QString why;
-    const bool committed = Booking::run(
-        [&](QString&) {
-            // The lists tell their screens once, when the booking has settled,
-            // not once per row.
-            const QSignalBlocker quietProducts(controller);
-            const QSignalBlocker quietLedger(ledger);
-            for (qsizetype i = from; i < to; ++i) {
-                const CheckedRow& row = rows.at(i);
-                std::optional<ImportSuccess> stored;
-                QString error;
-                // Each row its own savepoint: a failed row leaves no half behind.
-                const bool ok = Booking::run(
-                    [&](QString& e) {
-                        stored = storeRow(row.product, controller, ledger, explained, e);
-                        return stored.has_value();
-                    },
-                    &error);
-                if (ok)
-                    result.successful.append(*stored);
-                else
-                    result.failed.append({QString::number(row.row), row.firstCell, error});
-            }
-            return true;
-        },
-        &why);
+    const Outcome committed = Booking::run([&]() -> Outcome {
+        // The lists tell their screens once, when the booking has settled,
+        // not once per row.
+        const QSignalBlocker quietProducts(controller);
+        const QSignalBlocker quietLedger(ledger);
+        for (qsizetype i = from; i < to; ++i) {
+            const CheckedRow& row = rows.at(i);
+            std::optional<ImportSuccess> stored;
+            // Each row its own savepoint: a failed row leaves no half behind.
+            const Outcome booked = Booking::run([&]() -> Outcome {
+                Result<ImportSuccess> one = storeRow(row.product, controller, ledger, explained);
+                if (!one)
+                    return Failure{one.error()};
+                stored = std::move(one).value();
+                return {};
+            });
+            if (booked)
+                result.successful.append(*stored);
+            else
+                result.failed.append({QString::number(row.row), row.firstCell, booked.error()});
+        }
+        return {};
+    });
     if (committed)
         return;
     result.successful.resize(storedBefore);
     result.failed.resize(failedBefore);
     for (qsizetype i = from; i < to; ++i)
-        result.failed.append({QString::number(rows.at(i).row), rows.at(i).firstCell, why});
+        result.failed.append({QString::number(rows.at(i).row), rows.at(i).firstCell, committed.error()});
 }
 
 void ImportExportService::_sortFailures(ImportResult& result)
@@ -265,11 +263,14 @@ void ImportExportService::_sortFailures(ImportResult& result)
 ImportResult ImportExportService::_processImportFile(const QString& path, ProductsController& controller)
 {
     ImportResult result;
-    QString why;
-    const std::optional<SheetData> sheet = _readSheet(path, &why);
-    const std::optional<qint64> branchId = sheet ? _userBranch(&why) : std::nullopt;
+    const Result<SheetData> sheet = _readSheet(path);
+    if (!sheet) {
+        result.failed.append(_fileFailure(sheet.error()));
+        return result;
+    }
+    const Result<qint64> branchId = _userBranch();
     if (!branchId) {
-        result.failed.append(_fileFailure(why));
+        result.failed.append(_fileFailure(branchId.error()));
         return result;
     }
     const QList<CheckedRow> rows = _checkRows(*sheet, *branchId, result.failed);

@@ -67,10 +67,10 @@ public:
     // the window's thread and writes on it.
     // Told how far the work is (0-100); returning false cancels it.
     using Progress = std::function<bool(int percent)>;
-    // Reads the columns the import uses; nothing (and why) when the file can't be read.
-    static std::optional<SheetData> _readSheet(const QString& path, QString* why, const Progress& progress = {});
-    // The branch of the signed-in user, or nothing (and why).
-    static std::optional<qint64> _userBranch(QString* why);
+    // Reads the columns the import uses, or why the file can't be read.
+    static Result<SheetData> _readSheet(const QString& path, const Progress& progress = {});
+    // The branch of the signed-in user, or why there is none.
+    static Result<qint64> _userBranch();
     // Checks every row with a value; the failures go to failed. Thread-safe.
     static QList<CheckedRow> _checkRows(const SheetData& sheet, qint64 branchId, QList<ImportFailure>& failed,
                                         const Progress& progress = {});

@@ -54,10 +54,9 @@ bool ProductImportJob::isCancelled() const
 
 void ProductImportJob::start()
 {
-    QString why;
-    const std::optional<qint64> branch = ImportExportService::_userBranch(&why);
+    const Result<qint64> branch = ImportExportService::_userBranch();
     if (!branch) {
-        m_result.failed.append(ImportExportService::_fileFailure(why));
+        m_result.failed.append(ImportExportService::_fileFailure(branch.error()));
         QTimer::singleShot(0, this, &ProductImportJob::finish);
         return;
     }
@@ -68,8 +67,10 @@ void ProductImportJob::start()
     m_poll->start();
     std::shared_ptr<Shared> shared = m_shared;
     m_thread = QThread::create([shared] {
-        const std::optional<SheetData> sheet = ImportExportService::_readSheet(
-            shared->path, &shared->why, [&shared](int p) { return shared->report(Stage::Reading, p); });
+        const Result<SheetData> sheet = ImportExportService::_readSheet(
+            shared->path, [&shared](int p) { return shared->report(Stage::Reading, p); });
+        if (!sheet)
+            shared->why = sheet.error();
         if (!sheet || shared->cancel)
             return;
         shared->report(Stage::Checking, 0);

@@ -21,12 +21,10 @@ namespace {
 
 const QString kDateFormat = QStringLiteral("MM-dd-yyyy");
 
-bool fail(QString* error, const QString& why)
+Failure fail(const QString& why)
 {
     dlog(QStringLiteral("❌ ") + why);
-    if (error)
-        *error = why;
-    return false;
+    return Failure{why};
 }
 
 QString orNow(const std::optional<QString>& v, const QString& format)
@@ -71,7 +69,7 @@ void ProductLedgerController::onInit()
 
 void ProductLedgerController::reloadFromDatabase()
 {
-    fetchItems();
+    (void)fetchItems(); // a failure is logged
 }
 
 void ProductLedgerController::setSearchText(const QString& text)
@@ -81,7 +79,7 @@ void ProductLedgerController::setSearchText(const QString& text)
 
 // ---- writes --------------------------------------------------------------
 
-bool ProductLedgerController::addItem(const ProductLedgerModel& m, QString* error)
+Outcome ProductLedgerController::addItem(const ProductLedgerModel& m)
 {
     using Fields::bind;
     dlog(describe(m));
@@ -99,19 +97,19 @@ bool ProductLedgerController::addItem(const ProductLedgerModel& m, QString* erro
                    orNow(m.date, kDateFormat), orNow(m.time, QStringLiteral("HH:mm:ss")), m.branchId})
                     .toLongLong();
     } catch (const std::exception& e) {
-        return fail(error, QStringLiteral("Error adding product ledger item: ") + sql::describe(e));
+        return fail(QStringLiteral("Error adding product ledger item: ") + sql::describe(e));
     }
     dlog(QStringLiteral("✅ Product ledger item inserted successfully"));
     reloadAfterWrite({rowid});
     uploadPendingItemsViaSocket();
-    return true;
+    return {};
 }
 
-bool ProductLedgerController::updateItem(const ProductLedgerModel& m, QString* error)
+Outcome ProductLedgerController::updateItem(const ProductLedgerModel& m)
 {
     using Fields::bind;
     if (!m.sno)
-        return fail(error, QStringLiteral("Error updating product: the ledger row has no sno"));
+        return fail(QStringLiteral("Error updating product: the ledger row has no sno"));
     QList<qint64> rowids;
     try {
         const QList<sql::Row> changed = sql::query(
@@ -124,15 +122,15 @@ bool ProductLedgerController::updateItem(const ProductLedgerModel& m, QString* e
              bind(m.description), orNow(m.date, kDateFormat), orNow(m.time, QStringLiteral("HH:mm:ss")),
              TimeUtil::nowUtcIso(), *m.sno});
         if (changed.isEmpty())
-            return fail(error, QStringLiteral("Error updating product: no ledger row has sno ") + QString::number(*m.sno));
+            return fail(QStringLiteral("Error updating product: no ledger row has sno ") + QString::number(*m.sno));
         for (const sql::Row& r : changed)
             rowids << r.value(QStringLiteral("rowid")).toLongLong();
     } catch (const std::exception& e) {
-        return fail(error, QStringLiteral("Error updating product: ") + sql::describe(e));
+        return fail(QStringLiteral("Error updating product: ") + sql::describe(e));
     }
     reloadAfterWrite(rowids);
     uploadPendingItemsViaSocket();
-    return true;
+    return {};
 }
 
 void ProductLedgerController::reloadAfterWrite(const QList<qint64>& rowids)
@@ -185,7 +183,7 @@ void ProductLedgerController::refreshRows(const QSet<qint64>& rowids)
         }
     } catch (const std::exception& e) {
         dlog(QStringLiteral("❌ Error refreshing product ledger rows: ") + sql::describe(e));
-        fetchItems();
+        (void)fetchItems();
         return;
     }
     if (!appendedOnly)
@@ -209,7 +207,7 @@ void ProductLedgerController::reindex()
 void ProductLedgerController::ensureLoaded() const
 {
     if (!m_loaded)
-        const_cast<ProductLedgerController*>(this)->fetchItems();
+        (void)const_cast<ProductLedgerController*>(this)->fetchItems();
 }
 
 const QList<ProductLedgerModel>& ProductLedgerController::items() const
@@ -226,10 +224,12 @@ const QList<ProductLedgerModel>& ProductLedgerController::filteredItems() const
 
 bool ProductLedgerController::hasRowsFor(std::optional<qint64> itemCode) const
 {
+    if (!itemCode)
+        return false;
     try {
-        return sql::scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM product_ledger WHERE item_code IS ? "
+        return sql::scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM product_ledger WHERE item_code = ? "
                                           "AND is_deleted = 0)"),
-                           {Fields::bind(itemCode)})
+                           {*itemCode})
             .toBool();
     } catch (const std::exception& e) {
         dlog(QStringLiteral("❌ Error reading product ledger rows: ") + sql::describe(e));
@@ -237,7 +237,7 @@ bool ProductLedgerController::hasRowsFor(std::optional<qint64> itemCode) const
     }
 }
 
-bool ProductLedgerController::fetchItems(QString* error)
+Outcome ProductLedgerController::fetchItems()
 {
     try {
         const qsizetype count
@@ -257,13 +257,13 @@ bool ProductLedgerController::fetchItems(QString* error)
         m_items = std::move(items);
         m_rowids = std::move(rowids);
     } catch (const std::exception& e) {
-        return fail(error, QStringLiteral("Error fetching products: ") + sql::describe(e));
+        return fail(QStringLiteral("Error fetching products: ") + sql::describe(e));
     }
     m_loaded = true;
     reindex();
     emit itemsChanged();
     filterItems();
-    return true;
+    return {};
 }
 
 bool ProductLedgerController::passes(const ProductLedgerModel& row, QHash<QString, bool>& dayIn) const
@@ -405,12 +405,7 @@ EntitySync::Config ProductLedgerController::syncConfig()
     c.merge = mergePlan();
     c.notStored = QStringLiteral("Error downloading product ledgers: the rows could not be stored");
     c.onBatch = [this](const QList<qint64>& rowids) { refreshRows(QSet<qint64>(rowids.cbegin(), rowids.cend())); };
-    c.reload = [this]() -> Outcome {
-        QString error;
-        if (!fetchItems(&error))
-            return Failure{error};
-        return {};
-    };
+    c.reload = [this] { return fetchItems(); };
     return c;
 }
 
@@ -439,7 +434,7 @@ bool ProductLedgerController::upsertProductLedger(const ProductLedgerModel& item
         reloadAfterWrite(rowids);
     } catch (const std::exception& e) {
         dlog(QStringLiteral("❌ Error refreshing product ledger rows: ") + sql::describe(e));
-        fetchItems();
+        (void)fetchItems();
     }
     return s.failed == 0 && !s.rolledBack;
 }
@@ -456,7 +451,8 @@ bool ProductLedgerController::deleteProductLedgerByServerId(const QString& serve
                         {serverId}))
             rowids << r.value(QStringLiteral("rowid")).toLongLong();
     } catch (const std::exception& e) {
-        return fail(nullptr, QStringLiteral("Error deleting product ledger rows: ") + sql::describe(e));
+        (void)fail(QStringLiteral("Error deleting product ledger rows: ") + sql::describe(e));
+        return false;
     }
     reloadAfterWrite(rowids);
     return true;

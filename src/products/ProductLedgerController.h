@@ -39,7 +39,8 @@ public:
     const QList<ProductLedgerModel>& items() const;
     // The result of the last filterItems().
     const QList<ProductLedgerModel>& filteredItems() const;
-    // Whether a row (not deleted) has this item code; an indexed look-up.
+    // Whether a row (not deleted) has this item code (none without a code); an
+    // indexed look-up.
     bool hasRowsFor(std::optional<qint64> itemCode) const;
     QString searchText() const { return m_searchText; }
     // Read by the next filterItems(); setting it does not refilter.
@@ -49,14 +50,14 @@ public:
     bool isSyncing() const { return m_sync->isRunning(); }
 
     // Writes one movement as pending. date and time default to today
-    // ("MM-dd-yyyy") and now ("HH:mm:ss"). Fails (false, with the reason) on a
+    // ("MM-dd-yyyy") and now ("HH:mm:ss"). Fails with the reason on a
     // database error, so a booking can roll back; its upload waits for COMMIT.
-    bool addItem(const ProductLedgerModel& item, QString* error = nullptr);
+    Outcome addItem(const ProductLedgerModel& item);
     // Changes the quantities, description, date and time of the row with the
     // record's sno; fails when the record has no sno or no row has it.
-    bool updateItem(const ProductLedgerModel& item, QString* error = nullptr);
+    Outcome updateItem(const ProductLedgerModel& item);
 
-    bool fetchItems(QString* error = nullptr);
+    Outcome fetchItems();
     void filterItems();
     void setItemCodeFilter(std::optional<qint64> code);
     void filterByDateRange(const QDateTime& start, const QDateTime& end);

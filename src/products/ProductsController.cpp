@@ -17,12 +17,10 @@
 
 namespace {
 
-bool fail(QString* error, const QString& why)
+Failure fail(const QString& why)
 {
     dlog(QStringLiteral("❌ ") + why);
-    if (error)
-        *error = why;
-    return false;
+    return Failure{why};
 }
 
 std::string utf8(const QString& s)
@@ -85,7 +83,7 @@ void ProductsController::onInit()
 
 void ProductsController::reloadFromDatabase()
 {
-    fetchProducts();
+    (void)fetchProducts(); // a failure is logged
 }
 
 void ProductsController::setSearchText(const QString& text)
@@ -116,7 +114,7 @@ QList<ProductsController::Read> ProductsController::readRows(const QString& stat
 void ProductsController::ensureLoaded() const
 {
     if (!m_loaded)
-        const_cast<ProductsController*>(this)->fetchProducts();
+        (void)const_cast<ProductsController*>(this)->fetchProducts();
 }
 
 const QList<ProductsModel>& ProductsController::products() const
@@ -125,7 +123,7 @@ const QList<ProductsModel>& ProductsController::products() const
     return m_products;
 }
 
-bool ProductsController::fetchProducts(QString* error)
+Outcome ProductsController::fetchProducts()
 {
     try {
         const qsizetype count = sql::scalar(QStringLiteral("SELECT COUNT(*) FROM products WHERE is_deleted = 0")).toLongLong();
@@ -147,9 +145,9 @@ bool ProductsController::fetchProducts(QString* error)
         m_loaded = true;
         rebuildIndexes();
         announce({}, {}, true);
-        return true;
+        return {};
     } catch (const std::exception& e) {
-        return fail(error, QStringLiteral("Error fetching products: ") + sql::describe(e));
+        return fail(QStringLiteral("Error fetching products: ") + sql::describe(e));
     }
 }
 
@@ -262,7 +260,7 @@ void ProductsController::refreshIds(const QSet<qint64>& ids)
         }
     } catch (const std::exception& e) {
         dlog(QStringLiteral("❌ Error refreshing products: ") + sql::describe(e));
-        fetchProducts();
+        (void)fetchProducts();
         return;
     }
     refreshRowids(rowids);
@@ -286,74 +284,74 @@ void ProductsController::touched(qint64 id)
 
 // ---- writes --------------------------------------------------------------
 
-bool ProductsController::write(std::optional<qint64> id, const QString& statement, const QVariantList& params,
-                               const QString& what, QString* error)
+Outcome ProductsController::write(std::optional<qint64> id, const QString& statement, const QVariantList& params,
+                                  const QString& what)
 {
     try {
         const QList<Read> rows
             = readRows(statement + QStringLiteral(" RETURNING rowid, ") + ProductsModel::columnList(), params);
         if (rows.isEmpty())
-            return fail(error, notFound(id.value_or(0)));
+            return fail(notFound(id.value_or(0)));
         apply(rows);
         if (id)
             touched(*id);
     } catch (const std::exception& e) {
-        return fail(error, what + sql::describe(e));
+        return fail(what + sql::describe(e));
     }
     uploadPendingProductsViaSocket();
-    return true;
+    return {};
 }
 
-bool ProductsController::addProduct(const ProductsModel& p, QString* error)
+Outcome ProductsController::addProduct(const ProductsModel& p)
 {
     if (!finiteNumbers(p))
-        return fail(error, QStringLiteral("Error adding product: a number is not finite"));
+        return fail(QStringLiteral("Error adding product: a number is not finite"));
     QVariantList values{Fields::bind(p.id)};
     values << writtenValues(p) << TimeUtil::nowUtcIso();
     return write(p.id,
                  QStringLiteral("INSERT INTO products (id, item_code, item_name, category, manufacture, brand, p_price, "
                                 "s_price, margin, quantity, low_quantity_threshold, unit, date, branchId, server_id, "
                                 "sync_status, updated_at) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?, 'pending', ?)"),
-                 values, QStringLiteral("Error adding product: "), error);
+                 values, QStringLiteral("Error adding product: "));
 }
 
-bool ProductsController::updateProduct(const ProductsModel& p, QString* error)
+Outcome ProductsController::updateProduct(const ProductsModel& p)
 {
     if (!p.id)
-        return fail(error, QStringLiteral("Error updating product: the product has no id"));
+        return fail(QStringLiteral("Error updating product: the product has no id"));
     if (!finiteNumbers(p))
-        return fail(error, QStringLiteral("Error updating product: a number is not finite"));
+        return fail(QStringLiteral("Error updating product: a number is not finite"));
     return write(p.id,
                  QStringLiteral("UPDATE products SET item_code = ?, item_name = ?, category = ?, manufacture = ?, "
                                 "brand = ?, p_price = ?, s_price = ?, margin = ?, quantity = ?, "
                                 "low_quantity_threshold = ?, unit = ?, date = ?, branchId = ?, server_id = ?, "
                                 "sync_status = 'pending', updated_at = ? WHERE id = ?"),
-                 writtenValues(p) << TimeUtil::nowUtcIso() << *p.id, QStringLiteral("Error updating product: "), error);
+                 writtenValues(p) << TimeUtil::nowUtcIso() << *p.id, QStringLiteral("Error updating product: "));
 }
 
-bool ProductsController::deleteProduct(qint64 id, QString* error)
+Outcome ProductsController::deleteProduct(qint64 id)
 {
     return write(id, QStringLiteral("UPDATE products SET is_deleted = 1, sync_status = 'pending' WHERE id = ?"), {id},
-                 QStringLiteral("Error deleting product: "), error);
+                 QStringLiteral("Error deleting product: "));
 }
 
-bool ProductsController::post(qint64 id, const QString& set, QVariantList params, QString* error)
+Outcome ProductsController::post(qint64 id, const QString& set, QVariantList params)
 {
     params << TimeUtil::nowUtcIso() << id;
-    if (!write(id,
-               QStringLiteral("UPDATE products SET ") + set
-                   + QStringLiteral(", sync_status = 'pending', updated_at = ? WHERE id = ?"),
-               params, QStringLiteral("Error updating product stock: "), error))
-        return false;
-    dlog(QStringLiteral("Update executed for product ID: ") + QString::number(id));
-    return true;
+    const Outcome written = write(id,
+                                  QStringLiteral("UPDATE products SET ") + set
+                                      + QStringLiteral(", sync_status = 'pending', updated_at = ? WHERE id = ?"),
+                                  params, QStringLiteral("Error updating product stock: "));
+    if (written)
+        dlog(QStringLiteral("Update executed for product ID: ") + QString::number(id));
+    return written;
 }
 
-bool ProductsController::increaseProductQty(qint64 id, double quantity, const PriceChange& prices, QString* error)
+Outcome ProductsController::increaseProductQty(qint64 id, double quantity, const PriceChange& prices)
 {
     if (!std::isfinite(quantity) || !finite(prices.purchasePrice) || !finite(prices.salePrice)
         || !finite(prices.setmargin))
-        return fail(error, QStringLiteral("The quantity or a price is not a number (product ID: ") + QString::number(id)
+        return fail(QStringLiteral("The quantity or a price is not a number (product ID: ") + QString::number(id)
                                + QLatin1Char(')'));
     // A product without a recorded stock starts from zero.
     QString set = QStringLiteral("quantity = COALESCE(quantity, 0) + ?");
@@ -370,15 +368,15 @@ bool ProductsController::increaseProductQty(qint64 id, double quantity, const Pr
         set += QStringLiteral(", margin = ?");
         params << Money::fromDouble(*prices.setmargin).toDouble();
     }
-    return post(id, set, params, error);
+    return post(id, set, params);
 }
 
-bool ProductsController::decreaseProductQty(qint64 id, double quantity, QString* error)
+Outcome ProductsController::decreaseProductQty(qint64 id, double quantity)
 {
     if (!std::isfinite(quantity))
-        return fail(error, QStringLiteral("The quantity is not a number (product ID: ") + QString::number(id)
+        return fail(QStringLiteral("The quantity is not a number (product ID: ") + QString::number(id)
                                + QLatin1Char(')'));
-    return post(id, QStringLiteral("quantity = COALESCE(quantity, 0) - ?"), {quantity}, error);
+    return post(id, QStringLiteral("quantity = COALESCE(quantity, 0) - ?"), {quantity});
 }
 
 // ---- search and look-ups -------------------------------------------------
@@ -569,7 +567,7 @@ void ProductsController::refreshRowids(const QList<qint64>& rowids)
         apply(rows);
     } catch (const std::exception& e) {
         dlog(QStringLiteral("❌ Error refreshing products: ") + sql::describe(e));
-        fetchProducts();
+        (void)fetchProducts();
     }
 }
 
@@ -587,12 +585,7 @@ EntitySync::Config ProductsController::syncConfig()
     };
     c.notStored = QStringLiteral("Error pulling products: a product could not be stored");
     c.onBatch = [this](const QList<qint64>& rowids) { refreshRowids(rowids); };
-    c.reload = [this]() -> Outcome {
-        QString error;
-        if (!fetchProducts(&error))
-            return Failure{error};
-        return {};
-    };
+    c.reload = [this] { return fetchProducts(); };
     return c;
 }
 

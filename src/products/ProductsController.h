@@ -19,8 +19,8 @@ class SyncUploader;
 // stock postings of sales, purchases and returns, and the products sync
 // (per-row upload over "products", pull over REST).
 //
-// Writes report failure to the caller (false and the reason) so that a booking
-// can roll back; inside a Booking their uploads wait for its COMMIT.
+// Writes report failure to the caller (an outcome with the reason) so that a
+// booking can roll back; inside a Booking their uploads wait for its COMMIT.
 class ProductsController : public Controller {
     Q_OBJECT
 public:
@@ -49,18 +49,18 @@ public:
     SyncState& syncState() { return m_sync->state(); }
 
     // Reloads the whole list from the table.
-    bool fetchProducts(QString* error = nullptr);
+    Outcome fetchProducts();
     // The writes of the product form, the import and the quick-add dialog.
-    bool addProduct(const ProductsModel& product, QString* error = nullptr);
-    bool updateProduct(const ProductsModel& product, QString* error = nullptr);
-    bool deleteProduct(qint64 id, QString* error = nullptr);
+    Outcome addProduct(const ProductsModel& product);
+    Outcome updateProduct(const ProductsModel& product);
+    Outcome deleteProduct(qint64 id);
 
     // Stock postings: one statement each, the arithmetic done by the database.
     // An unknown id, a quantity or price that is not a finite number, or a
-    // database error fails (false, with the reason in error); nothing changes then.
+    // database error fails with its reason; nothing changes then.
     // A soft-deleted product counts as known. Stock may fall below zero.
-    bool increaseProductQty(qint64 id, double quantity, const PriceChange& prices = {}, QString* error = nullptr);
-    bool decreaseProductQty(qint64 id, double quantity, QString* error = nullptr);
+    Outcome increaseProductQty(qint64 id, double quantity, const PriceChange& prices = {});
+    Outcome decreaseProductQty(qint64 id, double quantity);
 
     // The products whose name, category or brand (in lower case) or the decimal
     // text of whose item code contains searchText in lower case; list order kept.
@@ -119,9 +119,8 @@ private:
     void indexAppended(int pos);
     // Runs one write that returns the rows it wrote, puts them in the list and
     // starts the upload; a write that touched no row fails as an unknown product.
-    bool write(std::optional<qint64> id, const QString& statement, const QVariantList& params, const QString& what,
-               QString* error);
-    bool post(qint64 id, const QString& set, QVariantList params, QString* error);
+    Outcome write(std::optional<qint64> id, const QString& statement, const QVariantList& params, const QString& what);
+    Outcome post(qint64 id, const QString& set, QVariantList params);
     void onRowMarked(const QVariant& key);
 
     bool m_loaded = false;

@@ -136,16 +136,11 @@ QString xlsHelperPath()
     return QDir(QCoreApplication::applicationDirPath()).filePath(name);
 }
 
-std::optional<SheetData> readFirstSheet(const QString& path, QString* error, const Options& options)
+Result<SheetData> readFirstSheet(const QString& path, const Options& options)
 {
-    const auto failed = [error](const QString& why) {
-        if (error)
-            *error = why;
-        return std::nullopt;
-    };
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return failed(QStringLiteral("The file could not be read: ") + file.errorString());
+        return Failure{QStringLiteral("The file could not be read: ") + file.errorString()};
     const QByteArray head = file.read(8);
     file.close();
     try {
@@ -156,9 +151,9 @@ std::optional<SheetData> readFirstSheet(const QString& path, QString* error, con
     } catch (const detail::Failure& f) {
         QString why = f.why;
         why[0] = why.at(0).toUpper();
-        return failed(why);
+        return Failure{why};
     }
-    return failed(QStringLiteral("The file is not an Excel workbook (.xlsx or .xls)"));
+    return Failure{QStringLiteral("The file is not an Excel workbook (.xlsx or .xls)")};
 }
 
 } // namespace SpreadsheetReader

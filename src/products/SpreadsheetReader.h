@@ -1,4 +1,6 @@
 #pragma once
+#include "core/Result.h"
+
 #include <QMap>
 #include <QString>
 
@@ -44,7 +46,8 @@ struct Options {
     qint64 xlsMemoryBytes = 2LL * 1024 * 1024 * 1024;
 };
 
-std::optional<SheetData> readFirstSheet(const QString& path, QString* error, const Options& options = {});
+// The first sheet of an .xlsx or .xls file, or why it could not be read.
+Result<SheetData> readFirstSheet(const QString& path, const Options& options = {});
 QString cancelledMessage();
 
 // The .xls helper: $DIRUDIREVU_HELPERS/<name> when that is set, else beside the

@@ -75,20 +75,18 @@ double delta(const Line& line, double storedBefore)
     return 0;
 }
 
-bool postLine(const Line& line, QString& why)
+Outcome postLine(const Line& line)
 {
     auto* products = Registry::findOrPut<ProductsController>();
     auto* ledger = Registry::findOrPut<ProductLedgerController>();
     const auto before = storedStock(line.productId);
-    if (!before) {
-        why = QStringLiteral("Product not found with ID: ") + QString::number(line.productId);
-        return false;
-    }
+    if (!before)
+        return Failure{QStringLiteral("Product not found with ID: ") + QString::number(line.productId)};
     const double change = Quantity::round(delta(line, before->quantity));
-    const bool moved = change >= 0 ? products->increaseProductQty(line.productId, change, line.prices, &why)
-                                   : products->decreaseProductQty(line.productId, -change, &why);
+    const Outcome moved = change >= 0 ? products->increaseProductQty(line.productId, change, line.prices)
+                                      : products->decreaseProductQty(line.productId, -change);
     if (!moved)
-        return false;
+        return moved;
     const double after = Quantity::round(before->quantity + change);
     ProductLedgerModel row = ledgerRow(before->itemCode, before->branchId, before->margin,
                                        line.description.isEmpty() ? before->name : line.description);
@@ -112,35 +110,20 @@ bool postLine(const Line& line, QString& why)
         row.sale_return = q;
         break;
     }
-    return ledger->addItem(row, &why);
-}
-
-bool hasLedgerRows(std::optional<qint64> itemCode)
-{
-    if (!itemCode)
-        return false;
-    return sql::scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM product_ledger WHERE item_code = ? AND is_deleted = 0)"),
-                       {*itemCode})
-        .toBool();
+    return ledger->addItem(row);
 }
 
 } // namespace
 
 Outcome post(const QList<Line>& lines)
 {
-    QString error;
-    const bool ok = Booking::run(
-        [&](QString& why) {
-            for (const Line& line : lines) {
-                if (!postLine(line, why))
-                    return false;
-            }
-            return true;
-        },
-        &error);
-    if (!ok)
-        return Failure{error};
-    return {};
+    return Booking::run([&]() -> Outcome {
+        for (const Line& line : lines) {
+            if (Outcome posted = postLine(line); !posted)
+                return posted;
+        }
+        return {};
+    });
 }
 
 Outcome saveProduct(const ProductsModel& typed, const std::optional<ProductsModel>& before)
@@ -148,36 +131,30 @@ Outcome saveProduct(const ProductsModel& typed, const std::optional<ProductsMode
     auto* products = Registry::findOrPut<ProductsController>();
     auto* ledger = Registry::findOrPut<ProductLedgerController>();
     const bool editing = before.has_value();
-    QString error;
-    const bool ok = Booking::run(
-        [&](QString& why) {
-            ProductsModel product = typed;
-            product.quantity = Quantity::round(typed.quantity.value_or(0.0));
-            bool explain = true;
-            if (editing) {
-                const auto stored = product.id ? storedStock(*product.id) : std::nullopt;
-                const double shown = before->quantity.value_or(0.0);
-                const double change = *product.quantity - shown;
-                if (stored)
-                    product.quantity = Quantity::round(stored->quantity + change);
-                explain = change != 0 || !hasLedgerRows(product.item_code);
-            }
-            if (!(editing ? products->updateProduct(product, &why) : products->addProduct(product, &why)))
-                return false;
-            if (!explain)
-                return true;
-            const QString description = product.item_name.value_or(QString()) + QStringLiteral(" (")
-                + product.brand.value_or(QString()) + QLatin1Char(')')
-                + (editing ? QStringLiteral(" - Updated") : QString());
-            ProductLedgerModel row = ledgerRow(product.item_code, product.branchId.value_or(0), product.margin, description);
-            row.available_quantity = product.quantity;
-            row.remaining_quantity = product.quantity;
-            return ledger->addItem(row, &why);
-        },
-        &error);
-    if (!ok)
-        return Failure{error};
-    return {};
+    return Booking::run([&]() -> Outcome {
+        ProductsModel product = typed;
+        product.quantity = Quantity::round(typed.quantity.value_or(0.0));
+        bool explain = true;
+        if (editing) {
+            const auto stored = product.id ? storedStock(*product.id) : std::nullopt;
+            const double shown = before->quantity.value_or(0.0);
+            const double change = *product.quantity - shown;
+            if (stored)
+                product.quantity = Quantity::round(stored->quantity + change);
+            explain = change != 0 || !ledger->hasRowsFor(product.item_code);
+        }
+        if (Outcome stored = editing ? products->updateProduct(product) : products->addProduct(product); !stored)
+            return stored;
+        if (!explain)
+            return {};
+        const QString description = product.item_name.value_or(QString()) + QStringLiteral(" (")
+            + product.brand.value_or(QString()) + QLatin1Char(')')
+            + (editing ? QStringLiteral(" - Updated") : QString());
+        ProductLedgerModel row = ledgerRow(product.item_code, product.branchId.value_or(0), product.margin, description);
+        row.available_quantity = product.quantity;
+        row.remaining_quantity = product.quantity;
+        return ledger->addItem(row);
+    });
 }
 
 } // namespace StockPostings

@@ -11,12 +11,10 @@
 
 namespace {
 
-bool fail(QString* error, const QString& why)
+Failure fail(const QString& why)
 {
     dlog(why);
-    if (error)
-        *error = why;
-    return false;
+    return Failure{why};
 }
 
 } // namespace
@@ -35,14 +33,14 @@ UnitController::~UnitController() = default;
 void UnitController::onInit()
 {
     if (Session::instance().signedIn())
-        fetchUnitsByBranch(Session::instance().branchId());
+        (void)fetchUnitsByBranch(Session::instance().branchId()); // a failure is logged
     syncUnits();
     uploadPendingUnitsViaSocket();
 }
 
 void UnitController::reloadFromDatabase()
 {
-    fetchUnitsByBranch(m_branch);
+    (void)fetchUnitsByBranch(m_branch); // a failure is logged
 }
 
 QList<UnitModel> UnitController::filteredUnits() const
@@ -80,11 +78,11 @@ void UnitController::setLoading(bool on)
 
 // ---- reading and writes --------------------------------------------------
 
-bool UnitController::fetchUnitsByBranch(qint64 branchId, QString* error)
+Outcome UnitController::fetchUnitsByBranch(qint64 branchId)
 {
     setLoading(true);
     dlog(QStringLiteral("Fetching units for branch ") + QString::number(branchId));
-    bool ok = true;
+    Outcome ok;
     try {
         const QList<sql::Row> rows = sql::query(
             QStringLiteral("SELECT * FROM units WHERE branchId = ? AND is_deleted = 0 ORDER BY unit_name ASC"),
@@ -97,19 +95,19 @@ bool UnitController::fetchUnitsByBranch(qint64 branchId, QString* error)
         dlog(QStringLiteral("Fetched ") + QString::number(m_units.size()) + QStringLiteral(" units"));
         emit unitsChanged();
     } catch (const std::exception& e) {
-        ok = fail(error, QStringLiteral("Error fetching units: ") + sql::describe(e));
+        ok = fail(QStringLiteral("Error fetching units: ") + sql::describe(e));
     }
     setLoading(false);
     return ok;
 }
 
-bool UnitController::addUnit(const UnitModel& unit, QString* error)
+Outcome UnitController::addUnit(const UnitModel& unit)
 {
     dlog(QStringLiteral("Adding new unit id: ") + QString::number(unit.id));
     dlog(QStringLiteral("Adding new unit: ") + unit.unit_name);
     dlog(QStringLiteral("Adding new unit branchId: ") + QString::number(unit.branchId));
     setLoading(true);
-    bool ok = true;
+    Outcome ok;
     try {
         const QString sid = unit.server_id.isEmpty() ? ServerIdGenerator::generate() : unit.server_id;
         dlog(QStringLiteral("Adding new unit serverid: ") + sid);
@@ -118,56 +116,56 @@ bool UnitController::addUnit(const UnitModel& unit, QString* error)
                   {unit.id, sid, unit.branchId, unit.unit_name, unit.is_deleted, TimeUtil::nowUtcIso()});
         // The row is stored: a failed reload is logged, not reported, so a
         // second press does not add the unit again.
-        fetchUnitsByBranch(unit.branchId);
+        (void)fetchUnitsByBranch(unit.branchId);
         uploadPendingUnitsViaSocket();
         dlog(QStringLiteral("✅ Unit added successfully"));
     } catch (const std::exception& e) {
-        ok = fail(error, QStringLiteral("❌ Error adding unit: ") + sql::describe(e));
+        ok = fail(QStringLiteral("❌ Error adding unit: ") + sql::describe(e));
     }
     setLoading(false);
     return ok;
 }
 
-bool UnitController::updateUnit(const UnitModel& unit, QString* error)
+Outcome UnitController::updateUnit(const UnitModel& unit)
 {
     setLoading(true);
     dlog(QStringLiteral("Updating unit ID ") + QString::number(unit.id));
-    bool ok = true;
+    Outcome ok;
     try {
         const int changed = sql::exec(
             QStringLiteral("UPDATE units SET unit_name = ?, sync_status = 'pending', updatedAt = ? WHERE id = ?"),
             {unit.unit_name, TimeUtil::nowUtcIso(), unit.id});
         if (changed == 0) {
-            ok = fail(error, QStringLiteral("❌ Error updating unit: no unit has ID ") + QString::number(unit.id));
+            ok = fail(QStringLiteral("❌ Error updating unit: no unit has ID ") + QString::number(unit.id));
         } else {
-            fetchUnitsByBranch(unit.branchId); // stored; a failed reload is only logged
+            (void)fetchUnitsByBranch(unit.branchId); // stored; a failed reload is only logged
             uploadPendingUnitsViaSocket();
             dlog(QStringLiteral("✅ Unit updated successfully"));
         }
     } catch (const std::exception& e) {
-        ok = fail(error, QStringLiteral("❌ Error updating unit: ") + sql::describe(e));
+        ok = fail(QStringLiteral("❌ Error updating unit: ") + sql::describe(e));
     }
     setLoading(false);
     return ok;
 }
 
-bool UnitController::deleteUnit(qint64 id, QString* error)
+Outcome UnitController::deleteUnit(qint64 id)
 {
     setLoading(true);
     dlog(QStringLiteral("Deleting unit ID ") + QString::number(id));
-    bool ok = true;
+    Outcome ok;
     try {
         const sql::Row row = sql::queryOne(QStringLiteral("SELECT branchId FROM units WHERE id = ?"), {id});
         if (!row.isEmpty()) {
             sql::exec(QStringLiteral("UPDATE units SET is_deleted = 1, sync_status = 'pending', updatedAt = ? "
                                      "WHERE id = ?"),
                       {TimeUtil::nowUtcIso(), id});
-            fetchUnitsByBranch(Fields::toInt64(row.value(QStringLiteral("branchId")), 0)); // only logged
+            (void)fetchUnitsByBranch(Fields::toInt64(row.value(QStringLiteral("branchId")), 0)); // only logged
             uploadPendingUnitsViaSocket();
             dlog(QStringLiteral("✅ Unit marked as deleted"));
         }
     } catch (const std::exception& e) {
-        ok = fail(error, QStringLiteral("❌ Error deleting unit: ") + sql::describe(e));
+        ok = fail(QStringLiteral("❌ Error deleting unit: ") + sql::describe(e));
     }
     setLoading(false);
     return ok;
@@ -253,10 +251,9 @@ EntitySync::Config UnitController::syncConfig()
     c.refused = [](const DownloadResult& r) -> QString { return QStringLiteral("❌ Error downloading units: ") + r.why; };
     c.notStored = QStringLiteral("❌ Error processing downloaded units: none of the list was applied");
     c.reload = [this]() -> Outcome {
-        QString error;
-        if (Session::instance().signedIn() && !fetchUnitsByBranch(Session::instance().branchId(), &error))
-            return Failure{error};
-        return {};
+        if (!Session::instance().signedIn())
+            return {};
+        return fetchUnitsByBranch(Session::instance().branchId());
     };
     return c;
 }

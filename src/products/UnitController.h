@@ -36,14 +36,14 @@ public:
     void filterUnits();
     bool isLoading() const { return m_loading > 0; }
 
-    bool fetchUnitsByBranch(qint64 branchId, QString* error = nullptr);
+    Outcome fetchUnitsByBranch(qint64 branchId);
     // Stores the unit as pending (a new server_id when it has none), refetches
     // its branch and starts the upload.
-    bool addUnit(const UnitModel& unit, QString* error = nullptr);
+    Outcome addUnit(const UnitModel& unit);
     // Renames the unit with the record's id.
-    bool updateUnit(const UnitModel& unit, QString* error = nullptr);
+    Outcome updateUnit(const UnitModel& unit);
     // Soft-deletes; an id that no row has changes nothing and uploads nothing.
-    bool deleteUnit(qint64 id, QString* error = nullptr);
+    Outcome deleteUnit(qint64 id);
 
     // Downloads the signed-in user's branch, then refetches it.
     void syncUnits(Done done = {});

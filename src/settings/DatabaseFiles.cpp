@@ -30,9 +30,9 @@ constexpr int kBusyWaitMs = 5000;
 // The files SQLite may keep beside a database.
 const QStringList kSideSuffixes = {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
 
-Result failure(const QString& why)
+Failure failure(const QString& why)
 {
-    return Result{false, why};
+    return Failure{why};
 }
 
 std::string local(const QString& path)
@@ -42,13 +42,13 @@ std::string local(const QString& path)
 }
 
 // Renames over the target in one step (the old target stays until then).
-bool replaceFile(const QString& from, const QString& to, QString* error)
+Outcome replaceFile(const QString& from, const QString& to)
 {
     std::error_code ec;
     std::filesystem::rename(local(from), local(to), ec);
-    if (ec && error)
-        *error = QString::fromStdString(ec.message());
-    return !ec;
+    if (ec)
+        return failure(QString::fromStdString(ec.message()));
+    return {};
 }
 
 // The file and whatever SQLite left beside it.
@@ -101,7 +101,7 @@ QStringList missingTables(SQLite::Database& db)
 // Copies the chosen file (and a WAL beside it, which may hold committed rows)
 // and turns the copy into a rollback-journal database: the WAL is folded in
 // and no side file stays.
-Result settleCopy(const QString& chosen, const QString& incoming)
+Outcome settleCopy(const QString& chosen, const QString& incoming)
 {
     removeWithSideFiles(incoming);
     if (!QFileInfo(chosen).isFile())
@@ -117,7 +117,7 @@ Result settleCopy(const QString& chosen, const QString& incoming)
     } catch (const std::exception& e) {
         return failure(QString::fromUtf8(e.what()));
     }
-    return {true, {}};
+    return {};
 }
 
 void reloadControllers()
@@ -127,7 +127,7 @@ void reloadControllers()
 
 } // namespace
 
-Result check(const QString& path)
+Outcome check(const QString& path)
 {
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile())
@@ -148,23 +148,23 @@ Result check(const QString& path)
                            + missing.mid(0, 5).join(QStringLiteral(", "))
                            + (missing.size() > 5 ? QStringLiteral(", ...)") : QStringLiteral(")")));
         }
-        return {true, {}};
+        return {};
     } catch (const std::exception& e) {
         return failure(QString::fromUtf8(e.what()));
     }
 }
 
-Result checkImport(const QString& chosenPath)
+Outcome checkImport(const QString& chosenPath)
 {
     removeLeftovers();
-    Result r = settleCopy(chosenPath, importPath());
-    if (r.ok)
+    Outcome r = settleCopy(chosenPath, importPath());
+    if (r)
         r = check(importPath());
     removeWithSideFiles(importPath());
     return r;
 }
 
-Result copyDatabase(const QString& sourcePath, const QString& targetPath)
+Outcome copyDatabase(const QString& sourcePath, const QString& targetPath)
 {
     // A journal left by a killed copy would be played back into the new one.
     const QString part = partPath(targetPath);
@@ -188,12 +188,11 @@ Result copyDatabase(const QString& sourcePath, const QString& targetPath)
         removeWithSideFiles(part);
         return failure(QString::fromUtf8(e.what()));
     }
-    QString error;
-    if (!replaceFile(part, targetPath, &error)) {
+    if (Outcome replaced = replaceFile(part, targetPath); !replaced) {
         removeWithSideFiles(part);
-        return failure(error);
+        return replaced;
     }
-    return {true, {}};
+    return {};
 }
 
 QString backupPath()
@@ -223,7 +222,7 @@ QString exportTargetRefusal(const QString& targetPath)
     return {};
 }
 
-Result exportTo(const QString& targetPath)
+Outcome exportTo(const QString& targetPath)
 {
     removeLeftovers();
     const QString live = OfflineDB::_getDatabasePath();
@@ -235,45 +234,41 @@ Result exportTo(const QString& targetPath)
     return copyDatabase(live, targetPath);
 }
 
-ImportResult importFrom(const QString& chosenPath)
+Result<Imported> importFrom(const QString& chosenPath)
 {
-    ImportResult r;
+    Imported r;
     removeLeftovers();
     const QString live = OfflineDB::_getDatabasePath();
     const QString incoming = importPath();
     auto fail = [&](const QString& why) {
         removeWithSideFiles(incoming);
-        r.ok = false;
-        r.error = why;
-        return r;
+        return failure(why);
     };
 
-    Result step = settleCopy(chosenPath, incoming);
-    if (!step.ok)
-        return fail(step.error);
+    Outcome step = settleCopy(chosenPath, incoming);
+    if (!step)
+        return fail(step.error());
     step = check(incoming);
-    if (!step.ok)
-        return fail(step.error);
+    if (!step)
+        return fail(step.error());
     if (liveDatabaseExists()) {
         step = copyDatabase(live, backupPath());
-        if (!step.ok)
-            return fail(QStringLiteral("the backup could not be made: ") + step.error);
+        if (!step)
+            return fail(QStringLiteral("the backup could not be made: ") + step.error());
         r.backupMade = true;
         dlog(QStringLiteral("Created backup of existing database at ") + backupPath());
     }
     OfflineDB::close();
-    QString error;
-    const bool replaced = replaceFile(incoming, live, &error);
+    const Outcome replaced = replaceFile(incoming, live);
     // Never left on a closed handle: the new file, or the old one on failure.
     OfflineDB::reopen();
     reloadControllers();
     if (!replaced)
-        return fail(error);
-    r.ok = true;
+        return fail(replaced.error());
     return r;
 }
 
-Result flush()
+Outcome flush()
 {
     try {
         Booking booking;
@@ -284,7 +279,7 @@ Result flush()
         return failure(sql::describe(e));
     }
     reloadControllers();
-    return {true, {}};
+    return {};
 }
 
 void removeLeftovers()

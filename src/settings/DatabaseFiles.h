@@ -1,26 +1,24 @@
 #pragma once
+#include "core/Result.h"
+
 #include <QString>
 
 // The file operations of the settings page on the live database: export,
 // import with a ".backup" copy, and emptying every table. Screens only ask
-// and report; the checks and the copies are here.
+// and report; the checks and the copies are here. A failure's reason is
+// written for the user.
 namespace DatabaseFiles {
-
-struct Result {
-    bool ok = false;
-    QString error; // why it failed, for the user
-};
 
 // The file is a database of this application: it opens as SQLite (read as it
 // lies on disk, without locks or side files beside it), PRAGMA quick_check
 // answers "ok", and it holds every table of the application.
-Result check(const QString& path);
+Outcome check(const QString& path);
 // check() of a file chosen for import, with the rows of a WAL beside it,
 // made on a copy: nothing is written beside the chosen file.
-Result checkImport(const QString& chosenPath);
+Outcome checkImport(const QString& chosenPath);
 // A consistent copy made with SQLite's backup API (a writer on another
 // connection can't tear it), written beside the target and renamed into place.
-Result copyDatabase(const QString& sourcePath, const QString& targetPath);
+Outcome copyDatabase(const QString& sourcePath, const QString& targetPath);
 
 // The live path followed by ".backup".
 QString backupPath();
@@ -31,20 +29,20 @@ bool liveDatabaseExists();
 // journal or WAL side files.
 QString exportTargetRefusal(const QString& targetPath);
 // A copy of the live database at the chosen path; the connection stays open.
-Result exportTo(const QString& targetPath);
+Outcome exportTo(const QString& targetPath);
 
-struct ImportResult : Result {
+struct Imported {
     bool backupMade = false;
 };
 // Replaces the live database with the chosen file. Nothing is touched unless
 // the file checks out; the old file is kept as ".backup"; the new one is
 // settled into the rollback journal beside the live file and renamed over it
 // in one step. Then the database is opened again and every controller re-reads it.
-ImportResult importFrom(const QString& chosenPath);
+Result<Imported> importFrom(const QString& chosenPath);
 
 // Deletes every row of every table in one transaction: all or nothing. Every
 // controller then re-reads its (empty) tables.
-Result flush();
+Outcome flush();
 
 // Removes what a killed import or export left beside the live file (the
 // ".import" copy and its side files, unfinished ".part" copies).

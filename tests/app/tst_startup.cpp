@@ -77,19 +77,19 @@ private slots:
         sql::exec("INSERT INTO products (id, item_code, item_name, quantity, branchId, server_id) "
                   "VALUES (11, 1001, 'Tea', 4, 7, 'p-11')");
         QVERIFY(products->fetchProducts());
-        QVERIFY(DatabaseFiles::exportTo(TestEnv::dir() + "/saved.db").ok);
+        QVERIFY(DatabaseFiles::exportTo(TestEnv::dir() + "/saved.db").ok());
 
-        QVERIFY(DatabaseFiles::flush().ok);
+        QVERIFY(DatabaseFiles::flush().ok());
         QVERIFY(products->products().isEmpty());
 
-        const DatabaseFiles::ImportResult imported = DatabaseFiles::importFrom(TestEnv::dir() + "/saved.db");
-        QVERIFY2(imported.ok, qPrintable(imported.error));
+        const auto imported = DatabaseFiles::importFrom(TestEnv::dir() + "/saved.db");
+        QVERIFY2(imported.ok(), qPrintable(imported.error()));
         QCOMPARE(OfflineDB::state(), OfflineDB::State::Open);
         QCOMPARE(products->products().size(), 1);
         ProductsModel tea = products->products().first();
         tea.item_name = QStringLiteral("Green tea");
-        QString error;
-        QVERIFY2(products->updateProduct(tea, &error), qPrintable(error));
+        const Outcome updated = products->updateProduct(tea);
+        QVERIFY2(updated, qPrintable(updated.error()));
         QCOMPARE(sql::scalar("SELECT item_name FROM products WHERE id = 11").toString(), QStringLiteral("Green tea"));
     }
 

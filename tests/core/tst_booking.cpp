@@ -17,18 +17,17 @@ private slots:
     void failureRollsBackEveryWrite()
     {
         QStringList ran;
-        QString error;
-        const bool ok = Booking::run([&](QString&) {
+        const Outcome booked = Booking::run([&]() -> Outcome {
             sql::exec("INSERT INTO sales (id, server_id, branchId) VALUES (1, 's1', 1)");
             sql::exec("INSERT INTO sales_details (SNO, server_id, branchId) VALUES (1, 'd1', 1)");
             Booking::afterCommit([&] { ran << "upload"; }, "sales");
             Booking::afterSettle([&] { ran << "reload"; });
             // a second detail with the same server id violates UNIQUE
             sql::exec("INSERT INTO sales_details (SNO, server_id, branchId) VALUES (2, 'd1', 1)");
-            return true;
-        }, &error);
-        QVERIFY(!ok);
-        QVERIFY(error.contains(QStringLiteral("UNIQUE")));
+            return {};
+        });
+        QVERIFY(!booked);
+        QVERIFY(booked.error().contains(QStringLiteral("UNIQUE")));
         QCOMPARE(count("sales"), 0);
         QCOMPARE(count("sales_details"), 0);
         QCOMPARE(ran, QStringList{"reload"});
@@ -37,6 +36,14 @@ private slots:
 
     void refusalRollsBackToo()
     {
+        const Outcome booked = Booking::run([]() -> Outcome {
+            sql::exec("INSERT INTO sales (id, server_id, branchId) VALUES (1, 's1', 1)");
+            return Failure{"Not enough stock"};
+        });
+        QCOMPARE(booked.error(), QStringLiteral("Not enough stock"));
+        QCOMPARE(count("sales"), 0);
+
+        // The text form says the same.
         QString error;
         QVERIFY(!Booking::run([](QString& why) {
             sql::exec("INSERT INTO sales (id, server_id, branchId) VALUES (1, 's1', 1)");

@@ -455,9 +455,8 @@ private slots:
                                     R"(<c r="F2"><v>1</v></c><c><v>2</v></c><c><v>3</v></c></row>)"
                                     R"(<row r="1048576"><c r="A1048576" t="inlineStr"><is><t>Far</t></is></c>)"
                                     R"(<c r="XFD1048576"><v>7</v></c></row>)"));
-        QString why;
-        const std::optional<SheetData> sheet = SpreadsheetReader::readFirstSheet(path, &why);
-        QVERIFY2(sheet, qPrintable(why));
+        const Result<SheetData> sheet = SpreadsheetReader::readFirstSheet(path);
+        QVERIFY2(sheet, qPrintable(sheet.error()));
         QCOMPARE(sheet->cell(1048576, 16383), std::optional<QString>("7"));
         QCOMPARE(sheet->rows.size(), 2);
         const ImportResult r = ImportExportService::_processImportFile(path, pc);
@@ -547,9 +546,8 @@ private slots:
         else
             QVERIFY(writeXlsx(path, {{2, 'A', QStringLiteral("Tea")}, {2, 'B', 1.0}, {2, 'F', 1.0}, {2, 'G', 2.0},
                                      {2, 'H', Formatted{value, numFmt, custom}}}));
-        QString why;
-        const std::optional<SheetData> sheet = SpreadsheetReader::readFirstSheet(path, &why);
-        QVERIFY2(sheet, qPrintable(why));
+        const Result<SheetData> sheet = SpreadsheetReader::readFirstSheet(path);
+        QVERIFY2(sheet, qPrintable(sheet.error()));
         QCOMPARE(sheet->cell(2, 7), std::optional<QString>(text));
         const ImportResult r = ImportExportService::_processImportFile(path, pc);
         QCOMPARE(r.failed.isEmpty() ? QString() : r.failed.first().error, failure);
@@ -585,9 +583,9 @@ private slots:
         QVERIFY(xls::standInReader(script));
         SpreadsheetReader::Options options;
         options.xlsTimeoutMs = 1500;
-        QString why;
-        QVERIFY(!SpreadsheetReader::readFirstSheet(path, &why, options));
-        QCOMPARE(why, error);
+        const Result<SheetData> sheet = SpreadsheetReader::readFirstSheet(path, options);
+        QVERIFY(!sheet);
+        QCOMPARE(sheet.error(), error);
     }
 
     // The helper starts with bounded memory and processor time, and no core file.
@@ -600,9 +598,8 @@ private slots:
         SpreadsheetReader::Options options;
         options.xlsMemoryBytes = 512LL * 1024 * 1024;
         options.xlsTimeoutMs = 7000;
-        QString why;
-        const std::optional<SheetData> sheet = SpreadsheetReader::readFirstSheet(path, &why, options);
-        QVERIFY2(sheet, qPrintable(why));
+        const Result<SheetData> sheet = SpreadsheetReader::readFirstSheet(path, options);
+        QVERIFY2(sheet, qPrintable(sheet.error()));
 #ifdef __SANITIZE_ADDRESS__
         const QString memory = QStringLiteral("unlimited"); // the sanitized reader gets no address-space limit
 #else
@@ -739,9 +736,8 @@ private slots:
     void shippedTemplate()
     {
         ProductsController pc;
-        QString why;
-        const std::optional<SheetData> sheet = SpreadsheetReader::readFirstSheet(ImportExportService::templatePath(), &why);
-        QVERIFY2(sheet, qPrintable(why));
+        const Result<SheetData> sheet = SpreadsheetReader::readFirstSheet(ImportExportService::templatePath());
+        QVERIFY2(sheet, qPrintable(sheet.error()));
         QCOMPARE(sheet->lastRow, 1);
         QCOMPARE(sheet->cell(1, 0).value_or(QString()), QStringLiteral("Product Name"));
         QCOMPARE(sheet->cell(1, 9).value_or(QString()), QStringLiteral("Low Quantity Threshold"));

@@ -112,16 +112,17 @@ private slots:
     {
         auto lc = controller();
         sql::exec("DROP TABLE product_ledger");
-        QString why;
-        QVERIFY(!lc->addItem(movement(1, 1001, "x", "03-01-2024"), &why));
-        QVERIFY2(why.startsWith("Error adding product ledger item: "), qPrintable(why));
+        const Outcome added = lc->addItem(movement(1, 1001, "x", "03-01-2024"));
+        QVERIFY(!added);
+        QVERIFY2(added.error().startsWith("Error adding product ledger item: "), qPrintable(added.error()));
     }
 
     void rolledBackBookingLeavesNoRow()
     {
         auto lc = controller();
-        QVERIFY(!Booking::run([&](QString& error) {
-            return lc->addItem(movement(1, 1001, "Sold", "03-01-2024"), &error) && false;
+        QVERIFY(!Booking::run([&]() -> Outcome {
+            (void)lc->addItem(movement(1, 1001, "Sold", "03-01-2024"));
+            return Failure{"undone"};
         }));
         QVERIFY(row(1).isEmpty());
         QVERIFY(lc->items().isEmpty());
@@ -158,7 +159,10 @@ private slots:
         seed({movement(1, 1001, "first", "03-01-2024"), movement(2, 1001, "second", "03-01-2024")});
         QVERIFY(lc->fetchItems());
         ProductLedgerModel edit = movement(1, 1001, "edited", "03-01-2024");
-        QVERIFY(!Booking::run([&](QString& error) { return lc->updateItem(edit, &error) && false; }));
+        QVERIFY(!Booking::run([&]() -> Outcome {
+            (void)lc->updateItem(edit);
+            return Failure{"undone"};
+        }));
         QCOMPARE(lc->items().first().description, QStringLiteral("first"));
         QVERIFY(lc->updateItem(edit));
         QVERIFY(lc->addItem(movement(3, 1001, "third", "03-01-2024")));
@@ -311,7 +315,11 @@ private slots:
         server.script("/productLedger", "syncProductLedger",
                       {TestSyncServer::replyEvent("syncResponse", R"({"status":"ok"})")});
         QSignalSpy finished(&lc->uploader(), &SyncUploader::finished);
-        QVERIFY(Booking::run([&](QString& error) { return lc->addItem(sale, &error) && lc->addItem(noSno, &error); }));
+        QVERIFY(Booking::run([&]() -> Outcome {
+            if (Outcome added = lc->addItem(sale); !added)
+                return added;
+            return lc->addItem(noSno);
+        }));
         QTRY_COMPARE(finished.count(), 1);
 
         const QStringList raw = server.eventFrames("/productLedger", "syncProductLedger");

@@ -125,14 +125,15 @@ private slots:
         QCOMPARE(row(1).value("is_deleted").toInt(), 1);
         QVERIFY(!pc.findByItemCode(2002));
 
-        QString why;
-        QVERIFY(!pc.updateProduct(product(99, 1, "Ghost"), &why));
-        QCOMPARE(why, QStringLiteral("Product not found with ID: 99"));
+        const Outcome ghost = pc.updateProduct(product(99, 1, "Ghost"));
+        QVERIFY(!ghost);
+        QCOMPARE(ghost.error(), QStringLiteral("Product not found with ID: 99"));
         QVERIFY(pc.addProduct(product(2, 5, "Other")));
         ProductsModel dup = product(3, 6, "Dup");
         dup.server_id = QStringLiteral("sid-2");
-        QVERIFY(!pc.addProduct(dup, &why)); // server_id is unique
-        QVERIFY(why.contains("UNIQUE"));
+        const Outcome duplicate = pc.addProduct(dup); // server_id is unique
+        QVERIFY(!duplicate);
+        QVERIFY(duplicate.error().contains("UNIQUE"));
     }
 
     // ---- stock postings ------------------------------------------------------
@@ -157,9 +158,8 @@ private slots:
         QFETCH(double, expected);
         ProductsController pc;
         seed(pc, {product(1, 1001, "Rice", start.isValid() ? std::optional<double>(start.toDouble()) : std::nullopt)});
-        QString why;
-        const bool ok = in ? pc.increaseProductQty(1, amount, {}, &why) : pc.decreaseProductQty(1, amount, &why);
-        QVERIFY2(ok, qPrintable(why));
+        const Outcome posted = in ? pc.increaseProductQty(1, amount) : pc.decreaseProductQty(1, amount);
+        QVERIFY2(posted, qPrintable(posted.error()));
         QCOMPARE(stock(1).toDouble(), expected);
         QCOMPARE(*pc.findById(1)->quantity, expected); // the list shows it at once
         QCOMPARE(row(1).value("sync_status").toString(), QStringLiteral("pending"));
@@ -219,9 +219,9 @@ private slots:
         QFETCH(QString, error);
         ProductsController pc;
         seed(pc, {product(1, 1001, "Rice")});
-        QString why;
-        QVERIFY(!(in ? pc.increaseProductQty(id, amount, {}, &why) : pc.decreaseProductQty(id, amount, &why)));
-        QVERIFY2(why.startsWith(error), qPrintable(why));
+        const Outcome posted = in ? pc.increaseProductQty(id, amount) : pc.decreaseProductQty(id, amount);
+        QVERIFY(!posted);
+        QVERIFY2(posted.error().startsWith(error), qPrintable(posted.error()));
         QCOMPARE(stock(1).toDouble(), 10.0);
         QCOMPARE(row(1).value("sync_status").toString(), QStringLiteral("synced"));
         QVERIFY(!pc.uploader().isRunning()); // nothing to upload was started
@@ -232,20 +232,15 @@ private slots:
     {
         ProductsController pc;
         seed(pc, {product(1, 1001, "Rice"), product(2, 1002, "Salt")});
-        QString why;
-        const bool booked = Booking::run(
-            [&](QString& error) {
-                if (!pc.decreaseProductQty(1, 4, &error))
-                    return false;
-                if (pc.findById(1)->quantity != 6.0) { // the next line of the sale reads the new stock
-                    error = QStringLiteral("list not updated inside the booking");
-                    return false;
-                }
-                return pc.decreaseProductQty(77, 1, &error);
-            },
-            &why);
+        const Outcome booked = Booking::run([&]() -> Outcome {
+            if (Outcome first = pc.decreaseProductQty(1, 4); !first)
+                return first;
+            if (pc.findById(1)->quantity != 6.0) // the next line of the sale reads the new stock
+                return Failure{"list not updated inside the booking"};
+            return pc.decreaseProductQty(77, 1);
+        });
         QVERIFY(!booked);
-        QCOMPARE(why, QStringLiteral("Product not found with ID: 77"));
+        QCOMPARE(booked.error(), QStringLiteral("Product not found with ID: 77"));
         QCOMPARE(stock(1).toDouble(), 10.0);
         QCOMPARE(*pc.findById(1)->quantity, 10.0);
         QCOMPARE(row(1).value("sync_status").toString(), QStringLiteral("synced"));
@@ -254,9 +249,10 @@ private slots:
 
         // The same booking committed: one upload, after COMMIT.
         server.script("/products", "syncProduct", {TestSyncServer::replyEvent("syncResponse", R"({"success":true})")});
-        QVERIFY(Booking::run([&](QString& error) {
-            return pc.decreaseProductQty(1, 4, &error) && pc.increaseProductQty(2, 1, {}, &error)
-                && !pc.uploader().isRunning();
+        QVERIFY(Booking::run([&]() -> Outcome {
+            if (!pc.decreaseProductQty(1, 4) || !pc.increaseProductQty(2, 1) || pc.uploader().isRunning())
+                return Failure{"not booked"};
+            return {};
         }));
         QTRY_COMPARE(row(1).value("sync_status").toString(), QStringLiteral("synced"));
         QTRY_COMPARE(row(2).value("sync_status").toString(), QStringLiteral("synced"));
@@ -267,7 +263,10 @@ private slots:
     void bookingRollsBackANewProduct()
     {
         ProductsController pc;
-        QVERIFY(!Booking::run([&](QString& error) { return pc.addProduct(product(5, 500, "Brief"), &error) && false; }));
+        QVERIFY(!Booking::run([&]() -> Outcome {
+            (void)pc.addProduct(product(5, 500, "Brief"));
+            return Failure{"undone"};
+        }));
         QVERIFY(pc.products().isEmpty());
         QVERIFY(!pc.findByItemCode(500));
         QVERIFY(row(5).isEmpty());
@@ -337,9 +336,10 @@ private slots:
                       {TestSyncServer::replyEvent("syncResponse", R"({"status":"ok"})"),
                        TestSyncServer::replyEvent("syncResponse", R"({"success":false,"error":"bad"})")});
         QSignalSpy finished(&pc.uploader(), &SyncUploader::finished);
-        QVERIFY(Booking::run([&](QString& error) { // one upload for the three writes
-            return pc.addProduct(weighed, &error) && pc.addProduct(product(2, 1002, "Gone"), &error)
-                && pc.deleteProduct(2, &error);
+        QVERIFY(Booking::run([&]() -> Outcome { // one upload for the three writes
+            if (!pc.addProduct(weighed) || !pc.addProduct(product(2, 1002, "Gone")))
+                return Failure{"not added"};
+            return pc.deleteProduct(2);
         }));
         QTRY_COMPARE(finished.count(), 1);
 

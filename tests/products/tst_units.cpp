@@ -78,9 +78,9 @@ private slots:
         QVERIFY(uc.deleteUnit(999)); // nothing to delete
         u.id = 11;
         u.is_deleted = 2;
-        QString why;
-        QVERIFY(!uc.addUnit(u, &why)); // the table's check refuses it
-        QVERIFY(why.startsWith("❌ Error adding unit: "));
+        const Outcome refused = uc.addUnit(u); // the table's check refuses it
+        QVERIFY(!refused);
+        QVERIFY(refused.error().startsWith("❌ Error adding unit: "));
     }
 
     // ---- download ------------------------------------------------------------

@@ -102,11 +102,11 @@ private slots:
     {
         const QString target = TestEnv::dir() + "/Vendaro.db";
         QFile::remove(target);
-        QVERIFY(DatabaseFiles::exportTo(target).ok);
+        QVERIFY(DatabaseFiles::exportTo(target).ok());
         QCOMPARE(contents(target), contents(OfflineDB::_getDatabasePath()));
         // a second export replaces the first copy
         addCustomer(3, "Chandni");
-        QVERIFY(DatabaseFiles::exportTo(target).ok);
+        QVERIFY(DatabaseFiles::exportTo(target).ok());
         QCOMPARE(contents(target), contents(OfflineDB::_getDatabasePath()));
         QVERIFY(!QFile::exists(target + ".part"));
     }
@@ -118,12 +118,12 @@ private slots:
         {
             Booking booking; // a write in progress on the live connection
             addCustomer(3, "Uncommitted");
-            const DatabaseFiles::Result r = DatabaseFiles::exportTo(target);
-            QVERIFY2(r.ok, qPrintable(r.error));
+            const Outcome r = DatabaseFiles::exportTo(target);
+            QVERIFY2(r.ok(), qPrintable(r.error()));
             booking.rollback();
         }
         QCOMPARE(contents(target), committed);
-        QVERIFY(DatabaseFiles::check(target).ok);
+        QVERIFY(DatabaseFiles::check(target).ok());
     }
 
     void exportWithoutLiveFileOrToAnUnwritablePlace()
@@ -237,8 +237,8 @@ private slots:
         fill(db, {"Zarmina", "Yusuf"});
         QVERIFY(QFileInfo(chosen + "-wal").size() > 0); // the rows are in the WAL only
 
-        const DatabaseFiles::ImportResult r = DatabaseFiles::importFrom(chosen);
-        QVERIFY2(r.ok, qPrintable(r.error));
+        const auto r = DatabaseFiles::importFrom(chosen);
+        QVERIFY2(r.ok(), qPrintable(r.error()));
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM customers").toInt(), 2);
         QCOMPARE(sql::scalar("PRAGMA journal_mode").toString(), QStringLiteral("delete"));
         sql::exec("INSERT INTO customers (id, server_id, branchId, name) VALUES (9, 'sid-9', 7, 'after')");
@@ -253,10 +253,10 @@ private slots:
         const QString suffix = QFileInfo(DatabaseFiles::backupPath()).suffix();
         QVERIFY(DatabaseImportFlow::fileFilters().first().extensions.contains(suffix));
         const QStringList old = contents(OfflineDB::_getDatabasePath());
-        QVERIFY(DatabaseFiles::importFrom(makeDatabase("first.db", {"Zarmina"})).ok);
+        QVERIFY(DatabaseFiles::importFrom(makeDatabase("first.db", {"Zarmina"})).ok());
         const QString kept = TestEnv::dir() + "/kept." + suffix;
         QVERIFY(QFile::copy(DatabaseFiles::backupPath(), kept));
-        QVERIFY(DatabaseFiles::importFrom(kept).ok);
+        QVERIFY(DatabaseFiles::importFrom(kept).ok());
         QCOMPARE(contents(OfflineDB::_getDatabasePath()), old);
     }
 
@@ -280,9 +280,9 @@ private slots:
         QVERIFY(QFile::link(OfflineDB::_getDatabasePath(), TestEnv::dir() + "/link.db"));
         const QString path = target.startsWith('/') ? target : TestEnv::dir() + '/' + target;
         const QStringList before = contents(OfflineDB::_getDatabasePath());
-        const DatabaseFiles::Result r = DatabaseFiles::exportTo(path);
-        QVERIFY(!r.ok);
-        QVERIFY(!r.error.isEmpty());
+        const Outcome r = DatabaseFiles::exportTo(path);
+        QVERIFY(!r.ok());
+        QVERIFY(!r.error().isEmpty());
         QCOMPARE(contents(OfflineDB::_getDatabasePath()), before);
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM customers").toInt(), 2);
         QVERIFY(QFileInfo(TestEnv::dir() + "/sub").isDir());
@@ -303,8 +303,8 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(QByteArray(4096, 'x'));
         }
-        const DatabaseFiles::Result r = DatabaseFiles::exportTo(target);
-        QVERIFY2(r.ok, qPrintable(r.error));
+        const Outcome r = DatabaseFiles::exportTo(target);
+        QVERIFY2(r.ok(), qPrintable(r.error()));
         QCOMPARE(contents(target), contents(OfflineDB::_getDatabasePath()));
         for (const QString& name : leftovers)
             QVERIFY2(!QFile::exists(name), qPrintable(name));
@@ -315,9 +315,9 @@ private slots:
         OfflineDB::close();
         QFile::remove(OfflineDB::_getDatabasePath());
         const QString chosen = makeDatabase("chosen.db", {"Zarmina"});
-        const DatabaseFiles::ImportResult r = DatabaseFiles::importFrom(chosen);
-        QVERIFY2(r.ok, qPrintable(r.error));
-        QVERIFY(!r.backupMade);
+        const auto r = DatabaseFiles::importFrom(chosen);
+        QVERIFY2(r.ok(), qPrintable(r.error()));
+        QVERIFY(!r->backupMade);
         QVERIFY(!QFile::exists(DatabaseFiles::backupPath()));
         QCOMPARE(contents(OfflineDB::_getDatabasePath()), contents(chosen));
     }
@@ -369,7 +369,7 @@ private slots:
         answer({}, true);
         SettingsScreen screen;
         QCOMPARE(screen.flushDatabase(), tk("database_reset_failed"));
-        QVERIFY(!DatabaseFiles::flush().ok);
+        QVERIFY(!DatabaseFiles::flush().ok());
     }
 };
 

@@ -34,15 +34,13 @@ ProductsModel AddProductDialog::productFromForm() const
     return p;
 }
 
-bool AddProductDialog::commit(QString& error)
+Outcome AddProductDialog::commit()
 {
     const Outcome saved = StockPostings::saveProduct(productFromForm());
-    if (!saved) {
-        error = saved.error();
-        return false;
-    }
+    if (!saved)
+        return saved;
     ToastHelper::showSuccessToast(tk("product_added"), parentWidget() ? parentWidget() : this);
     if (m_onProductAdded)
         m_onProductAdded();
-    return true;
+    return saved;
 }

@@ -19,7 +19,7 @@ public:
     ProductsModel productFromForm() const;
 
 protected:
-    bool commit(QString& error) override;
+    Outcome commit() override;
 
 private:
     std::function<void()> m_onProductAdded;

@@ -356,10 +356,9 @@ bool ProductDialogBase::save()
     m_saveError->hide();
     if (!m_form->validate())
         return false;
-    QString error;
-    if (!commit(error)) {
+    if (const Outcome stored = commit(); !stored) {
         // The dialog stays open with everything typed.
-        m_saveError->setText(error.isEmpty() ? tk("product_not_saved") : error);
+        m_saveError->setText(stored.error().isEmpty() ? tk("product_not_saved") : stored.error());
         m_saveError->show();
         return false;
     }

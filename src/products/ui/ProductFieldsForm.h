@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Result.h"
 #include "products/ProductsModel.h"
 #include "products/UnitModel.h"
 #include "widgets/Icons.h"
@@ -107,8 +108,8 @@ public:
 protected:
     ProductDialogBase(const QString& title, const QString& saveText, std::function<QString()> generateCode,
                       QWidget* parent);
-    // Writes the product; false with the reason when nothing was stored.
-    virtual bool commit(QString& error) = 0;
+    // Writes the product; the reason when nothing was stored.
+    virtual Outcome commit() = 0;
     // The row of buttons, to put a button in front of Cancel.
     void addLeadingButton(QPushButton* button);
     void showEvent(QShowEvent* event) override;

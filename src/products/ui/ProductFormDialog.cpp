@@ -77,14 +77,12 @@ ProductsModel ProductFormDialog::productFromForm() const
     return p;
 }
 
-bool ProductFormDialog::commit(QString& error)
+Outcome ProductFormDialog::commit()
 {
     const Outcome saved = StockPostings::saveProduct(productFromForm(), m_product);
-    if (!saved) {
-        error = saved.error();
-        return false;
-    }
+    if (!saved)
+        return saved;
     ToastHelper::showSuccessToast(isEditing() ? tk("product_updated") : tk("product_added"),
                                   parentWidget() ? parentWidget() : this);
-    return true;
+    return saved;
 }

@@ -24,7 +24,7 @@ public:
     ProductsModel productFromForm() const;
 
 protected:
-    bool commit(QString& error) override;
+    Outcome commit() override;
 
 private:
     std::optional<ProductsModel> m_product;

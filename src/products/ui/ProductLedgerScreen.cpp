@@ -200,7 +200,7 @@ ProductLedgerScreen::ProductLedgerScreen(std::optional<qint64> itemCode, QWidget
     m_ledger->filterByDateRange(m_dateRange->first, m_dateRange->second);
     m_ledger->setSearchText(QString());
     m_ledger->setItemCodeFilter(m_itemCode);
-    m_ledger->fetchItems();
+    (void)m_ledger->fetchItems(); // a failure is logged
     m_ledger->uploadPendingItemsViaSocket();
     m_loading = false;
 

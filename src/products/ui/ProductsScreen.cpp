@@ -419,11 +419,10 @@ void ProductsScreen::confirmDeleteProduct(const ProductsModel& product)
                           tk("delete_product_question").arg(product.item_name.value_or(QString())),
                           tk("cancel"), tk("delete")))
         return;
-    QString error;
-    if (m_products->deleteProduct(*product.id, &error))
+    if (const Outcome deleted = m_products->deleteProduct(*product.id))
         ToastHelper::showInfoToast(tk("product_deleted"), this);
     else
-        ToastHelper::showErrorToast(error, this);
+        ToastHelper::showErrorToast(deleted.error(), this);
 }
 
 void ProductsScreen::downloadTemplate()

@@ -253,10 +253,9 @@ bool UnitDialog::save()
     u.sync_status = QStringLiteral("pending");
     u.is_deleted = 0;
     u.updatedAt = TimeUtil::nowUtcIso();
-    QString error;
-    const bool ok = m_unit ? m_units->updateUnit(u, &error) : m_units->addUnit(u, &error);
-    if (!ok) {
-        m_saveError->setText(error.isEmpty() ? tk("unit_not_saved") : error);
+    const Outcome stored = m_unit ? m_units->updateUnit(u) : m_units->addUnit(u);
+    if (!stored) {
+        m_saveError->setText(stored.error().isEmpty() ? tk("unit_not_saved") : stored.error());
         m_saveError->show();
         return false;
     }
@@ -371,11 +370,10 @@ void UnitsScreen::confirmDeleteUnit(const UnitModel& unit)
                           tk("delete_unit_question").arg(unit.unit_name),
                           tk("cancel"), tk("delete")))
         return;
-    QString error;
-    if (m_units->deleteUnit(unit.id, &error))
+    if (const Outcome deleted = m_units->deleteUnit(unit.id))
         ToastHelper::showInfoToast(tk("unit_deleted"), this);
     else
-        ToastHelper::showErrorToast(error, this);
+        ToastHelper::showErrorToast(deleted.error(), this);
 }
 
 void UnitsScreen::triggerAction(int row, Action action)

@@ -33,17 +33,17 @@ Result run(QWidget* context)
         return r;
     };
     // Refused before anything is asked or replaced.
-    const DatabaseFiles::Result checked = DatabaseFiles::checkImport(path);
-    if (!checked.ok)
-        return fail(checked.error);
+    const auto checked = DatabaseFiles::checkImport(path);
+    if (!checked)
+        return fail(checked.error());
 
     if (!Dialogs::confirm(context, tk("warning"), tk("import_database_warning"), tk("cancel"), tk("confirm"))) {
         r.outcome = Outcome::Cancelled;
         return r;
     }
-    const DatabaseFiles::ImportResult imported = DatabaseFiles::importFrom(path);
-    if (!imported.ok)
-        return fail(imported.error);
+    const auto imported = DatabaseFiles::importFrom(path);
+    if (!imported)
+        return fail(imported.error());
     r.outcome = Outcome::Imported;
     r.message = tk("database_import_success");
     MessageBar::show(context, r.message);

@@ -145,8 +145,7 @@ QString SettingsScreen::flushDatabase()
 {
     if (!Dialogs::confirm(this, tk("warning"), tk("flash_database_warning"), tk("cancel"), tk("confirm")))
         return {};
-    const DatabaseFiles::Result r = DatabaseFiles::flush();
-    if (r.ok) {
+    if (const Outcome flushed = DatabaseFiles::flush()) {
         ToastHelper::showSuccessToast(tk("database_reset_success"), this);
         return tk("database_reset_success");
     }
@@ -170,12 +169,11 @@ QString SettingsScreen::exportDatabase()
         return {};
     }
     dlog(QStringLiteral("User selected export path: ") + target);
-    const DatabaseFiles::Result r = DatabaseFiles::exportTo(target);
-    if (r.ok) {
+    if (const Outcome exported = DatabaseFiles::exportTo(target)) {
         message = tk("database_export_success") + QStringLiteral(": ") + QDir::toNativeSeparators(target);
     } else {
-        dlog(QStringLiteral("Export failed: ") + r.error);
-        message = tk("database_export_failed") + r.error;
+        dlog(QStringLiteral("Export failed: ") + exported.error());
+        message = tk("database_export_failed") + exported.error();
     }
     MessageBar::show(this, message);
     return message;

@@ -5,16 +5,13 @@
 #include "core/Constants.h"
 #include "core/Ids.h"
 #include "core/Log.h"
-#include "core/Registry.h"
 #include "core/Session.h"
-#include "products/ProductLedgerController.h"
 #include "products/ProductsController.h"
-#include "products/StockLedgerRow.h"
+#include "products/ImportWriter.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QSet>
 #include <QSignalBlocker>
 #include <QStandardPaths>
 
@@ -55,39 +52,6 @@ std::optional<qint64> wholeNumber(const QString& text)
 std::optional<QString> trimmedText(const std::optional<QString>& cell)
 {
     return cell ? std::optional<QString>(cell->trimmed()) : std::nullopt;
-}
-
-// Stores one checked row: a new product, or the row's values over the branch's
-// product with its code. A stock change gets its ledger row in the same booking.
-Result<ImportSuccess> storeRow(const ProductsModel& fresh, ProductsController& products,
-                               ProductLedgerController& ledger, QSet<qint64>& explained)
-{
-    const qint64 code = *fresh.item_code;
-    const ProductsModel* found = products.findByItemCode(code, *fresh.branchId);
-    ImportSuccess out{found ? *found : fresh, !found};
-    bool explain = true;
-    if (found) {
-        ProductsModel& updated = out.product;
-        explain = updated.quantity != fresh.quantity || !explained.contains(code);
-        updated.item_name = fresh.item_name;
-        updated.p_price = fresh.p_price;
-        updated.s_price = fresh.s_price;
-        updated.quantity = fresh.quantity; // replaced, not added to
-        updated.low_quantity_threshold = fresh.low_quantity_threshold;
-        updated.margin = *fresh.s_price - *fresh.p_price;
-        if (Outcome stored = products.updateProduct(updated); !stored)
-            return Failure{stored.error()};
-    } else if (Outcome stored = products.addProduct(fresh); !stored) {
-        return Failure{stored.error()};
-    }
-    if (explain) {
-        const Outcome booked = ledger.addItem(stockLedgerRow(out.product, out.product.brand.value_or(QString()),
-                                                             *out.product.s_price - *out.product.p_price, !out.isNew));
-        if (!booked)
-            return Failure{booked.error()};
-    }
-    explained.insert(code);
-    return out;
 }
 
 } // namespace
@@ -215,34 +179,51 @@ void ImportExportService::_writeRows(const QList<CheckedRow>& rows, qsizetype fr
 {
     if (from >= to)
         return;
-    ProductLedgerController& ledger = *Registry::findOrPut<ProductLedgerController>();
-    QSet<qint64> explained; // codes whose stock the ledger already explains
-    for (const ProductLedgerModel& r : ledger.items())
-        if (r.item_code)
-            explained.insert(*r.item_code);
+    // Nearly every batch holds no row the database refuses: it is written in
+    // one go. When a row is refused, the batch is written again row by row,
+    // each in a savepoint of its own, so that only that row is left out.
+    QList<ImportSuccess> stored;
+    const Outcome whole = Booking::run([&]() -> Outcome {
+        // The list tells its screens once, when the booking has settled, not once per row.
+        const QSignalBlocker quiet(controller);
+        ImportWriter writer(controller);
+        for (qsizetype i = from; i < to; ++i) {
+            Result<ImportSuccess> one = writer.write(rows.at(i).product);
+            if (!one)
+                return Failure{one.error()};
+            writer.keep(*one);
+            stored.append(std::move(one).value());
+        }
+        writer.done();
+        return {};
+    });
+    if (whole) {
+        result.successful << stored;
+        return;
+    }
     const qsizetype storedBefore = result.successful.size();
     const qsizetype failedBefore = result.failed.size();
     const Outcome committed = Booking::run([&]() -> Outcome {
-        // The lists tell their screens once, when the booking has settled,
-        // not once per row.
-        const QSignalBlocker quietProducts(controller);
-        const QSignalBlocker quietLedger(ledger);
+        const QSignalBlocker quiet(controller);
+        ImportWriter writer(controller);
         for (qsizetype i = from; i < to; ++i) {
             const CheckedRow& row = rows.at(i);
-            std::optional<ImportSuccess> stored;
-            // Each row its own savepoint: a failed row leaves no half behind.
+            std::optional<ImportSuccess> one;
             const Outcome booked = Booking::run([&]() -> Outcome {
-                Result<ImportSuccess> one = storeRow(row.product, controller, ledger, explained);
-                if (!one)
-                    return Failure{one.error()};
-                stored = std::move(one).value();
+                Result<ImportSuccess> written = writer.write(row.product);
+                if (!written)
+                    return Failure{written.error()};
+                one = std::move(written).value();
                 return {};
             });
-            if (booked)
-                result.successful.append(*stored);
-            else
+            if (booked) {
+                writer.keep(*one);
+                result.successful.append(*one);
+            } else {
                 result.failed.append({QString::number(row.row), row.firstCell, booked.error()});
+            }
         }
+        writer.done();
         return {};
     });
     if (committed)

@@ -56,9 +56,8 @@ public:
     static QString fileDialogTitle() { return QStringLiteral("Select your filled template"); }
     static QStringList fileExtensions() { return {QStringLiteral("xlsx"), QStringLiteral("xls")}; }
 
-    // Reads the workbook and stores its rows through the controller (addProduct /
-    // updateProduct), each with the product ledger row that explains its stock,
-    // all in one booking. Never fails: a file that can't be read gives one "All"
+    // Reads the workbook and stores its rows (ImportWriter), each with the
+    // product ledger row that explains its stock, all in one booking. Never fails: a file that can't be read gives one "All"
     // failure and changes nothing; a bad row gives its own failure (its writes
     // undone) and the next row is handled. Rows without any value are skipped.
     static ImportResult _processImportFile(const QString& path, ProductsController& controller);

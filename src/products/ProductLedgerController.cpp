@@ -133,6 +133,12 @@ Outcome ProductLedgerController::updateItem(const ProductLedgerModel& m)
     return {};
 }
 
+void ProductLedgerController::rowsWritten(const QList<qint64>& rowids)
+{
+    reloadAfterWrite(rowids);
+    uploadPendingItemsViaSocket();
+}
+
 void ProductLedgerController::reloadAfterWrite(const QList<qint64>& rowids)
 {
     // Inside a booking the rows are read again once it has committed or rolled
@@ -158,9 +164,10 @@ void ProductLedgerController::refreshRows(const QSet<qint64>& rowids)
     QList<qint64> ordered(rowids.cbegin(), rowids.cend());
     std::sort(ordered.begin(), ordered.end());
     try {
+        sql::Prepared read(QStringLiteral("SELECT * FROM product_ledger WHERE rowid = ? AND is_deleted = 0"));
         for (qint64 rowid : ordered) {
-            const sql::Row r = sql::queryOne(
-                QStringLiteral("SELECT * FROM product_ledger WHERE rowid = ? AND is_deleted = 0"), {rowid});
+            const QList<sql::Row> found = read.query({rowid});
+            const sql::Row r = found.isEmpty() ? sql::Row() : found.first();
             const auto at = std::lower_bound(m_rowids.begin(), m_rowids.end(), rowid);
             const int pos = int(at - m_rowids.begin());
             const bool present = at != m_rowids.end() && *at == rowid;

@@ -58,6 +58,10 @@ public:
     Outcome updateItem(const ProductLedgerModel& item);
 
     Outcome fetchItems();
+    // Rows of the table written by a posting outside these methods (see
+    // StockPostings): read again once the booking has settled; their upload
+    // starts (after COMMIT).
+    void rowsWritten(const QList<qint64>& rowids);
     void filterItems();
     void setItemCodeFilter(std::optional<qint64> code);
     void filterByDateRange(const QDateTime& start, const QDateTime& end);

@@ -7,6 +7,7 @@
 #include "core/Sql.h"
 #include "core/TimeUtil.h"
 #include "core/Fields.h"
+#include "products/ProductWrites.h"
 #include "sync/SyncUploader.h"
 
 #include <QPointer>
@@ -45,19 +46,10 @@ bool finiteNumbers(const ProductsModel& p)
         && std::isfinite(p.low_quantity_threshold);
 }
 
-// The columns the product form's writes and the pull set, and their values.
+// The columns ProductWrites writes (and the pull sets), in its order.
 const char* const kWritten[] = {"item_code", "item_name", "category", "manufacture", "brand", "p_price", "s_price",
                                 "margin", "quantity", "low_quantity_threshold", "unit", "date", "branchId",
                                 "server_id"};
-
-QVariantList writtenValues(const ProductsModel& p)
-{
-    using Fields::bind;
-    using Fields::bindAmount;
-    return {bind(p.item_code), bind(p.item_name), bind(p.category), bind(p.manufacture), bind(p.brand),
-            bindAmount(p.p_price), bindAmount(p.s_price), bindAmount(p.margin), bind(p.quantity), p.low_quantity_threshold,
-            bind(p.unit),      bind(p.date),      bind(p.branchId), bind(p.server_id)};
-}
 
 } // namespace
 
@@ -282,6 +274,27 @@ void ProductsController::touched(qint64 id)
         QStringLiteral("products:refresh"));
 }
 
+void ProductsController::touchedRows(const QList<qint64>& rowids)
+{
+    if (!Booking::active())
+        return;
+    m_settleRowids << rowids;
+    QPointer<ProductsController> self(this);
+    Booking::afterSettle(
+        [self] {
+            if (self)
+                self->refreshRowids(std::exchange(self->m_settleRowids, {}));
+        },
+        QStringLiteral("products:refreshRows"));
+}
+
+void ProductsController::rowsWritten(const QList<qint64>& rowids)
+{
+    refreshRowids(rowids);
+    touchedRows(rowids);
+    uploadPendingProductsViaSocket();
+}
+
 // ---- writes --------------------------------------------------------------
 
 Outcome ProductsController::write(std::optional<qint64> id, const QString& statement, const QVariantList& params,
@@ -306,13 +319,8 @@ Outcome ProductsController::addProduct(const ProductsModel& p)
 {
     if (!finiteNumbers(p))
         return fail(QStringLiteral("Error adding product: a number is not finite"));
-    QVariantList values{Fields::bind(p.id)};
-    values << writtenValues(p) << TimeUtil::nowUtcIso();
-    return write(p.id,
-                 QStringLiteral("INSERT INTO products (id, item_code, item_name, category, manufacture, brand, p_price, "
-                                "s_price, margin, quantity, low_quantity_threshold, unit, date, branchId, server_id, "
-                                "sync_status, updated_at) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?, 'pending', ?)"),
-                 values, QStringLiteral("Error adding product: "));
+    return write(p.id, ProductWrites::insertStatement(), ProductWrites::insertValues(p, TimeUtil::nowUtcIso()),
+                 QStringLiteral("Error adding product: "));
 }
 
 Outcome ProductsController::updateProduct(const ProductsModel& p)
@@ -321,12 +329,8 @@ Outcome ProductsController::updateProduct(const ProductsModel& p)
         return fail(QStringLiteral("Error updating product: the product has no id"));
     if (!finiteNumbers(p))
         return fail(QStringLiteral("Error updating product: a number is not finite"));
-    return write(p.id,
-                 QStringLiteral("UPDATE products SET item_code = ?, item_name = ?, category = ?, manufacture = ?, "
-                                "brand = ?, p_price = ?, s_price = ?, margin = ?, quantity = ?, "
-                                "low_quantity_threshold = ?, unit = ?, date = ?, branchId = ?, server_id = ?, "
-                                "sync_status = 'pending', updated_at = ? WHERE id = ?"),
-                 writtenValues(p) << TimeUtil::nowUtcIso() << *p.id, QStringLiteral("Error updating product: "));
+    return write(p.id, ProductWrites::updateStatement(), ProductWrites::updateValues(p, TimeUtil::nowUtcIso()),
+                 QStringLiteral("Error updating product: "));
 }
 
 Outcome ProductsController::deleteProduct(qint64 id)
@@ -508,7 +512,7 @@ MergePlan ProductsController::mergePlan()
     m.keepOnUpdate = {QStringLiteral("id")};
     m.toRow = [](const QJsonObject& element) {
         const ProductsModel p = ProductsModel::fromJson(element);
-        const QVariantList values = writtenValues(p);
+        const QVariantList values = ProductWrites::writtenValues(p);
         sql::Row r{{QStringLiteral("id"), Fields::bind(p.id)}};
         for (int i = 0; i < values.size() - 1; ++i) // the merge keys rows by server_id itself
             r.insert(QString::fromLatin1(kWritten[i]), values.at(i));
@@ -545,16 +549,18 @@ void ProductsController::refreshRowids(const QList<qint64>& rowids)
     if (!m_loaded)
         return;
     try {
-        sql::Prepared read(QStringLiteral("SELECT rowid, ") + ProductsModel::columnList()
-                           + QStringLiteral(" FROM products WHERE rowid = ?"));
+        SQLite::Statement read(sql::db(), utf8(QStringLiteral("SELECT rowid, ") + ProductsModel::columnList()
+                                               + QStringLiteral(" FROM products WHERE rowid = ?")));
         QList<qint64> ordered = rowids; // in table order, new rows append
         std::sort(ordered.begin(), ordered.end());
+        ordered.erase(std::unique(ordered.begin(), ordered.end()), ordered.end());
         QList<Read> rows;
         rows.reserve(ordered.size());
         for (qint64 rowid : std::as_const(ordered)) {
-            const QList<sql::Row> found = read.query({rowid});
-            if (!found.isEmpty()) {
-                rows.append({rowid, ProductsModel::fromMap(found.first())});
+            read.reset();
+            read.bind(1, static_cast<int64_t>(rowid));
+            if (read.executeStep()) {
+                rows.append({rowid, ProductsModel::fromStatement(read, 1)});
                 continue;
             }
             const auto at = std::lower_bound(m_rowids.begin(), m_rowids.end(), rowid);

@@ -55,6 +55,11 @@ public:
     Outcome updateProduct(const ProductsModel& product);
     Outcome deleteProduct(qint64 id);
 
+    // Rows of the table written by a posting outside these methods (see
+    // StockPostings): the list takes them at once and again once the booking
+    // has settled; their upload starts (after COMMIT).
+    void rowsWritten(const QList<qint64>& rowids);
+
     // Stock postings: one statement each, the arithmetic done by the database.
     // An unknown id, a quantity or price that is not a finite number, or a
     // database error fails with its reason; nothing changes then.
@@ -115,6 +120,7 @@ private:
     void refreshRowids(const QList<qint64>& rowids);
     // Inside a booking, re-read the touched rows once it has settled either way.
     void touched(qint64 id);
+    void touchedRows(const QList<qint64>& rowids);
     void rebuildIndexes();
     void indexAppended(int pos);
     // Runs one write that returns the rows it wrote, puts them in the list and
@@ -130,6 +136,7 @@ private:
     std::vector<int> m_codeNext;          // next position with the same item code, -1 at the end
     QHash<qint64, int> m_idIndex;         // id -> first position
     QSet<qint64> m_settleIds;
+    QList<qint64> m_settleRowids;
     QString m_searchText;
     bool m_searchCodeCanMatch = true;
     std::string m_searchCode; // the search text as the decimal text of a code

@@ -5,13 +5,19 @@
 #include "core/Ids.h"
 #include "core/Money.h"
 #include "core/Registry.h"
+#include "core/Log.h"
 #include "core/Sql.h"
+#include "core/TimeUtil.h"
+#include "core/Fields.h"
 #include "products/ProductLedgerController.h"
+
+#include <cmath>
 
 namespace StockPostings {
 namespace {
 
 struct Stock {
+    qint64 rowid = 0;
     double quantity = 0;
     std::optional<qint64> itemCode;
     qint64 branchId = 0;
@@ -19,23 +25,32 @@ struct Stock {
     QString name;
 };
 
-std::optional<Stock> storedStock(qint64 productId)
+std::optional<Stock> readStock(SQLite::Statement& st, qint64 productId)
 {
-    const sql::Row r = sql::queryOne(
-        QStringLiteral("SELECT quantity, item_code, branchId, margin, item_name FROM products WHERE id = ?"), {productId});
-    if (r.isEmpty())
+    st.tryReset(); // a failed run before leaves its error here; reset() would throw it again
+    st.bind(1, static_cast<int64_t>(productId));
+    if (!st.executeStep())
         return std::nullopt;
     Stock s;
-    s.quantity = r.value(QStringLiteral("quantity")).toDouble();
-    const QVariant code = r.value(QStringLiteral("item_code"));
-    if (!code.isNull())
-        s.itemCode = code.toLongLong();
-    s.branchId = r.value(QStringLiteral("branchId")).toLongLong();
-    const QVariant margin = r.value(QStringLiteral("margin"));
-    if (!margin.isNull())
-        s.margin = margin.toDouble();
-    s.name = r.value(QStringLiteral("item_name")).toString();
+    s.rowid = st.getColumn(0).getInt64();
+    s.quantity = st.getColumn(1).getDouble(); // no stock recorded: zero
+    if (!st.getColumn(2).isNull())
+        s.itemCode = st.getColumn(2).getInt64();
+    s.branchId = st.getColumn(3).getInt64();
+    if (!st.getColumn(4).isNull())
+        s.margin = st.getColumn(4).getDouble();
+    s.name = QString::fromUtf8(st.getColumn(5).getText());
+    st.reset();
     return s;
+}
+
+constexpr const char* kStockQuery
+    = "SELECT rowid, quantity, item_code, branchId, margin, item_name FROM products WHERE id = ?";
+
+std::optional<Stock> storedStock(qint64 productId)
+{
+    SQLite::Statement st(sql::db(), kStockQuery);
+    return readStock(st, productId);
 }
 
 ProductLedgerModel ledgerRow(std::optional<qint64> itemCode, qint64 branchId, std::optional<double> margin,
@@ -75,53 +90,162 @@ double delta(const Line& line, double storedBefore)
     return 0;
 }
 
-Outcome postLine(const Line& line)
+bool finite(const std::optional<double>& v)
 {
-    auto* products = Registry::findOrPut<ProductsController>();
-    auto* ledger = Registry::findOrPut<ProductLedgerController>();
-    const auto before = storedStock(line.productId);
-    if (!before)
-        return Failure{QStringLiteral("Product not found with ID: ") + QString::number(line.productId)};
-    const double change = Quantity::round(delta(line, before->quantity));
-    const Outcome moved = change >= 0 ? products->increaseProductQty(line.productId, change, line.prices)
-                                      : products->decreaseProductQty(line.productId, -change);
-    if (!moved)
-        return moved;
-    const double after = Quantity::round(before->quantity + change);
-    ProductLedgerModel row = ledgerRow(before->itemCode, before->branchId, before->margin,
-                                       line.description.isEmpty() ? before->name : line.description);
-    row.invoice_no = line.invoiceNo;
-    const double q = Quantity::round(line.quantity);
-    row.available_quantity = line.movement == Movement::Count ? after : Quantity::round(before->quantity);
-    row.remaining_quantity = after;
-    switch (line.movement) {
-    case Movement::Count:
-        break;
-    case Movement::Purchase:
-        row.purchase_quantity = q;
-        break;
-    case Movement::PurchaseReturn:
-        row.purchase_return = q;
-        break;
-    case Movement::Sale:
-        row.sale_quantity = q;
-        break;
-    case Movement::SaleReturn:
-        row.sale_return = q;
-        break;
-    }
-    return ledger->addItem(row);
+    return !v || std::isfinite(*v);
+}
+
+QVariant amount(const std::optional<double>& v)
+{
+    return v ? QVariant(Money::fromDouble(*v).toDouble()) : QVariant();
+}
+
+Failure failed(const QString& why)
+{
+    dlog(QStringLiteral("❌ ") + why);
+    return Failure{why};
 }
 
 } // namespace
 
+// The statements of a batch, prepared once for all of its lines, and the rows
+// they wrote.
+class Batch::Impl {
+public:
+    explicit Impl(ProductsController& products)
+        : m_products(products)
+        , m_stock(sql::db(), kStockQuery)
+        , m_move(sql::db(), "UPDATE products SET quantity = COALESCE(quantity, 0) + ?, p_price = COALESCE(?, p_price), "
+                            "s_price = COALESCE(?, s_price), margin = COALESCE(?, margin), sync_status = 'pending', "
+                            "updated_at = ? WHERE id = ?")
+        , m_ledger(sql::db(), "INSERT INTO product_ledger (sno, invoice_no, item_code, sync_status, is_deleted, "
+                              "updated_at, server_id, available_quantity, purchase_quantity, margin, purchase_return, "
+                              "sale_quantity, sale_return, remaining_quantity, description, date, time, branchId) "
+                              "VALUES (?,?,?, 'pending', 0, ?,?,?,?,?,?,?,?,?,?,?,?,?)")
+        , m_now(TimeUtil::nowUtcIso())
+    {
+    }
+
+    Outcome post(const Line& line)
+    {
+        const auto before = readStock(m_stock, line.productId);
+        if (!before)
+            return failed(QStringLiteral("Product not found with ID: ") + QString::number(line.productId));
+        const double change = Quantity::round(delta(line, before->quantity));
+        const QString id = QString::number(line.productId);
+        if (change >= 0 && !(std::isfinite(change) && finite(line.prices.purchasePrice)
+                             && finite(line.prices.salePrice) && finite(line.prices.setmargin)))
+            return failed(QStringLiteral("The quantity or a price is not a number (product ID: ") + id + QLatin1Char(')'));
+        if (!std::isfinite(change))
+            return failed(QStringLiteral("The quantity is not a number (product ID: ") + id + QLatin1Char(')'));
+        const bool in = change >= 0;
+        try {
+            run(m_move, {change, in ? amount(line.prices.purchasePrice) : QVariant(),
+                         in ? amount(line.prices.salePrice) : QVariant(), in ? amount(line.prices.setmargin) : QVariant(),
+                         m_now, line.productId});
+        } catch (const std::exception& e) {
+            return failed(QStringLiteral("Error updating product stock: ") + sql::describe(e));
+        }
+        m_productRows << before->rowid;
+
+        const double after = Quantity::round(before->quantity + change);
+        ProductLedgerModel row = ledgerRow(before->itemCode, before->branchId, before->margin,
+                                           line.description.isEmpty() ? before->name : line.description);
+        row.invoice_no = line.invoiceNo;
+        const double q = Quantity::round(line.quantity);
+        row.available_quantity = line.movement == Movement::Count ? after : Quantity::round(before->quantity);
+        row.remaining_quantity = after;
+        switch (line.movement) {
+        case Movement::Count:
+            break;
+        case Movement::Purchase:
+            row.purchase_quantity = q;
+            break;
+        case Movement::PurchaseReturn:
+            row.purchase_return = q;
+            break;
+        case Movement::Sale:
+            row.sale_quantity = q;
+            break;
+        case Movement::SaleReturn:
+            row.sale_return = q;
+            break;
+        }
+        const auto v = [](const auto& field) { return Fields::bind(field); };
+        try {
+            run(m_ledger, {v(row.sno), v(row.invoice_no), v(row.item_code), m_now, v(row.server_id),
+                           v(row.available_quantity), v(row.purchase_quantity), v(row.margin), v(row.purchase_return),
+                           v(row.sale_quantity), v(row.sale_return), v(row.remaining_quantity), v(row.description),
+                           v(row.date), v(row.time), row.branchId});
+        } catch (const std::exception& e) {
+            return failed(QStringLiteral("Error adding product ledger item: ") + sql::describe(e));
+        }
+        m_ledgerRows << sql::db().getLastInsertRowid();
+        return {};
+    }
+
+    void announce()
+    {
+        if (!m_productRows.isEmpty())
+            m_products.rowsWritten(m_productRows);
+        if (!m_ledgerRows.isEmpty())
+            Registry::findOrPut<ProductLedgerController>()->rowsWritten(m_ledgerRows);
+    }
+
+private:
+    static void run(SQLite::Statement& st, const sql::Params& params)
+    {
+        st.tryReset(); // see readStock
+        st.clearBindings();
+        sql::bind(st, params);
+        st.exec();
+        st.reset();
+    }
+
+    ProductsController& m_products;
+    SQLite::Statement m_stock;
+    SQLite::Statement m_move;
+    SQLite::Statement m_ledger;
+    QString m_now;
+    QList<qint64> m_productRows;
+    QList<qint64> m_ledgerRows;
+
+    friend class Batch;
+};
+
+Batch::Batch(ProductsController& products)
+    : m_impl(std::make_unique<Impl>(products))
+{
+}
+
+Batch::~Batch() = default;
+
+Outcome Batch::post(const Line& line)
+{
+    return m_impl->post(line);
+}
+
+void Batch::productWritten(qint64 rowid)
+{
+    m_impl->m_productRows << rowid;
+}
+
+void Batch::done()
+{
+    m_impl->announce();
+    m_impl->m_productRows.clear();
+    m_impl->m_ledgerRows.clear();
+}
+
 Outcome post(const QList<Line>& lines)
 {
     return Booking::run([&]() -> Outcome {
+        Batch batch(*Registry::findOrPut<ProductsController>());
         for (const Line& line : lines) {
-            if (Outcome posted = postLine(line); !posted)
+            if (Outcome posted = batch.post(line); !posted)
                 return posted;
         }
+        batch.done();
         return {};
     });
 }

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 // What a stock change books: the product's stock, moved by a delta on the
@@ -37,6 +38,28 @@ struct Line {
 
 // Books every line: each product's stock and one ledger row per line.
 Outcome post(const QList<Line>& lines);
+
+// Many lines posted one by one with statements prepared once (an import
+// posts each row's stock right after writing the row), inside the caller's
+// Booking. done() tells the catalogue and the ledger which rows changed: they
+// show them and start their uploads (after COMMIT).
+class Batch {
+public:
+    // products: the catalogue whose list shows the rows.
+    explicit Batch(ProductsController& products);
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+    Outcome post(const Line& line);
+    // A product row the caller wrote beside the postings: shown with them.
+    void productWritten(qint64 rowid);
+    void done();
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> m_impl;
+};
 
 // The product form and the quick add: stores the product (new when before is
 // empty, else the edit of before as the form showed it). The stock typed moves

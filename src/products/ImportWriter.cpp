@@ -1,0 +1,106 @@
+#include "products/ImportWriter.h"
+
+#include "core/Log.h"
+#include "core/Registry.h"
+#include "core/Sql.h"
+#include "core/TimeUtil.h"
+#include "products/ProductLedgerController.h"
+#include "products/ProductWrites.h"
+#include "products/ProductsController.h"
+
+#include <SQLiteCpp/Statement.h>
+
+namespace {
+
+std::unique_ptr<SQLite::Statement> prepared(const QString& statement)
+{
+    return std::make_unique<SQLite::Statement>(sql::db(),
+                                               (statement + QStringLiteral(" RETURNING rowid")).toUtf8().toStdString());
+}
+
+// Runs a write that returns the rowid it wrote; 0 when it wrote none.
+qint64 written(SQLite::Statement& st, const sql::Params& params)
+{
+    st.tryReset(); // a failed run before leaves its error here; reset() would throw it again
+    st.clearBindings();
+    sql::bind(st, params);
+    const qint64 rowid = st.executeStep() ? st.getColumn(0).getInt64() : 0;
+    st.reset();
+    return rowid;
+}
+
+Failure failed(const QString& why)
+{
+    dlog(QStringLiteral("❌ ") + why);
+    return Failure{why};
+}
+
+} // namespace
+
+ImportWriter::ImportWriter(ProductsController& products)
+    : m_products(products)
+    , m_stock(products)
+    , m_insert(prepared(ProductWrites::insertStatement()))
+    , m_update(prepared(ProductWrites::updateStatement()))
+    , m_now(TimeUtil::nowUtcIso())
+{
+}
+
+ImportWriter::~ImportWriter() = default;
+
+Result<ImportSuccess> ImportWriter::write(const ProductsModel& fresh)
+{
+    const qint64 code = *fresh.item_code;
+    const auto mine = m_written.constFind(code);
+    const ProductsModel* found
+        = mine != m_written.constEnd() ? &*mine : m_products.findByItemCode(code, *fresh.branchId);
+    ImportSuccess out{found ? *found : fresh, !found};
+    ProductsModel& product = out.product;
+    bool explain = true;
+    if (found) {
+        explain = product.quantity != fresh.quantity
+            || !Registry::findOrPut<ProductLedgerController>()->hasRowsFor(code);
+        product.item_name = fresh.item_name;
+        product.p_price = fresh.p_price;
+        product.s_price = fresh.s_price;
+        product.low_quantity_threshold = fresh.low_quantity_threshold;
+        product.margin = *fresh.s_price - *fresh.p_price;
+    } else {
+        product.quantity = 0.0; // the count below books the stock
+    }
+
+    qint64 rowid = 0;
+    try {
+        rowid = found ? written(*m_update, ProductWrites::updateValues(product, m_now))
+                      : written(*m_insert, ProductWrites::insertValues(product, m_now));
+    } catch (const std::exception& e) {
+        return failed((found ? QStringLiteral("Error updating product: ") : QStringLiteral("Error adding product: "))
+                      + sql::describe(e));
+    }
+    if (rowid == 0)
+        return failed(QStringLiteral("Product not found with ID: ") + QString::number(product.id.value_or(0)));
+    m_stock.productWritten(rowid);
+
+    product.quantity = fresh.quantity; // replaced, not added to
+    if (explain) {
+        StockPostings::Line count;
+        count.productId = *product.id;
+        count.movement = StockPostings::Movement::Count;
+        count.quantity = fresh.quantity.value_or(0.0);
+        count.description = product.item_name.value_or(QString()) + QStringLiteral(" (")
+            + product.brand.value_or(QString()) + QLatin1Char(')') + (found ? QStringLiteral(" - Updated") : QString());
+        if (Outcome booked = m_stock.post(count); !booked)
+            return Failure{booked.error()};
+    }
+    return out;
+}
+
+void ImportWriter::keep(const ImportSuccess& stored)
+{
+    m_written.insert(*stored.product.item_code, stored.product);
+}
+
+void ImportWriter::done()
+{
+    m_stock.done();
+}

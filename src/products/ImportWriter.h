@@ -1,0 +1,39 @@
+#pragma once
+#include "products/ImportExportService.h"
+#include "products/StockPostings.h"
+
+#include <QHash>
+
+#include <memory>
+
+namespace SQLite {
+class Statement;
+}
+
+// Writes checked import rows in the caller's booking: each a new product, or
+// the row's values over the branch's product with its code. The stock it gives
+// is booked as a count (StockPostings) whose ledger row explains it, unless
+// the stock is unchanged and the ledger explains it already. The statements
+// are prepared once for all the rows.
+class ImportWriter {
+public:
+    explicit ImportWriter(ProductsController& products);
+    ~ImportWriter();
+
+    // One row. On a failure nothing of the row is to be kept: the caller
+    // rolls back (the whole booking, or the row's own savepoint).
+    Result<ImportSuccess> write(const ProductsModel& fresh);
+    // The row as written once its writes are kept: a later row with its code
+    // updates it.
+    void keep(const ImportSuccess& stored);
+    // Tells the lists which rows changed.
+    void done();
+
+private:
+    ProductsController& m_products;
+    StockPostings::Batch m_stock;
+    std::unique_ptr<SQLite::Statement> m_insert;
+    std::unique_ptr<SQLite::Statement> m_update;
+    QString m_now;
+    QHash<qint64, ProductsModel> m_written; // by item code: rows of this writer not yet in the list
+};

@@ -1,0 +1,23 @@
+#pragma once
+#include "products/ProductsModel.h"
+
+#include <QString>
+#include <QVariantList>
+
+// The products table's insert and update as the product form, the quick add
+// and the import write them: one text each, whose values come from a model
+// (prices in whole cents, the row pending, updated now).
+namespace ProductWrites {
+
+// The written columns' values: item_code, item_name, category, manufacture,
+// brand, p_price, s_price, margin, quantity, low_quantity_threshold, unit,
+// date, branchId, server_id.
+QVariantList writtenValues(const ProductsModel& product);
+
+QString insertStatement();
+QVariantList insertValues(const ProductsModel& product, const QString& now);
+// The product's id is bound last.
+QString updateStatement();
+QVariantList updateValues(const ProductsModel& product, const QString& now);
+
+} // namespace ProductWrites

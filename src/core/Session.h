@@ -26,8 +26,14 @@ struct SessionShop {
     bool hasRecord = false; // a business record is stored
     QString name;
     QString phone;
+    QString address;
     QString currency = QStringLiteral("PKR");
     QByteArray logo; // empty: none
+    bool logoStored = false; // the record holds a logo (logo may show one picked, unsaved)
+    QString printerType = QStringLiteral("thermal");
+    QString thermalSize = QStringLiteral("80mm");
+    QString saleNote;     // empty: none
+    QString purchaseNote; // empty: none
     QString barcodeType = QStringLiteral("code128");
     int barcodeWidth = 260;
     int barcodeHeight = 60;

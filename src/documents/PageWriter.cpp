@@ -3,6 +3,7 @@
 #include "documents/PdfFontHelper.h"
 #include "documents/TableFit.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -82,7 +83,7 @@ struct PageWriter::Paragraph {
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         option.setUseDesignMetrics(true);
-        const Qt::LayoutDirection direction = PdfFontHelper::getTextDirection(text);
+        const Qt::LayoutDirection direction = directionFor(text, style);
         option.setTextDirection(direction);
         // QTextLayout takes alignments as visual ones; Start and End are resolved here.
         const bool rtl = direction == Qt::RightToLeft;
@@ -115,7 +116,33 @@ struct PageWriter::Paragraph {
 
 QFont PageWriter::fontFor(const QString& text, const TextStyle& style)
 {
-    return Units::sized(PdfFontHelper::getFontForText(text, style.size, style.bold), style.size, Units::pointDevice());
+    QFont font;
+    switch (style.script) {
+    case Script::ByText:
+        font = PdfFontHelper::getFontForText(text, style.size, style.bold);
+        break;
+    case Script::Latin:
+        font = PdfFontHelper::latinFont(style.size, style.bold);
+        break;
+    case Script::ArabicRtl:
+    case Script::ArabicLtr:
+        font = PdfFontHelper::arabicFont(style.size, style.bold);
+        break;
+    }
+    font.setItalic(style.italic);
+    return Units::sized(font, style.size, Units::pointDevice());
+}
+
+Qt::LayoutDirection PageWriter::directionFor(const QString& text, const TextStyle& style)
+{
+    switch (style.script) {
+    case Script::ByText:
+        return PdfFontHelper::getTextDirection(text);
+    case Script::ArabicRtl:
+        return Qt::RightToLeft;
+    default:
+        return Qt::LeftToRight;
+    }
 }
 
 qreal PageWriter::textHeight(const QString& text, const TextStyle& style, qreal width)
@@ -292,13 +319,59 @@ void PageWriter::barcode(const Barcode::Encoded& code, const QSizeF& wanted, boo
 
 void PageWriter::leftRight(const QString& leftText, const QString& rightText, const TextStyle& style)
 {
-    const auto l = Paragraph::make(leftText, style, contentWidth(), Align::Left);
-    const auto r = Paragraph::make(rightText, style, contentWidth(), Align::Right);
+    labelValue(leftText, style, rightText, style);
+}
+
+void PageWriter::labelValue(const QString& label, const TextStyle& labelStyle, const QString& value,
+                            const TextStyle& valueStyle)
+{
+    constexpr qreal gap = 4;
+    const qreal labelWidth = qMin(QFontMetricsF(fontFor(label, labelStyle), Units::pointDevice()).horizontalAdvance(label),
+                                  contentWidth() / 2);
+    const auto l = Paragraph::make(label, labelStyle, labelWidth + 1, Align::Left);
+    const qreal valueWidth = contentWidth() - labelWidth - 1 - gap;
+    const auto r = Paragraph::make(value, valueStyle, valueWidth, Align::Right);
     const qreal h = qMax(l->height(0, l->lines()), r->height(0, r->lines()));
-    block(h, [l, r](QPainter& p, const QRectF& rect) {
+    block(h, [l, r, valueWidth](QPainter& p, const QRectF& rect) {
         l->draw(p, rect.left(), rect.top(), 0, l->lines());
-        r->draw(p, rect.left(), rect.top(), 0, r->lines());
+        r->draw(p, rect.right() - valueWidth, rect.top(), 0, r->lines());
     });
+}
+
+void PageWriter::box(const BoxStyle& style, const std::function<void()>& content)
+{
+    // The frame's first piece starts where it stands; it is drawn under what
+    // was placed after that point once the content has been laid.
+    struct Start {
+        int page;
+        qreal top;
+        qsizetype step;
+    };
+    if (style.padding * 2 > spaceLeft() && !atPageTop())
+        newPage();
+    const Start start{pageIndex(), m_y, m_doc.pages.last().steps.size()};
+    m_y += style.padding;
+    const QMarginsF margins = m_format.margins;
+    m_format.margins.setLeft(margins.left() + style.padding);
+    m_format.margins.setRight(margins.right() + style.padding);
+    content();
+    m_format.margins = margins;
+    m_y = qMin(m_y + style.padding, qMax(m_y, bottom()));
+
+    const int last = pageIndex();
+    for (int page = start.page; page <= last; ++page) {
+        const qreal top = page == start.page ? start.top : m_format.margins.top();
+        const qreal end = page == last ? m_y : bottom();
+        const QRectF frame(left() + style.borderWidth / 2, top + style.borderWidth / 2,
+                           contentWidth() - style.borderWidth, end - top - style.borderWidth);
+        auto& steps = m_doc.pages[page].steps;
+        steps.insert(page == start.page ? start.step : 0, [frame, style](QPainter& p) {
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setBrush(style.background.alpha() > 0 ? QBrush(style.background) : QBrush(Qt::NoBrush));
+            p.setPen(style.borderWidth > 0 ? QPen(style.border, style.borderWidth) : QPen(Qt::NoPen));
+            p.drawRoundedRect(frame, style.radius, style.radius);
+        });
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -34,10 +34,27 @@ struct PageFormat {
     static PageFormat thermal(const QString& sizeSetting, qreal margin = Units::mm(5));
 };
 
+// The font and direction of a text: chosen by its own characters
+// (PdfFontHelper), or set by the caller: the Latin font left to right, or the
+// Arabic-script font right or left to right.
+enum class Script { ByText, Latin, ArabicRtl, ArabicLtr };
+
 struct TextStyle {
     qreal size = 10; // points
     bool bold = false;
     QColor color = Qt::black;
+    bool italic = false;
+    Script script = Script::ByText;
+};
+
+// A frame drawn around blocks: border (0: none), rounded corners, a fill, and
+// the room kept between the frame and what it holds.
+struct BoxStyle {
+    qreal borderWidth = 0.5;
+    qreal radius = 4;
+    QColor border = Qt::black;
+    QColor background = Qt::transparent;
+    qreal padding = 4;
 };
 
 // Horizontal alignment. Left and Right are absolute; Start and End follow the
@@ -115,6 +132,13 @@ public:
                  Align align = Align::Center);
     // One line with a text at each edge.
     void leftRight(const QString& leftText, const QString& rightText, const TextStyle& style = {});
+    // A label at the left edge and its value against the right edge, the value
+    // wrapping in the room the label leaves.
+    void labelValue(const QString& label, const TextStyle& labelStyle, const QString& value,
+                    const TextStyle& valueStyle);
+    // The blocks laid by `content` inside a frame, narrower by its padding; a
+    // frame whose content runs onto further pages is drawn on each of them.
+    void box(const BoxStyle& style, const std::function<void()>& content);
     void table(const Table& table);
     void newPage();
 
@@ -131,6 +155,7 @@ public:
     static qreal textHeight(const QString& text, const TextStyle& style, qreal width);
     // The font for a text in that style, in points (PdfFontHelper's choice).
     static QFont fontFor(const QString& text, const TextStyle& style);
+    static Qt::LayoutDirection directionFor(const QString& text, const TextStyle& style);
 
     // A laid-out paragraph (shared by the drawing steps that show its lines).
     struct Paragraph;

@@ -124,6 +124,16 @@ QFont PdfFontHelper::baseFont(qreal pointSize, bool bold)
     return make(fontSlots().base, pointSize, bold);
 }
 
+QFont PdfFontHelper::latinFont(qreal pointSize, bool bold)
+{
+    return make(fontSlots().base, pointSize, bold);
+}
+
+QFont PdfFontHelper::arabicFont(qreal pointSize, bool bold)
+{
+    return make(fontSlots().arabic.isEmpty() ? fontSlots().base : fontSlots().arabic, pointSize, bold);
+}
+
 bool PdfFontHelper::hasArabicScript(const QString& text)
 {
     return inRanges(text, {{0x0600, 0x06FF}, {0x0750, 0x077F}, {0x08A0, 0x08FF}, {0xFB50, 0xFDFF}, {0xFE70, 0xFEFF}});
@@ -147,7 +157,7 @@ Qt::LayoutDirection PdfFontHelper::getTextDirection(const QString& text)
 QFont PdfFontHelper::getFontForText(const QString& text, qreal pointSize, bool bold)
 {
     if (hasArabicScript(text))
-        return make(fontSlots().arabic.isEmpty() ? fontSlots().base : fontSlots().arabic, pointSize, bold);
+        return arabicFont(pointSize, bold);
     if (hasEmoji(text))
         return make(fontSlots().emoji.isEmpty() ? fontSlots().base : fontSlots().emoji, pointSize, bold);
     return make(fontSlots().base, pointSize, bold);

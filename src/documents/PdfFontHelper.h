@@ -17,6 +17,10 @@ public:
     // Font for ordinary text in the interface language (the Arabic-script font
     // for "ur", "ar", "ps", "fa").
     static QFont baseFont(qreal pointSize = 10, bool bold = false);
+    // The Latin font and the Arabic-script font whatever the language (each the
+    // base font while its slot is empty).
+    static QFont latinFont(qreal pointSize = 10, bool bold = false);
+    static QFont arabicFont(qreal pointSize = 10, bool bold = false);
     // Font for one text: Arabic-script text first, then emoji, else the base.
     static QFont getFontForText(const QString& text, qreal pointSize = 10, bool bold = false);
     static bool isRTLText(const QString& text);

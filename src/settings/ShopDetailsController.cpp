@@ -149,8 +149,14 @@ ShopDetailsController::ShopDetailsController(QObject* parent)
         shop.hasRecord = m_details.has_value();
         shop.name = m_details ? m_details->shopName : QString();
         shop.phone = m_details ? m_details->shopPhone : QString();
+        shop.address = m_details ? m_details->shopAddress : QString();
         shop.currency = settings.shopCurrency;
         shop.logo = m_logo;
+        shop.logoStored = m_details && m_details->shopLogo && !m_details->shopLogo->isEmpty();
+        shop.printerType = settings.defaultPrinterType;
+        shop.thermalSize = settings.thermalPrinterSize;
+        shop.saleNote = settings.saleInvoiceNote.value_or(QString());
+        shop.purchaseNote = settings.purchaseInvoiceNote.value_or(QString());
         shop.barcodeType = settings.barcodeType;
         shop.barcodeWidth = settings.barcodeWidth;
         shop.barcodeHeight = settings.barcodeHeight;

@@ -50,6 +50,16 @@ QString text(const QString& pdf, int page, bool layout)
     return run(QStringLiteral("pdftotext"), args << pdf << QStringLiteral("-")).normalized(QString::NormalizationForm_KC);
 }
 
+int imageCount(const QString& pdf)
+{
+    // pdfimages -list: a heading, a rule, then "page num type ..." per image.
+    int count = 0;
+    const QStringList lines = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}).split(QLatin1Char('\n'));
+    for (const QString& line : lines.mid(2))
+        count += line.simplified().section(QLatin1Char(' '), 2, 2) == QLatin1String("image");
+    return count;
+}
+
 namespace {
 QString zbar(const QString& pdf, int page, bool raw)
 {

@@ -18,6 +18,8 @@ QString save(const Document& doc, const QString& name);
 QList<QSizeF> pageSizes(const QString& pdf);
 // The text of one page (0: all), Arabic presentation forms folded to plain letters.
 QString text(const QString& pdf, int page = 0, bool layout = false);
+// The images drawn (their soft masks not counted), from pdfimages.
+int imageCount(const QString& pdf);
 // "TYPE:data" of the barcodes found on a page, and the data alone.
 QString decode(const QString& pdf, int page = 1);
 QString decodeRaw(const QString& pdf, int page = 1);

@@ -10,6 +10,7 @@ build_pkgs=(
   libsqlitecpp-dev libsqlite3-dev libcrypt-dev qtkeychain-qt6-dev libzint-dev
   libminizip-dev libxlsxwriter-dev libfreexl-dev
   fonts-liberation2 fonts-noto-core fonts-noto-color-emoji
+  xdg-utils
 )
 test_pkgs=(zbar-tools poppler-utils sqlite3 xvfb xauth cups printer-driver-cups-pdf)
 

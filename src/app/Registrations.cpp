@@ -4,6 +4,7 @@
 #include "banking/ui/BankUi.h"
 #include "core/Registry.h"
 #include "core/Session.h"
+#include "documents/DocumentUi.h"
 #include "documents/Printing.h"
 #include "products/ui/ProductsUi.h"
 #include "settings/ShopDetailsController.h"
@@ -20,8 +21,11 @@
 #include "users/ui/UsersScreen.h"
 #include "widgets/Dialogs.h"
 #include "widgets/HomeCards.h"
+#include "widgets/Icons.h"
 #include "widgets/Navigation.h"
 #include "widgets/ScreenTable.h"
+#include "widgets/Theme.h"
+#include "widgets/Toast.h"
 
 namespace Registrations {
 namespace {
@@ -102,6 +106,11 @@ void registerAll()
     Printing::setSaveAsker([](QWidget* parent, const QString& caption, const QString& suggested) {
         return Dialogs::saveFile(parent, caption, suggested, {{QStringLiteral("PDF"), {QStringLiteral("pdf")}}});
     });
+    DocumentUi::install({[](QWidget* context, const QString& title, const QString& message, DocumentUi::Tone tone) {
+                             MessageBar::show(context, title, message,
+                                              tone == DocumentUi::Tone::Error ? QColor(0xE5, 0x73, 0x73) : Theme::success);
+                         },
+                         [] { return Icons::icon(Icons::Kind::Print, Qt::white); }});
     registerShell();
     registerUsers();
     registerSettings();

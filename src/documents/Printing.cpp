@@ -105,10 +105,17 @@ Outcome printTo(const Document& doc, const QString& printerName, const QString& 
 
 Outcome handOver(const Document& doc, const QString& jobName, QWidget* parent)
 {
+    return handOver(doc, jobName, parent, {});
+}
+
+Outcome handOver(const Document& doc, const QString& jobName, QWidget* parent, const SaveNames& save)
+{
     if (installedPrinters().isEmpty()) {
         const QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        const QString suggested = QDir(dir).filePath(safeFileName(jobName, QStringLiteral("Document")) + QStringLiteral(".pdf"));
-        const QString path = saveAsker() ? saveAsker()(parent, jobName, suggested) : QString();
+        const QString file = save.fileName.isEmpty() ? safeFileName(jobName, QStringLiteral("Document")) + QStringLiteral(".pdf")
+                                                     : safeFileName(save.fileName);
+        const QString caption = save.caption.isEmpty() ? jobName : save.caption;
+        const QString path = saveAsker() ? saveAsker()(parent, caption, QDir(dir).filePath(file)) : QString();
         if (path.isEmpty())
             return {Outcome::Kind::Cancelled, {}, {}};
         return saveTo(doc, path);

@@ -31,9 +31,17 @@ QString safeFileName(const QString& text, const QString& fallback = QStringLiter
 // The installed printers (QPrinterInfo).
 QStringList installedPrinters();
 
+// The save dialog's caption and the file name it suggests (in the documents
+// folder); empty ones come from the job name.
+struct SaveNames {
+    QString caption;
+    QString fileName;
+};
+
 // Print dialog, then the pages at the document's own sizes whatever the dialog
 // chose; with no printer, the save dialog (suggested name: job name + ".pdf").
 Outcome handOver(const Document& doc, const QString& jobName, QWidget* parent);
+Outcome handOver(const Document& doc, const QString& jobName, QWidget* parent, const SaveNames& save);
 // Straight to a named printer, without a dialog.
 Outcome printTo(const Document& doc, const QString& printerName, const QString& jobName);
 // Straight to a PDF file.

@@ -209,15 +209,24 @@ private:
 
 class Bar : public Overlay {
 public:
-    Bar(QWidget* host, const QString& text)
+    Bar(QWidget* host, const QString& text, const QString& title = {},
+        const QColor& background = QColor(0x32, 0x32, 0x32))
         : Overlay(host, QStringLiteral("messageBar"), text)
+        , m_background(background)
     {
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(16, 12, 16, 12);
+        setProperty("title", title);
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(16, 12, 16, 12);
+        column->setSpacing(4);
+        if (!title.isEmpty()) {
+            auto* heading = new QLabel(title, this);
+            heading->setStyleSheet(QStringLiteral("color:white; background:transparent; font-weight:bold;"));
+            column->addWidget(heading);
+        }
         auto* label = new QLabel(text, this);
         label->setStyleSheet(QStringLiteral("color:white; background:transparent;"));
-        label->setWordWrap(false);
-        row->addWidget(label);
+        label->setWordWrap(!title.isEmpty());
+        column->addWidget(label);
         setFixedHeight(sizeHint().height());
         place();
         show();
@@ -231,7 +240,10 @@ protected:
         setFixedWidth(parentWidget()->width());
         move(0, parentWidget()->height() - height());
     }
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(0x32, 0x32, 0x32)); }
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), m_background); }
+
+private:
+    QColor m_background;
 };
 
 void showToast(const QString& message, QWidget* context, const QColor& color, Icons::Kind icon)
@@ -283,16 +295,30 @@ void show(QWidget* context, const QColor& color, Icon icon, const QString& messa
 } // namespace NotificationWidget
 
 namespace MessageBar {
-void show(QWidget* context, const QString& text)
+namespace {
+QWidget* replaceShown(QWidget* context)
 {
     QWidget* host = hostFor(context);
     if (!host)
-        return;
+        return nullptr;
     const auto shown = host->findChildren<QWidget*>(QStringLiteral("messageBar"), Qt::FindDirectChildrenOnly);
     for (QWidget* old : shown) {
         old->setObjectName({});
         old->deleteLater();
     }
-    new Bar(host, text);
+    return host;
+}
+} // namespace
+
+void show(QWidget* context, const QString& text)
+{
+    if (QWidget* host = replaceShown(context))
+        new Bar(host, text);
+}
+
+void show(QWidget* context, const QString& title, const QString& text, const QColor& background)
+{
+    if (QWidget* host = replaceShown(context))
+        new Bar(host, text, title, background);
 }
 } // namespace MessageBar

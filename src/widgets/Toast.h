@@ -26,4 +26,6 @@ void show(QWidget* context, const QColor& color, Icon icon, const QString& messa
 // a new one replaces the one shown.
 namespace MessageBar {
 void show(QWidget* context, const QString& text);
+// A bar with a bold title above the text, in that background with white text.
+void show(QWidget* context, const QString& title, const QString& text, const QColor& background);
 }

@@ -1,5 +1,6 @@
 #include "TestEnv.h"
 
+#include "documents/InvoiceLayout.h"
 #include "documents/PdfFontHelper.h"
 #include "documents/Printing.h"
 #include "documents/TestPrints.h"
@@ -83,33 +84,64 @@ private slots:
             QSKIP("the CUPS-PDF queue does not show among the printers");
     }
 
-    void printsToTheQueue()
+    // Prints the document to the queue; the PDF cups-pdf wrote for it.
+    QString printed(const Document& doc)
     {
         const QString token = QStringLiteral("diru-cups-") + QString::number(QDateTime::currentMSecsSinceEpoch());
+        const Printing::Outcome out = Printing::printTo(doc, queue, token);
+        if (out.kind != Printing::Outcome::Kind::Printed) {
+            qWarning("%s", qPrintable(out.error));
+            return {};
+        }
+        const QDir dir(outputDir());
+        QString found;
+        const bool written = QTest::qWaitFor(
+            [&] {
+                for (const QString& f : dir.entryList({QStringLiteral("*.pdf")}, QDir::Files))
+                    if (f.contains(token) && QFileInfo(dir.filePath(f)).size() > 0)
+                        found = dir.filePath(f);
+                return !found.isEmpty();
+            },
+            60000);
+        if (!written)
+            qWarning("no PDF for the job in %s", qPrintable(dir.path()));
+        QTest::qWait(500); // cups-pdf may still be closing the file
+        return found;
+    }
+
+    void printsToTheQueue()
+    {
         TestPrints::Values v;
         v.businessName = QStringLiteral("Dukan Store");
         v.currency = QStringLiteral("PKR");
         v.sampleText = QStringLiteral("123456");
         v.printerType = QStringLiteral("a4");
-        const Printing::Outcome out = Printing::printTo(TestPrints::invoiceTest(v), queue, token);
-        QVERIFY2(out.kind == Printing::Outcome::Kind::Printed, qPrintable(out.error));
-
-        const QDir dir(outputDir());
-        QString found;
-        QVERIFY2(QTest::qWaitFor(
-                     [&] {
-                         for (const QString& f : dir.entryList({QStringLiteral("*.pdf")}, QDir::Files))
-                             if (f.contains(token) && QFileInfo(dir.filePath(f)).size() > 0)
-                                 found = dir.filePath(f);
-                         return !found.isEmpty();
-                     },
-                     60000),
-                 qPrintable("no PDF for the job in " + dir.path()));
-        QTest::qWait(500); // cups-pdf may still be closing the file
+        const QString found = printed(TestPrints::invoiceTest(v));
+        QVERIFY(!found.isEmpty());
         const Ran info = run("pdfinfo", {found});
         QVERIFY2(info.ok, qPrintable(info.out));
         QVERIFY(info.out.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b"))));
         QVERIFY(info.out.contains(QRegularExpression(QStringLiteral("595(\\.\\d+)? x 84[12]"))));
+        QFile::remove(found);
+    }
+
+    void thermalInvoiceKeepsItsWidth()
+    {
+        Invoice::Context c = Invoice::currentContext().valueOr({});
+        c.shop.hasRecord = true;
+        c.shop.printerType = QStringLiteral("thermal");
+        c.shop.thermalSize = QStringLiteral("80mm");
+        c.cashier = QStringLiteral("Asad");
+        Invoice::PrintValues v;
+        v.invoiceNumber = QStringLiteral("7");
+        v.items = {{{"description", "Rice"}, {"quantity", 1}, {"unitPrice", 100}, {"total", 100}}};
+        v.netAmount = 100;
+        const Result<Document> doc = Invoice::printDocument(v, c);
+        QVERIFY2(doc.ok(), qPrintable(doc.error()));
+        const QString found = printed(*doc);
+        QVERIFY(!found.isEmpty());
+        const Ran info = run("pdfinfo", {found});
+        QVERIFY2(info.out.contains(QRegularExpression(QStringLiteral("size:\\s+226\\.\\d+ x "))), qPrintable(info.out));
         QFile::remove(found);
     }
 };

@@ -1,0 +1,69 @@
+#include "documents/InvoicePrintWidget.h"
+
+#include "documents/DocumentUi.h"
+#include "documents/InvoiceLayout.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+
+namespace {
+
+Invoice::PrintValues valuesOf(const QString& customerName, const QString& invoiceNumber,
+                              const QList<QVariantMap>& items, const QString& title, double netAmount,
+                              double previousBalance)
+{
+    Invoice::PrintValues v;
+    v.customerName = customerName;
+    v.invoiceNumber = invoiceNumber;
+    v.items = items;
+    v.title = title;
+    v.netAmount = netAmount;
+    v.previousBalance = previousBalance;
+    return v;
+}
+
+Printing::Outcome failed(const QString& reason)
+{
+    return {Printing::Outcome::Kind::Failed, {}, reason};
+}
+
+} // namespace
+
+InvoicePrintWidget::InvoicePrintWidget(const QString& customerName, const QString& invoiceNumber,
+                                       const QList<QVariantMap>& items, const QString& title, double netAmount,
+                                       double previousBalance, QWidget* parent)
+    : QWidget(parent)
+    , m_values(valuesOf(customerName, invoiceNumber, items, title, netAmount, previousBalance))
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* button = new QPushButton(DocumentUi::printIcon(), QStringLiteral("PRINT INVOICE"), this);
+    button->setObjectName(QStringLiteral("printInvoiceButton"));
+    button->setMinimumHeight(40);
+    row->addWidget(button);
+    connect(button, &QPushButton::clicked, this, [this] { printInvoice(); });
+}
+
+Printing::Outcome InvoicePrintWidget::printInvoice()
+{
+    Printing::Outcome out;
+    try {
+        const Result<Invoice::Context> context = Invoice::currentContext();
+        const Result<Document> document = context ? Invoice::printDocument(m_values, *context) : Failure{context.error()};
+        out = document ? _printOrSavePdf(*document) : failed(document.error());
+    } catch (const std::exception& e) {
+        out = failed(QString::fromUtf8(e.what()));
+    }
+    if (out.kind == Printing::Outcome::Kind::Failed)
+        DocumentUi::snackbar(this, QStringLiteral("Print Error"), QStringLiteral("Failed to print invoice: ") + out.error,
+                             DocumentUi::Tone::Error);
+    emit handedOver(out);
+    return out;
+}
+
+Printing::Outcome InvoicePrintWidget::_printOrSavePdf(const Document& document)
+{
+    return Printing::handOver(document, QStringLiteral("Invoice ") + m_values.invoiceNumber, this,
+                              {QStringLiteral("Save Invoice As"),
+                               QStringLiteral("invoice_") + m_values.invoiceNumber + QStringLiteral(".pdf")});
+}

@@ -1,7 +1,6 @@
 #include "documents/InvoiceValues.h"
 
 #include "core/AppPaths.h"
-#include "core/Session.h"
 #include "documents/PdfFontHelper.h"
 
 #include <QFile>
@@ -55,25 +54,14 @@ Result<Context> currentContext()
         return Failure{QStringLiteral("cannot read ") + icon.fileName() + QStringLiteral(": ") + icon.errorString()};
     c.defaultLogo = icon.readAll();
 
-    const SessionShop& s = Session::instance().shop();
-    c.shop.hasRecord = s.hasRecord;
-    c.shop.name = s.name;
-    c.shop.phone = s.phone;
-    c.shop.address = s.address;
-    c.shop.currency = s.currency;
-    c.shop.logoStored = s.logoStored;
-    c.shop.logo = s.logo;
-    c.shop.printerType = s.printerType;
-    c.shop.thermalSize = s.thermalSize;
-    c.shop.saleNote = s.saleNote;
-    c.shop.purchaseNote = s.purchaseNote;
+    c.shop = Session::instance().shop();
     if (const auto& user = Session::instance().current())
         c.cashier = user->name;
     c.now = QDateTime::currentDateTime();
     return c;
 }
 
-QString currencyText(const Shop& shop)
+QString currencyText(const SessionShop& shop)
 {
     return shop.hasRecord ? shop.currency : QStringLiteral("PKR ");
 }
@@ -112,7 +100,7 @@ Result<QList<Line>> readLines(const QList<QVariantMap>& items)
     return lines;
 }
 
-QString noteFor(const Shop& shop, const QString& title)
+QString noteFor(const SessionShop& shop, const QString& title)
 {
     if (title == QLatin1String("Sale"))
         return shop.saleNote;

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/Money.h"
 #include "core/Result.h"
+#include "core/Session.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -15,22 +16,8 @@
 // callers' item maps.
 namespace Invoice {
 
-struct Shop {
-    bool hasRecord = false; // a business record is stored
-    QString name;
-    QString phone;
-    QString address;
-    QString currency = QStringLiteral("PKR");
-    bool logoStored = false; // the record holds a logo of its own
-    QByteArray logo;         // the logo shown; empty: the default icon
-    QString printerType = QStringLiteral("thermal");
-    QString thermalSize = QStringLiteral("80mm");
-    QString saleNote;
-    QString purchaseNote;
-};
-
 struct Context {
-    Shop shop;
+    SessionShop shop;
     std::optional<QString> cashier; // the signed-in user's name
     QDateTime now;
     QByteArray defaultLogo; // the asset icon
@@ -42,7 +29,7 @@ Result<Context> currentContext();
 
 // The currency as printed: the record's, or "PKR " (with its blank) while no
 // record is stored.
-QString currencyText(const Shop& shop);
+QString currencyText(const SessionShop& shop);
 // The logo drawn: the shop's, else the default icon.
 QByteArray logoBytes(const Context& context);
 
@@ -81,6 +68,6 @@ struct Line {
 Result<QList<Line>> readLines(const QList<QVariantMap>& items);
 
 // The note printed under the totals for that title ("" for none).
-QString noteFor(const Shop& shop, const QString& title);
+QString noteFor(const SessionShop& shop, const QString& title);
 
 } // namespace Invoice

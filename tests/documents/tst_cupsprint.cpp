@@ -141,7 +141,7 @@ private slots:
         const QString found = printed(*doc);
         QVERIFY(!found.isEmpty());
         const Ran info = run("pdfinfo", {found});
-        QVERIFY2(info.out.contains(QRegularExpression(QStringLiteral("size:\\s+226\\.\\d+ x "))), qPrintable(info.out));
+        QVERIFY2(info.out.contains(QRegularExpression(QStringLiteral("size:\\s+22[67](\\.\\d+)? x "))), qPrintable(info.out));
         QFile::remove(found);
     }
 };

@@ -40,7 +40,10 @@ InvoicePrintWidget::InvoicePrintWidget(const QString& customerName, const QStrin
     auto* button = new QPushButton(DocumentUi::printIcon(), QStringLiteral("PRINT INVOICE"), this);
     button->setObjectName(QStringLiteral("printInvoiceButton"));
     button->setMinimumHeight(40);
+    // Kept at its own width: stretched, a right-to-left style parts icon and label.
+    row->addStretch();
     row->addWidget(button);
+    row->addStretch();
     connect(button, &QPushButton::clicked, this, [this] { printInvoice(); });
 }
 

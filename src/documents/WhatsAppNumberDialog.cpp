@@ -17,14 +17,18 @@ WhatsAppNumberDialog::WhatsAppNumberDialog(QWidget* parent)
     heading->setStyleSheet(QStringLiteral("font-size:16px; font-weight:bold;"));
     column->addWidget(heading);
 
-    auto* row = new QHBoxLayout;
+    // A phone number reads left to right in every language, its "+" first.
+    auto* numberRow = new QWidget(this);
+    numberRow->setLayoutDirection(Qt::LeftToRight);
+    auto* row = new QHBoxLayout(numberRow);
+    row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(new QLabel(QStringLiteral("+"), this));
     m_field = new QLineEdit(this);
     m_field->setObjectName(QStringLiteral("numberField"));
     m_field->setPlaceholderText(QStringLiteral("923001234567"));
     m_field->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     row->addWidget(m_field, 1);
-    column->addLayout(row);
+    column->addWidget(numberRow);
 
     m_message = new QLabel(this);
     m_message->setObjectName(QStringLiteral("numberMessage"));

@@ -186,7 +186,8 @@ double longestStall(const std::function<void(std::function<void()>)>& fn, double
     tick.setTimerType(Qt::PreciseTimer);
     tick.setInterval(1);
     QObject::connect(&tick, &QTimer::timeout, [&] {
-        longest = std::max(longest, ms(since));
+        const double gap = ms(since);
+        longest = std::max(longest, gap);
         since.restart();
     });
     bool done = false;
@@ -275,11 +276,28 @@ int main(int argc, char** argv)
     Vendaro window;
     window.show();
     waitShown(&window);
+    // Staff reach the products from the dashboard, which has drawn its texts.
+    Navigation::setRoot(Navigation::Route::Dashboard);
+    settle(5);
     t.restart();
     auto* screen = new ProductsScreen();
     window.setRootPage(screen);
     settle(2);
-    const double openCold = ms(t); // the catalogue is read here, at its first use
+    const double openCold = ms(t); // the screen shows; the catalogue is read in slices after it
+    double backgroundMs = 0;
+    const double loadStall = longestStall(
+        [&](std::function<void()> done) {
+            auto poll = std::make_shared<QTimer>();
+            poll->setInterval(1);
+            QObject::connect(poll.get(), &QTimer::timeout, [pc, poll, done] {
+                if (pc->isFullyLoaded()) {
+                    poll->stop();
+                    done();
+                }
+            });
+            poll->start();
+        },
+        &backgroundMs);
     t.restart();
     window.setRootPage(new ProductsScreen());
     settle(2);
@@ -321,6 +339,8 @@ int main(int argc, char** argv)
     row("start to the login window (vs a bare Qt window)", median(start), median(bare), "ms", "within 3x");
     row("a 20-line sale's stock postings (vs plain SQLite)", sale, plainSale, "ms", "within 3x");
     row("opening the products screen, first (vs one frame)", openCold, kFrameMs, "ms", "under 50 ms");
+    row("longest stall while the catalogue is read (vs a frame)", loadStall, kFrameMs, "ms", "under 100 ms");
+    std::printf("(the catalogue was read in the background in %.0f ms after the screen showed)\n", backgroundMs);
     row("opening the products screen again (vs one frame)", openWarm, kFrameMs, "ms", "under 50 ms");
     row("search keystroke \"a\", most rows match (vs one frame)", broadKey, kFrameMs, "ms", "under 50 ms");
     row("emptying the search (vs one frame)", emptySearch, kFrameMs, "ms", "under 50 ms");

@@ -119,14 +119,17 @@ void OfflineDB::createOwnIndexes()
 
 void OfflineDB::close()
 {
-    if (g_state == State::Open)
+    if (g_state == State::Open) {
+        sql::forgetStatements();
         g_db.reset();
+    }
     if (g_state != State::Unset)
         g_state = State::Closed;
 }
 
 void OfflineDB::reopen()
 {
+    sql::forgetStatements();
     g_db.reset();
     g_state = State::Unset;
     init();
@@ -159,6 +162,7 @@ void OfflineDB::resetDatabase()
 
 void OfflineDB::resetForTests()
 {
+    sql::forgetStatements();
     g_db.reset();
     g_state = State::Unset;
 }

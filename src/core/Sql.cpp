@@ -4,6 +4,9 @@
 #include "core/OfflineDB.h"
 
 #include <SQLiteCpp/Exception.h>
+#include <QHash>
+
+#include <memory>
 #include <sqlite3.h>
 
 namespace sql {
@@ -79,18 +82,88 @@ std::string utf8(const QString& s)
     const QByteArray b = s.toUtf8();
     return std::string(b.constData(), static_cast<size_t>(b.size()));
 }
+
+// Statements prepared once per connection and reused: reads by key run many
+// times a second (a list refreshing the rows a merge touched), and preparing
+// costs more than running them.
+struct CachedStatement {
+    std::unique_ptr<SQLite::Statement> st;
+    bool busy = false;
+};
+constexpr int kCacheLimit = 256;
+
+QHash<QString, std::shared_ptr<CachedStatement>>& statementCache()
+{
+    static QHash<QString, std::shared_ptr<CachedStatement>> cache;
+    return cache;
+}
+
+// A statement lent for one call; reset when the call ends, so that no cached
+// statement keeps a read open (a COMMIT would fail on it). A statement already
+// lent (a nested call with the same text) is prepared afresh instead.
+class Borrowed {
+public:
+    explicit Borrowed(const QString& text)
+    {
+        auto& cache = statementCache();
+        auto it = cache.find(text);
+        if (it != cache.end() && !(*it)->busy) {
+            m_entry = *it;
+        } else if (it == cache.end()) {
+            if (cache.size() >= kCacheLimit)
+                evictIdle(cache);
+            m_entry = std::make_shared<CachedStatement>();
+            m_entry->st = std::make_unique<SQLite::Statement>(db(), utf8(text));
+            cache.insert(text, m_entry);
+        } else {
+            m_own = std::make_unique<SQLite::Statement>(db(), utf8(text));
+        }
+        if (m_entry)
+            m_entry->busy = true;
+        statement().clearBindings();
+    }
+    ~Borrowed()
+    {
+        try {
+            statement().reset();
+        } catch (...) {
+        }
+        if (m_entry)
+            m_entry->busy = false;
+    }
+    Borrowed(const Borrowed&) = delete;
+    Borrowed& operator=(const Borrowed&) = delete;
+    SQLite::Statement& statement() { return m_entry ? *m_entry->st : *m_own; }
+
+private:
+    static void evictIdle(QHash<QString, std::shared_ptr<CachedStatement>>& cache)
+    {
+        for (auto it = cache.begin(); it != cache.end();)
+            it = (*it)->busy ? std::next(it) : cache.erase(it);
+    }
+    std::shared_ptr<CachedStatement> m_entry;
+    std::unique_ptr<SQLite::Statement> m_own;
+};
 } // namespace
+
+void forgetStatements()
+{
+    auto& cache = statementCache();
+    for (auto it = cache.begin(); it != cache.end();)
+        it = (*it)->busy ? std::next(it) : cache.erase(it);
+}
 
 int exec(const QString& statement, const Params& params)
 {
-    SQLite::Statement st(db(), utf8(statement));
-    bind(st, params);
-    return st.exec();
+    Borrowed b(statement);
+    bind(b.statement(), params);
+    return b.statement().exec();
 }
 
 QList<Row> query(const QString& statement, const Params& params)
 {
-    SQLite::Statement st(db(), utf8(statement));
+    Borrowed b(statement);
+    SQLite::Statement& st = b.statement();
     bind(st, params);
     QList<Row> rows;
     while (st.executeStep())
@@ -100,7 +173,8 @@ QList<Row> query(const QString& statement, const Params& params)
 
 Row queryOne(const QString& statement, const Params& params)
 {
-    SQLite::Statement st(db(), utf8(statement));
+    Borrowed b(statement);
+    SQLite::Statement& st = b.statement();
     bind(st, params);
     if (st.executeStep())
         return readRow(st);
@@ -109,7 +183,8 @@ Row queryOne(const QString& statement, const Params& params)
 
 QVariant scalar(const QString& statement, const Params& params)
 {
-    SQLite::Statement st(db(), utf8(statement));
+    Borrowed b(statement);
+    SQLite::Statement& st = b.statement();
     bind(st, params);
     if (st.executeStep() && st.getColumnCount() > 0)
         return columnValue(st.getColumn(0));

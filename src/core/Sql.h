@@ -29,6 +29,10 @@ Row queryOne(const QString& statement, const Params& params = {});
 // The first column of the first row, or a null variant.
 QVariant scalar(const QString& statement, const Params& params = {});
 
+// Drops the reused statements; called before the connection closes (a
+// connection with statements left open cannot close).
+void forgetStatements();
+
 // A statement prepared once and run many times (bulk merges).
 class Prepared {
 public:

@@ -11,10 +11,12 @@
 #include "sync/SyncUploader.h"
 
 #include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -50,6 +52,20 @@ bool finiteNumbers(const ProductsModel& p)
 const char* const kWritten[] = {"item_code", "item_name", "category", "manufacture", "brand", "p_price", "s_price",
                                 "margin", "quantity", "low_quantity_threshold", "unit", "date", "branchId",
                                 "server_id"};
+
+// Name, category and brand case-folded into one text, so that a keystroke
+// searches with a plain (fast) comparison; the line breaks keep a search from
+// matching across two fields.
+QString searchKey(const ProductsModel& p)
+{
+    QString key;
+    for (const std::optional<QString>* field : {&p.item_name, &p.category, &p.brand}) {
+        if (*field)
+            key += (*field)->toCaseFolded();
+        key += QLatin1Char('\n');
+    }
+    return key;
+}
 
 } // namespace
 
@@ -105,8 +121,91 @@ QList<ProductsController::Read> ProductsController::readRows(const QString& stat
 
 void ProductsController::ensureLoaded() const
 {
-    if (!m_loaded)
-        (void)const_cast<ProductsController*>(this)->fetchProducts();
+    auto* self = const_cast<ProductsController*>(this);
+    if (!m_loaded) {
+        (void)self->fetchProducts(); // a failure is logged
+        return;
+    }
+    if (!m_complete)
+        self->readSlice(QDeadlineTimer(QDeadlineTimer::Forever));
+}
+
+const QList<ProductsModel>& ProductsController::loadedProducts()
+{
+    startLoading();
+    return m_products;
+}
+
+std::vector<int> ProductsController::loadedFilteredPositions()
+{
+    startLoading();
+    return matchingPositions();
+}
+
+void ProductsController::startLoading()
+{
+    if (m_loaded)
+        return;
+    m_products.clear();
+    m_rowids.clear();
+    rebuildIndexes();
+    m_loaded = true;
+    m_complete = false;
+    m_watermark = 0;
+    scheduleSlice();
+}
+
+void ProductsController::scheduleSlice()
+{
+    QTimer::singleShot(0, this, [this] {
+        if (m_complete)
+            return; // a whole read came first
+        // A slice leaves the window its turn: about half a frame of reading.
+        if (!readSlice(QDeadlineTimer(8)))
+            scheduleSlice();
+    });
+}
+
+bool ProductsController::readSlice(const QDeadlineTimer& deadline)
+{
+    QList<int> appended;
+    bool ended = false;
+    try {
+        SQLite::Statement st(sql::db(), utf8(QStringLiteral("SELECT rowid, ") + ProductsModel::columnList()
+                                             + QStringLiteral(" FROM products WHERE is_deleted = 0 AND rowid > ? "
+                                                              "ORDER BY rowid")));
+        st.bind(1, static_cast<int64_t>(m_watermark));
+        TextPool pool;
+        int read = 0;
+        while (true) {
+            if ((++read % 64) == 0 && deadline.hasExpired())
+                break;
+            if (!st.executeStep()) {
+                ended = true;
+                break;
+            }
+            const qint64 rowid = st.getColumn(0).getInt64();
+            m_watermark = rowid;
+            // A write may already have put a row past the watermark in the list.
+            if (!m_rowids.empty() && m_rowids.back() >= rowid)
+                continue;
+            m_products.append(ProductsModel::fromStatement(st, 1, &pool));
+            m_rowids.push_back(rowid);
+            indexAppended(int(m_products.size()) - 1);
+            appended.append(int(m_products.size()) - 1);
+        }
+    } catch (const std::exception& e) {
+        dlog(QStringLiteral("❌ Error fetching products: ") + sql::describe(e));
+        (void)fetchProducts();
+        return true;
+    }
+    if (ended) {
+        m_complete = true;
+        m_watermark = std::numeric_limits<qint64>::max();
+    }
+    if (!appended.isEmpty())
+        announce({}, appended, false);
+    return ended;
 }
 
 const QList<ProductsModel>& ProductsController::products() const
@@ -135,6 +234,8 @@ Outcome ProductsController::fetchProducts()
         m_products = std::move(list);
         m_rowids = std::move(rowids);
         m_loaded = true;
+        m_complete = true;
+        m_watermark = std::numeric_limits<qint64>::max();
         rebuildIndexes();
         announce({}, {}, true);
         return {};
@@ -200,6 +301,8 @@ void ProductsController::apply(const QList<Read>& rows)
         const int pos = int(at - m_rowids.begin());
         const bool present = at != m_rowids.end() && *at == r.rowid;
         const bool visible = r.model.is_deleted == 0;
+        if (!present && r.rowid > m_watermark)
+            continue; // not read yet: its slice reads it as it now is
         if (present && visible) {
             ProductsModel& old = m_products[pos];
             rebuild = rebuild || old.item_code != r.model.item_code || old.id != r.model.id;
@@ -232,6 +335,15 @@ void ProductsController::apply(const QList<Read>& rows)
 
 void ProductsController::announce(const QList<int>& updated, const QList<int>& appended, bool reset)
 {
+    // The search keys follow the list: rebuilt after a reset, kept in step otherwise.
+    if (reset || m_searchKeys.size() + size_t(appended.size()) != size_t(m_products.size())) {
+        m_searchKeys.clear();
+    } else {
+        for (int pos : updated)
+            m_searchKeys[size_t(pos)] = searchKey(m_products.at(pos));
+        for (int pos : appended)
+            m_searchKeys.push_back(searchKey(m_products.at(pos)));
+    }
     emit productsTouched(updated, appended, reset);
     emit productsChanged();
 }
@@ -390,8 +502,11 @@ bool ProductsController::matchesSearch(const ProductsModel& p) const
     const auto has = [this](const std::optional<QString>& field) {
         return field && !field->isEmpty() && field->contains(m_searchText, Qt::CaseInsensitive);
     };
-    if (has(p.item_name) || has(p.category) || has(p.brand))
-        return true;
+    return has(p.item_name) || has(p.category) || has(p.brand) || matchesCode(p);
+}
+
+bool ProductsController::matchesCode(const ProductsModel& p) const
+{
     // The decimal text of an item code holds only digits and a sign.
     if (!p.item_code || !m_searchCodeCanMatch)
         return false;
@@ -403,10 +518,30 @@ bool ProductsController::matchesSearch(const ProductsModel& p) const
 std::vector<int> ProductsController::filteredPositions() const
 {
     ensureLoaded();
+    return matchingPositions();
+}
+
+
+std::vector<int> ProductsController::matchingPositions() const
+{
     std::vector<int> out;
     out.reserve(size_t(m_products.size()));
+    if (m_searchText.isEmpty()) {
+        for (int i = 0; i < int(m_products.size()); ++i) {
+            if (matchesSearch(m_products.at(i)))
+                out.push_back(i);
+        }
+        return out;
+    }
+    if (m_searchKeys.size() != size_t(m_products.size())) {
+        m_searchKeys.clear();
+        m_searchKeys.reserve(size_t(m_products.size()));
+        for (const ProductsModel& p : m_products)
+            m_searchKeys.push_back(searchKey(p));
+    }
+    const QString needle = m_searchText.toCaseFolded();
     for (int i = 0; i < int(m_products.size()); ++i) {
-        if (matchesSearch(m_products.at(i)))
+        if (QStringView(m_searchKeys[size_t(i)]).contains(needle) || matchesCode(m_products.at(i)))
             out.push_back(i);
     }
     return out;

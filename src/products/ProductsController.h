@@ -3,6 +3,7 @@
 #include "products/ProductsModel.h"
 #include "sync/EntitySync.h"
 
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -40,8 +41,14 @@ public:
     void onInit() override;
     void reloadFromDatabase() override;
 
-    // Every product with is_deleted = 0, in table order.
+    // Every product with is_deleted = 0, in table order (read whole first if need be).
     const QList<ProductsModel>& products() const;
+    // For a screen that shows the catalogue while it is read: starts reading it
+    // in slices between event-loop turns and gives the rows read so far; the
+    // rest arrive as appended rows (productsTouched).
+    const QList<ProductsModel>& loadedProducts();
+    std::vector<int> loadedFilteredPositions();
+    bool isFullyLoaded() const { return m_loaded && m_complete; }
     QString searchText() const { return m_searchText; }
     void setSearchText(const QString& text);
     bool isSyncing() const { return m_sync->state().isSyncing(); }
@@ -113,6 +120,12 @@ private:
     };
     QList<Read> readRows(const QString& statement, const QVariantList& params) const;
     void ensureLoaded() const;
+    void startLoading();
+    std::vector<int> matchingPositions() const;
+    bool matchesCode(const ProductsModel& product) const;
+    // Reads the next rows after the watermark until the deadline; true when the table ended.
+    bool readSlice(const QDeadlineTimer& deadline);
+    void scheduleSlice();
     // Puts rows just written (or re-read) into the list in table order.
     void apply(const QList<Read>& rows);
     void announce(const QList<int>& updated, const QList<int>& appended, bool reset);
@@ -129,7 +142,9 @@ private:
     Outcome post(qint64 id, const QString& set, QVariantList params);
     void onRowMarked(const QVariant& key);
 
-    bool m_loaded = false;
+    bool m_loaded = false;   // the list is in use (maybe still being read)
+    bool m_complete = false; // every row has been read
+    qint64 m_watermark = 0;  // rows up to this rowid are in the list; later slices read the rest
     QList<ProductsModel> m_products;
     std::vector<qint64> m_rowids;         // rowid of each list entry, ascending
     QHash<qint64, int> m_codeHead;        // item code -> first position
@@ -138,6 +153,7 @@ private:
     QSet<qint64> m_settleIds;
     QList<qint64> m_settleRowids;
     QString m_searchText;
+    mutable std::vector<QString> m_searchKeys; // per position, built at the first search
     bool m_searchCodeCanMatch = true;
     std::string m_searchCode; // the search text as the decimal text of a code
     EntitySync* m_sync = nullptr;

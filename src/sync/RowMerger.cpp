@@ -16,8 +16,9 @@
 namespace RowMerger {
 namespace {
 
-// The work one batch may do before the window gets its turn again.
-constexpr int kBatchMs = 8;
+// The work one batch may do before the window gets its turn again; each batch
+// also pays a COMMIT (a sync of the file), so batches are not made smaller.
+constexpr int kBatchMs = 24;
 
 // Prepared statements of one merge, keyed by their text.
 class Statements {
@@ -237,6 +238,19 @@ int mergeRange(const MergePlan& plan, const QJsonArray& elements, int from, cons
     return i;
 }
 
+// The lists re-read the rows a batch touched; one transaction around those
+// reads takes the file's lock once instead of once per row.
+void refreshTouched(const BatchDone& onBatch, const QList<qint64>& touched)
+{
+    try {
+        Booking reads;
+        onBatch(touched);
+        reads.commit();
+    } catch (const std::exception& e) {
+        dlog(QStringLiteral("❌ Error refreshing merged rows: ") + sql::describe(e));
+    }
+}
+
 struct BatchRun {
     MergePlan plan;
     QJsonArray elements;
@@ -258,7 +272,7 @@ void runBatch(const std::shared_ptr<BatchRun>& run)
     QList<qint64> touched;
     run->next = mergeRange(run->plan, run->elements, run->next, QDeadlineTimer(kBatchMs), run->stats, touched);
     if (run->onBatch && !touched.isEmpty())
-        run->onBatch(touched);
+        refreshTouched(run->onBatch, touched);
     if (run->next >= run->elements.size() || run->stats.stopped || run->stats.rolledBack) {
         if (run->done)
             run->done(run->stats);

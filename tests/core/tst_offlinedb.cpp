@@ -164,6 +164,21 @@ private slots:
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM customers").toInt(), 1);
     }
 
+    // Statements are kept for reuse; a reopened file must be read afresh, and
+    // the old connection must close (it cannot while statements are left on it).
+    void reusedStatementsFollowTheFileAcrossAReopen()
+    {
+        sql::exec("INSERT INTO customers (id, server_id, name) VALUES (1, 'c', 'Ali')");
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM customers").toInt(), 1);
+        QCOMPARE(sql::queryOne("SELECT name FROM customers WHERE id = ?", {1}).value("name").toString(),
+                 QStringLiteral("Ali"));
+        OfflineDB::close();
+        QVERIFY(QFile::remove(OfflineDB::_getDatabasePath()));
+        OfflineDB::reopen();
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM customers").toInt(), 0);
+        QVERIFY(sql::queryOne("SELECT name FROM customers WHERE id = ?", {1}).isEmpty());
+    }
+
     void closeThenInitStaysClosed()
     {
         OfflineDB::close();

@@ -104,6 +104,74 @@ private slots:
         QCOMPARE(*model.product(1).item_name, QStringLiteral("Tea"));
     }
 
+    // The screen opens before the catalogue is read; the rows then arrive
+    // between event-loop turns, and writes made meanwhile show once, as stored.
+    void theCatalogueArrivesAfterTheScreenOpens()
+    {
+        ProductsController pc;
+        QList<ProductsModel> list;
+        for (int i = 1; i <= 3000; ++i)
+            list << product(i, 100000 + i, QStringLiteral("Item %1").arg(i));
+        seed(pc, list);
+        ProductsController fresh; // nothing read yet
+        ProductTableModel model(&fresh);
+        QCOMPARE(model.rowCount(), 0);
+        ProductsModel renamed = product(2, 100002, "Renamed");
+        QVERIFY(fresh.updateProduct(renamed));
+        QVERIFY(fresh.addProduct(product(5000, 105000, "Added")));
+        QTRY_VERIFY(fresh.isFullyLoaded());
+        QCoreApplication::processEvents();
+        QCOMPARE(model.rowCount(), 3001);
+        QCOMPARE(*model.product(1).item_name, QStringLiteral("Renamed"));
+        QCOMPARE(*model.product(3000).item_name, QStringLiteral("Added"));
+        QCOMPARE(fresh.products().size(), 3001);
+    }
+
+    void aLookUpWhileReadingReadsTheRest()
+    {
+        ProductsController pc;
+        seed(pc, {product(1, 1001, "Cable"), product(2, 1002, "Soap"), product(3, 1003, "Tea")});
+        ProductsController fresh;
+        ProductTableModel model(&fresh);
+        const ProductsModel* tea = fresh.findByItemCode(1003);
+        QVERIFY(tea);
+        QCOMPARE(*tea->item_name, QStringLiteral("Tea"));
+        QVERIFY(fresh.isFullyLoaded());
+        QCoreApplication::processEvents();
+        QCOMPARE(model.rowCount(), 3);
+        QCOMPARE(fresh.products().size(), 3);
+    }
+
+    void searchMatchesLikeTheFieldsDo_data()
+    {
+        QTest::addColumn<QString>("needle");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("any case") << "CAB" << QStringList{"Cable"};
+        QTest::newRow("accented capital") << "CAFÉ" << QStringList{"Café latte"};
+        QTest::newRow("category") << "drinks" << QStringList{"Café latte", "Tea"};
+        QTest::newRow("not across fields") << "teadrinks" << QStringList{};
+        QTest::newRow("item code") << "100" << QStringList{"Cable", "Café latte", "Tea"};
+        QTest::newRow("arabic") << "شاي" << QStringList{"شاي أخضر"};
+    }
+    void searchMatchesLikeTheFieldsDo()
+    {
+        QFETCH(QString, needle);
+        QFETCH(QStringList, names);
+        ProductsController pc;
+        ProductsModel latte = product(2, 1002, "Café latte");
+        latte.category = QStringLiteral("Drinks");
+        ProductsModel tea = product(3, 1003, "Tea");
+        tea.category = QStringLiteral("drinks");
+        seed(pc, {product(1, 1001, "Cable"), latte, tea, product(4, 2004, "شاي أخضر")});
+        pc.setSearchText(needle);
+        QStringList found;
+        for (int pos : pc.filteredPositions()) {
+            found << *pc.products().at(pos).item_name;
+            QVERIFY(pc.matchesSearch(pc.products().at(pos)));
+        }
+        QCOMPARE(found, names);
+    }
+
     void typingASearchStartsNoUpload()
     {
         auto* pc = Registry::findOrPut<ProductsController>();

@@ -12,17 +12,17 @@ ProductTableModel::ProductTableModel(ProductsController* controller, QObject* pa
 {
     connect(controller, &ProductsController::productsTouched, this, &ProductTableModel::onTouched);
     connect(controller, &ProductsController::searchTextChanged, this, &ProductTableModel::scheduleRefresh);
-    m_rows = controller->filteredPositions();
+    m_rows = controller->loadedFilteredPositions();
 }
 
 void ProductTableModel::reload()
 {
-    m_rows = m_controller->filteredPositions();
+    m_rows = m_controller->loadedFilteredPositions();
 }
 
 const ProductsModel& ProductTableModel::product(int row) const
 {
-    return m_controller->products().at(m_rows.at(size_t(row)));
+    return m_controller->loadedProducts().at(m_rows.at(size_t(row)));
 }
 
 void ProductTableModel::onTouched(const QList<int>& updated, const QList<int>& appended, bool reset)
@@ -31,7 +31,7 @@ void ProductTableModel::onTouched(const QList<int>& updated, const QList<int>& a
         refresh(); // at once: the positions held no longer point at the same rows
         return;
     }
-    const QList<ProductsModel>& all = m_controller->products();
+    const QList<ProductsModel>& all = m_controller->loadedProducts();
     int first = -1;
     int last = -1;
     for (int pos : updated) {

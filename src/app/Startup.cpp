@@ -17,6 +17,7 @@
 #include "documents/PdfFontHelper.h"
 #include "net/ApiService.h"
 #include "payroll/EmployeeController.h"
+#include "payroll/ExpenditureController.h"
 #include "products/ProductLedgerController.h"
 #include "products/ProductsController.h"
 #include "products/UnitController.h"
@@ -91,6 +92,7 @@ void registerControllers()
     Registry::lazyPut<UnitController>();
     // The payroll controllers are built when their screens first look them up.
     Registry::lazyPut<EmployeeController>();
+    Registry::lazyPut<ExpenditureController>();
 }
 
 Vendaro* run()

@@ -1,0 +1,141 @@
+#include "payroll/ExpenditureController.h"
+
+#include "core/Fields.h"
+#include "core/Ids.h"
+#include "core/Session.h"
+#include "core/Sql.h"
+#include "core/TimeUtil.h"
+#include "payroll/PayrollSync.h"
+#include "sync/SyncUploader.h"
+
+ExpenditureController::ExpenditureController(QObject* parent)
+    : Controller(parent)
+{
+    EntitySync::Config c =
+        EntitySync::pullOnly(QStringLiteral("expenditures"), uploadPlan(), downloadPlan(), mergePlan());
+    c.reload = [this] { return fetchExpenditures(); };
+    m_sync = new EntitySync(std::move(c), this);
+    connect(m_sync->uploader(), &SyncUploader::rowsMarked, this, [this] { (void)fetchExpenditures(); });
+}
+
+ExpenditureController::~ExpenditureController() = default;
+
+void ExpenditureController::onInit()
+{
+    (void)fetchExpenditures();
+    syncExpenditures();
+    uploadPendingExpendituresViaSocket();
+}
+
+Outcome ExpenditureController::fetchExpenditures()
+{
+    // "MM-dd-yyyy" and "hh:mm:ss a" read by position; 12 AM is hour 0, 12 PM hour 12.
+    static const QString select = QStringLiteral(
+        "SELECT * FROM tbl_expenditure ORDER BY substr(date, 7, 4) DESC, substr(date, 1, 2) DESC, "
+        "substr(date, 4, 2) DESC, (CAST(substr(time, 1, 2) AS INTEGER) % 12) "
+        "+ (CASE WHEN upper(substr(time, 10, 2)) = 'PM' THEN 12 ELSE 0 END) DESC, substr(time, 4, 5) DESC");
+    try {
+        QList<ExpenditureModel> list;
+        for (const sql::Row& r : sql::query(select))
+            list.append(ExpenditureModel::fromJson(r));
+        m_expenditures = std::move(list);
+    } catch (const std::exception& e) {
+        return Failure{QStringLiteral("Error fetching expenditures: ") + sql::describe(e)};
+    }
+    emit expendituresChanged();
+    return {};
+}
+
+Outcome ExpenditureController::insertExpenditure(const ExpenditureModel& m)
+{
+    try {
+        sql::exec(QStringLiteral("INSERT INTO tbl_expenditure (id, expense, branchId, amount, date, time, given_by, details, "
+                                 "type, bank, server_id, sync_status, updated_at) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'pending', ?)"),
+                  {m.id ? m.id : UniqueIdGenerator::generate(), m.expense,
+                   m.branchId ? QVariant(*m.branchId) : QVariant(Session::instance().branchId()), m.amount, m.date, m.time,
+                   m.givenBy, Fields::bind(m.details), Fields::bind(m.type), Fields::bind(m.bank),
+                   m.serverId.value_or(ServerIdGenerator::generate()), TimeUtil::nowUtcIso()});
+    } catch (const std::exception& e) {
+        return Failure{QStringLiteral("Error inserting expenditure: ") + sql::describe(e)};
+    }
+    (void)fetchExpenditures();
+    uploadPendingExpendituresViaSocket();
+    return {};
+}
+
+Outcome ExpenditureController::deleteExpenditure(qint64 id)
+{
+    try {
+        const int n = sql::exec(QStringLiteral("UPDATE tbl_expenditure SET is_deleted = 1, sync_status = 'pending', "
+                                               "updated_at = ? WHERE id = ?"),
+                                {TimeUtil::nowUtcIso(), id});
+        if (n == 0)
+            return Failure{QStringLiteral("Error deleting expenditure: no expense with id ") + QString::number(id)};
+    } catch (const std::exception& e) {
+        return Failure{QStringLiteral("Error deleting expenditure: ") + sql::describe(e)};
+    }
+    (void)fetchExpenditures();
+    uploadPendingExpendituresViaSocket();
+    return {};
+}
+
+// ---- sync ----------------------------------------------------------------
+
+void ExpenditureController::syncExpenditures(Done done)
+{
+    m_sync->run(EntitySync::answering(std::move(done)));
+}
+
+void ExpenditureController::downloadExpendituresFromServer(Done done)
+{
+    m_sync->pull(EntitySync::answering(std::move(done)));
+}
+
+void ExpenditureController::uploadPendingExpendituresViaSocket()
+{
+    m_sync->upload();
+}
+
+UploadPlan ExpenditureController::uploadPlan()
+{
+    UploadPlan p;
+    p.name = QStringLiteral("expenditure");
+    p.namespaceWord = QStringLiteral("expenditure");
+    p.event = QStringLiteral("syncExpenditure");
+    p.wrapperKey = QStringLiteral("expenditure");
+    p.table = QStringLiteral("tbl_expenditure");
+    p.toPayload = [](const sql::Row& row) { return ExpenditureModel::fromJson(row).toServerJson(); };
+    return p;
+}
+
+DownloadPlan ExpenditureController::downloadPlan()
+{
+    DownloadPlan d;
+    d.name = QStringLiteral("expenditures");
+    d.path = QStringLiteral("/expenditure/by-BranchId/");
+    return d;
+}
+
+MergePlan ExpenditureController::mergePlan()
+{
+    MergePlan m;
+    m.name = QStringLiteral("expenditure");
+    m.table = QStringLiteral("tbl_expenditure");
+    m.rule = MergePlan::Rule::ServerReplacesSynced;
+    // The server's deletion is kept as its flag: the list hides deleted expenses.
+    m.onDeleted = MergePlan::Deleted::StoreFlag;
+    m.keepOnUpdate = {QStringLiteral("id")};
+    m.toRow = [](const QJsonObject& e) {
+        sql::Row r;
+        for (const char* key : {"expense", "amount", "date", "time", "given_by", "details", "type", "bank", "branchId"})
+            r.insert(QLatin1String(key), Fields::fromJson(e.value(QLatin1String(key))));
+        r.insert(QStringLiteral("id"), PayrollSync::localId(e));
+        r.insert(QStringLiteral("is_deleted"), Fields::toInt64(Fields::fromJson(e.value(QStringLiteral("is_deleted"))), 0));
+        r.insert(QStringLiteral("updated_at"), e.contains(QStringLiteral("updated_at"))
+                                                   ? Fields::fromJson(e.value(QStringLiteral("updated_at")))
+                                                   : QVariant(TimeUtil::nowUtcIso()));
+        return r;
+    };
+    return m;
+}

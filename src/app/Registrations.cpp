@@ -6,6 +6,7 @@
 #include "core/Session.h"
 #include "documents/DocumentUi.h"
 #include "documents/Printing.h"
+#include "parties/ui/PartiesUi.h"
 #include "products/ui/ProductsUi.h"
 #include "settings/ShopDetailsController.h"
 #include "settings/ui/DatabaseImportFlow.h"
@@ -116,6 +117,7 @@ void registerAll()
     registerSettings();
     ProductsUi::registerScreens();
     registerBanking();
+    PartiesUi::registerScreens();
 }
 
 } // namespace Registrations

@@ -65,8 +65,10 @@ void SyncStatusWidget::refresh()
         icon = Icons::Kind::Error;
         text = m_look.failedText;
     }
-    m_state = !syncing ? QStringLiteral("button") : text.isEmpty() ? QString() : status;
-    m_button->setVisible(!syncing);
+    const bool otherButton = syncing && text.isEmpty() && m_look.otherStatusButton;
+    m_state = !syncing || otherButton ? QStringLiteral("button") : text.isEmpty() ? QString() : status;
+    m_button->setVisible(!syncing || otherButton);
+    m_button->setIcon(Icons::icon(Icons::Kind::Sync, otherButton ? *m_look.otherStatusButton : m_look.buttonColor, 22));
     m_pill->setVisible(!text.isEmpty());
     if (text.isEmpty())
         return;

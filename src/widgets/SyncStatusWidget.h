@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QToolButton;
@@ -33,6 +34,9 @@ public:
         Icons::Kind syncedIcon = Icons::Kind::Verified;
         bool spinner = false; // turns while syncing, in place of the icon
         bool boldText = false;
+        // While a sync runs with another status (e.g. "idle"): the button in
+        // this colour (its state "button"), or nothing when unset.
+        std::optional<QColor> otherStatusButton;
     };
 
     SyncStatusWidget(Source source, Look look, QWidget* parent = nullptr);

@@ -1,0 +1,183 @@
+#include "parties/ui/PartyFormDialog.h"
+
+#include "i18n/I18n.h"
+#include "products/ui/ProductsUi.h"
+#include "widgets/Theme.h"
+#include "widgets/Toast.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+PartyFormDialog::PartyFormDialog(PartyForms::Party party, const Texts& texts, const PartyForms::Fields& prefill,
+                                 Save save, std::function<void(const QString&)> saved, QWidget* parent)
+    : QDialog(parent)
+    , m_party(party)
+    , m_saveFn(std::move(save))
+    , m_saved(std::move(saved))
+{
+    setObjectName(QStringLiteral("partyForm"));
+    setWindowTitle(texts.title);
+    setModal(true);
+    setMaximumWidth(600);
+    setMinimumWidth(480);
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(24, 20, 24, 20);
+    v->addWidget(ProductsUi::dialogTitleRow(texts.title, this));
+    const QList<std::pair<QString, Icons::Kind>> labels = {{texts.name, Icons::Kind::Person},
+                                                           {texts.phone, Icons::Kind::Info},
+                                                           {texts.address, Icons::Kind::Store},
+                                                           {texts.balance, Icons::Kind::Payments}};
+    for (const auto& [label, icon] : labels) {
+        m_fields << new ProductsUi::LabeledField(ProductsUi::labeledField(label, icon));
+        v->addWidget(m_fields.last()->holder);
+    }
+    m_failure = ProductsUi::failureLine();
+    v->addWidget(m_failure);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    QPushButton* cancel = ProductsUi::textButton(texts.cancel, party == PartyForms::Party::Supplier ? Theme::danger : Theme::muted);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    buttons->addWidget(cancel);
+    m_save = ProductsUi::accentButton(texts.save);
+    m_save->setObjectName(QStringLiteral("saveButton"));
+    m_save->setDefault(false);
+    m_save->setAutoDefault(false);
+    connect(m_save, &QPushButton::clicked, this, &PartyFormDialog::trySave);
+    buttons->addWidget(m_save);
+    v->addLayout(buttons);
+
+    // Enter moves down the form; on the last field it reaches the save button.
+    for (int i = 0; i < m_fields.size(); ++i) {
+        QWidget* next = i + 1 < m_fields.size() ? static_cast<QWidget*>(m_fields.at(i + 1)->edit) : m_save;
+        connect(m_fields.at(i)->edit, &QLineEdit::returnPressed, next, [next] { next->setFocus(); });
+    }
+    setFields(prefill);
+}
+
+PartyFormDialog::~PartyFormDialog()
+{
+    qDeleteAll(m_fields);
+}
+
+void PartyFormDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    QTimer::singleShot(0, m_fields.first()->edit, [e = m_fields.first()->edit] { e->setFocus(); });
+}
+
+PartyForms::Fields PartyFormDialog::fields() const
+{
+    return {m_fields.at(0)->edit->text(), m_fields.at(1)->edit->text(), m_fields.at(2)->edit->text(),
+            m_fields.at(3)->edit->text()};
+}
+
+void PartyFormDialog::setFields(const PartyForms::Fields& f)
+{
+    const QStringList texts = {f.name, f.phone, f.address, f.balance};
+    for (int i = 0; i < m_fields.size(); ++i)
+        m_fields.at(i)->edit->setText(texts.at(i));
+}
+
+QStringList PartyFormDialog::shownErrors() const
+{
+    QStringList out;
+    for (const auto* f : m_fields)
+        out << f->errorText();
+    return out;
+}
+
+QString PartyFormDialog::failure() const
+{
+    return m_failure->isVisible() || !m_failure->isHidden() ? m_failure->text() : QString();
+}
+
+void PartyFormDialog::trySave()
+{
+    const PartyForms::Fields f = fields();
+    const QStringList errors = PartyForms::errors(m_party, f);
+    for (int i = 0; i < m_fields.size(); ++i)
+        m_fields.at(i)->setError(errors.at(i));
+    m_failure->hide();
+    if (!PartyForms::passes(m_party, f))
+        return;
+    const Result<QString> r = m_saveFn(f);
+    if (!r) {
+        m_failure->setText(r.error());
+        m_failure->show();
+        return;
+    }
+    accept();
+    if (m_saved)
+        m_saved(r.value());
+}
+
+namespace {
+
+PartyForms::Fields prefillOf(const std::optional<QString>& name, const std::optional<QString>& phone,
+                             const std::optional<QString>& address, std::optional<double> balance)
+{
+    return {name.value_or(QString()), phone.value_or(QString()), address.value_or(QString()),
+            PartyForms::balanceText(balance.value_or(0.0))};
+}
+
+} // namespace
+
+AddCustomerDialog::AddCustomerDialog(const std::optional<CustomerModel>& customer, const QString& initialName,
+                                     std::function<void(const CustomerModel&)> onSaved, QWidget* parent)
+    : PartyFormDialog(
+          PartyForms::Party::Customer,
+          {customer ? QStringLiteral("Update Customer") : QStringLiteral("Add New Customer"), QStringLiteral("Full Name"),
+           QStringLiteral("Phone Number"), QStringLiteral("Address"), QStringLiteral("Initial Balance"),
+           QStringLiteral("Cancel"), customer ? QStringLiteral("Update Customer") : QStringLiteral("Save Customer")},
+          customer ? prefillOf(customer->name && !customer->name->isEmpty() ? customer->name : std::optional(initialName),
+                               customer->phone, customer->address, customer->balance)
+                   : prefillOf(initialName, std::nullopt, std::nullopt, std::nullopt),
+          [customer](const PartyForms::Fields& f) { return PartyForms::saveCustomer(customer, f); },
+          {}, parent)
+{
+    // The toast and the callback follow the booking; the callback gets the stored row.
+    auto* self = this;
+    connect(this, &QDialog::accepted, this, [self, customer, onSaved] {
+        ToastHelper::showSuccessToast(customer ? QStringLiteral("Customer Updated Successfully")
+                                               : QStringLiteral("Customer Added Successfully"),
+                                      self->parentWidget());
+        if (onSaved) {
+            CustomerModel saved = customer.value_or(CustomerModel());
+            const PartyForms::Fields f = self->fields();
+            saved.name = f.name;
+            saved.phone = f.phone;
+            saved.address = f.address;
+            onSaved(saved);
+        }
+    });
+}
+
+namespace SupplierForm {
+
+PartyFormDialog* create(const std::optional<SupplierModel>& existing, QWidget* parent)
+{
+    const PartyFormDialog::Texts texts {existing ? tk("update_supplier") : tk("add_new_supplier"),
+                                        tk("full_name"),
+                                        tk("phone_number"),
+                                        tk("address"),
+                                        tk("initial_balance"),
+                                        tk("cancel"),
+                                        existing ? tk("update_supplier") : tk("save_supplier")};
+    const PartyForms::Fields prefill =
+        existing ? prefillOf(existing->name, existing->phone, existing->address, existing->balance)
+                 : prefillOf(std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+    auto* dialog = new PartyFormDialog(
+        PartyForms::Party::Supplier, texts, prefill,
+        [existing](const PartyForms::Fields& f) { return PartyForms::saveSupplier(existing, f); },
+        [parent](const QString& message) {
+            NotificationWidget::show(parent, Theme::success, NotificationWidget::Icon::Success, message);
+        },
+        parent);
+    return dialog;
+}
+
+} // namespace SupplierForm

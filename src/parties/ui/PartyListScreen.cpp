@@ -1,0 +1,278 @@
+#include "parties/ui/PartyListScreen.h"
+
+#include "parties/ui/PartyListModel.h"
+#include "products/ui/ProductsUi.h"
+#include "widgets/Dialogs.h"
+#include "widgets/ItemViews.h"
+#include "widgets/Responsive.h"
+#include "widgets/Theme.h"
+#include "widgets/ViewToggle.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QHelpEvent>
+#include <QPushButton>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+using PartyDisplay::Kind;
+
+namespace {
+
+const Icons::Kind kRowIcons[] = {Icons::Kind::Payments, Icons::Kind::Edit, Icons::Kind::Delete};
+const PartyListScreen::Action kRowActions[] = {PartyListScreen::Payments, PartyListScreen::Edit, PartyListScreen::Delete};
+
+class PartyRowDelegate : public ActionDelegate {
+public:
+    PartyRowDelegate(QStringList tips, QObject* parent)
+        : ActionDelegate(PartyListScreen::Ledger, parent)
+        , m_tips(std::move(tips))
+    {
+    }
+
+    QList<ActionSpot> spots(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (index.column() != PartyListModel::Actions)
+            return {};
+        const QList<QRect> boxes = endIcons(option.rect, 3, 32, 8, option.direction);
+        QList<ActionSpot> out;
+        for (int i = 0; i < 3; ++i)
+            out << ActionSpot{boxes.at(i), kRowActions[i], m_tips.value(i)};
+        return out;
+    }
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QRect r = option.rect;
+        p->save();
+        p->fillRect(r, Qt::white);
+        p->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), QColor(0xEE, 0xEE, 0xEE));
+        if (index.column() == PartyListModel::Actions) {
+            const QColor colors[] = {PartyDisplay::payGreen, PartyDisplay::orange, PartyDisplay::red};
+            const QList<ActionSpot> buttons = spots(option, index);
+            for (int i = 0; i < buttons.size(); ++i)
+                Icons::paint(*p, QRectF(buttons.at(i).rect).adjusted(6, 6, -6, -6), kRowIcons[i], colors[i]);
+            p->restore();
+            return;
+        }
+        const bool name = index.column() == PartyListModel::Name;
+        const QFont f = pixelFont(14, name || index.column() == PartyListModel::Balance ? QFont::Medium : QFont::Normal);
+        const QVariant fg = index.data(Qt::ForegroundRole);
+        p->setFont(f);
+        p->setPen(fg.isValid() ? fg.value<QColor>() : QColor(0x42, 0x42, 0x42));
+        const QRect box = r.adjusted(12, 0, -12, 0);
+        const Qt::Alignment align =
+            QStyle::visualAlignment(option.direction, Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt()));
+        p->drawText(box, int(align | Qt::TextSingleLine), elide(f, index.data().toString(), box.width()));
+        p->restore();
+    }
+
+private:
+    QStringList m_tips;
+};
+
+class PartyCardDelegate : public ActionDelegate {
+public:
+    PartyCardDelegate(const PartyListModel* model, QObject* parent)
+        : ActionDelegate(PartyListScreen::Ledger, parent)
+        , m_model(model)
+    {
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
+    {
+        if (const auto* grid = qobject_cast<const CardGridView*>(option.widget))
+            return grid->cardSize();
+        return {360, 200};
+    }
+
+    QList<ActionSpot> spots(const QStyleOptionViewItem& option, const QModelIndex&) const override
+    {
+        static const char* labels[] = {"Payments", "Ledger", "Edit", "Delete"};
+        const QRect inner = option.rect.adjusted(16, 16, -16, -12);
+        const QFontMetrics fm(buttonFont());
+        QList<ActionSpot> out;
+        int x = inner.right() + 1;
+        for (int i = 3; i >= 0; --i) {
+            const QString label = QString::fromLatin1(labels[i]);
+            const int w = 16 + 6 + fm.horizontalAdvance(label) + 16;
+            x -= w;
+            out.prepend({place(QRect(x, inner.bottom() - 31, w, 32), option.rect, option.direction), i, label});
+            x -= 2;
+        }
+        return out;
+    }
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const PartyDisplay::Row& party = m_model->party(index.row());
+        const Kind kind = m_model->kind();
+        const Qt::LayoutDirection dir = option.direction;
+        paintCardFace(p, option.rect, QPen(QColor(0xE8, 0xE8, 0xE8), 1));
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        const QRect inner = option.rect.adjusted(16, 16, -16, -12);
+        const auto at = [&](const QRect& logical) { return place(logical, option.rect, dir); };
+
+        // The balance chip at the end of the name line.
+        const bool green = PartyDisplay::isGreen(kind, party.balance);
+        const QFont chipFont = pixelFont(12, QFont::Bold);
+        const QString chip = PartyDisplay::chipText(kind, party.balance);
+        const int cw = qMin(QFontMetrics(chipFont).horizontalAdvance(chip) + 16, inner.width() / 2);
+        const QRect chipBox(inner.right() - cw + 1, inner.top() + 2, cw, 24);
+        p->setPen(QPen(green ? PartyDisplay::chipGreenBorder : PartyDisplay::chipRedBorder, 1));
+        p->setBrush(green ? PartyDisplay::chipGreenBack : PartyDisplay::chipRedBack);
+        p->drawRoundedRect(at(chipBox), 8, 8);
+        p->setFont(chipFont);
+        p->setPen(green ? PartyDisplay::green : PartyDisplay::red);
+        p->drawText(at(chipBox), Qt::AlignCenter, elide(chipFont, chip, cw - 8));
+
+        const QFont nameFont = pixelFont(17, QFont::Bold);
+        const QRect nameBox(inner.left(), inner.top(), chipBox.left() - 8 - inner.left(), 28);
+        p->setFont(nameFont);
+        p->setPen(QColor(0x21, 0x21, 0x21));
+        p->drawText(at(nameBox), int(QStyle::visualAlignment(dir, Qt::AlignLeft) | Qt::AlignVCenter),
+                    elide(nameFont, PartyDisplay::shownName(kind, party.name), nameBox.width()));
+
+        const QFont lineFont = pixelFont(13);
+        const QString phone = party.phone && !party.phone->isEmpty() ? *party.phone : QStringLiteral("No Phone");
+        drawIconText(p, at(QRect(inner.left(), inner.top() + 38, inner.width(), 22)), Icons::Kind::Info, 16, phone,
+                     Theme::muted, lineFont, dir);
+        if (party.address && !party.address->isEmpty()) {
+            const QRect box(inner.left() + 22, inner.top() + 64, inner.width() - 22, 36);
+            Icons::paint(*p, QRectF(at(QRect(inner.left(), inner.top() + 66, 16, 16))), Icons::Kind::Store, Theme::muted);
+            p->setFont(lineFont);
+            p->setPen(Theme::muted);
+            const QFontMetrics fm(lineFont);
+            QString text = *party.address;
+            if (fm.boundingRect(box, Qt::TextWordWrap, text).height() > box.height())
+                text = fm.elidedText(text, Qt::ElideRight, box.width() * 2 - fm.averageCharWidth() * 4);
+            p->drawText(at(box), int(QStyle::visualAlignment(dir, Qt::AlignLeft) | Qt::TextWordWrap), text);
+        }
+
+        const QColor colors[] = {PartyDisplay::payGreen, PartyDisplay::teal,
+                                 kind == Kind::Customer ? PartyDisplay::orange : PartyDisplay::blue, PartyDisplay::red};
+        const Icons::Kind icons[] = {Icons::Kind::Payments, Icons::Kind::Wallet, Icons::Kind::Edit, Icons::Kind::Delete};
+        for (const ActionSpot& s : spots(option, index))
+            drawIconText(p, s.rect.adjusted(8, 0, -8, 0), icons[s.action], 16, s.tooltip, colors[s.action], buttonFont(),
+                         dir);
+        p->restore();
+    }
+
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override
+    {
+        // Off the buttons, the supplier chip says who owes whom.
+        bool onButton = false;
+        for (const ActionSpot& s : spots(option, index))
+            onButton = onButton || s.rect.contains(event->pos());
+        const QString tip = PartyDisplay::chipTooltip(m_model->kind(), m_model->party(index.row()).balance);
+        if (event->type() != QEvent::ToolTip || onButton || tip.isEmpty())
+            return ActionDelegate::helpEvent(event, view, option, index);
+        QToolTip::showText(event->globalPos(), tip, view);
+        return true;
+    }
+
+private:
+    static QFont buttonFont() { return pixelFont(13, QFont::DemiBold); }
+    const PartyListModel* m_model;
+};
+
+} // namespace
+
+PartyListScreen::PartyListScreen(Kind kind, Texts texts, QWidget* parent)
+    : QWidget(parent)
+    , m_kind(kind)
+    , m_texts(std::move(texts))
+{
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void PartyListScreen::build(QWidget* syncIndicator)
+{
+    // The search field starts empty; so does the filter it drives.
+    setSearch(QString());
+    m_model = new PartyListModel(m_kind, m_texts.headings, [this] { return parties(); }, this);
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    v->addWidget(buildHeader(syncIndicator));
+
+    m_table = new ShareTableView({3, 1, 1, 1, 2}, 60);
+    m_table->setObjectName(QStringLiteral("partyTable"));
+    m_table->setModel(m_model);
+    m_table->setItemDelegate(new PartyRowDelegate(m_texts.actionTips, this));
+    m_grid = new CardGridView([this] { return ResponsiveGridUtils::calculateCrossAxisCount(this); },
+                              [this] { return ResponsiveGridUtils::calculateChildAspectRatio(this); }, 16);
+    m_grid->setObjectName(QStringLiteral("partyGrid"));
+    m_grid->setModel(m_model);
+    m_grid->setItemDelegate(new PartyCardDelegate(m_model, this));
+    m_body = new CatalogueBody(ProductsUi::emptyState(Icons::Kind::People, m_texts.emptyLine, m_texts.emptyHint),
+                               m_table, m_grid, QMargins(16, 8, 16, 8));
+    v->addWidget(m_body, 1);
+    connect(m_body, &CatalogueBody::actionTriggered, this, [this](int row, int action) { trigger(row, Action(action)); });
+    connect(m_model, &PartyListModel::refreshed, this, &PartyListScreen::showBody);
+    connect(m_toggle, &ViewToggle::requested, this, [this](bool grid) {
+        m_gridView = grid;
+        m_toggle->showGrid(grid);
+        showBody();
+    });
+    showBody();
+}
+
+QWidget* PartyListScreen::buildHeader(QWidget* syncIndicator)
+{
+    QHBoxLayout* h = nullptr;
+    QWidget* header = ProductsUi::headerBand(h);
+    auto* title = new QLabel(m_texts.title);
+    title->setObjectName(QStringLiteral("screenTitle"));
+    title->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 600; color: black;"));
+    h->addWidget(title);
+    h->addStretch(1);
+    m_toggle = new ViewToggle(this);
+    h->addWidget(m_toggle);
+    if (syncIndicator)
+        h->addWidget(syncIndicator);
+    m_search = ProductsUi::searchField(m_texts.searchHint, 300);
+    m_search->setObjectName(QStringLiteral("searchField"));
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) { setSearch(text); });
+    h->addWidget(m_search);
+    QPushButton* add = ProductsUi::accentButton(m_texts.add, Icons::Kind::Add);
+    add->setObjectName(QStringLiteral("addButton"));
+    connect(add, &QPushButton::clicked, this, [this] { addParty(); });
+    h->addWidget(add);
+    return header;
+}
+
+void PartyListScreen::refresh()
+{
+    if (m_model)
+        m_model->scheduleRefresh();
+}
+
+void PartyListScreen::showBody()
+{
+    m_body->showFor(m_gridView);
+}
+
+QString PartyListScreen::bodyShown() const
+{
+    return m_body->shown();
+}
+
+void PartyListScreen::trigger(int row, Action action)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    act(action, m_model->party(row));
+}
+
+bool PartyListScreen::confirmDelete(const QString& title, const PartyDisplay::Row& party)
+{
+    return Dialogs::confirm(this, title,
+                            QStringLiteral("Are you sure you want to delete ") + party.name
+                                + QStringLiteral("? This action cannot be undone."),
+                            QStringLiteral("Cancel"), QStringLiteral("Delete"));
+}

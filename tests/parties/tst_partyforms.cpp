@@ -1,0 +1,181 @@
+#include "PartyFixtures.h"
+
+#include "i18n/I18n.h"
+#include "parties/PartyForms.h"
+
+using namespace parties;
+using PartyForms::Fields;
+using PartyForms::Party;
+
+namespace {
+
+Fields fields(const QString& balance, const QString& phone = QStringLiteral("03001234567"))
+{
+    return {QStringLiteral("Bilal"), phone, QStringLiteral("Mall Road"), balance};
+}
+
+QString text(const QString& statement)
+{
+    return sql::scalar(statement).toString();
+}
+
+} // namespace
+
+// The customer dialog's and supplier form's checks and their one-booking saves.
+class TestPartyForms : public QObject {
+    Q_OBJECT
+
+    TestSyncServer server;
+
+private slots:
+    void initTestCase() { QVERIFY2(server.start(), qPrintable(server.errorString())); }
+    void init()
+    {
+        fixtures::freshStart(server);
+        fixtures::signIn();
+        I18n::setCurrentLanguage(QStringLiteral("en"));
+    }
+
+    void phoneRule_data()
+    {
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("plus and twelve digits") << "+923001234567" << "";
+        QTest::newRow("seven digits") << "1234567" << "";
+        QTest::newRow("eleven digits, blanks around") << "  03001234567 " << "";
+        QTest::newRow("blank inside") << "0300 1234567" << "Enter a valid phone number";
+        QTest::newRow("dash inside") << "0300-1234567" << "Enter a valid phone number";
+        QTest::newRow("six digits") << "123456" << "Enter a valid phone number";
+        QTest::newRow("sixteen digits") << "1234567890123456" << "Enter a valid phone number";
+        QTest::newRow("plus not in front") << "0300+1234567" << "Enter a valid phone number";
+        QTest::newRow("empty") << "" << "Phone number is required";
+        QTest::newRow("blanks") << "   " << "Phone number is required";
+    }
+    void phoneRule()
+    {
+        QFETCH(QString, phone);
+        QTEST(PartyForms::errors(Party::Customer, fields("0", phone)).at(1), "error");
+        QCOMPARE(PartyForms::errors(Party::Supplier, fields("0", phone)).at(1).isEmpty(),
+                 PartyForms::errors(Party::Customer, fields("0", phone)).at(1).isEmpty());
+    }
+
+    void balances_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored"); // empty: refused
+        QTest::newRow("plain") << "1500" << "1500.00";
+        QTest::newRow("thousands commas") << "1,500" << "1500.00";
+        QTest::newRow("commas and decimals") << "1,234,567.5" << "1234567.50";
+        QTest::newRow("negative") << "-250" << "-250.00";
+        QTest::newRow("letters") << "15OO" << "";
+        QTest::newRow("misplaced comma") << "1,50" << "";
+        QTest::newRow("blanks") << "  " << "";
+    }
+    void balances()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        for (const Party party : {Party::Customer, Party::Supplier}) {
+            const bool customer = party == Party::Customer;
+            const Result<QString> r = customer ? PartyForms::saveCustomer(std::nullopt, fields(typed))
+                                               : PartyForms::saveSupplier(std::nullopt, fields(typed));
+            const QString parties = customer ? "customers" : "suppliers";
+            const QString ledger = customer ? "customer_ledger" : "supplier_ledger";
+            if (stored.isEmpty()) {
+                QVERIFY(!r.ok());
+                QVERIFY(!PartyForms::errors(party, fields(typed)).at(3).isEmpty());
+                QCOMPARE(count(parties) + count(ledger), 0);
+                continue;
+            }
+            QVERIFY2(r.ok(), qPrintable(r.error()));
+            QCOMPARE(text("SELECT printf('%.2f', balance) FROM " + parties), stored);
+            QCOMPARE(text("SELECT printf('%.2f', balance) FROM " + ledger), stored);
+        }
+    }
+
+    void customerOpeningRow()
+    {
+        QCOMPARE(PartyForms::saveCustomer(std::nullopt, fields("1,500")).value(), "Customer Added Successfully");
+        QCOMPARE(text("SELECT printf('%g|%g|%s|%s|%d', sales, payment, payment_type, description, ino) FROM customer_ledger"),
+                 "0|1500|Opening Balance|Initial customer balance|0");
+        QCOMPARE(text("SELECT customer_id FROM customer_ledger"), text("SELECT id FROM customers"));
+        QVERIFY(text("SELECT server_id FROM customer_ledger") != text("SELECT server_id FROM customers"));
+        QCOMPARE(text("SELECT branchId FROM customers"), "7");
+    }
+
+    void supplierRows_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << "en";
+        QTest::newRow("Arabic") << "ar";
+    }
+    void supplierRows()
+    {
+        QFETCH(QString, language);
+        I18n::setCurrentLanguage(language);
+        QVERIFY(PartyForms::saveSupplier(std::nullopt, fields("1200")).ok());
+        const SupplierModel s = SupplierModel::fromMap(sql::queryOne("SELECT * FROM suppliers"));
+        QCOMPARE(text("SELECT payment_type FROM supplier_ledger"), I18n::text(language, "initial"));
+        QCOMPARE(text("SELECT description FROM supplier_ledger"), " ");
+        QCOMPARE(text("SELECT server_id FROM supplier_ledger"), s.server_id.value());
+
+        QVERIFY(PartyForms::saveSupplier(s, fields("900")).ok());
+        QCOMPARE(count("supplier_ledger"), 2);
+        const sql::Row updated = sql::queryOne("SELECT * FROM supplier_ledger WHERE payment_type = ?",
+                                               {I18n::text(language, "updated")});
+        QCOMPARE(updated.value("balance").toDouble(), 900.0);
+        QCOMPARE(updated.value("purchase").toDouble() + updated.value("payment").toDouble()
+                     + updated.value("return_amount").toDouble(),
+                 0.0);
+        QCOMPARE(updated.value("description").toString(), "");
+        QVERIFY(updated.value("server_id").toString() != s.server_id.value());
+        QCOMPARE(sql::scalar("SELECT balance FROM suppliers").toDouble(), 900.0);
+    }
+
+    // An edit keeps the keys and writes the balance only when its field changed.
+    void customerEdit()
+    {
+        addCustomer(4, 1200);
+        const CustomerModel c = CustomerModel::fromMap(sql::queryOne("SELECT * FROM customers"));
+        sql::exec("UPDATE customers SET balance = 1300, branchId = 9"); // a sale since the form opened
+        Fields f = fields(PartyForms::balanceText(c.balance));
+        f.name = "Ali Raza";
+        QCOMPARE(PartyForms::saveCustomer(c, f).value(), "Customer Updated Successfully");
+        const sql::Row r = sql::queryOne("SELECT * FROM customers");
+        QCOMPARE(r.value("name").toString(), "Ali Raza");
+        QCOMPARE(r.value("balance").toDouble(), 1300.0);
+        QCOMPARE(r.value("id").toLongLong(), 4);
+        QCOMPARE(r.value("server_id").toString(), "c-4");
+        QCOMPARE(r.value("branchId").toLongLong(), 9);
+        QCOMPARE(count("customer_ledger"), 0);
+
+        QVERIFY(PartyForms::saveCustomer(c, fields("2,000")).ok());
+        QCOMPARE(sql::scalar("SELECT balance FROM customers").toDouble(), 2000.0);
+    }
+
+    // A refused ledger write leaves no party row behind.
+    void refusedWriteLeavesNothing()
+    {
+        sql::exec("CREATE TEMP TRIGGER fail_step BEFORE INSERT ON customer_ledger BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+        const Result<QString> r = PartyForms::saveCustomer(std::nullopt, fields("10"));
+        QVERIFY(!r.ok());
+        QVERIFY2(r.error().contains("disk full"), qPrintable(r.error()));
+        QCOMPARE(count("customers"), 0);
+        sql::exec("CREATE TEMP TRIGGER fail_supplier BEFORE INSERT ON supplier_ledger BEGIN SELECT RAISE(ABORT, 'x'); END");
+        QVERIFY(!PartyForms::saveSupplier(std::nullopt, fields("10")).ok());
+        QCOMPARE(count("suppliers"), 0);
+    }
+
+    void requiredFields()
+    {
+        const Fields blank {" ", "1234567", " ", " "};
+        // The customer dialog lets blanks pass as text; the balance must still read.
+        QCOMPARE(PartyForms::errors(Party::Customer, blank),
+                 QStringList({"", "", "", "Enter a valid amount"}));
+        QCOMPARE(PartyForms::errors(Party::Supplier, blank),
+                 QStringList({tk("name_is_required"), "", tk("address_is_required"), tk("balance_is_required")}));
+    }
+};
+
+DIRU_TEST_MAIN(TestPartyForms)
+#include "tst_partyforms.moc"

@@ -1,0 +1,268 @@
+#include "PartyFixtures.h"
+
+#include "../banking/MoneyFixtures.h"
+#include "banking/ui/PaymentSelectionWidget.h"
+#include "core/Registry.h"
+#include "i18n/I18n.h"
+#include "parties/CustomerController.h"
+#include "parties/SupplierController.h"
+#include "parties/SupplierLedgerController.h"
+#include "parties/ui/CustomerScreen.h"
+#include "parties/ui/PartyDisplay.h"
+#include "parties/ui/PartyFormDialog.h"
+#include "parties/ui/PartyListModel.h"
+#include "parties/ui/PartyPaymentDialog.h"
+#include "parties/ui/SupplierScreen.h"
+#include "parties/ui/SupplierSyncWidgets.h"
+#include "widgets/Dialogs.h"
+#include "widgets/ItemViews.h"
+#include "widgets/ScreenTable.h"
+#include "widgets/SyncStatusWidget.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace parties;
+using Kind = PartyDisplay::Kind;
+
+namespace {
+
+template <class Page>
+std::unique_ptr<Page> shown()
+{
+    auto page = std::make_unique<Page>();
+    page->resize(1300, 800);
+    page->show();
+    page->activateWindow();
+    (void)QTest::qWaitForWindowActive(page.get());
+    return page;
+}
+
+QString cell(PartyListScreen& s, int row, int column)
+{
+    return s.model()->index(row, column).data().toString();
+}
+
+} // namespace
+
+// The customer and supplier pages offscreen: their lists, chips, keys,
+// dialogs and sync indicators.
+class TestPartyScreens : public QObject {
+    Q_OBJECT
+
+    TestSyncServer server;
+
+private slots:
+    void initTestCase() { QVERIFY2(server.start(), qPrintable(server.errorString())); }
+    void init()
+    {
+        fixtures::freshStart(server);
+        fixtures::signIn();
+        Registry::findOrPut<CustomerController>()->setSearchQuery("left from before");
+    }
+    void cleanup() { Dialogs::clearTestAnswers(); }
+
+    void chips_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<double>("balance");
+        QTest::addColumn<bool>("green");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("tooltip");
+        QTest::newRow("customer 0") << 0 << 0.0 << true << "You own PKR 0.00" << "";
+        QTest::newRow("customer owes") << 0 << 1234567.891 << true << "You own PKR 1234567.89" << "";
+        QTest::newRow("customer owed") << 0 << -75.5 << false << "PKR 75.50" << "";
+        QTest::newRow("supplier 0") << 1 << 0.0 << true << "You own PKR 0.00" << "You own this amount";
+        QTest::newRow("supplier owed") << 1 << 300.0 << false << "PKR 300.00" << "You have to pay this loan";
+        QTest::newRow("supplier paid ahead") << 1 << -40.0 << true << "You own PKR 40.00" << "You own this amount";
+    }
+    void chips()
+    {
+        QFETCH(int, kind);
+        QFETCH(double, balance);
+        QFETCH(bool, green);
+        const Kind k = kind == 0 ? Kind::Customer : Kind::Supplier;
+        QCOMPARE(PartyDisplay::isGreen(k, balance), green);
+        QCOMPARE(PartyDisplay::balanceColor(k, balance), green ? QColor(0x2E, 0x7D, 0x32) : QColor(0xC6, 0x28, 0x28));
+        QTEST(PartyDisplay::chipText(k, balance), "text");
+        QTEST(PartyDisplay::chipTooltip(k, balance), "tooltip");
+    }
+
+    void registeredAtTheirIndexes()
+    {
+        std::unique_ptr<QWidget> suppliers(ScreenTable::create(ScreenTable::Suppliers));
+        QVERIFY(qobject_cast<SupplierScreen*>(suppliers.get()));
+        std::unique_ptr<QWidget> customers(ScreenTable::create(ScreenTable::Customers));
+        QVERIFY(qobject_cast<CustomerScreen*>(customers.get()));
+    }
+
+    void customerTableSearchAndKeys()
+    {
+        addCustomer(1, 1234.5);
+        addCustomer(2, -10, "synced", 0, QVariant(), "");
+        auto screen = shown<CustomerScreen>();
+        // The page empties a search left from an earlier visit.
+        QCOMPARE(Registry::findOrPut<CustomerController>()->searchQuery(), QString());
+        QCOMPARE(screen->bodyShown(), "table");
+        QCOMPARE(screen->model()->rowCount(), 2);
+        QCOMPARE(cell(*screen, 0, PartyListModel::Balance), "PKR 1234.50");
+        QCOMPARE(cell(*screen, 1, PartyListModel::Name), "No Name");
+        QCOMPARE(cell(*screen, 1, PartyListModel::Phone), "-");
+        QCOMPARE(screen->model()->index(1, PartyListModel::Balance).data(Qt::ForegroundRole).value<QColor>(),
+                 PartyDisplay::red);
+        QCOMPARE(screen->table()->verticalHeader()->defaultSectionSize(), 60);
+
+        QTest::keyClick(screen.get(), Qt::Key_G, Qt::ControlModifier);
+        QCOMPARE(screen->bodyShown(), "grid");
+        QTest::keyClicks(screen->searchField(), "g"); // a letter without Control only types
+        QCOMPARE(screen->isGrid(), true);
+        screen->searchField()->clear();
+        QTest::keyClick(screen->searchField(), Qt::Key_L, Qt::ControlModifier);
+        QCOMPARE(screen->bodyShown(), "table");
+
+        QTest::keyClicks(screen->searchField(), "zzz");
+        QTRY_COMPARE(screen->bodyShown(), "empty");
+        screen->searchField()->clear();
+        QTRY_COMPARE(screen->model()->rowCount(), 2);
+    }
+
+    void supplierPageTextsAndDelete()
+    {
+        addSupplier(1, 300);
+        auto screen = shown<SupplierScreen>();
+        QCOMPARE(screen->model()->headerData(0, Qt::Horizontal).toString(), tk("supplier_name"));
+        QCOMPARE(screen->model()->index(0, PartyListModel::Balance).data(Qt::ForegroundRole).value<QColor>(),
+                 PartyDisplay::red);
+        QString asked;
+        Dialogs::Answers a;
+        a.confirm = [&](const QString& title, const QString& body) {
+            asked = title + "|" + body;
+            return true;
+        };
+        Dialogs::setTestAnswers(a);
+        screen->trigger(0, PartyListScreen::Delete);
+        QCOMPARE(asked, "Delete Supplier|Are you sure you want to delete Haji Traders? This action cannot be undone.");
+        QTRY_COMPARE(screen->bodyShown(), "empty");
+        QCOMPARE(count("suppliers WHERE is_deleted = 1"), 1);
+    }
+
+    void emptyPages()
+    {
+        auto customers = shown<CustomerScreen>();
+        QCOMPARE(customers->bodyShown(), "empty");
+        auto suppliers = shown<SupplierScreen>();
+        QCOMPARE(suppliers->bodyShown(), "empty");
+    }
+
+    void customerDialogPrefillAndSave()
+    {
+        int saved = 0;
+        AddCustomerDialog add(std::nullopt, "Typed at the till", [&](const CustomerModel&) { ++saved; });
+        QCOMPARE(add.fields().name, "Typed at the till");
+        QCOMPARE(add.fields().balance, "0.00");
+        add.setFields({"Sara", "12", "Street 4", "abc"});
+        add.trySave();
+        QCOMPARE(add.shownErrors(), QStringList({"", "Enter a valid phone number", "", "Enter a valid amount"}));
+        QCOMPARE(count("customers"), 0);
+        QCOMPARE(saved, 0);
+
+        // A refused write keeps the dialog open with the reason and no callback.
+        sql::exec("CREATE TEMP TRIGGER fail_step BEFORE INSERT ON customer_ledger BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+        add.setFields({"Sara", "03001234567", "Street 4", "1,500"});
+        add.trySave();
+        QVERIFY(add.failure().contains("disk full"));
+        QCOMPARE(saved, 0);
+        QCOMPARE(count("customers"), 0);
+        sql::exec("DROP TRIGGER fail_step");
+        add.trySave();
+        QCOMPARE(saved, 1);
+        QCOMPARE(add.result(), int(QDialog::Accepted));
+        QCOMPARE(sql::scalar("SELECT balance FROM customers").toDouble(), 1500.0);
+    }
+
+    void paymentDialogFlow()
+    {
+        addCustomer(1, 100);
+        money::setCash(0);
+        PartyPaymentDialog dialog(PartyPayment(PartyPayment::Party::Customer,
+                                               *PartyPayment::load(PartyPayment::Party::Customer, 1)));
+        QVERIFY(dialog.picker());
+        QVERIFY(dialog.projectionLabel()->isHidden());
+        QCOMPARE(dialog.confirmButton()->text(), "Confirm Payment");
+
+        dialog.directionButton(false)->click();
+        QVERIFY(!dialog.picker()); // hidden in the other direction
+        QCOMPARE(dialog.confirmButton()->text(), "Confirm Receipt");
+        QVERIFY(dialog.projectionLabel()->text().endsWith("PKR 100.00"));
+
+        dialog.amountField()->setText("-5");
+        dialog.confirm();
+        QCOMPARE(dialog.result(), 0); // still open
+        QCOMPARE(count("customer_ledger"), 0);
+
+        dialog.directionButton(true)->click();
+        QVERIFY(dialog.picker());
+        dialog.picker()->choose(PaymentMethod::onlineTransfer);
+        dialog.amountField()->setText("12.5");
+        QVERIFY(dialog.projectionLabel()->text().endsWith("PKR 87.50"));
+        dialog.confirm(); // Online without an account
+        QCOMPARE(dialog.result(), 0);
+        QCOMPARE(count("customer_ledger"), 0);
+        QCOMPARE(dialog.amountField()->text(), "12.5");
+
+        dialog.picker()->choose(PaymentMethod::cash);
+        dialog.confirm();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(sql::scalar("SELECT balance FROM customers").toDouble(), 87.5);
+    }
+
+    void balanceColours_data()
+    {
+        QTest::addColumn<double>("balance");
+        QTest::addColumn<QColor>("color");
+        QTest::newRow("owed") << 5.0 << QColor(0xE5, 0x39, 0x35);
+        QTest::newRow("ahead") << -5.0 << QColor(0x43, 0xA0, 0x47);
+        QTest::newRow("zero") << 0.0 << QColor(0x61, 0x61, 0x61);
+    }
+    void balanceColours()
+    {
+        QFETCH(double, balance);
+        QTEST(PartyPaymentDialog::balanceColor(Money::fromDouble(balance)), "color");
+    }
+
+    // The indicators of the supplier pages through a sync run.
+    void syncIndicators_data()
+    {
+        QTest::addColumn<int>("step"); // 0 none, 1 begun, 2 ended well, 3 failed
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("idle: the button") << 0 << "button";
+        QTest::newRow("running") << 1 << "syncing";
+        QTest::newRow("synced") << 2 << "synced";
+        QTest::newRow("failed") << 3 << "error";
+    }
+    void syncIndicators()
+    {
+        QFETCH(int, step);
+        auto* suppliers = Registry::findOrPut<SupplierController>();
+        auto* ledgers = Registry::findOrPut<SupplierLedgerController>();
+        // Their start-up syncs end first.
+        QTRY_VERIFY(!suppliers->isSyncing() && !ledgers->isSyncing());
+        SyncState::idleDelayMs() = 60000;
+        std::unique_ptr<SyncStatusWidget> a(SupplierSyncWidgets::SupplierSyncStatusWidget());
+        std::unique_ptr<SyncStatusWidget> b(SupplierSyncWidgets::SupplierLedgerSyncStatusWidget());
+        for (SyncState* s : {&suppliers->sync().state(), &ledgers->sync().state()}) {
+            if (step >= 1)
+                QVERIFY(s->begin());
+            if (step >= 2)
+                s->end(step == 2);
+        }
+        QTEST(a->state(), "shown");
+        QTEST(b->state(), "shown");
+        SyncState::idleDelayMs() = 200;
+    }
+};
+
+DIRU_TEST_MAIN(TestPartyScreens)
+#include "tst_partyscreens.moc"

@@ -1,6 +1,7 @@
 #include "widgets/SyncStatusWidget.h"
 
 #include "widgets/Spinner.h"
+#include "widgets/Theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -84,4 +85,21 @@ void SyncStatusWidget::refresh()
                               .arg(color.red())
                               .arg(color.green())
                               .arg(color.blue()));
+}
+
+SyncStatusWidget::Look SyncStatusWidget::Look::standard(const QString& tooltip, const QString& syncingText,
+                                                        const QString& syncedText)
+{
+    Look look;
+    look.tooltip = tooltip;
+    look.buttonColor = Theme::info;
+    look.syncingText = syncingText;
+    look.syncedText = syncedText;
+    look.failedText = QStringLiteral("Sync Failed");
+    look.syncingColor = Theme::info;
+    look.syncedColor = Theme::success;
+    look.failedColor = Theme::failure;
+    look.syncedIcon = Icons::Kind::Check;
+    look.spinner = true;
+    return look;
 }

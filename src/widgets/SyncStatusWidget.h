@@ -37,6 +37,10 @@ public:
         // While a sync runs with another status (e.g. "idle"): the button in
         // this colour (its state "button"), or nothing when unset.
         std::optional<QColor> otherStatusButton;
+
+        // The usual look: a blue button and spinner, a green check when
+        // synced, red "Sync Failed".
+        static Look standard(const QString& tooltip, const QString& syncingText, const QString& syncedText);
     };
 
     SyncStatusWidget(Source source, Look look, QWidget* parent = nullptr);

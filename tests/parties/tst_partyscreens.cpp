@@ -250,8 +250,8 @@ private slots:
         // Their start-up syncs end first.
         QTRY_VERIFY(!suppliers->isSyncing() && !ledgers->isSyncing());
         SyncState::idleDelayMs() = 60000;
-        std::unique_ptr<SyncStatusWidget> a(SupplierSyncWidgets::SupplierSyncStatusWidget());
-        std::unique_ptr<SyncStatusWidget> b(SupplierSyncWidgets::SupplierLedgerSyncStatusWidget());
+        auto a = std::make_unique<SupplierSyncStatusWidget>();
+        auto b = std::make_unique<SupplierLedgerSyncStatusWidget>();
         for (SyncState* s : {&suppliers->sync().state(), &ledgers->sync().state()}) {
             if (step >= 1)
                 QVERIFY(s->begin());

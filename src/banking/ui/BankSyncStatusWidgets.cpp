@@ -4,7 +4,6 @@
 #include "banking/BankLedgerController.h"
 #include "core/Registry.h"
 #include "sync/SyncState.h"
-#include "widgets/Theme.h"
 
 namespace {
 
@@ -15,18 +14,7 @@ SyncStatusWidget::Source watching(SyncState* state, std::function<void()> sync)
 
 SyncStatusWidget::Look bankLook(const QString& tooltip, const QString& syncing, const QString& synced)
 {
-    SyncStatusWidget::Look look;
-    look.tooltip = tooltip;
-    look.buttonColor = Theme::info;
-    look.syncingText = syncing;
-    look.syncedText = synced;
-    look.failedText = QStringLiteral("Sync Failed");
-    look.syncingColor = Theme::info;
-    look.syncedColor = Theme::success;
-    look.failedColor = Theme::failure;
-    look.syncedIcon = Icons::Kind::Check;
-    look.spinner = true;
-    return look;
+    return SyncStatusWidget::Look::standard(tooltip, syncing, synced);
 }
 
 SyncState* bankState()

@@ -7,7 +7,6 @@
 #include "parties/ui/PartyFormDialog.h"
 #include "parties/ui/PartyPaymentDialog.h"
 #include "parties/ui/SupplierSyncWidgets.h"
-#include "widgets/SyncStatusWidget.h"
 #include "widgets/Toast.h"
 
 SupplierScreen::SupplierScreen(QWidget* parent)
@@ -23,7 +22,7 @@ SupplierScreen::SupplierScreen(QWidget* parent)
     , m_suppliers(Registry::findOrPut<SupplierController>())
 {
     setObjectName(QStringLiteral("supplierScreen"));
-    build(SupplierSyncWidgets::SupplierSyncStatusWidget());
+    build(new SupplierSyncStatusWidget());
     connect(m_suppliers, &SupplierController::suppliersChanged, this, &SupplierScreen::refresh);
     (void)m_suppliers->fetchSuppliers();
     m_suppliers->uploadPendingSuppliersViaSocket();

@@ -3,54 +3,42 @@
 #include "core/Registry.h"
 #include "parties/SupplierController.h"
 #include "parties/SupplierLedgerController.h"
-#include "widgets/SyncStatusWidget.h"
 #include "widgets/Theme.h"
 
-namespace SupplierSyncWidgets {
 namespace {
 
-SyncStatusWidget::Look look(const QString& tooltip, const QString& syncing, const QString& synced)
+template <class C>
+SyncStatusWidget::Source watching(C* c, std::function<void()> press)
 {
-    SyncStatusWidget::Look l;
-    l.tooltip = tooltip;
-    l.buttonColor = Theme::info;
-    l.syncingText = syncing;
-    l.syncedText = synced;
-    l.failedText = QStringLiteral("Sync Failed");
-    l.syncingColor = Theme::info;
-    l.syncedColor = Theme::success;
-    l.failedColor = Theme::failure;
-    l.syncedIcon = Icons::Kind::Check;
-    l.spinner = true;
-    return l;
+    return {[c] { return c->isSyncing(); }, [c] { return c->syncStatus(); }, std::move(press)};
 }
 
-template <class C>
-SyncStatusWidget* indicator(C* c, SyncStatusWidget::Look l, std::function<void()> press)
+SyncStatusWidget::Look ledgerLook()
 {
-    auto* w = new SyncStatusWidget({[c] { return c->isSyncing(); }, [c] { return c->syncStatus(); }, std::move(press)},
-                                   std::move(l));
-    QObject::connect(c, &C::syncStateChanged, w, &SyncStatusWidget::refresh);
-    return w;
+    SyncStatusWidget::Look l = SyncStatusWidget::Look::standard(
+        QStringLiteral("Sync Ledgers"), QStringLiteral("Syncing Ledgers..."), QStringLiteral("Ledgers Synced"));
+    l.otherStatusButton = Theme::hint;
+    return l;
 }
 
 } // namespace
 
-SyncStatusWidget* SupplierSyncStatusWidget()
+SupplierSyncStatusWidget::SupplierSyncStatusWidget(QWidget* parent)
+    : SyncStatusWidget(watching(Registry::findOrPut<SupplierController>(),
+                                [] { Registry::findOrPut<SupplierController>()->uploadPendingSuppliersViaSocket(); }),
+                       Look::standard(QStringLiteral("Sync Suppliers"), QStringLiteral("Syncing Suppliers..."),
+                                      QStringLiteral("Suppliers Synced")),
+                       parent)
 {
-    auto* suppliers = Registry::findOrPut<SupplierController>();
-    return indicator(suppliers, look(QStringLiteral("Sync Suppliers"), QStringLiteral("Syncing Suppliers..."),
-                                     QStringLiteral("Suppliers Synced")),
-                     [suppliers] { suppliers->uploadPendingSuppliersViaSocket(); });
+    connect(Registry::findOrPut<SupplierController>(), &SupplierController::syncStateChanged, this,
+            &SyncStatusWidget::refresh);
 }
 
-SyncStatusWidget* SupplierLedgerSyncStatusWidget()
+SupplierLedgerSyncStatusWidget::SupplierLedgerSyncStatusWidget(QWidget* parent)
+    : SyncStatusWidget(watching(Registry::findOrPut<SupplierLedgerController>(),
+                                [] { Registry::findOrPut<SupplierLedgerController>()->syncWithServer(); }),
+                       ledgerLook(), parent)
 {
-    auto* ledger = Registry::findOrPut<SupplierLedgerController>();
-    SyncStatusWidget::Look l =
-        look(QStringLiteral("Sync Ledgers"), QStringLiteral("Syncing Ledgers..."), QStringLiteral("Ledgers Synced"));
-    l.otherStatusButton = Theme::hint;
-    return indicator(ledger, l, [ledger] { ledger->syncWithServer(); });
+    connect(Registry::findOrPut<SupplierLedgerController>(), &SupplierLedgerController::syncStateChanged, this,
+            &SyncStatusWidget::refresh);
 }
-
-} // namespace SupplierSyncWidgets

@@ -6,7 +6,9 @@
 #include "core/Session.h"
 #include "documents/DocumentUi.h"
 #include "documents/Printing.h"
+#include "parties/InvoiceLines.h"
 #include "parties/ui/PartiesUi.h"
+#include "purchases/PurchaseDetailsController.h"
 #include "products/ui/ProductsUi.h"
 #include "settings/ShopDetailsController.h"
 #include "settings/ui/DatabaseImportFlow.h"
@@ -57,6 +59,20 @@ void registerBanking()
     HomeCards::onPageOpened([] {
         if (auto* cash = Registry::find<CashInHandController>())
             cash->downloadCashInHandFromServer();
+    });
+}
+
+void registerParties()
+{
+    PartiesUi::registerScreens();
+    // The supplier ledger page shows purchase lines under its rows.
+    InvoiceLines::setReader(InvoiceLines::Book::Purchases, [](const QList<qint64>& ids) {
+        QHash<qint64, QList<InvoiceLine>> out;
+        const auto details = Registry::findOrPut<PurchaseDetailsController>()->getDetailsForInvoices(ids);
+        for (auto it = details.cbegin(); it != details.cend(); ++it)
+            for (const PurchaseDetailsModel& d : it.value())
+                out[it.key()].append({d.ProductName, d.UnitPrice, d.Quantity, d.Total});
+        return out;
     });
 }
 
@@ -117,7 +133,7 @@ void registerAll()
     registerSettings();
     ProductsUi::registerScreens();
     registerBanking();
-    PartiesUi::registerScreens();
+    registerParties();
 }
 
 } // namespace Registrations

@@ -1,0 +1,37 @@
+#include "parties/InvoiceLines.h"
+
+namespace InvoiceLines {
+namespace {
+
+BatchReader& reader(Book book)
+{
+    static BatchReader sales;
+    static BatchReader purchases;
+    return book == Book::Sales ? sales : purchases;
+}
+
+} // namespace
+
+void setReader(Book book, BatchReader r)
+{
+    reader(book) = std::move(r);
+}
+
+QHash<qint64, QList<InvoiceLine>> read(Book book, const QList<qint64>& invoiceIds)
+{
+    const BatchReader& r = reader(book);
+    if (!r || invoiceIds.isEmpty())
+        return {};
+    return r(invoiceIds);
+}
+
+QString text(const InvoiceLine& line, const QString& currency)
+{
+    const auto two = [](std::optional<double> v) { return QString::number(v.value_or(0.0), 'f', 2); };
+    return line.ProductName.value_or(QStringLiteral("Item")) + QStringLiteral(":  ") + currency + QLatin1Char(' ')
+           + two(line.UnitPrice) + QStringLiteral(" \nQty : ")
+           + (line.Quantity ? QString::number(*line.Quantity, 'f', 5) : QStringLiteral("0")) + QStringLiteral("  X ")
+           + two(line.Total) + QLatin1Char(' ') + currency;
+}
+
+} // namespace InvoiceLines

@@ -1,0 +1,167 @@
+#include "parties/ui/LedgerHistory.h"
+
+#include "banking/ui/BankDisplay.h"
+#include "core/Money.h"
+#include "widgets/Theme.h"
+
+#include <QPainter>
+
+namespace {
+
+const QColor kBlue(0x19, 0x76, 0xD2);
+const QColor kGreen(0x38, 0x8E, 0x3C);
+const QColor kOrange(0xF5, 0x7C, 0x00);
+const QColor kRed(0xD3, 0x2F, 0x2F);
+constexpr int kBaseHeight = 84;
+constexpr int kLineHeight = 36;
+
+} // namespace
+
+LedgerHistoryModel::LedgerHistoryModel(InvoiceLines::Book book, QObject* parent)
+    : QAbstractListModel(parent)
+    , m_book(book)
+{
+}
+
+void LedgerHistoryModel::setEntries(QList<LedgerEntry> entries)
+{
+    beginResetModel();
+    m_entries = std::move(entries);
+    QList<qint64> invoices;
+    for (const LedgerEntry& e : std::as_const(m_entries))
+        if (e.ino)
+            invoices << *e.ino;
+    m_lines = InvoiceLines::read(m_book, invoices);
+    endResetModel();
+}
+
+int LedgerHistoryModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_entries.size());
+}
+
+QVariant LedgerHistoryModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_entries.size() || role != Qt::DisplayRole)
+        return {};
+    return m_entries.at(index.row()).title();
+}
+
+QStringList LedgerHistoryModel::lineTexts(int row) const
+{
+    const LedgerEntry& e = m_entries.at(row);
+    QStringList out;
+    if (!e.ino)
+        return out;
+    const QString currency = BankDisplay::currency();
+    for (const InvoiceLine& l : m_lines.value(*e.ino))
+        out << InvoiceLines::text(l, currency);
+    return out;
+}
+
+QStringList LedgerHistoryModel::amountTexts(const LedgerEntry& e)
+{
+    QStringList out;
+    if (e.raise > 0)
+        out << QStringLiteral("+") + Money::fromDouble(e.raise).plain();
+    if (e.payment > 0)
+        out << QStringLiteral("-") + Money::fromDouble(e.payment).plain();
+    if (e.returns > 0)
+        out << QStringLiteral("-") + Money::fromDouble(e.returns).plain();
+    out << QStringLiteral("Balance: ") + Money::fromDouble(e.balance).plain();
+    return out;
+}
+
+LedgerHistoryDelegate::LedgerHistoryDelegate(const LedgerHistoryModel* model, bool resendButton, QObject* parent)
+    : ActionDelegate(Details, parent)
+    , m_model(model)
+    , m_resend(resendButton)
+{
+}
+
+QColor LedgerHistoryDelegate::kindColor(LedgerEntry::Kind kind)
+{
+    return kind == LedgerEntry::Kind::Payment ? kGreen : kind == LedgerEntry::Kind::Return ? kOrange : kBlue;
+}
+
+Icons::Kind LedgerHistoryDelegate::kindIcon(LedgerEntry::Kind kind)
+{
+    return kind == LedgerEntry::Kind::Payment ? Icons::Kind::Payments
+           : kind == LedgerEntry::Kind::Return ? Icons::Kind::Swap
+                                               : Icons::Kind::Receipt;
+}
+
+QSize LedgerHistoryDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const int lines = int(m_model->lineTexts(index.row()).size());
+    return {option.rect.width(), kBaseHeight + lines * kLineHeight};
+}
+
+QList<ActionSpot> LedgerHistoryDelegate::spots(const QStyleOptionViewItem& option, const QModelIndex&) const
+{
+    if (!m_resend)
+        return {};
+    const QRect r = option.rect;
+    return {{place(QRect(r.right() - 44, r.top() + 16, 32, 32), r, option.direction), Resend, QString()}};
+}
+
+void LedgerHistoryDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const LedgerEntry& e = m_model->entry(index.row());
+    const QRect r = option.rect;
+    const Qt::LayoutDirection dir = option.direction;
+    const auto at = [&](const QRect& logical) { return place(logical, r, dir); };
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    p->fillRect(r, Qt::white);
+    p->fillRect(QRect(r.left() + 16, r.bottom(), r.width() - 32, 1), QColor(0xEE, 0xEE, 0xEE));
+
+    const QColor c = kindColor(e.kind());
+    const QRect square(r.left() + 16, r.top() + 16, 40, 40);
+    p->setPen(Qt::NoPen);
+    p->setBrush(QColor(c.red(), c.green(), c.blue(), 26));
+    p->drawRoundedRect(at(square), 8, 8);
+    Icons::paint(*p, QRectF(at(square.adjusted(10, 10, -10, -10))), kindIcon(e.kind()), c);
+
+    const int end = r.right() - (m_resend ? 56 : 16);
+    const int amountsWidth = 170;
+    const QRect middle(square.right() + 16, r.top() + 12, end - amountsWidth - square.right() - 32, r.height() - 24);
+    const Qt::Alignment startAlign = QStyle::visualAlignment(dir, Qt::AlignLeft);
+    const QFont titleFont = pixelFont(14, QFont::DemiBold);
+    p->setFont(titleFont);
+    p->setPen(QColor(0x21, 0x21, 0x21));
+    p->drawText(at(QRect(middle.left(), middle.top(), middle.width(), 40)), int(startAlign | Qt::AlignTop),
+                e.title());
+    int y = middle.top() + 42;
+    const QFont lineFont = pixelFont(12);
+    p->setFont(lineFont);
+    p->setPen(Theme::darkText);
+    for (const QString& line : m_model->lineTexts(index.row())) {
+        p->drawText(at(QRect(middle.left(), y, middle.width(), kLineHeight)), int(startAlign | Qt::AlignTop), line);
+        y += kLineHeight;
+    }
+    p->setFont(pixelFont(11));
+    p->setPen(Theme::hint);
+    p->drawText(at(QRect(middle.left(), y, middle.width(), 18)), int(startAlign | Qt::AlignTop),
+                e.date + QStringLiteral(" • ") + e.time);
+
+    const QStringList amounts = LedgerHistoryModel::amountTexts(e);
+    QList<QColor> colors;
+    if (e.raise > 0)
+        colors << kBlue;
+    if (e.payment > 0)
+        colors << kGreen;
+    if (e.returns > 0)
+        colors << kOrange;
+    colors << (e.balance >= 0 ? kGreen : kRed);
+    const Qt::Alignment endAlign = QStyle::visualAlignment(dir, Qt::AlignRight);
+    for (int i = 0; i < amounts.size(); ++i) {
+        p->setFont(pixelFont(i + 1 == amounts.size() ? 12 : 14, QFont::DemiBold));
+        p->setPen(colors.at(i));
+        p->drawText(at(QRect(end - amountsWidth, r.top() + 12 + i * 20, amountsWidth, 20)), int(endAlign | Qt::AlignVCenter),
+                    amounts.at(i));
+    }
+    for (const ActionSpot& s : spots(option, index))
+        Icons::paint(*p, QRectF(s.rect.adjusted(6, 6, -6, -6)), Icons::Kind::Sync, kBlue);
+    p->restore();
+}

@@ -1,0 +1,40 @@
+#pragma once
+#include "documents/Document.h"
+#include "parties/ui/LedgerSource.h"
+
+#include <QDate>
+#include <QList>
+
+#include <optional>
+
+class QWidget;
+
+// The printable statement of the rows a customer or supplier ledger page
+// lists: the shop's heading, the party, the period, four figures and the
+// table, continued on further pages with its heading repeated. The customer
+// report runs right to left for "ar", "ps", "fa" and "ur".
+namespace PartyLedgerReport {
+
+// Everything the report shows, taken once when it is asked for.
+struct Snapshot {
+    bool customer = true;
+    QString party;
+    QList<LedgerEntry> rows; // newest first
+    std::optional<QDate> from;
+    std::optional<QDate> to;
+    bool hasRecord = false;
+    QString shopName;
+    QString shopPhone;
+    QByteArray logo;
+    QDate today;
+    QString language = QStringLiteral("en");
+};
+
+Snapshot take(const QString& party, const LedgerSource& source);
+Document build(const Snapshot& s);
+// "<party>_ledger_<ms>" made safe for a file name.
+QString jobName(const QString& party, qint64 msSinceEpoch);
+// Builds and hands over; toasts the outcome.
+void generate(const QString& party, const LedgerSource& source, QWidget* parent);
+
+} // namespace PartyLedgerReport

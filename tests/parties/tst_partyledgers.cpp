@@ -240,7 +240,8 @@ private slots:
         Dialogs::setTestAnswers(a);
         CustomerLedgerScreen page(1, "Ali");
         page.generateLedgerReport();
-        QVERIFY2(QRegularExpression("^Ali_ledger_\\d{13}\\.pdf$").match(suggested).hasMatch(), qPrintable(suggested));
+        QVERIFY2(QRegularExpression("^Ali_ledger_\\d{13}\\.pdf$").match(QFileInfo(suggested).fileName()).hasMatch(),
+                 qPrintable(suggested));
         QCOMPARE(QDir(TestEnv::dir()).entryList({"*.pdf"}, QDir::Files).size(), 0);
     }
 

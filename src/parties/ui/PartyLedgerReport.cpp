@@ -81,7 +81,8 @@ Document build(const Snapshot& s)
            doc::Align::Center);
     w.addSpace(10);
 
-    QString partyBlock = s.customer ? tk("customer") + QStringLiteral(" : ") + s.party : QStringLiteral("Vendor: ") + s.party;
+    QString partyBlock = s.customer ? QString(tk("customer") + QStringLiteral(" : ") + s.party)
+                                    : QString(QStringLiteral("Vendor: ") + s.party);
     if (s.from || s.to)
         partyBlock += QStringLiteral("\nPeriod: ") + (s.from ? s.from->toString(kDay) : QStringLiteral("Start"))
                       + QStringLiteral(" - ") + (s.to ? s.to->toString(kDay) : QStringLiteral("End"));

@@ -9,6 +9,7 @@
 #include "parties/InvoiceLines.h"
 #include "parties/ui/PartiesUi.h"
 #include "purchases/PurchaseDetailsController.h"
+#include "sales/SalesDetailsController.h"
 #include "products/ui/ProductsUi.h"
 #include "settings/ShopDetailsController.h"
 #include "settings/ui/DatabaseImportFlow.h"
@@ -62,18 +63,25 @@ void registerBanking()
     });
 }
 
+// A ledger page's reader of invoice lines over a line controller's batch read.
+template <class Lines>
+InvoiceLines::BatchReader linesOf()
+{
+    return [](const QList<qint64>& ids) {
+        QHash<qint64, QList<InvoiceLine>> out;
+        const auto details = Registry::findOrPut<Lines>()->getDetailsForInvoices(ids);
+        for (auto it = details.cbegin(); it != details.cend(); ++it)
+            for (const auto& d : it.value())
+                out[it.key()].append({d.ProductName, d.UnitPrice, d.Quantity, d.Total});
+        return out;
+    };
+}
+
 void registerParties()
 {
     PartiesUi::registerScreens();
-    // The supplier ledger page shows purchase lines under its rows.
-    InvoiceLines::setReader(InvoiceLines::Book::Purchases, [](const QList<qint64>& ids) {
-        QHash<qint64, QList<InvoiceLine>> out;
-        const auto details = Registry::findOrPut<PurchaseDetailsController>()->getDetailsForInvoices(ids);
-        for (auto it = details.cbegin(); it != details.cend(); ++it)
-            for (const PurchaseDetailsModel& d : it.value())
-                out[it.key()].append({d.ProductName, d.UnitPrice, d.Quantity, d.Total});
-        return out;
-    });
+    InvoiceLines::setReader(InvoiceLines::Book::Sales, linesOf<SalesDetailsController>());
+    InvoiceLines::setReader(InvoiceLines::Book::Purchases, linesOf<PurchaseDetailsController>());
 }
 
 void registerSettings()

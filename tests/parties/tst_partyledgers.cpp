@@ -1,6 +1,7 @@
 #include "PartyFixtures.h"
 #include "PdfReadBack.h"
 
+#include "app/Registrations.h"
 #include "core/Registry.h"
 #include "documents/Printing.h"
 #include "parties/CustomerController.h"
@@ -39,18 +40,6 @@ void purchaseLine(qint64 invoice, const QVariant& name, const QVariant& price, c
               {name, price, qty, total, invoice});
 }
 
-void readPurchaseLines()
-{
-    InvoiceLines::setReader(InvoiceLines::Book::Purchases, [](const QList<qint64>& ids) {
-        QHash<qint64, QList<InvoiceLine>> out;
-        const auto d = Registry::findOrPut<PurchaseDetailsController>()->getDetailsForInvoices(ids);
-        for (auto it = d.cbegin(); it != d.cend(); ++it)
-            for (const PurchaseDetailsModel& m : it.value())
-                out[it.key()].append({m.ProductName, m.UnitPrice, m.Quantity, m.Total});
-        return out;
-    });
-}
-
 } // namespace
 
 // The customer and supplier ledger pages and their reports.
@@ -66,7 +55,7 @@ private slots:
         fixtures::freshStart(server);
         fixtures::signIn();
         Printing::useNoPrinterForTests();
-        readPurchaseLines();
+        Registrations::registerAll(); // the line readers
     }
     void cleanup() { Dialogs::clearTestAnswers(); }
 
@@ -145,6 +134,16 @@ private slots:
         QTRY_COMPARE(next.countText(), "3 transactions");
         QCOMPARE(count("customer_ledger WHERE sno = 4 AND is_deleted = 0"), 0);
         QCOMPARE(sql::scalar("SELECT balance FROM customers").toDouble(), -20.0);
+    }
+
+    void customerRowsShowSaleLines()
+    {
+        addCustomer(1, 80);
+        sql::exec("INSERT INTO sales_details (branchId, ProductName, UnitPrice, Quantity, Total, InvoiceID) "
+                  "VALUES (7, 'Soap', 40, 2, 80, 5), (7, 'Other sale', 1, 1, 1, 6)");
+        customerRow(1, "Sale", 80, 0, 0, 80, 5);
+        CustomerLedgerScreen page(1, "Ali");
+        QCOMPARE(page.history()->lineTexts(0), QStringList({"Soap:  PKR 40.00 \nQty : 2.00000  X 80.00 PKR"}));
     }
 
     void emptyStates()

@@ -6,6 +6,7 @@
 #include "parties/ui/PartyLedgerReport.h"
 #include "parties/ui/SupplierSyncWidgets.h"
 #include "products/ui/ProductsUi.h"
+#include "widgets/EmptyState.h"
 #include "widgets/Navigation.h"
 #include "widgets/Spinner.h"
 #include "widgets/Theme.h"
@@ -77,21 +78,8 @@ PartyLedgerScreen::PartyLedgerScreen(std::unique_ptr<LedgerSource> source, const
     row->addWidget(panelScroll);
 
     m_body = new QStackedWidget(this);
-    auto* empty = new QWidget(m_body);
-    auto* ev = new QVBoxLayout(empty);
-    ev->addStretch();
-    auto* icon = new QLabel(empty);
-    icon->setPixmap(Icons::pixmap(Icons::Kind::Receipt, Theme::hint, 72));
-    icon->setAlignment(Qt::AlignCenter);
-    ev->addWidget(icon);
-    m_emptyTitle = new QLabel(QStringLiteral("No transactions found"), empty);
-    m_emptyHint = new QLabel(empty);
-    for (QLabel* l : {m_emptyTitle, m_emptyHint}) {
-        l->setAlignment(Qt::AlignCenter);
-        ev->addWidget(l);
-    }
-    ev->addStretch();
-    m_body->addWidget(empty);
+    m_empty = new EmptyState(Icons::Kind::Receipt, QStringLiteral("No transactions found"), QString(), m_body);
+    m_body->addWidget(m_empty);
 
     auto* loading = new QWidget(m_body);
     auto* lv = new QVBoxLayout(loading);
@@ -325,8 +313,8 @@ void PartyLedgerScreen::redraw()
     m_model->setEntries(entries);
     if (entries.isEmpty()) {
         const bool dated = m_source->from() || m_source->to();
-        m_emptyHint->setText(dated ? QStringLiteral("Try adjusting your date filters")
-                                   : QStringLiteral("Add a new transaction to get started"));
+        m_empty->setTexts(QStringLiteral("No transactions found"), dated ? QStringLiteral("Try adjusting your date filters")
+                                                                         : QStringLiteral("Add a new transaction to get started"));
         m_body->setCurrentIndex(0);
         return;
     }
@@ -342,7 +330,7 @@ QString PartyLedgerScreen::bodyShown() const
 
 QStringList PartyLedgerScreen::emptyTexts() const
 {
-    return {m_emptyTitle->text(), m_emptyHint->text()};
+    return {m_empty->lineLabel()->text(), m_empty->hintLabel()->text()};
 }
 
 QString PartyLedgerScreen::countText() const

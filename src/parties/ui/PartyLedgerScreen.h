@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class EmptyState;
 class LedgerHistoryModel;
 class QLabel;
 class QListView;
@@ -59,8 +60,7 @@ private:
     LedgerHistoryModel* m_model = nullptr;
     QListView* m_view = nullptr;
     QStackedWidget* m_body = nullptr;
-    QLabel* m_emptyTitle = nullptr;
-    QLabel* m_emptyHint = nullptr;
+    EmptyState* m_empty = nullptr;
     QLabel* m_count = nullptr;
     QList<QLabel*> m_tiles;
     QPushButton* m_fromBox = nullptr;

@@ -3,6 +3,7 @@
 #include "parties/ui/PartyListModel.h"
 #include "products/ui/ProductsUi.h"
 #include "widgets/Dialogs.h"
+#include "widgets/EmptyState.h"
 #include "widgets/ItemViews.h"
 #include "widgets/Responsive.h"
 #include "widgets/Theme.h"
@@ -209,7 +210,7 @@ void PartyListScreen::build(QWidget* syncIndicator)
     m_grid->setObjectName(QStringLiteral("partyGrid"));
     m_grid->setModel(m_model);
     m_grid->setItemDelegate(new PartyCardDelegate(m_model, this));
-    m_body = new CatalogueBody(ProductsUi::emptyState(Icons::Kind::People, m_texts.emptyLine, m_texts.emptyHint),
+    m_body = new CatalogueBody(new EmptyState(Icons::Kind::People, m_texts.emptyLine, m_texts.emptyHint),
                                m_table, m_grid, QMargins(16, 8, 16, 8));
     v->addWidget(m_body, 1);
     connect(m_body, &CatalogueBody::actionTriggered, this, [this](int row, int action) { trigger(row, Action(action)); });

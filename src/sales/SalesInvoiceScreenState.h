@@ -1,0 +1,161 @@
+#pragma once
+#include "banking/PaymentData.h"
+#include "core/Money.h"
+#include "parties/CustomerModel.h"
+#include "products/ProductsModel.h"
+#include "sales/SaleBooking.h"
+#include "sales/TillLine.h"
+#include "sales/TillSuggestions.h"
+#include "sales/TillTypes.h"
+
+#include <QObject>
+
+#include <optional>
+
+class CustomerController;
+class ProductsController;
+
+// A sale being rung up and what the till needs to save and print it.
+struct TillSale {
+    SaleSnapshot sale;
+    double previousBalance = 0;
+    double changeAmount = 0;
+};
+
+// The till without its widgets: one sale at a time, its customer, the entry
+// row with its weights and margin, the cart with its discounts and totals, the
+// paid amount and the change. The screen shows the texts held here, passes
+// every edit in and follows the signals (redraw, focus, notices, dialogs).
+// Money is kept in cents; the cart lines are the maps the booking reads.
+class SalesInvoiceScreenState : public QObject {
+    Q_OBJECT
+public:
+    explicit SalesInvoiceScreenState(QObject* parent = nullptr);
+
+    // ---- customer section ------------------------------------------------
+    QString paymentType = QStringLiteral("Cash");
+    QString customerText = QStringLiteral("Cash Customer");
+    QString balanceText = QStringLiteral("0");
+    QString customerIdText;
+    const TillSuggestions& customerSuggestions() const { return m_customerSuggestions; }
+    const CustomerModel& customerAt(int row) const;
+
+    // Credit (true) or Cash (false): the toggle's two buttons.
+    void setCredit(bool credit);
+    bool isCredit() const { return paymentType == QLatin1String("Credit"); }
+    // nullopt: the walk-in customer.
+    void handleCustomerSelection(const std::optional<CustomerModel>& customer);
+    void editCustomerText(const QString& text);
+    void clearCustomerSearch();
+    void moveCustomerHighlight(int step);
+    // Enter: takes the highlighted suggestion (false when none is).
+    bool acceptCustomerSuggestion();
+    // A tap on a suggestion.
+    void chooseCustomerSuggestion(int row);
+    // The new customer's dialog saved this customer.
+    void customerAdded(const CustomerModel& customer);
+    // The dialog closed, saved or not.
+    void customerDialogClosed();
+
+    // ---- entry row ---------------------------------------------------------
+    QString codeText;
+    QString productText;
+    QString priceText = QStringLiteral("1");
+    QString quantityText = QStringLiteral("1");
+    QString discountText = QStringLiteral("0");
+    QString unitText;
+    QString marginText;
+    std::optional<ProductsModel> selectedProduct;
+    WeightUnit weightUnit = WeightUnit::none;
+    double productRate = 0;
+    bool isWeightBased = false;
+    bool isAmountMode = false;
+    bool isLoss = false;
+    double lossAmount = 0;
+    bool showMargin = false;
+    const TillSuggestions& productSuggestions() const { return m_productSuggestions; }
+    const ProductsModel& productAt(int row) const;
+    // The Part's highlightedIndex.
+    int highlightedIndex() const { return m_productSuggestions.highlighted(); }
+
+    void editProductText(const QString& text);
+    void clearProduct();
+    void moveProductHighlight(int step);
+    bool acceptProductSuggestion();
+    void chooseProductSuggestion(int row);
+    void handleProductSelection(const ProductsModel& product);
+    // The new product's dialog stored a product under the name it was opened with.
+    void productAdded(const QString& name);
+    void productDialogClosed();
+    // Amount entry exists for weight products that have a sale price.
+    bool canToggleAmountMode() const { return isWeightBased && productRate > 0; }
+    void toggleAmountMode();
+    void editPrice(const QString& text);
+    void editQuantity(const QString& text);
+    void editDiscount(const QString& text);
+    // The margin preview and, on a loss, its warning.
+    void calculateTotal();
+    void toggleMargin();
+
+    // ---- cart and totals ---------------------------------------------------
+    QList<QVariantMap> cartItems;
+    QString paidText;
+    QString grandDiscountText = QStringLiteral("0");
+    DiscountMode discountMode = DiscountMode::amount;
+    DiscountScope discountScope = DiscountScope::product;
+    std::optional<PaymentData> paymentData;
+
+    bool addItem();
+    void removeItem(int index);
+    void resetProductFields();
+    void resetInvoice();
+    Money totalAmount() const;
+    Money totalProductDiscount() const;
+    Money grandDiscount() const { return m_grandDiscount; }
+    Money netAmount() const { return totalAmount() - totalProductDiscount() - m_grandDiscount; }
+    Money changeAmount() const { return m_change; }
+    // The last seven digits of the clock in milliseconds.
+    static QString invoiceNumber();
+
+    void toggleDiscountMode();
+    void setDiscountMode(DiscountMode mode);
+    void setDiscountScope(DiscountScope scope);
+    // The grand discount field: each edit (filtered) and Enter.
+    void editGrandDiscount(const QString& text);
+    void grandDiscountEntered();
+    void _updateGrandDiscount(const QString& text);
+
+    void editPaid(const QString& text);
+    void setPaymentData(const PaymentData& data);
+    // "Required for cash payment" while a cash sale has no paid amount.
+    QString paidError() const;
+    // The payment check before a save: false says why and focuses Paid.
+    bool _validatePayment();
+    // The sale as it stands, under a key of its own.
+    TillSale snapshot() const;
+
+    // The entry row as a line would be made from it now.
+    TillEntry entry() const;
+    QString currency() const;
+
+signals:
+    void changed();
+    void focusRequested(TillField field);
+    void notice(const TillNotice& notice);
+    void addProductRequested(const QString& name);
+    void addCustomerRequested(const QString& name);
+
+private:
+    void selectCustomerRow(int position);
+    void selectProductRow(int position);
+    void capGrandDiscount();
+    void recomputeChange();
+    void warn(TillNotice::Tone tone, const QString& text, int durationMs = 3000);
+
+    ProductsController* m_products;
+    CustomerController* m_customers;
+    TillSuggestions m_productSuggestions;
+    TillSuggestions m_customerSuggestions;
+    Money m_grandDiscount;
+    Money m_change;
+};

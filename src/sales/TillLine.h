@@ -1,0 +1,48 @@
+#pragma once
+#include "products/ProductsModel.h"
+#include "sales/TillTypes.h"
+
+#include <QString>
+#include <QVariantMap>
+
+// The entry row as a line would be made from it now: the texts of its fields,
+// the product chosen and the till's discount settings.
+struct TillEntry {
+    ProductsModel product;
+    QString code;
+    QString description;
+    QString price = QStringLiteral("1");
+    QString quantity = QStringLiteral("1");
+    QString discount = QStringLiteral("0");
+    QString unit;
+    WeightUnit weightUnit = WeightUnit::none;
+    double productRate = 0;
+    bool isAmountMode = false;
+    DiscountMode mode = DiscountMode::amount;
+    DiscountScope scope = DiscountScope::product;
+    double grandDiscount = 0;
+
+    bool isWeightBased() const { return weightUnit != WeightUnit::none; }
+    // The price of one unit of measure: per kilogram, or per gram for gram products.
+    double rate() const { return weightUnit == WeightUnit::g ? productRate / 1000.0 : productRate; }
+};
+
+// One cart line: the map the booking and the printed invoice read, with its
+// 15 keys. Money is rounded to cents here (total, line discount, margin) and a
+// weight bought by amount to grams' thousandths, so the totals add up to what
+// is printed and stored.
+namespace TillLine {
+
+struct Made {
+    QVariantMap map;
+    bool finite = true; // false: the quantity or the total is not a finite number
+};
+
+Made make(const TillEntry& entry);
+// The margin the line would carry.
+double margin(const TillEntry& entry);
+
+// The 15 keys in their order.
+const QStringList& keys();
+
+} // namespace TillLine

@@ -1,0 +1,208 @@
+// The till's product entry row: search, selection, weights and the margin preview.
+#include "sales/SalesInvoiceScreenState.h"
+
+#include "products/ProductsController.h"
+#include "sales/TillNumbers.h"
+
+TillEntry SalesInvoiceScreenState::entry() const
+{
+    TillEntry e;
+    if (selectedProduct)
+        e.product = *selectedProduct;
+    e.code = codeText;
+    e.description = productText;
+    e.price = priceText;
+    e.quantity = quantityText;
+    e.discount = discountText;
+    e.unit = unitText;
+    e.weightUnit = weightUnit;
+    e.productRate = productRate;
+    e.isAmountMode = isAmountMode;
+    e.mode = discountMode;
+    e.scope = discountScope;
+    e.grandDiscount = m_grandDiscount.toDouble();
+    return e;
+}
+
+const ProductsModel& SalesInvoiceScreenState::productAt(int row) const
+{
+    return m_products->products().at(m_productSuggestions.position(row));
+}
+
+void SalesInvoiceScreenState::editProductText(const QString& text)
+{
+    productText = text;
+    m_productSuggestions.searchProducts(*m_products, text);
+    if (text.isEmpty())
+        selectedProduct.reset();
+    emit changed();
+}
+
+void SalesInvoiceScreenState::clearProduct()
+{
+    productText.clear();
+    codeText.clear();
+    selectedProduct.reset();
+    m_productSuggestions.clear();
+    emit changed();
+}
+
+void SalesInvoiceScreenState::moveProductHighlight(int step)
+{
+    if (m_productSuggestions.isEmpty())
+        return;
+    step > 0 ? m_productSuggestions.moveDown() : m_productSuggestions.moveUp();
+    emit changed();
+}
+
+bool SalesInvoiceScreenState::acceptProductSuggestion()
+{
+    const int row = m_productSuggestions.highlighted();
+    if (m_productSuggestions.isEmpty() || row < 0)
+        return false;
+    const int position = m_productSuggestions.position(row);
+    productText = position < 0 ? m_productSuggestions.addNewName()
+                               : m_products->products().at(position).item_name.value_or(QString());
+    selectProductRow(position);
+    return true;
+}
+
+void SalesInvoiceScreenState::chooseProductSuggestion(int row)
+{
+    if (row < 0 || row >= m_productSuggestions.count())
+        return;
+    productText.clear();
+    selectProductRow(m_productSuggestions.position(row));
+}
+
+void SalesInvoiceScreenState::selectProductRow(int position)
+{
+    if (position < 0) {
+        const QString name = m_productSuggestions.typed();
+        m_productSuggestions.clear();
+        productText.clear();
+        codeText.clear();
+        emit changed();
+        emit addProductRequested(name);
+        return;
+    }
+    const ProductsModel product = m_products->products().at(position);
+    m_productSuggestions.clear();
+    handleProductSelection(product);
+}
+
+void SalesInvoiceScreenState::handleProductSelection(const ProductsModel& p)
+{
+    productText.clear();
+    codeText.clear();
+    if (p.id == -1) {
+        QString name = p.item_name.value_or(QString());
+        if (name.startsWith(TillSuggestions::addNewPrefix))
+            name.remove(0, TillSuggestions::addNewPrefix.size());
+        emit changed();
+        emit addProductRequested(name);
+        return;
+    }
+    selectedProduct = p;
+    productText = p.item_name.value_or(QString());
+    codeText = p.item_code ? QString::number(*p.item_code) : QString();
+    productRate = p.s_price.value_or(0.0);
+    unitText = p.unit.value_or(QString());
+    const QString unit = unitText.toLower();
+    if (unit == QLatin1String("kg")) {
+        weightUnit = WeightUnit::kg;
+        priceText = TillNumbers::fixed(productRate, 2);
+        quantityText = QStringLiteral("1.000");
+    } else if (unit == QLatin1String("g") || unit == QLatin1String("gm")) {
+        weightUnit = WeightUnit::g;
+        priceText = TillNumbers::fixed(productRate / 1000.0, 2);
+        quantityText = QStringLiteral("1000.000");
+    } else {
+        weightUnit = WeightUnit::none;
+        priceText = TillNumbers::fixed(productRate, 2);
+        quantityText = QStringLiteral("1");
+    }
+    isWeightBased = weightUnit != WeightUnit::none;
+    isAmountMode = false;
+    emit changed();
+    calculateTotal();
+    emit focusRequested(TillField::Price);
+}
+
+void SalesInvoiceScreenState::productAdded(const QString& name)
+{
+    for (const ProductsModel& p : m_products->products()) {
+        if (p.item_name == name) {
+            handleProductSelection(p);
+            break;
+        }
+    }
+    m_products->syncWithServer();
+}
+
+void SalesInvoiceScreenState::productDialogClosed()
+{
+    if (productText.isEmpty()) {
+        selectedProduct.reset();
+        emit changed();
+    }
+}
+
+void SalesInvoiceScreenState::toggleAmountMode()
+{
+    if (!canToggleAmountMode())
+        return;
+    const double v = TillNumbers::read(quantityText, 0.0);
+    const double rate = entry().rate();
+    quantityText = isAmountMode ? TillNumbers::fixed(v / rate, 3) : TillNumbers::fixed(v * rate, 2);
+    isAmountMode = !isAmountMode;
+    emit changed();
+    calculateTotal();
+}
+
+void SalesInvoiceScreenState::editPrice(const QString& text)
+{
+    priceText = text;
+    if (isWeightBased && !isAmountMode && productRate > 0) {
+        const double v = TillNumbers::read(text, 0.0);
+        quantityText = TillNumbers::shortest(Quantity::round(v / entry().rate()));
+    }
+    emit changed();
+    calculateTotal();
+}
+
+void SalesInvoiceScreenState::editQuantity(const QString& text)
+{
+    quantityText = text;
+    emit changed();
+    calculateTotal();
+}
+
+void SalesInvoiceScreenState::editDiscount(const QString& text)
+{
+    discountText = text;
+    emit changed();
+    calculateTotal();
+}
+
+void SalesInvoiceScreenState::calculateTotal()
+{
+    if (!selectedProduct)
+        return;
+    const double margin = TillLine::margin(entry());
+    marginText = (margin < 0 ? QStringLiteral("-") : QStringLiteral("+")) + TillNumbers::fixed(std::abs(margin), 2);
+    isLoss = margin < 0;
+    lossAmount = std::abs(margin);
+    emit changed();
+    if (isLoss)
+        warn(TillNotice::Tone::Warning,
+             QStringLiteral("Warning: You are losing ") + TillNumbers::fixed(lossAmount, 2)
+                 + QStringLiteral(" on this product!"),
+             5000);
+}
+
+void SalesInvoiceScreenState::toggleMargin()
+{
+    showMargin = !showMargin;
+    emit changed();
+}

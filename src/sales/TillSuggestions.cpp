@@ -1,0 +1,87 @@
+#include "sales/TillSuggestions.h"
+
+#include "parties/CustomerController.h"
+#include "products/ProductsController.h"
+
+namespace {
+
+bool allDigits(const QString& text)
+{
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return !text.isEmpty();
+}
+
+bool holds(const std::optional<QString>& field, const QString& text, Qt::CaseSensitivity cs)
+{
+    return field && field->contains(text, cs);
+}
+
+} // namespace
+
+void TillSuggestions::moveDown()
+{
+    if (const int n = count(); n > 0)
+        m_highlighted = (m_highlighted + 1) % n;
+}
+
+void TillSuggestions::moveUp()
+{
+    if (const int n = count(); n > 0)
+        m_highlighted = (m_highlighted - 1 + n) % n;
+}
+
+void TillSuggestions::clear()
+{
+    m_positions.clear();
+    m_addNew.clear();
+    m_highlighted = -1;
+}
+
+void TillSuggestions::finish(const QString& text)
+{
+    if (m_positions.empty())
+        m_addNew = text;
+    m_highlighted = count() > 0 ? 0 : -1;
+}
+
+void TillSuggestions::searchProducts(const ProductsController& controller, const QString& text)
+{
+    clear();
+    if (text.isEmpty())
+        return;
+    const QList<ProductsModel>& products = controller.products();
+    // A scanned or typed code: its product first, so Enter takes it.
+    int first = -1;
+    if (const ProductsModel* exact = controller.findByItemCode(text))
+        first = int(exact - products.constData());
+    if (first >= 0)
+        m_positions.push_back(first);
+    const bool codeCanMatch = allDigits(text);
+    for (int i = 0; i < products.size(); ++i) {
+        if (i == first)
+            continue;
+        const ProductsModel& p = products[i];
+        if (holds(p.item_name, text, Qt::CaseInsensitive)
+            || (codeCanMatch && p.item_code && QString::number(*p.item_code).contains(text)))
+            m_positions.push_back(i);
+    }
+    finish(text);
+}
+
+void TillSuggestions::searchCustomers(const CustomerController& controller, const QString& text)
+{
+    clear();
+    if (text.isEmpty())
+        return;
+    const QList<CustomerModel>& customers = controller.customers();
+    const bool idCanMatch = allDigits(text);
+    for (int i = 0; i < customers.size(); ++i) {
+        const CustomerModel& c = customers[i];
+        if (holds(c.name, text, Qt::CaseInsensitive) || holds(c.phone, text, Qt::CaseSensitive)
+            || (idCanMatch && QString::number(c.id).contains(text)))
+            m_positions.push_back(i);
+    }
+    finish(text);
+}

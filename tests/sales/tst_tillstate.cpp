@@ -1,0 +1,619 @@
+#include "TillFixtures.h"
+
+#include "core/OfflineDB.h"
+#include "sales/SalesInvoiceScreenState.h"
+#include "sales/TillNumbers.h"
+
+#include <QSignalSpy>
+
+Q_DECLARE_METATYPE(DiscountMode)
+Q_DECLARE_METATYPE(DiscountScope)
+Q_DECLARE_METATYPE(WeightUnit)
+Q_DECLARE_METATYPE(TillField)
+Q_DECLARE_METATYPE(TillNotice)
+
+using tillfx::product;
+
+namespace {
+
+double key(const QVariantMap& line, const char* name)
+{
+    return line.value(QString::fromLatin1(name)).toDouble();
+}
+
+QStringList productNames(const SalesInvoiceScreenState& s)
+{
+    QStringList out;
+    const TillSuggestions& list = s.productSuggestions();
+    for (int i = 0; i < list.count(); ++i)
+        out << (list.isAddNew() ? list.addNewName() : s.productAt(i).item_name.value_or(QString()));
+    return out;
+}
+
+QStringList customerNames(const SalesInvoiceScreenState& s)
+{
+    QStringList out;
+    const TillSuggestions& list = s.customerSuggestions();
+    for (int i = 0; i < list.count(); ++i)
+        out << (list.isAddNew() ? list.addNewName() : s.customerAt(i).name.value_or(QString()));
+    return out;
+}
+
+QStringList notices(const QSignalSpy& spy)
+{
+    QStringList out;
+    for (const QList<QVariant>& call : spy)
+        out << call.at(0).value<TillNotice>().text;
+    return out;
+}
+
+// A line of one product with the entry row's texts.
+void addLine(SalesInvoiceScreenState& s, qint64 id, const QString& price, const QString& quantity,
+             const QString& discount = QStringLiteral("0"))
+{
+    s.handleProductSelection(product(id));
+    s.priceText = price;
+    s.quantityText = quantity;
+    s.discountText = discount;
+    QVERIFY(s.addItem());
+}
+
+} // namespace
+
+// The till's state without its widgets: lines, discounts, weights, searches
+// and the payment check.
+class TestTillState : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        TestEnv::freshDatabase();
+        tillfx::openShop();
+    }
+
+    void line_data()
+    {
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<double>("sale");
+        QTest::addColumn<double>("purchase");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QString>("discount");
+        QTest::addColumn<DiscountMode>("mode");
+        QTest::addColumn<DiscountScope>("scope");
+        QTest::addColumn<bool>("byAmount");
+        QTest::addColumn<double>("total");
+        QTest::addColumn<double>("discountValue");
+        QTest::addColumn<double>("lineQuantity");
+        QTest::addColumn<double>("unitPrice");
+        QTest::addColumn<double>("margin");
+        QTest::addColumn<double>("displayQuantity");
+
+        const auto P = DiscountMode::percent;
+        const auto A = DiscountMode::amount;
+        const auto prod = DiscountScope::product;
+        QTest::newRow("piece, percent off the line") << "pcs" << 12.5 << 10.0 << "12.5" << "2" << "10" << P << prod
+                                                     << false << 25.0 << 2.5 << 2.0 << 12.5 << 2.5 << 2.0;
+        QTest::newRow("piece, money off the line") << "pcs" << 12.5 << 10.0 << "12.5" << "2" << "10" << A << prod
+                                                   << false << 25.0 << 10.0 << 2.0 << 12.5 << -5.0 << 2.0;
+        QTest::newRow("grand scope keeps the typed discount only") << "pcs" << 12.5 << 10.0 << "12.5" << "2" << "10"
+                                                                  << P << DiscountScope::grand << false << 25.0
+                                                                  << 0.0 << 2.0 << 12.5 << 5.0 << 2.0;
+        QTest::newRow("kilogram by amount") << "kg" << 500.0 << 400.0 << "500.00" << "200" << "0" << A << prod
+                                            << true << 200.0 << 0.0 << 0.4 << 500.0 << 40.0 << 200.0;
+        QTest::newRow("kilogram by weight") << "kg" << 500.0 << 400.0 << "999" << "0.4" << "0" << A << prod << false
+                                            << 200.0 << 0.0 << 0.4 << 500.0 << 40.0 << 0.4;
+        QTest::newRow("gram by weight") << "g" << 500.0 << 400.0 << "0.50" << "250" << "0" << A << prod << false
+                                        << 125.0 << 0.0 << 250.0 << 500.0 << 25.0 << 250.0;
+        QTest::newRow("gram by amount, weight to thousandths") << "g" << 700.0 << 0.0 << "0.70" << "100" << "0" << A
+                                                               << prod << true << 100.0 << 0.0 << 142.857 << 700.0
+                                                               << 100.0 << 100.0;
+        QTest::newRow("quantity not a number counts as 1") << "pcs" << 10.0 << 0.0 << "10" << "abc" << "x" << A
+                                                           << prod << false << 10.0 << 0.0 << 1.0 << 10.0 << 10.0
+                                                           << 1.0;
+        QTest::newRow("money rounded to cents") << "pcs" << 0.333 << 0.2 << "0.333" << "3" << "15" << P << prod
+                                                << false << 1.0 << 0.15 << 3.0 << 0.333 << 0.25 << 3.0;
+    }
+    void line()
+    {
+        QFETCH(QString, unit);
+        QFETCH(DiscountMode, mode);
+        QFETCH(DiscountScope, scope);
+        QFETCH(bool, byAmount);
+        TillEntry e;
+        e.product.id = 9;
+        QFETCH(double, sale);
+        QFETCH(double, purchase);
+        e.product.s_price = sale;
+        e.product.p_price = purchase;
+        e.unit = unit;
+        e.weightUnit = unit == "kg" ? WeightUnit::kg : unit == "g" ? WeightUnit::g : WeightUnit::none;
+        e.productRate = sale;
+        e.isAmountMode = byAmount;
+        QFETCH(QString, price);
+        QFETCH(QString, quantity);
+        QFETCH(QString, discount);
+        e.price = price;
+        e.quantity = quantity;
+        e.discount = discount;
+        e.mode = mode;
+        e.scope = scope;
+        const TillLine::Made made = TillLine::make(e);
+        QVERIFY(made.finite);
+        QCOMPARE(made.map.keys().size(), 15);
+        for (const QString& k : TillLine::keys())
+            QVERIFY2(made.map.contains(k), qPrintable(k));
+        QTEST(key(made.map, "total"), "total");
+        QTEST(key(made.map, "discountValue"), "discountValue");
+        QTEST(key(made.map, "quantity"), "lineQuantity");
+        QTEST(key(made.map, "unitPrice"), "unitPrice");
+        QTEST(key(made.map, "margin"), "margin");
+        QTEST(key(made.map, "displayQuantity"), "displayQuantity");
+        QCOMPARE(key(made.map, "discount"), TillNumbers::read(discount, 0.0));
+    }
+
+    void addingFillsPaidAndEmptiesTheRow()
+    {
+        SalesInvoiceScreenState s;
+        s.discountMode = DiscountMode::percent;
+        addLine(s, 3, "12.5", "2", "10");
+        QCOMPARE(s.paidText, QStringLiteral("22.5"));
+        QCOMPARE(s.changeAmount(), Money());
+        QVERIFY(!s.selectedProduct);
+        QCOMPARE(s.productText, QString());
+        QCOMPARE(s.priceText, QStringLiteral("1"));
+        QCOMPARE(s.quantityText, QStringLiteral("1"));
+        QCOMPARE(s.discountText, QStringLiteral("0"));
+        s.discountMode = DiscountMode::amount;
+        addLine(s, 1, "1200", "1");
+        QCOMPARE(s.paidText, QStringLiteral("1222.5"));
+        addLine(s, 3, "0.5", "1");
+        QCOMPARE(s.paidText, QStringLiteral("1223.0")); // whole numbers keep ".0"
+    }
+
+    void addingRefusesWhatIsNoLine_data()
+    {
+        QTest::addColumn<bool>("select");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no product") << false << "1" << "1" << "Please select a product first";
+        QTest::newRow("total beyond a number") << true << "1e300" << "1e300"
+                                               << "The quantity or the total of this line is not a number";
+    }
+    void addingRefusesWhatIsNoLine()
+    {
+        QFETCH(bool, select);
+        SalesInvoiceScreenState s;
+        if (select)
+            s.handleProductSelection(product(1));
+        QFETCH(QString, price);
+        QFETCH(QString, quantity);
+        s.priceText = price;
+        s.quantityText = quantity;
+        QSignalSpy spy(&s, &SalesInvoiceScreenState::notice);
+        QVERIFY(!s.addItem());
+        QVERIFY(s.cartItems.isEmpty());
+        QCOMPARE(s.priceText, price);
+        QFETCH(QString, message);
+        QCOMPARE(notices(spy), QStringList{message});
+    }
+
+    void grandDiscount_data()
+    {
+        QTest::addColumn<DiscountMode>("mode");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<double>("grand");
+        QTest::addColumn<double>("net");
+        // Subtotal 1000, line discounts 100.
+        QTest::newRow("percent of the rest") << DiscountMode::percent << "10" << "10" << 90.0 << 810.0;
+        QTest::newRow("money") << DiscountMode::amount << "50.5" << "50.5" << 50.5 << 849.5;
+        QTest::newRow("money capped") << DiscountMode::amount << "2000" << "900.00" << 900.0 << 0.0;
+        QTest::newRow("percent capped shows money") << DiscountMode::percent << "150" << "900.00" << 900.0 << 0.0;
+        QTest::newRow("percent with decimals") << DiscountMode::percent << "3.33" << "3.33" << 29.97 << 870.03;
+        QTest::newRow("emptied") << DiscountMode::amount << "" << "" << 0.0 << 900.0;
+        QTest::newRow("a lone point waits") << DiscountMode::amount << "." << "." << 0.0 << 900.0;
+    }
+    void grandDiscount()
+    {
+        SalesInvoiceScreenState s;
+        addLine(s, 1, "1000", "1", "100");
+        s.editGrandDiscount(QStringLiteral("5"));
+        QFETCH(DiscountMode, mode);
+        s.discountMode = mode;
+        QFETCH(QString, typed);
+        s.editGrandDiscount(typed);
+        if (typed == ".") // not a number: the last applied value stays
+            QCOMPARE(s.grandDiscount().toDouble(), 5.0);
+        else
+            QTEST(s.grandDiscount().toDouble(), "grand");
+        QTEST(s.grandDiscountText, "field");
+        if (typed != ".")
+            QTEST(s.netAmount().toDouble(), "net");
+        // Adding a line later does not rescale a percentage.
+        const Money before = s.grandDiscount();
+        addLine(s, 3, "100", "1");
+        QCOMPARE(s.grandDiscount(), before);
+    }
+
+    void grandDiscountInput_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("third decimal dropped") << "12.345" << "12.34";
+        QTest::newRow("letter after digits") << "12a" << "12";
+        QTest::newRow("letter first") << "a12" << "";
+        QTest::newRow("second point") << "1.2.3" << "1.2";
+        QTest::newRow("point first") << ".5" << ".5";
+        QTest::newRow("minus") << "-5" << "";
+        QTest::newRow("arabic digits") << QString::fromUtf8("١٢") << "";
+    }
+    void grandDiscountInput()
+    {
+        QFETCH(QString, typed);
+        QTEST(TillNumbers::moneyInput(typed), "kept");
+    }
+
+    void grandDiscountEnter_data()
+    {
+        QTest::addColumn<DiscountMode>("mode");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("rewritten");
+        QTest::newRow("money to a whole number") << DiscountMode::amount << "12.4" << "12";
+        QTest::newRow("money rounds half up") << DiscountMode::amount << "12.5" << "13";
+        QTest::newRow("percent to two decimals") << DiscountMode::percent << "12.4" << "12.40";
+        QTest::newRow("lone point reads as 0") << DiscountMode::amount << "." << "0";
+        QTest::newRow("empty stays empty") << DiscountMode::amount << "" << "";
+    }
+    void grandDiscountEnter()
+    {
+        SalesInvoiceScreenState s;
+        addLine(s, 1, "1000", "1");
+        QFETCH(DiscountMode, mode);
+        s.discountMode = mode;
+        QFETCH(QString, typed);
+        s.editGrandDiscount(typed);
+        QSignalSpy focus(&s, &SalesInvoiceScreenState::focusRequested);
+        s.grandDiscountEntered();
+        QTEST(s.grandDiscountText, "rewritten");
+        QCOMPARE(focus.last().at(0).value<TillField>(), TillField::Paid);
+    }
+
+    void removingCapsTheGrandDiscount()
+    {
+        SalesInvoiceScreenState s;
+        addLine(s, 3, "80", "1");
+        addLine(s, 3, "40", "1");
+        s.editGrandDiscount(QStringLiteral("100"));
+        QCOMPARE(s.netAmount().toDouble(), 20.0);
+        const QString paid = s.paidText;
+        s.removeItem(1);
+        QCOMPARE(s.grandDiscount().toDouble(), 80.0);
+        QCOMPARE(s.grandDiscountText, QStringLiteral("80.00"));
+        QCOMPARE(s.netAmount(), Money());
+        QCOMPARE(s.paidText, paid);
+        QCOMPARE(s.changeAmount().toDouble(), TillNumbers::read(paid, 0));
+    }
+
+    void selection_data()
+    {
+        QTest::addColumn<qint64>("id");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<WeightUnit>("unit");
+        QTest::addColumn<bool>("canToggle");
+        QTest::newRow("piece") << qint64(3) << "12.50" << "1" << WeightUnit::none << false;
+        QTest::newRow("kilogram") << qint64(2) << "500.00" << "1.000" << WeightUnit::kg << true;
+        QTest::newRow("gram ('gm')") << qint64(4) << "0.50" << "1000.000" << WeightUnit::g << true;
+        QTest::newRow("KG without a sale price") << qint64(5) << "0.00" << "1.000" << WeightUnit::kg << false;
+    }
+    void selection()
+    {
+        QFETCH(qint64, id);
+        SalesInvoiceScreenState s;
+        QSignalSpy focus(&s, &SalesInvoiceScreenState::focusRequested);
+        s.handleProductSelection(product(id));
+        QTEST(s.priceText, "price");
+        QTEST(s.quantityText, "quantity");
+        QTEST(s.weightUnit, "unit");
+        QTEST(s.canToggleAmountMode(), "canToggle");
+        QCOMPARE(s.codeText, QString::number(*product(id).item_code));
+        QCOMPARE(focus.last().at(0).value<TillField>(), TillField::Price);
+        const QString before = s.quantityText;
+        s.toggleAmountMode();
+        QCOMPARE(s.isAmountMode, s.canToggleAmountMode());
+        if (!s.canToggleAmountMode())
+            QCOMPARE(s.quantityText, before);
+    }
+
+    void weightConversion_data()
+    {
+        QTest::addColumn<qint64>("id");
+        QTest::addColumn<QString>("weight");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("back");
+        QTest::newRow("kilogram") << qint64(2) << "0.4" << "200.00" << "0.400";
+        QTest::newRow("gram") << qint64(4) << "250" << "125.00" << "250.000";
+        QTest::newRow("not a number") << qint64(2) << "x" << "0.00" << "0.000";
+    }
+    void weightConversion()
+    {
+        QFETCH(qint64, id);
+        SalesInvoiceScreenState s;
+        s.handleProductSelection(product(id));
+        QFETCH(QString, weight);
+        s.editQuantity(weight);
+        s.toggleAmountMode();
+        QTEST(s.quantityText, "amount");
+        s.toggleAmountMode();
+        QTEST(s.quantityText, "back");
+    }
+
+    void priceFieldSetsTheWeight_data()
+    {
+        QTest::addColumn<qint64>("id");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("weight");
+        QTest::newRow("gram") << qint64(4) << "125" << "250.0";
+        QTest::newRow("kilogram") << qint64(2) << "200" << "0.4";
+        QTest::newRow("kilogram, thousandths") << qint64(2) << "100.1" << "0.2";
+        QTest::newRow("no sale price: untouched") << qint64(5) << "100" << "1.000";
+        QTest::newRow("piece: untouched") << qint64(3) << "100" << "1";
+    }
+    void priceFieldSetsTheWeight()
+    {
+        QFETCH(qint64, id);
+        SalesInvoiceScreenState s;
+        s.handleProductSelection(product(id));
+        QFETCH(QString, typed);
+        s.editPrice(typed);
+        QTEST(s.quantityText, "weight");
+        QCOMPARE(s.priceText, typed);
+    }
+
+    void marginPreview_data()
+    {
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("margin");
+        QTest::addColumn<bool>("loss");
+        QTest::newRow("profit") << "15" << "+5.00" << false;
+        QTest::newRow("loss") << "8" << "-2.00" << true;
+        QTest::newRow("even") << "10" << "+0.00" << false;
+    }
+    void marginPreview()
+    {
+        SalesInvoiceScreenState s;
+        s.handleProductSelection(product(3));
+        QSignalSpy spy(&s, &SalesInvoiceScreenState::notice);
+        QFETCH(QString, price);
+        s.editPrice(price);
+        QTEST(s.marginText, "margin");
+        QTEST(s.isLoss, "loss");
+        if (s.isLoss) {
+            QCOMPARE(notices(spy), QStringList{"Warning: You are losing 2.00 on this product!"});
+            QCOMPARE(spy.last().at(0).value<TillNotice>().durationMs, 5000);
+            QCOMPARE(spy.last().at(0).value<TillNotice>().tone, TillNotice::Tone::Warning);
+            s.editDiscount(QStringLiteral("0")); // each run warns again
+            QCOMPARE(spy.size(), 2);
+        } else {
+            QVERIFY(spy.isEmpty());
+        }
+    }
+
+    void productSuggestions_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("a whole code comes first") << "12" << QStringList{"Tea", "Rice 12kg bag", "Sugar"};
+        QTest::newRow("code with leading zeros") << "0077" << QStringList{"Saffron"};
+        QTest::newRow("name in any case") << "RICE" << QStringList{"Rice 12kg bag"};
+        QTest::newRow("part of a code") << "20" << QStringList{"Sugar"};
+        QTest::newRow("nothing matches") << "Mango" << QStringList{"Add New: Mango"};
+    }
+    void productSuggestions()
+    {
+        SalesInvoiceScreenState s;
+        QFETCH(QString, typed);
+        s.editProductText(typed);
+        QTEST(productNames(s), "names");
+        QCOMPARE(s.highlightedIndex(), 0);
+    }
+
+    void searchesIgnoreTheListPagesSearchText()
+    {
+        Registry::findOrPut<ProductsController>()->setSearchText(QStringLiteral("Sugar"));
+        Registry::findOrPut<CustomerController>()->setSearchQuery(QStringLiteral("Omar"));
+        SalesInvoiceScreenState s;
+        s.editProductText(QStringLiteral("Tea"));
+        QCOMPARE(productNames(s), QStringList{"Tea"});
+        s.editCustomerText(QStringLiteral("ali"));
+        QCOMPARE(customerNames(s), (QStringList{"Ali", "BALI"}));
+    }
+
+    void codeAndEnterSelect()
+    {
+        SalesInvoiceScreenState s;
+        s.editProductText(QStringLiteral("12"));
+        QVERIFY(s.acceptProductSuggestion());
+        QCOMPARE(s.selectedProduct->id, 3);
+        QCOMPARE(s.productText, QStringLiteral("Tea"));
+    }
+
+    void customerSuggestions_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("name in any case") << "ali" << QStringList{"Ali", "BALI"};
+        QTest::newRow("phone") << "0300" << QStringList{"Ali", "Omar"};
+        QTest::newRow("id") << "2" << QStringList{"BALI"};
+        QTest::newRow("nothing matches") << "Zed" << QStringList{"Add New: Zed"};
+    }
+    void customerSuggestions()
+    {
+        SalesInvoiceScreenState s;
+        QFETCH(QString, typed);
+        s.editCustomerText(typed);
+        QTEST(customerNames(s), "names");
+    }
+
+    void highlightWraps_data()
+    {
+        QTest::addColumn<bool>("customers");
+        QTest::newRow("products") << false;
+        QTest::newRow("customers") << true;
+    }
+    void highlightWraps()
+    {
+        QFETCH(bool, customers);
+        SalesInvoiceScreenState s;
+        customers ? s.editCustomerText(QStringLiteral("0")) : s.editProductText(QStringLiteral("1"));
+        const TillSuggestions& list = customers ? s.customerSuggestions() : s.productSuggestions();
+        const int n = list.count();
+        QVERIFY(n >= 3);
+        auto move = [&](int step) { customers ? s.moveCustomerHighlight(step) : s.moveProductHighlight(step); };
+        QCOMPARE(list.highlighted(), 0);
+        move(-1);
+        QCOMPARE(list.highlighted(), n - 1);
+        move(+1);
+        QCOMPARE(list.highlighted(), 0);
+    }
+
+    void addNewOpensItsDialog_data()
+    {
+        QTest::addColumn<bool>("customers");
+        QTest::newRow("product") << false;
+        QTest::newRow("customer") << true;
+    }
+    void addNewOpensItsDialog()
+    {
+        QFETCH(bool, customers);
+        SalesInvoiceScreenState s;
+        QSignalSpy product(&s, &SalesInvoiceScreenState::addProductRequested);
+        QSignalSpy customer(&s, &SalesInvoiceScreenState::addCustomerRequested);
+        customers ? s.editCustomerText(QStringLiteral("Mango Man")) : s.editProductText(QStringLiteral("Mango Man"));
+        QVERIFY(customers ? s.acceptCustomerSuggestion() : s.acceptProductSuggestion());
+        const QSignalSpy& asked = customers ? customer : product;
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.first().at(0).toString(), QStringLiteral("Mango Man"));
+        QCOMPARE(customers ? s.customerText : s.productText, QString());
+    }
+
+    void customerSelection()
+    {
+        SalesInvoiceScreenState s;
+        s.setCredit(true);
+        s.editCustomerText(QStringLiteral("Ali"));
+        QSignalSpy focus(&s, &SalesInvoiceScreenState::focusRequested);
+        QVERIFY(s.acceptCustomerSuggestion());
+        QCOMPARE(s.customerText, QStringLiteral("Ali"));
+        QCOMPARE(s.balanceText, QStringLiteral("1500.00"));
+        QCOMPARE(s.customerIdText, QStringLiteral("1"));
+        QCOMPARE(focus.last().at(0).value<TillField>(), TillField::Product);
+        s.clearCustomerSearch();
+        QCOMPARE(s.customerIdText, QStringLiteral("1"));
+        QCOMPARE(s.balanceText, QStringLiteral("1500.00"));
+        PaymentData online;
+        online.paymentMethod = QStringLiteral("Online");
+        s.setPaymentData(online);
+        addLine(s, 3, "100", "1");
+        s.paidText.clear();
+        s.setCredit(false);
+        QCOMPARE(s.customerText, QStringLiteral("Cash Customer"));
+        QCOMPARE(s.balanceText, QStringLiteral("0"));
+        QCOMPARE(s.customerIdText, QString());
+        QVERIFY(!s.paymentData);
+        QCOMPARE(s.paidText, QStringLiteral("100.00"));
+        s.editPaid(QStringLiteral("70"));
+        s.setCredit(false);
+        QCOMPARE(s.paidText, QStringLiteral("70"));
+    }
+
+    void validatePayment_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("paid");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("cash, empty") << "Cash" << "" << false << "Required for cash payment";
+        QTest::newRow("cash, zero") << "Cash" << "0" << false << "Required for cash payment";
+        QTest::newRow("cash, not a number") << "Cash" << "abc" << false << "";
+        QTest::newRow("cash, negative") << "Cash" << "-5" << true << "";
+        QTest::newRow("cash, paid") << "Cash" << "10" << true << "";
+        QTest::newRow("credit, empty") << "Credit" << "" << true << "";
+    }
+    void validatePayment()
+    {
+        SalesInvoiceScreenState s;
+        QFETCH(QString, type);
+        s.paymentType = type;
+        QFETCH(QString, paid);
+        s.editPaid(paid);
+        QSignalSpy spy(&s, &SalesInvoiceScreenState::notice);
+        QSignalSpy focus(&s, &SalesInvoiceScreenState::focusRequested);
+        QFETCH(bool, accepted);
+        QCOMPARE(s._validatePayment(), accepted);
+        QTEST(s.paidError(), "error");
+        QCOMPARE(notices(spy), accepted ? QStringList{} : QStringList{"Please enter paid amount for cash payment"});
+        QCOMPARE(focus.size(), accepted ? 0 : 1);
+    }
+
+    void snapshotReadsFieldsLeniently()
+    {
+        SalesInvoiceScreenState s;
+        addLine(s, 3, "100", "2");
+        s.editPaid(QStringLiteral("abc"));
+        s.balanceText = QStringLiteral("x");
+        s.customerIdText = QStringLiteral("7a");
+        const TillSale t = s.snapshot();
+        QCOMPARE(t.sale.paidAmount, 0.0);
+        QCOMPARE(t.sale.customerId, 0);
+        QCOMPARE(t.previousBalance, 0.0);
+        QCOMPARE(t.sale.netAmount, 200.0);
+        QCOMPARE(t.changeAmount, -200.0);
+        QCOMPARE(t.sale.items, s.cartItems);
+        QVERIFY(!t.sale.key.isEmpty());
+        QVERIFY(s.snapshot().sale.key != t.sale.key);
+    }
+
+    void invoiceNumber()
+    {
+        const qint64 before = QDateTime::currentMSecsSinceEpoch();
+        const QString n = SalesInvoiceScreenState::invoiceNumber();
+        const qint64 after = QDateTime::currentMSecsSinceEpoch();
+        QCOMPARE(n.size(), 7);
+        const QString first = QString::number(before).mid(6);
+        const QString last = QString::number(after).mid(6);
+        QVERIFY(first > last || (first <= n && n <= last)); // the tail may wrap between the two reads
+    }
+
+    void resetStartsAFreshCashSale()
+    {
+        SalesInvoiceScreenState s;
+        s.setCredit(true);
+        s.handleCustomerSelection(Registry::findOrPut<CustomerController>()->customers().first());
+        s.setPaymentData(PaymentData());
+        addLine(s, 3, "100", "1");
+        s.toggleDiscountMode();
+        s.setDiscountScope(DiscountScope::grand);
+        s.editGrandDiscount(QStringLiteral("10"));
+        s.toggleMargin();
+        s.resetInvoice();
+        QCOMPARE(s.paymentType, QStringLiteral("Cash"));
+        QVERIFY(s.cartItems.isEmpty());
+        QCOMPARE(s.customerText, QStringLiteral("Cash Customer"));
+        QCOMPARE(s.balanceText, QStringLiteral("0"));
+        QVERIFY(s.customerIdText.isEmpty());
+        QVERIFY(!s.paymentData);
+        QVERIFY(s.paidText.isEmpty());
+        QCOMPARE(s.discountMode, DiscountMode::amount);
+        QCOMPARE(s.discountScope, DiscountScope::product);
+        QCOMPARE(s.grandDiscountText, QStringLiteral("0"));
+        QCOMPARE(s.netAmount(), Money());
+        QVERIFY(s.showMargin);
+    }
+};
+
+DIRU_TEST_MAIN(TestTillState)
+#include "tst_tillstate.moc"

@@ -85,6 +85,7 @@ void SupplierLedgerController::afterWrite(const std::optional<qint64>& supplierI
 Outcome SupplierLedgerController::fetchLedgerBySuppler(qint64 supplierId)
 {
     m_loading = true;
+    emit ledgersChanged(); // the page shows its progress ring in place of the history
     Outcome outcome;
     try {
         QList<std::pair<QString, SupplierLedger>> keyed;

@@ -8,6 +8,7 @@
 #include "banking/ui/BankAccountWidget.h"
 #include "banking/ui/BankDisplay.h"
 #include "banking/ui/BankLedgerReport.h"
+#include "banking/ui/LedgerReportHandOver.h"
 #include "banking/ui/BankLedgerScreen.h"
 #include "banking/ui/BankPaymentDialog.h"
 #include "banking/ui/BankScreen.h"
@@ -268,7 +269,7 @@ private slots:
             QVERIFY2(all.contains(QString::fromUtf8(part)), part);
         QVERIFY(all.contains(QStringLiteral("الفلاح")));
         QVERIFY(PdfReadBack::text(pdf, 2).contains(QStringLiteral("Balance"))); // the heading again
-        QCOMPARE(BankLedgerReport::jobName(QStringLiteral("HBL/Main"), 5), QStringLiteral("HBL_Main_ledger_5"));
+        QCOMPARE(LedgerReportHandOver::jobName(QStringLiteral("HBL/Main"), 5), QStringLiteral("HBL_Main_ledger_5"));
     }
 
     void cancelledReportWritesNothing()

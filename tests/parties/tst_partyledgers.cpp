@@ -2,6 +2,8 @@
 #include "PdfReadBack.h"
 
 #include "app/Registrations.h"
+#include "banking/ui/LedgerReportHandOver.h"
+#include "core/Session.h"
 #include "core/Registry.h"
 #include "documents/Printing.h"
 #include "parties/CustomerController.h"
@@ -17,7 +19,9 @@
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
+#include <QToolButton>
 
 using namespace parties;
 
@@ -180,6 +184,52 @@ private slots:
         QCOMPARE(page.summaryTexts().size(), 3);
     }
 
+    // The customer page's menu: "Refresh Data" reads the ledger again,
+    // "Export as CSV" is offered and changes nothing; the supplier page has none.
+    void customerMenu()
+    {
+        addCustomer(1, 0);
+        customerRow(1, "Sale", 50, 0, 0, 50);
+        CustomerLedgerScreen page(1, "Ali");
+        auto* more = page.findChild<QToolButton*>("ledgerMenu");
+        QVERIFY(more && more->menu());
+        const QList<QAction*> entries = more->menu()->actions();
+        QCOMPARE(entries.size(), 2);
+        QCOMPARE(entries.at(0)->text(), "Refresh Data");
+        QCOMPARE(entries.at(1)->text(), "Export as CSV");
+        customerRow(2, "Payment", 0, 20, 0, 30); // written behind the page's back
+        QCOMPARE(page.history()->rowCount(), 1);
+        entries.at(1)->trigger();
+        QCOMPARE(page.history()->rowCount(), 1);
+        QCOMPARE(QDir(TestEnv::dir()).entryList({"*.csv"}, QDir::Files).size(), 0);
+        entries.at(0)->trigger();
+        QTRY_COMPARE(page.history()->rowCount(), 2);
+        QCOMPARE(page.countText(), "2 transactions");
+
+        addSupplier(2, 0);
+        SupplierLedgerScreen supplier(2, "Haji");
+        QVERIFY(!supplier.findChild<QToolButton*>("ledgerMenu"));
+    }
+
+    // While the supplier's rows load, a progress ring stands in for the history,
+    // even over rows listed before.
+    void supplierLoadShowsTheRing()
+    {
+        addSupplier(1, 0);
+        sql::exec("INSERT INTO supplier_ledger (sno, server_id, branchId, ino, supplier_id, purchase, payment, "
+                  "return_amount, balance, payment_type, description, date, time) "
+                  "VALUES (1, 's-1', 7, 0, 1, 40, 0, 0, 40, 'Purchase', 'Row', '03-06-2025', '02:15:40 PM')");
+        SupplierLedgerScreen page(1, "Haji");
+        QCOMPARE(page.bodyShown(), "list");
+        auto* ledger = Registry::findOrPut<SupplierLedgerController>();
+        QStringList seen;
+        connect(ledger, &SupplierLedgerController::ledgersChanged, &page,
+                [&] { seen << (ledger->isLoading() ? "loading:" : "loaded:") + page.bodyShown(); });
+        QVERIFY(ledger->fetchLedgerBySuppler(1).ok());
+        QCOMPARE(seen.first(), "loading:loading");
+        QCOMPARE(seen.last(), "loaded:list");
+    }
+
     void reportReadsBack_data()
     {
         QTest::addColumn<bool>("customer");
@@ -226,22 +276,92 @@ private slots:
         QCOMPARE(header.indexOf("Balance") < header.indexOf("Payment"), customer && language == "ps");
     }
 
-    void reportNameAndCancelledSave()
+    // Printed when a printer is installed, else saved where the user says (or
+    // nothing when the dialog is cancelled); the page says what became of it.
+    void reportHandOver_data()
     {
-        QCOMPARE(PartyLedgerReport::jobName("Ali/Khan", 5), "Ali_Khan_ledger_5");
+        QTest::addColumn<bool>("printer");
+        QTest::addColumn<bool>("choosePath");
+        QTest::addColumn<int>("files");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no printer, saved") << false << true << 1 << "Ledger report saved successfully";
+        QTest::newRow("no printer, cancelled") << false << false << 0 << "";
+        QTest::newRow("printer") << true << true << 0 << "";
+    }
+    void reportHandOver()
+    {
+        QFETCH(bool, printer);
+        QFETCH(bool, choosePath);
+        QCOMPARE(LedgerReportHandOver::jobName("Ali/Khan", 5), "Ali_Khan_ledger_5");
         addCustomer(1, 0);
+        customerRow(1, "Sale", 50, 0, 0, 50);
+        bool printAsked = false;
+        if (printer)
+            Printing::setTestHooks([] { return QStringList{"Office"}; }, [&](QPrinter&, QWidget*) {
+                printAsked = true;
+                return false;
+            });
         Dialogs::Answers a;
-        QString suggested;
-        a.saveFile = [&](const QString&, const QString& name) {
+        QString caption, suggested;
+        a.saveFile = [&](const QString& title, const QString& name) {
+            caption = title;
             suggested = name;
-            return QString();
+            return choosePath ? TestEnv::dir() + "/report.pdf" : QString();
         };
         Dialogs::setTestAnswers(a);
         CustomerLedgerScreen page(1, "Ali");
         page.generateLedgerReport();
-        QVERIFY2(QRegularExpression("^Ali_ledger_\\d{13}\\.pdf$").match(QFileInfo(suggested).fileName()).hasMatch(),
-                 qPrintable(suggested));
-        QCOMPARE(QDir(TestEnv::dir()).entryList({"*.pdf"}, QDir::Files).size(), 0);
+        QCOMPARE(printAsked, printer);
+        if (printer) {
+            QVERIFY(caption.isEmpty()); // no save dialog
+        } else {
+            QCOMPARE(caption, "Save Ledger Report As");
+            QVERIFY2(QRegularExpression("^Ali_ledger_\\d{13}\\.pdf$").match(QFileInfo(suggested).fileName()).hasMatch(),
+                     qPrintable(suggested));
+        }
+        QTEST(int(QDir(TestEnv::dir()).entryList({"*.pdf"}, QDir::Files).size()), "files");
+        QStringList notes;
+        for (QWidget* w : page.findChildren<QWidget*>("notification"))
+            notes << w->property("message").toString();
+        QFETCH(QString, message);
+        QCOMPARE(notes, message.isEmpty() ? QStringList() : QStringList{message});
+        Printing::useNoPrinterForTests();
+    }
+
+    // The heading and footer come from the stored business record, with
+    // stand-ins when there is none.
+    void reportHeadingFromTheShop_data()
+    {
+        QTest::addColumn<bool>("record");
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QStringList>("absent");
+        QTest::newRow("record") << true << QStringList{"Noor Store", "Generated By: Noor Store", "0301-5556667"}
+                                << QStringList{"Shop Name", "Generated By: User"};
+        QTest::newRow("no record") << false << QStringList{"Shop Name", "Generated By: User"}
+                                   << QStringList{"Noor Store", "0301-5556667"};
+    }
+    void reportHeadingFromTheShop()
+    {
+        QFETCH(bool, record);
+        SessionShop shop;
+        if (record) {
+            shop.hasRecord = true;
+            shop.name = "Noor Store";
+            shop.phone = "0301-5556667";
+        }
+        Session::instance().setShop(shop);
+        addCustomer(1, 0);
+        customerRow(1, "Sale", 50, 0, 0, 50);
+        CustomerLedgerScreen page(1, "Ali");
+        const QString all = PdfReadBack::text(
+            PdfReadBack::save(PartyLedgerReport::build(PartyLedgerReport::take("Ali", page.source())), "shop.pdf"));
+        QFETCH(QStringList, present);
+        QFETCH(QStringList, absent);
+        for (const QString& part : present)
+            QVERIFY2(all.contains(part), qPrintable(part));
+        for (const QString& part : absent)
+            QVERIFY2(!all.contains(part), qPrintable(part));
+        Session::instance().setShop({});
     }
 
     void purchaseDetailsReadOneInvoice()

@@ -17,12 +17,15 @@
 #include "widgets/Dialogs.h"
 #include "widgets/ItemViews.h"
 #include "widgets/ScreenTable.h"
+#include "widgets/Spinner.h"
 #include "widgets/SyncStatusWidget.h"
 
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
+#include <QToolTip>
 
 using namespace parties;
 using Kind = PartyDisplay::Kind;
@@ -260,7 +263,54 @@ private slots:
         }
         QTEST(a->state(), "shown");
         QTEST(b->state(), "shown");
+        for (SyncStatusWidget* w : {static_cast<SyncStatusWidget*>(a.get()), static_cast<SyncStatusWidget*>(b.get())}) {
+            auto* spinner = w->findChild<Spinner*>();
+            QVERIFY(spinner);
+            QCOMPARE(spinner->isVisibleTo(w), step == 1); // turning only while the run goes
+        }
         SyncState::idleDelayMs() = 200;
+    }
+
+    // A run still flagged while its status is back to "idle": the supplier
+    // indicator shows nothing, the ledger one its sync button.
+    void otherStatusWhileRunning()
+    {
+        const SyncStatusWidget::Source stuck{[] { return true; }, [] { return QStringLiteral("idle"); }, {}};
+        SyncStatusWidget suppliers(stuck, SupplierSyncStatusWidget::look());
+        SyncStatusWidget ledgers(stuck, SupplierLedgerSyncStatusWidget::look());
+        QCOMPARE(suppliers.state(), "");
+        QCOMPARE(ledgers.state(), "button");
+        QCOMPARE(ledgers.findChild<QToolButton*>()->toolTip(), "Sync Ledgers");
+        QVERIFY(SupplierLedgerSyncStatusWidget::look().otherStatusButton != SupplierLedgerSyncStatusWidget::look().buttonColor);
+    }
+
+    // Off its buttons a supplier card says who owes whom; a button names itself.
+    void cardTooltips_data()
+    {
+        QTest::addColumn<double>("balance");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("owed") << 300.0 << "You have to pay this loan";
+        QTest::newRow("paid ahead") << -40.0 << "You own this amount";
+    }
+    void cardTooltips()
+    {
+        QFETCH(double, balance);
+        addSupplier(1, balance);
+        auto screen = shown<SupplierScreen>();
+        QTest::keyClick(screen.get(), Qt::Key_G, Qt::ControlModifier);
+        QCOMPARE(screen->bodyShown(), "grid");
+        QWidget* viewport = screen->grid()->viewport();
+        const QRect card = screen->grid()->visualRect(screen->model()->index(0, 0));
+        const auto tipAt = [&](const QPoint& at) {
+            QToolTip::hideText();
+            QHelpEvent help(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+            QCoreApplication::sendEvent(viewport, &help);
+            return QToolTip::text();
+        };
+        QTEST(tipAt(card.center() - QPoint(card.width() / 4, 0)), "tip");
+        // The last button ("Delete") sits at the bottom end of the card.
+        QCOMPARE(tipAt(card.bottomRight() - QPoint(40, 28)), "Delete");
+        QToolTip::hideText();
     }
 };
 

@@ -3,9 +3,9 @@
 #include "banking/BankLedgerController.h"
 #include "banking/BankLedgerFlow.h"
 #include "banking/MoneyDates.h"
+#include "banking/ui/LedgerReportHandOver.h"
 #include "core/Session.h"
 #include "documents/PageWriter.h"
-#include "documents/Printing.h"
 #include "widgets/Toast.h"
 
 #include <QDateTime>
@@ -117,20 +117,14 @@ Document build(const Snapshot& s)
     return w.finish();
 }
 
-QString jobName(const QString& bankName, qint64 msSinceEpoch)
-{
-    return Printing::safeFileName(bankName + QStringLiteral("_ledger_") + QString::number(msSinceEpoch),
-                                  QStringLiteral("ledger"));
-}
-
 void generate(const QString& bankName, const BankLedgerController& ledger, QWidget* parent)
 {
-    const Snapshot s = take(bankName, ledger);
-    const Printing::Outcome out = Printing::handOver(build(s), jobName(bankName, QDateTime::currentMSecsSinceEpoch()), parent);
-    if (out.kind == Printing::Outcome::Kind::Saved)
-        ToastHelper::showSuccessToast(QStringLiteral("Ledger report saved successfully"), parent);
-    else if (out.kind == Printing::Outcome::Kind::Failed)
-        ToastHelper::showErrorToast(QStringLiteral("Failed to generate ledger report"), parent);
+    LedgerReportHandOver::deliver(
+        [&] { return build(take(bankName, ledger)); }, bankName, parent,
+        {[](QWidget* page) { ToastHelper::showSuccessToast(QStringLiteral("Ledger report saved successfully"), page); },
+         [](QWidget* page, const QString&) {
+             ToastHelper::showErrorToast(QStringLiteral("Failed to generate ledger report"), page);
+         }});
 }
 
 } // namespace BankLedgerReport

@@ -29,8 +29,6 @@ struct Snapshot {
 
 Snapshot take(const QString& bankName, const BankLedgerController& ledger);
 Document build(const Snapshot& s);
-// "<bank>_ledger_<ms>" made safe for a file name.
-QString jobName(const QString& bankName, qint64 msSinceEpoch);
 // Builds and hands over; toasts the outcome.
 void generate(const QString& bankName, const BankLedgerController& ledger, QWidget* parent);
 

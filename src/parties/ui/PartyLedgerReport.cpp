@@ -1,10 +1,10 @@
 #include "parties/ui/PartyLedgerReport.h"
 
+#include "banking/ui/LedgerReportHandOver.h"
 #include "core/Money.h"
 #include "core/Session.h"
 #include "documents/PageWriter.h"
 #include "documents/PdfFontHelper.h"
-#include "documents/Printing.h"
 #include "i18n/I18n.h"
 #include "widgets/Theme.h"
 #include "widgets/Toast.h"
@@ -158,28 +158,17 @@ Document build(const Snapshot& s)
     return w.finish();
 }
 
-QString jobName(const QString& party, qint64 msSinceEpoch)
-{
-    return Printing::safeFileName(party + QStringLiteral("_ledger_") + QString::number(msSinceEpoch),
-                                  QStringLiteral("ledger"));
-}
-
 void generate(const QString& party, const LedgerSource& source, QWidget* parent)
 {
-    try {
-        const Snapshot s = take(party, source);
-        const Printing::Outcome out =
-            Printing::handOver(build(s), jobName(party, QDateTime::currentMSecsSinceEpoch()), parent);
-        if (out.kind == Printing::Outcome::Kind::Saved)
-            NotificationWidget::show(parent, Theme::success, NotificationWidget::Icon::Success,
-                                     QStringLiteral("Ledger report saved successfully"));
-        else if (out.kind == Printing::Outcome::Kind::Failed)
-            NotificationWidget::show(parent, Theme::failure, NotificationWidget::Icon::Error,
-                                     QStringLiteral("Failed to generate ledger report: ") + out.error);
-    } catch (const std::exception& e) {
-        NotificationWidget::show(parent, Theme::failure, NotificationWidget::Icon::Error,
-                                 QStringLiteral("Failed to generate ledger report: ") + QString::fromUtf8(e.what()));
-    }
+    LedgerReportHandOver::deliver([&] { return build(take(party, source)); }, party, parent,
+                                  {[](QWidget* page) {
+                                       NotificationWidget::show(page, Theme::success, NotificationWidget::Icon::Success,
+                                                                QStringLiteral("Ledger report saved successfully"));
+                                   },
+                                   [](QWidget* page, const QString& error) {
+                                       NotificationWidget::show(page, Theme::failure, NotificationWidget::Icon::Error,
+                                                                QStringLiteral("Failed to generate ledger report: ") + error);
+                                   }});
 }
 
 } // namespace PartyLedgerReport

@@ -32,8 +32,6 @@ struct Snapshot {
 
 Snapshot take(const QString& party, const LedgerSource& source);
 Document build(const Snapshot& s);
-// "<party>_ledger_<ms>" made safe for a file name.
-QString jobName(const QString& party, qint64 msSinceEpoch);
 // Builds and hands over; toasts the outcome.
 void generate(const QString& party, const LedgerSource& source, QWidget* parent);
 

@@ -2,6 +2,7 @@
 
 #include "parties/ui/PartyListModel.h"
 #include "products/ui/ProductsUi.h"
+#include "widgets/CardButtons.h"
 #include "widgets/Dialogs.h"
 #include "widgets/EmptyState.h"
 #include "widgets/ItemViews.h"
@@ -91,19 +92,7 @@ public:
 
     QList<ActionSpot> spots(const QStyleOptionViewItem& option, const QModelIndex&) const override
     {
-        static const char* labels[] = {"Payments", "Ledger", "Edit", "Delete"};
-        const QRect inner = option.rect.adjusted(16, 16, -16, -12);
-        const QFontMetrics fm(buttonFont());
-        QList<ActionSpot> out;
-        int x = inner.right() + 1;
-        for (int i = 3; i >= 0; --i) {
-            const QString label = QString::fromLatin1(labels[i]);
-            const int w = 16 + 6 + fm.horizontalAdvance(label) + 16;
-            x -= w;
-            out.prepend({place(QRect(x, inner.bottom() - 31, w, 32), option.rect, option.direction), i, label});
-            x -= 2;
-        }
-        return out;
+        return m_buttons.spots(option.rect, option.direction);
     }
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
@@ -153,12 +142,10 @@ public:
             p->drawText(at(box), int(QStyle::visualAlignment(dir, Qt::AlignLeft) | Qt::TextWordWrap), text);
         }
 
-        const QColor colors[] = {PartyDisplay::payGreen, PartyDisplay::teal,
-                                 kind == Kind::Customer ? PartyDisplay::orange : PartyDisplay::blue, PartyDisplay::red};
-        const Icons::Kind icons[] = {Icons::Kind::Payments, Icons::Kind::Wallet, Icons::Kind::Edit, Icons::Kind::Delete};
-        for (const ActionSpot& s : spots(option, index))
-            drawIconText(p, s.rect.adjusted(8, 0, -8, 0), icons[s.action], 16, s.tooltip, colors[s.action], buttonFont(),
-                         dir);
+        m_buttons.paint(p, option.rect,
+                        {PartyDisplay::payGreen, PartyDisplay::teal,
+                         kind == Kind::Customer ? PartyDisplay::orange : PartyDisplay::blue, PartyDisplay::red},
+                        dir);
         p->restore();
     }
 
@@ -177,8 +164,10 @@ public:
     }
 
 private:
-    static QFont buttonFont() { return pixelFont(13, QFont::DemiBold); }
     const PartyListModel* m_model;
+    const CardButtons m_buttons{{QStringLiteral("Payments"), QStringLiteral("Ledger"), QStringLiteral("Edit"),
+                                 QStringLiteral("Delete")},
+                                {Icons::Kind::Payments, Icons::Kind::Wallet, Icons::Kind::Edit, Icons::Kind::Delete}};
 };
 
 } // namespace

@@ -13,22 +13,12 @@ SyncStatusWidget::Source watching(C* c, std::function<void()> press)
     return {[c] { return c->isSyncing(); }, [c] { return c->syncStatus(); }, std::move(press)};
 }
 
-SyncStatusWidget::Look ledgerLook()
-{
-    SyncStatusWidget::Look l = SyncStatusWidget::Look::standard(
-        QStringLiteral("Sync Ledgers"), QStringLiteral("Syncing Ledgers..."), QStringLiteral("Ledgers Synced"));
-    l.otherStatusButton = Theme::hint;
-    return l;
-}
-
 } // namespace
 
 SupplierSyncStatusWidget::SupplierSyncStatusWidget(QWidget* parent)
     : SyncStatusWidget(watching(Registry::findOrPut<SupplierController>(),
                                 [] { Registry::findOrPut<SupplierController>()->uploadPendingSuppliersViaSocket(); }),
-                       Look::standard(QStringLiteral("Sync Suppliers"), QStringLiteral("Syncing Suppliers..."),
-                                      QStringLiteral("Suppliers Synced")),
-                       parent)
+                       look(), parent)
 {
     connect(Registry::findOrPut<SupplierController>(), &SupplierController::syncStateChanged, this,
             &SyncStatusWidget::refresh);
@@ -37,8 +27,22 @@ SupplierSyncStatusWidget::SupplierSyncStatusWidget(QWidget* parent)
 SupplierLedgerSyncStatusWidget::SupplierLedgerSyncStatusWidget(QWidget* parent)
     : SyncStatusWidget(watching(Registry::findOrPut<SupplierLedgerController>(),
                                 [] { Registry::findOrPut<SupplierLedgerController>()->syncWithServer(); }),
-                       ledgerLook(), parent)
+                       look(), parent)
 {
     connect(Registry::findOrPut<SupplierLedgerController>(), &SupplierLedgerController::syncStateChanged, this,
             &SyncStatusWidget::refresh);
+}
+
+SyncStatusWidget::Look SupplierSyncStatusWidget::look()
+{
+    return Look::standard(QStringLiteral("Sync Suppliers"), QStringLiteral("Syncing Suppliers..."),
+                          QStringLiteral("Suppliers Synced"));
+}
+
+SyncStatusWidget::Look SupplierLedgerSyncStatusWidget::look()
+{
+    Look l = Look::standard(QStringLiteral("Sync Ledgers"), QStringLiteral("Syncing Ledgers..."),
+                            QStringLiteral("Ledgers Synced"));
+    l.otherStatusButton = Theme::hint;
+    return l;
 }

@@ -7,6 +7,7 @@ class SupplierSyncStatusWidget : public SyncStatusWidget {
     Q_OBJECT
 public:
     explicit SupplierSyncStatusWidget(QWidget* parent = nullptr);
+    static Look look();
 };
 
 // The supplier ledger page's indicator: its button runs the ledger's sync;
@@ -15,4 +16,5 @@ class SupplierLedgerSyncStatusWidget : public SyncStatusWidget {
     Q_OBJECT
 public:
     explicit SupplierLedgerSyncStatusWidget(QWidget* parent = nullptr);
+    static Look look();
 };

@@ -4,6 +4,7 @@
 #include "core/Registry.h"
 #include "products/ProductsController.h"
 #include "widgets/EmptyState.h"
+#include "widgets/CardButtons.h"
 #include "widgets/ItemViews.h"
 #include "products/ui/ProductFormDialog.h"
 #include "products/ui/ProductImport.h"
@@ -124,19 +125,7 @@ public:
 
     QList<ActionSpot> spots(const QStyleOptionViewItem& option, const QModelIndex&) const override
     {
-        static const char* labels[] = {"Ledger", "Barcode", "Edit", "Delete"};
-        const QRect inner = option.rect.adjusted(16, 16, -16, -12);
-        const QFontMetrics fm(buttonFont());
-        QList<ActionSpot> out;
-        int x = inner.right() + 1;
-        for (int i = 3; i >= 0; --i) {
-            const QString label = QString::fromLatin1(labels[i]);
-            const int w = 16 + 6 + fm.horizontalAdvance(label) + 20;
-            x -= w;
-            out.prepend({place(QRect(x, inner.bottom() - 31, w, 32), option.rect, option.direction), i, label});
-            x -= i == 3 ? 8 : 2;
-        }
-        return out;
+        return m_buttons.spots(option.rect, option.direction);
     }
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
@@ -219,18 +208,17 @@ public:
         }
 
         // The buttons along the bottom edge.
-        static const Icons::Kind icons[] = {Icons::Kind::Receipt, Icons::Kind::BarcodeReader,
-                                                   Icons::Kind::Edit, Icons::Kind::Delete};
-        const QColor colors[] = {Theme::info, Theme::info, accent, ProductsUi::lowRed};
-        for (const ActionSpot& s : spots(option, index))
-            drawIconText(p, s.rect.adjusted(10, 0, -10, 0), icons[s.action], 16, s.tooltip, colors[s.action],
-                         buttonFont(), dir);
+        m_buttons.paint(p, option.rect, {Theme::info, Theme::info, accent, ProductsUi::lowRed}, dir);
         p->restore();
     }
 
 private:
-    static QFont buttonFont() { return pixelFont(13, QFont::DemiBold); }
     const ProductTableModel* m_model;
+    const CardButtons m_buttons{{QStringLiteral("Ledger"), QStringLiteral("Barcode"), QStringLiteral("Edit"),
+                                 QStringLiteral("Delete")},
+                                {Icons::Kind::Receipt, Icons::Kind::BarcodeReader, Icons::Kind::Edit, Icons::Kind::Delete},
+                                10,
+                                8};
 };
 
 } // namespace

@@ -45,6 +45,14 @@ QFrame* card(const QString& title, QWidget* parent)
     return f;
 }
 
+// White with a thin border, over the application's filled buttons.
+QString outlined(const QString& extra = QString())
+{
+    return QStringLiteral("QPushButton { background: white; color: #424242; padding: 8px; border: 1px solid #BDBDBD; "
+                          "border-radius: 8px; %1 } QPushButton:hover { background: #F5F5F5; }")
+        .arg(extra);
+}
+
 QString money(double amount)
 {
     return Money::fromDouble(amount).withCurrency(BankDisplay::currency());
@@ -159,6 +167,7 @@ QWidget* PartyLedgerScreen::buildHeader(QWidget* extra, bool withMenu)
         more->setText(QStringLiteral("⋮"));
         more->setAutoRaise(true);
         more->setPopupMode(QToolButton::InstantPopup);
+        more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
         auto* menu = new QMenu(more);
         menu->addAction(QStringLiteral("Refresh Data"), this, [this] { m_source->load(); });
         // Offered with nothing behind it yet.
@@ -197,13 +206,14 @@ QWidget* PartyLedgerScreen::buildFilter()
     m_toBox = new QPushButton(c);
     for (QPushButton* b : {m_fromBox, m_toBox}) {
         b->setIcon(Icons::icon(Icons::Kind::Calendar, Theme::muted, 18));
-        b->setStyleSheet(QStringLiteral("text-align: left; padding: 10px; border: 1px solid #E0E0E0; border-radius: 8px;"));
+        b->setStyleSheet(outlined(QStringLiteral("text-align: left; padding: 10px;")));
         v->addWidget(b);
     }
     connect(m_fromBox, &QPushButton::clicked, this, [this] { pickDate(true); });
     connect(m_toBox, &QPushButton::clicked, this, [this] { pickDate(false); });
     auto* h = new QHBoxLayout;
     auto* clearButton = new QPushButton(QStringLiteral("Clear"), c);
+    clearButton->setStyleSheet(outlined());
     connect(clearButton, &QPushButton::clicked, this, &PartyLedgerScreen::clear);
     auto* applyButton = new QPushButton(QStringLiteral("Apply"), c);
     applyButton->setStyleSheet(Theme::accentButtonStyle());
@@ -408,6 +418,7 @@ void PartyLedgerScreen::showEntryDetails(int row)
     auto* buttons = new QHBoxLayout;
     auto* close = new QPushButton(QStringLiteral("Close"), dialog);
     close->setObjectName(QStringLiteral("closeButton"));
+    close->setStyleSheet(outlined());
     auto* del = new QPushButton(QStringLiteral("Delete"), dialog);
     del->setObjectName(QStringLiteral("deleteButton"));
     del->setStyleSheet(QStringLiteral("background: %1; color: white; padding: 8px; border-radius: 6px;").arg(kRed.name()));

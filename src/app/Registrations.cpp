@@ -1,5 +1,7 @@
 #include "app/Registrations.h"
 
+#include "app/PushListeners.h"
+#include "app/SyncDialogEntries.h"
 #include "banking/CashInHandController.h"
 #include "banking/ui/BankUi.h"
 #include "core/Registry.h"
@@ -142,6 +144,8 @@ void registerAll()
     ProductsUi::registerScreens();
     registerBanking();
     registerParties();
+    PushListeners::registerAll();
+    SyncDialogEntries::registerAll();
 }
 
 } // namespace Registrations

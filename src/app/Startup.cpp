@@ -25,6 +25,7 @@
 #include "sales/SalesReturnController.h"
 #include "settings/DatabaseFiles.h"
 #include "settings/ShopDetailsController.h"
+#include "sync/SyncManager.h"
 #include "shell/Vendaro.h"
 #include "widgets/Navigation.h"
 #include "widgets/Theme.h"
@@ -110,6 +111,9 @@ Vendaro* run()
     // area's controller through them.
     Registrations::registerAll();
     registerControllers();
+    // The push listeners, once: they write into the tables and lists of the
+    // controllers registered above.
+    SyncManager::instance().connectAll();
 
     auto* window = new Vendaro();
     Navigation::setRoot(Navigation::Route::Login);

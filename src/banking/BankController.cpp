@@ -12,6 +12,8 @@
 #include "core/TimeUtil.h"
 #include "sync/SyncUploader.h"
 
+#include <algorithm>
+
 using MoneyFailure::fail;
 
 BankController::BankController(QObject* parent)
@@ -73,6 +75,23 @@ bool BankController::fetchBanks(QString* error)
     } catch (const std::exception& e) {
         return fail(error, QStringLiteral("Error fetching banks: ") + sql::describe(e));
     }
+}
+
+void BankController::applyPushedAccount(const BanksModel& stored)
+{
+    const bool listed = stored.is_deleted.value_or(0) == 0 && Session::instance().signedIn()
+        && stored.branchId == Session::instance().branchId();
+    const auto same = [&](const BanksModel& b) { return b.server_id == stored.server_id; };
+    const auto it = std::find_if(m_banks.begin(), m_banks.end(), same);
+    if (it != m_banks.end() && listed)
+        *it = stored;
+    else if (it != m_banks.end())
+        m_banks.erase(it);
+    else if (listed)
+        m_banks.append(stored);
+    else
+        return;
+    emit banksChanged();
 }
 
 std::optional<BanksModel> BankController::fetchBankById(qint64 id, QString* error)

@@ -34,6 +34,10 @@ public:
     QList<BanksModel> filteredBanks(const QString& text) const;
 
     bool fetchBanks(QString* error = nullptr);
+    // A row another device changed, as stored: it replaces the listed account
+    // with its server id, joins the list when it is a live account of the
+    // branch, and leaves it otherwise.
+    void applyPushedAccount(const BanksModel& stored);
     std::optional<BanksModel> fetchBankById(qint64 id, QString* error = nullptr);
     // Sets an absolute balance (rounded to cents) on one live account.
     bool updateBankBalanceById(qint64 id, double newBalance, QString* error = nullptr);

@@ -116,6 +116,21 @@ bool BankLedgerController::fetchLedgerByBankId(qint64 bankId, QString* error)
     return ok;
 }
 
+void BankLedgerController::applyPushedLedger(const BankLedgerModel& stored)
+{
+    bool changed = false;
+    for (QList<BankLedgerModel>* list : {&m_ledgers, &m_filtered})
+        changed |= list->removeIf([&](const BankLedgerModel& r) { return r.server_id == stored.server_id; }) > 0;
+    if (m_account && m_account == stored.bank_account_id && stored.is_deleted == 0) {
+        m_ledgers.insert(std::lower_bound(m_ledgers.begin(), m_ledgers.end(), stored, newerFirst), stored);
+        if (passesDates(stored))
+            m_filtered.insert(std::lower_bound(m_filtered.begin(), m_filtered.end(), stored, newerFirst), stored);
+        changed = true;
+    }
+    if (changed)
+        emit ledgersChanged();
+}
+
 bool BankLedgerController::passesDates(const BankLedgerModel& row) const
 {
     if (!m_from && !m_to)

@@ -38,6 +38,9 @@ public:
     bool addLedger(const BankLedgerModel& model, QString* error = nullptr);
     // Loads one account's live rows; that account is the one shown from now on.
     bool fetchLedgerByBankId(qint64 bankId, QString* error = nullptr);
+    // A row another device changed, as stored: it replaces the listed row with
+    // its server id, and is listed only when it is a live row of the account shown.
+    void applyPushedLedger(const BankLedgerModel& stored);
     void applyDateFilters(const std::optional<QDate>& from, const std::optional<QDate>& to);
     void clearDateFilters();
     // Soft-deletes the one row with that id, pending, so the deletion is uploaded.

@@ -1,5 +1,6 @@
 #include "shell/home/DashboardContent.h"
 
+#include "shell/home/SyncDashboard.h"
 #include "i18n/I18n.h"
 #include "core/Registry.h"
 #include "core/Session.h"
@@ -256,17 +257,15 @@ void DashboardContent::navigateToNewPurchase()
 
 void DashboardContent::openSyncDialog()
 {
-    // The synchronisation dialog arrives with the sync area; its frame stands in.
+    // A new content each time, so every entry starts idle.
     auto* dialog = new QDialog(this);
     dialog->setObjectName(QStringLiteral("syncDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(I18n::text(QStringLiteral("data_sync")));
+    dialog->setStyleSheet(QStringLiteral("QDialog#syncDialog { background:white; border-radius:16px; }"));
     auto* column = new QVBoxLayout(dialog);
-    column->setContentsMargins(16, 16, 16, 16);
-    auto* title = new QLabel(I18n::text(QStringLiteral("data_sync")), dialog);
-    title->setStyleSheet(QStringLiteral("font-size:20px; font-weight:600;"));
-    column->addWidget(title);
-    dialog->setMinimumWidth(360);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(new SyncDashboard(dialog));
     dialog->open();
 }
 

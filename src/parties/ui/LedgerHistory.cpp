@@ -5,6 +5,7 @@
 #include "widgets/Theme.h"
 
 #include <QPainter>
+#include <QTextOption>
 
 namespace {
 
@@ -71,6 +72,20 @@ QStringList LedgerHistoryModel::amountTexts(const LedgerEntry& e)
     out << QStringLiteral("Balance: ") + Money::fromDouble(e.balance).plain();
     return out;
 }
+
+namespace {
+
+// Signed amounts, dates and times read left to right in every language
+// ("-400.00", "04:00:00 PM"), only their place follows the direction.
+void drawLeftToRight(QPainter* p, const QRect& box, Qt::Alignment align, const QString& text)
+{
+    QTextOption option(align);
+    option.setTextDirection(Qt::LeftToRight);
+    option.setWrapMode(QTextOption::NoWrap);
+    p->drawText(QRectF(box), text, option);
+}
+
+} // namespace
 
 LedgerHistoryDelegate::LedgerHistoryDelegate(const LedgerHistoryModel* model, bool resendButton, QObject* parent)
     : ActionDelegate(Details, parent)
@@ -142,8 +157,8 @@ void LedgerHistoryDelegate::paint(QPainter* p, const QStyleOptionViewItem& optio
     }
     p->setFont(pixelFont(11));
     p->setPen(Theme::hint);
-    p->drawText(at(QRect(middle.left(), y, middle.width(), 18)), int(startAlign | Qt::AlignTop),
-                e.date + QStringLiteral(" • ") + e.time);
+    drawLeftToRight(p, at(QRect(middle.left(), y, middle.width(), 18)), startAlign | Qt::AlignTop,
+                    e.date + QStringLiteral(" • ") + e.time);
 
     const QStringList amounts = LedgerHistoryModel::amountTexts(e);
     QList<QColor> colors;
@@ -158,8 +173,8 @@ void LedgerHistoryDelegate::paint(QPainter* p, const QStyleOptionViewItem& optio
     for (int i = 0; i < amounts.size(); ++i) {
         p->setFont(pixelFont(i + 1 == amounts.size() ? 12 : 14, QFont::DemiBold));
         p->setPen(colors.at(i));
-        p->drawText(at(QRect(end - amountsWidth, r.top() + 12 + i * 20, amountsWidth, 20)), int(endAlign | Qt::AlignVCenter),
-                    amounts.at(i));
+        drawLeftToRight(p, at(QRect(end - amountsWidth, r.top() + 12 + i * 20, amountsWidth, 20)),
+                        endAlign | Qt::AlignVCenter, amounts.at(i));
     }
     for (const ActionSpot& s : spots(option, index))
         Icons::paint(*p, QRectF(s.rect.adjusted(6, 6, -6, -6)), Icons::Kind::Sync, kBlue);

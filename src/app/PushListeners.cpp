@@ -8,11 +8,14 @@
 #include "core/Fields.h"
 #include "core/Registry.h"
 #include "parties/SupplierLedger.h"
+#include "parties/SupplierLedgerController.h"
 #include "parties/SupplierModel.h"
 #include "products/UnitModel.h"
 #include "sales/SalesDetailsModel.h"
 #include "sales/SalesModel.h"
 #include "sync/SyncManager.h"
+
+#include <algorithm>
 
 namespace PushListeners {
 namespace {
@@ -291,6 +294,23 @@ PushListenerConfig supplierLedger()
         v[QStringLiteral("time")] = m.time;
         v[QStringLiteral("is_deleted")] = m.is_deleted;
         v[QStringLiteral("updated_at")] = m.updated_at;
+    };
+    // The ledger shown re-reads once when the payload changed one of its supplier's rows.
+    c.afterPayload = [](const QList<sql::Row>& stored) {
+        auto* ledger = Registry::find<SupplierLedgerController>();
+        if (!ledger || !ledger->shownSupplier())
+            return;
+        const qint64 shown = *ledger->shownSupplier();
+        const auto listed = [ledger](const QVariant& serverId) {
+            return std::any_of(ledger->ledgerList().cbegin(), ledger->ledgerList().cend(),
+                               [&](const SupplierLedger& r) { return r.server_id == serverId.toString(); });
+        };
+        for (const sql::Row& r : stored) {
+            if (r.value(QStringLiteral("supplier_id")).toLongLong() == shown || listed(r.value(QStringLiteral("server_id")))) {
+                ledger->fetchLedgerBySuppler(shown);
+                return;
+            }
+        }
     };
     lines(c, QStringLiteral("❌ No server_id, skipping ledger record"), QStringLiteral("✅ Updated ledger record server_id="),
           QStringLiteral("✅ Inserted ledger record server_id="));

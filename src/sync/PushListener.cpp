@@ -222,6 +222,8 @@ PushListener::Counts PushListener::handle(const PushEvent& event, const QJsonVal
     if (m_config.afterWrite)
         for (const sql::Row& r : stored)
             m_config.afterWrite(r);
+    if (m_config.afterPayload && !stored.isEmpty())
+        m_config.afterPayload(stored);
     emit payloadWritten(event.event, counts.written);
     return counts;
 }
@@ -327,7 +329,7 @@ PushListener::RowResult PushListener::writeRow(const QVariantMap& row, sql::Row*
         rowid = sql::db().getLastInsertRowid();
         log(c.insertLine + PushValues::text(logValue));
     }
-    if (c.afterWrite)
+    if (c.afterWrite || c.afterPayload)
         *stored = sql::queryOne(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE rowid = ?"), {rowid});
     return RowResult::Written;
 }

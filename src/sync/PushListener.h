@@ -65,6 +65,8 @@ struct PushListenerConfig {
     // After the payload's transaction committed, once per written row with the
     // row as stored.
     std::function<void(const sql::Row& stored)> afterWrite;
+    // Once after the payload's transaction committed, with every row written.
+    std::function<void(const QList<sql::Row>& stored)> afterPayload;
     SocketOptions options;
 };
 

@@ -4,6 +4,7 @@
 #include "banking/BankController.h"
 #include "banking/BankLedgerController.h"
 #include "core/Registry.h"
+#include "parties/SupplierLedgerController.h"
 #include "core/Sql.h"
 #include "sync/SyncManager.h"
 
@@ -204,12 +205,18 @@ private slots:
 
     void aSupplierLedgerRowWithoutDescription()
     {
+        auto* ledger = Registry::put(new SupplierLedgerController());
+        QVERIFY(ledger->fetchLedgerBySuppler(2).ok());
+        QVERIFY(ledger->ledgerList().isEmpty());
         QCOMPARE(handle("SupplierLedgerSyncService",
                         json(R"({"accounts":[{"server_id":"l1","sno":3,"supplier_id":2,"paymentType":"Cash","balance":"1,500"}]})"), 1)
                      .written,
                  1);
         QCOMPARE(column("SELECT payment_type || '|' || description || '|' || balance FROM supplier_ledger"),
                  QStringList({"Cash||1500.0"}));
+        // The supplier shown reads its ledger again.
+        QCOMPARE(ledger->ledgerList().size(), 1);
+        QCOMPARE(ledger->ledgerList().first().server_id.value_or(QString()), QStringLiteral("l1"));
     }
 
     // The account list keeps the branch's live accounts with their own ids.

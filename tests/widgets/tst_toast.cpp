@@ -62,7 +62,7 @@ private slots:
         ToastHelper::showInfoToast(QString::fromUtf8(u8"تم الحفظ"), m_window.get());
         QWidget* toast = pieces(m_window.get(), "toast").value(0);
         QVERIFY(toast);
-        QTest::qWait(1200); // faded in
+        QTRY_COMPARE(toast->y(), 50); // slid down and faded in, however busy the machine
         const QImage picture = Ink::picture(toast);
         const QColor background = picture.pixelColor(20, picture.height() / 2);
         const int iconStart = picture.width() - 16 - toast->fontMetrics().height();

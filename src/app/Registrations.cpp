@@ -10,6 +10,7 @@
 #include "documents/Printing.h"
 #include "parties/InvoiceLines.h"
 #include "parties/ui/PartiesUi.h"
+#include "payroll/ui/PayrollUi.h"
 #include "purchases/PurchaseDetailsController.h"
 #include "sales/SalesDetailsController.h"
 #include "products/ui/ProductsUi.h"
@@ -146,6 +147,7 @@ void registerAll()
     registerParties();
     PushListeners::registerAll();
     SyncDialogEntries::registerAll();
+    PayrollUi::registerScreens();
 }
 
 } // namespace Registrations

@@ -17,7 +17,9 @@
 #include "documents/PdfFontHelper.h"
 #include "net/ApiService.h"
 #include "payroll/EmployeeController.h"
+#include "payroll/EmployeeSalaryController.h"
 #include "payroll/ExpenditureController.h"
+#include "payroll/ExpensesTypeController.h"
 #include "products/ProductLedgerController.h"
 #include "products/ProductsController.h"
 #include "products/UnitController.h"
@@ -93,7 +95,9 @@ void registerControllers()
     Registry::lazyPut<UnitController>();
     // The payroll controllers are built when their screens first look them up.
     Registry::lazyPut<EmployeeController>();
+    Registry::lazyPut<EmployeeSalaryController>();
     Registry::lazyPut<ExpenditureController>();
+    Registry::lazyPut<ExpensesTypeController>();
 }
 
 Vendaro* run()

@@ -1,5 +1,6 @@
 #include "payroll/ExpenditureController.h"
 
+#include "core/Booking.h"
 #include "core/Fields.h"
 #include "core/Ids.h"
 #include "core/Session.h"
@@ -7,6 +8,8 @@
 #include "core/TimeUtil.h"
 #include "payroll/PayrollSync.h"
 #include "sync/SyncUploader.h"
+
+#include <QPointer>
 
 ExpenditureController::ExpenditureController(QObject* parent)
     : Controller(parent)
@@ -59,8 +62,7 @@ Outcome ExpenditureController::insertExpenditure(const ExpenditureModel& m)
     } catch (const std::exception& e) {
         return Failure{QStringLiteral("Error inserting expenditure: ") + sql::describe(e)};
     }
-    (void)fetchExpenditures();
-    uploadPendingExpendituresViaSocket();
+    afterWrite();
     return {};
 }
 
@@ -75,9 +77,22 @@ Outcome ExpenditureController::deleteExpenditure(qint64 id)
     } catch (const std::exception& e) {
         return Failure{QStringLiteral("Error deleting expenditure: ") + sql::describe(e)};
     }
-    (void)fetchExpenditures();
-    uploadPendingExpendituresViaSocket();
+    afterWrite();
     return {};
+}
+
+void ExpenditureController::afterWrite()
+{
+    // Inside a booking the list is re-read once it settled: a rolled-back
+    // expense never shows.
+    QPointer<ExpenditureController> self(this);
+    Booking::afterSettle(
+        [self] {
+            if (self)
+                (void)self->fetchExpenditures();
+        },
+        QStringLiteral("reload:tbl_expenditure"));
+    uploadPendingExpendituresViaSocket();
 }
 
 // ---- sync ----------------------------------------------------------------

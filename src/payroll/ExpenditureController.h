@@ -45,6 +45,8 @@ signals:
     void expendituresChanged();
 
 private:
+    void afterWrite();
+
     QList<ExpenditureModel> m_expenditures;
     EntitySync* m_sync = nullptr;
 };

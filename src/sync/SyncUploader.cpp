@@ -161,7 +161,9 @@ void SyncUploader::sendGroup()
         return;
     }
     OrderedJson payload;
-    if (m_spec.wrapAsList)
+    if (m_spec.wrapperKey.isEmpty())
+        payload = list.first();
+    else if (m_spec.wrapAsList)
         payload.add(m_spec.wrapperKey, list);
     else
         payload.add(m_spec.wrapperKey, list.first());

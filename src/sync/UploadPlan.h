@@ -22,7 +22,7 @@ struct UploadPlan {
     QString name;          // for debug lines
     QString namespaceWord; // appended to Constants::socketBaseUrl
     QString event;
-    QString wrapperKey;
+    QString wrapperKey;     // empty: the one row's map goes bare, under no key (one row per emit)
     bool wrapAsList = true; // false: the wrapper holds the one row's map itself
     Shape shape = Shape::OneRowPerEmit;
     int batchSize = 10;

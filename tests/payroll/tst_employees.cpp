@@ -167,6 +167,25 @@ private slots:
         QVERIFY(row.value("updated_at").toString().endsWith('Z'));
         QCOMPARE(column("sync_status", "e-1").toString(), after);
     }
+
+    // A row with no sync state at all has never been sent: it goes up too.
+    void uploadSendsRowsWithoutState()
+    {
+        addEmployee(1, "e-1", "pending");
+        addEmployee(2, "e-2", "synced");
+        addEmployee(3, "e-3", "synced");
+        sql::exec("UPDATE employees SET sync_status = NULL WHERE id = 3");
+        server.script("/employee", "syncEmployee", {TestSyncServer::replyEvent("syncResponse", R"({"success":true})")});
+        EmployeeController c;
+        QSignalSpy finished(&c.uploader(), &SyncUploader::finished);
+        c.uploadPendingEmployeesViaSocket();
+        QTRY_COMPARE(finished.count(), 1);
+        QStringList sent;
+        for (const QJsonArray& group : sentGroups(server, "/employee", "syncEmployee", "employee"))
+            sent << group.first().toObject().value("server_id").toString();
+        QCOMPARE(sent, (QStringList{"e-1", "e-3"}));
+        QCOMPARE(column("sync_status", "e-3").toString(), QStringLiteral("synced"));
+    }
 };
 
 DIRU_TEST_MAIN(TestEmployees)

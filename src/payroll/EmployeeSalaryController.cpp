@@ -1,0 +1,258 @@
+#include "payroll/EmployeeSalaryController.h"
+
+#include "core/Booking.h"
+#include "core/Fields.h"
+#include "core/Ids.h"
+#include "core/Log.h"
+#include "core/Session.h"
+#include "core/Sql.h"
+#include "core/TimeUtil.h"
+#include "payroll/PayrollSync.h"
+#include "sync/SyncUploader.h"
+
+#include <QPointer>
+
+namespace {
+
+// paid_on is "MM-dd-yyyy": read by position as "yyyyMMdd".
+const QString kPaidKey = QStringLiteral("(substr(paid_on, 7, 4) || substr(paid_on, 1, 2) || substr(paid_on, 4, 2))");
+
+QString dayKey(const QDate& d)
+{
+    return d.toString(QStringLiteral("yyyyMMdd"));
+}
+
+QList<EmployeeSalaryModel> models(const QList<sql::Row>& rows)
+{
+    QList<EmployeeSalaryModel> out;
+    out.reserve(rows.size());
+    for (const sql::Row& r : rows)
+        out.append(EmployeeSalaryModel::fromJson(r));
+    return out;
+}
+
+} // namespace
+
+EmployeeSalaryController::EmployeeSalaryController(QObject* parent)
+    : Controller(parent)
+{
+    EntitySync::Config c =
+        EntitySync::pullOnly(QStringLiteral("salaries"), uploadPlan(), downloadPlan(), mergePlan());
+    c.store = PayrollSync::droppingDeletedNumbers(mergePlan());
+    c.reload = [this] { return fetchAllSalaries(); };
+    m_sync = new EntitySync(std::move(c), this);
+    connect(m_sync->uploader(), &SyncUploader::rowsMarked, this, [this] { (void)fetchAllSalaries(); });
+}
+
+EmployeeSalaryController::~EmployeeSalaryController() = default;
+
+void EmployeeSalaryController::onInit()
+{
+    (void)fetchAllSalaries();
+    syncSalaries();
+    uploadPendingSalariesViaSocket();
+}
+
+Outcome EmployeeSalaryController::fetchAllSalaries()
+{
+    try {
+        m_salaries = models(sql::query(QStringLiteral("SELECT * FROM employee_salaries WHERE is_deleted = 0 ORDER BY rowid")));
+    } catch (const std::exception& e) {
+        return Failure{QStringLiteral("Error fetching salaries: ") + sql::describe(e)};
+    }
+    emit salariesChanged();
+    return {};
+}
+
+Result<QList<EmployeeSalaryModel>> EmployeeSalaryController::readSalaries(qint64 employeeId, const Range& range)
+{
+    if (range.from && !range.to)
+        return Failure{QStringLiteral("Error fetching employee salaries: a range needs its last day")};
+    QString where = QStringLiteral("employee_id = ? AND is_deleted = 0");
+    QVariantList params{employeeId};
+    if (range.from) {
+        where += QStringLiteral(" AND ") + kPaidKey + QStringLiteral(" BETWEEN ? AND ?");
+        params << dayKey(*range.from) << dayKey(*range.to);
+    } else if (range.to) {
+        where += QStringLiteral(" AND ") + kPaidKey + QStringLiteral(" <= ?");
+        params << dayKey(*range.to);
+    }
+    try {
+        return models(sql::query(QStringLiteral("SELECT * FROM employee_salaries WHERE ") + where
+                                     + QStringLiteral(" ORDER BY ") + kPaidKey + QStringLiteral(" DESC, rowid"),
+                                 params));
+    } catch (const std::exception& e) {
+        return Failure{QStringLiteral("Error fetching employee salaries: ") + sql::describe(e)};
+    }
+}
+
+Outcome EmployeeSalaryController::fetchSalariesByEmployee(qint64 employeeId, const Range& range)
+{
+    auto rows = readSalaries(employeeId, range);
+    if (!rows)
+        return Failure{rows.error()};
+    m_salaries = std::move(*rows);
+    emit salariesChanged();
+    return {};
+}
+
+std::optional<EmployeeSalaryModel> EmployeeSalaryController::latest(qint64 employeeId, const char* what) const
+{
+    try {
+        const sql::Row row = sql::queryOne(QStringLiteral("SELECT * FROM employee_salaries WHERE employee_id = ? "
+                                                          "AND is_deleted = 0 ORDER BY ")
+                                               + kPaidKey + QStringLiteral(" DESC LIMIT 1"),
+                                           {employeeId});
+        if (!row.isEmpty())
+            return EmployeeSalaryModel::fromJson(row);
+    } catch (const std::exception& e) {
+        dlog(QStringLiteral("Error getting last payment ") + QLatin1String(what) + QStringLiteral(": ") + sql::describe(e));
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> EmployeeSalaryController::getLastPaymentDate(qint64 employeeId) const
+{
+    if (const auto row = latest(employeeId, "date"))
+        return row->paid_on;
+    return std::nullopt;
+}
+
+std::optional<double> EmployeeSalaryController::getLastPaymentAmount(qint64 employeeId) const
+{
+    if (const auto row = latest(employeeId, "amount"))
+        return row->amount;
+    return std::nullopt;
+}
+
+bool EmployeeSalaryController::isEmployeePaidThisMonth(qint64 employeeId) const
+{
+    const QDate today = QDate::currentDate();
+    try {
+        return sql::scalar(QStringLiteral("SELECT COUNT(*) FROM employee_salaries WHERE employee_id = ? AND is_deleted = 0 "
+                                          "AND substr(paid_on, 1, 2) = ? AND substr(paid_on, 7, 4) = ?"),
+                           {employeeId, today.toString(QStringLiteral("MM")), today.toString(QStringLiteral("yyyy"))})
+                   .toInt()
+               > 0;
+    } catch (const std::exception& e) {
+        dlog(QStringLiteral("Error checking payment status: ") + sql::describe(e));
+    }
+    return false;
+}
+
+void EmployeeSalaryController::afterWrite()
+{
+    QPointer<EmployeeSalaryController> self(this);
+    Booking::afterSettle(
+        [self] {
+            if (self)
+                (void)self->fetchAllSalaries();
+        },
+        QStringLiteral("reload:employee_salaries"));
+    uploadPendingSalariesViaSocket();
+}
+
+Outcome EmployeeSalaryController::addSalary(const EmployeeSalaryModel& m)
+{
+    try {
+        sql::exec(QStringLiteral("INSERT INTO employee_salaries (id, employee_id, amount, paid_on, payment_type, bank_info, "
+                                 "notes, date, time, branchId, server_id, sync_status, updated_at) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                  {m.id ? m.id : UniqueIdGenerator::generate(), m.employee_id, m.amount, m.paid_on, m.payment_type,
+                   Fields::bind(m.bank_info), Fields::bind(m.notes), Fields::bind(m.date), Fields::bind(m.time),
+                   m.branchId ? m.branchId : Session::instance().branchId(),
+                   m.server_id.value_or(ServerIdGenerator::generate()), m.sync_status,
+                   m.updated_at.isEmpty() ? TimeUtil::nowLocalIso() : m.updated_at});
+    } catch (const std::exception& e) {
+        return Failure{QStringLiteral("Error adding salary: ") + sql::describe(e)};
+    }
+    afterWrite();
+    return {};
+}
+
+Outcome EmployeeSalaryController::deleteSalary(qint64 id)
+{
+    try {
+        const int n = sql::exec(QStringLiteral("UPDATE employee_salaries SET is_deleted = 1, sync_status = 'pending', "
+                                               "updated_at = ? WHERE id = ?"),
+                                {TimeUtil::nowLocalIso(), id});
+        if (n == 0)
+            return Failure{QStringLiteral("Error deleting salary: no salary with id ") + QString::number(id)};
+    } catch (const std::exception& e) {
+        return Failure{QStringLiteral("Error deleting salary: ") + sql::describe(e)};
+    }
+    afterWrite();
+    return {};
+}
+
+// ---- sync ----------------------------------------------------------------
+
+void EmployeeSalaryController::syncSalaries(Done done)
+{
+    m_sync->run(EntitySync::answering(std::move(done)));
+}
+
+void EmployeeSalaryController::downloadSalariesFromServer(Done done)
+{
+    m_sync->pull(EntitySync::answering(std::move(done)));
+}
+
+void EmployeeSalaryController::uploadPendingSalariesViaSocket()
+{
+    m_sync->upload();
+}
+
+UploadPlan EmployeeSalaryController::uploadPlan()
+{
+    UploadPlan p;
+    p.name = QStringLiteral("employee salaries");
+    p.namespaceWord = QStringLiteral("employeeSalaries");
+    p.event = QStringLiteral("syncEmployeeSalaries");
+    p.wrapperKey = QStringLiteral("employeeSalaries");
+    p.shape = UploadPlan::Shape::AllRowsInOneEmit;
+    p.replyEvent = QStringLiteral("employeeSalariesSynced");
+    p.replyTimeoutMs = 10000;
+    p.table = QStringLiteral("employee_salaries");
+    p.toPayload = [](const sql::Row& row) { return EmployeeSalaryModel::fromJson(row).toUploadRow(); };
+    return p;
+}
+
+DownloadPlan EmployeeSalaryController::downloadPlan()
+{
+    DownloadPlan d;
+    d.name = QStringLiteral("salaries");
+    d.path = QStringLiteral("/employee-salaries/salary-by-branchId/");
+    return d;
+}
+
+MergePlan EmployeeSalaryController::mergePlan()
+{
+    MergePlan m;
+    m.name = QStringLiteral("salary");
+    m.table = QStringLiteral("employee_salaries");
+    m.rule = MergePlan::Rule::ServerReplacesSynced;
+    m.onDeleted = MergePlan::Deleted::DeleteLocal;
+    m.keepOnUpdate = {QStringLiteral("id")};
+    m.toRow = [](const QJsonObject& e) {
+        const auto value = [&e](const char* key) { return Fields::fromJson(e.value(QLatin1String(key))); };
+        const auto textOr = [&value](const char* key, const QString& fallback) {
+            return Fields::toText(value(key), fallback);
+        };
+        sql::Row r;
+        r.insert(QStringLiteral("id"), PayrollSync::localId(e));
+        r.insert(QStringLiteral("employee_id"), Fields::toInt64(value("employee_id"), 0));
+        r.insert(QStringLiteral("amount"), Fields::toDouble(value("amount"), 0.0));
+        r.insert(QStringLiteral("paid_on"), textOr("paid_on", QString()));
+        r.insert(QStringLiteral("payment_type"), textOr("payment_type", QStringLiteral("cash")));
+        r.insert(QStringLiteral("bank_info"), value("bank_info"));
+        r.insert(QStringLiteral("notes"), value("notes"));
+        r.insert(QStringLiteral("date"), textOr("date", QString()));
+        r.insert(QStringLiteral("time"), textOr("time", QString()));
+        r.insert(QStringLiteral("branchId"), Fields::toInt64(value("branch_id"), 0));
+        r.insert(QStringLiteral("is_deleted"), 0);
+        r.insert(QStringLiteral("updated_at"), e.contains(QStringLiteral("updated_at")) ? textOr("updated_at", QString())
+                                                                                        : TimeUtil::nowLocalIso());
+        return r;
+    };
+    return m;
+}

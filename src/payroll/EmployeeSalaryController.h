@@ -1,0 +1,75 @@
+#pragma once
+#include "core/Controller.h"
+#include "core/Result.h"
+#include "payroll/EmployeeSalaryModel.h"
+#include "sync/EntitySync.h"
+
+#include <QDate>
+#include <QList>
+
+#include <optional>
+
+class SyncUploader;
+
+// The salary payments: the shared list `salaries` (a load of all live rows or
+// of one employee's), the payment questions the employee cards ask, local
+// writes and their sync over REST and the "employeeSalaries" namespace (every
+// pending row in one message, one reply within 10 s). The money a payment
+// moves is booked by SalaryPayment, not here.
+class EmployeeSalaryController : public Controller {
+    Q_OBJECT
+public:
+    using Done = std::function<void(bool ok, const QString& error)>;
+
+    // A range of whole calendar days, both ends included.
+    struct Range {
+        std::optional<QDate> from;
+        std::optional<QDate> to;
+        bool isSet() const { return from || to; }
+    };
+
+    explicit EmployeeSalaryController(QObject* parent = nullptr);
+    ~EmployeeSalaryController() override;
+
+    // Start hook: loads, downloads, uploads the pending rows.
+    void onInit() override;
+    void reloadFromDatabase() override { (void)fetchAllSalaries(); }
+
+    const QList<EmployeeSalaryModel>& salaries() const { return m_salaries; }
+    bool isLoading() const { return m_sync->isRunning(); }
+
+    // Every live row, in table order.
+    Outcome fetchAllSalaries();
+    // One employee's live rows in the range (a from needs a to), newest paid_on first.
+    Outcome fetchSalariesByEmployee(qint64 employeeId, const Range& range = {});
+    // The same rows, read without touching the shared list.
+    static Result<QList<EmployeeSalaryModel>> readSalaries(qint64 employeeId, const Range& range = {});
+
+    std::optional<QString> getLastPaymentDate(qint64 employeeId) const;
+    std::optional<double> getLastPaymentAmount(qint64 employeeId) const;
+    bool isEmployeePaidThisMonth(qint64 employeeId) const;
+
+    // Inside a caller's Booking the reload and the upload wait for its commit.
+    Outcome addSalary(const EmployeeSalaryModel& model);
+    // Soft delete; the payment's money postings stay.
+    Outcome deleteSalary(qint64 id);
+
+    void syncSalaries(Done done = {});
+    void downloadSalariesFromServer(Done done = {});
+    void uploadPendingSalariesViaSocket();
+
+    SyncUploader& uploader() { return *m_sync->uploader(); }
+    static UploadPlan uploadPlan();
+    static DownloadPlan downloadPlan();
+    static MergePlan mergePlan();
+
+signals:
+    void salariesChanged();
+
+private:
+    void afterWrite();
+    std::optional<EmployeeSalaryModel> latest(qint64 employeeId, const char* what) const;
+
+    QList<EmployeeSalaryModel> m_salaries;
+    EntitySync* m_sync = nullptr;
+};

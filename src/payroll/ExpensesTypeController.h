@@ -1,0 +1,52 @@
+#pragma once
+#include "core/Controller.h"
+#include "core/Result.h"
+#include "payroll/ExpensesTypeModel.h"
+#include "sync/EntitySync.h"
+
+#include <QList>
+#include <QStringList>
+
+class SyncUploader;
+
+// The expense types, newest (highest id) first; new types, synced over REST
+// and the "expenses" namespace, where each type goes up as a bare record
+// answered by its acknowledgement, 100 ms apart.
+class ExpensesTypeController : public Controller {
+    Q_OBJECT
+public:
+    using Done = std::function<void(bool ok, const QString& error)>;
+
+    explicit ExpensesTypeController(QObject* parent = nullptr);
+    ~ExpensesTypeController() override;
+
+    // Start hook: loads, downloads and, once the download was stored, uploads.
+    void onInit() override;
+    void reloadFromDatabase() override { (void)fetchExpensesTypes(); }
+
+    const QList<ExpensesTypeModel>& expensesTypes() const { return m_types; }
+    // Each name once, in the list's order.
+    QStringList distinctNames() const;
+    bool isSyncing() const { return m_sync->isRunning(); }
+
+    Outcome fetchExpensesTypes();
+    // A new type under the trimmed name; an empty name is refused.
+    Result<ExpensesTypeModel> addExpenseType(const QString& name);
+    Outcome insertExpenseType(const ExpensesTypeModel& model);
+
+    void syncExpensesTypes(Done done = {});
+    void downloadExpensesTypesFromServer(Done done = {});
+    void uploadPendingExpensesTypesViaSocket();
+
+    SyncUploader& uploader() { return *m_sync->uploader(); }
+    static UploadPlan uploadPlan();
+    static DownloadPlan downloadPlan();
+    static MergePlan mergePlan();
+
+signals:
+    void expensesTypesChanged();
+
+private:
+    QList<ExpensesTypeModel> m_types;
+    EntitySync* m_sync = nullptr;
+};

@@ -1,0 +1,57 @@
+#pragma once
+#include "payroll/EmployeeSalaryController.h"
+
+#include <QWidget>
+
+class EmptyState;
+class QLabel;
+class QLineEdit;
+class QStackedWidget;
+class QTableWidget;
+
+// One employee's salary history: the current salary and the total paid, a
+// date filter and the payments newest first, each opening its details (and
+// its delete). The screen keeps its own applied range: whatever reloads the
+// shared salary list, it shows this employee's rows in that range.
+class EmployeeLedgerScreen : public QWidget {
+    Q_OBJECT
+public:
+    EmployeeLedgerScreen(qint64 employeeId, const QString& employeeName, QWidget* parent = nullptr);
+
+    QLineEdit* fromField() const { return m_from; }
+    QLineEdit* toField() const { return m_to; }
+    QLabel* salaryLabel() const { return m_salary; }
+    QLabel* totalLabel() const { return m_total; }
+    QLabel* countLabel() const { return m_count; }
+    QTableWidget* history() const { return m_history; }
+    const QList<EmployeeSalaryModel>& shown() const { return m_shown; }
+    // The empty state's two lines, "" while rows show.
+    QStringList emptyTexts() const;
+
+    void applyDateFilters();
+    void clearDateFilters();
+    // The details of the shown row; its Delete removes the payment at once.
+    void showSalaryDetails(int row);
+    void deleteSalary(int row);
+    void generateLedgerReport();
+
+private:
+    QWidget* buildSummary();
+    QWidget* buildFilter();
+    void redraw();
+    std::optional<QDate> picked(const QLineEdit* field) const;
+
+    EmployeeSalaryController* m_salaries;
+    qint64 m_employeeId;
+    QString m_name;
+    EmployeeSalaryController::Range m_applied;
+    QList<EmployeeSalaryModel> m_shown;
+    QLabel* m_salary = nullptr;
+    QLabel* m_total = nullptr;
+    QLineEdit* m_from = nullptr;
+    QLineEdit* m_to = nullptr;
+    QStackedWidget* m_body = nullptr;
+    EmptyState* m_empty = nullptr;
+    QLabel* m_count = nullptr;
+    QTableWidget* m_history = nullptr;
+};

@@ -1,0 +1,159 @@
+#include "payroll/ui/SalaryPaymentDialog.h"
+
+#include "banking/ui/PaymentSelectionWidget.h"
+#include "core/Registry.h"
+#include "payroll/EmployeeController.h"
+#include "payroll/ui/PayrollWidgets.h"
+#include "widgets/Theme.h"
+#include "widgets/Toast.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kErrorBar(0xE5, 0x73, 0x73);
+
+QLabel* infoRow(QVBoxLayout* layout, const QString& label, const QString& value, QWidget* parent)
+{
+    auto* row = new QLabel(QStringLiteral("<span style='color:%1'>%2</span>&nbsp;&nbsp;<b>%3</b>")
+                               .arg(Theme::muted.name(), label, value.toHtmlEscaped()),
+                           parent);
+    layout->addWidget(row);
+    return row;
+}
+
+} // namespace
+
+SalaryPaymentDialog* SalaryPaymentDialog::openFor(qint64 employeeId, QWidget* parent)
+{
+    const auto employee = Registry::findOrPut<EmployeeController>()->fetchEmployeeById(employeeId);
+    if (!employee) {
+        MessageBar::show(parent, QStringLiteral("Error"), QStringLiteral("Employee not found"), kErrorBar);
+        return nullptr;
+    }
+    auto* dialog = new SalaryPaymentDialog(*employee, parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+    return dialog;
+}
+
+SalaryPaymentDialog::SalaryPaymentDialog(const EmployeeModel& employee, QWidget* parent)
+    : QDialog(parent)
+    , m_payment(employee)
+{
+    setWindowTitle(employee.name);
+    setModal(true);
+    setMaximumWidth(500);
+    auto* outer = new QVBoxLayout(this);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget(scroll);
+    auto* layout = new QVBoxLayout(content);
+    scroll->setWidget(content);
+    outer->addWidget(scroll);
+
+    auto* head = new QHBoxLayout();
+    auto* name = new QLabel(employee.name, content);
+    name->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
+    head->addWidget(name, 1);
+    auto* close = new QToolButton(content);
+    close->setText(QStringLiteral("✕"));
+    connect(close, &QToolButton::clicked, this, &QDialog::reject);
+    head->addWidget(close);
+    layout->addLayout(head);
+    infoRow(layout, QStringLiteral("CNIC"), employee.cnic, content);
+    infoRow(layout, QStringLiteral("Contact"), employee.contact, content);
+    infoRow(layout, QStringLiteral("Designation"), employee.designation, content);
+
+    auto* salaryBox = new QLabel(QStringLiteral("CURRENT SALARY<br><b style='font-size:18px'>%1</b>")
+                                     .arg(PayrollWidgets::money(employee.salary)),
+                                 content);
+    salaryBox->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px; padding: 10px;").arg(Theme::surface.name()));
+    layout->addWidget(salaryBox);
+
+    layout->addWidget(new QLabel(QStringLiteral("Amount"), content));
+    m_amount = new QLineEdit(m_payment.amountText(), content);
+    m_amount->setPlaceholderText(PayrollWidgets::currency());
+    connect(m_amount, &QLineEdit::textEdited, this, [this](const QString& text) {
+        m_payment.setAmountText(text);
+        redrawBalance();
+    });
+    layout->addWidget(m_amount);
+
+    m_picker = new PaymentSelectionWidget(
+        true,
+        [this](const std::optional<BanksModel>& bank, PaymentMethod method, const std::optional<QString>& cheque) {
+            std::optional<SalaryPayment::Bank> chosen;
+            if (bank)
+                chosen = SalaryPayment::Bank{bank->id, bank->bank_name.value_or(QString()), bank->account_no.value_or(QString())};
+            m_payment.setMethod(paymentMethodName(method), chosen, cheque);
+            m_noteRow->setVisible(m_payment.noteShown());
+            if (!m_payment.noteShown())
+                m_note->setText(m_payment.note());
+        },
+        content);
+    layout->addWidget(m_picker);
+
+    m_noteRow = new QWidget(content);
+    auto* noteLayout = new QVBoxLayout(m_noteRow);
+    noteLayout->setContentsMargins(0, 0, 0, 0);
+    noteLayout->addWidget(new QLabel(QStringLiteral("Note"), m_noteRow));
+    m_note = new QLineEdit(m_payment.note(), m_noteRow);
+    connect(m_note, &QLineEdit::textEdited, this, [this](const QString& text) { m_payment.setNote(text); });
+    noteLayout->addWidget(m_note);
+    layout->addWidget(m_noteRow);
+
+    m_newBalance = new QLabel(content);
+    m_newBalance->hide();
+    layout->addWidget(m_newBalance);
+
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch();
+    auto* cancel = PayrollWidgets::button(QStringLiteral("Cancel"), this, false);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    buttons->addWidget(cancel);
+    m_confirm = PayrollWidgets::button(QStringLiteral("Confirm Payment"), this);
+    connect(m_confirm, &QPushButton::clicked, this, [this] { (void)confirm(); });
+    buttons->addWidget(m_confirm);
+    outer->addLayout(buttons);
+}
+
+void SalaryPaymentDialog::redrawBalance()
+{
+    const auto& balance = m_payment.newBalance();
+    m_newBalance->setVisible(balance.has_value());
+    if (!balance)
+        return;
+    const QColor color = *balance > Money() ? Theme::failure : *balance < Money() ? Theme::success : Theme::muted;
+    m_newBalance->setText(QStringLiteral("New balance will be: <b style='color:%1'>%2</b>")
+                              .arg(color.name(), PayrollWidgets::money(balance->toDouble())));
+}
+
+bool SalaryPaymentDialog::confirm()
+{
+    if (m_running || m_payment.booked())
+        return false; // a second press while one runs
+    if (const QString why = m_payment.refusal(); !why.isEmpty()) {
+        MessageBar::show(this, QStringLiteral("Error"), why, kErrorBar);
+        return false;
+    }
+    m_running = true;
+    m_confirm->setEnabled(false);
+    const Result<QString> r = m_payment.confirm();
+    m_running = false;
+    m_confirm->setEnabled(true);
+    if (!r) {
+        NotificationWidget::show(this, Theme::failure, NotificationWidget::Icon::Error, r.error());
+        return false;
+    }
+    NotificationWidget::show(parentWidget() ? parentWidget() : this, Theme::success, NotificationWidget::Icon::Success,
+                             r.value());
+    accept();
+    return true;
+}

@@ -1,0 +1,340 @@
+#include "PayrollFixtures.h"
+
+#include "banking/BankController.h"
+#include "banking/ui/PaymentSelectionWidget.h"
+#include "core/Registry.h"
+#include "payroll/EmployeeController.h"
+#include "payroll/EmployeeSalaryController.h"
+#include "payroll/ExpenditureController.h"
+#include "payroll/ExpensesTypeController.h"
+#include "payroll/ui/EmployeeFormDialog.h"
+#include "payroll/ui/EmployeeLedgerScreen.h"
+#include "payroll/ui/EmployeeScreen.h"
+#include "payroll/ui/ExpensesScreen.h"
+#include "payroll/ui/PayrollWidgets.h"
+#include "payroll/ui/SalaryPaymentDialog.h"
+#include "widgets/Dialogs.h"
+#include "widgets/EmptyState.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QToolButton>
+
+using namespace payroll;
+
+namespace {
+
+// The texts of the feedback pieces drawn over every window.
+QStringList feedback()
+{
+    QStringList out;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        for (const char* name : {"toast", "notification", "messageBar"})
+            for (QWidget* w : top->findChildren<QWidget*>(QLatin1String(name)))
+                out << w->property("message").toString();
+    return out;
+}
+
+void addSalary(qint64 id, qint64 employee, const QString& paidOn, double amount = 100)
+{
+    sql::exec("INSERT INTO employee_salaries (id, employee_id, amount, paid_on, payment_type, branchId, server_id) "
+              "VALUES (?, ?, ?, ?, 'cash', 7, ?)",
+              {id, employee, amount, paidOn, QStringLiteral("s-%1").arg(id)});
+}
+
+void addExpense(qint64 id, const QString& name, const QString& givenBy, const QString& bank, int deleted = 0)
+{
+    sql::exec("INSERT INTO tbl_expenditure (id, expense, amount, date, time, given_by, details, type, bank, branchId, "
+              "server_id, is_deleted) VALUES (?, ?, 12, '01-02-2026', '10:00:00 AM', ?, 'note', ?, ?, 7, ?, ?)",
+              {id, name, givenBy, name, bank, QStringLiteral("x-%1").arg(id), deleted});
+}
+
+} // namespace
+
+// The payroll screens' logic, offscreen.
+class TestPayrollScreens : public QObject {
+    Q_OBJECT
+
+    TestSyncServer server;
+    EmployeeModel ali;
+
+private slots:
+    void initTestCase() { QVERIFY2(server.start(), qPrintable(server.errorString())); }
+    void init()
+    {
+        fixtures::freshStart(server);
+        fixtures::signIn();
+        ali = standardBooks();
+        Registry::findOrPut<EmployeeController>()->fetchEmployees();
+        Registry::findOrPut<EmployeeSalaryController>()->fetchAllSalaries();
+    }
+    void cleanup()
+    {
+        Dialogs::clearTestAnswers();
+        PayrollWidgets::setDayAnswer({});
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<QDialog*>(w))
+                w->deleteLater();
+        QTest::qWait(1);
+    }
+
+    // ---- employees ----------------------------------------------------------------------
+
+    void viewsAndKeysWithTheSearchFocused()
+    {
+        EmployeeScreen screen;
+        screen.resize(1200, 800);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QCOMPARE(screen.body()->currentWidget(), screen.table());
+        QCOMPARE(screen.table()->rowCount(), 1);
+        screen.searchField()->setFocus();
+        QTest::keyClick(screen.searchField(), Qt::Key_G, Qt::ControlModifier);
+        QVERIFY(screen.isGridView());
+        QCOMPARE(screen.cards().size(), 1);
+        QTest::keyClick(screen.searchField(), Qt::Key_L, Qt::ControlModifier);
+        QVERIFY(!screen.isGridView());
+        QTest::keyClicks(screen.searchField(), "ALI");
+        QCOMPARE(screen.table()->rowCount(), 1); // the name in any case
+        screen.searchField()->setText("nobody");
+        QCOMPARE(screen.body()->currentWidget(), screen.emptyState());
+        QCOMPARE(screen.emptyState()->lineLabel()->text(), QStringLiteral("No Employees Found"));
+    }
+
+    void paidCardsAndTheTablesPay()
+    {
+        addSalary(1, ali.id, Constants::dateformate());
+        EmployeeScreen screen;
+        screen.setGridView(true);
+        QCOMPARE(screen.cards().size(), 1);
+        QWidget* card = screen.cards().first();
+        QVERIFY(card->property("paid").toBool());
+        auto* pay = card->findChild<QToolButton*>("payAction");
+        QVERIFY(!pay->isEnabled());
+        QCOMPARE(pay->toolTip(), QStringLiteral("Salary already paid this month"));
+        QVERIFY(card->findChild<QLabel*>("paidBadge")->text().contains(Constants::dateformate()));
+        sql::exec("UPDATE employee_salaries SET paid_on = '01-01-2000'");
+        Registry::findOrPut<EmployeeSalaryController>()->fetchAllSalaries(); // the cards redraw
+        QVERIFY(!screen.cards().first()->property("paid").toBool());
+        QVERIFY(screen.cards().first()->findChild<QToolButton*>("payAction")->isEnabled());
+    }
+
+    void addDialogValidatesAndDefaults()
+    {
+        EmployeeScreen screen;
+        EmployeeFormDialog* d = screen.showAddEmployeeDialog();
+        QVERIFY(!d->save());
+        for (auto f : {EmployeeFormDialog::FullName, EmployeeFormDialog::Contact, EmployeeFormDialog::Designation,
+                       EmployeeFormDialog::JoiningDate})
+            QVERIFY(!d->requiredLabel(f)->isHidden());
+        QVERIFY(d->requiredLabel(EmployeeFormDialog::Cnic)->isHidden());
+        QCOMPARE(d->field(EmployeeFormDialog::Salary)->text(), QString());
+        d->field(EmployeeFormDialog::FullName)->setText("  Sara  ");
+        d->field(EmployeeFormDialog::Contact)->setText("0300");
+        d->field(EmployeeFormDialog::Designation)->setText("Cook");
+        d->field(EmployeeFormDialog::Salary)->setText("lots");
+        PayrollWidgets::setDayAnswer([] { return QDate(2026, 3, 9); });
+        QTest::mouseClick(d->field(EmployeeFormDialog::JoiningDate), Qt::LeftButton);
+        QCOMPARE(d->field(EmployeeFormDialog::JoiningDate)->text(), QStringLiteral("03-09-2026"));
+        QVERIFY(d->save());
+        QCOMPARE(text("SELECT printf('%s|%s|%g|%s', name, cnic, salary, joining_date) FROM employees WHERE name = 'Sara'"),
+                 QStringLiteral("Sara|0000|0|03-09-2026"));
+        QVERIFY(feedback().contains("Employee added successfully"));
+        QCOMPARE(screen.table()->rowCount(), 2);
+    }
+
+    void editKeepsIdsAndDeleteAsks()
+    {
+        EmployeeScreen screen;
+        EmployeeFormDialog* d = screen.showAddEmployeeDialog(0);
+        QCOMPARE(d->field(EmployeeFormDialog::Salary)->text(), QStringLiteral("250.0"));
+        d->field(EmployeeFormDialog::Designation)->setText("Manager");
+        d->field(EmployeeFormDialog::JoiningDate)->setText("01-05-2026");
+        d->field(EmployeeFormDialog::Contact)->setText("0300-1");
+        QVERIFY(d->save());
+        QCOMPARE(text("SELECT printf('%d|%s|%s', id, server_id, designation) FROM employees"), QStringLiteral("11|e-11|Manager"));
+        QVERIFY(feedback().contains("Employee updated successfully"));
+
+        Dialogs::Answers no;
+        no.confirm = [](const QString&, const QString&) { return false; };
+        Dialogs::setTestAnswers(no);
+        screen.confirmDeleteEmployee(0);
+        QCOMPARE(screen.table()->rowCount(), 1);
+        Dialogs::Answers yes;
+        QString asked;
+        yes.confirm = [&](const QString&, const QString& body) {
+            asked = body;
+            return true;
+        };
+        Dialogs::setTestAnswers(yes);
+        screen.confirmDeleteEmployee(0);
+        QCOMPARE(asked, QStringLiteral("Are you sure you want to delete Ali Raza? This action cannot be undone."));
+        QCOMPARE(screen.body()->currentWidget(), screen.emptyState());
+        QCOMPARE(text("SELECT status FROM employees"), QStringLiteral("0"));
+        QVERIFY(feedback().contains("Employee deleted"));
+    }
+
+    void paymentDialogBalanceAndMethods()
+    {
+        EmployeeScreen screen;
+        SalaryPaymentDialog* d = screen.viewPayments(0);
+        QVERIFY(d);
+        QCOMPARE(d->amountField()->text(), QStringLiteral("250.00"));
+        QVERIFY(d->newBalanceLabel()->isHidden());
+        d->amountField()->clear();
+        QTest::keyClicks(d->amountField(), "300");
+        QVERIFY(!d->newBalanceLabel()->isHidden());
+        QVERIFY(d->newBalanceLabel()->text().contains("-50.00"));
+        d->picker()->choose(PaymentMethod::onlineTransfer);
+        QVERIFY(!d->confirm()); // no bank picked
+        QVERIFY(feedback().contains("Please select a bank account"));
+        QCOMPARE(count("employee_salaries"), 0);
+        d->picker()->pickBank(0);
+        QVERIFY(d->confirm());
+        QCOMPARE(real("SELECT amount FROM bank_accounts WHERE id = 5"), 100.0);
+        QCOMPARE(text("SELECT bank_info FROM employee_salaries"), QStringLiteral("AC-5"));
+        QVERIFY(feedback().contains("Salary payment processed successfully"));
+
+        SalaryPaymentDialog* again = screen.viewPayments(0); // starts on cash with no bank
+        QCOMPARE(again->payment().method(), QStringLiteral("cash"));
+        again->picker()->choose(PaymentMethod::cheque);
+        QVERIFY(again->noteField()->parentWidget()->isHidden());
+        again->picker()->chequeField()->setPlainText("CHQ-1");
+        QVERIFY(again->confirm());
+        QCOMPARE(text("SELECT notes FROM employee_salaries WHERE payment_type = 'cheque'"), QStringLiteral("CHQ-1"));
+
+        sql::exec("DELETE FROM employees");
+        QVERIFY(!screen.viewPayments(0));
+        QVERIFY(feedback().contains("Employee not found"));
+    }
+
+    void ledgerApplyClearAndDelete()
+    {
+        addSalary(1, ali.id, "12-31-2025", 10);
+        addSalary(2, ali.id, "01-15-2026", 20);
+        addSalary(3, ali.id, "01-31-2026", 30);
+        addSalary(4, 99, "01-20-2026", 40); // someone else's
+        EmployeeLedgerScreen screen(ali.id, ali.name);
+        QCOMPARE(screen.history()->rowCount(), 3);
+        QCOMPARE(screen.totalLabel()->text(), QStringLiteral("PKR 60.00"));
+        QCOMPARE(screen.salaryLabel()->text(), QStringLiteral("PKR 250.00"));
+        screen.fromField()->setText("01-01-2026");
+        screen.applyDateFilters(); // only one day picked: nothing happens
+        QCOMPARE(screen.history()->rowCount(), 3);
+        screen.toField()->setText("31-01-2026");
+        screen.applyDateFilters();
+        QCOMPARE(screen.history()->rowCount(), 2);
+        QCOMPARE(screen.shown().first().id, qint64(3)); // newest first
+        // A reload of the shared list (a delete) keeps this screen's range.
+        screen.deleteSalary(0);
+        QCOMPARE(screen.history()->rowCount(), 1);
+        QCOMPARE(screen.totalLabel()->text(), QStringLiteral("PKR 20.00"));
+        screen.fromField()->setText("01-03-2026");
+        screen.toField()->setText("02-03-2026");
+        screen.applyDateFilters();
+        QCOMPARE(screen.emptyTexts(), (QStringList{"No salary records found", "Try adjusting your date filters"}));
+        screen.clearDateFilters();
+        QCOMPARE(screen.history()->rowCount(), 2);
+        sql::exec("DELETE FROM employee_salaries");
+        Registry::findOrPut<EmployeeSalaryController>()->fetchAllSalaries();
+        QCOMPARE(screen.emptyTexts(), (QStringList{"No salary records found", "Add a new salary record to get started"}));
+    }
+
+    // ---- expenses -----------------------------------------------------------------------
+
+    void expenseFormChecksAndRecords()
+    {
+        ExpensesScreen screen;
+        screen.show();
+        QVERIFY(!screen.isFormOpen());
+        QCOMPARE(screen.body()->currentWidget(), screen.emptyState());
+        QTest::mouseClick(screen.formToggle(), Qt::LeftButton);
+        QVERIFY(screen.isFormOpen());
+        QCOMPARE(screen.formToggle()->text(), QStringLiteral("Close Form"));
+        QVERIFY(!screen.addExpense());
+        QVERIFY(feedback().contains("Please select an expense type"));
+        screen.newTypeField()->setText("  Rent ");
+        QVERIFY(screen.addNewExpenseType());
+        QVERIFY(feedback().contains("Expense type added"));
+        screen.newTypeField()->setText("Rent");
+        QVERIFY(screen.addNewExpenseType());
+        screen.newTypeField()->setText("   ");
+        QVERIFY(!screen.addNewExpenseType());
+        QVERIFY(feedback().contains("Expense type cannot be empty"));
+        QCOMPARE(screen.typeBox()->count(), 1); // a name once
+        screen.typeBox()->activated(0);
+        screen.amountField()->setText("0");
+        QVERIFY(!screen.addExpense());
+        QVERIFY(feedback().contains("Please enter a valid amount"));
+        screen.amountField()->setText("50");
+        screen.selectMethod("bank");
+        QVERIFY(!screen.addExpense());
+        QVERIFY(feedback().contains("Please select a bank account"));
+        screen.bankBox()->activated(0);
+        screen.givenByField()->setText("Sara");
+        QVERIFY(screen.addExpense());
+        QVERIFY(feedback().contains("Expense added successfully"));
+        QVERIFY(!screen.isFormOpen());
+        QCOMPARE(screen.amountField()->text(), QString()); // cleared
+        QCOMPARE(screen.entry().method, QStringLiteral("cash"));
+        QCOMPARE(screen.table()->rowCount(), 1);
+        QCOMPARE(real("SELECT amount FROM bank_accounts WHERE id = 5"), 350.0);
+    }
+
+    void failedRecordKeepsTheForm()
+    {
+        ExpensesScreen screen;
+        (void)Registry::findOrPut<ExpensesTypeController>()->addExpenseType("Fuel");
+        screen.setFormOpen(true);
+        screen.typeBox()->activated(0);
+        screen.amountField()->setText("20");
+        failOn("tbl_expenditure");
+        QVERIFY(!screen.addExpense());
+        QVERIFY(feedback().join('|').contains("Failed to add expense: "));
+        QVERIFY(screen.isFormOpen());
+        QCOMPARE(screen.amountField()->text(), QStringLiteral("20"));
+        QCOMPARE(real("SELECT cash_in_hand FROM cash_in_hand"), 1000.0);
+    }
+
+    void editRefillsAndSearchNarrows()
+    {
+        addExpense(1, "Rent", "Sara", "Bank 5 (AC-5)");
+        addExpense(2, "Fuel", "Omar", "Cheque: 77");
+        addExpense(3, "Tea", "Ali", "Cash", 1);
+        Registry::findOrPut<BankController>()->fetchBanks();
+        ExpensesScreen screen;
+        QCOMPARE(screen.table()->rowCount(), 2); // the deleted one hidden
+        screen.searchField()->setText("omar");
+        QCOMPARE(screen.table()->rowCount(), 1);
+        screen.searchField()->setText("CHEQUE");
+        QCOMPARE(screen.shown().first().id, qint64(2));
+        screen.searchField()->setText("ac-5");
+        QCOMPARE(screen.shown().first().id, qint64(1));
+        screen.editExpense(0);
+        QVERIFY(screen.isFormOpen());
+        QCOMPARE(screen.amountField()->text(), QStringLiteral("12.0"));
+        QCOMPARE(screen.entry().method, QStringLiteral("bank"));
+        QCOMPARE(screen.entry().account->id, qint64(5));
+        QCOMPARE(screen.givenByField()->text(), QStringLiteral("Sara"));
+        QVERIFY(screen.addExpense()); // a new expense; the first stays
+        QCOMPARE(count("tbl_expenditure"), 4);
+
+        Dialogs::Answers yes;
+        yes.confirm = [](const QString&, const QString&) { return true; };
+        Dialogs::setTestAnswers(yes);
+        screen.searchField()->clear();
+        const int before = screen.table()->rowCount();
+        screen.confirmDelete(0);
+        QCOMPARE(screen.table()->rowCount(), before - 1);
+        QVERIFY(feedback().contains("Expense deleted"));
+    }
+};
+
+DIRU_TEST_MAIN(TestPayrollScreens)
+#include "tst_payrollscreens.moc"

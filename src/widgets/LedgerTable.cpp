@@ -4,10 +4,13 @@
 
 #include <QFrame>
 #include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTextLayout>
 #include <QVBoxLayout>
 
@@ -65,6 +68,31 @@ void NumberDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelI
         option->direction = Qt::LeftToRight;
         option->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
     }
+}
+
+History history(const QString& heading, int columns, QWidget* parent)
+{
+    History h;
+    h.page = new QWidget(parent);
+    auto* layout = new QVBoxLayout(h.page);
+    auto* head = new QHBoxLayout();
+    auto* title = new QLabel(heading, h.page);
+    title->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    head->addWidget(title);
+    head->addStretch();
+    h.count = new QLabel(h.page);
+    head->addWidget(h.count);
+    layout->addLayout(head);
+    h.table = new QTableWidget(0, columns, h.page);
+    h.table->horizontalHeader()->hide();
+    h.table->verticalHeader()->hide();
+    h.table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    h.table->setSelectionMode(QAbstractItemView::NoSelection);
+    h.table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    h.table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    h.table->verticalHeader()->setDefaultSectionSize(56);
+    layout->addWidget(h.table);
+    return h;
 }
 
 QTableView* make(QAbstractItemModel* model, const Columns& columns, QWidget* parent)

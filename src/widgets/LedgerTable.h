@@ -5,8 +5,10 @@
 
 class QAbstractItemModel;
 class QFrame;
+class QLabel;
 class QPushButton;
 class QTableView;
+class QTableWidget;
 
 // The pieces every ledger page is built of (products, banks, customers,
 // suppliers, employees): the table, its cell painters, the card around it and
@@ -37,6 +39,16 @@ struct Columns {
 };
 // A read-only table of rows two lines high with the accent header band.
 QTableView* make(QAbstractItemModel* model, const Columns& columns, QWidget* parent = nullptr);
+
+// The history list of a ledger page: a bold heading with the row count at its
+// end, over a read-only table of rows 56 high, without headers or selection,
+// whose second column takes the room left.
+struct History {
+    QWidget* page = nullptr;
+    QLabel* count = nullptr;
+    QTableWidget* table = nullptr;
+};
+History history(const QString& heading, int columns, QWidget* parent);
 
 // The white rounded card the table sits in.
 QFrame* card(QWidget* content);

@@ -10,6 +10,7 @@
 #include "core/Registry.h"
 #include "widgets/EmptyState.h"
 #include "widgets/Icons.h"
+#include "widgets/LedgerTable.h"
 #include "widgets/Navigation.h"
 #include "widgets/Theme.h"
 
@@ -62,27 +63,11 @@ BankLedgerScreen::BankLedgerScreen(qint64 bankId, const QString& bankName, Money
     m_empty = new EmptyState(Icons::Kind::Wallet, QStringLiteral("No transactions found"), QString(), m_body);
     m_body->addWidget(m_empty);
 
-    auto* list = new QWidget(m_body);
-    auto* lv = new QVBoxLayout(list);
-    auto* head = new QHBoxLayout();
-    auto* headTitle = new QLabel(QStringLiteral("Transaction History"), list);
-    headTitle->setStyleSheet(QStringLiteral("font-weight: bold;"));
-    head->addWidget(headTitle);
-    head->addStretch();
-    m_count = new QLabel(list);
-    head->addWidget(m_count);
-    lv->addLayout(head);
-    m_history = new QTableWidget(0, 3, list);
-    m_history->horizontalHeader()->hide();
-    m_history->verticalHeader()->hide();
-    m_history->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_history->setSelectionMode(QAbstractItemView::NoSelection);
-    m_history->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_history->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    m_history->verticalHeader()->setDefaultSectionSize(56);
+    const LedgerTable::History list = LedgerTable::history(QStringLiteral("Transaction History"), 3, m_body);
+    m_count = list.count;
+    m_history = list.table;
     connect(m_history, &QTableWidget::cellClicked, this, [this](int row, int) { showEntryDetails(row); });
-    lv->addWidget(m_history);
-    m_body->addWidget(list);
+    m_body->addWidget(list.page);
     layout->addWidget(m_body, 1);
 
     connect(m_ledger, &BankLedgerController::ledgersChanged, this, &BankLedgerScreen::redraw);

@@ -8,6 +8,7 @@
 #include "payroll/ui/SalaryReport.h"
 #include "widgets/EmptyState.h"
 #include "widgets/Icons.h"
+#include "widgets/LedgerTable.h"
 #include "widgets/Navigation.h"
 #include "widgets/Theme.h"
 
@@ -81,27 +82,11 @@ EmployeeLedgerScreen::EmployeeLedgerScreen(qint64 employeeId, const QString& emp
     m_body = new QStackedWidget(this);
     m_empty = new EmptyState(Icons::Kind::Receipt, QStringLiteral("No salary records found"), QString(), m_body);
     m_body->addWidget(m_empty);
-    auto* list = new QWidget(m_body);
-    auto* listLayout = new QVBoxLayout(list);
-    auto* head = new QHBoxLayout();
-    auto* heading = new QLabel(QStringLiteral("Salary History"), list);
-    heading->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold;"));
-    head->addWidget(heading);
-    head->addStretch();
-    m_count = new QLabel(list);
-    head->addWidget(m_count);
-    listLayout->addLayout(head);
-    m_history = new QTableWidget(0, 3, list);
-    m_history->horizontalHeader()->hide();
-    m_history->verticalHeader()->hide();
-    m_history->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_history->setSelectionMode(QAbstractItemView::NoSelection);
-    m_history->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_history->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    m_history->verticalHeader()->setDefaultSectionSize(56);
+    const LedgerTable::History list = LedgerTable::history(QStringLiteral("Salary History"), 3, m_body);
+    m_count = list.count;
+    m_history = list.table;
     connect(m_history, &QTableWidget::cellClicked, this, [this](int row, int) { showSalaryDetails(row); });
-    listLayout->addWidget(m_history);
-    m_body->addWidget(list);
+    m_body->addWidget(list.page);
     split->addWidget(m_body, 1);
     layout->addLayout(split, 1);
 
@@ -273,5 +258,5 @@ void EmployeeLedgerScreen::deleteSalary(int row)
 
 void EmployeeLedgerScreen::generateLedgerReport()
 {
-    SalaryReport::generate(SalaryReport::take(m_name, m_shown, picked(m_from), picked(m_to)), this);
+    SalaryReport::generate(SalaryReport::take(m_name, m_shown, m_applied.from, m_applied.to), this);
 }

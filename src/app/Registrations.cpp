@@ -14,6 +14,7 @@
 #include "purchases/PurchaseDetailsController.h"
 #include "sales/SalesDetailsController.h"
 #include "products/ui/ProductsUi.h"
+#include "sales/ui/SalesUi.h"
 #include "settings/ShopDetailsController.h"
 #include "settings/ui/DatabaseImportFlow.h"
 #include "settings/ui/SettingsScreen.h"
@@ -143,6 +144,7 @@ void registerAll()
     registerUsers();
     registerSettings();
     ProductsUi::registerScreens();
+    SalesUi::registerScreens();
     registerBanking();
     registerParties();
     PushListeners::registerAll();

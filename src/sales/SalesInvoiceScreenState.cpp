@@ -123,7 +123,18 @@ void SalesInvoiceScreenState::selectCustomerRow(int position)
 
 void SalesInvoiceScreenState::customerAdded(const CustomerModel& customer)
 {
-    handleCustomerSelection(customer);
+    // A dialog that hands back the fields without the stored row: the newest
+    // customer of that name and phone is the one just stored.
+    CustomerModel stored = customer;
+    if (stored.id == 0) {
+        const QList<CustomerModel>& all = m_customers->customers();
+        for (auto it = all.crbegin(); it != all.crend(); ++it)
+            if (it->name == customer.name && it->phone == customer.phone) {
+                stored = *it;
+                break;
+            }
+    }
+    handleCustomerSelection(stored);
     warn(TillNotice::Tone::Success, QStringLiteral("Customer Updated Successfully"));
     m_customers->syncCustomers();
 }

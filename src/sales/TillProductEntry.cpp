@@ -4,6 +4,8 @@
 #include "products/ProductsController.h"
 #include "sales/TillNumbers.h"
 
+#include <QTimer>
+
 TillEntry SalesInvoiceScreenState::entry() const
 {
     TillEntry e;
@@ -32,7 +34,16 @@ const ProductsModel& SalesInvoiceScreenState::productAt(int row) const
 void SalesInvoiceScreenState::editProductText(const QString& text)
 {
     productText = text;
-    m_productSuggestions.searchProducts(*m_products, text);
+    // A scanned code is ready for its Enter at once; the other matches follow
+    // on the next turn of the event loop, unless the text changed meanwhile.
+    if (!m_productSuggestions.searchProducts(*m_products, text, true)) {
+        QTimer::singleShot(0, this, [this, text] {
+            if (productText == text && m_productSuggestions.count() == 1 && !m_productSuggestions.isAddNew()) {
+                m_productSuggestions.searchProducts(*m_products, text);
+                emit changed();
+            }
+        });
+    }
     if (text.isEmpty())
         selectedProduct.reset();
     emit changed();

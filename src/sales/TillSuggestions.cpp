@@ -3,6 +3,10 @@
 #include "parties/CustomerController.h"
 #include "products/ProductsController.h"
 
+#include <charconv>
+#include <string>
+#include <string_view>
+
 namespace {
 
 bool allDigits(const QString& text)
@@ -11,6 +15,14 @@ bool allDigits(const QString& text)
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return false;
     return !text.isEmpty();
+}
+
+// The decimal text of the number holds the digits (no text is made per row).
+bool codeHolds(qint64 number, std::string_view digits)
+{
+    char buffer[24];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, number).ptr;
+    return std::string_view(buffer, size_t(end - buffer)).find(digits) != std::string_view::npos;
 }
 
 bool holds(const std::optional<QString>& field, const QString& text, Qt::CaseSensitivity cs)
@@ -46,28 +58,33 @@ void TillSuggestions::finish(const QString& text)
     m_highlighted = count() > 0 ? 0 : -1;
 }
 
-void TillSuggestions::searchProducts(const ProductsController& controller, const QString& text)
+bool TillSuggestions::searchProducts(const ProductsController& controller, const QString& text, bool wholeCodeOnly)
 {
     clear();
     if (text.isEmpty())
-        return;
+        return true;
     const QList<ProductsModel>& products = controller.products();
     // A scanned or typed code: its product first, so Enter takes it.
     int first = -1;
     if (const ProductsModel* exact = controller.findByItemCode(text))
         first = int(exact - products.constData());
-    if (first >= 0)
+    if (first >= 0 && first < products.size())
         m_positions.push_back(first);
+    if (wholeCodeOnly && !m_positions.empty()) {
+        m_highlighted = 0;
+        return false;
+    }
     const bool codeCanMatch = allDigits(text);
+    const std::string digits = codeCanMatch ? text.toStdString() : std::string();
     for (int i = 0; i < products.size(); ++i) {
         if (i == first)
             continue;
         const ProductsModel& p = products[i];
-        if (holds(p.item_name, text, Qt::CaseInsensitive)
-            || (codeCanMatch && p.item_code && QString::number(*p.item_code).contains(text)))
+        if (holds(p.item_name, text, Qt::CaseInsensitive) || (codeCanMatch && p.item_code && codeHolds(*p.item_code, digits)))
             m_positions.push_back(i);
     }
     finish(text);
+    return true;
 }
 
 void TillSuggestions::searchCustomers(const CustomerController& controller, const QString& text)
@@ -77,10 +94,11 @@ void TillSuggestions::searchCustomers(const CustomerController& controller, cons
         return;
     const QList<CustomerModel>& customers = controller.customers();
     const bool idCanMatch = allDigits(text);
+    const std::string digits = idCanMatch ? text.toStdString() : std::string();
     for (int i = 0; i < customers.size(); ++i) {
         const CustomerModel& c = customers[i];
         if (holds(c.name, text, Qt::CaseInsensitive) || holds(c.phone, text, Qt::CaseSensitive)
-            || (idCanMatch && QString::number(c.id).contains(text)))
+            || (idCanMatch && codeHolds(c.id, digits)))
             m_positions.push_back(i);
     }
     finish(text);

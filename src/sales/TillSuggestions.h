@@ -29,8 +29,10 @@ public:
     void clear();
 
     // Every product whose name (any case) or item code holds the text, in
-    // list order; a whole item code puts its product first.
-    void searchProducts(const ProductsController& products, const QString& text);
+    // list order; a whole item code puts its product first. With
+    // wholeCodeOnly, a whole item code gives that product alone (the rest is
+    // searched later): false then, true when the search is complete.
+    bool searchProducts(const ProductsController& products, const QString& text, bool wholeCodeOnly = false);
     // Every customer whose name (any case), phone or id holds the text.
     void searchCustomers(const CustomerController& customers, const QString& text);
 

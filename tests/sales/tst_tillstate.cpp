@@ -417,7 +417,8 @@ private slots:
         SalesInvoiceScreenState s;
         QFETCH(QString, typed);
         s.editProductText(typed);
-        QTEST(productNames(s), "names");
+        QFETCH(QStringList, names);
+        QTRY_COMPARE(productNames(s), names);
         QCOMPARE(s.highlightedIndex(), 0);
     }
 

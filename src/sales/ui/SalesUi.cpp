@@ -1,0 +1,46 @@
+#include "sales/ui/SalesUi.h"
+
+#include "parties/ui/PartyFormDialog.h"
+#include "sales/ui/SalesInvoiceScreen.h"
+#include "widgets/ScreenTable.h"
+
+namespace SalesUi {
+
+namespace {
+void openCustomerDialog(QWidget* from, const QString& name, std::function<void(const CustomerModel&)> saved,
+                        std::function<void()> closed)
+{
+    auto* dialog = new AddCustomerDialog(std::nullopt, name, std::move(saved), from);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(dialog, &QDialog::finished, dialog, [closed] { closed(); });
+    dialog->open();
+}
+
+AddCustomer& addCustomerDialog()
+{
+    static AddCustomer open = openCustomerDialog;
+    return open;
+}
+} // namespace
+
+void registerScreens()
+{
+    ScreenTable::registerScreen(ScreenTable::SaleInvoice, QStringLiteral("sale_invoice"),
+                                [] { return new SalesInvoiceScreen(); });
+}
+
+void setAddCustomer(AddCustomer open)
+{
+    addCustomerDialog() = open ? std::move(open) : AddCustomer(openCustomerDialog);
+}
+
+bool addCustomer(QWidget* from, const QString& name, std::function<void(const CustomerModel&)> saved,
+                 std::function<void()> closed)
+{
+    if (!addCustomerDialog())
+        return false;
+    addCustomerDialog()(from, name, std::move(saved), std::move(closed));
+    return true;
+}
+
+} // namespace SalesUi

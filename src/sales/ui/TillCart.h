@@ -1,0 +1,21 @@
+#pragma once
+#include <QStackedWidget>
+
+class QTableWidget;
+class SalesInvoiceScreenState;
+
+// The till's cart: "No items added yet", or the lines in the order added
+// with Item, Qty (Weight, Amount), Unit, Price, Margin while shown, Total and
+// a delete button per line.
+class TillCart : public QStackedWidget {
+    Q_OBJECT
+public:
+    TillCart(SalesInvoiceScreenState* state, QWidget* parent);
+
+    void sync();
+    QTableWidget* table() const { return m_table; }
+
+private:
+    SalesInvoiceScreenState* m_state;
+    QTableWidget* m_table;
+};

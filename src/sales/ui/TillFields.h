@@ -1,0 +1,31 @@
+#pragma once
+#include "widgets/Icons.h"
+
+#include <QString>
+
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+// The till's labelled fields and how they follow the till state.
+namespace TillFields {
+
+// A field under a small label, in a column widget; the field is named.
+struct Labelled {
+    QWidget* box;
+    QLabel* label;
+    QLineEdit* edit;
+};
+Labelled make(const QString& label, const QString& name, QWidget* parent);
+// Shows the state's text without moving the cursor when it is already there.
+void show(QLineEdit* edit, const QString& text);
+// A rounded white card.
+QWidget* card(QWidget* parent);
+// Calls `enter` for Return and Enter, `up`/`down` for the arrows (key presses
+// only, no repeats); the keys then go on to the field.
+void onKeys(QWidget* field, std::function<bool()> enter, std::function<void()> up = {},
+            std::function<void()> down = {});
+
+} // namespace TillFields

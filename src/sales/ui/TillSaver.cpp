@@ -1,0 +1,85 @@
+#include "sales/ui/TillSaver.h"
+
+#include "core/Log.h"
+#include "documents/InvoicePrintWidget.h"
+#include "sales/ui/ChangeDialog.h"
+#include "widgets/Theme.h"
+#include "widgets/Toast.h"
+
+TillSaver::TillSaver(SalesInvoiceScreenState* state, QWidget* screen)
+    : QObject(screen)
+    , m_state(state)
+    , m_screen(screen)
+{
+    m_askChange = [state](QWidget* over, Money change, std::function<void(bool)> answer) {
+        ChangeDialog::ask(over, state->currency(), change, std::move(answer));
+    };
+    m_print = [](const TillSale& t, qint64 invoiceNo) {
+        InvoicePrintWidget invoice(t.sale.customerName, QString::number(invoiceNo), t.sale.items,
+                                   QStringLiteral("Sale"), t.sale.netAmount, t.previousBalance);
+        return invoice.printInvoice();
+    };
+}
+
+void TillSaver::notify(bool ok, const QString& text)
+{
+    NotificationWidget::show(m_screen, ok ? Theme::success : Theme::failure,
+                             ok ? NotificationWidget::Icon::Success : NotificationWidget::Icon::Error, text);
+}
+
+void TillSaver::save(bool print)
+{
+    if (m_busy || !m_state->_validatePayment())
+        return;
+    TillSale sale = m_state->snapshot();
+    if (const QString why = SaleBooking::refusal(sale.sale); !why.isEmpty()) {
+        notify(false, why);
+        return;
+    }
+    m_busy = true;
+    emit busyChanged(true);
+    const Money change = Money::fromDouble(sale.changeAmount);
+    if (sale.sale.isCredit() && sale.sale.customerId != 0 && change > Money()) {
+        QPointer<TillSaver> self(this);
+        m_askChange(m_screen, change, [self, sale, print](bool wallet) mutable {
+            if (!self)
+                return;
+            sale.sale.changeToWallet = wallet;
+            self->book(sale, print);
+        });
+        return;
+    }
+    book(sale, print);
+}
+
+void TillSaver::book(TillSale sale, bool print)
+{
+    const Result<SaleReceipt> receipt = SaleBooking::book(sale.sale);
+    if (!receipt) {
+        dlog(QStringLiteral("Error in _saveInvoice: ") + receipt.error());
+        notify(false, QStringLiteral("Failed to save invoice: ") + receipt.error());
+        finish();
+        return;
+    }
+    if (print) {
+        const Printing::Outcome printed = m_print(sale, receipt->invoiceNo);
+        if (printed.kind == Printing::Outcome::Kind::Failed)
+            notify(false, QStringLiteral("Invoice saved; printing failed: ") + printed.error);
+        else
+            notify(true, QStringLiteral("Invoice Saved Successfully"));
+        m_state->resetInvoice();
+        finish();
+        emit this->printed();
+        return;
+    } else {
+        notify(true, QStringLiteral("Invoice Saved Successfully"));
+    }
+    m_state->resetInvoice();
+    finish();
+}
+
+void TillSaver::finish()
+{
+    m_busy = false;
+    emit busyChanged(false);
+}

@@ -1,0 +1,355 @@
+#include "SalesFixtures.h"
+#include "TillFixtures.h"
+
+#include "documents/Printing.h"
+#include "parties/CustomerController.h"
+#include "sales/SalesInvoiceScreenState.h"
+#include "sales/ui/ChangeDialog.h"
+#include "sales/ui/DiscountModeDialog.h"
+#include "sales/ui/SaleInvWidget.h"
+#include "sales/ui/SalesInvoiceScreen.h"
+#include "sales/ui/TillCart.h"
+#include "sales/ui/TillCustomerSection.h"
+#include "sales/ui/TillEntryRow.h"
+#include "sales/ui/TillSaver.h"
+#include "sales/ui/TillTotals.h"
+#include "banking/ui/PaymentWidget.h"
+#include "parties/ui/PartyFormDialog.h"
+#include "products/ui/AddProductDialog.h"
+#include "widgets/ScreenTable.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QToolButton>
+
+using salesfx::count;
+using salesfx::value;
+
+namespace {
+
+// Every notification shown over the window, oldest first.
+QStringList messages(QWidget* window)
+{
+    QStringList out;
+    for (QWidget* w : window->findChildren<QWidget*>(QStringLiteral("notification")))
+        out << w->property("message").toString();
+    return out;
+}
+
+QString focusName()
+{
+    return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+}
+
+} // namespace
+
+// The till as the seller uses it: keys, the payment panel, one save at a
+// time with its change question, and what a failure leaves on the screen.
+class TestTillScreen : public QObject {
+    Q_OBJECT
+
+    TestSyncServer server;
+    std::unique_ptr<SalesInvoiceScreen> screen;
+
+    SalesInvoiceScreenState& state() { return *screen->state(); }
+    QLineEdit* product() { return screen->entryRow()->productField(); }
+
+    // Code, Enter, then Enter through price, quantity, discount and Add.
+    void sell(const QString& code)
+    {
+        product()->setFocus();
+        QTest::keyClicks(product(), code);
+        for (int i = 0; i < 5; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    void creditFor(const QString& name)
+    {
+        QTest::mouseClick(screen->findChild<QPushButton*>(QStringLiteral("creditButton")), Qt::LeftButton);
+        QLineEdit* customer = screen->customerSection()->customerField();
+        QTest::keyClicks(customer, name);
+        QTest::keyClick(customer, Qt::Key_Return);
+    }
+
+private slots:
+    void initTestCase() { QVERIFY2(server.start(), qPrintable(server.errorString())); }
+    void init()
+    {
+        fixtures::freshStart(server);
+        fixtures::signIn();
+        tillfx::openShop();
+        sql::exec("INSERT INTO cash_in_hand (server_id, branchId, cash_in_hand, sync_status) "
+                  "VALUES ('cash-1', 7, 1000, 'synced')");
+        screen.reset(new SalesInvoiceScreen());
+        screen->resize(1280, 860);
+        screen->show();
+        QApplication::setActiveWindow(screen.get());
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        screen->saver()->setPrint([](const TillSale&, qint64) {
+            Printing::Outcome printed;
+            printed.kind = Printing::Outcome::Kind::Printed;
+            return printed;
+        });
+    }
+    void cleanup()
+    {
+        screen.reset();
+    }
+
+    void registeredAtItsIndex()
+    {
+        std::unique_ptr<QWidget> page(ScreenTable::create(ScreenTable::SaleInvoice));
+        QVERIFY(qobject_cast<SalesInvoiceScreen*>(page.get()));
+    }
+
+    void enterWalksTheEntryRow()
+    {
+        product()->setFocus();
+        QTest::keyClicks(product(), QStringLiteral("12"));
+        const QStringList chain{"priceField", "quantityField", "discountField", "addButton", "productField"};
+        for (const QString& next : chain) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCOMPARE(focusName(), next);
+        }
+        QCOMPARE(state().cartItems.size(), 1);
+        QCOMPARE(state().cartItems.first().value("description").toString(), QStringLiteral("Tea"));
+        QCOMPARE(screen->cart()->table()->rowCount(), 1);
+        QCOMPARE(screen->totals()->paidField()->text(), QStringLiteral("12.5"));
+    }
+
+    void functionKeysFocus_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("F2") << int(Qt::Key_F2) << "productField";
+        QTest::newRow("F3") << int(Qt::Key_F3) << "priceField";
+        QTest::newRow("F4") << int(Qt::Key_F4) << "quantityField";
+        QTest::newRow("F5") << int(Qt::Key_F5) << "discountField";
+        QTest::newRow("F6") << int(Qt::Key_F6) << "paidField";
+    }
+    void functionKeysFocus()
+    {
+        QFETCH(int, key);
+        screen->totals()->grandDiscountField()->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        QTEST(focusName(), "field");
+    }
+
+    void controlKeys()
+    {
+        state().handleProductSelection(tillfx::product(2)); // by the kilogram
+        QTest::keyClick(product(), Qt::Key_W, Qt::ControlModifier);
+        QVERIFY(state().isAmountMode);
+        QCOMPARE(screen->entryRow()->quantityField()->text(), QStringLiteral("500.00"));
+        QTest::keyClick(product(), Qt::Key_D, Qt::ControlModifier);
+        QCOMPARE(state().discountMode, DiscountMode::percent);
+        QVERIFY(screen->entryRow()->modeButton()->toolTip().endsWith(QStringLiteral("Percentage")));
+        QVERIFY(screen->entryRow()->marginBox()->isHidden());
+        QTest::keyClick(product(), Qt::Key_M, Qt::ControlModifier);
+        QVERIFY(state().showMargin);
+        QVERIFY(!screen->entryRow()->marginBox()->isHidden());
+        QVERIFY(!screen->cart()->table()->isColumnHidden(4));
+        QTest::keyClick(product(), Qt::Key_M, Qt::ControlModifier);
+        QVERIFY(screen->cart()->table()->isColumnHidden(4));
+        QTest::keyClick(product(), Qt::Key_G, Qt::ControlModifier);
+        auto* dialog = screen->findChild<DiscountModeDialog*>();
+        QVERIFY(dialog && dialog->isVisible());
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("modeAmount")), Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("scopeGrand")), Qt::LeftButton);
+        QCOMPARE(state().discountMode, DiscountMode::amount);
+        QCOMPARE(state().discountScope, DiscountScope::grand);
+        QCOMPARE(dialog->mode(), DiscountMode::amount);
+        dialog->close();
+        // Ctrl+W on a product sold by the piece does nothing.
+        state().handleProductSelection(tillfx::product(3));
+        QTest::keyClick(product(), Qt::Key_W, Qt::ControlModifier);
+        QVERIFY(!state().isAmountMode);
+    }
+
+    void creditShowsThePaymentPanel()
+    {
+        PaymentWidget* panel = screen->totals()->paymentWidget();
+        QVERIFY(panel->isHidden());
+        QTest::mouseClick(screen->findChild<QPushButton*>(QStringLiteral("creditButton")), Qt::LeftButton);
+        QVERIFY(!panel->isHidden());
+        QCOMPARE(focusName(), QStringLiteral("customerField"));
+        QTRY_VERIFY(state().paymentData.has_value());
+        QTest::mouseClick(screen->findChild<QPushButton*>(QStringLiteral("cashButton")), Qt::LeftButton);
+        QVERIFY(panel->isHidden());
+        QVERIFY(!state().paymentData);
+    }
+
+    void saveKeysWithAnEmptyCartDoNothing_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Ctrl+P") << int(Qt::Key_P);
+        QTest::newRow("Ctrl+S") << int(Qt::Key_S);
+    }
+    void saveKeysWithAnEmptyCartDoNothing()
+    {
+        QFETCH(int, key);
+        state().editPaid(QStringLiteral("10"));
+        QTest::keyClick(product(), Qt::Key(key), Qt::ControlModifier);
+        QVERIFY(messages(screen.get()).isEmpty());
+        QCOMPARE(count("sales"), 0);
+        // From the save bar the booking says why.
+        screen->totals()->saveBar()->setFocus();
+        QTest::keyClick(screen->totals()->saveBar(), Qt::Key(key), Qt::ControlModifier);
+        QCOMPARE(messages(screen.get()), QStringList{"The cart is empty"});
+        QCOMPARE(count("sales"), 0);
+    }
+
+    void saveKeysBookTheSale_data()
+    {
+        QTest::addColumn<bool>("print");
+        QTest::newRow("Ctrl+S") << false;
+        QTest::newRow("Ctrl+P") << true;
+    }
+    void saveKeysBookTheSale()
+    {
+        QFETCH(bool, print);
+        int printed = 0;
+        screen->saver()->setPrint([&printed](const TillSale& t, qint64 n) {
+            ++printed;
+            Printing::Outcome o;
+            o.kind = t.sale.items.size() == 1 && n > 0 ? Printing::Outcome::Kind::Printed : Printing::Outcome::Kind::Failed;
+            return o;
+        });
+        sell(QStringLiteral("12"));
+        product()->setFocus();
+        QTest::keyClick(product(), print ? Qt::Key_P : Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(count("sales"), 1);
+        QCOMPARE(value("SELECT NetAmount FROM sales").toDouble(), 12.5);
+        QCOMPARE(printed, print ? 1 : 0);
+        QCOMPARE(messages(screen.get()), QStringList{"Invoice Saved Successfully"});
+        QVERIFY(state().cartItems.isEmpty());
+    }
+
+    void oneSaveAtATime()
+    {
+        sell(QStringLiteral("12"));
+        creditFor(QStringLiteral("Ali"));
+        state().editPaid(QStringLiteral("20"));
+        SaleInvWidget* bar = screen->totals()->saveBar();
+        QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(screen->findChild<ChangeDialog*>());
+        QVERIFY(!bar->saveButton()->isEnabled());
+        QVERIFY(!bar->printButton()->isEnabled());
+        screen->saver()->save(false);
+        screen->saveShortcut(true);
+        QCOMPARE(screen->findChildren<ChangeDialog*>().size(), 1);
+        screen->findChild<ChangeDialog*>()->reject();
+        QCOMPARE(count("sales"), 1);
+        QTRY_VERIFY(bar->saveButton()->isEnabled());
+        // A second press after the save finds a fresh till.
+        QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
+        QCOMPARE(count("sales"), 1);
+    }
+
+    void changeAnswerReachesTheBooking_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<double>("balance");
+        QTest::addColumn<QString>("description");
+        // Ali owes 1500; a sale of 12.5 paid with 20.
+        QTest::newRow("wallet") << "walletButton" << 1492.5 << "Change added to wallet";
+        QTest::newRow("cash") << "returnCashButton" << 1500.0 << "Change returned as cash";
+        QTest::newRow("dismissed") << "" << 1500.0 << "Change returned as cash";
+    }
+    void changeAnswerReachesTheBooking()
+    {
+        sell(QStringLiteral("12"));
+        creditFor(QStringLiteral("Ali"));
+        state().editPaid(QStringLiteral("20"));
+        QCOMPARE(state().customerIdText, QStringLiteral("1"));
+        QCOMPARE(state().paymentType, QStringLiteral("Credit"));
+        QTest::mouseClick(screen->totals()->saveBar()->saveButton(), Qt::LeftButton);
+        ChangeDialog* dialog = nullptr;
+        QTRY_VERIFY((dialog = screen->findChild<ChangeDialog*>()));
+        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("changeAmount"))->text(), QStringLiteral("PKR 7.50"));
+        QFETCH(QString, answer);
+        if (answer.isEmpty())
+            dialog->reject();
+        else
+            QTest::mouseClick(dialog->findChild<QPushButton*>(answer), Qt::LeftButton);
+        QTRY_COMPARE(count("sales"), 1);
+        QTEST(value("SELECT balance FROM customers WHERE id = 1").toDouble(), "balance");
+        QTEST(value("SELECT description FROM customer_ledger").toString(), "description");
+        QVERIFY(state().cartItems.isEmpty());
+    }
+
+    void failingBookingKeepsTheCart()
+    {
+        sql::exec("CREATE TRIGGER refuse BEFORE INSERT ON sales_details BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+        sell(QStringLiteral("12"));
+        const QList<QVariantMap> cart = state().cartItems;
+        QTest::mouseClick(screen->totals()->saveBar()->printButton(), Qt::LeftButton);
+        QCOMPARE(count("sales"), 0);
+        QCOMPARE(state().cartItems, cart);
+        QCOMPARE(state().paidText, QStringLiteral("12.5"));
+        QCOMPARE(messages(screen.get()).size(), 1);
+        QVERIFY(messages(screen.get()).first().startsWith(QStringLiteral("Failed to save invoice")));
+        QVERIFY(screen->totals()->saveBar()->saveButton()->isEnabled());
+    }
+
+    void failingPrintStillResets()
+    {
+        screen->saver()->setPrint([](const TillSale&, qint64) {
+            Printing::Outcome o;
+            o.error = QStringLiteral("out of paper");
+            return o;
+        });
+        sell(QStringLiteral("12"));
+        QTest::mouseClick(screen->totals()->saveBar()->printButton(), Qt::LeftButton);
+        QCOMPARE(count("sales"), 1);
+        QVERIFY(state().cartItems.isEmpty());
+        QCOMPARE(messages(screen.get()), QStringList{"Invoice saved; printing failed: out of paper"});
+    }
+
+    void printsThroughTheInvoiceDocument()
+    {
+        TillSaver real(screen->state(), screen.get());
+        Printing::useNoPrinterForTests();
+        const QString path = TestEnv::dir() + QStringLiteral("/sale.pdf");
+        Printing::setSaveAsker([path](QWidget*, const QString&, const QString&) { return path; });
+        sell(QStringLiteral("12"));
+        real.save(true);
+        Printing::clearTestHooks();
+        QCOMPARE(count("sales"), 1);
+        QVERIFY(QFileInfo(path).size() > 0);
+    }
+
+    void newCustomerIsTaken()
+    {
+        creditFor(QStringLiteral("Zed"));
+        AddCustomerDialog* dialog = nullptr;
+        QTRY_VERIFY((dialog = screen->findChild<AddCustomerDialog*>()));
+        QCOMPARE(dialog->fields().name, QStringLiteral("Zed"));
+        dialog->setFields({QStringLiteral("Zed"), QStringLiteral("03451234567"), QStringLiteral("Main Road"), QStringLiteral("0.00")});
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("saveButton")), Qt::LeftButton);
+        QTRY_COMPARE(state().customerText, QStringLiteral("Zed"));
+        const qint64 id = value("SELECT id FROM customers WHERE name = 'Zed'").toLongLong();
+        QVERIFY(id != 0);
+        QCOMPARE(state().customerIdText, QString::number(id));
+        QCOMPARE(state().balanceText, QStringLiteral("0.00"));
+        QVERIFY(messages(screen.get()).contains(QStringLiteral("Customer Updated Successfully")));
+    }
+
+    void newProductIsTaken()
+    {
+        product()->setFocus();
+        QTest::keyClicks(product(), QStringLiteral("Mango"));
+        QTest::keyClick(product(), Qt::Key_Return);
+        AddProductDialog* dialog = nullptr;
+        QTRY_VERIFY((dialog = screen->findChild<AddProductDialog*>()));
+        QCOMPARE(dialog->productFromForm().item_name, QStringLiteral("Mango"));
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("saveButton")), Qt::LeftButton);
+        QTRY_VERIFY(state().selectedProduct.has_value());
+        QCOMPARE(state().selectedProduct->item_name, QStringLiteral("Mango"));
+        QCOMPARE(product()->text(), QStringLiteral("Mango"));
+    }
+};
+
+DIRU_TEST_MAIN(TestTillScreen)
+#include "tst_tillscreen.moc"

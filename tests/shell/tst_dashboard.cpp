@@ -256,8 +256,13 @@ private slots:
             return;
         }
         QCOMPARE(root->depth(), 2);
-        auto* shown = root->currentPage()->findChild<QWidget*>(QStringLiteral("placeholderPage"));
-        QCOMPARE(pageTitleKey(shown), opened);
+        // The page of that index, a placeholder or the screen registered there.
+        QWidget* shown = nullptr;
+        for (QWidget* w : root->currentPage()->findChildren<QWidget*>())
+            if (w->property("screenIndex").isValid() && !shown)
+                shown = w;
+        QVERIFY(shown);
+        QCOMPARE(ScreenTable::titleKey(shown->property("screenIndex").toInt()), opened);
         // Back returns to the shell as it was.
         auto* back = root->currentPage()->findChild<QAbstractButton*>(QStringLiteral("backButton"));
         back->click();

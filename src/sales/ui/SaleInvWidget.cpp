@@ -9,7 +9,7 @@
 SaleInvWidget::SaleInvWidget(QWidget* parent)
     : QWidget(parent)
     , m_save(new QPushButton(QStringLiteral("Save (Ctrl+S)"), this))
-    , m_print(new QPushButton(QStringLiteral("Save & Print (Ctrl+P)"), this))
+    , m_print(new QPushButton(QStringLiteral("Save && Print (Ctrl+P)"), this))
 {
     setObjectName(QStringLiteral("saleInvWidget"));
     setFocusPolicy(Qt::StrongFocus);

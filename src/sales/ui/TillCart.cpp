@@ -101,7 +101,7 @@ void TillCart::sync()
         m_table->setItem(r, Unit, cell(line.value(QStringLiteral("unit")).toString()));
         m_table->setItem(r, Price, cell(TillNumbers::trimmed(num("unitPrice"), 2)));
         const double margin = num("margin");
-        auto* marginCell = cell((margin < 0 ? QStringLiteral("-") : QStringLiteral("+"))
+        auto* marginCell = cell(QChar(0x200E) + (margin < 0 ? QStringLiteral("-") : QStringLiteral("+"))
                                 + TillNumbers::fixed(std::abs(margin), 2));
         marginCell->setForeground(margin < 0 ? Theme::failure : Theme::success);
         m_table->setItem(r, Margin, marginCell);

@@ -177,7 +177,8 @@ void TillEntryRow::sync()
     TillFields::show(m_unit, s.unitText);
     TillFields::show(m_quantity, s.quantityText);
     TillFields::show(m_discount, s.discountText);
-    TillFields::show(m_margin, s.marginText);
+    // A left-to-right mark keeps the sign before the figures in right-to-left languages.
+    TillFields::show(m_margin, s.marginText.isEmpty() ? QString() : QChar(0x200E) + s.marginText);
     const QColor marginColor = s.isLoss ? Theme::failure : Theme::success;
     m_margin->setStyleSheet(QStringLiteral("QLineEdit { color: %1; border: 1px solid #BDBDBD; border-radius: 6px;"
                                            " padding: 0 8px; }")

@@ -192,7 +192,8 @@ void EmployeeLedgerScreen::redraw()
         m_history->setItem(i, 0, new QTableWidgetItem(Icons::icon(Icons::Kind::Payments, Theme::accent), QString()));
         m_history->setItem(i, 1, new QTableWidgetItem(QStringLiteral("SALARY PAYMENT\n") + s.payment_type.toUpper()
                                                       + QStringLiteral("  ") + s.paid_on));
-        auto* amount = new QTableWidgetItem(QStringLiteral("+") + Money::fromDouble(s.amount).plain()
+        // The mark keeps "+" before the figure right to left too.
+        auto* amount = new QTableWidgetItem(QChar(0x200E) + QStringLiteral("+") + Money::fromDouble(s.amount).plain()
                                             + (s.notes && !s.notes->isEmpty() ? QLatin1Char('\n') + *s.notes : QString()));
         amount->setForeground(Theme::success);
         amount->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -153,6 +153,7 @@ QWidget* EmployeeScreen::buildCard(const EmployeeModel& e, int index)
     card->setObjectName(QStringLiteral("employeeCard"));
     card->setProperty("paid", paid);
     card->setMinimumHeight(200);
+    card->setMaximumHeight(260);
     card->setStyleSheet(QStringLiteral("#employeeCard { background: white; border: 1px solid #E0E0E0; border-radius: 12px; }"));
     auto* v = new QVBoxLayout(card);
     if (paid && lastPaid) {
@@ -233,6 +234,10 @@ void EmployeeScreen::redraw()
         const int columns = qMax(1, ResponsiveGridUtils::calculateCrossAxisCount(this));
         for (int i = 0; i < m_shown.size(); ++i)
             m_cardGrid->addWidget(buildCard(m_shown.at(i), i), i / columns, i % columns);
+        // The cards keep their height; the room below stays empty.
+        for (int r = 0; r < m_cardGrid->rowCount(); ++r)
+            m_cardGrid->setRowStretch(r, 0);
+        m_cardGrid->setRowStretch(int((m_shown.size() + columns - 1) / columns), 1);
     }
     m_body->setCurrentIndex(m_shown.isEmpty() ? 0 : m_grid ? 2 : 1);
 }

@@ -288,7 +288,8 @@ void ExpensesScreen::redrawList()
     m_table->setRowCount(int(m_shown.size()));
     for (int i = 0; i < m_shown.size(); ++i) {
         const ExpenditureModel& e = m_shown.at(i);
-        m_table->setItem(i, 0, new QTableWidgetItem(e.date + QLatin1Char('\n') + e.time));
+        // The mark keeps "hh:mm:ss a" in its order right to left too.
+        m_table->setItem(i, 0, new QTableWidgetItem(e.date + QLatin1Char('\n') + QChar(0x200E) + e.time));
         auto* name = new QTableWidgetItem(e.expense);
         name->setForeground(Theme::info);
         m_table->setItem(i, 1, name);

@@ -112,6 +112,7 @@ SalaryPaymentDialog::SalaryPaymentDialog(const EmployeeModel& employee, QWidget*
     m_newBalance = new QLabel(content);
     m_newBalance->hide();
     layout->addWidget(m_newBalance);
+    layout->addStretch();
 
     auto* buttons = new QHBoxLayout();
     buttons->addStretch();

@@ -9,13 +9,14 @@
 
 namespace {
 
-int g_depth = 0;
+// Per thread: a background write keeps its own transactions on its own connection.
+thread_local int g_depth = 0;
 
 struct Queued {
     QList<QPair<QString, std::function<void()>>> committed;
     QList<QPair<QString, std::function<void()>>> settled;
 };
-Queued g_queue;
+thread_local Queued g_queue;
 
 void enqueue(QList<QPair<QString, std::function<void()>>>& list, const QString& key, std::function<void()> fn)
 {

@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "core/Schema.h"
 #include "core/Sql.h"
+#include "core/WorkerDb.h"
 
 #include <QDir>
 
@@ -43,7 +44,8 @@ void OfflineDB::init()
     try {
         const QByteArray path = _getDatabasePath().toUtf8();
         g_db = std::make_unique<SQLite::Database>(path.constData(),
-                                                  SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+                                                  SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE,
+                                                  WorkerDb::kBusyWaitMs);
         g_state = State::Open;
         // The rollback journal keeps the file self-contained for export and
         // import, whatever mode a file brought in was left in (a WAL flag in its
@@ -119,6 +121,7 @@ void OfflineDB::createOwnIndexes()
 
 void OfflineDB::close()
 {
+    WorkerDb::stopAll();
     if (g_state == State::Open) {
         sql::forgetStatements();
         g_db.reset();
@@ -137,6 +140,7 @@ void OfflineDB::reopen()
 
 void OfflineDB::resetDatabase()
 {
+    WorkerDb::stopAll();
     SQLite::Database& db = handle();
     QStringList names;
     {
@@ -162,6 +166,7 @@ void OfflineDB::resetDatabase()
 
 void OfflineDB::resetForTests()
 {
+    WorkerDb::stopAll();
     sql::forgetStatements();
     g_db.reset();
     g_state = State::Unset;

@@ -2,6 +2,7 @@
 
 #include "core/Fields.h"
 #include "core/OfflineDB.h"
+#include "core/SqlThread.h"
 
 #include <SQLiteCpp/Exception.h>
 #include <QHash>
@@ -11,9 +12,19 @@
 
 namespace sql {
 
+namespace {
+// A thread doing long writes has a connection of its own.
+thread_local SQLite::Database* t_connection = nullptr;
+} // namespace
+
+void useOnThisThread(SQLite::Database* connection)
+{
+    t_connection = connection;
+}
+
 SQLite::Database& db()
 {
-    return OfflineDB::handle();
+    return t_connection ? *t_connection : OfflineDB::handle();
 }
 
 void bind(SQLite::Statement& st, const Params& params)
@@ -94,7 +105,8 @@ constexpr int kCacheLimit = 256;
 
 QHash<QString, std::shared_ptr<CachedStatement>>& statementCache()
 {
-    static QHash<QString, std::shared_ptr<CachedStatement>> cache;
+    // Per thread: a statement belongs to the connection of the thread that made it.
+    thread_local QHash<QString, std::shared_ptr<CachedStatement>> cache;
     return cache;
 }
 

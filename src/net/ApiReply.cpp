@@ -16,6 +16,9 @@ enum class Stop { None, Quiet, Deadline, TooLarge };
 struct Watch {
     Stop stop = Stop::None;
     qint64 cap = 0;
+    // The body as it arrives: reading a large reply whole at the end holds the
+    // window's thread for most of a second.
+    QByteArray body;
 };
 
 // The reply's JSON, or null when it is not JSON.
@@ -29,7 +32,7 @@ QJsonValue decodeJson(const QByteArray& bytes)
 }
 
 // What the reply came back with; a body it brought is left in bytes to decode.
-ApiResult resultOf(QNetworkReply* reply, const Watch& w, QByteArray& bytes)
+ApiResult resultOf(QNetworkReply* reply, Watch& w, QByteArray& bytes)
 {
     ApiResult result;
     if (w.stop == Stop::TooLarge) {
@@ -50,7 +53,8 @@ ApiResult resultOf(QNetworkReply* reply, const Watch& w, QByteArray& bytes)
     const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     result.status = statusAttr.isValid() ? statusAttr.toInt() : 0;
     if (result.status > 0) {
-        bytes = reply->readAll();
+        bytes = std::move(w.body);
+        bytes += reply->readAll();
         result.kind = result.status < 500 ? ApiResult::Kind::Reply : ApiResult::Kind::ServerError;
         if (result.kind == ApiResult::Kind::ServerError)
             result.error = reply->errorString();
@@ -99,6 +103,10 @@ void watch(QNetworkReply* reply, const ApiOptions& options, std::function<void(c
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         if (w->cap > 0 && length.isValid() && length.toLongLong() > w->cap)
             stopWith(Stop::TooLarge);
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, w] {
+        if (w->stop == Stop::None)
+            w->body += reply->readAll();
     });
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [w, heard, stopWith](qint64 received, qint64) {
         heard();

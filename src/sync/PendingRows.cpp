@@ -23,8 +23,9 @@ bool statusHasDefault(const QString& table)
 QString condition(const QString& table)
 {
     // The journal's rows also wait when their state is the text "null"; an
-    // employee row written with no state at all (NULL) waits too.
-    static QHash<QString, QString> known{
+    // employee row written with no state at all (NULL) waits too. Kept per
+    // thread: merges run on threads of their own.
+    thread_local QHash<QString, QString> known{
         {QStringLiteral("transections"), QStringLiteral("COALESCE(sync_status, '') IN ('pending', 'null')")},
         {QStringLiteral("employees"), QStringLiteral("COALESCE(sync_status, 'pending') = 'pending'")}};
     auto it = known.constFind(table);

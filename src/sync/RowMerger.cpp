@@ -4,21 +4,27 @@
 #include "core/Fields.h"
 #include "core/Log.h"
 #include "core/TimeUtil.h"
+#include "core/WorkerDb.h"
 #include "sync/PendingRows.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QHash>
 #include <QPointer>
-#include <QTimer>
+#include <QSemaphore>
 
 #include <memory>
 
 namespace RowMerger {
 namespace {
 
-// The work one batch may do before the window gets its turn again; each batch
-// also pays a COMMIT (a sync of the file), so batches are not made smaller.
-constexpr int kBatchMs = 24;
+// The work one batch does before it commits. Batches run off the window's
+// thread; while one runs, a booking at the till waits for its commit, so a
+// batch stays short of what staff would notice.
+constexpr int kBatchMs = 40;
+// How long a merge waits for the window's thread to take its turn between
+// batches (a window busy elsewhere does not hold the download for longer).
+constexpr int kTurnWaitMs = 2000;
 
 // Prepared statements of one merge, keyed by their text.
 class Statements {
@@ -198,7 +204,7 @@ void mergeOne(const MergePlan& plan, const QJsonObject& element, Statements& st,
 // Merges elements from `from` on in one transaction, until they end or the
 // deadline passes (checked after each element); the index reached.
 int mergeRange(const MergePlan& plan, const QJsonArray& elements, int from, const QDeadlineTimer& deadline,
-               MergeStats& stats, QList<qint64>& touched)
+               MergeStats& stats, QList<qint64>& touched, const std::function<bool()>& stopped = {})
 {
     int i = from;
     try {
@@ -206,7 +212,7 @@ int mergeRange(const MergePlan& plan, const QJsonArray& elements, int from, cons
         Statements statements;
         QList<qint64> written;
         for (; i < elements.size() && !stats.stopped; ++i) {
-            if (i > from && deadline.hasExpired())
+            if (i > from && (deadline.hasExpired() || (stopped && stopped())))
                 break;
             const QJsonValue v = elements.at(i);
             try {
@@ -238,14 +244,24 @@ int mergeRange(const MergePlan& plan, const QJsonArray& elements, int from, cons
     return i;
 }
 
-// The lists re-read the rows a batch touched; one transaction around those
-// reads takes the file's lock once instead of once per row.
+// The lists re-read the rows a batch touched; one read transaction around
+// those reads takes the file's lock once instead of once per row. A deferred
+// one: it shares the file with a merge still writing instead of waiting for it.
 void refreshTouched(const BatchDone& onBatch, const QList<qint64>& touched)
 {
-    try {
-        Booking reads;
+    if (Booking::active()) {
         onBatch(touched);
-        reads.commit();
+        return;
+    }
+    try {
+        sql::exec(QStringLiteral("BEGIN"));
+        try {
+            onBatch(touched);
+        } catch (...) {
+            sql::exec(QStringLiteral("ROLLBACK"));
+            throw;
+        }
+        sql::exec(QStringLiteral("COMMIT"));
     } catch (const std::exception& e) {
         dlog(QStringLiteral("❌ Error refreshing merged rows: ") + sql::describe(e));
     }
@@ -254,33 +270,56 @@ void refreshTouched(const BatchDone& onBatch, const QList<qint64>& touched)
 struct BatchRun {
     MergePlan plan;
     QJsonArray elements;
-    int next = 0;
     MergeStats stats;
     BatchDone onBatch;
     std::function<void(const MergeStats&)> done;
-    QPointer<QObject> context;
+    // Read and cleared only on the window's thread.
+    std::shared_ptr<QPointer<QObject>> context;
+    std::shared_ptr<std::atomic_bool> contextGone;
 };
 
-void runBatch(const std::shared_ptr<BatchRun>& run)
+// Runs fn on the window's thread if the merge's context still exists there;
+// the semaphore is released there in any case.
+void onWindowThread(const std::shared_ptr<QPointer<QObject>>& context, std::function<void()> fn,
+                    const std::shared_ptr<QSemaphore>& handedBack = {})
 {
-    // A batch never runs inside a booking (a nested event loop): it waits.
-    if (Booking::active()) {
-        if (run->context)
-            QTimer::singleShot(kBatchMs, run->context.data(), [run] { runBatch(run); });
-        return;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [context, fn = std::move(fn), handedBack] {
+            if (*context && fn)
+                fn();
+            if (handedBack)
+                handedBack->release();
+        },
+        Qt::QueuedConnection);
+}
+
+// On the merge's own thread: batch after batch, each committed on its own.
+// After each, the window's thread takes its turn (re-reading what the batch
+// touched, or booking a sale) before the next batch takes the file's lock:
+// a merge that went straight on would keep the file locked nearly all the time.
+void runBatches(const std::shared_ptr<BatchRun>& run, const std::atomic_bool& stop)
+{
+    const auto stopped = [&stop, gone = run->contextGone] { return stop.load() || gone->load(); };
+    int next = 0;
+    while (!stopped()) {
+        QList<qint64> touched;
+        next = mergeRange(run->plan, run->elements, next, QDeadlineTimer(kBatchMs), run->stats, touched, stopped);
+        const bool finished = next >= run->elements.size() || run->stats.stopped || run->stats.rolledBack;
+        auto handedBack = std::make_shared<QSemaphore>();
+        std::function<void()> refresh;
+        if (run->onBatch && !touched.isEmpty())
+            refresh = [onBatch = run->onBatch, touched] { refreshTouched(onBatch, touched); };
+        onWindowThread(run->context, std::move(refresh), handedBack);
+        if (finished) {
+            if (run->done)
+                onWindowThread(run->context, [done = run->done, stats = run->stats] { done(stats); });
+            return;
+        }
+        QDeadlineTimer turn(kTurnWaitMs);
+        while (!handedBack->tryAcquire(1, 20) && !stopped() && !turn.hasExpired()) {
+        }
     }
-    QList<qint64> touched;
-    run->next = mergeRange(run->plan, run->elements, run->next, QDeadlineTimer(kBatchMs), run->stats, touched);
-    if (run->onBatch && !touched.isEmpty())
-        refreshTouched(run->onBatch, touched);
-    if (run->next >= run->elements.size() || run->stats.stopped || run->stats.rolledBack) {
-        if (run->done)
-            run->done(run->stats);
-        return;
-    }
-    if (!run->context)
-        return;
-    QTimer::singleShot(0, run->context.data(), [run] { runBatch(run); });
 }
 
 } // namespace
@@ -312,8 +351,10 @@ void mergeInBatches(const MergePlan& plan, const QJsonArray& elements, QObject* 
     run->elements = elements;
     run->onBatch = std::move(onBatch);
     run->done = std::move(done);
-    run->context = context;
-    QTimer::singleShot(0, context, [run] { runBatch(run); });
+    run->context = std::make_shared<QPointer<QObject>>(context);
+    run->contextGone = std::make_shared<std::atomic_bool>(false);
+    QObject::connect(context, &QObject::destroyed, [gone = run->contextGone] { *gone = true; });
+    WorkerDb::start([run](const std::atomic_bool& stop) { runBatches(run, stop); });
 }
 
 } // namespace RowMerger

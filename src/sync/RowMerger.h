@@ -69,10 +69,12 @@ MergeStats merge(const MergePlan& plan, const QJsonArray& elements);
 
 // The rowids one committed batch wrote or removed.
 using BatchDone = std::function<void(const QList<qint64>& rowids)>;
-// Merges a large list in short batches between event-loop turns, each in its
-// own transaction, so the window never waits for the whole list. onBatch runs
-// after each batch commits; done once with the totals. Nothing runs once context
-// is gone. A RollbackAll plan merges at once: all or nothing needs one transaction.
+// Merges a large list on a thread and connection of its own, in short batches
+// each in its own transaction, so the window never waits for the list or for a
+// commit. onBatch (the rowids a batch wrote, to re-read) and done (the totals)
+// run on the window's thread, in order; once context is gone the merge stops
+// after its current batch and neither runs. A RollbackAll plan merges at once
+// on the calling thread: all or nothing needs one transaction.
 void mergeInBatches(const MergePlan& plan, const QJsonArray& elements, QObject* context, BatchDone onBatch,
                     std::function<void(const MergeStats&)> done);
 } // namespace RowMerger

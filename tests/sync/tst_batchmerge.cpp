@@ -2,14 +2,16 @@
 
 #include "core/Booking.h"
 #include "core/Fields.h"
+#include "core/OfflineDB.h"
 #include "core/Sql.h"
 #include "sync/RowMerger.h"
 
 #include <QApplication>
 #include <QSignalSpy>
+#include <QThread>
 #include <QTimer>
 
-// Large downloads merge in batches between event-loop turns, each batch in a
+// Large downloads merge off the window's thread in batches, each batch in a
 // transaction of its own, without giving up the merge rules.
 class TestBatchMerge : public QObject {
     Q_OBJECT
@@ -43,39 +45,51 @@ class TestBatchMerge : public QObject {
     struct Outcome {
         MergeStats stats;
         QList<QList<qint64>> batches;
-        int turns = 0; // other events handled while the merge ran
+        bool mergedOffWindow = true; // no element was merged on the window's thread
+        bool reportedOnWindow = true; // every batch and the totals came back to it
         bool done = false;
     };
     static Outcome run(const MergePlan& p, const QJsonArray& list)
     {
         Outcome out;
         QObject context;
-        QTimer other;
-        other.setInterval(0);
-        QObject::connect(&other, &QTimer::timeout, [&out] { ++out.turns; });
-        other.start();
+        MergePlan watched = p;
+        QThread* window = QThread::currentThread();
+        auto offWindow = std::make_shared<std::atomic_bool>(true);
+        watched.toRow = [toRow = p.toRow, window, offWindow](const QJsonObject& o) {
+            if (QThread::currentThread() == window)
+                *offWindow = false;
+            return toRow(o);
+        };
         RowMerger::mergeInBatches(
-            p, list, &context, [&out](const QList<qint64>& rowids) { out.batches << rowids; },
-            [&out](const MergeStats& s) {
+            watched, list, &context,
+            [&out, window](const QList<qint64>& rowids) {
+                out.reportedOnWindow = out.reportedOnWindow && QThread::currentThread() == window;
+                out.batches << rowids;
+            },
+            [&out, window](const MergeStats& s) {
+                out.reportedOnWindow = out.reportedOnWindow && QThread::currentThread() == window;
                 out.stats = s;
                 out.done = true;
             });
         if (!QTest::qWaitFor([&out] { return out.done; }, 60000))
             qWarning("the merge did not end");
+        out.mergedOffWindow = *offWindow;
         return out;
     }
 
 private slots:
     void init() { TestEnv::freshDatabase(); }
 
-    void givesTheWindowTurnsBetweenBatches()
+    void leavesTheWindowThreadFree()
     {
         const int n = 30000;
         const Outcome out = run(plan(), elements(n));
         QVERIFY(out.done);
         QCOMPARE(out.stats.inserted, n);
         QVERIFY2(out.batches.size() > 1, "a list this long takes more than one batch");
-        QVERIFY(out.turns >= out.batches.size() - 1);
+        QVERIFY(out.mergedOffWindow);
+        QVERIFY(out.reportedOnWindow);
         QSet<qint64> rowids;
         for (const QList<qint64>& b : out.batches)
             rowids.unite(QSet<qint64>(b.cbegin(), b.cend()));
@@ -131,6 +145,42 @@ private slots:
         }
         QTRY_VERIFY(done);
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM customers").toInt(), 5);
+    }
+
+    // The merge writes on a connection of its own: a sale booked at the same
+    // time waits for the batch's commit instead of failing on a locked file.
+    void aBookingMeanwhileWaitsForTheBatch()
+    {
+        QObject context;
+        bool done = false;
+        RowMerger::mergeInBatches(plan(), elements(30000), &context, {}, [&done](const MergeStats&) { done = true; });
+        for (int i = 0; i < 5; ++i) {
+            Booking booking;
+            sql::exec("INSERT INTO customers (id, server_id, name, sync_status) VALUES (?, ?, 'till', 'pending')",
+                      {100000 + i, QStringLiteral("t%1").arg(i)});
+            booking.commit();
+            QTest::qWait(5);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(done, 60000);
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM customers").toInt(), 30005);
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM customers WHERE name = 'till'").toInt(), 5);
+    }
+
+    // Closing the file (an import replacing it) ends a running merge first and
+    // keeps what its batches committed.
+    void closingTheFileEndsTheMerge()
+    {
+        QObject context;
+        bool done = false;
+        RowMerger::mergeInBatches(plan(), elements(60000), &context, {}, [&done](const MergeStats&) { done = true; });
+        QTest::qWait(20);
+        OfflineDB::close();
+        OfflineDB::reopen();
+        QCoreApplication::processEvents();
+        const int stored = sql::scalar("SELECT COUNT(*) FROM customers").toInt();
+        QTest::qWait(100);
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM customers").toInt(), stored);
+        QVERIFY(!done);
     }
 
     void endsWithItsContext()

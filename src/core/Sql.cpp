@@ -210,7 +210,9 @@ Prepared::Prepared(const QString& statement)
 
 int Prepared::exec(const Params& params)
 {
-    m_st.reset();
+    // tryReset: after a failed run, reset() would throw that old failure again
+    // and fail the next, good, values too.
+    m_st.tryReset();
     m_st.clearBindings();
     bind(m_st, params);
     const int n = m_st.exec();
@@ -220,7 +222,7 @@ int Prepared::exec(const Params& params)
 
 QList<Row> Prepared::query(const Params& params)
 {
-    m_st.reset();
+    m_st.tryReset();
     m_st.clearBindings();
     bind(m_st, params);
     QList<Row> rows;

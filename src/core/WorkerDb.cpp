@@ -33,8 +33,10 @@ void forget(QThread* thread)
 
 } // namespace
 
-void start(std::function<void(const std::atomic_bool& stop)> work)
+bool start(std::function<void(const std::atomic_bool& stop)> work)
 {
+    if (OfflineDB::state() != OfflineDB::State::Open)
+        return false;
     const std::string path = OfflineDB::handle().getFilename();
     auto stop = std::make_shared<std::atomic_bool>(false);
     QThread* thread = QThread::create([path, stop, work = std::move(work)] {
@@ -70,6 +72,7 @@ void start(std::function<void(const std::atomic_bool& stop)> work)
         thread->deleteLater();
     });
     thread->start();
+    return true;
 }
 
 void stopAll()

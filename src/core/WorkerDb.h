@@ -14,8 +14,9 @@ namespace WorkerDb {
 constexpr int kBusyWaitMs = 10000;
 
 // Runs work on a new thread. stop turns true when the file is about to close:
-// the work should end at its next check, keeping what it committed.
-void start(std::function<void(const std::atomic_bool& stop)> work);
+// the work should end at its next check, keeping what it committed. False,
+// and nothing runs, when no file is open.
+bool start(std::function<void(const std::atomic_bool& stop)> work);
 
 // Asks every running work to stop and waits until each has ended; called
 // before the file is closed or replaced.

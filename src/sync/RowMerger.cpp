@@ -354,7 +354,13 @@ void mergeInBatches(const MergePlan& plan, const QJsonArray& elements, QObject* 
     run->context = std::make_shared<QPointer<QObject>>(context);
     run->contextGone = std::make_shared<std::atomic_bool>(false);
     QObject::connect(context, &QObject::destroyed, [gone = run->contextGone] { *gone = true; });
-    WorkerDb::start([run](const std::atomic_bool& stop) { runBatches(run, stop); });
+    if (!WorkerDb::start([run](const std::atomic_bool& stop) { runBatches(run, stop); })) {
+        // No open file (closed for an import): nothing merged, said so.
+        dlog(QStringLiteral("❌ Error processing downloaded ") + plan.name + QStringLiteral(": the database is not open"));
+        run->stats.rolledBack = true;
+        if (run->done)
+            onWindowThread(run->context, [done = run->done, stats = run->stats] { done(stats); });
+    }
 }
 
 } // namespace RowMerger

@@ -66,7 +66,8 @@ private slots:
                  << "idx_supplier_ledger_sno" << "idx_supplier_ledger_supplier" << "idx_supplier_ledger_sync_status"
                  << "idx_sales_sno" << "idx_sales_sync_status" << "idx_sales_details_invoice"
                  << "idx_sales_details_sync_status" << "idx_sales_return_sno" << "idx_sales_return_sync_status"
-                 << "idx_sales_return_details_invoice" << "idx_sales_return_details_sync_status";
+                 << "idx_sales_return_details_invoice" << "idx_sales_return_details_sync_status"
+                 << "idx_employee_salaries_employee" << "idx_employee_salaries_sync_status";
         QStringList plain;
         for (const QString& n : names(QStringLiteral("index"))) {
             if (!n.startsWith(QLatin1String("sqlite_autoindex")))

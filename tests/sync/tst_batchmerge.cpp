@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QSignalSpy>
 #include <QThread>
+
+#include <optional>
 #include <QTimer>
 
 // Large downloads merge off the window's thread in batches, each batch in a
@@ -132,6 +134,25 @@ private slots:
         QCOMPARE(out.stats.stopped, stopped);
     }
 
+    // A row the database refuses fails alone: the rows after it go through
+    // the same prepared statements and are stored.
+    void aRefusedRowLeavesTheNextRowsStored()
+    {
+        sql::exec("CREATE TRIGGER refuse_bad BEFORE INSERT ON customers WHEN NEW.name = 'bad' "
+                  "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        MergePlan p = plan();
+        p.toRow = [](const QJsonObject& o) {
+            sql::Row r;
+            r["id"] = Fields::fromJson(o.value("id"));
+            r["name"] = o.value("name").toString();
+            return r;
+        };
+        const Outcome out = run(p, elements(10, 4));
+        QCOMPARE(out.stats.failed, 1);
+        QCOMPARE(out.stats.inserted, 9);
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM customers").toInt(), 9);
+    }
+
     void waitsForAnOpenBooking()
     {
         QObject context;
@@ -181,6 +202,21 @@ private slots:
         QTest::qWait(100);
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM customers").toInt(), stored);
         QVERIFY(!done);
+    }
+
+    // A download that comes back while the file is closed (an import replacing
+    // it) still ends, as a merge that stored nothing.
+    void aClosedFileEndsTheMergeAsFailed()
+    {
+        OfflineDB::close();
+        QObject context;
+        std::optional<MergeStats> stats;
+        RowMerger::mergeInBatches(plan(), elements(5), &context, {}, [&stats](const MergeStats& s) { stats = s; });
+        QTRY_VERIFY(stats.has_value());
+        QVERIFY(stats->rolledBack);
+        QCOMPARE(stats->inserted, 0);
+        OfflineDB::reopen();
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM customers").toInt(), 0);
     }
 
     void endsWithItsContext()

@@ -88,6 +88,12 @@ void TillCart::sync()
     const QString quantity = !s.isWeightBased ? QStringLiteral("Qty")
                              : s.isAmountMode ? QStringLiteral("Amount")
                                               : QStringLiteral("Weight");
+    if (m_shownOnce && m_shownLines == s.cartItems && m_shownHeading == quantity && m_shownMargin == s.showMargin)
+        return;
+    m_shownOnce = true;
+    m_shownLines = s.cartItems;
+    m_shownHeading = quantity;
+    m_shownMargin = s.showMargin;
     m_table->setHorizontalHeaderLabels({QStringLiteral("Item"), quantity, QStringLiteral("Unit"), QStringLiteral("Price"),
                                         QStringLiteral("Margin"), QStringLiteral("Total"), QString()});
     m_table->setColumnHidden(Margin, !s.showMargin);

@@ -1,4 +1,7 @@
 #pragma once
+
+#include <QList>
+#include <QVariantMap>
 #include <QStackedWidget>
 
 class QTableWidget;
@@ -18,4 +21,10 @@ public:
 private:
     SalesInvoiceScreenState* m_state;
     QTableWidget* m_table;
+    // What the table shows: the screen syncs on every keystroke, and the cart
+    // is only rebuilt when its lines or headings changed.
+    QList<QVariantMap> m_shownLines;
+    QString m_shownHeading;
+    bool m_shownMargin = false;
+    bool m_shownOnce = false;
 };

@@ -2,10 +2,10 @@
 
 #include "i18n/I18n.h"
 #include "widgets/Icons.h"
+#include "widgets/LoggingActionDispatcher.h"
 #include "widgets/Theme.h"
 
 #include <QHBoxLayout>
-#include <QShortcut>
 #include <QToolButton>
 
 ViewToggle::ViewToggle(QWidget* page, QWidget* parent)
@@ -33,12 +33,14 @@ ViewToggle::ViewToggle(QWidget* page, QWidget* parent)
     m_listButton = make("listButton", tk("list_view"), false);
 
     // Either Ctrl key, wherever the focus is on the page.
-    for (const auto& [key, grid] : {std::pair{Qt::Key_G, true}, std::pair{Qt::Key_L, false}}) {
-        auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | key), page);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this, grid] { emit requested(grid); });
-    }
+    ViewShortcuts::install(page, [this](bool grid) { emit requested(grid); });
     restyle();
+}
+
+void ViewToggle::setTooltips(const QString& grid, const QString& list)
+{
+    m_gridButton->setToolTip(grid);
+    m_listButton->setToolTip(list);
 }
 
 void ViewToggle::showGrid(bool grid)

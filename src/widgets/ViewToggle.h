@@ -5,7 +5,7 @@ class QToolButton;
 
 // The two adjoining view buttons of the catalogue screens (grid, list) with the
 // tooltips "Grid View (Ctrl+G)" and "List View (Ctrl+L)", and the two keys,
-// which work while the focus is anywhere on the page.
+// which work while the focus is anywhere on the page (LoggingActionDispatcher).
 class ViewToggle : public QWidget {
     Q_OBJECT
 public:
@@ -13,6 +13,8 @@ public:
     explicit ViewToggle(QWidget* page, QWidget* parent = nullptr);
 
     bool isGrid() const { return m_grid; }
+    // Tooltips of pages that say otherwise (fixed texts, "Table View").
+    void setTooltips(const QString& grid, const QString& list);
     // Shows the choice (no signal).
     void showGrid(bool grid);
 

@@ -11,6 +11,7 @@
 #include "widgets/Dialogs.h"
 #include "widgets/EmptyState.h"
 #include "widgets/Icons.h"
+#include "widgets/LoggingActionDispatcher.h"
 #include "widgets/Navigation.h"
 #include "widgets/Responsive.h"
 #include "widgets/Theme.h"
@@ -23,7 +24,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QShortcut>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QToolButton>
@@ -91,12 +91,7 @@ EmployeeScreen::EmployeeScreen(QWidget* parent)
     layout->addWidget(m_body, 1);
 
     // Ctrl+G and Ctrl+L switch the view wherever the focus is, while the page exists.
-    auto* toGrid = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_G), this);
-    toGrid->setContext(Qt::ApplicationShortcut);
-    connect(toGrid, &QShortcut::activated, this, [this] { setGridView(true); });
-    auto* toList = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this);
-    toList->setContext(Qt::ApplicationShortcut);
-    connect(toList, &QShortcut::activated, this, [this] { setGridView(false); });
+    ViewShortcuts::install(this, [this](bool grid) { setGridView(grid); }, Qt::ApplicationShortcut);
 
     m_employees->setSearchQuery(QString());
     connect(m_employees, &EmployeeController::employeesChanged, this, &EmployeeScreen::redraw);

@@ -1,0 +1,81 @@
+#include "sales/SaleListTexts.h"
+
+#include "core/Session.h"
+#include "sales/SaleListView.h"
+#include "sales/SaleTexts.h"
+
+namespace SaleListSearch {
+
+QString key(const SaleRecord& r)
+{
+    // The unit separator can't be typed into a search field, so no match
+    // runs across two fields.
+    const QChar gap(0x1F);
+    return (r.SNO ? QString::number(*r.SNO) : QString()) + gap + r.CName.value_or(QString()).toLower() + gap
+        + SaleTexts::real(r.NetAmount).toLower();
+}
+
+QString needle(const QString& typed)
+{
+    return typed.toLower();
+}
+
+bool matches(const QString& key, const QString& needle)
+{
+    return key.contains(needle);
+}
+
+} // namespace SaleListSearch
+
+namespace SaleListTexts {
+
+QString money(double amount)
+{
+    return Money::fromDouble(amount).withCurrency(Session::instance().shop().currency);
+}
+
+QString groupedMoney(Money amount)
+{
+    return Session::instance().shop().currency + QLatin1Char(' ') + amount.grouped();
+}
+
+QString date(const std::optional<QString>& stored)
+{
+    return stored && !stored->isEmpty() ? *stored : QStringLiteral("No date");
+}
+
+QString customer(const std::optional<QString>& name)
+{
+    return name && !name->isEmpty() ? *name : QStringLiteral("No customer");
+}
+
+QString number(const std::optional<qint64>& value)
+{
+    return value ? QString::number(*value) : QString();
+}
+
+bool pending(const SalesModel& sale)
+{
+    return sale.Balance > 0;
+}
+
+QString badge(const SalesModel& sale, bool inTable)
+{
+    if (sale.isReturned && !inTable)
+        return QStringLiteral("RETURNED");
+    return pending(sale) ? QStringLiteral("Pending") : QStringLiteral("Paid");
+}
+
+QString quantity(const std::optional<double>& value, const QString& missing)
+{
+    if (!value)
+        return missing;
+    QString s = QString::number(Quantity::round(*value), 'f', 3);
+    while (s.endsWith(QLatin1Char('0')))
+        s.chop(1);
+    if (s.endsWith(QLatin1Char('.')))
+        s.chop(1);
+    return s == QLatin1String("-0") ? QStringLiteral("0") : s;
+}
+
+} // namespace SaleListTexts

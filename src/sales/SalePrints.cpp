@@ -1,0 +1,75 @@
+#include "sales/SalePrints.h"
+
+#include "sales/SaleListTexts.h"
+
+namespace SalePrints {
+
+QList<QVariantMap> items(const QList<const SaleLine*>& lines, bool withDiscount)
+{
+    QList<QVariantMap> out;
+    out.reserve(lines.size());
+    for (const SaleLine* l : lines) {
+        QVariantMap m{{QStringLiteral("description"), l->ProductName.value_or(QString())},
+                      {QStringLiteral("quantity"), l->Quantity.value_or(0.0)},
+                      {QStringLiteral("unitPrice"), l->UnitPrice.value_or(0.0)},
+                      {QStringLiteral("total"), l->Total.value_or(0.0)}};
+        if (withDiscount)
+            m.insert(QStringLiteral("discount"), l->Discount.value_or(0.0));
+        out.append(m);
+    }
+    return out;
+}
+
+namespace {
+
+Request request(const std::optional<SaleRecord>& header, const QString& number, const QList<QVariantMap>& items)
+{
+    Request r;
+    r.invoiceNumber = number;
+    r.items = items;
+    if (header) {
+        r.customerName = header->CName.value_or(QString());
+        r.netAmount = header->NetAmount;
+    }
+    return r;
+}
+
+} // namespace
+
+Request fromSalesList(const SalesModel& sale, const QList<QVariantMap>& items, bool returnedCard)
+{
+    Request r = request(sale, SaleListTexts::number(sale.SNO), items);
+    r.title = returnedCard ? QStringLiteral("Return") : QStringLiteral("Sale");
+    r.dialogTitle = returnedCard ? QStringLiteral("Print Returned Invoice") : QStringLiteral("Print Invoice");
+    r.previousBalance = sale.COldBalance;
+    return r;
+}
+
+Request fromReturnsList(const SalesReturnModel& record, const QList<QVariantMap>& items)
+{
+    Request r = request(record, SaleListTexts::number(record.SNO), items);
+    r.title = QStringLiteral("Return");
+    r.dialogTitle = QStringLiteral("Print Return Invoice");
+    return r;
+}
+
+Request fromSaleDetails(qint64 number, const std::optional<SalesModel>& header, const QList<QVariantMap>& items,
+                        bool preview)
+{
+    Request r = request(header, QString::number(number), items);
+    r.title = QStringLiteral("Sale Invoice");
+    r.dialogTitle = preview ? QStringLiteral("PDF Preview") : QStringLiteral("Print Invoice");
+    r.closeText = preview ? QStringLiteral("CLOSE") : QStringLiteral("CANCEL");
+    r.previousBalance = header ? header->COldBalance : 0.0;
+    return r;
+}
+
+Request fromReturnDetails(qint64 number, const std::optional<SalesReturnModel>& header, const QList<QVariantMap>& items)
+{
+    Request r = request(header, QString::number(number), items);
+    r.title = QStringLiteral("Return");
+    r.dialogTitle = QStringLiteral("Print Return Invoice");
+    return r;
+}
+
+} // namespace SalePrints

@@ -1,0 +1,205 @@
+#include "TestEnv.h"
+
+#include "sales/SaleListTexts.h"
+#include "sales/SaleListView.h"
+#include "sales/SalePrints.h"
+#include "sales/SalesDetailsModel.h"
+
+namespace {
+
+SalesModel sale(qint64 sno, std::optional<QString> name, double net, double balance, double oldBalance = 0)
+{
+    SalesModel s;
+    s.id = sno;
+    s.SNO = sno;
+    s.CName = std::move(name);
+    s.NetAmount = net;
+    s.Balance = balance;
+    s.COldBalance = oldBalance;
+    return s;
+}
+
+SalesReturnModel record(qint64 sno, double net, double paid)
+{
+    SalesReturnModel r;
+    r.SNO = sno;
+    r.CName = QStringLiteral("Ali");
+    r.NetAmount = net;
+    r.Paid = paid;
+    return r;
+}
+
+QList<qint64> shown(const SaleListView<SalesModel>& view)
+{
+    QList<qint64> out;
+    for (int i = 0; i < view.size(); ++i)
+        out << view.at(i).SNO.value_or(0);
+    return out;
+}
+
+} // namespace
+
+// What the sales and returns lists show for a search, and their sums; what
+// their prints hand to the invoice.
+class TestSaleLists : public QObject {
+    Q_OBJECT
+
+    const QList<SalesModel> m_sales{sale(1500, QStringLiteral("Ali Khan"), 250, 0),
+                                    sale(12, QStringLiteral("Sara Ali"), 1500, 100),
+                                    sale(7, std::nullopt, 99.5, -20)};
+
+private slots:
+    void salesFilter_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QList<qint64>>("numbers");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("outstanding");
+        QTest::addColumn<bool>("warning");
+        QTest::newRow("no search") << "" << QList<qint64>{1500, 12, 7} << "PKR 1849.50" << "PKR 80.00" << true;
+        QTest::newRow("no match") << "zzz" << QList<qint64>{} << "PKR 0.00" << "PKR 0.00" << false;
+        QTest::newRow("name in any case") << "ALI" << QList<qint64>{1500, 12} << "PKR 1750.00" << "PKR 100.00" << true;
+        QTest::newRow("number or amount text") << "1500" << QList<qint64>{1500, 12} << "PKR 1750.00" << "PKR 100.00" << true;
+        QTest::newRow("whole amount keeps a decimal") << "250.0" << QList<qint64>{1500} << "PKR 250.00" << "PKR 0.00" << false;
+        QTest::newRow("leading blank kept") << " ali" << QList<qint64>{12} << "PKR 1500.00" << "PKR 100.00" << true;
+        QTest::newRow("owed below 0 is no warning") << "99.5" << QList<qint64>{7} << "PKR 99.50" << "PKR -20.00" << false;
+    }
+    void salesFilter()
+    {
+        QFETCH(QString, search);
+        QFETCH(QList<qint64>, numbers);
+        SaleListView<SalesModel> view(&SaleRecord::Balance, true);
+        view.setSource(&m_sales);
+        view.setSearch(search);
+        QCOMPARE(shown(view), numbers);
+        QCOMPARE(view.totals().count, numbers.size());
+        QFETCH(QString, amount);
+        QFETCH(QString, outstanding);
+        QFETCH(bool, warning);
+        QCOMPARE(SaleListTexts::money(view.totals().amount.toDouble()), amount);
+        QCOMPARE(SaleListTexts::money(view.totals().other.toDouble()), outstanding);
+        QCOMPARE(view.totals().warning, warning);
+    }
+
+    // With a search typed the rows that matched stay until it runs again;
+    // without one the controller's list shows at once.
+    void searchKeepsItsRows()
+    {
+        QList<SalesModel> source = m_sales;
+        SaleListView<SalesModel> view(&SaleRecord::Balance, true);
+        view.setSource(&source);
+        view.setSearch(QStringLiteral("ali"));
+        source.append(sale(99, QStringLiteral("Ali"), 10, 0));
+        view.sourceChanged();
+        QCOMPARE(shown(view), (QList<qint64>{1500, 12}));
+        view.filter();
+        QCOMPARE(shown(view), (QList<qint64>{1500, 12, 99}));
+        view.setSearch(QString());
+        source.append(sale(100, QStringLiteral("Zed"), 10, 0));
+        view.sourceChanged();
+        QCOMPARE(view.size(), 5);
+        QCOMPARE(view.totals().count, 5);
+    }
+
+    void returnsFilter()
+    {
+        const QList<SalesReturnModel> records{record(-1702, 50, 50), record(1734567890123, 80, 0)};
+        SaleListView<SalesReturnModel> view(&SaleRecord::Paid, false);
+        view.setSource(&records);
+        QCOMPARE(view.totals().count, 2);
+        QCOMPARE(view.totals().amount, Money::fromCents(13000));
+        QCOMPARE(view.totals().other, Money::fromCents(5000));
+        QVERIFY(!view.totals().warning);
+        view.setSearch(QStringLiteral("1702"));
+        QCOMPARE(view.size(), 1);
+        QCOMPARE(*view.at(0).SNO, -1702);
+    }
+
+    void texts()
+    {
+        SalesModel s = sale(1, std::nullopt, 10, 0);
+        QCOMPARE(SaleListTexts::badge(s, false), QStringLiteral("Paid"));
+        s.Balance = 0.01;
+        QCOMPARE(SaleListTexts::badge(s, false), QStringLiteral("Pending"));
+        s.isReturned = true;
+        QCOMPARE(SaleListTexts::badge(s, false), QStringLiteral("RETURNED"));
+        QCOMPARE(SaleListTexts::badge(s, true), QStringLiteral("Pending"));
+        QCOMPARE(SaleListTexts::date(std::nullopt), QStringLiteral("No date"));
+        QCOMPARE(SaleListTexts::customer(QString()), QStringLiteral("No customer"));
+    }
+
+    void quantities_data()
+    {
+        QTest::addColumn<std::optional<double>>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("weight") << std::optional<double>(2.5) << "2.5";
+        QTest::newRow("whole") << std::optional<double>(2.0) << "2";
+        QTest::newRow("grams") << std::optional<double>(0.125) << "0.125";
+        QTest::newRow("beyond three decimals") << std::optional<double>(1.0005) << "1.001";
+        QTest::newRow("missing") << std::optional<double>() << "missing";
+    }
+    void quantities()
+    {
+        QFETCH(std::optional<double>, value);
+        QFETCH(QString, text);
+        QCOMPARE(SaleListTexts::quantity(value, QStringLiteral("missing")), text);
+    }
+
+    void prints_data()
+    {
+        QTest::addColumn<int>("source"); // 0 sales card, 1 returned card, 2 returns list, 3 details, 4 preview, 5 return details, 6 details without header
+        QTest::addColumn<int>("keys");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("dialogTitle");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<double>("previous");
+        QTest::newRow("sales list") << 0 << 4 << "Sale" << "Print Invoice" << "Ali" << 40.0;
+        QTest::newRow("returned sale's card") << 1 << 4 << "Return" << "Print Returned Invoice" << "Ali" << 40.0;
+        QTest::newRow("returns list") << 2 << 4 << "Return" << "Print Return Invoice" << "Ali" << 0.0;
+        QTest::newRow("sale details") << 3 << 5 << "Sale Invoice" << "Print Invoice" << "Ali" << 40.0;
+        QTest::newRow("sale preview") << 4 << 4 << "Sale Invoice" << "PDF Preview" << "Ali" << 40.0;
+        QTest::newRow("return details") << 5 << 4 << "Return" << "Print Return Invoice" << "Ali" << 0.0;
+        QTest::newRow("details without header") << 6 << 5 << "Sale Invoice" << "Print Invoice" << "" << 0.0;
+    }
+    void prints()
+    {
+        QFETCH(int, source);
+        SalesDetailsModel line;
+        line.ProductName = QStringLiteral("Rice");
+        line.Quantity = 2.5;
+        line.Discount = 12.5;
+        const QList<SalesDetailsModel> lines{line};
+        // Sold on credit: 100 owed before, 60 of this 160 sale left unpaid.
+        SalesModel s = sale(77, QStringLiteral("Ali"), 160, 100, 40);
+        const SalesReturnModel r = record(-77, 160, 160);
+        const bool discounts = source == 3 || source == 6;
+        const QList<QVariantMap> items = SalePrints::items(lines, discounts);
+        SalePrints::Request req;
+        switch (source) {
+        case 0: req = SalePrints::fromSalesList(s, items, false); break;
+        case 1: req = SalePrints::fromSalesList(s, items, true); break;
+        case 2: req = SalePrints::fromReturnsList(r, items); break;
+        case 3: req = SalePrints::fromSaleDetails(77, s, items, false); break;
+        case 4: req = SalePrints::fromSaleDetails(77, s, items, true); break;
+        case 5: req = SalePrints::fromReturnDetails(-77, r, items); break;
+        default: req = SalePrints::fromSaleDetails(77, std::nullopt, items, false); break;
+        }
+        QFETCH(int, keys);
+        QFETCH(QString, title);
+        QFETCH(QString, dialogTitle);
+        QFETCH(QString, name);
+        QFETCH(double, previous);
+        QCOMPARE(req.items.first().size(), keys);
+        QCOMPARE(req.items.first().value("quantity").toDouble(), 2.5);
+        QCOMPARE(req.items.first().value("total").toDouble(), 0.0);
+        QCOMPARE(req.title, title);
+        QCOMPARE(req.dialogTitle, dialogTitle);
+        QCOMPARE(req.customerName, name);
+        QCOMPARE(req.previousBalance, previous);
+        QCOMPARE(req.invoiceNumber, source == 2 || source == 5 ? QStringLiteral("-77") : QStringLiteral("77"));
+        QCOMPARE(req.closeText, source == 4 ? QStringLiteral("CLOSE") : QStringLiteral("CANCEL"));
+    }
+};
+
+DIRU_TEST_MAIN(TestSaleLists)
+#include "tst_salelists.moc"

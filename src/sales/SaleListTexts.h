@@ -2,6 +2,7 @@
 #include "core/Money.h"
 #include "sales/SalesModel.h"
 
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -28,5 +29,24 @@ bool pending(const SalesModel& sale);
 // A stored quantity with up to three decimals and no trailing zeros (2.5 kg
 // reads "2.5"); `missing` when there is none.
 QString quantity(const std::optional<double>& value, const QString& missing);
+
+// The summary of a detail page: the number of lines, their total and the
+// average per line (0 without lines); a missing total counts 0.
+struct LinesSummary {
+    int items = 0;
+    Money total;
+    Money average;
+};
+template <class Line>
+LinesSummary summarize(const QList<Line>& lines)
+{
+    LinesSummary s;
+    s.items = int(lines.size());
+    for (const Line& l : lines)
+        s.total += Money::fromDouble(l.Total.value_or(0.0));
+    if (s.items > 0)
+        s.average = Money::fromDouble(s.total.toDouble() / s.items);
+    return s;
+}
 
 } // namespace SaleListTexts

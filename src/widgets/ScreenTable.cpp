@@ -49,6 +49,7 @@ QWidget* create(int index)
         return nullptr;
     QWidget* page = entries()[index].factory();
     page->setProperty("screenIndex", index);
+    page->setProperty("titleKey", entries()[index].titleKey);
     return page;
 }
 

@@ -2,6 +2,8 @@
 
 #include "parties/ui/PartyFormDialog.h"
 #include "sales/ui/SalesInvoiceScreen.h"
+#include "sales/ui/SalesReturnsScreen.h"
+#include "sales/ui/SalesScreen.h"
 #include "widgets/ScreenTable.h"
 
 namespace SalesUi {
@@ -27,6 +29,9 @@ void registerScreens()
 {
     ScreenTable::registerScreen(ScreenTable::SaleInvoice, QStringLiteral("sale_invoice"),
                                 [] { return new SalesInvoiceScreen(); });
+    ScreenTable::registerScreen(ScreenTable::AllSales, QStringLiteral("all_sales"), [] { return new SalesScreen(); });
+    ScreenTable::registerScreen(ScreenTable::SaleReturns, QStringLiteral("all_sale_returns"),
+                                [] { return new SalesReturnsScreen(); });
 }
 
 void setAddCustomer(AddCustomer open)

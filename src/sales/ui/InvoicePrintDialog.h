@@ -1,0 +1,11 @@
+#pragma once
+#include "sales/SalePrints.h"
+
+class QDialog;
+class QWidget;
+
+// The dialog the sales pages print from: the invoice's print button (which
+// prints, and leaves the dialog open) and one button that closes it.
+namespace InvoicePrintDialog {
+QDialog* open(QWidget* parent, const SalePrints::Request& request);
+} // namespace InvoicePrintDialog

@@ -1,0 +1,191 @@
+#include "sales/ui/SalesScreen.h"
+
+#include "core/Registry.h"
+#include "sales/SaleListTexts.h"
+#include "sales/ui/InvoicePrintDialog.h"
+#include "sales/ui/SaleDetailsScreens.h"
+#include "sales/ui/SaleListViews.h"
+#include "sales/ui/SalesInvoiceScreen.h"
+#include "sales/ui/SalesReturnDialog.h"
+#include "widgets/Navigation.h"
+#include "widgets/Theme.h"
+#include "widgets/Toast.h"
+
+#include <QHBoxLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+SaleListPage::Texts texts()
+{
+    SaleListPage::Texts t;
+    t.title = QStringLiteral("Sales Records");
+    t.newButton = QStringLiteral("New Sale");
+    t.emptyIcon = Icons::Kind::Receipt;
+    t.emptyLine = QStringLiteral("No sales records found");
+    t.emptyHint = QStringLiteral("Get started by creating your first sale record");
+    t.emptyButton = QStringLiteral("Create New Sale");
+    t.totals = {QStringLiteral("Total Sales"), QStringLiteral("Total Amount"), QStringLiteral("Outstanding")};
+    t.totalIcons = {Icons::Kind::Receipt, Icons::Kind::Payments, Icons::Kind::Wallet};
+    t.section = QStringLiteral("Recent Sales");
+    t.searchHint = QStringLiteral("Search by invoice, customer or amount...");
+    t.noMatch = QStringLiteral("No matching sales found");
+    t.headings = {QStringLiteral("Invoice #"), QStringLiteral("Customer"), QStringLiteral("Date"),
+                  QStringLiteral("Amount"), QStringLiteral("Balance"), QStringLiteral("Status"),
+                  QStringLiteral("Actions")};
+    t.shares = {2, 3, 2, 2, 2, 2, 3};
+    return t;
+}
+
+ListButton printButton(int action)
+{
+    return {action, QStringLiteral("Print Invoice"), Icons::Kind::Print, Theme::info, {}};
+}
+ListButton returnButton(int action)
+{
+    return {action, QStringLiteral("Create Return"), Icons::Kind::Receipt, Theme::warning, {}};
+}
+ListButton detailsButton(int action)
+{
+    return {action, QStringLiteral("Details"), Icons::Kind::Forward, Theme::accent, QStringLiteral("Details")};
+}
+
+const QColor kOrange = Theme::warning;
+const QColor kGreen = Theme::success;
+
+// The till over the list, with a way back.
+QWidget* tillPage()
+{
+    auto* page = new QWidget;
+    auto* v = new QVBoxLayout(page);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    auto* back = new QToolButton(page);
+    back->setObjectName(QStringLiteral("backButton"));
+    back->setIcon(Icons::icon(Icons::Kind::Back, Qt::black));
+    back->setToolTip(QStringLiteral("Back"));
+    back->setAutoRaise(true);
+    QObject::connect(back, &QToolButton::clicked, page, [page] { Navigation::leave(page); });
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(8, 8, 8, 0);
+    bar->addWidget(back);
+    bar->addStretch();
+    v->addLayout(bar);
+    v->addWidget(new SalesInvoiceScreen(page), 1);
+    return page;
+}
+
+} // namespace
+
+SalesScreen::SalesScreen(QWidget* parent)
+    : SaleListPageOf(texts(), Registry::findOrPut<SalesController>(), &SaleRecord::Balance, true, parent)
+{
+    setObjectName(QStringLiteral("salesScreen"));
+    build({printButton(RowPrint), returnButton(RowReturn), detailsButton(RowDetails)}, RowTap, CardTap);
+    follow();
+}
+
+QVariant SalesScreen::cell(int row, int column, int role) const
+{
+    if (role == Qt::TextAlignmentRole)
+        return int((column == Amount || column == Balance ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    const SalesModel& s = m_view.at(row);
+    switch (role) {
+    case Qt::DisplayRole:
+        switch (column) {
+        case Invoice: return QString(QStringLiteral("INV-") + SaleListTexts::number(s.SNO));
+        case Customer: return SaleListTexts::customer(s.CName);
+        case Date: return SaleListTexts::date(s.date);
+        case Amount: return SaleListTexts::money(s.NetAmount);
+        case Balance: return SaleListTexts::money(s.Balance);
+        case Status: return SaleListTexts::badge(s, true);
+        default: return {};
+        }
+    case Qt::ForegroundRole:
+        if (column == Invoice)
+            return Theme::accent;
+        if (column == Balance || column == Status)
+            return SaleListTexts::pending(s) ? kOrange : kGreen;
+        return {};
+    case BoldRole: return column == Invoice || column == Amount;
+    case BadgeRole: return column == Status;
+    default: return {};
+    }
+}
+
+SaleCard SalesScreen::card(int row) const
+{
+    const SalesModel& s = m_view.at(row);
+    SaleCard c;
+    c.title = QStringLiteral("INVOICE #") + SaleListTexts::number(s.SNO);
+    c.subtitle = SaleListTexts::customer(s.CName);
+    c.badge = SaleListTexts::badge(s, false);
+    c.greyed = s.isReturned;
+    if (!s.isReturned) {
+        c.badgeColor = SaleListTexts::pending(s) ? kOrange : kGreen;
+        c.badgeIcon = SaleListTexts::pending(s) ? Icons::Kind::Warning : Icons::Kind::Check;
+    }
+    c.dateText = SaleListTexts::date(s.date);
+    c.amountText = SaleListTexts::money(s.NetAmount);
+    c.buttons << printButton(CardPrint);
+    if (!s.isReturned)
+        c.buttons << returnButton(CardReturn);
+    c.details = detailsButton(CardDetails);
+    c.detailsEnabled = !s.isReturned;
+    return c;
+}
+
+void SalesScreen::act(int row, int action)
+{
+    const SalesModel sale = m_view.at(row);
+    switch (Action(action)) {
+    case CardPrint:
+    case RowPrint:
+        printSale(sale, action == CardPrint);
+        break;
+    case CardReturn:
+    case RowReturn:
+        showReturnDialog(sale);
+        break;
+    case CardDetails:
+    case CardTap:
+        // A returned sale's card does not open.
+        if (!sale.isReturned)
+            SaleDetailsScreens::openSale(sale.SNO.value_or(0));
+        break;
+    case RowDetails:
+    case RowTap:
+        SaleDetailsScreens::openSale(sale.SNO.value_or(0));
+        break;
+    }
+}
+
+void SalesScreen::printSale(const SalesModel& sale, bool fromCard)
+{
+    const auto lines = m_controller->lines()->getDetailsForInvoice(sale.SNO.value_or(0));
+    InvoicePrintDialog::open(this, SalePrints::fromSalesList(sale, SalePrints::items(lines, false), fromCard && sale.isReturned));
+}
+
+void SalesScreen::showReturnDialog(const SalesModel& sale)
+{
+    if (sale.isReturned) {
+        NotificationWidget::show(this, Theme::failure, NotificationWidget::Icon::Error,
+                                 QStringLiteral("This sale has already been returned"));
+        return;
+    }
+    auto* dialog = new SalesReturnDialog(sale, m_controller->lines()->getDetailsForInvoice(sale.SNO.value_or(0)), this);
+    connect(dialog, &QDialog::finished, this, [this](int result) {
+        // The booking stored the mark; the rows the search holds are copies.
+        if (result == QDialog::Accepted) {
+            m_view.filter();
+            redraw();
+        }
+    });
+    dialog->open();
+}
+
+void SalesScreen::createNew()
+{
+    Navigation::push(tillPage());
+}

@@ -1,0 +1,188 @@
+#include "LogCapture.h"
+#include "SaleScreenFixtures.h"
+
+#include "sales/SalesController.h"
+#include "sales/SalesReturnController.h"
+#include "sales/ui/SaleListViews.h"
+#include "sales/ui/SalesReturnDialog.h"
+#include "sales/ui/SalesReturnsScreen.h"
+#include "sales/ui/SalesScreen.h"
+#include "widgets/ItemViews.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+using namespace screenfx;
+
+// The sales and returns lists: what they show, their keys, their prints and
+// the return started from a sale.
+class TestSaleScreens : public QObject {
+    Q_OBJECT
+
+    TestSyncServer server;
+
+    static SalesReturnDialog* returnDialog(QWidget* over) { return over->findChild<SalesReturnDialog*>(); }
+    static int rowOf(const SalesScreen& screen, qint64 invoice)
+    {
+        for (int i = 0; i < screen.view().size(); ++i)
+            if (screen.view().at(i).SNO == invoice)
+                return i;
+        return -1;
+    }
+
+private slots:
+    void initTestCase() { QVERIFY2(server.start(), qPrintable(server.errorString())); }
+    void init()
+    {
+        fixtures::freshStart(server);
+        fixtures::signIn();
+        shopfx::openShop();
+    }
+
+    void emptyAndNoMatch()
+    {
+        SalesScreen screen;
+        QCOMPARE(screen.bodyShown(), QStringLiteral("empty"));
+        sell(false);
+        sell(true, 100);
+        QCOMPARE(screen.bodyShown(), QStringLiteral("grid"));
+        QCOMPARE(screen.totalValue(0)->text(), QStringLiteral("2"));
+        QCOMPARE(screen.totalValue(1)->text(), QStringLiteral("PKR 600.00"));
+        // A credit sale stores the balance after it: Ali owed 500, then 700.
+        QCOMPARE(screen.totalValue(2)->text(), QStringLiteral("PKR 700.00"));
+        QVERIFY(screen.totalValue(2)->property("warning").toBool());
+        screen.searchField()->setText(QStringLiteral("nobody"));
+        QCOMPARE(screen.bodyShown(), QStringLiteral("noMatch"));
+        QCOMPARE(screen.totalValue(1)->text(), QStringLiteral("PKR 0.00"));
+        QVERIFY(!screen.totalValue(2)->property("warning").toBool());
+        screen.findChild<QPushButton*>(QStringLiteral("clearSearch"))->click();
+        QCOMPARE(screen.model()->rowCount(), 2);
+    }
+
+    void keysSwitchTheView()
+    {
+        sell(false);
+        SalesScreen screen;
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        screen.searchField()->setFocus();
+        LogCapture log;
+        QTest::keyClick(screen.searchField(), Qt::Key_L, Qt::ControlModifier);
+        QCOMPARE(screen.bodyShown(), QStringLiteral("table"));
+        QTest::keyClick(screen.searchField(), Qt::Key_G, Qt::ControlModifier);
+        QCOMPARE(screen.bodyShown(), QStringLiteral("grid"));
+        QCOMPARE(log.startingWith(QStringLiteral("Action invoked: ")).size(), 2);
+    }
+
+    void gridColumns_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("1200") << 1200 << 2;
+        QTest::newRow("1201") << 1201 << 3;
+        QTest::newRow("1600") << 1600 << 3;
+        QTest::newRow("1601") << 1601 << 4;
+    }
+    void gridColumns()
+    {
+        QFETCH(int, width);
+        sell(false);
+        SalesReturnsScreen returns; // empty: the grid is laid out all the same
+        SalesScreen screen;
+        screen.resize(width, 800);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        screen.grid()->relayout();
+        QTEST(screen.grid()->columns(), "columns");
+    }
+
+    // A returned sale's card is grey, cannot be returned or opened, and
+    // prints as a return; the table shows it like any other.
+    void returnedSale()
+    {
+        const qint64 credit = sell(true, 100);
+        const qint64 cash = sell(false);
+        SalesScreen screen;
+        const int returned = rowOf(screen, credit);
+        auto* sales = Registry::findOrPut<SalesController>();
+        QVERIFY(sales->markSaleAsReturned(screen.view().at(returned)));
+        const SaleCard card = screen.card(returned);
+        QVERIFY(card.greyed);
+        QCOMPARE(card.badge, QStringLiteral("RETURNED"));
+        QCOMPARE(card.buttons.size(), 1);
+        QVERIFY(!card.detailsEnabled);
+        QCOMPARE(screen.card(rowOf(screen, cash)).badge, QStringLiteral("Paid"));
+        QCOMPARE(screen.cell(returned, SalesScreen::Status, Qt::DisplayRole).toString(), QStringLiteral("Pending"));
+        QCOMPARE(screen.cell(returned, SalesScreen::Invoice, Qt::DisplayRole).toString(),
+                 QStringLiteral("INV-") + QString::number(credit));
+
+        screen.trigger(returned, SalesScreen::CardPrint);
+        QCOMPARE(printDialog(&screen)->windowTitle(), QStringLiteral("Print Returned Invoice"));
+        QCOMPARE(printed(&screen)->title, QStringLiteral("Return"));
+        QCOMPARE(printed(&screen)->items.size(), 2);
+        QCOMPARE(printed(&screen)->items.first().size(), 4);
+        // The balance before the sale: Ali owed 500 then.
+        QCOMPARE(printed(&screen)->previousBalance, 500.0);
+        delete printDialog(&screen);
+        screen.trigger(returned, SalesScreen::RowPrint);
+        QCOMPARE(printDialog(&screen)->windowTitle(), QStringLiteral("Print Invoice"));
+        QCOMPARE(printed(&screen)->title, QStringLiteral("Sale"));
+        delete printDialog(&screen);
+
+        screen.trigger(returned, SalesScreen::RowReturn);
+        QCOMPARE(feedback(&screen, QStringLiteral("notification")), QStringLiteral("This sale has already been returned"));
+        QVERIFY(!returnDialog(&screen));
+    }
+
+    void returnFromTheList_data()
+    {
+        QTest::addColumn<bool>("book");
+        QTest::newRow("dismissed") << false;
+        QTest::newRow("booked") << true;
+    }
+    void returnFromTheList()
+    {
+        QFETCH(bool, book);
+        const qint64 invoice = sell(false);
+        SalesScreen screen;
+        screen.searchField()->setText(QString::number(invoice));
+        screen.trigger(0, SalesScreen::CardReturn);
+        SalesReturnDialog* dialog = returnDialog(&screen);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->returnTable()->rowCount(), 2);
+        if (book)
+            dialog->processReturn();
+        else
+            dialog->reject();
+        QTRY_VERIFY(!returnDialog(&screen));
+        QCOMPARE(screen.view().at(0).isReturned, book);
+        QCOMPARE(Registry::findOrPut<SalesController>()->getSaleById(invoice)->isReturned, book);
+        QCOMPARE(screen.card(0).badge, book ? QStringLiteral("RETURNED") : QStringLiteral("Paid"));
+        QCOMPARE(Registry::findOrPut<SalesReturnController>()->salesReturns().size(), book ? 1 : 0);
+    }
+
+    void returnsList()
+    {
+        SalesReturnsScreen screen;
+        QCOMPARE(screen.bodyShown(), QStringLiteral("empty"));
+        const qint64 invoice = sell(true, 100);
+        auto* sales = Registry::findOrPut<SalesController>();
+        QVERIFY(ReturnBooking(*sales->getSaleById(invoice), sales->lines()->getDetailsForInvoice(invoice)).book());
+        QCOMPARE(screen.bodyShown(), QStringLiteral("grid"));
+        QCOMPARE(screen.cell(0, SalesReturnsScreen::Number, Qt::DisplayRole).toString(),
+                 QStringLiteral("RET--") + QString::number(invoice));
+        QCOMPARE(screen.card(0).badge, QStringLiteral("RETURN"));
+        QCOMPARE(screen.totalValue(2)->text(), QStringLiteral("PKR 300.00"));
+        QVERIFY(!screen.totalValue(2)->property("warning").toBool());
+        screen.trigger(0, SalesReturnsScreen::Print);
+        QCOMPARE(printDialog(&screen)->windowTitle(), QStringLiteral("Print Return Invoice"));
+        QCOMPARE(printed(&screen)->title, QStringLiteral("Return"));
+        QCOMPARE(printed(&screen)->previousBalance, 0.0);
+        QCOMPARE(printed(&screen)->invoiceNumber, QStringLiteral("-") + QString::number(invoice));
+    }
+};
+
+DIRU_TEST_MAIN(TestSaleScreens)
+#include "tst_salescreens.moc"

@@ -1,0 +1,156 @@
+#include "SaleScreenFixtures.h"
+
+#include "products/ProductsController.h"
+#include "sales/SalesController.h"
+#include "sales/ui/SalesReturnDialog.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QToolButton>
+
+using namespace screenfx;
+
+// The return dialog: what it refunds for what is typed, the exchange lines,
+// and a booking that cannot go through.
+class TestReturnDialog : public QObject {
+    Q_OBJECT
+
+    TestSyncServer server;
+    qint64 m_invoice = 0;
+
+    std::unique_ptr<SalesReturnDialog> open()
+    {
+        auto* sales = Registry::findOrPut<SalesController>();
+        auto dialog = std::make_unique<SalesReturnDialog>(*sales->getSaleById(m_invoice),
+                                                          sales->lines()->getDetailsForInvoice(m_invoice));
+        dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+        return dialog;
+    }
+    static void type(QLineEdit* field, const QString& text)
+    {
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, text);
+    }
+    static const ProductsModel& productById(qint64 id)
+    {
+        for (const ProductsModel& p : Registry::findOrPut<ProductsController>()->products())
+            if (p.id == id)
+                return p;
+        qFatal("no product");
+    }
+
+private slots:
+    void initTestCase() { QVERIFY2(server.start(), qPrintable(server.errorString())); }
+    void init()
+    {
+        fixtures::freshStart(server);
+        fixtures::signIn();
+        shopfx::openShop();
+        m_invoice = sell(false); // Rice 200, Sugar 100
+    }
+
+    void returnQuantities_data()
+    {
+        QTest::addColumn<QString>("rice");
+        QTest::addColumn<QString>("refund");
+        QTest::newRow("opened: all of it") << QString() << "300.00";
+        QTest::newRow("part") << "1" << "200.00";
+        QTest::newRow("above the sold quantity") << "5" << "300.00";
+        QTest::newRow("not a number") << "abc" << "100.00";
+        QTest::newRow("empty") << "" << "100.00";
+    }
+    void returnQuantities()
+    {
+        QFETCH(QString, rice);
+        auto dialog = open();
+        if (QTest::currentDataTag() != QLatin1String("opened: all of it"))
+            type(dialog->returnField(0), rice);
+        QTEST(dialog->summaryTexts().first(), "refund");
+        QCOMPARE(dialog->stateCaption()->text(), QStringLiteral("Refund Due"));
+    }
+
+    void deleteIconAndUnknownProducts()
+    {
+        sql::exec(QStringLiteral("DELETE FROM products WHERE id = 2"));
+        auto dialog = open();
+        // The sugar's product is gone: it can't come back.
+        QVERIFY(!dialog->returnField(1)->isEnabled());
+        QCOMPARE(dialog->summaryTexts().first(), QStringLiteral("200.00"));
+        auto* remove = qobject_cast<QToolButton*>(dialog->returnTable()->cellWidget(0, 5));
+        remove->click();
+        QCOMPARE(dialog->returnField(0)->text(), QStringLiteral("0.0000"));
+        QCOMPARE(dialog->returnTable()->item(0, 4)->text(), QStringLiteral("0.00"));
+        QCOMPARE(dialog->summaryTexts().first(), QStringLiteral("0.00"));
+    }
+
+    void exchange_data()
+    {
+        QTest::addColumn<QString>("rice");  // returned
+        QTest::addColumn<QString>("sugar"); // returned
+        QTest::addColumn<qint64>("product");
+        QTest::addColumn<QStringList>("fields"); // quantity, unit price, discount as typed
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("dearer: defaults") << "1" << "0" << qint64(shopfx::Sugar) << QStringList{"", "", ""}
+                                          << "Payment Required" << "Customer needs to pay 150.00 for the new items";
+        QTest::newRow("even") << "1" << "0" << qint64(shopfx::Rice) << QStringList{"1", "100", "0"} << "Even Exchange"
+                              << "Refund and new items balance out";
+        QTest::newRow("cheaper, odd quantity") << "2" << "0.4" << qint64(shopfx::Rice) << QStringList{"abc", "50", "10"}
+                                               << "Refund Due" << "Customer will receive 255.00 as refund";
+    }
+    void exchange()
+    {
+        QFETCH(qint64, product);
+        QFETCH(QStringList, fields);
+        auto dialog = open();
+        QFETCH(QString, rice);
+        QFETCH(QString, sugar);
+        type(dialog->returnField(0), rice);
+        type(dialog->returnField(1), sugar);
+        QVERIFY(!dialog->addButton()->isEnabled());
+        QTest::keyClicks(dialog->searchField(), QStringLiteral("ric"));
+        QCOMPARE(dialog->matches().size(), 1);
+        dialog->chooseProduct(productById(product));
+        QVERIFY(dialog->addButton()->isEnabled());
+        QCOMPARE(dialog->priceField()->text(), product == shopfx::Sugar ? QStringLiteral("250.00") : QStringLiteral("100.00"));
+        dialog->quantityField()->setText(fields.at(0));
+        dialog->priceField()->setText(fields.at(1));
+        dialog->discountField()->setText(fields.at(2));
+        dialog->addButton()->click();
+        QCOMPARE(dialog->exchangeTable()->rowCount(), 1);
+        QCOMPARE(dialog->exchangeTable()->item(0, 1)->text(), QStringLiteral("1.000"));
+        QCOMPARE(dialog->quantityField()->text(), QStringLiteral("1"));
+        QCOMPARE(dialog->priceField()->text(), QString());
+        QCOMPARE(dialog->discountField()->text(), QStringLiteral("0"));
+        QVERIFY(!dialog->addButton()->isEnabled());
+        QTEST(dialog->stateCaption()->text(), "caption");
+        QTEST(dialog->stateMessage()->text(), "message");
+
+        qobject_cast<QToolButton*>(dialog->exchangeTable()->cellWidget(0, 5))->click();
+        QVERIFY(dialog->exchangeTable()->isHidden());
+        QCOMPARE(dialog->summaryTexts().at(1), QStringLiteral("0.00"));
+    }
+
+    // A booking refused keeps the dialog, its lines and its buttons.
+    void refusedBookingKeepsTheDialog()
+    {
+        auto dialog = open();
+        dialog->show();
+        auto* sales = Registry::findOrPut<SalesController>();
+        QVERIFY(sales->markSaleAsReturned(*sales->getSaleById(m_invoice)));
+        dialog->processReturn();
+        QCOMPARE(feedback(dialog.get(), QStringLiteral("toast")),
+                 QStringLiteral("Failed to process return: This sale has already been returned"));
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->result(), int(QDialog::Rejected));
+        QVERIFY(dialog->processButton()->isEnabled());
+        QVERIFY(dialog->cancelButton()->isEnabled());
+        QCOMPARE(dialog->summaryTexts().first(), QStringLiteral("300.00"));
+    }
+};
+
+DIRU_TEST_MAIN(TestReturnDialog)
+#include "tst_returndialog.moc"

@@ -1,0 +1,132 @@
+#include "SaleScreenFixtures.h"
+
+#include "documents/ShareChannel.h"
+#include "sales/ui/SaleDetailsScreens.h"
+#include "widgets/EmptyState.h"
+
+#include <QLabel>
+#include <QTableWidget>
+#include <QToolButton>
+
+using namespace screenfx;
+
+namespace {
+
+// A line of "sales_details" or "sales_return_details".
+void addLine(const QString& table, qint64 invoice, const QVariant& quantity, double discount, double total)
+{
+    static qint64 sno = 1;
+    sql::exec(QStringLiteral("INSERT INTO ") + table
+                  + QStringLiteral(" (SNO, server_id, branchId, ProductID, ProductName, UnitPrice, Quantity, Discount, "
+                                   "Total, InvoiceID, is_deleted, sync_status) VALUES (?, ?, 7, 1, 'Rice', 20, ?, ?, ?, ?, 0, 'synced')"),
+              {++sno, QStringLiteral("l-%1").arg(sno), quantity, discount, total, invoice});
+}
+
+class FailingChannel : public ShareChannel {
+public:
+    Result<bool> isWhatsAppInstalled() override { return Failure{QStringLiteral("no answer")}; }
+    Outcome shareFile(const QString&, const QString&, const QString&) override { return {}; }
+};
+
+} // namespace
+
+// The sale and return detail pages: their summary and table, and what each
+// action does with lines, without them, and without the invoice's header.
+class TestSaleDetails : public QObject {
+    Q_OBJECT
+
+    TestSyncServer server;
+
+private slots:
+    void initTestCase() { QVERIFY2(server.start(), qPrintable(server.errorString())); }
+    void init()
+    {
+        fixtures::freshStart(server);
+        fixtures::signIn();
+        SalesDetailsScreen::setShareSeams({}, {});
+    }
+
+    void summaryAndLines()
+    {
+        addLine("sales_details", 77, 2.5, 0, 50);
+        addLine("sales_details", 77, QVariant(), 12.5, 30);
+        addLine("sales_details", 77, 1, 0, 20);
+        SalesDetailsScreen screen(77);
+        QCOMPARE(screen.summaryTexts(), (QStringList{"3", "PKR 100.00", "PKR 33.33"}));
+        QCOMPARE(screen.table()->item(0, 2)->text(), QStringLiteral("2.5"));
+        QCOMPARE(screen.table()->item(0, 3)->text(), QStringLiteral("-"));
+        QCOMPARE(screen.table()->item(1, 2)->text(), QStringLiteral("0"));
+        QCOMPARE(screen.table()->item(1, 3)->text(), QStringLiteral("PKR 12.50"));
+        QCOMPARE(screen.table()->item(0, 1)->text(), QStringLiteral("PKR 20.00"));
+
+        addLine("sales_return_details", -77, QVariant(), 10, 45);
+        ReturnDetailsScreen returned(-77);
+        QCOMPARE(returned.findChild<QLabel*>("screenTitle")->text(), QStringLiteral("Return Details #-77"));
+        QCOMPARE(returned.table()->item(0, 2)->text(), QStringLiteral("1"));
+        QCOMPARE(returned.table()->item(0, 3)->text(), QStringLiteral("PKR 10.00"));
+    }
+
+    void withoutLines_data()
+    {
+        QTest::addColumn<bool>("sale");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("empty");
+        QTest::addColumn<QString>("message");
+        for (const char* action : {"Print Invoice", "Preview PDF", "Share Invoice"})
+            QTest::newRow(action) << true << action << "No items found for this sale" << "No items found for this invoice";
+        QTest::newRow("Print Return") << false << "Print Return" << "No items found for this return"
+                                      << "No items found for this return";
+    }
+    void withoutLines()
+    {
+        QFETCH(bool, sale);
+        QFETCH(QString, action);
+        std::unique_ptr<InvoiceDetailsScreen> screen;
+        if (sale)
+            screen = std::make_unique<SalesDetailsScreen>(5);
+        else
+            screen = std::make_unique<ReturnDetailsScreen>(-5);
+        QVERIFY(screen->emptyState()->isVisibleTo(screen.get()));
+        QTEST(screen->emptyState()->lineLabel()->text(), "empty");
+        screen->actionButton(action)->click();
+        QTEST(feedback(screen.get(), QStringLiteral("messageBar")), "message");
+        QVERIFY(!printDialog(screen.get()));
+    }
+
+    // Lines whose sale row is gone print with no name and no amounts.
+    void missingHeader_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("dialogTitle");
+        QTest::addColumn<int>("keys");
+        QTest::newRow("print") << "Print Invoice" << "Print Invoice" << 5;
+        QTest::newRow("preview") << "Preview PDF" << "PDF Preview" << 4;
+    }
+    void missingHeader()
+    {
+        QFETCH(QString, action);
+        addLine("sales_details", 9, 1, 2, 20);
+        SalesDetailsScreen screen(9);
+        screen.actionButton(action)->click();
+        QTEST(printDialog(&screen)->windowTitle(), "dialogTitle");
+        const Invoice::PrintValues* values = printed(&screen);
+        QCOMPARE(values->title, QStringLiteral("Sale Invoice"));
+        QCOMPARE(values->customerName, QString());
+        QCOMPARE(values->netAmount, 0.0);
+        QCOMPARE(values->previousBalance, 0.0);
+        QTEST(int(values->items.first().size()), "keys");
+    }
+
+    void shareFailureIsShown()
+    {
+        addLine("sales_details", 9, 1, 0, 20);
+        SalesDetailsScreen::setShareSeams(std::make_shared<FailingChannel>(),
+                                          [](QWidget*) { return std::optional<QString>(QStringLiteral("923001234567")); });
+        SalesDetailsScreen screen(9);
+        screen.shareInvoice();
+        QCOMPARE(feedback(&screen, QStringLiteral("messageBar")), QStringLiteral("Failed to share invoice: no answer"));
+    }
+};
+
+DIRU_TEST_MAIN(TestSaleDetails)
+#include "tst_saledetails.moc"

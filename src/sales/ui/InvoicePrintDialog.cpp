@@ -19,6 +19,7 @@ QDialog* open(QWidget* parent, const SalePrints::Request& request)
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(request.dialogTitle);
     dialog->setMaximumWidth(600);
+    dialog->setMinimumWidth(360);
     auto* v = new QVBoxLayout(dialog);
     v->setContentsMargins(24, 20, 24, 16);
     v->setSpacing(16);

@@ -148,6 +148,10 @@ void InvoiceDetailsScreen::build(const QList<std::tuple<int, QString, std::funct
     m_table->setShowGrid(false);
     m_table->setFrameShape(QFrame::NoFrame);
     m_table->setMinimumHeight(200);
+    m_table->verticalHeader()->setDefaultSectionSize(44);
+    for (int col = 0; col < 5; ++col)
+        m_table->horizontalHeaderItem(col)->setTextAlignment(
+            int((col == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter));
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -222,9 +226,9 @@ SalesDetailsScreen::SalesDetailsScreen(qint64 invoiceNo, QWidget* parent)
                            parent)
 {
     setObjectName(QStringLiteral("salesDetailsScreen"));
-    build({{int(Icons::Kind::Print), QStringLiteral("Print Invoice"), [this] { printCurrentInvoice(); }},
+    build({{int(Icons::Kind::Upload), QStringLiteral("Share Invoice"), [this] { shareInvoice(); }},
            {int(Icons::Kind::Eye), QStringLiteral("Preview PDF"), [this] { previewInvoicePDF(); }},
-           {int(Icons::Kind::Upload), QStringLiteral("Share Invoice"), [this] { shareInvoice(); }}});
+           {int(Icons::Kind::Print), QStringLiteral("Print Invoice"), [this] { printCurrentInvoice(); }}});
 }
 
 QList<SaleLine> SalesDetailsScreen::lines() const

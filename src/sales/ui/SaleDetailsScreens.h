@@ -31,7 +31,7 @@ protected:
         QString unnamed, missingQuantity;
     };
     InvoiceDetailsScreen(qint64 number, Texts texts, QWidget* parent);
-    // Builds the page with its action buttons (icon, tooltip, what it does), end first.
+    // Builds the page with its action buttons (icon, tooltip, what it does).
     void build(const QList<std::tuple<int, QString, std::function<void()>>>& actions);
 
     qint64 number() const { return m_number; }

@@ -83,8 +83,11 @@ QVariant SaleListModel::headerData(int section, Qt::Orientation orientation, int
 {
     if (orientation != Qt::Horizontal)
         return {};
-    if (role == Qt::DisplayRole)
-        return m_headings.value(section);
+    if (role == Qt::DisplayRole) {
+        // A mark after "Invoice #" keeps the sign at its end right to left.
+        const QString heading = m_headings.value(section);
+        return heading.endsWith(QLatin1Char('#')) ? heading + QChar(0x200E) : heading;
+    }
     if (role == Qt::TextAlignmentRole)
         return int(ItemViews::headingAlignment(Qt::Alignment(m_cell(-1, section, role).toInt())));
     return {};

@@ -42,6 +42,12 @@ std::optional<double> typed(const QString& text)
     return ok && std::isfinite(v) ? std::optional<double>(v) : std::nullopt;
 }
 
+// Tall enough for its rows, scrolling beyond maxHeight.
+void fitRows(QTableWidget* t, int maxHeight)
+{
+    t->setFixedHeight(qMin(maxHeight, t->horizontalHeader()->height() + t->rowCount() * 44 + 4));
+}
+
 QTableWidget* table(const QStringList& heads, int maxHeight)
 {
     auto* t = new QTableWidget(0, int(heads.size()));
@@ -214,6 +220,7 @@ QWidget* SalesReturnDialog::buildReturns()
         });
         m_returns->setCellWidget(row, 5, remove);
     }
+    fitRows(m_returns, 300 + 40);
     v->addWidget(m_returns);
     return w;
 }
@@ -234,21 +241,30 @@ QWidget* SalesReturnDialog::buildExchange()
             f->setFixedWidth(width);
         return f;
     };
+    const auto labelled = [&](QLineEdit* f, const QString& label) {
+        auto* box = new QVBoxLayout;
+        box->setSpacing(2);
+        auto* l = new QLabel(label);
+        l->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(Theme::muted.name()));
+        box->addWidget(l);
+        box->addWidget(f);
+        row->addLayout(box, f->maximumWidth() < QWIDGETSIZE_MAX ? 0 : 1);
+    };
     m_search = field(QStringLiteral("Search product"), QString(), 0);
     m_search->setObjectName(QStringLiteral("productSearch"));
     m_search->addAction(Icons::icon(Icons::Kind::Search, Theme::muted), QLineEdit::LeadingPosition);
-    row->addWidget(m_search, 1);
+    labelled(m_search, QStringLiteral("Search product"));
     m_quantity = field(QStringLiteral("Quantity"), QStringLiteral("1"), 110);
     m_price = field(QStringLiteral("Unit Price"), QString(), 130);
     m_discount = field(QStringLiteral("Discount %"), QStringLiteral("0"), 110);
-    row->addWidget(m_quantity);
-    row->addWidget(m_price);
-    row->addWidget(m_discount);
+    labelled(m_quantity, QStringLiteral("Quantity"));
+    labelled(m_price, QStringLiteral("Unit Price"));
+    labelled(m_discount, QStringLiteral("Discount %"));
     m_add = ProductsUi::accentButton(QStringLiteral("ADD"), Icons::Kind::Add);
     m_add->setObjectName(QStringLiteral("addButton"));
     m_add->setEnabled(false);
     connect(m_add, &QPushButton::clicked, this, &SalesReturnDialog::addNewProduct);
-    row->addWidget(m_add);
+    row->addWidget(m_add, 0, Qt::AlignBottom);
     v->addLayout(row);
 
     auto* products = Registry::findOrPut<ProductsController>();
@@ -267,7 +283,7 @@ QWidget* SalesReturnDialog::buildExchange()
             chooseProduct(products->products().at(m_matches.at(i)));
     });
 
-    m_exchange = table({QStringLiteral("Item"), QStringLiteral("Qty"), QStringLiteral("Price"), QStringLiteral("Disc %"),
+    m_exchange = table({QStringLiteral("Item"), QStringLiteral("Qty"), QStringLiteral("Price"), QStringLiteral("Disc %") + QChar(0x200E),
                         QStringLiteral("Total"), QString()},
                        200 + 40);
     m_exchange->setObjectName(QStringLiteral("exchangeTable"));
@@ -329,7 +345,7 @@ void SalesReturnDialog::showEvent(QShowEvent* event)
         const QRect area = screen->availableGeometry();
         const int margin = area.width() > 1200 ? 80 : 20;
         const int maxWidth = area.width() > 1200 ? 1400 : area.width();
-        resize(qMin(maxWidth, area.width() - 2 * margin), qMin(height(), int(area.height() * 0.9)));
+        resize(qMin(maxWidth, area.width() - 2 * margin), int(area.height() * 0.9));
         setMaximumHeight(int(area.height() * 0.9));
     }
     QTimer::singleShot(0, m_search, [this] { m_search->setFocus(); });
@@ -398,6 +414,7 @@ void SalesReturnDialog::fillExchange()
     const QList<NewItem>& items = m_booking.newItems();
     m_exchange->setVisible(!items.isEmpty());
     m_exchange->setRowCount(int(items.size()));
+    fitRows(m_exchange, 200 + 40);
     for (int row = 0; row < items.size(); ++row) {
         const NewItem& n = items.at(row);
         m_exchange->setItem(row, 0, cell(n.productName, false));

@@ -12,6 +12,7 @@
 #include "parties/ui/PartiesUi.h"
 #include "payroll/ui/PayrollUi.h"
 #include "purchases/PurchaseDetailsController.h"
+#include "purchases/ui/PurchaseInvoiceScreen.h"
 #include "sales/SalesDetailsController.h"
 #include "products/ui/ProductsUi.h"
 #include "sales/ui/SalesUi.h"
@@ -145,6 +146,7 @@ void registerAll()
     registerSettings();
     ProductsUi::registerScreens();
     SalesUi::registerScreens();
+    PurchaseInvoiceScreen::registerScreen();
     registerBanking();
     registerParties();
     PushListeners::registerAll();

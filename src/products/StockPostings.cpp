@@ -149,7 +149,9 @@ public:
         m_productRows << before->rowid;
 
         const double after = Quantity::round(before->quantity + change);
-        ProductLedgerModel row = ledgerRow(before->itemCode, before->branchId, before->margin,
+        // A purchase that reprices the product records the margin it set.
+        const auto margin = in && line.prices.setmargin ? line.prices.setmargin : before->margin;
+        ProductLedgerModel row = ledgerRow(before->itemCode, before->branchId, margin,
                                            line.description.isEmpty() ? before->name : line.description);
         row.invoice_no = line.invoiceNo;
         const double q = Quantity::round(line.quantity);

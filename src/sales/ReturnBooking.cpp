@@ -9,7 +9,7 @@
 #include "parties/PartyPostings.h"
 #include "products/ProductsModel.h"
 #include "products/StockPostings.h"
-#include "sales/InvoiceNumberAllocator.h"
+#include "core/InvoiceNumberAllocator.h"
 #include "sales/SalePostings.h"
 #include "sales/SalesController.h"
 #include "sales/SalesReturnController.h"

@@ -13,7 +13,7 @@
 #include "core/Sql.h"
 #include "parties/PartyPostings.h"
 #include "products/StockPostings.h"
-#include "sales/InvoiceNumberAllocator.h"
+#include "core/InvoiceNumberAllocator.h"
 #include "sales/SalePostings.h"
 #include "sales/SalesController.h"
 

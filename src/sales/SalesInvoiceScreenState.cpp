@@ -3,7 +3,7 @@
 #include "core/Registry.h"
 #include "parties/CustomerController.h"
 #include "products/ProductsController.h"
-#include "sales/TillNumbers.h"
+#include "core/TillNumbers.h"
 #include "settings/ShopDetailsController.h"
 
 #include <QDateTime>

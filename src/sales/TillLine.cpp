@@ -1,7 +1,7 @@
 #include "sales/TillLine.h"
 
 #include "core/Money.h"
-#include "sales/TillNumbers.h"
+#include "core/TillNumbers.h"
 
 #include <cmath>
 

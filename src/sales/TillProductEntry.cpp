@@ -2,7 +2,7 @@
 #include "sales/SalesInvoiceScreenState.h"
 
 #include "products/ProductsController.h"
-#include "sales/TillNumbers.h"
+#include "core/TillNumbers.h"
 
 #include <QTimer>
 

@@ -407,7 +407,8 @@ private slots:
     void quickAddCallsBackOnceAfterASave()
     {
         int calls = 0;
-        AddProductDialog d(QStringLiteral("Green tea"), [&] { ++calls; }, host.get());
+        ProductsModel handed;
+        AddProductDialog d(QStringLiteral("Green tea"), [&](const ProductsModel& p) { ++calls; handed = p; }, host.get());
         show(d);
         QCOMPARE(d.windowTitle(), QStringLiteral("Add New Product"));
         QCOMPARE(d.form()->text(F::Name), QStringLiteral("Green tea"));
@@ -419,6 +420,7 @@ private slots:
         QVERIFY(!d.isVisible());
         const sql::Row row = sql::queryOne("SELECT * FROM products");
         QCOMPARE(row.value("item_name").toString(), QStringLiteral("Green tea"));
+        QCOMPARE(row.value("id").toLongLong(), handed.id.value_or(0)); // the product handed over is the one stored
         QCOMPARE(row.value("item_code").toLongLong(), 0);
         QVERIFY(row.value("p_price").isNull());
         QCOMPARE(row.value("margin").toDouble(), 80.0);
@@ -431,7 +433,7 @@ private slots:
     void quickAddStoresBothOrNeither()
     {
         int calls = 0;
-        AddProductDialog d(QStringLiteral("Rice"), [&] { ++calls; }, host.get());
+        AddProductDialog d(QStringLiteral("Rice"), [&](const ProductsModel&) { ++calls; }, host.get());
         show(d);
         refuseInserts("product_ledger");
         QVERIFY(!d.save());
@@ -444,7 +446,7 @@ private slots:
     {
         int calls = 0;
         {
-            AddProductDialog d(QString(), [&] { ++calls; }, host.get());
+            AddProductDialog d(QString(), [&](const ProductsModel&) { ++calls; }, host.get());
             show(d);
             QVERIFY(!d.save());
             QCOMPARE(d.form()->error(F::Name), QStringLiteral("Required"));

@@ -4,7 +4,7 @@
 #include "documents/Printing.h"
 #include "parties/CustomerController.h"
 #include "sales/SalesInvoiceScreenState.h"
-#include "sales/ui/ChangeDialog.h"
+#include "widgets/ChangeDialog.h"
 #include "sales/ui/DiscountModeDialog.h"
 #include "sales/ui/SaleInvWidget.h"
 #include "sales/ui/SalesInvoiceScreen.h"

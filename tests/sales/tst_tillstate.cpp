@@ -2,7 +2,7 @@
 
 #include "core/OfflineDB.h"
 #include "sales/SalesInvoiceScreenState.h"
-#include "sales/TillNumbers.h"
+#include "core/TillNumbers.h"
 
 #include <QSignalSpy>
 

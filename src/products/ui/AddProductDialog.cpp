@@ -11,8 +11,7 @@
 
 using F = ProductFieldsForm;
 
-AddProductDialog::AddProductDialog(const QString& initialName, std::function<void()> onProductAdded,
-                                   QWidget* parent)
+AddProductDialog::AddProductDialog(const QString& initialName, Added onProductAdded, QWidget* parent)
     : ProductDialogBase(tk("add_new_product"), tk("save_product"),
                         [] { return QString::number(UniqueIdGenerator::generate()); }, parent)
     , m_onProductAdded(std::move(onProductAdded))
@@ -36,11 +35,12 @@ ProductsModel AddProductDialog::productFromForm() const
 
 Outcome AddProductDialog::commit()
 {
-    const Outcome saved = StockPostings::saveProduct(productFromForm());
+    const ProductsModel product = productFromForm();
+    const Outcome saved = StockPostings::saveProduct(product);
     if (!saved)
         return saved;
     ToastHelper::showSuccessToast(tk("product_added"), parentWidget() ? parentWidget() : this);
     if (m_onProductAdded)
-        m_onProductAdded();
+        m_onProductAdded(product);
     return saved;
 }

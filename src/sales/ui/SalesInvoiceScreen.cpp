@@ -9,7 +9,7 @@
 #include "sales/ui/TillCart.h"
 #include "sales/ui/TillCustomerSection.h"
 #include "sales/ui/TillEntryRow.h"
-#include "sales/ui/TillFields.h"
+#include "widgets/TillFields.h"
 #include "sales/ui/TillSaver.h"
 #include "sales/ui/TillTotals.h"
 #include "widgets/Icons.h"

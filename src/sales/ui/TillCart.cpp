@@ -1,7 +1,7 @@
 #include "sales/ui/TillCart.h"
 
 #include "sales/SalesInvoiceScreenState.h"
-#include "sales/TillNumbers.h"
+#include "core/TillNumbers.h"
 #include "widgets/Icons.h"
 #include "widgets/Theme.h"
 

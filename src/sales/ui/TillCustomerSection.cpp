@@ -2,9 +2,9 @@
 
 #include "core/Constants.h"
 #include "sales/SalesInvoiceScreenState.h"
-#include "sales/TillNumbers.h"
+#include "core/TillNumbers.h"
 #include "sales/ui/SalesUi.h"
-#include "sales/ui/TillFields.h"
+#include "widgets/TillFields.h"
 #include "widgets/SuggestionList.h"
 #include "widgets/Theme.h"
 #include "widgets/Toast.h"

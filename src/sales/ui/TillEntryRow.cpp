@@ -2,8 +2,8 @@
 
 #include "products/ui/AddProductDialog.h"
 #include "sales/SalesInvoiceScreenState.h"
-#include "sales/TillNumbers.h"
-#include "sales/ui/TillFields.h"
+#include "core/TillNumbers.h"
+#include "widgets/TillFields.h"
 #include "widgets/SuggestionList.h"
 #include "widgets/Theme.h"
 
@@ -208,7 +208,7 @@ void TillEntryRow::openAddProduct(const QString& name)
     QPointer<TillEntryRow> self(this);
     auto* dialog = new AddProductDialog(
         name,
-        [self, name] {
+        [self, name](const ProductsModel&) {
             if (self)
                 self->m_state->productAdded(name);
         },

@@ -3,7 +3,7 @@
 #include "banking/ui/PaymentWidget.h"
 #include "sales/SalesInvoiceScreenState.h"
 #include "sales/ui/SaleInvWidget.h"
-#include "sales/ui/TillFields.h"
+#include "widgets/TillFields.h"
 #include "widgets/Icons.h"
 #include "widgets/Theme.h"
 

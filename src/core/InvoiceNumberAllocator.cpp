@@ -1,4 +1,4 @@
-#include "sales/InvoiceNumberAllocator.h"
+#include "core/InvoiceNumberAllocator.h"
 
 #include "core/Sql.h"
 
@@ -17,6 +17,12 @@ InvoiceNumberAllocator InvoiceNumberAllocator::forSales()
 InvoiceNumberAllocator InvoiceNumberAllocator::forExchanges()
 {
     return InvoiceNumberAllocator({{QStringLiteral("sales_return")}});
+}
+
+InvoiceNumberAllocator InvoiceNumberAllocator::forPurchases()
+{
+    return InvoiceNumberAllocator(
+        {{QStringLiteral("purchases")}, {QStringLiteral("purchase_return"), QStringLiteral("SNO"), true}});
 }
 
 qint64 InvoiceNumberAllocator::clockTail()

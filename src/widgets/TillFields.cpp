@@ -1,4 +1,4 @@
-#include "sales/ui/TillFields.h"
+#include "widgets/TillFields.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "sales/ui/ChangeDialog.h"
+#include "widgets/ChangeDialog.h"
 
 #include "widgets/Icons.h"
 #include "widgets/Theme.h"
@@ -9,7 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-ChangeDialog::ChangeDialog(const QString& currency, Money change, QWidget* parent) : QDialog(parent)
+ChangeDialog::ChangeDialog(const QString& currency, Money change, const QString& walletText, QWidget* parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("changeDialog"));
     setWindowTitle(QStringLiteral("Change Management"));
@@ -51,7 +52,7 @@ ChangeDialog::ChangeDialog(const QString& currency, Money change, QWidget* paren
     cash->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; color: %1; border-radius: 6px;"
                                        " padding: 10px 14px; background: white; }")
                             .arg(Theme::accent.name()));
-    auto* wallet = new QPushButton(QStringLiteral("Credit Customer Wallet"), this);
+    auto* wallet = new QPushButton(walletText, this);
     wallet->setObjectName(QStringLiteral("walletButton"));
     wallet->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 6px;"
                                          " padding: 10px 14px; }")
@@ -63,9 +64,10 @@ ChangeDialog::ChangeDialog(const QString& currency, Money change, QWidget* paren
     column->addLayout(buttons);
 }
 
-void ChangeDialog::ask(QWidget* parent, const QString& currency, Money change, std::function<void(bool)> answer)
+void ChangeDialog::ask(QWidget* parent, const QString& currency, Money change, const QString& walletText,
+                       std::function<void(bool)> answer)
 {
-    auto* dialog = new ChangeDialog(currency, change, parent);
+    auto* dialog = new ChangeDialog(currency, change, walletText, parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::finished, dialog, [answer](int result) { answer(result == QDialog::Accepted); });
     dialog->open();

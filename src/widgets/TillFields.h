@@ -9,7 +9,7 @@ class QLabel;
 class QLineEdit;
 class QWidget;
 
-// The till's labelled fields and how they follow the till state.
+// The labelled fields of the sale and purchase tills and how they follow the till state.
 namespace TillFields {
 
 // A field under a small label, in a column widget; the field is named.

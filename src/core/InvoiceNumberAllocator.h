@@ -5,8 +5,8 @@
 // Invoice numbers that never repeat. The first candidate (the till's clock
 // tail, an exchange's clock) moves on by one while a table already holds it.
 // Call it inside the booking that stores the number, so nothing can take it
-// between the look-up and the insert. The tables are parameters: purchases
-// allocate from theirs.
+// between the look-up and the insert. The tables are parameters: sales and
+// purchases each allocate from theirs.
 class InvoiceNumberAllocator {
 public:
     struct Taken {
@@ -20,6 +20,8 @@ public:
     static InvoiceNumberAllocator forSales();
     // The return and exchange records.
     static InvoiceNumberAllocator forExchanges();
+    // The purchases (their numbers) and the purchase returns (the negated numbers).
+    static InvoiceNumberAllocator forPurchases();
 
     qint64 allocate(qint64 candidate) const;
     // The till's candidate: the last seven digits of the clock in milliseconds.

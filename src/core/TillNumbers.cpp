@@ -1,4 +1,4 @@
-#include "sales/TillNumbers.h"
+#include "core/TillNumbers.h"
 
 #include <QLocale>
 

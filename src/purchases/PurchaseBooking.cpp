@@ -1,0 +1,372 @@
+#include "purchases/PurchaseBooking.h"
+
+#include "banking/MoneyPostings.h"
+#include "banking/PaymentData.h"
+#include "core/Booking.h"
+#include "core/Constants.h"
+#include "core/Fields.h"
+#include "core/Ids.h"
+#include "core/InvoiceNumberAllocator.h"
+#include "core/Registry.h"
+#include "core/Session.h"
+#include "core/Sql.h"
+#include "parties/PartyPostings.h"
+#include "products/StockPostings.h"
+#include "settings/ShopDetailsController.h"
+
+namespace {
+
+struct CartLine {
+    qint64 productId = 0;
+    QString description;
+    double quantity = 0;
+    Money unitPrice;
+    Money salePrice;
+    double discount = 0; // the percentage the line was given
+    Money discountValue;
+    Money total;
+    double margin = 0;
+};
+
+double number(const QVariantMap& m, const char* key)
+{
+    return Fields::toDouble(m.value(QLatin1String(key)), 0.0);
+}
+
+CartLine readLine(const QVariantMap& m)
+{
+    CartLine l;
+    l.productId = Fields::toInt64(m.value(QStringLiteral("productId")), 0);
+    l.description = Fields::toText(m.value(QStringLiteral("description")), QString());
+    l.quantity = Quantity::round(number(m, "quantity"));
+    l.unitPrice = Money::fromDouble(number(m, "unitPrice"));
+    l.salePrice = Money::fromDouble(number(m, "salePrice"));
+    l.discount = number(m, "discount");
+    l.discountValue = Money::fromDouble(number(m, "discountValue"));
+    l.total = Money::fromDouble(number(m, "total"));
+    const QVariant margin = m.value(QStringLiteral("margin"));
+    l.margin = Fields::toDouble(margin.isNull() ? m.value(QStringLiteral("marginPercent")) : margin, 0.0);
+    return l;
+}
+
+QString purchaseText(qint64 invoiceNo)
+{
+    return QString::number(invoiceNo) + QStringLiteral(" Purchase Transaction");
+}
+
+QString purchasedText(double quantity, const QString& supplier, qint64 invoiceNo)
+{
+    return QStringLiteral("Purchased ") + QString::number(quantity, 'f', 2) + QStringLiteral(" from ") + supplier
+        + QStringLiteral(" (Invoice #") + QString::number(invoiceNo) + QLatin1Char(')');
+}
+
+std::optional<double> supplierBalance(qint64 id)
+{
+    const sql::Row r = sql::queryOne(QStringLiteral("SELECT balance FROM suppliers WHERE id = ? AND is_deleted = 0"), {id});
+    if (r.isEmpty())
+        return std::nullopt;
+    return r.value(QStringLiteral("balance")).toDouble();
+}
+
+bool liveBank(qint64 id)
+{
+    return sql::scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM bank_accounts WHERE id = ? AND is_deleted = 0)"), {id})
+        .toBool();
+}
+
+bool postsToSupplier(const PurchaseSnapshot& s)
+{
+    return s.isCredit() && s.supplierId != 0;
+}
+
+// The change goes back in cash unless it stays with a supplier as credit.
+bool changeInCash(const PurchaseSnapshot& s)
+{
+    return s.change() > Money() && !(postsToSupplier(s) && s.changeToWallet);
+}
+
+QString shopId()
+{
+    const auto& details = Registry::findOrPut<ShopDetailsController>()->shopDetails();
+    return details && details->id ? *details->id : QStringLiteral("0");
+}
+
+// Moves the cash in hand by delta with its cash-flow row; nothing for zero.
+bool postCash(Money delta, qint64 invoiceNo, QString& why)
+{
+    if (delta.isZero())
+        return true;
+    CashFlowModel row;
+    row.id = UniqueIdGenerator::generate();
+    row.server_id = ServerIdGenerator::generate();
+    row.branchId = Session::instance().branchId();
+    row.description = purchaseText(invoiceNo);
+    row.cash_in = delta > Money() ? delta.toDouble() : 0.0;
+    row.cash_out = delta < Money() ? (-delta).toDouble() : 0.0;
+    row.date = Constants::dateformate();
+    row.time = Constants::timeFormat();
+    const Result<double> moved = MoneyPostings::cash(delta.toDouble(), row);
+    why = moved.error();
+    return moved.ok();
+}
+
+// The supplier's account: the stored balance moves by N - P (plus C when the
+// change came back in cash) and the "Purchase" row records it. B0.
+std::optional<double> postSupplier(const PurchaseSnapshot& s, Money net, qint64 invoiceNo, QString& why)
+{
+    const Money paid = s.paid();
+    const Money delta = changeInCash(s) ? net - paid + s.change() : net - paid;
+    SupplierLedger row;
+    row.sno = UniqueIdGenerator::generate();
+    row.ino = invoiceNo;
+    row.branchId = Session::instance().branchId();
+    row.server_id = ServerIdGenerator::generate();
+    row.purchase = net.toDouble();
+    row.payment = paid.toDouble();
+    row.return_amount = paid > net ? (paid - net).toDouble() : 0.0;
+    row.payment_type = QStringLiteral("Purchase");
+    row.date = Constants::dateformate();
+    row.time = Constants::timeFormat();
+    const Result<double> after = PartyPostings::supplier(s.supplierId, delta.toDouble(), row);
+    if (!after) {
+        why = after.error();
+        return std::nullopt;
+    }
+    return (Money::fromDouble(*after) - delta).toDouble();
+}
+
+bool addHeader(const PurchaseSnapshot& s, qint64 invoiceNo, double before, Money net, QString& why)
+{
+    try {
+        sql::exec(QStringLiteral("INSERT INTO purchases (id, server_id, branchId, SNO, SID, SName, SOldBalance, "
+                                 "TotalAmount, Discount, NetAmount, Paid, Balance, Date, isReturned, is_deleted, "
+                                 "sync_status) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, 0, 0, 'pending')"),
+                  {UniqueIdGenerator::generate(), s.key, Session::instance().branchId(), invoiceNo, s.supplierId,
+                   s.supplierName, before, net.toDouble(), net.toDouble(), s.paid().toDouble(),
+                   (Money::fromDouble(before) + net - s.paid()).toDouble(), Constants::dateformate()});
+        return true;
+    } catch (const std::exception& e) {
+        why = QStringLiteral("Error adding purchase: ") + sql::describe(e);
+        return false;
+    }
+}
+
+bool addDetail(const CartLine& l, const QString& supplier, qint64 invoiceNo, QString& why)
+{
+    try {
+        sql::exec(QStringLiteral("INSERT INTO purchase_details (SNO, server_id, branchId, ProductID, ProductName, "
+                                 "UnitPrice, Quantity, Discount, Total, Margin, name, InvoiceID, date, time, "
+                                 "is_deleted, sync_status) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 'pending')"),
+                  {UniqueIdGenerator::generate(), ServerIdGenerator::generate(), Session::instance().branchId(),
+                   l.productId, l.description, l.unitPrice.toDouble(), l.quantity, l.discount, l.total.toDouble(),
+                   l.margin, supplier, invoiceNo, Constants::dateformate(), Constants::timeFormat()});
+        return true;
+    } catch (const std::exception& e) {
+        why = QStringLiteral("Error adding purchase detail: ") + sql::describe(e);
+        return false;
+    }
+}
+
+bool addJournal(const CartLine& l, QString& why)
+{
+    TransactionModel row;
+    row.id = UniqueIdGenerator::generate();
+    row.type = QStringLiteral("Purchase");
+    row.entity_type = QStringLiteral("Purchase");
+    row.entity_name = l.description;
+    row.cash_out = l.total.toDouble();
+    row.date = Constants::dateformate();
+    row.shopId = shopId();
+    row.branchId = Session::instance().branchId();
+    row.server_id = ServerIdGenerator::generate();
+    const Outcome added = MoneyPostings::journal(row);
+    why = added.error();
+    return added.ok();
+}
+
+// Per line: stock and prices with the product ledger row, the purchase line,
+// the journal row and, for a cash purchase, the line total out of the till.
+bool postLines(const PurchaseSnapshot& s, const QList<CartLine>& lines, qint64 invoiceNo, QString& why)
+{
+    for (const CartLine& l : lines) {
+        StockPostings::Line stock;
+        stock.productId = l.productId;
+        stock.movement = StockPostings::Movement::Purchase;
+        stock.quantity = l.quantity;
+        stock.invoiceNo = invoiceNo;
+        stock.description = purchasedText(l.quantity, s.supplierName, invoiceNo);
+        stock.prices.purchasePrice = l.unitPrice.toDouble();
+        stock.prices.salePrice = l.salePrice.toDouble();
+        stock.prices.setmargin = (l.salePrice - l.unitPrice).toDouble();
+        if (const Outcome moved = StockPostings::post({stock}); !moved) {
+            why = moved.error();
+            return false;
+        }
+        if (!addDetail(l, s.supplierName, invoiceNo, why) || !addJournal(l, why))
+            return false;
+        if (!s.isCredit() && !postCash(-l.total, invoiceNo, why))
+            return false;
+    }
+    return true;
+}
+
+// A credit purchase's payment: "Cash" out of the till, "Bank Transfer" out of
+// the bank; change handed back in cash returns to the till. A cheque moves no
+// money here.
+bool postPayment(const PurchaseSnapshot& s, qint64 invoiceNo, QString& why)
+{
+    if (!s.isCredit())
+        return true;
+    const bool byCash = s.paymentMethod == QLatin1String("Cash");
+    Money cash = byCash ? -s.paid() : Money();
+    if (s.byBankTransfer() && !s.paid().isZero()) {
+        BankLedgerModel row;
+        row.id = UniqueIdGenerator::generate();
+        row.server_id = ServerIdGenerator::generate();
+        row.branchId = Session::instance().branchId();
+        row.transaction_type = QStringLiteral("Bank Transfer");
+        row.amount = (-s.paid()).toDouble();
+        row.description = purchaseText(invoiceNo);
+        row.transaction_date = Constants::dateformate();
+        row.transaction_time = Constants::timeFormat();
+        if (const Result<double> moved = MoneyPostings::bank(*s.bankAccountId, (-s.paid()).toDouble(), row); !moved) {
+            why = moved.error();
+            return false;
+        }
+    }
+    if (changeInCash(s) && (byCash || s.byBankTransfer()))
+        cash += s.change();
+    return postCash(cash, invoiceNo, why);
+}
+
+} // namespace
+
+PurchaseSnapshot PurchaseSnapshot::make()
+{
+    PurchaseSnapshot s;
+    s.key = ServerIdGenerator::generate();
+    return s;
+}
+
+void PurchaseSnapshot::takePayment(const PaymentData& payment)
+{
+    paymentMethod = payment.paymentMethod;
+    onlineService = payment.onlineService.value_or(QString());
+    bankAccountId = payment.selectedBankId;
+}
+
+bool PurchaseSnapshot::isCredit() const
+{
+    return paymentType == QLatin1String("Credit");
+}
+
+bool PurchaseSnapshot::byBankTransfer() const
+{
+    return isCredit() && paymentMethod == QLatin1String("Online") && onlineService == QLatin1String("Bank Transfer");
+}
+
+Money PurchaseSnapshot::net() const
+{
+    Money n;
+    for (const QVariantMap& item : items) {
+        const CartLine l = readLine(item);
+        n += l.total - l.discountValue;
+    }
+    return n;
+}
+
+Money PurchaseSnapshot::paid() const
+{
+    return Money::fromDouble(paidAmount);
+}
+
+bool PurchaseSnapshot::asksChange() const
+{
+    return postsToSupplier(*this) && change() > Money();
+}
+
+namespace PurchaseBooking {
+
+QString lineRefusal(const QVariantMap& item)
+{
+    const CartLine l = readLine(item);
+    const QString name = l.description.isEmpty() ? QString::number(l.productId) : l.description;
+    if (l.productId <= 0 || !sql::scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM products WHERE id = ?)"), {l.productId}).toBool())
+        return QStringLiteral("Choose a product from the list: ") + name;
+    if (l.quantity <= 0)
+        return QStringLiteral("The quantity must be above 0: ") + name;
+    if (l.unitPrice < Money() || l.salePrice < Money())
+        return QStringLiteral("A price can't be negative: ") + name;
+    return {};
+}
+
+QString refusal(const PurchaseSnapshot& s)
+{
+    if (!Session::instance().signedIn())
+        return QStringLiteral("No signed-in user");
+    if (s.items.isEmpty())
+        return QStringLiteral("The cart is empty");
+    for (const QVariantMap& item : s.items)
+        if (const QString why = lineRefusal(item); !why.isEmpty())
+            return why;
+    if (postsToSupplier(s) && !supplierBalance(s.supplierId))
+        return QStringLiteral("Supplier not found: ") + s.supplierName;
+    if (s.byBankTransfer() && !s.paid().isZero()) {
+        if (!s.bankAccountId)
+            return QStringLiteral("Choose the bank account the transfer was paid from");
+        if (!liveBank(*s.bankAccountId))
+            return QStringLiteral("Bank account not found: ") + QString::number(*s.bankAccountId);
+    }
+    return {};
+}
+
+Result<PurchaseReceipt> book(const PurchaseSnapshot& purchase)
+{
+    PurchaseSnapshot s = purchase;
+    if (s.key.isEmpty())
+        s.key = ServerIdGenerator::generate();
+    PurchaseReceipt receipt;
+    receipt.serverId = s.key;
+    QString error;
+    const bool ok = Booking::run(
+        [&](QString& why) {
+            // Refused inside the booking too: nothing can change between the check and the writes.
+            why = refusal(s);
+            if (!why.isEmpty())
+                return false;
+            const sql::Row booked
+                = sql::queryOne(QStringLiteral("SELECT SNO, SOldBalance, NetAmount FROM purchases WHERE server_id = ?"), {s.key});
+            if (!booked.isEmpty()) {
+                receipt.invoiceNo = booked.value(QStringLiteral("SNO")).toLongLong();
+                receipt.previousBalance = booked.value(QStringLiteral("SOldBalance")).toDouble();
+                receipt.netAmount = booked.value(QStringLiteral("NetAmount")).toDouble();
+                receipt.alreadyBooked = true;
+                return true;
+            }
+            bool isNumber = false;
+            qint64 candidate = s.invoiceNo.toLongLong(&isNumber);
+            if (!isNumber)
+                candidate = InvoiceNumberAllocator::clockTail();
+            receipt.invoiceNo = InvoiceNumberAllocator::forPurchases().allocate(candidate);
+
+            QList<CartLine> lines;
+            for (const QVariantMap& item : s.items)
+                lines.append(readLine(item));
+            const Money net = s.net();
+            receipt.netAmount = net.toDouble();
+            if (postsToSupplier(s)) {
+                const auto before = postSupplier(s, net, receipt.invoiceNo, why);
+                if (!before)
+                    return false;
+                receipt.previousBalance = *before;
+            }
+            return addHeader(s, receipt.invoiceNo, receipt.previousBalance, net, why)
+                && postLines(s, lines, receipt.invoiceNo, why) && postPayment(s, receipt.invoiceNo, why);
+        },
+        &error);
+    if (!ok)
+        return Failure{error};
+    return receipt;
+}
+
+} // namespace PurchaseBooking

@@ -1,0 +1,365 @@
+#include "purchases/PurchaseInvoiceScreenState.h"
+
+#include "core/Registry.h"
+#include "core/Session.h"
+#include "core/TillNumbers.h"
+#include "parties/SupplierController.h"
+#include "products/ProductsController.h"
+
+#include <QDateTime>
+
+namespace {
+
+QString twoDecimals(double v)
+{
+    return TillNumbers::fixed(v, 2);
+}
+
+} // namespace
+
+void PurchaseOptions::move(int step)
+{
+    const int n = count();
+    if (n == 0)
+        return;
+    highlighted = ((highlighted + step) % n + n) % n;
+}
+
+PurchaseInvoiceScreenState::PurchaseInvoiceScreenState(QObject* parent)
+    : QObject(parent)
+    , m_products(Registry::findOrPut<ProductsController>())
+    , m_suppliers(Registry::findOrPut<SupplierController>())
+{
+}
+
+QString PurchaseInvoiceScreenState::currency() const
+{
+    return Session::instance().shop().currency;
+}
+
+// ---- supplier --------------------------------------------------------------
+
+const SupplierModel& PurchaseInvoiceScreenState::supplierAt(int row) const
+{
+    return m_suppliers->suppliers().at(m_supplierOptions.positions.at(size_t(row)));
+}
+
+void PurchaseInvoiceScreenState::setCredit(bool credit)
+{
+    m_supplierOptions.clear();
+    if (!credit) {
+        mode = QStringLiteral("Cash");
+        handleSupplierSelection(std::nullopt);
+        return;
+    }
+    mode = QStringLiteral("Credit");
+    supplierName.clear();
+    supplierText.clear();
+    supplierId.reset();
+    balanceText = QStringLiteral("0");
+    paymentData.reset(); // a new payment entry reports its own default
+    emit changed();
+    focus(PurchaseField::Supplier);
+}
+
+void PurchaseInvoiceScreenState::editSupplierText(const QString& text)
+{
+    supplierText = text;
+    supplierName = text;
+    supplierId.reset();
+    balanceText = QStringLiteral("0");
+    m_supplierOptions.clear();
+    if (!text.isEmpty()) {
+        const QString lower = text.toLower();
+        const QList<SupplierModel>& all = m_suppliers->suppliers();
+        for (int i = 0; i < all.size(); ++i) {
+            if (all[i].name.toLower().contains(lower) || all[i].phone.value_or(QString()).contains(text))
+                m_supplierOptions.positions.push_back(i);
+        }
+        m_supplierOptions.highlighted = m_supplierOptions.isEmpty() ? -1 : 0;
+    }
+    emit changed();
+}
+
+void PurchaseInvoiceScreenState::moveSupplierHighlight(int step)
+{
+    m_supplierOptions.move(step);
+    emit changed();
+}
+
+bool PurchaseInvoiceScreenState::acceptSupplierOption()
+{
+    if (m_supplierOptions.isEmpty() || m_supplierOptions.highlighted < 0)
+        return false;
+    chooseSupplierOption(m_supplierOptions.highlighted);
+    return true;
+}
+
+void PurchaseInvoiceScreenState::chooseSupplierOption(int row)
+{
+    const SupplierModel supplier = supplierAt(row);
+    m_supplierOptions.clear();
+    handleSupplierSelection(supplier);
+}
+
+void PurchaseInvoiceScreenState::handleSupplierSelection(const std::optional<SupplierModel>& supplier)
+{
+    if (supplier) {
+        supplierName = supplier->name;
+        supplierText = supplier->name + QStringLiteral(" (") + supplier->phone.value_or(QString())
+            + QStringLiteral(") - Balance: ") + twoDecimals(supplier->balance);
+        balanceText = twoDecimals(supplier->balance);
+        supplierId = supplier->id;
+    } else {
+        supplierName = supplierText = cashSupplier;
+        balanceText = QStringLiteral("0");
+        supplierId.reset();
+    }
+    emit changed();
+    focus(PurchaseField::Product);
+}
+
+// ---- product entry ---------------------------------------------------------
+
+const ProductsModel& PurchaseInvoiceScreenState::productAt(int row) const
+{
+    return m_products->products().at(m_productOptions.positions.at(size_t(row)));
+}
+
+void PurchaseInvoiceScreenState::editProductText(const QString& text)
+{
+    productText = text;
+    m_productOptions.clear();
+    if (!text.isEmpty()) {
+        const QString lower = text.toLower();
+        const QList<ProductsModel>& all = m_products->products();
+        for (int i = 0; i < all.size(); ++i) {
+            const ProductsModel& p = all[i];
+            const bool byName = p.item_name && p.item_name->toLower().contains(lower);
+            const bool byCode = wide && p.item_code && QString::number(*p.item_code).contains(lower);
+            if (byName || byCode)
+                m_productOptions.positions.push_back(i);
+        }
+        if (wide && m_productOptions.positions.empty())
+            m_productOptions.addNew = text;
+        m_productOptions.highlighted = m_productOptions.isEmpty() ? -1 : 0;
+    }
+    emit changed();
+}
+
+void PurchaseInvoiceScreenState::moveProductHighlight(int step)
+{
+    m_productOptions.move(step);
+    emit changed();
+}
+
+bool PurchaseInvoiceScreenState::acceptProductOption()
+{
+    if (!wide) {
+        if (productText.isEmpty())
+            return false;
+        focus(PurchaseField::UnitPrice);
+        return true;
+    }
+    if (m_productOptions.isEmpty() || m_productOptions.highlighted < 0)
+        return false;
+    handleProductSelection(m_productOptions.highlighted);
+    return true;
+}
+
+void PurchaseInvoiceScreenState::chooseProductOption(int row)
+{
+    productText.clear();
+    handleProductSelection(row);
+}
+
+void PurchaseInvoiceScreenState::handleProductSelection(int row)
+{
+    if (m_productOptions.isAddNew()) {
+        const QString name = m_productOptions.addNew;
+        m_productOptions.clear();
+        productText.clear();
+        codeText.clear();
+        emit changed();
+        emit addProductRequested(name);
+        return;
+    }
+    const ProductsModel product = productAt(row);
+    selectProduct(product);
+}
+
+void PurchaseInvoiceScreenState::selectProduct(const ProductsModel& product)
+{
+    m_productOptions.clear();
+    chosenProduct = product;
+    productText = product.item_name.value_or(QString());
+    codeText = product.item_code ? QString::number(*product.item_code) : QString();
+    unitPriceText = product.p_price ? twoDecimals(*product.p_price) : QStringLiteral("0");
+    salePriceText = product.s_price ? twoDecimals(*product.s_price) : QStringLiteral("0");
+    marginValueText = marginPercentText = QStringLiteral("0");
+    if (product.p_price && product.s_price) {
+        const double margin = *product.s_price - *product.p_price;
+        marginValueText = twoDecimals(margin);
+        // A purchase price of 0 gives no percentage.
+        if (*product.p_price > 0)
+            marginPercentText = twoDecimals(margin / *product.p_price * 100);
+    }
+    emit changed();
+    focus(PurchaseField::UnitPrice);
+}
+
+void PurchaseInvoiceScreenState::clearProduct()
+{
+    productText.clear();
+    codeText.clear();
+    chosenProduct.reset();
+    m_productOptions.clear();
+    emit changed();
+}
+
+void PurchaseInvoiceScreenState::productAdded(const ProductsModel& stored)
+{
+    selectProduct(stored);
+    m_products->syncWithServer();
+}
+
+void PurchaseInvoiceScreenState::productDialogClosed()
+{
+    if (productText.isEmpty()) {
+        chosenProduct.reset();
+        emit changed();
+    }
+}
+
+void PurchaseInvoiceScreenState::editSalePrice(const QString& text)
+{
+    salePriceText = text;
+    _calculateMargin();
+    emit changed();
+}
+
+void PurchaseInvoiceScreenState::_calculateMargin()
+{
+    const double unit = TillNumbers::read(unitPriceText, 0.0);
+    const double sale = TillNumbers::read(salePriceText, 0.0);
+    if (unit <= 0)
+        return;
+    marginValueText = twoDecimals(sale - unit);
+    marginPercentText = twoDecimals((sale - unit) / unit * 100);
+}
+
+// ---- cart and totals -------------------------------------------------------
+
+QVariantMap PurchaseInvoiceScreenState::entryLine() const
+{
+    const Money unit = Money::fromDouble(TillNumbers::read(unitPriceText, 0.0));
+    const double quantity = Quantity::round(TillNumbers::read(quantityText, 1.0));
+    const double discount = TillNumbers::read(discountText, 0.0);
+    const Money sale = Money::fromDouble(TillNumbers::read(salePriceText, 0.0));
+    const Money total = unit.times(quantity);
+    const Money margin = sale > Money() ? sale - unit : Money();
+    QVariantMap line;
+    line.insert(QStringLiteral("code"), codeText);
+    line.insert(QStringLiteral("description"), productText);
+    line.insert(QStringLiteral("unitPrice"), unit.toDouble());
+    line.insert(QStringLiteral("quantity"), quantity);
+    line.insert(QStringLiteral("discount"), discount);
+    line.insert(QStringLiteral("total"), total.toDouble());
+    line.insert(QStringLiteral("discountValue"), Money::fromDouble(total.toDouble() * discount / 100).toDouble());
+    line.insert(QStringLiteral("productId"), chosenProduct && chosenProduct->id ? QVariant(*chosenProduct->id) : QVariant());
+    line.insert(QStringLiteral("salePrice"), sale.toDouble());
+    line.insert(QStringLiteral("margin"), margin.toDouble());
+    line.insert(QStringLiteral("marginPercent"), unit > Money() ? margin.toDouble() / unit.toDouble() * 100 : 0.0);
+    return line;
+}
+
+bool PurchaseInvoiceScreenState::addItem()
+{
+    const QVariantMap line = entryLine();
+    if (const QString why = PurchaseBooking::lineRefusal(line); !why.isEmpty()) {
+        emit refused(why);
+        return false;
+    }
+    cart.append(line);
+    codeText.clear();
+    productText.clear();
+    unitPriceText = quantityText = QStringLiteral("1");
+    discountText = salePriceText = marginPercentText = marginValueText = QStringLiteral("0");
+    chosenProduct.reset();
+    m_productOptions.clear();
+    emit changed();
+    focus(PurchaseField::Product);
+    return true;
+}
+
+void PurchaseInvoiceScreenState::removeItem(int index)
+{
+    if (index < 0 || index >= cart.size())
+        return;
+    cart.removeAt(index);
+    emit changed();
+}
+
+void PurchaseInvoiceScreenState::resetInvoice()
+{
+    mode = QStringLiteral("Cash");
+    cart.clear();
+    balanceText = QStringLiteral("0");
+    supplierName = supplierText = cashSupplier;
+    supplierId.reset();
+    paidText.clear();
+    m_supplierOptions.clear();
+    emit changed();
+    focus(PurchaseField::Product);
+}
+
+Money PurchaseInvoiceScreenState::totalAmount() const
+{
+    Money sum;
+    for (const QVariantMap& l : cart)
+        sum += Money::fromDouble(l.value(QStringLiteral("total")).toDouble());
+    return sum;
+}
+
+Money PurchaseInvoiceScreenState::totalDiscount() const
+{
+    Money sum;
+    for (const QVariantMap& l : cart)
+        sum += Money::fromDouble(l.value(QStringLiteral("discountValue")).toDouble());
+    return sum;
+}
+
+Money PurchaseInvoiceScreenState::paid() const
+{
+    return Money::fromDouble(TillNumbers::read(paidText, 0.0));
+}
+
+void PurchaseInvoiceScreenState::editPaid(const QString& text)
+{
+    paidText = text;
+    emit changed();
+}
+
+void PurchaseInvoiceScreenState::setPaymentData(const PaymentData& data)
+{
+    paymentData = data;
+}
+
+QString PurchaseInvoiceScreenState::invoiceNumber()
+{
+    return QString::number(QDateTime::currentMSecsSinceEpoch()).mid(6);
+}
+
+PurchaseSnapshot PurchaseInvoiceScreenState::snapshot() const
+{
+    PurchaseSnapshot s = PurchaseSnapshot::make();
+    s.paymentType = mode;
+    s.invoiceNo = invoiceNumber();
+    s.items = cart;
+    s.supplierName = supplierName;
+    s.supplierId = supplierId.value_or(0);
+    s.paidAmount = paid().toDouble();
+    if (isCredit() && paymentData)
+        s.takePayment(*paymentData);
+    return s;
+}

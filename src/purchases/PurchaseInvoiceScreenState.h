@@ -1,0 +1,138 @@
+#pragma once
+#include "banking/PaymentData.h"
+#include "core/Money.h"
+#include "parties/SupplierModel.h"
+#include "products/ProductsModel.h"
+#include "purchases/PurchaseBooking.h"
+
+#include <QObject>
+
+#include <optional>
+#include <vector>
+
+class ProductsController;
+class SupplierController;
+
+// The fields of the purchase till that take the focus.
+enum class PurchaseField { Supplier, Product, UnitPrice, SalePrice, Quantity, Add, Paid };
+
+// The options under one of the till's search fields: positions in the
+// controller's list, or the single "Add New: " option when no product
+// matched; the highlight wraps both ways.
+struct PurchaseOptions {
+    std::vector<int> positions;
+    QString addNew; // the text typed, when the only option makes a new product
+    int highlighted = -1;
+
+    int count() const { return addNew.isEmpty() ? int(positions.size()) : 1; }
+    bool isEmpty() const { return count() == 0; }
+    bool isAddNew() const { return !addNew.isEmpty(); }
+    void move(int step);
+    void clear() { *this = {}; }
+};
+
+// The purchase till without its widgets: the mode and supplier, the product
+// entry with its margins, the cart and its totals, the paid amount and the
+// change. The screen shows the texts held here, passes every edit in and
+// follows the signals (redraw, focus, refusals, the new-product dialog).
+class PurchaseInvoiceScreenState : public QObject {
+    Q_OBJECT
+public:
+    static inline const QString addNewPrefix = QStringLiteral("Add New: ");
+    static inline const QString cashSupplier = QStringLiteral("Cash Supplier");
+
+    explicit PurchaseInvoiceScreenState(QObject* parent = nullptr);
+
+    // ---- supplier ----------------------------------------------------------
+    QString mode = QStringLiteral("Cash");
+    QString supplierName = cashSupplier;
+    QString supplierText = cashSupplier; // what the supplier field shows
+    QString balanceText = QStringLiteral("0");
+    std::optional<qint64> supplierId;
+    const PurchaseOptions& supplierOptions() const { return m_supplierOptions; }
+    const SupplierModel& supplierAt(int row) const;
+
+    bool isCredit() const { return mode == QLatin1String("Credit"); }
+    void setCredit(bool credit);
+    // Typing in the credit supplier field: a name or phone to look for. It
+    // forgets a supplier chosen before.
+    void editSupplierText(const QString& text);
+    void moveSupplierHighlight(int step);
+    // Enter: the highlighted supplier (false when no options are shown).
+    bool acceptSupplierOption();
+    void chooseSupplierOption(int row);
+    // nullopt: the cash supplier.
+    void handleSupplierSelection(const std::optional<SupplierModel>& supplier);
+
+    // ---- product entry -----------------------------------------------------
+    bool wide = true; // the screen is 800 px wide or more
+    QString codeText;
+    QString productText;
+    QString unitPriceText = QStringLiteral("1");
+    QString salePriceText = QStringLiteral("0");
+    QString marginValueText = QStringLiteral("0");
+    QString marginPercentText = QStringLiteral("0");
+    QString quantityText = QStringLiteral("1");
+    QString discountText = QStringLiteral("0");
+    std::optional<ProductsModel> chosenProduct;
+    const PurchaseOptions& productOptions() const { return m_productOptions; }
+    const ProductsModel& productAt(int row) const;
+
+    void editProductText(const QString& text);
+    void moveProductHighlight(int step);
+    // Enter: the highlighted option (false when none is); in the narrow
+    // arrangement a field with text hands the focus to the unit price.
+    bool acceptProductOption();
+    // A tap on an option.
+    void chooseProductOption(int row);
+    // The option at row: a product, or the new product's dialog.
+    void handleProductSelection(int row);
+    void selectProduct(const ProductsModel& product);
+    void clearProduct();
+    // The quick add stored this product: chosen at once.
+    void productAdded(const ProductsModel& stored);
+    void productDialogClosed();
+    void editUnitPrice(const QString& text) { unitPriceText = text; emit changed(); }
+    void editSalePrice(const QString& text);
+    void editQuantity(const QString& text) { quantityText = text; emit changed(); }
+    void _calculateMargin();
+
+    // ---- cart and totals ---------------------------------------------------
+    QList<QVariantMap> cart;
+    QString paidText;
+    std::optional<PaymentData> paymentData;
+
+    // The entry as a cart line; refused (with the notice) without a chosen
+    // product, with a quantity not above 0 or a negative price.
+    bool addItem();
+    void removeItem(int index);
+    void resetInvoice();
+    Money totalAmount() const;
+    Money totalDiscount() const;
+    Money netAmount() const { return totalAmount() - totalDiscount(); }
+    Money paid() const;
+    // Paid less the net total; it follows the paid amount and the cart.
+    Money change() const { return paid() - netAmount(); }
+    void editPaid(const QString& text);
+    void setPaymentData(const PaymentData& data);
+    // The purchase as it stands, under a key of its own.
+    PurchaseSnapshot snapshot() const;
+    // The last seven digits of the clock in milliseconds.
+    static QString invoiceNumber();
+    QString currency() const;
+
+signals:
+    void changed();
+    void focusRequested(PurchaseField field);
+    void refused(const QString& why);
+    void addProductRequested(const QString& name);
+
+private:
+    QVariantMap entryLine() const;
+    void focus(PurchaseField field) { emit focusRequested(field); }
+
+    ProductsController* m_products;
+    SupplierController* m_suppliers;
+    PurchaseOptions m_supplierOptions;
+    PurchaseOptions m_productOptions;
+};

@@ -1,0 +1,318 @@
+#include "purchases/ui/PurchaseInvoiceScreen.h"
+
+#include "banking/ui/PaymentWidget.h"
+#include "core/Constants.h"
+#include "core/TillNumbers.h"
+#include "parties/SupplierController.h"
+#include "purchases/ui/PurchaseEntryRow.h"
+#include "purchases/ui/PurchaseinvWidget.h"
+#include "widgets/EmptyState.h"
+#include "widgets/ScreenTable.h"
+#include "widgets/SuggestionList.h"
+#include "widgets/Theme.h"
+#include "widgets/TillFields.h"
+#include "widgets/Toast.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton* toggleButton(const QString& text, const QString& name, QWidget* parent)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setCheckable(true);
+    b->setMinimumSize(80, 40);
+    b->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; color: %1; background: white; padding: 0 12px; }"
+                                    " QPushButton:checked { background: %1; color: white; }")
+                         .arg(Theme::accent.name()));
+    return b;
+}
+
+QWidget* inCard(QWidget* content, QWidget* parent)
+{
+    QWidget* card = TillFields::card(parent);
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(0, 0, 0, 0);
+    content->setParent(card);
+    column->addWidget(content);
+    return card;
+}
+
+QLabel* amountLine(const QString& caption, const QString& name, QVBoxLayout* column, QWidget* parent)
+{
+    auto* row = new QHBoxLayout();
+    auto* label = new QLabel(caption, parent);
+    auto* amount = new QLabel(parent);
+    amount->setObjectName(name);
+    amount->setStyleSheet(QStringLiteral("font-weight: 600;"));
+    row->addWidget(label);
+    row->addStretch(1);
+    row->addWidget(amount);
+    column->addLayout(row);
+    return amount;
+}
+
+// Whole quantities keep one decimal (2.0), others as typed.
+QString quantityText(double q)
+{
+    return TillNumbers::shortest(q);
+}
+
+} // namespace
+
+void PurchaseInvoiceScreen::registerScreen()
+{
+    ScreenTable::registerScreen(ScreenTable::PurchaseInvoice, QStringLiteral("purchase_invoice"),
+                                [] { return new PurchaseInvoiceScreen(); });
+}
+
+PurchaseInvoiceScreen::PurchaseInvoiceScreen(QWidget* parent)
+    : QWidget(parent)
+    , m_state(new PurchaseInvoiceScreenState(this))
+    , m_entry(new PurchaseEntryRow(m_state, this))
+    , m_save(new PurchaseinvWidget(m_state, this))
+{
+    setObjectName(QStringLiteral("purchaseInvoiceScreen"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("QWidget#purchaseInvoiceScreen { background: #F5F7FA; }"));
+    auto* title = new QLabel(QStringLiteral("Purchase Invoice"), this);
+    title->setObjectName(QStringLiteral("tillTitle"));
+    title->setAlignment(Qt::AlignCenter);
+    title->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 600;"));
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(12, 12, 12, 12);
+    column->setSpacing(12);
+    column->addWidget(title);
+    column->addWidget(inCard(supplierCard(), this));
+    column->addWidget(inCard(m_entry, this));
+    column->addWidget(inCard(cartCard(), this), 1);
+    column->addWidget(inCard(totalsCard(), this));
+
+    connect(m_state, &PurchaseInvoiceScreenState::changed, this, &PurchaseInvoiceScreen::sync);
+    connect(m_state, &PurchaseInvoiceScreenState::focusRequested, this, [this](PurchaseField f) {
+        if (QWidget* w = focusTarget(f))
+            w->setFocus(Qt::OtherFocusReason);
+    });
+    connect(m_state, &PurchaseInvoiceScreenState::refused, this, [this](const QString& why) {
+        NotificationWidget::show(this, Theme::failure, NotificationWidget::Icon::Error, why);
+    });
+    sync();
+}
+
+QWidget* PurchaseInvoiceScreen::supplierCard()
+{
+    auto* card = new QWidget(this);
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(16, 12, 16, 12);
+    auto* row = new QHBoxLayout();
+    row->setSpacing(12);
+    m_credit = toggleButton(QStringLiteral("Credit"), QStringLiteral("creditButton"), card);
+    m_cash = toggleButton(QStringLiteral("Cash"), QStringLiteral("cashButton"), card);
+    auto* toggle = new QHBoxLayout();
+    toggle->setSpacing(0);
+    toggle->addWidget(m_credit);
+    toggle->addWidget(m_cash);
+    auto* toggleBox = new QVBoxLayout();
+    toggleBox->addSpacing(16);
+    toggleBox->addLayout(toggle);
+    row->addLayout(toggleBox);
+    const TillFields::Labelled supplier = TillFields::make(QStringLiteral("Supplier"), QStringLiteral("supplierField"), card);
+    m_supplier = supplier.edit;
+    row->addWidget(supplier.box, 2);
+    const TillFields::Labelled balance = TillFields::make(QStringLiteral("Balance"), QStringLiteral("balanceField"), card);
+    m_balance = balance.edit;
+    m_balance->setReadOnly(true);
+    m_balance->setEnabled(false);
+    row->addWidget(balance.box, 1);
+    column->addLayout(row);
+    auto* date = new QLabel(QStringLiteral("Date: ") + Constants::dateformate(), card);
+    date->setObjectName(QStringLiteral("dateLabel"));
+    date->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    date->setStyleSheet(QStringLiteral("color: #616161;"));
+    column->addWidget(date);
+
+    m_supplierOptions = new SuggestionList(
+        Icons::Kind::Person, 0.7, [this] { return m_state->supplierOptions().count(); },
+        [this](int row) {
+            const SupplierModel& s = m_state->supplierAt(row);
+            return SuggestionRow{s.name,
+                                 QStringLiteral("Phone: ") + s.phone.value_or(QString()) + QStringLiteral("\nBalance: ")
+                                     + TillNumbers::fixed(s.balance, 2),
+                                 false};
+        },
+        m_supplier);
+    connect(m_supplierOptions, &SuggestionList::chosen, m_state, &PurchaseInvoiceScreenState::chooseSupplierOption);
+    connect(m_credit, &QPushButton::clicked, m_state, [this] { m_state->setCredit(true); });
+    connect(m_cash, &QPushButton::clicked, m_state, [this] { m_state->setCredit(false); });
+    connect(m_supplier, &QLineEdit::textEdited, m_state, &PurchaseInvoiceScreenState::editSupplierText);
+    TillFields::onKeys(
+        m_supplier, [this] { return m_state->acceptSupplierOption(); },
+        [this] {
+            if (m_state->supplierOptions().isEmpty())
+                return;
+            m_state->moveSupplierHighlight(-1);
+            m_supplierOptions->scrollToHighlighted();
+        },
+        [this] {
+            if (m_state->supplierOptions().isEmpty())
+                return;
+            m_state->moveSupplierHighlight(+1);
+            m_supplierOptions->scrollToHighlighted();
+        });
+    return card;
+}
+
+QWidget* PurchaseInvoiceScreen::cartCard()
+{
+    m_cartPages = new QStackedWidget(this);
+    m_cartPages->setObjectName(QStringLiteral("cartPages"));
+    auto* empty = new EmptyState(Icons::Kind::Receipt, QStringLiteral("No items added yet"), QString(), m_cartPages);
+    empty->setObjectName(QStringLiteral("emptyCart"));
+    m_cart = new QTableWidget(0, 7, m_cartPages);
+    m_cart->setObjectName(QStringLiteral("cartTable"));
+    m_cart->setHorizontalHeaderLabels({QStringLiteral("Item"), QStringLiteral("Qty"), QStringLiteral("Price"),
+                                       QStringLiteral("Sale Price"), QStringLiteral("Margin"), QStringLiteral("Total"),
+                                       QString()});
+    m_cart->verticalHeader()->hide();
+    m_cart->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_cart->setSelectionMode(QAbstractItemView::NoSelection);
+    m_cart->setFocusPolicy(Qt::NoFocus);
+    m_cart->setTextElideMode(Qt::ElideRight);
+    m_cart->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_cart->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_cart->horizontalHeader()->setSectionResizeMode(6, QHeaderView::Fixed);
+    m_cart->horizontalHeader()->resizeSection(6, 48);
+    m_cartPages->addWidget(empty);
+    m_cartPages->addWidget(m_cart);
+    m_cartPages->setMinimumHeight(120);
+    return m_cartPages;
+}
+
+QWidget* PurchaseInvoiceScreen::totalsCard()
+{
+    auto* card = new QWidget(this);
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(16, 12, 16, 12);
+    auto* row = new QHBoxLayout();
+    auto* sums = new QVBoxLayout();
+    m_subtotal = amountLine(QStringLiteral("Subtotal:"), QStringLiteral("subtotal"), sums, card);
+    m_net = amountLine(QStringLiteral("Net Total:"), QStringLiteral("netTotal"), sums, card);
+    row->addLayout(sums, 1);
+    const TillFields::Labelled paid = TillFields::make(QStringLiteral("Paid"), QStringLiteral("paidField"), card);
+    m_paid = paid.edit;
+    m_paid->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    m_paidPrefix = new QLabel(m_paid);
+    m_paidPrefix->setStyleSheet(QStringLiteral("color: #616161; background: transparent;"));
+    m_change = new QLabel(paid.box);
+    m_change->setObjectName(QStringLiteral("changeLabel"));
+    m_change->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(Theme::success.name()));
+    paid.box->layout()->addWidget(m_change);
+    row->addWidget(paid.box, 1);
+    column->addLayout(row);
+    m_paymentSlot = new QVBoxLayout();
+    column->addLayout(m_paymentSlot);
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch(1);
+    auto* reset = new QPushButton(QStringLiteral("Reset"), card);
+    reset->setObjectName(QStringLiteral("resetButton"));
+    reset->setMinimumHeight(44);
+    buttons->addWidget(reset);
+    m_save->setParent(card);
+    buttons->addWidget(m_save);
+    column->addLayout(buttons);
+    connect(m_paid, &QLineEdit::textEdited, m_state, &PurchaseInvoiceScreenState::editPaid);
+    connect(reset, &QPushButton::clicked, m_state, &PurchaseInvoiceScreenState::resetInvoice);
+    return card;
+}
+
+QWidget* PurchaseInvoiceScreen::focusTarget(PurchaseField field) const
+{
+    switch (field) {
+    case PurchaseField::Supplier:
+        return m_supplier;
+    case PurchaseField::Paid:
+        return m_paid;
+    default:
+        return m_entry->field(field);
+    }
+}
+
+void PurchaseInvoiceScreen::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_entry->arrange(event->size().width());
+}
+
+void PurchaseInvoiceScreen::sync()
+{
+    const PurchaseInvoiceScreenState& s = *m_state;
+    const bool credit = s.isCredit();
+    m_credit->setChecked(credit);
+    m_cash->setChecked(!credit);
+    m_supplier->setReadOnly(!credit);
+    TillFields::show(m_supplier, s.supplierText);
+    TillFields::show(m_balance, s.balanceText);
+    m_supplierOptions->refresh(s.supplierOptions().highlighted);
+    m_entry->sync();
+    syncCart();
+    const QString currency = s.currency();
+    m_subtotal->setText(s.totalAmount().withCurrency(currency));
+    m_net->setText(s.netAmount().withCurrency(currency));
+    TillFields::show(m_paid, s.paidText);
+    m_paidPrefix->setText(currency + QLatin1Char(' '));
+    m_paidPrefix->adjustSize();
+    m_paidPrefix->move(8, (m_paid->height() - m_paidPrefix->height()) / 2);
+    m_paid->setTextMargins(m_paidPrefix->width(), 0, 0, 0);
+    m_change->setText(QStringLiteral("Change: ") + s.change().withCurrency(currency));
+    syncPayment();
+}
+
+void PurchaseInvoiceScreen::syncCart()
+{
+    if (m_shownCart == m_state->cart)
+        return;
+    m_shownCart = m_state->cart;
+    m_cartPages->setCurrentIndex(m_shownCart.isEmpty() ? 0 : 1);
+    m_cart->setRowCount(int(m_shownCart.size()));
+    for (int r = 0; r < m_shownCart.size(); ++r) {
+        const QVariantMap& l = m_shownCart[r];
+        const auto money = [&](const char* key) { return TillNumbers::fixed(l.value(QLatin1String(key)).toDouble(), 2); };
+        const QStringList cells{l.value(QStringLiteral("description")).toString(),
+                                quantityText(l.value(QStringLiteral("quantity")).toDouble()), money("unitPrice"),
+                                money("salePrice"), money("marginPercent") + QLatin1Char('%'), money("total")};
+        for (int c = 0; c < cells.size(); ++c)
+            m_cart->setItem(r, c, new QTableWidgetItem(cells[c]));
+        auto* remove = new QToolButton(m_cart);
+        remove->setObjectName(QStringLiteral("removeLine"));
+        remove->setIcon(Icons::icon(Icons::Kind::Delete, Theme::failure, 20));
+        remove->setAutoRaise(true);
+        connect(remove, &QToolButton::clicked, m_state, [this, r] { m_state->removeItem(r); });
+        m_cart->setCellWidget(r, 6, remove);
+    }
+}
+
+// The payment entry lives in credit mode only; a new one reports its default again.
+void PurchaseInvoiceScreen::syncPayment()
+{
+    if (m_state->isCredit() == (m_payment != nullptr))
+        return;
+    if (m_payment) {
+        m_payment->deleteLater();
+        m_payment = nullptr;
+        return;
+    }
+    m_payment = new PaymentWidget([this](const PaymentData& data) { m_state->setPaymentData(data); }, this);
+    m_payment->setObjectName(QStringLiteral("paymentWidget"));
+    m_paymentSlot->addWidget(m_payment);
+}

@@ -25,8 +25,10 @@ bool matches(const QString& key, const QString& needle);
 // The headless state of a list of sale or return records: what is shown for
 // the search typed, and its totals. With no search it is the controller's
 // list itself, so reloads show at once; with one it is the rows that matched
-// when the filter last ran. The search keys are made once per change of the
-// source, so a keystroke over 100,000 rows only scans texts.
+// when the filter last ran (held by position: rows are only appended or
+// changed in place; a list that shrank is filtered again). The search keys
+// are made once per change of the source, so a keystroke over 100,000 rows
+// only scans texts.
 template <class Record>
 class SaleListView {
 public:
@@ -48,6 +50,8 @@ public:
         m_keysStale = true;
         if (!searching())
             recount();
+        else if (!m_matched.isEmpty() && (!m_source || m_matched.last() >= m_source->size()))
+            filter();
     }
 
     const QString& search() const { return m_search; }
@@ -65,7 +69,7 @@ public:
             refreshKeys();
             for (qsizetype i = 0; i < m_keys.size(); ++i) {
                 if (SaleListSearch::matches(m_keys.at(i), m_search))
-                    m_matched.append(m_source->at(i));
+                    m_matched.append(int(i));
             }
         }
         recount();
@@ -74,7 +78,7 @@ public:
     // The controller has no row at all (whatever the search).
     bool sourceEmpty() const { return !m_source || m_source->isEmpty(); }
     int size() const { return int(searching() ? m_matched.size() : (m_source ? m_source->size() : 0)); }
-    const Record& at(int row) const { return searching() ? m_matched.at(row) : m_source->at(row); }
+    const Record& at(int row) const { return m_source->at(searching() ? m_matched.at(row) : row); }
     const SaleListTotals& totals() const { return m_totals; }
 
 private:
@@ -105,7 +109,7 @@ private:
     bool m_warns;
     const QList<Record>* m_source = nullptr;
     QString m_search;
-    QList<Record> m_matched;
+    QList<int> m_matched; // positions in the source
     QStringList m_keys;
     bool m_keysStale = true;
     SaleListTotals m_totals;

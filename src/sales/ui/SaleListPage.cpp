@@ -8,6 +8,7 @@
 #include "widgets/Theme.h"
 #include "widgets/ViewToggle.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -208,6 +209,14 @@ QString SaleListPage::bodyShown() const
         return QStringLiteral("empty");
     const QString shown = m_body->shown();
     return shown == QLatin1String("empty") ? QStringLiteral("noMatch") : shown;
+}
+
+void SaleListPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The page takes the keys as it opens, so Ctrl+G and Ctrl+L work at once.
+    if (!isAncestorOf(QApplication::focusWidget()))
+        setFocus();
 }
 
 void SaleListPage::trigger(int row, int action)

@@ -68,6 +68,7 @@ protected:
     virtual SaleCard card(int row) const = 0;
     virtual void act(int row, int action) = 0;
     virtual void createNew() {}
+    void showEvent(QShowEvent* event) override;
 
 private:
     QWidget* buildTitleBar();
@@ -114,7 +115,6 @@ protected:
         m_controller->downloadSalesFromServer();
         m_controller->uploadPendingSalesViaSocket();
         m_controller->lines()->uploadPendingSalesDetailsViaSocket();
-        setFocus();
     }
 
     bool sourceEmpty() const override { return m_view.sourceEmpty(); }

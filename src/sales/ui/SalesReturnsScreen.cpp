@@ -6,6 +6,7 @@
 #include "sales/ui/SaleDetailsScreens.h"
 #include "sales/ui/SaleListViews.h"
 #include "widgets/Theme.h"
+#include "widgets/Toast.h"
 
 namespace {
 
@@ -99,6 +100,11 @@ void SalesReturnsScreen::act(int row, int action)
 
 void SalesReturnsScreen::printReturn(const SalesReturnModel& record)
 {
-    const auto lines = m_controller->lines()->getDetailsForInvoice(record.SNO.value_or(0));
-    InvoicePrintDialog::open(this, SalePrints::fromReturnsList(record, SalePrints::items(lines, false)));
+    try {
+        const auto lines = m_controller->lines()->getDetailsForInvoice(record.SNO.value_or(0));
+        InvoicePrintDialog::open(this, SalePrints::fromReturnsList(record, SalePrints::items(lines, false)));
+    } catch (const std::exception&) {
+        NotificationWidget::show(this, Theme::failure, NotificationWidget::Icon::Error,
+                                 QStringLiteral("Failed to load return details"));
+    }
 }

@@ -163,8 +163,14 @@ void SalesScreen::act(int row, int action)
 
 void SalesScreen::printSale(const SalesModel& sale, bool fromCard)
 {
-    const auto lines = m_controller->lines()->getDetailsForInvoice(sale.SNO.value_or(0));
-    InvoicePrintDialog::open(this, SalePrints::fromSalesList(sale, SalePrints::items(lines, false), fromCard && sale.isReturned));
+    try {
+        const auto lines = m_controller->lines()->getDetailsForInvoice(sale.SNO.value_or(0));
+        InvoicePrintDialog::open(this,
+                                 SalePrints::fromSalesList(sale, SalePrints::items(lines, false), fromCard && sale.isReturned));
+    } catch (const std::exception& e) {
+        MessageBar::show(this, QStringLiteral("Error"), QStringLiteral("Failed to load invoice details: ") + QString::fromUtf8(e.what()),
+                         Theme::failure);
+    }
 }
 
 void SalesScreen::showReturnDialog(const SalesModel& sale)

@@ -11,6 +11,8 @@
 #include "parties/SupplierLedgerController.h"
 #include "parties/SupplierModel.h"
 #include "products/UnitModel.h"
+#include "purchases/PurchaseDetailsModel.h"
+#include "purchases/PurchaseModel.h"
 #include "sales/SalesDetailsModel.h"
 #include "sales/SalesModel.h"
 #include "sync/SyncManager.h"
@@ -368,7 +370,7 @@ PushListenerConfig sales()
     return c;
 }
 
-// Lines read by the sale line reader (the purchase lines share its layout).
+// Lines read by the sale line reader.
 void readLine(const QVariantMap& pushed, sql::Row& v)
 {
     const SalesDetailsModel m = SalesDetailsModel::fromMap(record(pushed, v, {QStringLiteral("SNO")}));
@@ -409,17 +411,12 @@ PushListenerConfig purchases()
     c.keepsNoLocalId = true;
     c.columns = headerColumns(QStringLiteral("SID"), QStringLiteral("SName"), QStringLiteral("SOldBalance"),
                               QStringLiteral("Date"));
-    // The sale header's reader checks the same kinds the purchase header has.
     c.reader = [](const QVariantMap& pushed, sql::Row& v) {
-        QVariantMap r = record(pushed, v, {QStringLiteral("SNO")});
-        r.insert(QStringLiteral("CID"), v.value(QStringLiteral("SID")));
-        r.insert(QStringLiteral("CName"), v.value(QStringLiteral("SName")));
-        r.insert(QStringLiteral("date"), v.value(QStringLiteral("Date")));
-        const SalesModel m = SalesModel::fromMap(r);
-        v[QStringLiteral("SID")] = Fields::bind(m.CID);
-        v[QStringLiteral("SName")] = Fields::bind(m.CName);
-        v[QStringLiteral("Date")] = Fields::bind(m.date);
-        v[QStringLiteral("updated_at")] = Fields::bind(m.updated_at);
+        const PurchaseModel m = PurchaseModel::fromMap(record(pushed, v, {QStringLiteral("SNO")}));
+        v[QStringLiteral("SID")] = Fields::bind(m.SID);
+        v[QStringLiteral("SName")] = Fields::bind(m.SName);
+        v[QStringLiteral("Date")] = Fields::bind(m.Date);
+        v[QStringLiteral("updated_at")] = Fields::bind(m.updatedAt);
     };
     c.updateLine = QStringLiteral("✅ Updated purchase SNO=");
     c.insertLine = QStringLiteral("✅ Inserted purchase SNO=");
@@ -435,7 +432,16 @@ PushListenerConfig purchaseLines()
                        QStringLiteral("Invalid format or no data: "), QStringLiteral("Error processing data: ")})};
     matchSno(c);
     c.columns = lineColumns();
-    c.reader = readLine;
+    c.reader = [](const QVariantMap& pushed, sql::Row& v) {
+        const PurchaseDetailsModel m = PurchaseDetailsModel::fromMap(record(pushed, v, {QStringLiteral("SNO")}));
+        v[QStringLiteral("ProductID")] = Fields::bind(m.ProductID);
+        v[QStringLiteral("InvoiceID")] = Fields::bind(m.InvoiceID);
+        v[QStringLiteral("ProductName")] = Fields::bind(m.ProductName);
+        v[QStringLiteral("name")] = Fields::bind(m.name);
+        v[QStringLiteral("date")] = Fields::bind(m.date);
+        v[QStringLiteral("time")] = Fields::bind(m.time);
+        v[QStringLiteral("updated_at")] = Fields::bind(m.updatedAt);
+    };
     c.updateLine = QStringLiteral("✅ Updated purchase_detail SNO=");
     c.insertLine = QStringLiteral("✅ Inserted purchase_detail SNO=");
     return c;

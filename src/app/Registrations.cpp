@@ -13,6 +13,7 @@
 #include "payroll/ui/PayrollUi.h"
 #include "purchases/PurchaseDetailsController.h"
 #include "purchases/ui/PurchaseInvoiceScreen.h"
+#include "purchases/ui/PurchasesUi.h"
 #include "sales/SalesDetailsController.h"
 #include "products/ui/ProductsUi.h"
 #include "sales/ui/SalesUi.h"
@@ -147,6 +148,7 @@ void registerAll()
     ProductsUi::registerScreens();
     SalesUi::registerScreens();
     PurchaseInvoiceScreen::registerScreen();
+    PurchasesUi::registerScreens();
     registerBanking();
     registerParties();
     PushListeners::registerAll();

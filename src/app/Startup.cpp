@@ -23,6 +23,8 @@
 #include "products/ProductLedgerController.h"
 #include "products/ProductsController.h"
 #include "products/UnitController.h"
+#include "purchases/PurchaseController.h"
+#include "purchases/PurchaseDetailsController.h"
 #include "sales/SalesController.h"
 #include "sales/SalesReturnController.h"
 #include "settings/DatabaseFiles.h"
@@ -86,8 +88,10 @@ void registerControllers()
     Registry::put(new BankLedgerController());
     // 19. The sale lines again: the instance of step 16 stays.
     Registry::findOrPut<SalesDetailsController>();
-    // 20. PurchaseDetailsController.
-    // 21. PurchaseController.
+    // 20. The purchase lines: upload pending ones, load, pull the branch's.
+    Registry::put(new PurchaseDetailsController());
+    // 21. The purchases: load, pull the branch's, upload pending ones.
+    Registry::put(new PurchaseController());
     // 22. The supplier ledger again: the instance of step 11 stays.
 
     // The root's initial bindings: the units controller is built at its first

@@ -1,0 +1,13 @@
+#pragma once
+#include "purchases/PurchaseLine.h"
+
+// One line of a purchase invoice (table "purchase_details").
+struct PurchaseDetailsModel : PurchaseLine {
+    static PurchaseDetailsModel fromMap(const QVariantMap& map);
+};
+
+// One returned line (table "purchase_return_details"); InvoiceID is the
+// return's SNO.
+struct PurchaseReturnDetailsModel : PurchaseLine {
+    static PurchaseReturnDetailsModel fromMap(const QVariantMap& map);
+};

@@ -1,0 +1,19 @@
+#pragma once
+#include "purchases/PurchaseHeader.h"
+
+// One purchase invoice (table "purchases"); its lines are PurchaseDetailsModel.
+struct PurchaseModel : PurchaseHeader {
+    // Local only: a return was made from this invoice. Never uploaded nor
+    // downloaded.
+    bool isReturned = false;
+
+    // isReturned is true only for the number 1 under "isReturned".
+    static PurchaseModel fromMap(const QVariantMap& map);
+};
+
+// One purchase return (table "purchase_return"), SNO = -(invoice number); its
+// date is stored under "date".
+struct PurchaseReturnModel : PurchaseHeader {
+    // Date read from "Date", then "date".
+    static PurchaseReturnModel fromMap(const QVariantMap& map);
+};

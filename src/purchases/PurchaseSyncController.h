@@ -1,0 +1,45 @@
+#pragma once
+#include "core/Controller.h"
+#include "core/Result.h"
+#include "purchases/PurchaseTable.h"
+#include "sync/EntitySync.h"
+
+#include <functional>
+
+// What the four purchase controllers share: their table's configured sync
+// (pending rows uploaded one per emit, the branch's rows downloaded and merged
+// newer-wins) and the after-write work of a booking.
+class PurchaseSyncController : public Controller {
+    Q_OBJECT
+public:
+    using Done = std::function<void(bool ok, const QString& error)>;
+
+    const PurchaseTable& table() const { return m_table; }
+    EntitySync& sync() { return *m_sync; }
+
+    // Requests the upload of pending rows (one run in flight; inside a
+    // booking it starts after COMMIT).
+    void upload() { m_sync->upload(); }
+    // Downloads and merges the branch's rows, then re-reads the list; done
+    // (optional) runs when it has ended.
+    void pull(Done done = {});
+    // Marks the row with that server id synced, as an accepted upload does.
+    bool markSynced(const QString& serverId);
+
+signals:
+    // The controller's list changed (a write, a mark, a reload).
+    void rowsChanged();
+
+protected:
+    PurchaseSyncController(const PurchaseTable& table, QObject* parent);
+
+    virtual Outcome reloadRows() = 0;
+    // The stored row with that server id changed: re-read it into the list.
+    virtual void refreshRow(const QString& serverId) = 0;
+    // Runs fn after the write's booking commits (at once outside one).
+    void afterCommit(std::function<void()> fn);
+
+private:
+    PurchaseTable m_table;
+    EntitySync* m_sync = nullptr;
+};

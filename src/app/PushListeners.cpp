@@ -370,17 +370,21 @@ PushListenerConfig sales()
     return c;
 }
 
-// Lines read by the sale line reader.
+// Sale and purchase lines share their layout; each is read by its own record.
+template <class Line>
 void readLine(const QVariantMap& pushed, sql::Row& v)
 {
-    const SalesDetailsModel m = SalesDetailsModel::fromMap(record(pushed, v, {QStringLiteral("SNO")}));
+    const Line m = Line::fromMap(record(pushed, v, {QStringLiteral("SNO")}));
     v[QStringLiteral("ProductID")] = Fields::bind(m.ProductID);
     v[QStringLiteral("InvoiceID")] = Fields::bind(m.InvoiceID);
     v[QStringLiteral("ProductName")] = Fields::bind(m.ProductName);
     v[QStringLiteral("name")] = Fields::bind(m.name);
     v[QStringLiteral("date")] = Fields::bind(m.date);
     v[QStringLiteral("time")] = Fields::bind(m.time);
-    v[QStringLiteral("updated_at")] = Fields::bind(m.updated_at);
+    if constexpr (requires { m.updatedAt; })
+        v[QStringLiteral("updated_at")] = Fields::bind(m.updatedAt);
+    else
+        v[QStringLiteral("updated_at")] = Fields::bind(m.updated_at);
 }
 
 PushListenerConfig saleLines()
@@ -393,7 +397,7 @@ PushListenerConfig saleLines()
                        QStringLiteral("Error processing sales details: ")})};
     matchSno(c);
     c.columns = lineColumns();
-    c.reader = readLine;
+    c.reader = readLine<SalesDetailsModel>;
     c.updateLine = QStringLiteral("✅ Updated sales detail SNO=");
     c.insertLine = QStringLiteral("✅ Inserted sales detail SNO=");
     return c;
@@ -432,16 +436,7 @@ PushListenerConfig purchaseLines()
                        QStringLiteral("Invalid format or no data: "), QStringLiteral("Error processing data: ")})};
     matchSno(c);
     c.columns = lineColumns();
-    c.reader = [](const QVariantMap& pushed, sql::Row& v) {
-        const PurchaseDetailsModel m = PurchaseDetailsModel::fromMap(record(pushed, v, {QStringLiteral("SNO")}));
-        v[QStringLiteral("ProductID")] = Fields::bind(m.ProductID);
-        v[QStringLiteral("InvoiceID")] = Fields::bind(m.InvoiceID);
-        v[QStringLiteral("ProductName")] = Fields::bind(m.ProductName);
-        v[QStringLiteral("name")] = Fields::bind(m.name);
-        v[QStringLiteral("date")] = Fields::bind(m.date);
-        v[QStringLiteral("time")] = Fields::bind(m.time);
-        v[QStringLiteral("updated_at")] = Fields::bind(m.updatedAt);
-    };
+    c.reader = readLine<PurchaseDetailsModel>;
     c.updateLine = QStringLiteral("✅ Updated purchase_detail SNO=");
     c.insertLine = QStringLiteral("✅ Inserted purchase_detail SNO=");
     return c;

@@ -89,8 +89,15 @@ private slots:
         QTest::addColumn<QString>("ns");
         QTest::addColumn<QString>("event");
         QTest::addColumn<QString>("sent"); // the first row's message
-        const QString header = objectOf({R"("id":"1")", R"("SNO":"500")", R"("SID":"4")", R"("branchId":"7")", R"("SName":"Ali Traders")", R"("SOldBalance":"100.0")", R"("TotalAmount":"150.0")", R"("Discount":"0.0")", R"("NetAmount":"150.0")", R"("Paid":"120.0")", R"("Balance":"130.0")", R"("date":"01-05-2026")", R"("is_deleted":"0")", R"("updated_at":"T")", R"("server_id":"h-1")"});
-        const QString line = objectOf({R"("SNO":"500")", R"("ProductID":"11")", R"("branchId":"7")", R"("ProductName":"Rice")", R"("InvoiceID":900)", R"("UnitPrice":"250.0")", R"("Quantity":"0.4")", R"("Discount":"0.0")", R"("Total":"100.0")", R"("Margin":"20.0")", R"("name":"Ali Traders")", R"("date":"01-05-2026")", R"("time":"10:00:00 AM")", R"("is_deleted":"0")", R"("updated_at":"T")", R"("server_id":"l-1")"});
+        const QString header = objectOf({R"("id":"1")", R"("SNO":"500")", R"("SID":"4")", R"("branchId":"7")",
+            R"("SName":"Ali Traders")", R"("SOldBalance":"100.0")", R"("TotalAmount":"150.0")", R"("Discount":"0.0")",
+            R"("NetAmount":"150.0")", R"("Paid":"120.0")", R"("Balance":"130.0")", R"("date":"01-05-2026")",
+            R"("is_deleted":"0")", R"("updated_at":"T")", R"("server_id":"h-1")"});
+        const QString line = objectOf({R"("SNO":"500")", R"("ProductID":"11")", R"("branchId":"7")",
+            R"("ProductName":"Rice")", R"("InvoiceID":900)", R"("UnitPrice":"250.0")", R"("Quantity":"0.4")",
+            R"("Discount":"0.0")", R"("Total":"100.0")", R"("Margin":"20.0")", R"("name":"Ali Traders")",
+            R"("date":"01-05-2026")", R"("time":"10:00:00 AM")", R"("is_deleted":"0")", R"("updated_at":"T")",
+            R"("server_id":"l-1")"});
         QTest::newRow("purchases") << "purchases" << "/purchases" << "syncPurchase"
                                    << sentAs("purchase", header);
         QTest::newRow("purchase lines") << "purchase_details" << "/purchaseDetails" << "syncPurchaseDetails"
@@ -137,10 +144,16 @@ private slots:
         QTest::addColumn<QString>("sent");
         QTest::newRow("purchases")
             << "purchases" << "/purchases" << "syncPurchase"
-            << sentAs("purchase", objectOf({R"("id":"0")", R"("SNO":"null")", R"("SID":"null")", R"("branchId":"7")", R"("SName":"")", R"("SOldBalance":"null")", R"("TotalAmount":"null")", R"("Discount":"null")", R"("NetAmount":"null")", R"("Paid":"null")", R"("Balance":"null")", R"("date":"")", R"("is_deleted":"0")", R"("updated_at":"T")", R"("server_id":"h-9")"}));
+            << sentAs("purchase", objectOf({R"("id":"0")", R"("SNO":"null")", R"("SID":"null")", R"("branchId":"7")",
+                R"("SName":"")", R"("SOldBalance":"null")", R"("TotalAmount":"null")", R"("Discount":"null")",
+                R"("NetAmount":"null")", R"("Paid":"null")", R"("Balance":"null")", R"("date":"")",
+                R"("is_deleted":"0")", R"("updated_at":"T")", R"("server_id":"h-9")"}));
         QTest::newRow("return lines")
             << "purchase_return_details" << "/purchaseRetrunDetails" << "syncPurchaseReturnDetails"
-            << sentAs("purchaseReturnDetail", objectOf({R"("SNO":"0")", R"("ProductID":"null")", R"("branchId":"7")", R"("ProductName":"")", R"("InvoiceID":0)", R"("UnitPrice":"0")", R"("Quantity":"0")", R"("Discount":"0")", R"("Total":"0")", R"("Margin":"0")", R"("name":"")", R"("date":"")", R"("time":"")", R"("is_deleted":"0")", R"("updated_at":"T")", R"("server_id":null)"}));
+            << sentAs("purchaseReturnDetail", objectOf({R"("SNO":"0")", R"("ProductID":"null")", R"("branchId":"7")",
+                R"("ProductName":"")", R"("InvoiceID":0)", R"("UnitPrice":"0")", R"("Quantity":"0")",
+                R"("Discount":"0")", R"("Total":"0")", R"("Margin":"0")", R"("name":"")", R"("date":"")",
+                R"("time":"")", R"("is_deleted":"0")", R"("updated_at":"T")", R"("server_id":null)"}));
     }
     void uploadMissingValues()
     {

@@ -22,13 +22,8 @@ namespace {
 constexpr int kRows = 100000;
 constexpr int kRounds = 15;
 
+using ShopData::median;
 using ShopData::ms;
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.at(v.size() / 2);
-}
 
 void fillJournal(const QDate& today)
 {

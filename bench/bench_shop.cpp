@@ -40,6 +40,7 @@ constexpr double kFrameMs = 1000.0 / 60.0;
 
 QElapsedTimer g_sinceMain;
 
+using ShopData::median;
 using ShopData::ms;
 
 void settle(int rounds = 3)
@@ -113,12 +114,6 @@ QList<double> runChild(const QString& mode, const QString& dir)
     for (const QByteArray& part : p.readAllStandardOutput().trimmed().split(' '))
         out << part.toDouble();
     return out.size() == 2 ? out : QList<double>{-1, -1};
-}
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v.at(v.size() / 2);
 }
 
 // ---- in-process measures ---------------------------------------------------

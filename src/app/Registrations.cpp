@@ -16,6 +16,7 @@
 #include "purchases/ui/PurchasesUi.h"
 #include "sales/SalesDetailsController.h"
 #include "products/ui/ProductsUi.h"
+#include "sales/ui/SalesHomeCards.h"
 #include "sales/ui/SalesUi.h"
 #include "settings/ShopDetailsController.h"
 #include "settings/ui/DatabaseImportFlow.h"
@@ -149,6 +150,7 @@ void registerAll()
     SalesUi::registerScreens();
     PurchaseInvoiceScreen::registerScreen();
     PurchasesUi::registerScreens();
+    SalesHomeCards::registerCards();
     registerBanking();
     registerParties();
     PushListeners::registerAll();

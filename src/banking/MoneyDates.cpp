@@ -11,6 +11,37 @@ QDate parseDay(const QString& text)
     return QDate::fromString(text, QStringLiteral("MM-dd-yyyy"));
 }
 
+namespace {
+int digits(QStringView s, int at, int n)
+{
+    int v = 0;
+    for (int i = at; i < at + n; ++i) {
+        const char16_t c = s.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        v = v * 10 + (c - u'0');
+    }
+    return v;
+}
+} // namespace
+
+Day readDay(QStringView s)
+{
+    if (s.size() != 10 || s.at(2) != QLatin1Char('-') || s.at(5) != QLatin1Char('-'))
+        return {};
+    const int month = digits(s, 0, 2);
+    const int day = digits(s, 3, 2);
+    const int year = digits(s, 6, 4);
+    if (month < 1 || month > 12 || day < 1 || year < 1 || day > QDate(year, month, 1).daysInMonth())
+        return {};
+    return {year, month, day};
+}
+
+Day dayOf(const QDate& date)
+{
+    return date.isValid() ? Day{date.year(), date.month(), date.day()} : Day{};
+}
+
 int secondsOfDay(const QString& text)
 {
     const QString t = text.trimmed();

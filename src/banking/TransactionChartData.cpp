@@ -1,5 +1,7 @@
 #include "banking/TransactionChartData.h"
 
+#include "banking/MoneyDates.h"
+
 #include <QLocale>
 
 #include <algorithm>
@@ -7,40 +9,31 @@
 namespace TransactionChartData {
 namespace {
 
-// "MM-dd-yyyy" at the start of the text, read without building a QDate for
-// every row (the chart reads the whole journal at every redraw).
+// "MM-dd-yyyy" at the start of the text, and the hour of "MM-dd-yyyy HH:mm".
 struct Day {
     int year = 0, month = 0, day = 0;
-    int hour = 0; // from "MM-dd-yyyy HH:mm" when the text has a colon
+    int hour = 0;
     bool valid = false;
 };
-
-int digits(const QString& s, int at, int n)
-{
-    int v = 0;
-    for (int i = at; i < at + n; ++i) {
-        const QChar c = s.at(i);
-        if (!c.isDigit() || c.unicode() > '9')
-            return -1;
-        v = v * 10 + (c.unicode() - '0');
-    }
-    return v;
-}
 
 Day readDay(const QString& s)
 {
     Day d;
-    if (s.size() < 10 || s.at(2) != QLatin1Char('-') || s.at(5) != QLatin1Char('-'))
+    const MoneyDates::Day date = MoneyDates::readDay(QStringView(s).left(10));
+    if (!date.valid())
         return d;
-    d.month = digits(s, 0, 2);
-    d.day = digits(s, 3, 2);
-    d.year = digits(s, 6, 4);
-    if (d.month < 1 || d.month > 12 || d.day < 1 || d.year < 1 || d.day > QDate(d.year, d.month, 1).daysInMonth())
-        return d;
+    d.year = date.year;
+    d.month = date.month;
+    d.day = date.day;
     d.valid = true;
-    if (s.contains(QLatin1Char(':')) && s.size() >= 16 && s.at(10) == QLatin1Char(' ') && s.at(13) == QLatin1Char(':')) {
-        const int h = digits(s, 11, 2);
-        if (h >= 0 && h < 24 && digits(s, 14, 2) >= 0)
+    if (s.size() >= 16 && s.at(10) == QLatin1Char(' ') && s.at(13) == QLatin1Char(':')) {
+        const auto twoDigits = [&s](int at) {
+            const bool ok = s.at(at).isDigit() && s.at(at).unicode() <= '9' && s.at(at + 1).isDigit()
+                && s.at(at + 1).unicode() <= '9';
+            return ok ? (s.at(at).unicode() - '0') * 10 + (s.at(at + 1).unicode() - '0') : -1;
+        };
+        const int h = twoDigits(11);
+        if (h >= 0 && h < 24 && twoDigits(14) >= 0)
             d.hour = h;
     }
     return d;

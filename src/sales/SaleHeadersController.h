@@ -14,6 +14,7 @@ public:
     void reloadFromDatabase() override { (void)fetchSales(); }
 
     const QList<Header>& records() const { return m_rows.all(); }
+    quint64 revision() const { return m_rows.revision(); }
     // The lines not deleted: a view of the lines' controller's list.
     auto liveLines() const { return lines()->live(); }
     LinesController* lines() const { return Registry::findOrPut<LinesController>(); }

@@ -15,6 +15,7 @@ public:
     // The lines not deleted.
     QList<Line> live() const { return m_rows.live(); }
     bool isLoading() const { return m_loading; }
+    quint64 revision() const { return m_rows.revision(); }
 
     Outcome fetchSaleDetails()
     {

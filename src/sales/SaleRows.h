@@ -13,6 +13,9 @@ template <class Model>
 class SaleRows {
 public:
     const QList<Model>& all() const { return m_rows; }
+    // Counts the loads, appends and changes of the rows, but not sync marks:
+    // what is computed from the rows' contents stays valid while it holds.
+    quint64 revision() const { return m_revision; }
 
     // Replaces the rows; on failure they stay as they were.
     Outcome load(const SaleTable& t, const QString& where = {})
@@ -22,28 +25,29 @@ public:
             for (const sql::Row& r : t.select(where))
                 rows.append(Model::fromMap(r));
             m_rows = std::move(rows);
+            ++m_revision;
             return {};
         } catch (const std::exception& e) {
             return Failure{QStringLiteral("Error fetching ") + t.name + QStringLiteral(": ") + sql::describe(e)};
         }
     }
-    void append(const Model& row) { m_rows.append(row); }
+    void append(const Model& row)
+    {
+        m_rows.append(row);
+        ++m_revision;
+    }
     // Runs fn on the rows with that key (server id, else local id).
     template <class F>
     bool change(const QString& key, F fn)
     {
-        bool changed = false;
-        for (Model& r : m_rows) {
-            if (keyOf(r) == key) {
-                fn(r);
-                changed = true;
-            }
-        }
+        const bool changed = changeQuietly(key, fn);
+        if (changed)
+            ++m_revision;
         return changed;
     }
     bool markSynced(const QString& key)
     {
-        return change(key, [](Model& r) { r.sync_status = QStringLiteral("synced"); });
+        return changeQuietly(key, [](Model& r) { r.sync_status = QStringLiteral("synced"); });
     }
     QList<Model> live() const
     {
@@ -73,6 +77,18 @@ public:
     }
 
 private:
+    template <class F>
+    bool changeQuietly(const QString& key, F fn)
+    {
+        bool changed = false;
+        for (Model& r : m_rows) {
+            if (keyOf(r) == key) {
+                fn(r);
+                changed = true;
+            }
+        }
+        return changed;
+    }
     static QString keyOf(const Model& r)
     {
         if constexpr (requires { r.key(); })
@@ -89,4 +105,5 @@ private:
     }
 
     QList<Model> m_rows;
+    quint64 m_revision = 0;
 };

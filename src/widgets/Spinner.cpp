@@ -1,6 +1,7 @@
 #include "widgets/Spinner.h"
 
 #include <QPainter>
+#include <QVBoxLayout>
 
 Spinner::Spinner(const QColor& color, int size, QWidget* parent)
     : QWidget(parent)
@@ -12,6 +13,14 @@ Spinner::Spinner(const QColor& color, int size, QWidget* parent)
         m_angle = (m_angle + 30) % 360;
         update();
     });
+}
+
+QWidget* Spinner::centredPage(const QColor& color, int size, QWidget* parent)
+{
+    auto* page = new QWidget(parent);
+    auto* column = new QVBoxLayout(page);
+    column->addWidget(new Spinner(color, size, page), 0, Qt::AlignCenter);
+    return page;
 }
 
 void Spinner::paintEvent(QPaintEvent*)

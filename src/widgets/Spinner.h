@@ -8,6 +8,8 @@ class Spinner : public QWidget {
     Q_OBJECT
 public:
     explicit Spinner(const QColor& color, int size, QWidget* parent = nullptr);
+    // A page that shows only a spinner in its centre (while its figures load).
+    static QWidget* centredPage(const QColor& color, int size, QWidget* parent);
 
 protected:
     void paintEvent(QPaintEvent*) override;

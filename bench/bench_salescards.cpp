@@ -1,0 +1,209 @@
+// The home page's sales cards (profit, chart, summary) recompute from every
+// sale line and sale held in memory. Here, over 200,000 lines and 100,000
+// sales spread over this year and the last: one recomputation of the three
+// cards beside the plain SQLite aggregate queries giving the same figures,
+// and loading the lines beside a plain SELECT of their table, with the
+// resident memory; each as a ratio, the figures checked to agree.
+#include "ShopData.h"
+
+#include "core/OfflineDB.h"
+#include "core/Registry.h"
+#include "core/Session.h"
+#include "sales/SalesCardFigures.h"
+#include "sales/SalesController.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr int kLines = 200000;
+constexpr int kSales = 100000;
+constexpr int kProducts = 600;
+constexpr int kRounds = 9;
+constexpr int kLoadRounds = 3;
+
+using ShopData::median;
+using ShopData::ms;
+
+QString dayText(const QDate& d)
+{
+    return d.toString(QStringLiteral("MM-dd-yyyy"));
+}
+
+void fill(const QDateTime& now)
+{
+    const QDate today = now.date();
+    const QDate first = today.addDays(-500);
+    const int days = int(first.daysTo(today)) + 1;
+    Booking booking;
+    sql::Prepared sale(QStringLiteral("INSERT INTO sales (id, server_id, branchId, SNO, CID, CName, NetAmount, Paid, "
+                                      "Balance, date, isReturned, is_deleted, sync_status) "
+                                      "VALUES (?, ?, 1, ?, 0, 'Cash Customer', ?, ?, ?, ?, ?, ?, 'synced')"));
+    for (int s = 0; s < kSales; ++s) {
+        const double net = 50 + (s % 97) * 3.25;
+        const double paid = s % 4 == 0 ? net - 10 : net;
+        sale.exec({qint64(s + 1), QStringLiteral("s-%1").arg(s), qint64(s + 1), net, paid, net - paid,
+                   dayText(first.addDays(s % days)), s % 50 == 0 ? 1 : 0, s % 500 == 0 ? 1 : 0});
+    }
+    sql::Prepared line(QStringLiteral("INSERT INTO sales_details (SNO, server_id, branchId, ProductID, ProductName, "
+                                      "UnitPrice, Quantity, Total, Margin, name, InvoiceID, date, time, is_deleted, "
+                                      "sync_status) VALUES (?, ?, 1, ?, ?, ?, 1, ?, ?, 'Cash Customer', ?, ?, "
+                                      "'10:00:00 AM', ?, 'synced')"));
+    for (int i = 0; i < kLines; ++i) {
+        const int p = (i * 7919) % kProducts;
+        const double price = 20 + p * 0.75 + (i % 3) * 0.05;
+        QString date = dayText(i % 40 == 0 ? today : i % 41 == 0 ? today.addDays(-1) : first.addDays(i % days));
+        if (i % 1000 == 999)
+            date = QStringLiteral("not a day");
+        line.exec({qint64(i + 1), QStringLiteral("l-%1").arg(i), qint64(p), QStringLiteral("Product %1").arg(p), price,
+                   price, price * 0.12 - (i % 17 == 0 ? 5 : 0), qint64(i / 2 + 1), date, i % 300 == 0 ? 1 : 0});
+    }
+    booking.commit();
+}
+
+struct Plain {
+    Money today, yesterday, month, year;
+    QStringList topTen;
+    Money frameTotal;
+    SalesCardFigures::Summary summary;
+};
+
+Money sum(const sql::Row& row, const char* column)
+{
+    return Money::fromDouble(row.value(QString::fromLatin1(column)).toDouble());
+}
+
+Plain aggregates(const QDateTime& now)
+{
+    const QDate today = now.date();
+    const QString year = QString::number(today.year());
+    const QString month = QStringLiteral("%1").arg(today.month(), 2, 10, QLatin1Char('0'));
+    Plain out;
+    const sql::Row profit = sql::queryOne(
+        QStringLiteral("SELECT SUM(CASE WHEN date = ?1 THEN Margin ELSE 0 END) AS t, "
+                       "SUM(CASE WHEN date = ?2 THEN Margin ELSE 0 END) AS y, "
+                       "SUM(CASE WHEN substr(date, 7, 4) = ?3 AND substr(date, 1, 2) = ?4 THEN Margin ELSE 0 END) AS m, "
+                       "SUM(CASE WHEN substr(date, 7, 4) = ?3 THEN Margin ELSE 0 END) AS a "
+                       "FROM sales_details WHERE is_deleted = 0"),
+        {dayText(today), dayText(now.addSecs(-86400).date()), year, month});
+    out.today = sum(profit, "t");
+    out.yesterday = sum(profit, "y");
+    out.month = sum(profit, "m");
+    out.year = sum(profit, "a");
+    for (const sql::Row& r : sql::query(QStringLiteral("SELECT ProductName, SUM(Total) AS s FROM sales_details "
+                                                       "WHERE is_deleted = 0 AND substr(date, 7, 4) = ? "
+                                                       "AND ProductName IS NOT NULL AND Total IS NOT NULL "
+                                                       "GROUP BY ProductName ORDER BY s DESC LIMIT 10"),
+                                        {year}))
+        out.topTen << r.value(QStringLiteral("ProductName")).toString() + QLatin1Char('=') + sum(r, "s").plain();
+    out.frameTotal = sum(sql::queryOne(QStringLiteral("SELECT SUM(Total) AS s FROM sales_details "
+                                                      "WHERE is_deleted = 0 AND substr(date, 7, 4) = ?"),
+                                       {year}),
+                         "s");
+    const sql::Row sales = sql::queryOne(QStringLiteral("SELECT SUM(NetAmount) AS n, SUM(Paid) AS p, SUM(Balance) AS b, "
+                                                        "COUNT(*) AS c FROM sales WHERE is_deleted = 0"));
+    out.summary = {sum(sales, "n"), sum(sales, "p"), sum(sales, "b"), sales.value(QStringLiteral("c")).toInt()};
+    return out;
+}
+
+struct Cards {
+    SalesCardFigures::LineFigures lines;
+    QList<SalesCardFigures::Section> chart;
+    SalesCardFigures::Summary summary;
+};
+
+Cards recompute(const QList<SalesDetailsModel>& lines, const QList<SalesModel>& sales, const QDateTime& now)
+{
+    Cards c;
+    c.lines = SalesCardFigures::compute(lines, now);
+    c.chart = SalesCardFigures::sections(c.lines, SalesCardFigures::Yearly, std::nullopt);
+    c.summary = SalesCardFigures::summarise(sales);
+    return c;
+}
+
+// The figures side by side, one text each.
+QStringList figures(const Cards& c)
+{
+    QStringList out{c.lines.today.plain(), c.lines.yesterday.plain(), c.lines.month.plain(), c.lines.year.plain(),
+                    c.lines.frameTotals[SalesCardFigures::Yearly].plain()};
+    for (const SalesCardFigures::Section& s : c.chart)
+        out << s.name + QLatin1Char('=') + s.value.plain();
+    out << c.summary.total.plain() << c.summary.paid.plain() << c.summary.outstanding.plain()
+        << QString::number(c.summary.count);
+    return out;
+}
+
+QStringList figures(const Plain& p)
+{
+    return QStringList{p.today.plain(), p.yesterday.plain(), p.month.plain(), p.year.plain(), p.frameTotal.plain()}
+        + p.topTen
+        + QStringList{p.summary.total.plain(), p.summary.paid.plain(), p.summary.outstanding.plain(),
+                      QString::number(p.summary.count)};
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    QTemporaryDir dir;
+    QDir::setCurrent(dir.path());
+    OfflineDB::init();
+    const QDateTime now = QDateTime::currentDateTime();
+    fill(now);
+    SessionUser user;
+    user.id = 1;
+    user.branchId = 1;
+    Session::instance().setCurrent(user);
+    auto* lines = new SalesDetailsController();
+    auto* sales = new SalesController();
+
+    // Loading: the lines as the controller holds them against the bare rows.
+    const long rssBefore = ShopData::rssKb();
+    QList<double> loadMs, selectMs;
+    long rssLoaded = 0, rssSelected = 0;
+    for (int r = 0; r < kLoadRounds; ++r) {
+        QElapsedTimer t;
+        t.start();
+        (void)lines->fetchSaleDetails();
+        loadMs << ms(t);
+        rssLoaded = std::max(rssLoaded, ShopData::rssKb());
+        t.restart();
+        const QList<sql::Row> rows = sql::query(QStringLiteral("SELECT * FROM sales_details"));
+        selectMs << ms(t);
+        rssSelected = std::max(rssSelected, ShopData::rssKb());
+    }
+    (void)sales->fetchSales();
+    std::printf("%d sale lines, %d sales; median of %d rounds (loads %d)\n", int(lines->salesDetails().size()),
+                int(sales->sales().size()), kRounds, kLoadRounds);
+    std::printf("load lines %.1f ms, SELECT * %.1f ms, ratio %.2fx; resident %.1f MB before, %.1f MB with the lines, "
+                "%.1f MB at most with a SELECT's rows beside them\n",
+                median(loadMs), median(selectMs), median(loadMs) / median(selectMs), rssBefore / 1024.0,
+                rssLoaded / 1024.0, rssSelected / 1024.0);
+
+    QList<double> cardsMs, sqlMs;
+    Cards cards;
+    Plain plain;
+    for (int r = 0; r < kRounds; ++r) {
+        QElapsedTimer t;
+        t.start();
+        cards = recompute(lines->salesDetails(), sales->sales(), now);
+        cardsMs << ms(t);
+        t.restart();
+        plain = aggregates(now);
+        sqlMs << ms(t);
+    }
+    const bool agree = figures(cards) == figures(plain);
+    std::printf("three cards %.1f ms, aggregate queries %.1f ms, ratio %.2fx; figures %s\n", median(cardsMs),
+                median(sqlMs), median(cardsMs) / median(sqlMs), agree ? "agree" : "DIFFER");
+    if (!agree)
+        std::printf("  cards: %s\n  plain: %s\n", qPrintable(figures(cards).join(QLatin1Char(' '))),
+                    qPrintable(figures(plain).join(QLatin1Char(' '))));
+    return 0;
+}

@@ -1,0 +1,258 @@
+#include "TestEnv.h"
+
+#include "core/Booking.h"
+#include "core/Registry.h"
+#include "sales/SalesCardsController.h"
+#include "sales/SalesController.h"
+
+using namespace SalesCardFigures;
+
+namespace {
+
+// A line as the cards read it: day, product, total and margin.
+struct Line {
+    QString date; // "none" for a missing date
+    QString product;
+    double total = 0;
+    double margin = 0;
+    bool deleted = false;
+};
+
+QList<SalesDetailsModel> toLines(const QList<Line>& specs)
+{
+    QList<SalesDetailsModel> out;
+    for (const Line& s : specs) {
+        SalesDetailsModel m;
+        if (s.date != QLatin1String("none"))
+            m.date = s.date;
+        m.ProductName = s.product;
+        m.Total = s.total;
+        m.Margin = s.margin;
+        m.is_deleted = s.deleted ? 1 : 0;
+        out.append(m);
+    }
+    return out;
+}
+
+// 15 March 2026, 10:00 local time.
+QDateTime midMarch()
+{
+    return QDateTime(QDate(2026, 3, 15), QTime(10, 0));
+}
+
+QStringList drawn(const QList<Section>& sections)
+{
+    QStringList out;
+    for (const Section& s : sections)
+        out << s.name + QLatin1Char('=') + s.value.plain();
+    return out;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Line>)
+
+// The figures of the home page's profit card, sales chart and summary card.
+class TestSalesCardFigures : public QObject {
+    Q_OBJECT
+
+private slots:
+    void profitPeriods_data()
+    {
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QList<Line>>("lines");
+        QTest::addColumn<QStringList>("figures"); // today, yesterday, month, year
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("up");
+        const QDateTime now = midMarch();
+        QTest::newRow("rise from yesterday")
+            << now << QList<Line>{{"03-15-2026", "Rice", 100, 30}, {"03-15-2026", "Tea", 80, 20}, {"03-14-2026", "Rice", 90, 40}}
+            << QStringList{"50.00", "40.00", "90.00", "90.00"} << "25.0%" << true;
+        QTest::newRow("fall from yesterday")
+            << now << QList<Line>{{"03-15-2026", "Rice", 100, 30}, {"03-14-2026", "Rice", 90, 40}}
+            << QStringList{"30.00", "40.00", "70.00", "70.00"} << "25.0%" << false;
+        QTest::newRow("nothing yesterday")
+            << now << QList<Line>{{"03-15-2026", "Rice", 100, 70}} << QStringList{"70.00", "0.00", "70.00", "70.00"}
+            << "0.0%" << true;
+        QTest::newRow("same month last year")
+            << now << QList<Line>{{"03-15-2025", "Rice", 100, 70}, {"01-02-2026", "Tea", 10, 5}}
+            << QStringList{"0.00", "0.00", "0.00", "5.00"} << "0.0%" << true;
+        QTest::newRow("1 January")
+            << QDateTime(QDate(2027, 1, 1), QTime(8, 0))
+            << QList<Line>{{"12-31-2026", "Rice", 100, 40}, {"12-01-2026", "Rice", 100, 7}, {"01-01-2027", "Tea", 10, 10}}
+            << QStringList{"10.00", "40.00", "10.00", "10.00"} << "75.0%" << false;
+        QTest::newRow("negative margin")
+            << now << QList<Line>{{"03-15-2026", "Rice", 100, -15}, {"03-15-2026", "Tea", 10, 5}, {"03-02-2026", "Tea", 10, -1}}
+            << QStringList{"-10.00", "0.00", "-11.00", "-11.00"} << "0.0%" << true;
+        QTest::newRow("unreadable dates and deleted lines")
+            << now
+            << QList<Line>{{"none", "Rice", 100, 1},       {"", "Rice", 100, 2},          {"2026-03-15", "Rice", 100, 4},
+                           {"02-30-2026", "Rice", 100, 8}, {"3-15-2026", "Rice", 100, 16}, {"03-15-2026", "Rice", 100, 32, true},
+                           {"03-15-2026", "Tea", 10, 64}}
+            << QStringList{"64.00", "0.00", "64.00", "64.00"} << "0.0%" << true;
+    }
+    void profitPeriods()
+    {
+        QFETCH(QDateTime, now);
+        QFETCH(QList<Line>, lines);
+        QFETCH(QStringList, figures);
+        QFETCH(QString, change);
+        QFETCH(bool, up);
+        const LineFigures f = compute(toLines(lines), now);
+        QCOMPARE((QStringList{f.today.plain(), f.yesterday.plain(), f.month.plain(), f.year.plain()}), figures);
+        const double c = SalesCardFigures::change(f.today, f.yesterday);
+        QCOMPARE(percentText(std::abs(c)), change);
+        QCOMPARE(c >= 0, up);
+    }
+
+    // Yesterday is the day of the moment 86,400 seconds back.
+    void yesterdayIsOneDayBack()
+    {
+        const QDateTime now(QDate(2026, 3, 1), QTime(0, 30));
+        const LineFigures f = compute(toLines({{"02-28-2026", "Rice", 1, 9}}), now);
+        QCOMPARE(f.yesterday.plain(), QStringLiteral("9.00"));
+        QCOMPARE(monthText(now.date()), QStringLiteral("Mar 2026"));
+    }
+
+    void chartSections_data()
+    {
+        QTest::addColumn<QList<Line>>("lines");
+        QTest::addColumn<QString>("frame");
+        QTest::addColumn<QStringList>("sections");
+        QList<Line> twelve;
+        for (int i = 1; i <= 12; ++i)
+            twelve.append({"02-01-2026", QStringLiteral("P%1").arg(i), 10.0 * i, 0});
+        QStringList topTen;
+        for (int i = 12; i >= 3; --i)
+            topTen << QStringLiteral("P%1=%2.00").arg(i).arg(10 * i);
+        QTest::newRow("top ten of twelve") << twelve << "Yearly" << topTen;
+        QTest::newRow("one product twice today")
+            << QList<Line>{{"03-15-2026", "Rice", 100, 0}, {"03-14-2026", "Tea", 500, 0}, {"03-15-2026", "Rice", 50.5, 0}}
+            << "Today" << QStringList{"Rice=150.50"};
+        QTest::newRow("same month of another year")
+            << QList<Line>{{"03-02-2025", "Rice", 100, 0}, {"03-02-2026", "Tea", 5, 0}} << "Monthly"
+            << QStringList{"Tea=5.00"};
+        QTest::newRow("other frame texts take every readable day")
+            << QList<Line>{{"03-02-2025", "Rice", 100, 0}, {"bad", "Tea", 500, 0}, {"03-02-2026", "Tea", 5, 0}} << "All"
+            << QStringList{"Rice=100.00", "Tea=5.00"};
+        QTest::newRow("deleted lines and a sale of nothing")
+            << QList<Line>{{"03-02-2026", "Rice", 100, 0, true}, {"03-02-2026", "Salt", 0, 0}} << "Yearly"
+            << QStringList{"Salt=0.00"};
+        QTest::newRow("no line in the frame") << QList<Line>{{"03-02-2025", "Rice", 100, 0}} << "Yearly" << QStringList{};
+    }
+    void chartSections()
+    {
+        QFETCH(QList<Line>, lines);
+        QFETCH(QString, frame);
+        QFETCH(QStringList, sections);
+        QCOMPARE(drawn(SalesCardFigures::sections(compute(toLines(lines), midMarch()), frameOf(frame), std::nullopt)),
+                 sections);
+    }
+
+    // The highlighted title measures against all sales of the frame, the
+    // legend against the ten drawn.
+    void chartShares()
+    {
+        QList<Line> twelve;
+        for (int i = 1; i <= 12; ++i)
+            twelve.append({"02-01-2026", QStringLiteral("P%1").arg(i), 10.0 * i, 0});
+        const LineFigures f = compute(toLines(twelve), midMarch());
+        const QList<Section> s = SalesCardFigures::sections(f, Yearly, 0);
+        QCOMPARE(s.size(), 10);
+        QVERIFY(s[0].highlighted);
+        QCOMPARE(s[0].title, QStringLiteral("15.4%")); // 120 of 780
+        QCOMPARE(s[0].legendShare, QStringLiteral("16.0%")); // 120 of 750
+        QCOMPARE(s[1].title, QString());
+        QVERIFY(!s[1].highlighted);
+        QCOMPARE(s[9].colour, 9);
+        QVERIFY(!SalesCardFigures::sections(f, Yearly, 10).at(9).highlighted);
+    }
+
+    void badgeLetters_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("letter");
+        QTest::newRow("lower case") << "rice" << "R";
+        QTest::newRow("digit") << "7up" << "7";
+        QTest::newRow("arabic") << QString::fromUtf8("شاي") << QString::fromUtf8("ش");
+        QTest::newRow("empty") << "" << "";
+    }
+    void badgeLetters()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, letter);
+        QCOMPARE(badgeLetter(name), letter);
+    }
+
+    void summary_data()
+    {
+        QTest::addColumn<QList<QList<double>>>("sales"); // net, paid, balance, returned
+        QTest::addColumn<QStringList>("figures");
+        QTest::addColumn<int>("count");
+        QTest::newRow("no sales") << QList<QList<double>>{} << QStringList{"0.00", "0.00", "0.00"} << 0;
+        QTest::newRow("two sales") << QList<QList<double>>{{100, 60, 40, 0}, {50, 50, 0, 0}}
+                                   << QStringList{"150.00", "110.00", "40.00"} << 2;
+        QTest::newRow("a returned sale counts") << QList<QList<double>>{{100, 60, 40, 1}, {0.1, 0.2, 0, 0}}
+                                                << QStringList{"100.10", "60.20", "40.00"} << 2;
+    }
+    void summary()
+    {
+        QFETCH(QList<QList<double>>, sales);
+        QFETCH(QStringList, figures);
+        QFETCH(int, count);
+        QList<SalesModel> list;
+        for (const QList<double>& s : sales) {
+            SalesModel m;
+            m.NetAmount = s[0];
+            m.Paid = s[1];
+            m.Balance = s[2];
+            m.isReturned = s[3] != 0;
+            list.append(m);
+        }
+        const Summary sum = summarise(list);
+        QCOMPARE((QStringList{sum.total.plain(), sum.paid.plain(), sum.outstanding.plain()}), figures);
+        QCOMPARE(sum.count, count);
+    }
+
+    // The lines of one booking give one signal and one pass; a sync mark none.
+    void recomputedOncePerChange()
+    {
+        TestEnv::freshDatabase();
+        auto* lines = Registry::findOrPut<SalesDetailsController>();
+        auto* cards = Registry::findOrPut<SalesCardsController>();
+        QSignalSpy changed(cards, &SalesCardsController::linesChanged);
+        (void)cards->lineFigures();
+        const int before = cards->lineComputations();
+        const QString today = QDate::currentDate().toString(QStringLiteral("MM-dd-yyyy"));
+        QString key;
+        {
+            Booking booking;
+            for (int i = 1; i <= 3; ++i) {
+                SalesDetailsModel line;
+                line.ProductName = QStringLiteral("Rice");
+                line.date = today;
+                line.Total = 10;
+                line.Margin = 2;
+                const Result<SalesDetailsModel> added = lines->addSaleDetail(line);
+                QVERIFY(added);
+                key = added->server_id.value_or(QString());
+            }
+            booking.commit();
+        }
+        QTRY_COMPARE(changed.size(), 1);
+        QCOMPARE(cards->lineFigures().today.plain(), QStringLiteral("6.00"));
+        (void)cards->lineFigures();
+        QCOMPARE(cards->lineComputations(), before + 1);
+
+        QSignalSpy rows(lines, &SaleController::rowsChanged);
+        QVERIFY(lines->markSalesDetailAsSynced(key));
+        QCOMPARE(rows.size(), 1);
+        QTest::qWait(20);
+        QCOMPARE(changed.size(), 1);
+        (void)cards->lineFigures();
+        QCOMPARE(cards->lineComputations(), before + 1);
+    }
+};
+
+DIRU_TEST_MAIN(TestSalesCardFigures)
+#include "tst_salescardfigures.moc"

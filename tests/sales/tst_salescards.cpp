@@ -1,0 +1,166 @@
+#include "TestEnv.h"
+
+#include "core/Registry.h"
+#include "core/Sql.h"
+#include "sales/SalesController.h"
+#include "sales/ui/ProfitWidget.h"
+#include "sales/ui/SalesChartWidget.h"
+#include "sales/ui/SalesWidget.h"
+#include "widgets/HomeCards.h"
+
+#include <QAbstractButton>
+
+namespace {
+
+QString dayText(int daysBack)
+{
+    return QDateTime::currentDateTime().addSecs(-86400LL * daysBack).date().toString(QStringLiteral("MM-dd-yyyy"));
+}
+
+void addLine(const QString& product, double total, double margin, const QString& date)
+{
+    static qint64 sno = 1;
+    sql::exec(QStringLiteral("INSERT INTO sales_details (SNO, server_id, branchId, ProductName, Total, Margin, "
+                             "InvoiceID, date, is_deleted, sync_status) VALUES (?, ?, 7, ?, ?, ?, 1, ?, 0, 'synced')"),
+              {sno, QStringLiteral("l-%1").arg(sno), product, total, margin, date});
+    ++sno;
+}
+
+void addSale(double net, double paid, double balance, int returned)
+{
+    static qint64 id = 1;
+    sql::exec(QStringLiteral("INSERT INTO sales (id, server_id, branchId, SNO, NetAmount, Paid, Balance, isReturned, "
+                             "is_deleted, sync_status) VALUES (?, ?, 7, ?, ?, ?, ?, ?, 0, 'synced')"),
+              {id, QStringLiteral("s-%1").arg(id), id, net, paid, balance, returned});
+    ++id;
+}
+
+void reload()
+{
+    (void)Registry::findOrPut<SalesDetailsController>()->fetchSaleDetails();
+    (void)Registry::findOrPut<SalesController>()->fetchSales();
+    QCoreApplication::processEvents();
+}
+
+// The chart of a frame, shown at the size of its home-page box.
+std::unique_ptr<SalesChartWidget> shownChart(const QString& frame)
+{
+    auto chart = std::make_unique<SalesChartWidget>(frame);
+    chart->resize(420, 520);
+    chart->show();
+    return chart;
+}
+
+QStringList highlightedItems(const SalesChartWidget& chart)
+{
+    QStringList out;
+    for (int i = 0; i < chart.sections().size(); ++i) {
+        if (chart.legendItem(i)->property("highlighted").toBool())
+            out << chart.legendItem(i)->text();
+    }
+    return out;
+}
+
+} // namespace
+
+// The home page's sales cards as shown, and what taps and the pointer do.
+class TestSalesCards : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { TestEnv::freshDatabase(); }
+
+    void homeSlotsHoldTheCards()
+    {
+        std::unique_ptr<QWidget> profit(HomeCards::create(HomeCards::Slot::Profit, QStringLiteral("Yearly")));
+        std::unique_ptr<QWidget> chart(HomeCards::create(HomeCards::Slot::SalesChart, QStringLiteral("Monthly")));
+        std::unique_ptr<QWidget> sales(HomeCards::create(HomeCards::Slot::Sales, QStringLiteral("Yearly")));
+        QVERIFY(qobject_cast<ProfitWidget*>(profit.get()));
+        QCOMPARE(chart->findChild<SalesChartWidget*>()->timeFrame(), QStringLiteral("Monthly"));
+        QVERIFY(sales->findChild<SalesWidget*>());
+    }
+
+    // The figures follow the lines as they change, in the shop's currency.
+    void profitCardFollowsTheLines()
+    {
+        addLine("Rice", 100, 30, dayText(0));
+        addLine("Tea", 100, 20, dayText(0));
+        reload();
+        ProfitWidget card;
+        QCOMPARE(card.amountText("Today"), QStringLiteral("PKR 50.00"));
+        QCOMPARE(card.amountText("Yesterday"), QStringLiteral("PKR 0.00"));
+        QCOMPARE(card.changeText(), QStringLiteral("0.0%"));
+        QVERIFY(card.changeIsUp());
+        QCOMPARE(card.yearSubtitle(), QString::number(QDate::currentDate().year()));
+
+        addLine("Rice", 100, 100, dayText(1));
+        reload();
+        QCOMPARE(card.amountText("Yesterday"), QStringLiteral("PKR 100.00"));
+        QCOMPARE(card.changeText(), QStringLiteral("50.0%"));
+        QVERIFY(!card.changeIsUp());
+    }
+
+    void summaryCard()
+    {
+        SalesWidget empty;
+        QCOMPARE(empty.metricTexts(), (QStringList{"0.00", "0.00", "0.00"}));
+        QCOMPARE(empty.footerText(), QStringLiteral("0 transactions"));
+        addSale(100, 60, 40, 1);
+        addSale(50, 50, 0, 0);
+        reload();
+        QCOMPARE(empty.metricTexts(), (QStringList{"150.00", "110.00", "40.00"}));
+        QCOMPARE(empty.footerText(), QStringLiteral("2 transactions"));
+    }
+
+    // Tap, tap again, tap a third time, tap another; a new frame clears it.
+    void legendTaps()
+    {
+        addLine("Rice", 300, 0, dayText(0));
+        addLine("tea", 200, 0, dayText(0));
+        addLine("Salt", 100, 0, dayText(0));
+        reload();
+        const auto shown = shownChart(QStringLiteral("Yearly"));
+        SalesChartWidget& chart = *shown;
+        QCOMPARE(chart.sections().size(), 3);
+        const auto tap = [&chart](int i) { QTest::mouseClick(chart.legendItem(i), Qt::LeftButton); };
+        tap(1);
+        QCOMPARE(chart.highlighted(), std::optional<int>(1));
+        QCOMPARE(highlightedItems(chart), QStringList{"tea"});
+        QCOMPARE(chart.sections().at(1).title, QStringLiteral("33.3%"));
+        tap(1);
+        QCOMPARE(chart.highlighted(), std::nullopt);
+        QCOMPARE(highlightedItems(chart), QStringList{});
+        tap(1);
+        QCOMPARE(highlightedItems(chart), QStringList{"tea"});
+        tap(0);
+        QCOMPARE(highlightedItems(chart), QStringList{"Rice"});
+        chart.setTimeFrame(QStringLiteral("Monthly"));
+        QCOMPARE(chart.highlighted(), std::nullopt);
+        QCOMPARE(highlightedItems(chart), QStringList{});
+        QCOMPARE(chart.badge(1)->toolTip(), QStringLiteral("tea"));
+    }
+
+    // The pointer over a section highlights it; over the hole or away, nothing.
+    void pointerOnTheRing()
+    {
+        addLine("Rice", 300, 0, dayText(0));
+        addLine("Tea", 100, 0, dayText(0));
+        reload();
+        const auto shown = shownChart(QStringLiteral("Today"));
+        SalesChartWidget& chart = *shown;
+        QWidget* ring = chart.ring();
+        const QPoint centre = ring->rect().center();
+        // Rice takes the first three quarters clockwise from the top, Tea the last.
+        QCOMPARE(chart.sectionAt(centre + QPoint(50, 0)), std::optional<int>(0));
+        QCOMPARE(chart.sectionAt(centre + QPoint(-50, -5)), std::optional<int>(1));
+        QCOMPARE(chart.sectionAt(centre + QPoint(10, 10)), std::nullopt);
+        QCOMPARE(chart.sectionAt(centre + QPoint(0, 90)), std::nullopt);
+        QTest::mouseMove(ring, centre + QPoint(-50, -5));
+        QCOMPARE(chart.highlighted(), std::optional<int>(1));
+        QTest::mouseMove(ring, centre + QPoint(3, 3));
+        QCOMPARE(chart.highlighted(), std::nullopt);
+    }
+};
+
+DIRU_TEST_MAIN(TestSalesCards)
+#include "tst_salescards.moc"

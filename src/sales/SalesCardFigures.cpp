@@ -30,10 +30,19 @@ Frame frameOf(const QString& timeFrame)
 
 LineFigures compute(const QList<SalesDetailsModel>& lines, const QDateTime& now)
 {
-    LineFigures out;
-    const MoneyDates::Day today = MoneyDates::dayOf(now.date());
-    const MoneyDates::Day yesterday = MoneyDates::dayOf(now.addSecs(-86400).date());
+    // Reals are summed as stored and rounded to cents once, as the figures
+    // of the stored reals; a sum of rounded lines would drift from them.
+    double today = 0, yesterday = 0, month = 0, year = 0;
+    double frameTotals[FrameCount] = {};
+    struct Sums {
+        double frame[FrameCount] = {};
+        bool sold[FrameCount] = {};
+    };
+    QList<QString> names;
+    QList<Sums> sums;
     QHash<QString, qsizetype> byName;
+    const MoneyDates::Day thisDay = MoneyDates::dayOf(now.date());
+    const MoneyDates::Day dayBefore = MoneyDates::dayOf(now.addSecs(-86400).date());
     for (const SalesDetailsModel& line : lines) {
         if (line.is_deleted != 0 || !line.date)
             continue;
@@ -42,42 +51,53 @@ LineFigures compute(const QList<SalesDetailsModel>& lines, const QDateTime& now)
             continue;
         bool in[FrameCount];
         in[EveryDay] = true;
-        in[Yearly] = d.year == today.year;
-        in[Monthly] = in[Yearly] && d.month == today.month;
-        in[Today] = in[Monthly] && d.day == today.day;
-        const bool ofYesterday = d == yesterday;
-        if (line.Margin && (in[Yearly] || ofYesterday)) {
-            const Money margin = Money::fromDouble(*line.Margin);
-            if (in[Yearly])
-                out.year += margin;
-            if (in[Monthly])
-                out.month += margin;
-            if (in[Today])
-                out.today += margin;
-            if (ofYesterday)
-                out.yesterday += margin;
+        in[Yearly] = d.year == thisDay.year;
+        in[Monthly] = in[Yearly] && d.month == thisDay.month;
+        in[Today] = in[Monthly] && d.day == thisDay.day;
+        if (line.Margin) {
+            const double margin = *line.Margin;
+            year += in[Yearly] ? margin : 0;
+            month += in[Monthly] ? margin : 0;
+            today += in[Today] ? margin : 0;
+            yesterday += d == dayBefore ? margin : 0;
         }
         if (!line.Total)
             continue;
-        const Money total = Money::fromDouble(*line.Total);
-        for (int f = 0; f < FrameCount; ++f) {
-            if (in[f])
-                out.frameTotals[f] += total;
-        }
+        const double total = *line.Total;
+        for (int f = 0; f < FrameCount; ++f)
+            frameTotals[f] += in[f] ? total : 0;
         if (!line.ProductName)
             continue;
         auto it = byName.constFind(*line.ProductName);
         if (it == byName.constEnd()) {
-            it = byName.insert(*line.ProductName, out.products.size());
-            out.products.append({*line.ProductName, {}, {}});
+            it = byName.insert(*line.ProductName, names.size());
+            names.append(*line.ProductName);
+            sums.append(Sums{});
         }
-        ProductSales& product = out.products[*it];
+        Sums& product = sums[*it];
         for (int f = 0; f < FrameCount; ++f) {
             if (in[f]) {
-                product.sums[f] += total;
+                product.frame[f] += total;
                 product.sold[f] = true;
             }
         }
+    }
+    LineFigures out;
+    out.today = Money::fromDouble(today);
+    out.yesterday = Money::fromDouble(yesterday);
+    out.month = Money::fromDouble(month);
+    out.year = Money::fromDouble(year);
+    for (int f = 0; f < FrameCount; ++f)
+        out.frameTotals[f] = Money::fromDouble(frameTotals[f]);
+    out.products.reserve(names.size());
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        ProductSales p;
+        p.name = names[i];
+        for (int f = 0; f < FrameCount; ++f) {
+            p.sums[f] = Money::fromDouble(sums[i].frame[f]);
+            p.sold[f] = sums[i].sold[f];
+        }
+        out.products.append(p);
     }
     return out;
 }
@@ -139,14 +159,13 @@ QList<Section> sections(const LineFigures& figures, Frame frame, std::optional<i
 
 Summary summarise(const QList<SalesModel>& sales)
 {
-    Summary out;
+    double total = 0, paid = 0, outstanding = 0;
     for (const SalesModel& sale : sales) {
-        out.total += Money::fromDouble(sale.NetAmount);
-        out.paid += Money::fromDouble(sale.Paid);
-        out.outstanding += Money::fromDouble(sale.Balance);
+        total += sale.NetAmount;
+        paid += sale.Paid;
+        outstanding += sale.Balance;
     }
-    out.count = int(sales.size());
-    return out;
+    return {Money::fromDouble(total), Money::fromDouble(paid), Money::fromDouble(outstanding), int(sales.size())};
 }
 
 } // namespace SalesCardFigures

@@ -26,7 +26,8 @@ struct ProductSales {
 };
 
 struct LineFigures {
-    // Sums of the margins. Yesterday is the day of now minus 86,400 seconds.
+    // Sums of the margins, each rounded to cents once. Yesterday is the day of
+    // now minus 86,400 seconds.
     Money today, yesterday, month, year;
     // Sums of the totals per product name, in order of first appearance;
     // lines without a name or a total are not in them.

@@ -46,16 +46,26 @@ QWidget* makePage(const QString& name)
     return ScreenTable::create(screens.value(name, -1));
 }
 
+// Inside a part that reads in English in every language (the home page's
+// profit card and sales chart).
+bool fixedEnglish(QWidget* w, QWidget* page)
+{
+    for (; w && w != page; w = w->parentWidget())
+        if (w->property("fixedEnglish").toBool())
+            return true;
+    return false;
+}
+
 // The texts a user reads on the widget: labels, buttons and their tips, field
 // hints, choices, box titles and table headings.
 QStringList shownTexts(QWidget* page)
 {
     QStringList texts;
     for (QLabel* l : page->findChildren<QLabel*>())
-        if (l->isVisibleTo(page))
+        if (l->isVisibleTo(page) && !fixedEnglish(l, page))
             texts << l->text();
     for (QAbstractButton* b : page->findChildren<QAbstractButton*>())
-        if (b->isVisibleTo(page))
+        if (b->isVisibleTo(page) && !fixedEnglish(b, page))
             texts << b->text() << b->toolTip();
     for (QLineEdit* e : page->findChildren<QLineEdit*>())
         if (e->isVisibleTo(page))

@@ -110,6 +110,7 @@ ProfitWidget::ProfitWidget(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("profitCard"));
+    setProperty("fixedEnglish", true);
     setCursor(Qt::PointingHandCursor);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -17,6 +17,7 @@ SalesChartWidget::SalesChartWidget(const QString& timeFrame, QWidget* parent)
     , m_timeFrame(timeFrame)
 {
     setObjectName(QStringLiteral("salesChart"));
+    setProperty("fixedEnglish", true);
     m_stack = new QStackedLayout(this);
     m_stack->setContentsMargins(0, 0, 0, 0);
     m_stack->addWidget(Spinner::centredPage(Theme::primary, 40, this));

@@ -207,9 +207,16 @@ const QList<Index>& indexes()
         {"idx_sales_return_sync_status", "sales_return", "sync_status"},
         {"idx_sales_return_details_invoice", "sales_return_details", "InvoiceID"},
         {"idx_sales_return_details_sync_status", "sales_return_details", "sync_status"},
-        // Purchases: invoice numbers are allocated against both tables.
+        // Purchases: invoice numbers are allocated against both tables, lines
+        // read by invoice, pending rows found by the uploads.
         {"idx_purchases_sno", "purchases", "SNO"},
+        {"idx_purchases_sync_status", "purchases", "sync_status"},
+        {"idx_purchase_details_invoice", "purchase_details", "InvoiceID"},
+        {"idx_purchase_details_sync_status", "purchase_details", "sync_status"},
         {"idx_purchase_return_sno", "purchase_return", "SNO"},
+        {"idx_purchase_return_sync_status", "purchase_return", "sync_status"},
+        {"idx_purchase_return_details_invoice", "purchase_return_details", "InvoiceID"},
+        {"idx_purchase_return_details_sync_status", "purchase_return_details", "sync_status"},
         // Salaries: each employee's card and ledger read its payments.
         {"idx_employee_salaries_employee", "employee_salaries", "employee_id, is_deleted"},
         {"idx_employee_salaries_sync_status", "employee_salaries", "sync_status"},

@@ -13,6 +13,9 @@ PurchaseController::PurchaseController(QObject* parent)
 Outcome PurchaseController::markPurchaseAsReturned(const PurchaseModel& purchase)
 {
     const QString serverId = purchase.serverId.value_or(QString());
+    // Rows without a server id would all match an empty key.
+    if (serverId.isEmpty())
+        return Failure{QStringLiteral("Error marking Purchase as returned: the purchase has no server id")};
     try {
         const int n = sql::exec(QStringLiteral("UPDATE purchases SET isReturned = 1, updated_at = ?, sync_status = 'pending' "
                                                "WHERE server_id = ?"),

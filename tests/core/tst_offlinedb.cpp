@@ -67,7 +67,10 @@ private slots:
                  << "idx_sales_sno" << "idx_sales_sync_status" << "idx_sales_details_invoice"
                  << "idx_sales_details_sync_status" << "idx_sales_return_sno" << "idx_sales_return_sync_status"
                  << "idx_sales_return_details_invoice" << "idx_sales_return_details_sync_status"
-                 << "idx_purchases_sno" << "idx_purchase_return_sno"
+                 << "idx_purchases_sno" << "idx_purchases_sync_status" << "idx_purchase_details_invoice"
+                 << "idx_purchase_details_sync_status" << "idx_purchase_return_sno"
+                 << "idx_purchase_return_sync_status" << "idx_purchase_return_details_invoice"
+                 << "idx_purchase_return_details_sync_status"
                  << "idx_employee_salaries_employee" << "idx_employee_salaries_sync_status";
         QStringList plain;
         for (const QString& n : names(QStringLiteral("index"))) {

@@ -241,6 +241,12 @@ private slots:
         PurchaseModel unknown;
         unknown.serverId = "nowhere";
         QVERIFY(!c.markPurchaseAsReturned(unknown).ok());
+        // Without a server id no row is touched, though others lack one too.
+        sql::exec(QStringLiteral("UPDATE purchases SET server_id = '' WHERE id = 1"));
+        PurchaseModel blank;
+        blank.serverId = QString();
+        QVERIFY(!c.markPurchaseAsReturned(blank).ok());
+        QCOMPARE(value("SELECT isReturned FROM purchases WHERE id = 1").toInt(), 0);
     }
 
     // A return of invoice 123 is found under -123, header and lines.

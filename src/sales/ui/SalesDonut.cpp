@@ -178,16 +178,14 @@ void SalesDonut::paintEvent(QPaintEvent*)
         p.setClipPath(path);
         p.strokePath(path, QPen(Qt::white, 4)); // 2 px inside the section
         p.restore();
+        // The share is wider than the ring and its badge sits on it: it reads
+        // in the hole, in the section's colour.
         QFont f = font();
         f.setPointSize(12);
         f.setBold(true);
         p.setFont(f);
-        const QPointF mid = at(a[i].start + a[i].sweep / 2, kHole + widthOf(s) / 2);
-        const QRectF box(mid.x() - 40, mid.y() - 12, 80, 24);
-        p.setPen(QColor(0, 0, 0, 160)); // the shadow
-        p.drawText(box.translated(0.8, 0.8), Qt::AlignCenter, s.title);
-        p.setPen(Qt::white);
-        p.drawText(box, Qt::AlignCenter, s.title);
+        p.setPen(sectionColour(s.colour));
+        p.drawText(hole, Qt::AlignCenter, s.title);
     }
 }
 

@@ -11,7 +11,8 @@ QColor sectionColour(int position);
 
 // The ring of the sales chart, painted by hand: sections clockwise from the
 // top around a hole of 40 px, 24 px wide (28 when highlighted), each with a
-// badge at 98 % of its width out from the hole. Pointer moves and presses
+// badge at 98 % of its width out from the hole; a highlighted section's share
+// shows in the hole. Pointer moves and presses
 // report the section under them (or none); a release or leaving reports none.
 class SalesDonut : public QWidget {
     Q_OBJECT

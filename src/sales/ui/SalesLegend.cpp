@@ -94,7 +94,6 @@ void SalesLegend::setSections(const QList<SalesCardFigures::Section>& sections)
         auto* item = new LegendItem(this);
         const int i = int(m_items.size());
         connect(item, &QAbstractButton::clicked, this, [this, i] { m_tapped(i); });
-        item->show();
         m_items.append(item);
     }
     for (int i = 0; i < sections.size(); ++i)
@@ -115,5 +114,6 @@ void SalesLegend::place()
     for (int i = 0; i < m_items.size(); ++i) {
         const QRect cell((i % 2) * (cellWidth + 8), (i / 2) * (cellHeight + 4), cellWidth, cellHeight);
         m_items[i]->setGeometry(QStyle::visualRect(layoutDirection(), rect(), cell));
+        m_items[i]->setVisible(cell.bottom() < height()); // no half items
     }
 }

@@ -9,7 +9,7 @@ class QAbstractButton;
 
 // The sales chart's legend: two columns of items 3.5 times wider than high,
 // 8 px apart side by side and 4 px between rows, in a box 80 px high that
-// does not scroll (what does not fit stays hidden). An item: the section's
+// does not scroll (an item that does not fit whole stays hidden). An item: the section's
 // colour dot, the name (bold when highlighted) and its share of the drawn
 // sections; a tap reports the item's position.
 class SalesLegend : public QWidget {

@@ -3,12 +3,14 @@
 // sales spread over this year and the last: one recomputation of the three
 // cards beside the plain SQLite aggregate queries giving the same figures,
 // and loading the lines beside a plain SELECT of their table, with the
-// resident memory; each as a ratio, the figures checked to agree.
+// resident memory; a search of the sales list beside a LIKE query; each as a
+// ratio, the figures checked to agree.
 #include "ShopData.h"
 
 #include "core/OfflineDB.h"
 #include "core/Registry.h"
 #include "core/Session.h"
+#include "sales/SaleListView.h"
 #include "sales/SalesCardFigures.h"
 #include "sales/SalesController.h"
 
@@ -205,5 +207,33 @@ int main(int argc, char** argv)
     if (!agree)
         std::printf("  cards: %s\n  plain: %s\n", qPrintable(figures(cards).join(QLatin1Char(' '))),
                     qPrintable(figures(plain).join(QLatin1Char(' '))));
+
+    // The sales list's search: the first keystroke after the list changed
+    // makes the search keys, the next ones only scan them.
+    QList<double> firstMs, nextMs, likeMs;
+    int found = 0, liked = 0;
+    for (int r = 0; r < kRounds; ++r) {
+        QElapsedTimer t;
+        t.start();
+        SaleListView<SalesModel> view(&SaleRecord::Balance, true);
+        view.setSource(&sales->sales());
+        view.setSearch(QStringLiteral("42"));
+        firstMs << ms(t);
+        t.restart();
+        view.setSearch(QStringLiteral("421"));
+        nextMs << ms(t);
+        found = view.size();
+        t.restart();
+        liked = sql::scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT * FROM sales WHERE is_deleted = 0 AND "
+                                           "(CAST(SNO AS TEXT) LIKE ?1 OR lower(CName) LIKE ?1 "
+                                           "OR CAST(NetAmount AS TEXT) LIKE ?1))"),
+                            {QStringLiteral("%421%")})
+                    .toInt();
+        likeMs << ms(t);
+    }
+    std::printf("list search: first keystroke %.1f ms, next %.1f ms, LIKE query %.1f ms, ratios %.2fx and %.2fx; "
+                "%d and %d found %s\n",
+                median(firstMs), median(nextMs), median(likeMs), median(firstMs) / median(likeMs),
+                median(nextMs) / median(likeMs), found, liked, found == liked ? "(agree)" : "(DIFFER)");
     return 0;
 }

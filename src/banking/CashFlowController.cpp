@@ -126,12 +126,23 @@ bool CashFlowController::addCashFlow(const CashFlowModel& model, QString* error)
         if (self && row.is_deleted == 0)
             self->insertLoaded(row);
     });
+    // The balances once per booking, after all of its rows are in (a purchase
+    // adds one per line).
+    Booking::afterSettle(
+        [self] {
+            if (!self)
+                return;
+            self->calculateBalances();
+            emit self->cashFlowsChanged();
+        },
+        QStringLiteral("cash_flow balances"));
     uploadPendingCashFlowsViaSocket();
     dlog(QStringLiteral("Cash flow inserted successfully: ") + QString::number(row.id));
     return true;
 }
 
-// Puts one stored row into the lists at its place, without reloading the table.
+// Puts one stored row into the lists at its place, without reloading the table;
+// the balances follow once the booking has settled.
 void CashFlowController::insertLoaded(const CashFlowModel& row)
 {
     const auto at = std::lower_bound(m_cashFlows.begin(), m_cashFlows.end(), row, newerFirst);
@@ -140,8 +151,6 @@ void CashFlowController::insertLoaded(const CashFlowModel& row)
         const auto f = std::lower_bound(m_filtered.begin(), m_filtered.end(), row, newerFirst);
         m_filtered.insert(f, row);
     }
-    calculateBalances();
-    emit cashFlowsChanged();
 }
 
 bool CashFlowController::fetchCashFlows(QString* error)

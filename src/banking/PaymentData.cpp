@@ -35,3 +35,20 @@ QString paymentMethodName(PaymentMethod m)
         return QStringLiteral("cash");
     }
 }
+
+void InvoicePayment::takePayment(const PaymentData& payment)
+{
+    paymentMethod = payment.paymentMethod;
+    onlineService = payment.onlineService.value_or(QString());
+    bankAccountId = payment.selectedBankId;
+}
+
+bool InvoicePayment::isCredit() const
+{
+    return paymentType == QLatin1String("Credit");
+}
+
+bool InvoicePayment::byBankTransfer() const
+{
+    return isCredit() && paymentMethod == QLatin1String("Online") && onlineService == QLatin1String("Bank Transfer");
+}

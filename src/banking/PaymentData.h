@@ -24,6 +24,22 @@ struct PaymentData {
     QString toString() const;
 };
 
+// How an invoice is settled, as a sale or purchase booking takes it: cash, or
+// on account ("Credit") with the payment entry's method, service and account.
+struct InvoicePayment {
+    QString paymentType = QStringLiteral("Cash"); // "Cash" or "Credit"
+    // The payment entry of a credit invoice: "Cash", "Cheque" or "Online"; for
+    // "Online" the service ("Bank Transfer", "JazzCash", ...) and the account.
+    QString paymentMethod = QStringLiteral("Cash");
+    QString onlineService;
+    std::optional<qint64> bankAccountId;
+
+    // The method, service and account of the payment panel's entry.
+    void takePayment(const PaymentData& payment);
+    bool isCredit() const;
+    bool byBankTransfer() const;
+};
+
 // The method picker of the payment dialogs.
 enum class PaymentMethod { cash, cheque, onlineTransfer };
 // "cash", "cheque" or "onlineTransfer": the word the bookings store.

@@ -1,7 +1,6 @@
 #include "purchases/PurchaseBooking.h"
 
 #include "banking/MoneyPostings.h"
-#include "banking/PaymentData.h"
 #include "core/Booking.h"
 #include "core/Constants.h"
 #include "core/Fields.h"
@@ -188,6 +187,7 @@ bool addJournal(const CartLine& l, QString& why)
 // the journal row and, for a cash purchase, the line total out of the till.
 bool postLines(const PurchaseSnapshot& s, const QList<CartLine>& lines, qint64 invoiceNo, QString& why)
 {
+    StockPostings::Batch stockBatch(*Registry::findOrPut<ProductsController>());
     for (const CartLine& l : lines) {
         StockPostings::Line stock;
         stock.productId = l.productId;
@@ -198,7 +198,7 @@ bool postLines(const PurchaseSnapshot& s, const QList<CartLine>& lines, qint64 i
         stock.prices.purchasePrice = l.unitPrice.toDouble();
         stock.prices.salePrice = l.salePrice.toDouble();
         stock.prices.setmargin = (l.salePrice - l.unitPrice).toDouble();
-        if (const Outcome moved = StockPostings::post({stock}); !moved) {
+        if (const Outcome moved = stockBatch.post(stock); !moved) {
             why = moved.error();
             return false;
         }
@@ -207,6 +207,7 @@ bool postLines(const PurchaseSnapshot& s, const QList<CartLine>& lines, qint64 i
         if (!s.isCredit() && !postCash(-l.total, invoiceNo, why))
             return false;
     }
+    stockBatch.done();
     return true;
 }
 
@@ -246,23 +247,6 @@ PurchaseSnapshot PurchaseSnapshot::make()
     PurchaseSnapshot s;
     s.key = ServerIdGenerator::generate();
     return s;
-}
-
-void PurchaseSnapshot::takePayment(const PaymentData& payment)
-{
-    paymentMethod = payment.paymentMethod;
-    onlineService = payment.onlineService.value_or(QString());
-    bankAccountId = payment.selectedBankId;
-}
-
-bool PurchaseSnapshot::isCredit() const
-{
-    return paymentType == QLatin1String("Credit");
-}
-
-bool PurchaseSnapshot::byBankTransfer() const
-{
-    return isCredit() && paymentMethod == QLatin1String("Online") && onlineService == QLatin1String("Bank Transfer");
 }
 
 Money PurchaseSnapshot::net() const

@@ -1,4 +1,5 @@
 #pragma once
+#include "banking/PaymentData.h"
 #include "core/Money.h"
 #include "core/Result.h"
 
@@ -8,34 +9,23 @@
 
 #include <optional>
 
-struct PaymentData;
-
 // A purchase as the till holds it when the user saves: the cart, the mode, the
 // supplier, what was paid and how, and the answer to the change question
 // (asked before the booking: no transaction waits on a dialog). `key` names
 // the snapshot: it becomes the purchase's server id, so the same snapshot
 // submitted twice books once.
-struct PurchaseSnapshot {
+struct PurchaseSnapshot : InvoicePayment {
     QString key; // made by make(); empty: a new one at booking
-    QString paymentType = QStringLiteral("Cash"); // "Cash" or "Credit"
     QString invoiceNo; // the till's number (digits); not a number: the clock tail
     QList<QVariantMap> items; // cart line maps
     QString supplierName = QStringLiteral("Cash Supplier");
     qint64 supplierId = 0; // 0: none chosen
     double paidAmount = 0;
-    // The payment entry of a credit purchase: "Cash", "Cheque" or "Online";
-    // for "Online" the service and the account.
-    QString paymentMethod = QStringLiteral("Cash");
-    QString onlineService;
-    std::optional<qint64> bankAccountId;
     // More paid than owed on a supplier's account: true leaves the change with
     // the supplier as credit, false takes it back in cash.
     bool changeToWallet = false;
 
     static PurchaseSnapshot make();
-    void takePayment(const PaymentData& payment);
-    bool isCredit() const;
-    bool byBankTransfer() const;
     // N: the line totals less the line discounts, each rounded to cents.
     Money net() const;
     Money paid() const;

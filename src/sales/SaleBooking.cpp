@@ -156,23 +156,6 @@ SaleSnapshot SaleSnapshot::make()
     return s;
 }
 
-void SaleSnapshot::takePayment(const PaymentData& payment)
-{
-    paymentMethod = payment.paymentMethod;
-    onlineService = payment.onlineService.value_or(QString());
-    bankAccountId = payment.selectedBankId;
-}
-
-bool SaleSnapshot::isCredit() const
-{
-    return paymentType == QLatin1String("Credit");
-}
-
-bool SaleSnapshot::byBankTransfer() const
-{
-    return isCredit() && paymentMethod == QLatin1String("Online") && onlineService == QLatin1String("Bank Transfer");
-}
-
 namespace SaleBooking {
 
 QString refusal(const SaleSnapshot& s)

@@ -1,42 +1,29 @@
 #pragma once
+#include "banking/PaymentData.h"
 #include "core/Result.h"
 
 #include <QList>
 #include <QString>
 #include <QVariantMap>
 
-#include <optional>
-
-struct PaymentData;
-
 // A sale as the till holds it when the seller saves: the values the till shows
 // and the answer to the change question (asked before the booking; no
 // transaction waits on a dialog). `key` names the snapshot: it becomes the
 // sale's server id, so the same snapshot submitted twice books once.
-struct SaleSnapshot {
+struct SaleSnapshot : InvoicePayment {
     QString key; // made by make(); empty: a new one at booking
-    QString paymentType = QStringLiteral("Cash"); // "Cash" or "Credit"
     QString invoiceNo; // the till's number (digits); not a number: the clock tail
     QList<QVariantMap> items; // cart line maps
     QString customerName = QStringLiteral("Cash Customer");
     qint64 customerId = 0;
     double netAmount = 0;
     double paidAmount = 0;
-    // The payment entry of a credit sale: "Cash", "Cheque" or "Online"; for
-    // "Online" the service ("Bank Transfer", "JazzCash", ...) and the account.
-    QString paymentMethod = QStringLiteral("Cash");
-    QString onlineService;
-    std::optional<qint64> bankAccountId;
     // A credit sale paid above its net amount: true credits the customer's
     // wallet, false hands the change back in cash.
     bool changeToWallet = false;
 
     // A snapshot with a key of its own.
     static SaleSnapshot make();
-    // The method, service and account of the payment panel's entry.
-    void takePayment(const PaymentData& payment);
-    bool isCredit() const;
-    bool byBankTransfer() const;
 };
 
 struct SaleReceipt {

@@ -1,8 +1,11 @@
 #include "widgets/TillFields.h"
 
+#include "widgets/Theme.h"
+
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace TillFields {
@@ -73,6 +76,18 @@ void show(QLineEdit* edit, const QString& text)
 {
     if (edit->text() != text)
         edit->setText(text);
+}
+
+QPushButton* toggle(const QString& text, const QString& name, QWidget* parent)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setCheckable(true);
+    b->setMinimumSize(80, 40);
+    b->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; color: %1; background: white; padding: 0 12px; }"
+                                    " QPushButton:checked { background: %1; color: white; }")
+                         .arg(Theme::accent.name()));
+    return b;
 }
 
 QWidget* card(QWidget* parent)

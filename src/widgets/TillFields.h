@@ -7,6 +7,7 @@
 
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QWidget;
 
 // The labelled fields of the sale and purchase tills and how they follow the till state.
@@ -21,6 +22,8 @@ struct Labelled {
 Labelled make(const QString& label, const QString& name, QWidget* parent);
 // Shows the state's text without moving the cursor when it is already there.
 void show(QLineEdit* edit, const QString& text);
+// One half of a two-way toggle ("Credit" | "Cash"), checked when chosen.
+QPushButton* toggle(const QString& text, const QString& name, QWidget* parent);
 // A rounded white card.
 QWidget* card(QWidget* parent);
 // Calls `enter` for Return and Enter, `up`/`down` for the arrows (key presses

@@ -26,18 +26,6 @@
 
 namespace {
 
-QPushButton* toggleButton(const QString& text, const QString& name, QWidget* parent)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setCheckable(true);
-    b->setMinimumSize(80, 40);
-    b->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; color: %1; background: white; padding: 0 12px; }"
-                                    " QPushButton:checked { background: %1; color: white; }")
-                         .arg(Theme::accent.name()));
-    return b;
-}
-
 QWidget* inCard(QWidget* content, QWidget* parent)
 {
     QWidget* card = TillFields::card(parent);
@@ -117,8 +105,8 @@ QWidget* PurchaseInvoiceScreen::supplierCard()
     column->setContentsMargins(16, 12, 16, 12);
     auto* row = new QHBoxLayout();
     row->setSpacing(12);
-    m_credit = toggleButton(QStringLiteral("Credit"), QStringLiteral("creditButton"), card);
-    m_cash = toggleButton(QStringLiteral("Cash"), QStringLiteral("cashButton"), card);
+    m_credit = TillFields::toggle(QStringLiteral("Credit"), QStringLiteral("creditButton"), card);
+    m_cash = TillFields::toggle(QStringLiteral("Cash"), QStringLiteral("cashButton"), card);
     auto* toggle = new QHBoxLayout();
     toggle->setSpacing(0);
     toggle->addWidget(m_credit);

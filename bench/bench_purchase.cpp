@@ -12,6 +12,8 @@
 #include "core/Sql.h"
 #include "products/ProductsController.h"
 #include "purchases/PurchaseBooking.h"
+#include "purchases/PurchaseController.h"
+#include "purchases/PurchaseDetailsController.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -124,6 +126,8 @@ int main(int argc, char** argv)
     seed();
     // The lists the till's process holds.
     Registry::put(new ProductsController())->fetchProducts();
+    (void)Registry::put(new PurchaseController())->fetchPurchases();
+    (void)Registry::put(new PurchaseDetailsController())->fetchPurchaseDetails();
 
     QElapsedTimer t;
     t.start();

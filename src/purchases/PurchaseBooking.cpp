@@ -11,6 +11,8 @@
 #include "core/Sql.h"
 #include "parties/PartyPostings.h"
 #include "products/StockPostings.h"
+#include "purchases/PurchaseController.h"
+#include "purchases/PurchaseDetailsController.h"
 #include "settings/ShopDetailsController.h"
 
 namespace {
@@ -136,34 +138,40 @@ std::optional<double> postSupplier(const PurchaseSnapshot& s, Money net, qint64 
 
 bool addHeader(const PurchaseSnapshot& s, qint64 invoiceNo, double before, Money net, QString& why)
 {
-    try {
-        sql::exec(QStringLiteral("INSERT INTO purchases (id, server_id, branchId, SNO, SID, SName, SOldBalance, "
-                                 "TotalAmount, Discount, NetAmount, Paid, Balance, Date, isReturned, is_deleted, "
-                                 "sync_status) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, 0, 0, 'pending')"),
-                  {UniqueIdGenerator::generate(), s.key, Session::instance().branchId(), invoiceNo, s.supplierId,
-                   s.supplierName, before, net.toDouble(), net.toDouble(), s.paid().toDouble(),
-                   (Money::fromDouble(before) + net - s.paid()).toDouble(), Constants::dateformate()});
-        return true;
-    } catch (const std::exception& e) {
-        why = QStringLiteral("Error adding purchase: ") + sql::describe(e);
-        return false;
-    }
+    PurchaseModel p;
+    p.serverId = s.key;
+    p.SNO = invoiceNo;
+    p.SID = s.supplierId;
+    p.SName = s.supplierName;
+    p.SOldBalance = before;
+    p.TotalAmount = net.toDouble();
+    p.Discount = 0.0;
+    p.NetAmount = net.toDouble();
+    p.Paid = s.paid().toDouble();
+    p.Balance = (Money::fromDouble(before) + net - s.paid()).toDouble();
+    p.Date = Constants::dateformate();
+    const auto added = Registry::findOrPut<PurchaseController>()->addPurchase(p);
+    why = added.error();
+    return added.ok();
 }
 
 bool addDetail(const CartLine& l, const QString& supplier, qint64 invoiceNo, QString& why)
 {
-    try {
-        sql::exec(QStringLiteral("INSERT INTO purchase_details (SNO, server_id, branchId, ProductID, ProductName, "
-                                 "UnitPrice, Quantity, Discount, Total, Margin, name, InvoiceID, date, time, "
-                                 "is_deleted, sync_status) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 'pending')"),
-                  {UniqueIdGenerator::generate(), ServerIdGenerator::generate(), Session::instance().branchId(),
-                   l.productId, l.description, l.unitPrice.toDouble(), l.quantity, l.discount, l.total.toDouble(),
-                   l.margin, supplier, invoiceNo, Constants::dateformate(), Constants::timeFormat()});
-        return true;
-    } catch (const std::exception& e) {
-        why = QStringLiteral("Error adding purchase detail: ") + sql::describe(e);
-        return false;
-    }
+    PurchaseDetailsModel d;
+    d.ProductID = l.productId;
+    d.ProductName = l.description;
+    d.UnitPrice = l.unitPrice.toDouble();
+    d.Quantity = l.quantity;
+    d.Discount = l.discount;
+    d.Total = l.total.toDouble();
+    d.Margin = l.margin;
+    d.name = supplier;
+    d.InvoiceID = invoiceNo;
+    d.date = Constants::dateformate();
+    d.time = Constants::timeFormat();
+    const auto added = Registry::findOrPut<PurchaseDetailsController>()->addPurchaseDetail(d);
+    why = added.error();
+    return added.ok();
 }
 
 bool addJournal(const CartLine& l, QString& why)

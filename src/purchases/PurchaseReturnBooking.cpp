@@ -1,0 +1,244 @@
+#include "purchases/PurchaseReturnBooking.h"
+
+#include "banking/MoneyPostings.h"
+#include "core/Booking.h"
+#include "core/Constants.h"
+#include "core/Ids.h"
+#include "core/Registry.h"
+#include "parties/PartyPostings.h"
+#include "parties/SupplierController.h"
+#include "products/StockPostings.h"
+#include "purchases/PurchaseController.h"
+#include "purchases/PurchaseReturnController.h"
+#include "purchases/PurchaseReturnDetailsController.h"
+
+#include <QDate>
+
+#include <cmath>
+
+namespace {
+
+QString returnText(qint64 invoiceNo)
+{
+    return QStringLiteral("Purchase Return for Invoice #") + QString::number(invoiceNo);
+}
+
+bool postSupplier(const PurchaseModel& purchase, Money net, QString& why)
+{
+    const qint64 id = purchase.SID.value_or(0);
+    if (!Registry::findOrPut<SupplierController>()->fetchSupplierById(id))
+        return true; // deleted or never downloaded: the return stands without an account
+    SupplierLedger row;
+    row.sno = UniqueIdGenerator::generate();
+    row.ino = purchase.SNO;
+    row.branchId = purchase.branchId;
+    row.server_id = ServerIdGenerator::generate();
+    row.purchase = 0;
+    row.payment = net.toDouble();
+    row.return_amount = net.toDouble();
+    row.payment_type = QStringLiteral("Purchase Return");
+    row.description = returnText(purchase.SNO.value_or(0));
+    row.date = Constants::dateformate();
+    row.time = Constants::timeFormat();
+    const Result<double> after = PartyPostings::supplier(id, -net.toDouble(), row);
+    why = after.error();
+    return after.ok();
+}
+
+bool postJournal(const PurchaseModel& purchase, Money net, QString& why)
+{
+    if (!(net > Money()))
+        return true;
+    TransactionModel row;
+    row.id = UniqueIdGenerator::generate();
+    row.type = QStringLiteral("Return");
+    row.entity_type = QStringLiteral("Purchase Return");
+    row.entity_name = QStringLiteral("Refund for Purchase #") + QString::number(purchase.SNO.value_or(0));
+    row.cash_in = net.toDouble();
+    row.cash_out = 0;
+    row.date = Constants::dateformate();
+    row.branchId = purchase.branchId.value_or(0);
+    row.shopId = QString::number(row.branchId);
+    row.server_id = ServerIdGenerator::generate();
+    const Outcome added = MoneyPostings::journal(row);
+    why = added.error();
+    return added.ok();
+}
+
+PurchaseReturnModel header(const PurchaseModel& purchase, Money subtotal, Money charges)
+{
+    PurchaseReturnModel r;
+    r.id = UniqueIdGenerator::generate();
+    r.SNO = -purchase.SNO.value_or(0);
+    r.SID = purchase.SID;
+    r.branchId = purchase.branchId;
+    r.SName = purchase.SName;
+    r.SOldBalance = purchase.SOldBalance;
+    r.Date = QDate::currentDate().toString(Qt::ISODate);
+    r.TotalAmount = subtotal.toDouble();
+    r.Discount = charges.toDouble();
+    r.NetAmount = (subtotal - charges).toDouble();
+    r.Paid = 0.0;
+    r.Balance = r.NetAmount;
+    r.serverId = ServerIdGenerator::generate();
+    return r;
+}
+
+bool addLine(const PurchaseModel& purchase, const PurchaseReturnBooking::Item& item, QString& why)
+{
+    PurchaseReturnDetailsModel l;
+    l.SNO = UniqueIdGenerator::generate();
+    l.ProductID = item.line.ProductID;
+    l.ProductName = item.line.ProductName;
+    l.UnitPrice = item.line.UnitPrice;
+    l.Quantity = item.quantity;
+    l.Discount = item.line.Discount;
+    l.Total = item.total().toDouble();
+    l.InvoiceID = -purchase.SNO.value_or(0);
+    l.branchId = purchase.branchId;
+    l.date = Constants::dateformate();
+    l.time = Constants::timeFormat();
+    l.serverId = ServerIdGenerator::generate();
+    const auto added = Registry::findOrPut<PurchaseReturnDetailsController>()->addPurchaseDetail(l);
+    why = added.error();
+    return added.ok();
+}
+
+} // namespace
+
+double PurchaseReturnBooking::Item::limit() const
+{
+    return std::max(0.0, line.Quantity.value_or(0.0));
+}
+
+Money PurchaseReturnBooking::Item::total() const
+{
+    return Money::fromDouble(line.UnitPrice.value_or(0.0) * quantity);
+}
+
+PurchaseReturnBooking::PurchaseReturnBooking(PurchaseModel purchase, const QList<PurchaseDetailsModel>& lines)
+    : m_purchase(std::move(purchase))
+{
+    for (const PurchaseDetailsModel& l : lines)
+        m_items.append({l, 0.0});
+}
+
+QString PurchaseReturnBooking::alreadyReturned()
+{
+    return QStringLiteral("This purchase has already been returned");
+}
+
+QString PurchaseReturnBooking::setReturnQuantity(int index, double quantity)
+{
+    if (index < 0 || index >= m_items.size())
+        return {};
+    if (!std::isfinite(quantity))
+        quantity = 0;
+    Item& item = m_items[index];
+    if (quantity > item.limit())
+        return QStringLiteral("Cannot return more than purchased quantity");
+    if (quantity < 0)
+        return QStringLiteral("Return quantity cannot be negative");
+    item.quantity = Quantity::round(quantity);
+    return {};
+}
+
+QString PurchaseReturnBooking::setReturnCharges(double charges)
+{
+    const Money m = Money::fromDouble(std::isfinite(charges) ? charges : 0.0);
+    if (m < Money())
+        return QStringLiteral("Return charges cannot be negative");
+    if (m > subtotal())
+        return QStringLiteral("Return charges cannot exceed the subtotal");
+    m_charges = m;
+    return {};
+}
+
+Money PurchaseReturnBooking::subtotal() const
+{
+    Money sum;
+    for (const Item& i : m_items)
+        sum += i.total();
+    return sum;
+}
+
+QString PurchaseReturnBooking::refusal() const
+{
+    if (!m_purchase.SNO || *m_purchase.SNO <= 0)
+        return QStringLiteral("The purchase has no invoice number");
+    if (!(subtotal() > Money()))
+        return QStringLiteral("Please specify quantities to return");
+    if (m_charges < Money() || m_charges > subtotal())
+        return QStringLiteral("Return charges cannot exceed the subtotal");
+    return {};
+}
+
+QString PurchaseReturnBooking::storedRefusal() const
+{
+    const auto stored = Registry::findOrPut<PurchaseController>()->getPurchaseById(invoiceNo());
+    if (!stored)
+        return QStringLiteral("Purchase not found: #") + QString::number(invoiceNo());
+    if (stored->isReturned || returnedAlready(invoiceNo()))
+        return alreadyReturned();
+    return {};
+}
+
+bool PurchaseReturnBooking::returnedAlready(qint64 invoiceNo)
+{
+    const auto stored = Registry::findOrPut<PurchaseController>()->getPurchaseById(invoiceNo);
+    return (stored && stored->isReturned)
+        || Registry::findOrPut<PurchaseReturnController>()->getPurchaseById(-invoiceNo).has_value();
+}
+
+Result<qint64> PurchaseReturnBooking::book() const
+{
+    QString error = refusal();
+    if (!error.isEmpty())
+        return Failure{error};
+    const bool ok = Booking::run(
+        [&](QString& why) {
+            why = storedRefusal();
+            if (!why.isEmpty())
+                return false;
+            const Money net = netAmount();
+            if (!postSupplier(m_purchase, net, why) || !postJournal(m_purchase, net, why))
+                return false;
+            // The header's amounts are those of the lines stored below.
+            QList<StockPostings::Line> leaving;
+            Money stored;
+            for (const Item& item : m_items) {
+                if (!(item.quantity > 0))
+                    continue;
+                stored += item.total();
+                StockPostings::Line out;
+                out.productId = item.line.ProductID.value_or(0);
+                out.movement = StockPostings::Movement::PurchaseReturn;
+                out.quantity = item.quantity;
+                out.invoiceNo = invoiceNo();
+                out.description = returnText(invoiceNo());
+                leaving << out;
+            }
+            const auto added = Registry::findOrPut<PurchaseReturnController>()->addPurchase(header(m_purchase, stored, m_charges));
+            if (!added) {
+                why = added.error();
+                return false;
+            }
+            for (const Item& item : m_items) {
+                if (item.quantity > 0 && !addLine(m_purchase, item, why))
+                    return false;
+            }
+            if (const Outcome moved = StockPostings::post(leaving); !moved) {
+                why = moved.error();
+                return false;
+            }
+            PurchaseModel returned = m_purchase;
+            returned.isReturned = true;
+            const Outcome marked = Registry::findOrPut<PurchaseController>()->markPurchaseAsReturned(returned);
+            why = marked.error();
+            return marked.ok();
+        },
+        &error);
+    if (!ok)
+        return Failure{error};
+    return -invoiceNo();
+}

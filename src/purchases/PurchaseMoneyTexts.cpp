@@ -1,0 +1,64 @@
+#include "purchases/PurchaseMoneyTexts.h"
+
+#include "core/Money.h"
+#include "core/Registry.h"
+#include "i18n/I18n.h"
+#include "settings/ShopDetailsController.h"
+
+#include <QLocale>
+
+namespace PurchaseMoneyTexts {
+namespace {
+
+QString sign(const Money& m)
+{
+    return m < Money() ? QStringLiteral("-") : QString();
+}
+
+} // namespace
+
+QString currency()
+{
+    const auto* shop = Registry::find<ShopDetailsController>();
+    return shop && shop->shopDetails() ? shop->shopDetails()->settings.shopCurrency : QStringLiteral("PKR");
+}
+
+QString list(const QString& currency, double amount)
+{
+    return Money::fromDouble(amount).withCurrency(currency);
+}
+
+QString details(const QString& currency, double amount)
+{
+    const Money m = Money::fromDouble(amount);
+    // A language written with other digits keeps the English form, as every
+    // other amount of the application does.
+    QLocale locale(I18n::currentLanguage());
+    if (locale.zeroDigit() != QLatin1String("0"))
+        locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    return sign(m) + currency + QLatin1Char(' ') + locale.toString(std::abs(m.toDouble()), 'f', 2);
+}
+
+QString dialog(const QString& currency, double amount)
+{
+    const Money m = Money::fromDouble(amount);
+    return sign(m) + currency + (m < Money() ? -m : m).grouped();
+}
+
+QString returnDetails(const QString& currency, double amount)
+{
+    const Money m = Money::fromDouble(amount);
+    return sign(m) + currency + QLatin1Char(' ') + (m < Money() ? -m : m).grouped();
+}
+
+QString quantity(double value)
+{
+    QString s = QString::number(Quantity::round(value), 'f', 3);
+    while (s.endsWith(QLatin1Char('0')))
+        s.chop(1);
+    if (s.endsWith(QLatin1Char('.')))
+        s.chop(1);
+    return s == QLatin1String("-0") ? QStringLiteral("0") : s;
+}
+
+} // namespace PurchaseMoneyTexts

@@ -1,0 +1,25 @@
+#pragma once
+#include <QString>
+
+// The money texts of the purchase lists, details and returns. Each builds its
+// sign, symbol and digits itself: a negative amount reads "-PKR12.00", never
+// in parentheses.
+namespace PurchaseMoneyTexts {
+
+// The business settings' currency, "PKR" while none are stored.
+QString currency();
+
+// The lists: "PKR 1234.50", no grouping.
+QString list(const QString& currency, double amount);
+// The purchase details: the current language's digits and grouping after
+// "PKR ": "PKR 1,234.50".
+QString details(const QString& currency, double amount);
+// The return dialog: the currency right before the amount: "PKR1,234.50".
+QString dialog(const QString& currency, double amount);
+// The return details: "PKR 1,234.50".
+QString returnDetails(const QString& currency, double amount);
+
+// A stored quantity: up to three decimals, no trailing zeros ("2.5", "3").
+QString quantity(double value);
+
+} // namespace PurchaseMoneyTexts

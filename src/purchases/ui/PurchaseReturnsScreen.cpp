@@ -1,0 +1,81 @@
+#include "purchases/ui/PurchaseReturnsScreen.h"
+
+#include "core/Registry.h"
+#include "purchases/PurchaseMoneyTexts.h"
+#include "purchases/PurchaseReturnController.h"
+#include "purchases/PurchaseReturnDetailsController.h"
+#include "purchases/ui/PurchaseReprint.h"
+#include "purchases/ui/PurchaseDetailsScreen.h"
+#include "widgets/Navigation.h"
+#include "widgets/Theme.h"
+#include "widgets/Toast.h"
+
+namespace {
+
+PurchaseListPage::Texts texts()
+{
+    PurchaseListPage::Texts t;
+    t.title = QStringLiteral("Purchase Returns");
+    t.recent = QStringLiteral("Recent Returns");
+    t.searchHint = QStringLiteral("Search by return #, supplier or amount...");
+    t.emptyLine = QStringLiteral("No purchase returns found");
+    t.emptyHint = QStringLiteral("When you process returns to suppliers, they will appear here");
+    t.noMatch = QStringLiteral("No matching returns found");
+    t.statLabels = {QStringLiteral("Total Returns"), QStringLiteral("Total Amount"), QStringLiteral("Refunded")};
+    return t;
+}
+
+} // namespace
+
+PurchaseReturnsScreen::PurchaseReturnsScreen(QWidget* parent)
+    : PurchaseListPage(texts(), parent)
+    , m_returns(Registry::findOrPut<PurchaseReturnController>())
+    , m_lines(Registry::findOrPut<PurchaseReturnDetailsController>())
+    , m_view([c = m_returns]() -> const QList<PurchaseReturnModel>& { return c->purchaseReturns(); }, &PurchaseHeader::Paid)
+{
+    setObjectName(QStringLiteral("purchaseReturnsScreen"));
+    m_model = new PurchaseRowsModel<PurchaseReturnModel>(PurchaseListRows::Kind::Returns, [this] { return m_view.shown(); }, this);
+    build(m_model);
+    connect(m_returns, &PurchaseReturnController::rowsChanged, this, &PurchaseReturnsScreen::refresh);
+    m_returns->downloadPurchasesFromServer();
+    m_returns->uploadPendingPurchasesViaSocket();
+    m_lines->uploadPendingPurchaseDetailsViaSocket();
+    setFocus();
+}
+
+QStringList PurchaseReturnsScreen::statistics(bool& warn) const
+{
+    const auto s = m_view.statistics();
+    const QString currency = PurchaseMoneyTexts::currency();
+    warn = false;
+    return {QString::number(s.count), PurchaseMoneyTexts::list(currency, s.total.toDouble()),
+            PurchaseMoneyTexts::list(currency, s.second.toDouble())};
+}
+
+void PurchaseReturnsScreen::trigger(int row, int action)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    const PurchaseReturnModel entry = m_model->record(row);
+    if (action == PurchaseListRows::Print)
+        reprint(entry);
+    else if (action == PurchaseListRows::Details && entry.SNO)
+        Navigation::push(new PurchaseReturnDetailsScreen(*entry.SNO));
+}
+
+void PurchaseReturnsScreen::reprint(const PurchaseReturnModel& entry)
+{
+    if (!entry.SNO) {
+        NotificationWidget::show(this, Theme::failure, NotificationWidget::Icon::Error,
+                                 QStringLiteral("Failed to load return details"));
+        return;
+    }
+    PurchaseReprint::Invoice invoice;
+    invoice.dialogTitle = QStringLiteral("Print Purchase Return Invoice");
+    invoice.party = entry.SName.value_or(QString());
+    invoice.number = QString::number(*entry.SNO);
+    invoice.items = PurchaseReprint::items(m_lines->getDetailsForInvoice(*entry.SNO));
+    invoice.title = QStringLiteral("Purchase Return");
+    invoice.netAmount = entry.NetAmount.value_or(0.0);
+    PurchaseReprint::open(invoice, this);
+}

@@ -1,0 +1,131 @@
+#include "purchases/ui/PurchasesScreen.h"
+
+#include "core/Registry.h"
+#include "purchases/PurchaseController.h"
+#include "purchases/PurchaseDetailsController.h"
+#include "purchases/PurchaseMoneyTexts.h"
+#include "purchases/PurchaseReturnBooking.h"
+#include "purchases/ui/PurchaseDetailsScreen.h"
+#include "purchases/ui/PurchaseReprint.h"
+#include "purchases/ui/PurchaseReturnDialog.h"
+#include "widgets/Navigation.h"
+#include "widgets/ScreenTable.h"
+#include "widgets/Theme.h"
+#include "widgets/Toast.h"
+
+namespace {
+
+PurchaseListPage::Texts texts()
+{
+    PurchaseListPage::Texts t;
+    t.title = QStringLiteral("Purchase Records");
+    t.recent = QStringLiteral("Recent Purchases");
+    t.searchHint = QStringLiteral("Search by invoice, supplier or amount...");
+    t.emptyLine = QStringLiteral("No purchase records found");
+    t.emptyHint = QStringLiteral("Get started by creating your first purchase record");
+    t.emptyAction = QStringLiteral("Create New Purchase");
+    t.noMatch = QStringLiteral("No matching purchases found");
+    t.statLabels = {QStringLiteral("Total Purchases"), QStringLiteral("Total Amount"), QStringLiteral("Outstanding")};
+    t.newButton = QStringLiteral("New Purchase");
+    return t;
+}
+
+} // namespace
+
+PurchasesScreen::PurchasesScreen(QWidget* parent)
+    : PurchaseListPage(texts(), parent)
+    , m_purchases(Registry::findOrPut<PurchaseController>())
+    , m_details(Registry::findOrPut<PurchaseDetailsController>())
+    , m_view([c = m_purchases]() -> const QList<PurchaseModel>& { return c->purchases(); }, &PurchaseHeader::Balance)
+{
+    setObjectName(QStringLiteral("purchasesScreen"));
+    m_model = new PurchaseRowsModel<PurchaseModel>(PurchaseListRows::Kind::Purchases, [this] { return m_view.shown(); }, this);
+    build(m_model);
+    connect(m_purchases, &PurchaseController::rowsChanged, this, &PurchasesScreen::refresh);
+    m_purchases->downloadPurchasesFromServer();
+    m_purchases->uploadPendingPurchasesViaSocket();
+    m_details->uploadPendingPurchaseDetailsViaSocket();
+    setFocus();
+}
+
+QStringList PurchasesScreen::statistics(bool& warn) const
+{
+    const auto s = m_view.statistics();
+    const QString currency = PurchaseMoneyTexts::currency();
+    warn = s.second > Money();
+    return {QString::number(s.count), PurchaseMoneyTexts::list(currency, s.total.toDouble()),
+            PurchaseMoneyTexts::list(currency, s.second.toDouble())};
+}
+
+void PurchasesScreen::trigger(int row, int action)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    const PurchaseModel purchase = m_model->record(row);
+    switch (action) {
+    case PurchaseListRows::Print:
+        reprint(purchase);
+        break;
+    case PurchaseListRows::CreateReturn:
+        showReturnDialog(purchase);
+        break;
+    case PurchaseListRows::Details:
+        openDetails(purchase);
+        break;
+    }
+}
+
+void PurchasesScreen::reprint(const PurchaseModel& purchase)
+{
+    if (!purchase.SNO) {
+        MessageBar::show(this, QStringLiteral("Error"), QStringLiteral("Failed to load invoice details: no invoice number"),
+                         Theme::failure);
+        return;
+    }
+    PurchaseReprint::Invoice invoice;
+    invoice.dialogTitle = purchase.isReturned ? QStringLiteral("Print Returned Purchase") : QStringLiteral("Print Purchase");
+    invoice.party = purchase.SName.value_or(QString());
+    invoice.number = QString::number(*purchase.SNO);
+    invoice.items = PurchaseReprint::items(m_details->getDetailsForInvoice(*purchase.SNO));
+    invoice.title = purchase.isReturned ? QStringLiteral("Purchase Return") : QStringLiteral("Purchase");
+    invoice.netAmount = purchase.NetAmount.value_or(0.0);
+    invoice.previousBalance = purchase.SOldBalance.value_or(0.0);
+    PurchaseReprint::open(invoice, this);
+}
+
+void PurchasesScreen::showReturnDialog(const PurchaseModel& purchase)
+{
+    if (m_returnDialog)
+        return;
+    if (purchase.isReturned || PurchaseReturnBooking::returnedAlready(purchase.SNO.value_or(0))) {
+        NotificationWidget::show(this, Theme::failure, NotificationWidget::Icon::Error,
+                                 PurchaseReturnBooking::alreadyReturned());
+        return;
+    }
+    auto* dialog = new PurchaseReturnDialog(purchase, m_details->getDetailsForInvoice(purchase.SNO.value_or(0)), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    m_returnDialog = dialog;
+    connect(dialog, &QDialog::accepted, this, [this] {
+        m_view.refilter();
+        refresh();
+    });
+    dialog->open();
+}
+
+PurchaseReturnDialog* PurchasesScreen::returnDialog() const
+{
+    return qobject_cast<PurchaseReturnDialog*>(m_returnDialog.data());
+}
+
+void PurchasesScreen::openDetails(const PurchaseModel& purchase)
+{
+    if (purchase.isReturned || !purchase.SNO)
+        return;
+    Navigation::push(new PurchaseDetailsScreen(*purchase.SNO));
+}
+
+void PurchasesScreen::addNew()
+{
+    if (QWidget* page = ScreenTable::create(ScreenTable::PurchaseInvoice))
+        Navigation::push(page);
+}

@@ -1,0 +1,184 @@
+#include "TestEnv.h"
+
+#include "core/Registry.h"
+#include "core/Sql.h"
+#include "i18n/I18n.h"
+#include "purchases/PurchaseListView.h"
+#include "purchases/PurchaseMoneyTexts.h"
+#include "settings/ShopDetailsController.h"
+
+namespace {
+
+PurchaseModel purchase(qint64 sno, const QString& supplier, std::optional<double> net, double balance = 0)
+{
+    PurchaseModel p;
+    p.SNO = sno;
+    if (!supplier.isEmpty())
+        p.SName = supplier;
+    p.NetAmount = net;
+    p.Balance = balance;
+    p.Paid = net.value_or(0) - balance;
+    return p;
+}
+
+QList<qint64> numbers(const QList<PurchaseModel>& list)
+{
+    QList<qint64> out;
+    for (const PurchaseModel& p : list)
+        out << p.SNO.value_or(0);
+    return out;
+}
+
+} // namespace
+
+// What the purchase lists show: the search, the statistics of what is shown,
+// each purchase's status, and the money texts of each screen.
+class TestPurchaseLists : public QObject {
+    Q_OBJECT
+
+    QList<PurchaseModel> m_source{purchase(1201, "Karim Traders", 25, 10), purchase(77, "ALI & Sons", 1500.5, 0.01),
+                                  purchase(250, "", 99.99, -1), purchase(9, "Noor", std::nullopt)};
+
+    PurchaseListView<PurchaseModel> view()
+    {
+        return PurchaseListView<PurchaseModel>([this]() -> const QList<PurchaseModel>& { return m_source; },
+                                               &PurchaseHeader::Balance);
+    }
+
+private slots:
+    void search_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QList<qint64>>("shown");
+        QTest::newRow("empty: every purchase") << "" << QList<qint64>{1201, 77, 250, 9};
+        QTest::newRow("invoice digits") << "120" << QList<qint64>{1201};
+        QTest::newRow("supplier, lower case") << "ali" << QList<qint64>{77};
+        QTest::newRow("supplier, upper case") << "KARIM" << QList<qint64>{1201};
+        QTest::newRow("a whole amount's text") << "25.0" << QList<qint64>{1201};
+        QTest::newRow("digits of number and amount") << "25" << QList<qint64>{1201, 250};
+        QTest::newRow("cents") << "99.99" << QList<qint64>{250};
+        QTest::newRow("the table's prefix") << "PUR-" << QList<qint64>{};
+        QTest::newRow("the card's prefix") << "purchase #" << QList<qint64>{};
+        QTest::newRow("not trimmed") << " noor" << QList<qint64>{};
+    }
+    void search()
+    {
+        QFETCH(QString, query);
+        QFETCH(QList<qint64>, shown);
+        auto v = view();
+        v.setQuery(query);
+        QCOMPARE(numbers(v.shown()), shown);
+        QCOMPARE(v.statistics().count, int(shown.size()));
+    }
+
+    // The statistics cover only what the search shows.
+    void statisticsFollowTheSearch_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<double>("total");
+        QTest::addColumn<double>("outstanding");
+        QTest::newRow("everything") << "" << 1625.49 << 9.01;
+        QTest::newRow("one") << "ali" << 1500.5 << 0.01;
+        QTest::newRow("nothing") << "zzz" << 0.0 << 0.0;
+    }
+    void statisticsFollowTheSearch()
+    {
+        QFETCH(QString, query);
+        QFETCH(double, total);
+        QFETCH(double, outstanding);
+        auto v = view();
+        v.setQuery(query);
+        QCOMPARE(v.statistics().total.toDouble(), total);
+        QCOMPARE(v.statistics().second.toDouble(), outstanding);
+    }
+
+    // With a search, the list shows the last filtering until asked again.
+    void searchKeepsItsResult()
+    {
+        auto v = view();
+        v.setQuery("noor");
+        m_source << purchase(10, "Noor Mills", 5);
+        QCOMPARE(numbers(v.shown()), QList<qint64>{9});
+        v.refilter();
+        QCOMPARE(numbers(v.shown()), (QList<qint64>{9, 10}));
+        v.setQuery({});
+        QCOMPARE(v.shown().size(), m_source.size());
+        m_source.removeLast();
+    }
+
+    void status_data()
+    {
+        QTest::addColumn<double>("balance");
+        QTest::addColumn<bool>("returned");
+        QTest::addColumn<int>("status");
+        QTest::newRow("-1") << -1.0 << false << int(PurchaseStatus::Paid);
+        QTest::newRow("0") << 0.0 << false << int(PurchaseStatus::Paid);
+        QTest::newRow("0.01") << 0.01 << false << int(PurchaseStatus::Pending);
+        QTest::newRow("returned, balance left") << 50.0 << true << int(PurchaseStatus::Returned);
+    }
+    void status()
+    {
+        QFETCH(double, balance);
+        QFETCH(bool, returned);
+        QFETCH(int, status);
+        PurchaseModel p = purchase(1, "A", 100, balance);
+        p.isReturned = returned;
+        QCOMPARE(int(purchaseStatus(p)), status);
+    }
+
+    void moneyTexts_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("list") << "list" << 1234.5 << "PKR 1234.50";
+        QTest::newRow("list, negative") << "list" << -12.0 << "PKR -12.00";
+        QTest::newRow("details") << "details" << 1234.5 << "PKR 1,234.50";
+        QTest::newRow("details, negative") << "details" << -1234.5 << "-PKR 1,234.50";
+        QTest::newRow("dialog") << "dialog" << 1234.5 << "PKR1,234.50";
+        QTest::newRow("dialog, negative") << "dialog" << -12.0 << "-PKR12.00";
+        QTest::newRow("dialog, millions") << "dialog" << 1234567.891 << "PKR1,234,567.89";
+        QTest::newRow("return details") << "returnDetails" << 1234.5 << "PKR 1,234.50";
+        QTest::newRow("return details, negative") << "returnDetails" << -0.5 << "-PKR 0.50";
+    }
+    void moneyTexts()
+    {
+        QFETCH(QString, form);
+        QFETCH(double, amount);
+        QFETCH(QString, text);
+        const QString c = QStringLiteral("PKR");
+        const QString made = form == "list" ? PurchaseMoneyTexts::list(c, amount)
+            : form == "details"             ? PurchaseMoneyTexts::details(c, amount)
+            : form == "dialog"              ? PurchaseMoneyTexts::dialog(c, amount)
+                                            : PurchaseMoneyTexts::returnDetails(c, amount);
+        QCOMPARE(made, text);
+    }
+
+    void quantities_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("whole") << 3.0 << "3";
+        QTest::newRow("weighed") << 2.5 << "2.5";
+        QTest::newRow("three decimals") << 0.3335 << "0.334";
+        QTest::newRow("zero") << 0.0 << "0";
+    }
+    void quantities()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(PurchaseMoneyTexts::quantity(value), text);
+    }
+
+    void currencyFromTheBusinessSettings()
+    {
+        TestEnv::freshDatabase();
+        QCOMPARE(PurchaseMoneyTexts::currency(), QStringLiteral("PKR"));
+        sql::exec("INSERT INTO shop_details (id, branchId, shop_name, shop_currency) VALUES (1, 7, 'Shop', 'AED')");
+        Registry::findOrPut<ShopDetailsController>()->loadShopDetails();
+        QCOMPARE(PurchaseMoneyTexts::currency(), QStringLiteral("AED"));
+    }
+};
+
+DIRU_TEST_MAIN(TestPurchaseLists)
+#include "tst_purchaselists.moc"

@@ -1,0 +1,355 @@
+#include "PdfReadBack.h"
+#include "ReturnFixtures.h"
+
+#include "documents/InvoicePrintWidget.h"
+#include "documents/PdfFontHelper.h"
+#include "purchases/PurchaseReturnController.h"
+#include "purchases/ui/PurchaseDetailsScreen.h"
+#include "purchases/ui/PurchaseReturnDialog.h"
+#include "purchases/ui/PurchaseReturnsScreen.h"
+#include "purchases/ui/PurchasesScreen.h"
+#include "settings/ShopDetailsController.h"
+#include "widgets/ItemViews.h"
+#include "widgets/Navigation.h"
+#include "widgets/ViewToggle.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+
+using namespace returnfx;
+using salesfx::count;
+
+namespace {
+
+// A root window's page stack in its plainest form.
+class StackHost : public Navigation::Host {
+public:
+    ~StackHost() override { qDeleteAll(pages); }
+    void setRootPage(QWidget* page) override { pages = {page}; }
+    void pushPage(QWidget* page) override { pages << page; }
+    void popPage() override
+    {
+        if (pages.size() > 1)
+            delete pages.takeLast();
+    }
+    QWidget* currentPage() const override { return pages.isEmpty() ? nullptr : pages.last(); }
+    int depth() const override { return int(pages.size()); }
+    QWidget* hostWindow() override { return &window; }
+
+    QList<QWidget*> pages;
+    QWidget window;
+};
+
+// The texts of the pieces of feedback named `name` over every window.
+QStringList shown(const QString& name)
+{
+    QStringList out;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        for (QWidget* w : top->findChildren<QWidget*>(name))
+            out << w->property("message").toString();
+    return out;
+}
+
+QString text(QWidget* parent, const QString& name)
+{
+    return parent->findChild<QLabel*>(name)->text();
+}
+
+// The row of an invoice or return number in a list's model.
+int rowOf(const PurchaseRowsModelBase* model, qint64 sno)
+{
+    for (int r = 0; r < model->rowCount(); ++r)
+        if (model->header(r).SNO == sno)
+            return r;
+    return -1;
+}
+
+void type(QLineEdit* entry, const QString& text)
+{
+    entry->selectAll();
+    QTest::keyClicks(entry, text);
+}
+
+} // namespace
+
+// The purchase lists, details and return dialog as the user meets them.
+class TestPurchaseScreens : public QObject {
+    Q_OBJECT
+
+    TestSyncServer server;
+    StackHost host;
+
+    static PurchaseReturnDialog* openReturn(PurchasesScreen& screen, qint64 invoice)
+    {
+        screen.trigger(rowOf(screen.model(), invoice), PurchaseListRows::CreateReturn);
+        return screen.returnDialog();
+    }
+    static void bookReturn(qint64 invoice, double riceBack)
+    {
+        PurchaseReturnBooking r = returnOf(invoice);
+        QVERIFY(r.setReturnQuantity(0, riceBack).isEmpty());
+        QVERIFY(r.book().ok());
+    }
+    // Prints the reprint dialog's invoice to a PDF; its text.
+    static QString printed(QWidget* over, const QString& name)
+    {
+        auto* dialog = over->findChild<QDialog*>(QStringLiteral("reprintDialog"));
+        if (!dialog)
+            return QStringLiteral("no reprint dialog");
+        const QString path = TestEnv::dir() + QLatin1Char('/') + name + QStringLiteral(".pdf");
+        Printing::setSaveAsker([path](QWidget*, const QString&, const QString&) { return path; });
+        const auto outcome = dialog->findChild<InvoicePrintWidget*>()->printInvoice();
+        delete dialog;
+        return outcome.ok() ? PdfReadBack::text(path).simplified() : outcome.error;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
+        PdfFontHelper::init();
+        Navigation::setHost(&host);
+    }
+    void cleanupTestCase() { Navigation::releaseHost(&host); }
+    void init()
+    {
+        fixtures::freshStart(server);
+        fixtures::signIn();
+        shopfx::openShop();
+        addSupplier();
+        Printing::useNoPrinterForTests();
+    }
+    void cleanup()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<QDialog*>(w))
+                w->close();
+        Printing::setSaveAsker({});
+    }
+
+    void emptyListShowsOnlyItsEmptyState()
+    {
+        PurchasesScreen screen;
+        QCOMPARE(screen.bodyShown(), QStringLiteral("empty"));
+        screen.searchField()->setText("501");
+        QCOMPARE(screen.bodyShown(), QStringLiteral("empty"));
+        QVERIFY(screen.findChild<QPushButton*>("emptyActionButton")->text().contains("Create New Purchase"));
+        PurchaseReturnsScreen returns;
+        QCOMPARE(returns.bodyShown(), QStringLiteral("empty"));
+    }
+
+    void searchThatMatchesNothing()
+    {
+        addPurchase();
+        addPurchase(502, {{shopfx::Rice, "Rice", 1, 25}});
+        PurchasesScreen screen;
+        QCOMPARE(text(&screen, "statValue0"), QStringLiteral("2"));
+        QCOMPARE(text(&screen, "statValue1"), QStringLiteral("PKR 1641.50"));
+        screen.searchField()->setText("25.0");
+        QCOMPARE(text(&screen, "statValue0"), QStringLiteral("1"));
+        QCOMPARE(text(&screen, "statValue2"), QStringLiteral("PKR 25.00"));
+        screen.searchField()->setText("zzz");
+        QTRY_COMPARE(screen.bodyShown(), QStringLiteral("noMatch"));
+        QCOMPARE(text(&screen, "statValue0"), QStringLiteral("0"));
+        QCOMPARE(text(&screen, "statValue1"), QStringLiteral("PKR 0.00"));
+        QTest::mouseClick(screen.findChild<QPushButton*>("clearSearchButton"), Qt::LeftButton);
+        QTRY_COMPARE(screen.bodyShown(), QStringLiteral("grid"));
+        QCOMPARE(screen.model()->rowCount(), 2);
+    }
+
+    void gridColumnsFollowTheWindow_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("1200") << 1200 << 2;
+        QTest::newRow("1201") << 1201 << 3;
+        QTest::newRow("1600") << 1600 << 3;
+        QTest::newRow("1601") << 1601 << 4;
+    }
+    void gridColumnsFollowTheWindow()
+    {
+        QFETCH(int, width);
+        QFETCH(int, columns);
+        addPurchase();
+        PurchasesScreen screen;
+        screen.resize(width, 800);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QTRY_COMPARE(screen.grid()->columns(), columns);
+    }
+
+    void keysSwitchTheView()
+    {
+        addPurchase();
+        PurchaseReturnsScreen returns; // the same keys on the returns list
+        PurchasesScreen screen;
+        screen.show();
+        screen.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        screen.searchField()->setFocus();
+        QCOMPARE(screen.bodyShown(), QStringLiteral("grid"));
+        QTest::keyClick(screen.searchField(), Qt::Key_L, Qt::ControlModifier);
+        QCOMPARE(screen.bodyShown(), QStringLiteral("table"));
+        QVERIFY(!screen.viewToggle()->isGrid());
+        QTest::keyClick(screen.searchField(), Qt::Key_G, Qt::ControlModifier);
+        QCOMPARE(screen.bodyShown(), QStringLiteral("grid"));
+        QVERIFY(screen.viewToggle()->isGrid());
+    }
+
+    // The whole flow: the dialog's entries and totals, the booking, and the
+    // purchase shown returned afterwards.
+    void returnFromTheList()
+    {
+        addPurchase();
+        PurchasesScreen screen;
+        screen.searchField()->setText("karim");
+        PurchaseReturnDialog* dialog = openReturn(screen, kInvoice);
+        QVERIFY(dialog);
+        QCOMPARE(text(dialog, "originLine"), QStringLiteral("Original Purchase #501 from Karim Traders"));
+        type(dialog->quantityEntry(0), "11"); // 1 is taken, 11 is above the 10 bought
+        QVERIFY(shown("notification").contains("Cannot return more than purchased quantity"));
+        QCOMPARE(text(dialog, "lineTotal0"), QStringLiteral("PKR80.00"));
+        type(dialog->quantityEntry(0), "2");
+        type(dialog->quantityEntry(2), "0.5");
+        QCOMPARE(text(dialog, "lineTotal2"), QStringLiteral("PKR1.50"));
+        QCOMPARE(text(dialog, "subtotal"), QStringLiteral("PKR161.50"));
+        type(dialog->chargesEntry(), "200");
+        QVERIFY(shown("notification").contains("Return charges cannot exceed the subtotal"));
+        type(dialog->chargesEntry(), "11.5");
+        QCOMPARE(text(dialog, "netAmount"), QStringLiteral("PKR150.00"));
+        QTest::mouseClick(dialog->findChild<QPushButton*>("createReturnButton"), Qt::LeftButton);
+        QTRY_VERIFY(!screen.returnDialog());
+        QVERIFY(shown("toast").contains("Purchase return created successfully"));
+        QCOMPARE(supplierBalance(), kSupplierBalance - 150);
+
+        // Returned: grey, no return, no details, counted in the statistics.
+        const int row = rowOf(screen.model(), kInvoice);
+        QVERIFY(row >= 0);
+        QVERIFY(screen.model()->record(row).isReturned);
+        QCOMPARE(screen.model()->index(row, 5).data().toString(), QStringLiteral("Returned"));
+        QCOMPARE(text(&screen, "statValue0"), QStringLiteral("1"));
+        const int depth = Navigation::depth();
+        screen.trigger(row, PurchaseListRows::Details);
+        QCOMPARE(Navigation::depth(), depth);
+        screen.trigger(row, PurchaseListRows::CreateReturn);
+        QVERIFY(!screen.returnDialog());
+        QVERIFY(shown("notification").contains("This purchase has already been returned"));
+    }
+
+    void dialogKeepsWhatWasEntered()
+    {
+        addPurchase();
+        PurchasesScreen screen;
+        PurchaseReturnDialog* dialog = openReturn(screen, kInvoice);
+        dialog->submit();
+        QVERIFY(shown("notification").contains("Please specify quantities to return"));
+        type(dialog->quantityEntry(1), "4");
+        shopfx::failOn("purchase_return_details");
+        dialog->submit();
+        QVERIFY(dialog->isVisible());
+        QVERIFY(shown("toast").join('|').contains("Failed to create return: "));
+        QCOMPARE(dialog->quantityEntry(1)->text(), QStringLiteral("4"));
+        QCOMPARE(count("purchase_return"), 0);
+        QCOMPARE(returnedFlag(), 0);
+        sql::exec("DROP TRIGGER fail_step");
+        dialog->submit();
+        QTRY_VERIFY(!screen.returnDialog());
+        dialog = nullptr;
+        QCOMPARE(count("purchase_return_details"), 1);
+    }
+
+    void detailsShowTheLinesAsStored()
+    {
+        addPurchase(kInvoice, threeLines() << Line{shopfx::Rice, "", 1, 1});
+        sql::exec("UPDATE purchase_details SET Discount = 5 WHERE ProductName = 'Sugar'");
+        PurchasesScreen screen;
+        screen.trigger(rowOf(screen.model(), kInvoice), PurchaseListRows::Details);
+        auto* details = qobject_cast<PurchaseDetailsScreen*>(Navigation::currentPage());
+        QVERIFY(details);
+        QCOMPARE(details->bodyShown(), QStringLiteral("lines"));
+        QCOMPARE(text(details, "screenTitle"), QStringLiteral("Purchase Details #501"));
+        QCOMPARE(details->summaryValue(0)->text(), QStringLiteral("4"));
+        QCOMPARE(details->summaryValue(1)->text(), QStringLiteral("PKR 1,617.50"));
+        QCOMPARE(details->summaryValue(2)->text(), QStringLiteral("PKR 404.38")); // per line, not per unit
+        const QStandardItemModel* rows = details->rows();
+        QCOMPARE(rows->item(2, 2)->text(), QStringLiteral("5.5"));
+        QCOMPARE(rows->item(0, 3)->text(), QStringLiteral("-"));
+        QCOMPARE(rows->item(1, 3)->text(), QStringLiteral("PKR 5.00"));
+        QCOMPARE(rows->item(3, 0)->text(), QStringLiteral("Unnamed Product"));
+        Navigation::pop();
+
+        PurchaseDetailsScreen none(999);
+        QCOMPARE(none.bodyShown(), QStringLiteral("empty"));
+        none.printCurrentInvoice();
+        QVERIFY(!none.findChild<QDialog*>("reprintDialog"));
+    }
+
+    void returnsListSearchAndTotals()
+    {
+        addPurchase();
+        addPurchase(502, {{shopfx::Rice, "Rice", 2, 125}});
+        bookReturn(kInvoice, 3);
+        PurchaseReturnsScreen screen;
+        QCOMPARE(screen.model()->index(0, 0).data().toString(), QStringLiteral("PRET--501"));
+        QCOMPARE(text(&screen, "statValue1"), QStringLiteral("PKR 240.00"));
+        QCOMPARE(text(&screen, "statValue2"), QStringLiteral("PKR 0.00"));
+        screen.searchField()->setText("240.0");
+        QCOMPARE(screen.view().shown().size(), 1);
+        // A return stored while searching shows at the next change of the text.
+        bookReturn(502, 2);
+        QTRY_COMPARE(Registry::findOrPut<PurchaseReturnController>()->purchaseReturns().size(), 2);
+        QCOMPARE(screen.view().shown().size(), 1);
+        screen.searchField()->setText("250");
+        QCOMPARE(screen.view().shown().size(), 1);
+        QCOMPARE(text(&screen, "statValue1"), QStringLiteral("PKR 250.00"));
+        screen.searchField()->setText("KARIM");
+        QCOMPARE(text(&screen, "statValue0"), QStringLiteral("2"));
+        screen.searchField()->setText("zzz");
+        QTRY_COMPARE(screen.bodyShown(), QStringLiteral("noMatch"));
+
+        PurchaseReturnDetailsScreen details(-kInvoice);
+        QCOMPARE(text(&details, "screenTitle"), QStringLiteral("Purchase Return #-501"));
+        QCOMPARE(details.summaryValue(1)->text(), QStringLiteral("PKR 240.00"));
+        QCOMPARE(details.rows()->item(0, 2)->text(), QStringLiteral("3"));
+    }
+
+    // Reprints read back from their PDFs: party, number, items, the previous
+    // balance, and the purchase note that only the title "Purchase" prints.
+    void reprints()
+    {
+        sql::exec("INSERT INTO shop_details (id, branchId, shop_name, shop_currency, default_printer_type, "
+                  "purchase_invoice_note) VALUES (1, 7, 'Dukan', 'PKR', 'thermal', 'Checked on delivery')");
+        Registry::findOrPut<ShopDetailsController>()->loadShopDetails();
+        addPurchase();
+        addPurchase(502, {{shopfx::Rice, "Rice", 2, 125}});
+        PurchasesScreen screen;
+        screen.reprint(*Registry::findOrPut<PurchaseController>()->getPurchaseById(kInvoice));
+        QCOMPARE(screen.findChild<QDialog*>("reprintDialog")->windowTitle(), QStringLiteral("Print Purchase"));
+        const QString purchase = printed(&screen, "purchase");
+        for (const char* part : {"Checked on delivery", "Karim Traders", "501", "Rice", "Sugar", "Saffron", "Previous Due:", "PKR 3383.50",
+                                 "1616.5"})
+            QVERIFY2(purchase.contains(QLatin1String(part)), qPrintable(purchase));
+
+        bookReturn(502, 1);
+        screen.reprint(*Registry::findOrPut<PurchaseController>()->getPurchaseById(502));
+        QCOMPARE(screen.findChild<QDialog*>("reprintDialog")->windowTitle(), QStringLiteral("Print Returned Purchase"));
+        const QString returned = printed(&screen, "returned");
+        for (const char* part : {"Karim Traders", "502", "Rice", "250.0"})
+            QVERIFY2(returned.contains(QLatin1String(part)), qPrintable(returned));
+        QVERIFY2(!returned.contains("Checked on delivery"), qPrintable(returned));
+
+        PurchaseReturnDetailsScreen details(-502);
+        details.printCurrentInvoice();
+        QCOMPARE(details.findChild<QDialog*>("reprintDialog")->windowTitle(), QStringLiteral("Print Purchase Return Invoice"));
+        const QString ret = printed(&details, "return");
+        for (const char* part : {"Karim Traders", "-502", "Rice", "125.0"})
+            QVERIFY2(ret.contains(QLatin1String(part)), qPrintable(ret));
+        QVERIFY2(!ret.contains("Previous Due") && !ret.contains("Checked on delivery"), qPrintable(ret));
+    }
+};
+
+DIRU_TEST_MAIN(TestPurchaseScreens)
+#include "tst_purchasescreens.moc"

@@ -46,6 +46,10 @@ const SupplierModel& PurchaseInvoiceScreenState::supplierAt(int row) const
 
 void PurchaseInvoiceScreenState::setCredit(bool credit)
 {
+    // Pressing "Credit" again keeps the supplier and the payment entry shown
+    // (the entry is not rebuilt, so clearing its data would book it as cash).
+    if (credit && isCredit())
+        return;
     m_supplierOptions.clear();
     if (!credit) {
         mode = QStringLiteral("Cash");

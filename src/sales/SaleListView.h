@@ -24,9 +24,8 @@ bool matches(const QString& key, const QString& needle);
 
 // The headless state of a list of sale or return records: what is shown for
 // the search typed, and its totals. With no search it is the controller's
-// list itself, so reloads show at once; with one it is the rows that matched
-// when the filter last ran (held by position: rows are only appended or
-// changed in place; a list that shrank is filtered again). The search keys
+// list itself, so reloads show at once; with one it is the rows that match,
+// held by position and found again at every change of the source. The search keys
 // are made once per change of the source, so a keystroke over 100,000 rows
 // only scans texts.
 template <class Record>
@@ -48,9 +47,11 @@ public:
     void sourceChanged()
     {
         m_keysStale = true;
+        // Matches are positions: a reload can move every row, so a search
+        // runs again rather than show rows it no longer matched.
         if (!searching())
             recount();
-        else if (!m_matched.isEmpty() && (!m_source || m_matched.last() >= m_source->size()))
+        else
             filter();
     }
 

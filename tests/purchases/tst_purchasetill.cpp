@@ -217,6 +217,23 @@ private slots:
         QCOMPARE(state().snapshot().supplierId, 0);
     }
 
+    // A second press of "Credit" changes nothing: the supplier and the bank
+    // payment the entry still shows are what the save books.
+    void creditPressedAgainKeepsThePayment()
+    {
+        creditFrom("0300");
+        PaymentData bank;
+        bank.paymentMethod = QStringLiteral("Online");
+        bank.onlineService = QStringLiteral("Bank Transfer");
+        bank.selectedBankId = 5;
+        state().setPaymentData(bank);
+        QTest::mouseClick(button("creditButton"), Qt::LeftButton);
+        const PurchaseSnapshot s = state().snapshot();
+        QCOMPARE(s.supplierId, 1);
+        QVERIFY(s.byBankTransfer());
+        QCOMPARE(s.bankAccountId.value_or(0), 5);
+    }
+
     void supplierByPhone()
     {
         creditFrom("0300");

@@ -81,9 +81,10 @@ private slots:
         QCOMPARE(view.totals().warning, warning);
     }
 
-    // With a search typed the rows that matched stay until it runs again;
-    // without one the controller's list shows at once.
-    void searchKeepsItsRows()
+    // A change of the list runs a typed search again, so a reload that moves
+    // rows never shows rows the search did not match; without a search the
+    // controller's list shows at once.
+    void searchFollowsTheList()
     {
         QList<SalesModel> source = m_sales;
         SaleListView<SalesModel> view(&SaleRecord::Balance, true);
@@ -91,14 +92,16 @@ private slots:
         view.setSearch(QStringLiteral("ali"));
         source.append(sale(99, QStringLiteral("Ali"), 10, 0));
         view.sourceChanged();
-        QCOMPARE(shown(view), (QList<qint64>{1500, 12}));
-        view.filter();
+        QCOMPARE(shown(view), (QList<qint64>{1500, 12, 99}));
+        // A reload that brings a row before the matches shifts every position.
+        source.prepend(sale(5, QStringLiteral("Zed"), 10, 0));
+        view.sourceChanged();
         QCOMPARE(shown(view), (QList<qint64>{1500, 12, 99}));
         view.setSearch(QString());
         source.append(sale(100, QStringLiteral("Zed"), 10, 0));
         view.sourceChanged();
-        QCOMPARE(view.size(), 5);
-        QCOMPARE(view.totals().count, 5);
+        QCOMPARE(view.size(), 6);
+        QCOMPARE(view.totals().count, 6);
     }
 
     void returnsFilter()

@@ -155,7 +155,7 @@ public:
                                            line.description.isEmpty() ? before->name : line.description);
         row.invoice_no = line.invoiceNo;
         const double q = Quantity::round(line.quantity);
-        row.available_quantity = line.movement == Movement::Count ? after : Quantity::round(before->quantity);
+        row.available_quantity = after; // both columns hold the stock after the movement
         row.remaining_quantity = after;
         switch (line.movement) {
         case Movement::Count:

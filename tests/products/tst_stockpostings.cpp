@@ -70,7 +70,7 @@ private slots:
         const QList<sql::Row> rows = ledger(101);
         QCOMPARE(rows.size(), 1);
         const sql::Row r = rows.first();
-        QCOMPARE(r.value("available_quantity").toDouble(), SP(movement) == SP::Count ? after : 10.0);
+        QCOMPARE(r.value("available_quantity").toDouble(), after); // both columns: the stock after it
         QCOMPARE(r.value("remaining_quantity").toDouble(), after);
         QCOMPARE(r.value("invoice_no").toLongLong(), 55LL);
         QCOMPARE(r.value("sync_status").toString(), QStringLiteral("pending"));

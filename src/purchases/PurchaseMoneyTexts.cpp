@@ -1,5 +1,6 @@
 #include "purchases/PurchaseMoneyTexts.h"
 
+#include "core/TillNumbers.h"
 #include "core/Money.h"
 #include "core/Registry.h"
 #include "i18n/I18n.h"
@@ -53,12 +54,7 @@ QString returnDetails(const QString& currency, double amount)
 
 QString quantity(double value)
 {
-    QString s = QString::number(Quantity::round(value), 'f', 3);
-    while (s.endsWith(QLatin1Char('0')))
-        s.chop(1);
-    if (s.endsWith(QLatin1Char('.')))
-        s.chop(1);
-    return s == QLatin1String("-0") ? QStringLiteral("0") : s;
+    return TillNumbers::trimmed(Quantity::round(value), 3);
 }
 
 } // namespace PurchaseMoneyTexts

@@ -1,5 +1,6 @@
 #include "sales/SaleListTexts.h"
 
+#include "core/TillNumbers.h"
 #include "core/Session.h"
 #include "sales/SaleListView.h"
 #include "sales/SaleTexts.h"
@@ -68,14 +69,7 @@ QString badge(const SalesModel& sale, bool inTable)
 
 QString quantity(const std::optional<double>& value, const QString& missing)
 {
-    if (!value)
-        return missing;
-    QString s = QString::number(Quantity::round(*value), 'f', 3);
-    while (s.endsWith(QLatin1Char('0')))
-        s.chop(1);
-    if (s.endsWith(QLatin1Char('.')))
-        s.chop(1);
-    return s == QLatin1String("-0") ? QStringLiteral("0") : s;
+    return value ? TillNumbers::trimmed(Quantity::round(*value), 3) : missing;
 }
 
 } // namespace SaleListTexts

@@ -88,8 +88,10 @@ void PurchaseListPage::build(PurchaseRowsModelBase* model)
     m_page->addWidget(content);
     v->addWidget(m_page, 1);
 
+    // The statistics follow the rows once per batched refresh, not once per
+    // signal (an upload marks its rows one by one).
+    connect(m_model, &PurchaseRowsModelBase::refreshed, this, &PurchaseListPage::showStatistics);
     connect(m_model, &PurchaseRowsModelBase::refreshed, this, &PurchaseListPage::showBody);
-    refresh();
     m_model->refresh();
 }
 
@@ -137,7 +139,7 @@ QWidget* PurchaseListPage::buildHeader()
     m_search->setObjectName(QStringLiteral("searchField"));
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
         setQuery(text);
-        refresh();
+        m_model->refresh(); // what was typed shows at once
     });
     h->addWidget(m_search);
     return row;
@@ -155,6 +157,11 @@ QWidget* PurchaseListPage::buildNoMatch()
 
 void PurchaseListPage::refresh()
 {
+    m_model->scheduleRefresh();
+}
+
+void PurchaseListPage::showStatistics()
+{
     bool warn = false;
     const QStringList values = statistics(warn);
     for (int i = 0; i < m_statValues.size(); ++i) {
@@ -163,7 +170,6 @@ void PurchaseListPage::refresh()
         m_statValues[i]->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700; color: %1;")
                                            .arg(orange ? PurchaseListRows::orange.name() : QStringLiteral("black")));
     }
-    m_model->scheduleRefresh();
 }
 
 void PurchaseListPage::showBody()

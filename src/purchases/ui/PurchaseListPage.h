@@ -60,6 +60,7 @@ private:
     QWidget* buildHeader();
     QWidget* buildNoMatch();
     void showBody();
+    void showStatistics();
 
     Texts m_texts;
     PurchaseRowsModelBase* m_model = nullptr;

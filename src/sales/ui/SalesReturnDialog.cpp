@@ -1,5 +1,6 @@
 #include "sales/ui/SalesReturnDialog.h"
 
+#include "core/TillNumbers.h"
 #include "core/Registry.h"
 #include "products/ProductsController.h"
 #include "products/ui/ProductsUi.h"
@@ -29,10 +30,7 @@ const QColor kOrange = Theme::warning;
 const QColor kGreen = Theme::success;
 const QColor kBlue = Theme::info;
 
-QString fixed(double value, int decimals)
-{
-    return QString::number(value, 'f', decimals);
-}
+using TillNumbers::fixed;
 
 // A number typed into a field, or nothing for text that is not one.
 std::optional<double> typed(const QString& text)

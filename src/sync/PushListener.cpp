@@ -6,7 +6,7 @@
 #include "core/Ids.h"
 #include "core/Log.h"
 #include "core/Session.h"
-#include "sync/PendingRows.h"
+#include "sync/RowStatements.h"
 
 #include <QHash>
 #include <QJsonDocument>
@@ -266,11 +266,7 @@ PushListener::RowResult PushListener::writeRow(const QVariantMap& row, sql::Row*
     if (c.reader)
         c.reader(row, values);
 
-    const QString table = sql::quoteIdentifier(c.table);
-    const sql::Row local = sql::queryOne(QStringLiteral("SELECT rowid AS r, (") + PendingRows::condition(c.table)
-                                             + QStringLiteral(") AS pending FROM ") + table + QStringLiteral(" WHERE ")
-                                             + sql::quoteIdentifier(matchColumn) + QStringLiteral(" = ? LIMIT 1"),
-                                         {matchValue});
+    const sql::Row local = sql::queryOne(RowStatements::lookup(c.table, matchColumn), {matchValue});
     qint64 rowid = 0;
     if (!local.isEmpty()) {
         if (local.value(QStringLiteral("pending")).toInt() != 0) {
@@ -278,19 +274,17 @@ PushListener::RowResult PushListener::writeRow(const QVariantMap& row, sql::Row*
                 + PushValues::text(matchValue));
             return RowResult::Skipped;
         }
-        rowid = local.value(QStringLiteral("r")).toLongLong();
-        QStringList sets;
+        rowid = local.value(QStringLiteral("__rowid")).toLongLong();
+        QStringList columns;
         sql::Params params;
         for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
             if (insertOnly(it.key()))
                 continue;
-            sets << sql::quoteIdentifier(it.key()) + QStringLiteral(" = ?");
+            columns << it.key();
             params << it.value();
         }
         params << rowid;
-        sql::exec(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "))
-                      + QStringLiteral(" WHERE rowid = ?"),
-                  params);
+        sql::exec(RowStatements::update(c.table, columns, QStringLiteral("rowid")), params);
         log(c.updateLine + PushValues::text(logValue));
     } else {
         // A new row: the identity its table needs.
@@ -315,21 +309,12 @@ PushListener::RowResult PushListener::writeRow(const QVariantMap& row, sql::Row*
             const QVariant id = row.value(kId);
             insert.insert(kId, Fields::isIntegral(id) ? id : QVariant::fromValue(UniqueIdGenerator::generate()));
         }
-        QStringList names;
-        QStringList marks;
-        sql::Params params;
-        for (auto it = insert.constBegin(); it != insert.constEnd(); ++it) {
-            names << sql::quoteIdentifier(it.key());
-            marks << QStringLiteral("?");
-            params << it.value();
-        }
-        sql::exec(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names.join(QStringLiteral(", "))
-                      + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + u')',
-                  params);
+        sql::exec(RowStatements::insert(c.table, insert.keys()), insert.values());
         rowid = sql::db().getLastInsertRowid();
         log(c.insertLine + PushValues::text(logValue));
     }
     if (c.afterWrite || c.afterPayload)
-        *stored = sql::queryOne(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE rowid = ?"), {rowid});
+        *stored = sql::queryOne(QStringLiteral("SELECT * FROM ") + sql::quoteIdentifier(c.table) + QStringLiteral(" WHERE rowid = ?"),
+                                {rowid});
     return RowResult::Written;
 }

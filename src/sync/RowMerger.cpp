@@ -6,6 +6,7 @@
 #include "core/TimeUtil.h"
 #include "core/WorkerDb.h"
 #include "sync/PendingRows.h"
+#include "sync/RowStatements.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -58,18 +59,6 @@ struct ElementFailure : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-QString insertSql(const QString& table, const QStringList& cols)
-{
-    QStringList quoted;
-    QStringList marks;
-    for (const QString& c : cols) {
-        quoted << sql::quoteIdentifier(c);
-        marks << QStringLiteral("?");
-    }
-    return QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + quoted.join(QStringLiteral(", "))
-        + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
-}
-
 // Values read from the server and from the table compared as stored: numbers by
 // value, everything else by text.
 bool sameValue(const QVariant& a, const QVariant& b, bool anyCase)
@@ -87,16 +76,6 @@ bool sameValue(const QVariant& a, const QVariant& b, bool anyCase)
         == 0;
 }
 
-QString updateSql(const QString& table, const QStringList& cols, const QString& sidCol, const QString& pending)
-{
-    QStringList sets;
-    for (const QString& c : cols)
-        sets << sql::quoteIdentifier(c) + QStringLiteral(" = ?");
-    return QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "))
-        + QStringLiteral(" WHERE ") + sql::quoteIdentifier(sidCol)
-        + QStringLiteral(" = ? AND NOT (") + pending + QLatin1Char(')');
-}
-
 // Merges one element; the rowid of the row it wrote or removed goes to touched.
 void mergeOne(const MergePlan& plan, const QJsonObject& element, Statements& st, MergeStats& stats,
               QList<qint64>& touched)
@@ -109,13 +88,10 @@ void mergeOne(const MergePlan& plan, const QJsonObject& element, Statements& st,
         return;
     }
     const QString pending = PendingRows::condition(plan.table);
-    QString lookup = QStringLiteral("SELECT rowid AS __rowid, (") + pending + QStringLiteral(") AS pending");
+    QStringList extra = plan.compareColumns;
     if (!plan.updatedAtColumn.isEmpty())
-        lookup += QStringLiteral(", ") + sql::quoteIdentifier(plan.updatedAtColumn) + QStringLiteral(" AS u");
-    for (const QString& c : plan.compareColumns)
-        lookup += QStringLiteral(", ") + sql::quoteIdentifier(c);
-    lookup += QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") + sql::quoteIdentifier(plan.serverIdColumn)
-        + QStringLiteral(" = ? ORDER BY rowid LIMIT 1");
+        extra.prepend(plan.updatedAtColumn);
+    const QString lookup = RowStatements::lookup(plan.table, plan.serverIdColumn, extra);
     const QList<sql::Row> found = st.get(lookup).query({sid});
     const bool exists = !found.isEmpty();
     if (exists && found.first().value(QStringLiteral("pending")).toBool()) {
@@ -164,7 +140,7 @@ void mergeOne(const MergePlan& plan, const QJsonObject& element, Statements& st,
         QVariantList values;
         for (const QString& c : cols)
             values << row.value(c);
-        st.forColumns(st.inserts, cols, [&] { return insertSql(table, cols); }).exec(values);
+        st.forColumns(st.inserts, cols, [&] { return RowStatements::insert(plan.table, cols); }).exec(values);
         touched << sql::db().getLastInsertRowid();
         ++stats.inserted;
         return;
@@ -179,7 +155,7 @@ void mergeOne(const MergePlan& plan, const QJsonObject& element, Statements& st,
     }
     if ((plan.rule == MergePlan::Rule::NewerWins || (plan.rule == MergePlan::Rule::ChangedOrNewer && !changed))
         && !plan.updatedAtColumn.isEmpty()) {
-        const QString local = found.first().value(QStringLiteral("u")).toString();
+        const QString local = found.first().value(plan.updatedAtColumn).toString();
         const QDateTime localTime = TimeUtil::parse(local);
         // An unreadable local stamp never holds the server's copy back.
         if (localTime.isValid() && TimeUtil::compare(row.value(plan.updatedAtColumn).toString(), local) <= 0) {
@@ -196,7 +172,8 @@ void mergeOne(const MergePlan& plan, const QJsonObject& element, Statements& st,
         values << row.value(c);
     values << targetValue;
     stats.updated += st.forColumns(st.updates, cols, [&] {
-                           return updateSql(table, cols, plan.matchOneRow ? QStringLiteral("rowid") : plan.serverIdColumn, pending);
+                           return RowStatements::update(plan.table, cols,
+                                                        plan.matchOneRow ? QStringLiteral("rowid") : plan.serverIdColumn);
                        }).exec(values);
     touched << found.first().value(QStringLiteral("__rowid")).toLongLong();
 }

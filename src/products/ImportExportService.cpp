@@ -85,7 +85,8 @@ double ImportExportService::_parseNonNegativeDouble(const std::optional<QString>
     return *v;
 }
 
-ProductsModel ImportExportService::_validateAndCreateProduct(const SheetData& sheet, int row, qint64 branchId)
+ProductsModel ImportExportService::_validateAndCreateProduct(const SheetData& sheet, int row, qint64 branchId,
+                                                             const QString& date)
 {
     const auto cell = [&](Column c) { return sheet.cell(row, c); };
     const QString name = cell(Name).value_or(QString()).trimmed();
@@ -122,7 +123,7 @@ ProductsModel ImportExportService::_validateAndCreateProduct(const SheetData& sh
     p.quantity = quantity;
     p.low_quantity_threshold = threshold;
     p.unit = trimmedText(cell(Unit));
-    p.date = Constants::dateformate();
+    p.date = date.isEmpty() ? Constants::dateformate() : date;
     p.branchId = branchId;
     p.server_id = ServerIdGenerator::generate();
     p.is_deleted = 0;
@@ -158,6 +159,7 @@ QList<CheckedRow> ImportExportService::_checkRows(const SheetData& sheet, qint64
     QList<CheckedRow> out;
     out.reserve(sheet.rows.size());
     qsizetype done = 0;
+    const QString today = Constants::dateformate();
     // Only rows holding a value: an empty row costs nothing and is no failure.
     for (auto it = sheet.rows.upperBound(1); it != sheet.rows.constEnd(); ++it) {
         if (progress && ++done % 1000 == 0 && !progress(int(done * 100 / sheet.rows.size())))
@@ -166,7 +168,7 @@ QList<CheckedRow> ImportExportService::_checkRows(const SheetData& sheet, qint64
         const std::optional<QString> first = sheet.cell(row, Name);
         const QString firstCell = first ? *first : QStringLiteral("Unknown");
         try {
-            out.append({row, firstCell, _validateAndCreateProduct(sheet, row, branchId)});
+            out.append({row, firstCell, _validateAndCreateProduct(sheet, row, branchId, today)});
         } catch (const std::exception& e) {
             failed.append({QString::number(row), firstCell, QString::fromStdString(e.what())});
         }

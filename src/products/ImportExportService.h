@@ -87,8 +87,10 @@ public:
         using std::runtime_error::runtime_error;
     };
     // Validates row `row` of the sheet and builds a new product of the branch;
-    // throws RowError with the first failing rule's message.
-    static ProductsModel _validateAndCreateProduct(const SheetData& sheet, int row, qint64 branchId);
+    // throws RowError with the first failing rule's message. date: the product's
+    // date as Constants formats it (empty: today's), taken once for many rows.
+    static ProductsModel _validateAndCreateProduct(const SheetData& sheet, int row, qint64 branchId,
+                                                   const QString& date = {});
     static double _parsePositiveDouble(const std::optional<QString>& cell, const QString& fieldName);
     static double _parseNonNegativeDouble(const std::optional<QString>& cell, const QString& fieldName);
 

@@ -8,25 +8,14 @@
 #include "products/ProductWrites.h"
 #include "products/ProductsController.h"
 
-#include <SQLiteCpp/Statement.h>
-
 namespace {
 
-std::unique_ptr<SQLite::Statement> prepared(const QString& statement)
+// The rowid an update wrote; 0 when it wrote none. An insert asks the
+// connection instead: RETURNING would give every insert a statement journal.
+qint64 updated(sql::Prepared& update, const sql::Params& params)
 {
-    return std::make_unique<SQLite::Statement>(sql::db(),
-                                               (statement + QStringLiteral(" RETURNING rowid")).toUtf8().toStdString());
-}
-
-// Runs a write that returns the rowid it wrote; 0 when it wrote none.
-qint64 written(SQLite::Statement& st, const sql::Params& params)
-{
-    st.tryReset(); // a failed run before leaves its error here; reset() would throw it again
-    st.clearBindings();
-    sql::bind(st, params);
-    const qint64 rowid = st.executeStep() ? st.getColumn(0).getInt64() : 0;
-    st.reset();
-    return rowid;
+    const QList<sql::Row> rows = update.query(params);
+    return rows.isEmpty() ? 0 : rows.first().value(QStringLiteral("rowid")).toLongLong();
 }
 
 Failure failed(const QString& why)
@@ -40,8 +29,8 @@ Failure failed(const QString& why)
 ImportWriter::ImportWriter(ProductsController& products)
     : m_products(products)
     , m_stock(products)
-    , m_insert(prepared(ProductWrites::insertStatement()))
-    , m_update(prepared(ProductWrites::updateStatement()))
+    , m_insert(ProductWrites::insertStatement())
+    , m_update(ProductWrites::updateStatement() + QStringLiteral(" RETURNING rowid"))
     , m_now(TimeUtil::nowUtcIso())
 {
 }
@@ -71,8 +60,10 @@ Result<ImportSuccess> ImportWriter::write(const ProductsModel& fresh)
 
     qint64 rowid = 0;
     try {
-        rowid = found ? written(*m_update, ProductWrites::updateValues(product, m_now))
-                      : written(*m_insert, ProductWrites::insertValues(product, m_now));
+        if (found)
+            rowid = updated(m_update, ProductWrites::updateValues(product, m_now));
+        else if (m_insert.exec(ProductWrites::insertValues(product, m_now)) > 0)
+            rowid = sql::db().getLastInsertRowid();
     } catch (const std::exception& e) {
         return failed((found ? QStringLiteral("Error updating product: ") : QStringLiteral("Error adding product: "))
                       + sql::describe(e));

@@ -1,14 +1,9 @@
 #pragma once
+#include "core/Sql.h"
 #include "products/ImportExportService.h"
 #include "products/StockPostings.h"
 
 #include <QHash>
-
-#include <memory>
-
-namespace SQLite {
-class Statement;
-}
 
 // Writes checked import rows in the caller's booking: each a new product, or
 // the row's values over the branch's product with its code. The stock it gives
@@ -32,8 +27,8 @@ public:
 private:
     ProductsController& m_products;
     StockPostings::Batch m_stock;
-    std::unique_ptr<SQLite::Statement> m_insert;
-    std::unique_ptr<SQLite::Statement> m_update;
+    sql::Prepared m_insert;
+    sql::Prepared m_update;
     QString m_now;
     QHash<qint64, ProductsModel> m_written; // by item code: rows of this writer not yet in the list
 };

@@ -11,6 +11,7 @@
 #include "sync/SyncUploader.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 
 #include <algorithm>
@@ -295,6 +296,7 @@ void ProductsController::apply(const QList<Read>& rows)
     bool rebuild = false;
     bool reset = false;
     QList<int> updated;
+    QSet<int> updatedAt; // updated without a linear search per row
     QList<int> appended;
     for (const Read& r : rows) {
         const auto at = std::lower_bound(m_rowids.begin(), m_rowids.end(), r.rowid);
@@ -307,8 +309,10 @@ void ProductsController::apply(const QList<Read>& rows)
             ProductsModel& old = m_products[pos];
             rebuild = rebuild || old.item_code != r.model.item_code || old.id != r.model.id;
             old = r.model;
-            if (!updated.contains(pos))
+            if (!updatedAt.contains(pos)) {
+                updatedAt.insert(pos);
                 updated.append(pos);
+            }
         } else if (present) {
             m_products.removeAt(pos);
             m_rowids.erase(at);
@@ -684,27 +688,43 @@ void ProductsController::refreshRowids(const QList<qint64>& rowids)
     if (!m_loaded)
         return;
     try {
+        // Rows written together are neighbours (an import appends thousands):
+        // each run of consecutive rowids is read in one range scan.
         SQLite::Statement read(sql::db(), utf8(QStringLiteral("SELECT rowid, ") + ProductsModel::columnList()
-                                               + QStringLiteral(" FROM products WHERE rowid = ?")));
+                                               + QStringLiteral(" FROM products WHERE rowid BETWEEN ? AND ?")));
         QList<qint64> ordered = rowids; // in table order, new rows append
         std::sort(ordered.begin(), ordered.end());
         ordered.erase(std::unique(ordered.begin(), ordered.end()), ordered.end());
         QList<Read> rows;
         rows.reserve(ordered.size());
-        for (qint64 rowid : std::as_const(ordered)) {
-            read.reset();
-            read.bind(1, static_cast<int64_t>(rowid));
-            if (read.executeStep()) {
-                rows.append({rowid, ProductsModel::fromStatement(read, 1)});
-                continue;
-            }
+        const auto gone = [&](qint64 rowid) { // removed: drop it from the list
             const auto at = std::lower_bound(m_rowids.begin(), m_rowids.end(), rowid);
-            if (at != m_rowids.end() && *at == rowid) { // removed: drop it from the list
-                ProductsModel gone = m_products.at(int(at - m_rowids.begin()));
-                gone.is_deleted = 1;
-                rows.append({rowid, gone});
+            if (at != m_rowids.end() && *at == rowid) {
+                ProductsModel model = m_products.at(int(at - m_rowids.begin()));
+                model.is_deleted = 1;
+                rows.append({rowid, model});
             }
+        };
+        for (qsizetype first = 0; first < ordered.size();) {
+            qsizetype last = first;
+            while (last + 1 < ordered.size() && ordered.at(last + 1) == ordered.at(last) + 1)
+                ++last;
+            read.reset();
+            read.bind(1, static_cast<int64_t>(ordered.at(first)));
+            read.bind(2, static_cast<int64_t>(ordered.at(last)));
+            qint64 next = ordered.at(first);
+            while (read.executeStep()) {
+                const qint64 rowid = read.getColumn(0).getInt64();
+                for (; next < rowid; ++next)
+                    gone(next);
+                rows.append({rowid, ProductsModel::fromStatement(read, 1)});
+                next = rowid + 1;
+            }
+            for (; next <= ordered.at(last); ++next)
+                gone(next);
+            first = last + 1;
         }
+        read.reset();
         apply(rows);
     } catch (const std::exception& e) {
         dlog(QStringLiteral("❌ Error refreshing products: ") + sql::describe(e));

@@ -53,8 +53,9 @@ std::optional<Stock> storedStock(qint64 productId)
     return readStock(st, productId);
 }
 
+// date and time: as Constants formats them; a batch takes them once for all its rows.
 ProductLedgerModel ledgerRow(std::optional<qint64> itemCode, qint64 branchId, std::optional<double> margin,
-                             const QString& description)
+                             const QString& description, const QString& date, const QString& time)
 {
     ProductLedgerModel row;
     row.sno = UniqueIdGenerator::generate();
@@ -65,8 +66,8 @@ ProductLedgerModel ledgerRow(std::optional<qint64> itemCode, qint64 branchId, st
     row.sale_return = 0;
     row.margin = margin.value_or(0.0);
     row.description = description;
-    row.date = Constants::dateformate();
-    row.time = Constants::timeFormat();
+    row.date = date;
+    row.time = time;
     row.server_id = ServerIdGenerator::generate();
     row.branchId = branchId;
     row.sync_status = QStringLiteral("pending");
@@ -115,14 +116,16 @@ public:
     explicit Impl(ProductsController& products)
         : m_products(products)
         , m_stock(sql::db(), kStockQuery)
-        , m_move(sql::db(), "UPDATE products SET quantity = COALESCE(quantity, 0) + ?, p_price = COALESCE(?, p_price), "
+        , m_move(QStringLiteral("UPDATE products SET quantity = COALESCE(quantity, 0) + ?, p_price = COALESCE(?, p_price), "
                             "s_price = COALESCE(?, s_price), margin = COALESCE(?, margin), sync_status = 'pending', "
-                            "updated_at = ? WHERE id = ?")
-        , m_ledger(sql::db(), "INSERT INTO product_ledger (sno, invoice_no, item_code, sync_status, is_deleted, "
+                            "updated_at = ? WHERE id = ?"))
+        , m_ledger(QStringLiteral("INSERT INTO product_ledger (sno, invoice_no, item_code, sync_status, is_deleted, "
                               "updated_at, server_id, available_quantity, purchase_quantity, margin, purchase_return, "
                               "sale_quantity, sale_return, remaining_quantity, description, date, time, branchId) "
-                              "VALUES (?,?,?, 'pending', 0, ?,?,?,?,?,?,?,?,?,?,?,?,?)")
+                              "VALUES (?,?,?, 'pending', 0, ?,?,?,?,?,?,?,?,?,?,?,?,?)"))
         , m_now(TimeUtil::nowUtcIso())
+        , m_date(Constants::dateformate())
+        , m_time(Constants::timeFormat())
     {
     }
 
@@ -140,7 +143,7 @@ public:
             return failed(QStringLiteral("The quantity is not a number (product ID: ") + id + QLatin1Char(')'));
         const bool in = change >= 0;
         try {
-            run(m_move, {change, in ? amount(line.prices.purchasePrice) : QVariant(),
+            m_move.exec({change, in ? amount(line.prices.purchasePrice) : QVariant(),
                          in ? amount(line.prices.salePrice) : QVariant(), in ? amount(line.prices.setmargin) : QVariant(),
                          m_now, line.productId});
         } catch (const std::exception& e) {
@@ -152,7 +155,7 @@ public:
         // A purchase that reprices the product records the margin it set.
         const auto margin = in && line.prices.setmargin ? line.prices.setmargin : before->margin;
         ProductLedgerModel row = ledgerRow(before->itemCode, before->branchId, margin,
-                                           line.description.isEmpty() ? before->name : line.description);
+                                           line.description.isEmpty() ? before->name : line.description, m_date, m_time);
         row.invoice_no = line.invoiceNo;
         const double q = Quantity::round(line.quantity);
         row.available_quantity = after; // both columns hold the stock after the movement
@@ -175,7 +178,7 @@ public:
         }
         const auto v = [](const auto& field) { return Fields::bind(field); };
         try {
-            run(m_ledger, {v(row.sno), v(row.invoice_no), v(row.item_code), m_now, v(row.server_id),
+            m_ledger.exec({v(row.sno), v(row.invoice_no), v(row.item_code), m_now, v(row.server_id),
                            v(row.available_quantity), v(row.purchase_quantity), v(row.margin), v(row.purchase_return),
                            v(row.sale_quantity), v(row.sale_return), v(row.remaining_quantity), v(row.description),
                            v(row.date), v(row.time), row.branchId});
@@ -195,20 +198,13 @@ public:
     }
 
 private:
-    static void run(SQLite::Statement& st, const sql::Params& params)
-    {
-        st.tryReset(); // see readStock
-        st.clearBindings();
-        sql::bind(st, params);
-        st.exec();
-        st.reset();
-    }
-
     ProductsController& m_products;
     SQLite::Statement m_stock;
-    SQLite::Statement m_move;
-    SQLite::Statement m_ledger;
+    sql::Prepared m_move;
+    sql::Prepared m_ledger;
     QString m_now;
+    QString m_date;
+    QString m_time;
     QList<qint64> m_productRows;
     QList<qint64> m_ledgerRows;
 
@@ -276,7 +272,8 @@ Outcome saveProduct(const ProductsModel& typed, const std::optional<ProductsMode
         const QString description = product.item_name.value_or(QString()) + QStringLiteral(" (")
             + product.brand.value_or(QString()) + QLatin1Char(')')
             + (editing ? QStringLiteral(" - Updated") : QString());
-        ProductLedgerModel row = ledgerRow(product.item_code, product.branchId.value_or(0), product.margin, description);
+        ProductLedgerModel row = ledgerRow(product.item_code, product.branchId.value_or(0), product.margin, description,
+                                           Constants::dateformate(), Constants::timeFormat());
         row.available_quantity = product.quantity;
         row.remaining_quantity = product.quantity;
         return ledger->addItem(row);

@@ -10,6 +10,7 @@
 #include "parties/CustomerController.h"
 #include "parties/SupplierController.h"
 #include "parties/SupplierLedgerController.h"
+#include "core/FirstFrame.h"
 #include "core/OfflineDB.h"
 #include "core/Registry.h"
 #include "shell/home/SecureLockController.h"
@@ -106,6 +107,8 @@ void registerControllers()
 
 Vendaro* run()
 {
+    // Connections and the PDF fonts wait until the login window has been drawn.
+    FirstFrame::hold();
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         Theme::apply(*app);
         WheelGuard::install(*app);
@@ -113,8 +116,8 @@ Vendaro* run()
     // What a killed import or export left beside the database goes first.
     DatabaseFiles::removeLeftovers();
     OfflineDB::init();
-    // 3. The PDF fonts.
-    PdfFontHelper::init();
+    // 3. The PDF fonts (no page before sign-in needs them).
+    FirstFrame::later(QCoreApplication::instance(), [] { PdfFontHelper::init(); });
     // The registrations first: constructing a controller may need another
     // area's controller through them.
     Registrations::registerAll();
@@ -127,6 +130,7 @@ Vendaro* run()
     Navigation::setRoot(Navigation::Route::Login);
     window->show();
     window->fixToWorkArea();
+    FirstFrame::releaseAfterFirstPaint(window);
     return window;
 }
 

@@ -1,5 +1,6 @@
 #include "net/SocketIoClient.h"
 
+#include "core/FirstFrame.h"
 #include "core/Log.h"
 
 #include <QHash>
@@ -101,6 +102,7 @@ struct SocketIoClient::Private {
     QString tag() const { return QStringLiteral("socket.io ") + nsp + QStringLiteral(": "); }
 
     void open();
+    void dial(); // the websocket of the connection open() began
     void detachSocket(bool graceful);
     void onText(const QString& frame);
     void onEngineOpen(const QString& json);
@@ -359,7 +361,18 @@ void SocketIoClient::Private::open()
     engineOpen = false;
     nsConnected = false;
     nsId.clear();
+    if (options.timeout > 0)
+        connectTimer->start(options.timeout);
+    // The socket itself (and the TLS set-up its first construction does) waits
+    // for the first window; a close or a newer open meanwhile drops this one.
+    FirstFrame::later(q, [this, opened = generation] {
+        if (generation == opened && state == State::Opening && !ws)
+            dial();
+    });
+}
 
+void SocketIoClient::Private::dial()
+{
     ws = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, nullptr);
     QWebSocket* socket = ws;
     QObject::connect(socket, &QWebSocket::textMessageReceived, q, [this](const QString& frame) { onText(frame); });
@@ -371,9 +384,6 @@ void SocketIoClient::Private::open()
     QObject::connect(socket, &QWebSocket::disconnected, q, [this, socket] { onSocketGone(socket); });
     QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), q,
                      [this, socket](QAbstractSocket::SocketError) { onSocketGone(socket); });
-
-    if (options.timeout > 0)
-        connectTimer->start(options.timeout);
     dlog(tag() + QStringLiteral("connecting to ") + engineUrl.toString());
     socket->open(engineUrl);
 }

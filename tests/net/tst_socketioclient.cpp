@@ -2,6 +2,7 @@
 #include "TestSyncServer.h"
 
 #include "core/Constants.h"
+#include "core/FirstFrame.h"
 #include "net/SocketIoClient.h"
 
 #include <QApplication>
@@ -593,6 +594,27 @@ private slots:
         engine.sendText(QStringLiteral("42/user,[\"after\"]"));
         QTRY_COMPARE(events, QStringList{QStringLiteral("after")});
         QVERIFY(client.isConnected());
+    }
+
+    // Start-up holds connections until its first window is drawn: the socket
+    // dials only then, and one left meanwhile never dials.
+    void dialsOnlyOnceStartUpReleases()
+    {
+        FakeEngine engine;
+        QVERIFY(engine.listen());
+        SocketIoClient kept(engine.url(QStringLiteral("/user")), quickOptions());
+        SocketIoClient left(engine.url(QStringLiteral("/device")), quickOptions());
+        QSignalSpy connectedSpy(&kept, &SocketIoClient::connected);
+        FirstFrame::hold();
+        kept.connectToServer();
+        left.connectToServer();
+        left.disconnectFromServer();
+        QTest::qWait(100);
+        QCOMPARE(engine.connections, 0);
+        FirstFrame::release();
+        QVERIFY(connectedSpy.wait(5000));
+        QTest::qWait(50);
+        QCOMPARE(engine.connections, 1);
     }
 
     void backoffDelay_data()

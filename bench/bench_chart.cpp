@@ -66,7 +66,7 @@ int main(int argc, char** argv)
     user.branchId = 1;
     Session::instance().setCurrent(user);
     TransactionController journal;
-    journal.fetchTransections();
+    (void)journal.fetchTransections();
 
     const QString year = QString::number(today.year());
     const QString month = QStringLiteral("%1").arg(today.month(), 2, 10, QLatin1Char('0'));

@@ -81,9 +81,9 @@ int main(int argc, char** argv)
     auto* flows = Registry::put(new CashFlowController());
     auto* journal = Registry::put(new TransactionController());
     auto* ledgers = Registry::put(new BankLedgerController());
-    flows->fetchCashFlows();
-    journal->fetchTransections();
-    ledgers->fetchLedgerByBankId(1);
+    (void)flows->fetchCashFlows();
+    (void)journal->fetchTransections();
+    (void)ledgers->fetchLedgerByBankId(1);
 
     CashFlowModel flow;
     flow.description = QStringLiteral("Cash sale");

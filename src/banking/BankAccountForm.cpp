@@ -75,17 +75,14 @@ Result<QString> save(const Fields& f, const std::optional<BanksModel>& edited)
     row.transaction_date = Constants::dateformate();
     row.transaction_time = Constants::timeFormat();
 
-    QString why;
-    const bool ok = Booking::run(
-        [&](QString& error) {
-            auto* banks = Registry::findOrPut<BankController>();
-            if (!(edited ? banks->updateBank(account, &error) : banks->addBank(account, &error)))
-                return false;
-            return Registry::findOrPut<BankLedgerController>()->addLedger(row, &error);
-        },
-        &why);
-    if (!ok)
-        return Failure{QStringLiteral("Error saving bank: ") + why};
+    const Outcome booked = Booking::run([&]() -> Outcome {
+        auto* banks = Registry::findOrPut<BankController>();
+        if (const Outcome saved = edited ? banks->updateBank(account) : banks->addBank(account); !saved)
+            return saved;
+        return Registry::findOrPut<BankLedgerController>()->addLedger(row);
+    });
+    if (!booked)
+        return Failure{QStringLiteral("Error saving bank: ") + booked.error()};
     return edited ? QStringLiteral("Bank Account Updated") : QStringLiteral("Bank Account Added");
 }
 

@@ -30,11 +30,10 @@ QString label(const BanksModel& b)
 
 BanksModel account(qint64 id)
 {
-    QString why;
-    const auto b = Registry::findOrPut<BankController>()->fetchBankById(id, &why);
+    const Result<BanksModel> b = Registry::findOrPut<BankController>()->fetchBankById(id);
     if (!b)
         throw Refused{QStringLiteral("Bank not found")};
-    return *b;
+    return b.value();
 }
 
 BankLedgerModel ledgerRow(const QString& type, Money amount, const QString& description)
@@ -165,25 +164,24 @@ Result<QString> process(const Request& r, const Pause& pause)
     QString why;
     for (int attempt = 1; attempt <= kAttempts; ++attempt) {
         std::optional<QString> refused;
-        const bool ok = Booking::run(
-            [&](QString& error) {
-                try {
-                    if (transfer)
-                        bookTransfer(r, amount, ids);
-                    else
-                        bookPayment(r, amount, ids.out);
-                    return true;
-                } catch (const Refused& e) {
-                    refused = e.why;
-                } catch (const std::exception& e) {
-                    error = QString::fromStdString(e.what());
-                }
-                return false;
-            },
-            &why);
+        const Outcome booked = Booking::run([&]() -> Outcome {
+            try {
+                if (transfer)
+                    bookTransfer(r, amount, ids);
+                else
+                    bookPayment(r, amount, ids.out);
+                return {};
+            } catch (const Refused& e) {
+                refused = e.why;
+                return Failure{e.why};
+            } catch (const std::exception& e) {
+                return Failure{QString::fromStdString(e.what())};
+            }
+        });
         if (refused)
             return Failure{*refused};
-        if (ok) {
+        why = booked.error();
+        if (booked) {
             dlog(transfer ? QStringLiteral("✅ Transfer Completed with 100% ID Guarantee")
                           : QStringLiteral("💳 Payment Processed with Unique ID: ") + QString::number(ids.out));
             return transfer ? QStringLiteral("Transfer completed") : QStringLiteral("Transaction completed");

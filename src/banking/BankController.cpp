@@ -20,20 +20,20 @@ BankController::BankController(QObject* parent)
     : Controller(parent)
 {
     m_sync = new EntitySync(syncConfig(), this);
-    connect(m_sync->uploader(), &SyncUploader::rowsMarked, this, [this] { fetchBanks(); });
+    connect(m_sync->uploader(), &SyncUploader::rowsMarked, this, [this] { (void)fetchBanks(); });
 }
 
 BankController::~BankController() = default;
 
 void BankController::onInit()
 {
-    fetchBanks();
+    (void)fetchBanks();
     syncWithServer();
 }
 
 void BankController::reloadFromDatabase()
 {
-    fetchBanks();
+    (void)fetchBanks();
 }
 
 void BankController::setSearchText(const QString& text)
@@ -58,10 +58,10 @@ QList<BanksModel> BankController::filteredBanks(const QString& text) const
     return out;
 }
 
-bool BankController::fetchBanks(QString* error)
+Outcome BankController::fetchBanks()
 {
     if (!Session::instance().signedIn())
-        return fail(error, QStringLiteral("Error fetching banks: no signed-in user"));
+        return fail(QStringLiteral("Error fetching banks: no signed-in user"));
     try {
         const QList<sql::Row> rows = sql::query(
             QStringLiteral("SELECT * FROM bank_accounts WHERE is_deleted = 0 AND branchId = ? ORDER BY rowid"),
@@ -71,9 +71,9 @@ bool BankController::fetchBanks(QString* error)
             list.append(BanksModel::fromMap(r));
         m_banks = std::move(list);
         emit banksChanged();
-        return true;
+        return {};
     } catch (const std::exception& e) {
-        return fail(error, QStringLiteral("Error fetching banks: ") + sql::describe(e));
+        return fail(QStringLiteral("Error fetching banks: ") + sql::describe(e));
     }
 }
 
@@ -94,18 +94,16 @@ void BankController::applyPushedAccount(const BanksModel& stored)
     emit banksChanged();
 }
 
-std::optional<BanksModel> BankController::fetchBankById(qint64 id, QString* error)
+Result<BanksModel> BankController::fetchBankById(qint64 id)
 {
     try {
         const sql::Row row = sql::queryOne(QStringLiteral("SELECT * FROM bank_accounts WHERE id = ? AND is_deleted = 0"), {id});
         if (row.isEmpty()) {
-            fail(error, QStringLiteral("No bank account with id ") + QString::number(id));
-            return std::nullopt;
+            return fail(QStringLiteral("No bank account with id ") + QString::number(id));
         }
         return BanksModel::fromMap(row);
     } catch (const std::exception& e) {
-        fail(error, QStringLiteral("Error reading bank account: ") + sql::describe(e));
-        return std::nullopt;
+        return fail(QStringLiteral("Error reading bank account: ") + sql::describe(e));
     }
 }
 
@@ -115,36 +113,35 @@ void BankController::reloadAfterWrite()
     Booking::afterSettle(
         [self] {
             if (self && Session::instance().signedIn())
-                self->fetchBanks();
+                (void)self->fetchBanks();
         },
         QStringLiteral("reload:bank_accounts"));
     uploadPendingBanksViaSocket();
 }
 
-bool BankController::updateBankBalanceById(qint64 id, double newBalance, QString* error)
+Outcome BankController::updateBankBalanceById(qint64 id, double newBalance)
 {
     const auto balance = Cents::rounded(newBalance);
     if (!balance)
-        return fail(error, QStringLiteral("Error updating bank balance: the amount is not a number"));
+        return fail(QStringLiteral("Error updating bank balance: the amount is not a number"));
     try {
         const int n = sql::exec(QStringLiteral("UPDATE bank_accounts SET amount = ?, sync_status = 'pending', updated_at = ? "
                                                "WHERE id = ? AND is_deleted = 0"),
                                 {*balance, TimeUtil::nowUtcIso(), id});
         if (n != 1)
-            return fail(error, QStringLiteral("Error updating bank balance: no live account with id ") + QString::number(id));
+            return fail(QStringLiteral("Error updating bank balance: no live account with id ") + QString::number(id));
     } catch (const std::exception& e) {
-        return fail(error, QStringLiteral("Error updating bank balance: ") + sql::describe(e));
+        return fail(QStringLiteral("Error updating bank balance: ") + sql::describe(e));
     }
     reloadAfterWrite();
-    return true;
+    return {};
 }
 
-std::optional<double> BankController::changeBankBalanceById(qint64 id, double delta, QString* error)
+Result<double> BankController::changeBankBalanceById(qint64 id, double delta)
 {
     const auto amount = Cents::rounded(delta);
     if (!amount) {
-        fail(error, QStringLiteral("Error updating bank balance: the amount is not a number"));
-        return std::nullopt;
+        return fail(QStringLiteral("Error updating bank balance: the amount is not a number"));
     }
     try {
         const QList<sql::Row> rows = sql::query(
@@ -154,25 +151,24 @@ std::optional<double> BankController::changeBankBalanceById(qint64 id, double de
         if (rows.size() != 1) {
             // More than one live row under one id would move several balances:
             // the caller's booking rolls them back.
-            fail(error, QStringLiteral("Error updating bank balance: ")
+            return fail(QStringLiteral("Error updating bank balance: ")
                      + (rows.isEmpty() ? QStringLiteral("no live account with id ") : QStringLiteral("several accounts with id "))
                      + QString::number(id));
-            return std::nullopt;
         }
         reloadAfterWrite();
-        return Cents::rounded(Fields::toDouble(rows.first().value(QStringLiteral("amount")), 0.0));
+        // Stored through ROUND, so always a number.
+        return Cents::rounded(Fields::toDouble(rows.first().value(QStringLiteral("amount")), 0.0)).value_or(0.0);
     } catch (const std::exception& e) {
-        fail(error, QStringLiteral("Error updating bank balance: ") + sql::describe(e));
-        return std::nullopt;
+        return fail(QStringLiteral("Error updating bank balance: ") + sql::describe(e));
     }
 }
 
-bool BankController::addBank(const BanksModel& model, QString* error)
+Outcome BankController::addBank(const BanksModel& model)
 {
     BanksModel b = model;
     const auto amount = Cents::rounded(model.amount);
     if (!amount)
-        return fail(error, QStringLiteral("Error inserting bank: the amount is not a number"));
+        return fail(QStringLiteral("Error inserting bank: the amount is not a number"));
     b.amount = *amount;
     if (b.id == 0)
         b.id = UniqueIdGenerator::generate();
@@ -188,17 +184,17 @@ bool BankController::addBank(const BanksModel& model, QString* error)
                   {b.id, Fields::bind(b.server_id), b.branchId, Fields::bind(b.bank_name), Fields::bind(b.account_no),
                    b.amount, Fields::bind(b.opening_date), b.is_deleted.value_or(0), Fields::bind(b.updated_at)});
     } catch (const std::exception& e) {
-        return fail(error, QStringLiteral("Error inserting bank: ") + sql::describe(e));
+        return fail(QStringLiteral("Error inserting bank: ") + sql::describe(e));
     }
     reloadAfterWrite();
-    return true;
+    return {};
 }
 
-bool BankController::updateBank(const BanksModel& model, QString* error)
+Outcome BankController::updateBank(const BanksModel& model)
 {
     const auto amount = Cents::rounded(model.amount);
     if (!amount)
-        return fail(error, QStringLiteral("Error updating bank: the amount is not a number"));
+        return fail(QStringLiteral("Error updating bank: the amount is not a number"));
     try {
         const int n = sql::exec(
             QStringLiteral("UPDATE bank_accounts SET bank_name = ?, account_no = ?, amount = ?, opening_date = ?, "
@@ -206,27 +202,27 @@ bool BankController::updateBank(const BanksModel& model, QString* error)
             {Fields::bind(model.bank_name), Fields::bind(model.account_no), *amount, Fields::bind(model.opening_date),
              model.is_deleted.value_or(0), TimeUtil::nowUtcIso(), model.id});
         if (n == 0)
-            return fail(error, QStringLiteral("Error updating bank: no account with id ") + QString::number(model.id));
+            return fail(QStringLiteral("Error updating bank: no account with id ") + QString::number(model.id));
     } catch (const std::exception& e) {
-        return fail(error, QStringLiteral("Error updating bank: ") + sql::describe(e));
+        return fail(QStringLiteral("Error updating bank: ") + sql::describe(e));
     }
     reloadAfterWrite();
-    return true;
+    return {};
 }
 
-bool BankController::deleteBank(qint64 id, QString* error)
+Outcome BankController::deleteBank(qint64 id)
 {
     try {
         const int n = sql::exec(QStringLiteral("UPDATE bank_accounts SET is_deleted = 1, sync_status = 'pending', "
                                                "updated_at = ? WHERE id = ? AND is_deleted = 0"),
                                 {TimeUtil::nowUtcIso(), id});
         if (n == 0)
-            return fail(error, QStringLiteral("Error deleting bank: no live account with id ") + QString::number(id));
+            return fail(QStringLiteral("Error deleting bank: no live account with id ") + QString::number(id));
     } catch (const std::exception& e) {
-        return fail(error, QStringLiteral("Error deleting bank: ") + sql::describe(e));
+        return fail(QStringLiteral("Error deleting bank: ") + sql::describe(e));
     }
     reloadAfterWrite();
-    return true;
+    return {};
 }
 
 // ---- sync ----------------------------------------------------------------
@@ -249,7 +245,7 @@ void BankController::uploadPendingBanksViaSocket()
 EntitySync::Config BankController::syncConfig()
 {
     EntitySync::Config c = EntitySync::pullOnly(QStringLiteral("banks"), uploadPlan(), downloadPlan(), mergePlan());
-    c.reload = EntitySync::loading([this](QString* error) { return fetchBanks(error); });
+    c.reload = [this] { return fetchBanks(); };
     return c;
 }
 

@@ -33,21 +33,21 @@ public:
     // The same filter over another search text (the payment panels keep their own).
     QList<BanksModel> filteredBanks(const QString& text) const;
 
-    bool fetchBanks(QString* error = nullptr);
+    Outcome fetchBanks();
     // A row another device changed, as stored: it replaces the listed account
     // with its server id, joins the list when it is a live account of the
     // branch, and leaves it otherwise.
     void applyPushedAccount(const BanksModel& stored);
-    std::optional<BanksModel> fetchBankById(qint64 id, QString* error = nullptr);
+    Result<BanksModel> fetchBankById(qint64 id);
     // Sets an absolute balance (rounded to cents) on one live account.
-    bool updateBankBalanceById(qint64 id, double newBalance, QString* error = nullptr);
+    Outcome updateBankBalanceById(qint64 id, double newBalance);
     // Moves a live account's balance by a signed delta inside the caller's
     // booking; returns the balance after it.
-    std::optional<double> changeBankBalanceById(qint64 id, double delta, QString* error = nullptr);
-    bool addBank(const BanksModel& model, QString* error = nullptr);
-    bool updateBank(const BanksModel& model, QString* error = nullptr);
+    Result<double> changeBankBalanceById(qint64 id, double delta);
+    Outcome addBank(const BanksModel& model);
+    Outcome updateBank(const BanksModel& model);
     // Soft delete, pending with a new updated_at, so the deletion is uploaded.
-    bool deleteBank(qint64 id, QString* error = nullptr);
+    Outcome deleteBank(qint64 id);
 
     void syncWithServer(Done done = {});
     void downloadBanksFromServer(Done done = {});

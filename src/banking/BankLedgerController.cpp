@@ -44,15 +44,15 @@ void BankLedgerController::onInit()
     syncBankLedgersWithServer();
 }
 
-bool BankLedgerController::addLedger(const BankLedgerModel& model, QString* error)
+Outcome BankLedgerController::addLedger(const BankLedgerModel& model)
 {
     BankLedgerModel row = model;
     const auto amount = Cents::rounded(model.amount);
     const auto balance = Cents::rounded(model.balance);
     if (!amount || !balance)
-        return fail(error, QStringLiteral("Error adding ledger: an amount is not a number"));
+        return fail(QStringLiteral("Error adding ledger: an amount is not a number"));
     if (!row.bank_account_id)
-        return fail(error, QStringLiteral("Error adding ledger: no bank account"));
+        return fail(QStringLiteral("Error adding ledger: no bank account"));
     row.amount = *amount;
     row.balance = *balance;
     if (row.id == 0)
@@ -71,7 +71,7 @@ bool BankLedgerController::addLedger(const BankLedgerModel& model, QString* erro
                    row.transaction_type, row.amount, row.balance, row.description, row.transaction_date,
                    row.transaction_time, row.is_deleted, row.updated_at});
     } catch (const std::exception& e) {
-        return fail(error, QStringLiteral("Error adding ledger: ") + sql::describe(e));
+        return fail(QStringLiteral("Error adding ledger: ") + sql::describe(e));
     }
     row.transaction_type = row.transaction_type.toLower(); // as it reads back
     QPointer<BankLedgerController> self(this);
@@ -84,13 +84,13 @@ bool BankLedgerController::addLedger(const BankLedgerModel& model, QString* erro
         emit self->ledgersChanged();
     });
     uploadPendingBanksViaSocket();
-    return true;
+    return {};
 }
 
-bool BankLedgerController::fetchLedgerByBankId(qint64 bankId, QString* error)
+Outcome BankLedgerController::fetchLedgerByBankId(qint64 bankId)
 {
     m_loading = true;
-    bool ok = true;
+    Outcome ok;
     try {
         const QList<sql::Row> rows = sql::query(
             QStringLiteral("SELECT * FROM bank_ledger WHERE bank_account_id = ? AND is_deleted = 0"), {bankId});
@@ -110,7 +110,7 @@ bool BankLedgerController::fetchLedgerByBankId(qint64 bankId, QString* error)
         m_loading = false;
         applyDateFilters(m_from, m_to);
     } catch (const std::exception& e) {
-        ok = fail(error, QStringLiteral("Error fetching ledger: ") + sql::describe(e));
+        ok = fail(QStringLiteral("Error fetching ledger: ") + sql::describe(e));
     }
     m_loading = false;
     return ok;
@@ -159,16 +159,16 @@ void BankLedgerController::clearDateFilters()
     applyDateFilters(std::nullopt, std::nullopt);
 }
 
-bool BankLedgerController::deleteLedger(qint64 id, QString* error)
+Outcome BankLedgerController::deleteLedger(qint64 id)
 {
     try {
         const int n = sql::exec(QStringLiteral("UPDATE bank_ledger SET is_deleted = 1, sync_status = 'pending', "
                                                "updated_at = ? WHERE id = ? AND is_deleted = 0"),
                                 {TimeUtil::nowUtcIso(), id});
         if (n == 0)
-            return fail(error, QStringLiteral("Error deleting ledger: no live row with id ") + QString::number(id));
+            return fail(QStringLiteral("Error deleting ledger: no live row with id ") + QString::number(id));
     } catch (const std::exception& e) {
-        return fail(error, QStringLiteral("Error deleting ledger: ") + sql::describe(e));
+        return fail(QStringLiteral("Error deleting ledger: ") + sql::describe(e));
     }
     QPointer<BankLedgerController> self(this);
     Booking::afterSettle([self] {
@@ -176,13 +176,13 @@ bool BankLedgerController::deleteLedger(qint64 id, QString* error)
             self->reloadShown();
     });
     uploadPendingBanksViaSocket();
-    return true;
+    return {};
 }
 
 void BankLedgerController::reloadShown()
 {
     if (m_account)
-        fetchLedgerByBankId(*m_account);
+        (void)fetchLedgerByBankId(*m_account);
 }
 
 void BankLedgerController::onRowMarked(const QVariant& id)

@@ -35,16 +35,16 @@ public:
 
     // Stores a pending row (an id and a server_id of its own when it has none;
     // amounts rounded to cents). Inside a booking the lists follow after COMMIT.
-    bool addLedger(const BankLedgerModel& model, QString* error = nullptr);
+    Outcome addLedger(const BankLedgerModel& model);
     // Loads one account's live rows; that account is the one shown from now on.
-    bool fetchLedgerByBankId(qint64 bankId, QString* error = nullptr);
+    Outcome fetchLedgerByBankId(qint64 bankId);
     // A row another device changed, as stored: it replaces the listed row with
     // its server id, and is listed only when it is a live row of the account shown.
     void applyPushedLedger(const BankLedgerModel& stored);
     void applyDateFilters(const std::optional<QDate>& from, const std::optional<QDate>& to);
     void clearDateFilters();
     // Soft-deletes the one row with that id, pending, so the deletion is uploaded.
-    bool deleteLedger(qint64 id, QString* error = nullptr);
+    Outcome deleteLedger(qint64 id);
 
     void syncBankLedgersWithServer(Done done = {});
     // Uploads the pending rows of every account.

@@ -41,13 +41,13 @@ CashFlowController* CashFlowController::to()
 
 void CashFlowController::onInit()
 {
-    fetchCashFlows();
+    (void)fetchCashFlows();
     syncWithServer();
 }
 
 void CashFlowController::reloadFromDatabase()
 {
-    fetchCashFlows();
+    (void)fetchCashFlows();
 }
 
 // ---- filter state ----------------------------------------------------------
@@ -92,14 +92,14 @@ void CashFlowController::resetFilters()
 
 // ---- rows --------------------------------------------------------------------
 
-bool CashFlowController::addCashFlow(const CashFlowModel& model, QString* error)
+Outcome CashFlowController::addCashFlow(const CashFlowModel& model)
 {
     CashFlowModel row = model;
     const auto balance = Cents::rounded(model.cash_in_hand);
     const auto in = Cents::rounded(model.cash_in);
     const auto out = Cents::rounded(model.cash_out);
     if (!balance || !in || !out)
-        return fail(error, QStringLiteral("Error adding cash flow: an amount is not a number"));
+        return fail(QStringLiteral("Error adding cash flow: an amount is not a number"));
     row.cash_in_hand = *balance;
     row.cash_in = *in;
     row.cash_out = *out;
@@ -119,7 +119,7 @@ bool CashFlowController::addCashFlow(const CashFlowModel& model, QString* error)
                   {row.id, row.server_id, row.branchId, row.cash_in_hand, row.description, row.cash_in, row.cash_out,
                    row.date, row.time, row.updated_at, row.is_deleted});
     } catch (const std::exception& e) {
-        return fail(error, QStringLiteral("Error adding cash flow: ") + sql::describe(e));
+        return fail(QStringLiteral("Error adding cash flow: ") + sql::describe(e));
     }
     QPointer<CashFlowController> self(this);
     Booking::afterCommit([self, row] {
@@ -138,7 +138,7 @@ bool CashFlowController::addCashFlow(const CashFlowModel& model, QString* error)
         QStringLiteral("cash_flow balances"));
     uploadPendingCashFlowsViaSocket();
     dlog(QStringLiteral("Cash flow inserted successfully: ") + QString::number(row.id));
-    return true;
+    return {};
 }
 
 // Puts one stored row into the lists at its place, without reloading the table;
@@ -153,11 +153,11 @@ void CashFlowController::insertLoaded(const CashFlowModel& row)
     }
 }
 
-bool CashFlowController::fetchCashFlows(QString* error)
+Outcome CashFlowController::fetchCashFlows()
 {
     m_loading = true;
     emit loadingChanged();
-    bool ok = true;
+    Outcome ok;
     try {
         const QList<sql::Row> rows = sql::query(QStringLiteral("SELECT * FROM cash_flow WHERE is_deleted = 0"));
         QList<std::pair<QString, CashFlowModel>> keyed;
@@ -175,21 +175,21 @@ bool CashFlowController::fetchCashFlows(QString* error)
         calculateBalances();
         filterCashFlows();
     } catch (const std::exception& e) {
-        ok = fail(error, QStringLiteral("Error fetching cash flows: ") + sql::describe(e));
+        ok = fail(QStringLiteral("Error fetching cash flows: ") + sql::describe(e));
     }
     m_loading = false;
     emit loadingChanged();
     return ok;
 }
 
-bool CashFlowController::softDeleteCashFlow(qint64 id, QString* error)
+Outcome CashFlowController::softDeleteCashFlow(qint64 id)
 {
     try {
         sql::exec(QStringLiteral("UPDATE cash_flow SET is_deleted = 1, sync_status = 'pending', updated_at = ? "
                                  "WHERE id = ?"),
                   {TimeUtil::nowUtcIso(), id});
     } catch (const std::exception& e) {
-        return fail(error, QStringLiteral("Error deleting cash flow: ") + sql::describe(e));
+        return fail(QStringLiteral("Error deleting cash flow: ") + sql::describe(e));
     }
     const auto sameId = [id](const CashFlowModel& r) { return r.id == id; };
     m_cashFlows.removeIf(sameId);
@@ -197,7 +197,7 @@ bool CashFlowController::softDeleteCashFlow(qint64 id, QString* error)
     calculateBalances();
     emit cashFlowsChanged();
     uploadPendingCashFlowsViaSocket();
-    return true;
+    return {};
 }
 
 bool CashFlowController::passesFilter(const CashFlowModel& row) const
@@ -310,7 +310,7 @@ void CashFlowController::uploadPendingCashFlowsViaSocket()
 EntitySync::Config CashFlowController::syncConfig()
 {
     EntitySync::Config c = EntitySync::pullOnly(QStringLiteral("cash flows"), uploadPlan(), downloadPlan(), mergePlan());
-    c.reload = EntitySync::loading([this](QString* error) { return fetchCashFlows(error); });
+    c.reload = [this] { return fetchCashFlows(); };
     return c;
 }
 

@@ -49,10 +49,10 @@ public:
 
     // Stores a new pending row (its own server_id and id when it has none; amounts
     // rounded to cents). Inside a booking the lists follow after COMMIT.
-    bool addCashFlow(const CashFlowModel& model, QString* error = nullptr);
-    bool fetchCashFlows(QString* error = nullptr);
+    Outcome addCashFlow(const CashFlowModel& model);
+    Outcome fetchCashFlows();
     // Marks the rows with that id deleted and pending, so the deletion is uploaded.
-    bool softDeleteCashFlow(qint64 id, QString* error = nullptr);
+    Outcome softDeleteCashFlow(qint64 id);
     void filterCashFlows();
     void calculateBalances();
     double totalCashIn() const;

@@ -38,22 +38,22 @@ CashInHandController* CashInHandController::to()
 
 void CashInHandController::onInit()
 {
-    initializeCashInHand();
+    (void)initializeCashInHand();
     syncWithServer();
 }
 
 void CashInHandController::reloadFromDatabase()
 {
-    initializeCashInHand();
+    (void)initializeCashInHand();
 }
 
-bool CashInHandController::initializeCashInHand(QString* error)
+Outcome CashInHandController::initializeCashInHand()
 {
     try {
         sql::Row row = sql::queryOne(kFirstRow);
         if (row.isEmpty()) {
             if (!Session::instance().signedIn())
-                return fail(error, QStringLiteral("Error initializing cash in hand: no signed-in user"));
+                return fail(QStringLiteral("Error initializing cash in hand: no signed-in user"));
             CashInHandModel zero;
             zero.server_id = ServerIdGenerator::generate();
             zero.branchId = Session::instance().branchId();
@@ -65,25 +65,26 @@ bool CashInHandController::initializeCashInHand(QString* error)
         }
         m_cash = CashInHandModel::fromMap(row);
         emit cashInHandChanged();
-        return true;
+        return {};
     } catch (const std::exception& e) {
-        return fail(error, QStringLiteral("Error initializing cash in hand: ") + sql::describe(e));
+        return fail(QStringLiteral("Error initializing cash in hand: ") + sql::describe(e));
     }
 }
 
-std::optional<double> CashInHandController::getCurrentCashInHand(QString* error)
+Result<double> CashInHandController::getCurrentCashInHand()
 {
-    if (!m_cash && !initializeCashInHand(error))
-        return std::nullopt;
+    if (!m_cash) {
+        if (const Outcome loaded = initializeCashInHand(); !loaded)
+            return Failure{loaded.error()};
+    }
     return m_cash->cash_in_hand;
 }
 
-std::optional<double> CashInHandController::updateCashInHand(double delta, QString* error)
+Result<double> CashInHandController::updateCashInHand(double delta)
 {
     const auto amount = Cents::rounded(delta);
     if (!amount) {
-        fail(error, QStringLiteral("Error updating cash: the amount is not a number"));
-        return std::nullopt;
+        return fail(QStringLiteral("Error updating cash: the amount is not a number"));
     }
     dlog(QStringLiteral("cash is updating by ") + Cents::shortestText(*amount));
     try {
@@ -95,8 +96,7 @@ std::optional<double> CashInHandController::updateCashInHand(double delta, QStri
         if (row.isEmpty()) {
             // An emptied table: the movement makes the record rather than vanish.
             if (!Session::instance().signedIn()) {
-                fail(error, QStringLiteral("Error updating cash: no record and no signed-in user"));
-                return std::nullopt;
+                return fail(QStringLiteral("Error updating cash: no record and no signed-in user"));
             }
             row = sql::queryOne(QStringLiteral("INSERT INTO cash_in_hand (server_id, branchId, cash_in_hand, sync_status) "
                                                "VALUES (?, ?, ?, 'pending') "
@@ -112,10 +112,10 @@ std::optional<double> CashInHandController::updateCashInHand(double delta, QStri
             },
             QStringLiteral("reload:cash_in_hand"));
         uploadPendingCashInHandViaSocket();
-        return Cents::rounded(after.cash_in_hand);
+        // Stored through ROUND, so always a number.
+        return Cents::rounded(after.cash_in_hand).value_or(0.0);
     } catch (const std::exception& e) {
-        fail(error, QStringLiteral("Error updating cash: ") + sql::describe(e));
-        return std::nullopt;
+        return fail(QStringLiteral("Error updating cash: ") + sql::describe(e));
     }
 }
 
@@ -143,7 +143,7 @@ void CashInHandController::downloadCashInHandFromServer(Done done)
     m_sync->pull(EntitySync::answering(std::move(done)));
 }
 
-bool CashInHandController::mergeDownloaded(const QJsonValue& data, QString& why)
+Outcome CashInHandController::mergeDownloaded(const QJsonValue& data)
 {
     QJsonArray records;
     if (data.isArray())
@@ -151,35 +151,33 @@ bool CashInHandController::mergeDownloaded(const QJsonValue& data, QString& why)
     else if (data.isObject())
         records.append(data);
     dlog(QStringLiteral("Received ") + QString::number(records.size()) + QStringLiteral(" cash in hand records"));
-    return Booking::run(
-        [&](QString& error) {
-            for (const QJsonValue& v : std::as_const(records)) {
-                if (!v.isObject())
+    return Booking::run([&]() -> Outcome {
+        for (const QJsonValue& v : std::as_const(records)) {
+            if (!v.isObject())
+                continue;
+            const QVariantMap map = MoneyFields::fromJson(v.toObject());
+            try {
+                CashInHandModel m = CashInHandModel::fromMap(map);
+                m.cash_in_hand = MoneyFields::serverAmount(map, "cash_in_hand");
+                if (m.server_id.isEmpty())
                     continue;
-                const QVariantMap map = MoneyFields::fromJson(v.toObject());
-                try {
-                    CashInHandModel m = CashInHandModel::fromMap(map);
-                    m.cash_in_hand = MoneyFields::serverAmount(map, "cash_in_hand");
-                    if (m.server_id.isEmpty())
-                        continue;
-                    if (!upsertCashInHand(m, &error))
-                        return false;
-                } catch (const MoneyFields::Unreadable& e) {
-                    dlog(QStringLiteral("⚠️ Skipping cash in hand record: ") + QString::fromUtf8(e.what()));
-                }
+                if (const Outcome stored = upsertCashInHand(m); !stored)
+                    return stored;
+            } catch (const MoneyFields::Unreadable& e) {
+                dlog(QStringLiteral("⚠️ Skipping cash in hand record: ") + QString::fromUtf8(e.what()));
             }
-            return true;
-        },
-        &why);
+        }
+        return {};
+    });
 }
 
-bool CashInHandController::upsertCashInHand(const CashInHandModel& model, QString* error)
+Outcome CashInHandController::upsertCashInHand(const CashInHandModel& model)
 {
     try {
         const sql::Row local = sql::queryOne(kFirstRow);
         if (!local.isEmpty() && local.value(QStringLiteral("sync_status")).toString() == QLatin1String("pending")) {
             dlog(QStringLiteral("⚠️ Cash in hand has an unsent change; the server's record waits"));
-            return true;
+            return {};
         }
         const auto balance = Cents::rounded(model.cash_in_hand).value_or(0.0);
         const QString localSid = local.value(QStringLiteral("server_id")).toString();
@@ -190,9 +188,9 @@ bool CashInHandController::upsertCashInHand(const CashInHandModel& model, QStrin
                                  "branchId = excluded.branchId, cash_in_hand = excluded.cash_in_hand, "
                                  "sync_status = 'synced' WHERE cash_in_hand.sync_status <> 'pending'"),
                   {model.server_id, model.branchId, balance});
-        return true;
+        return {};
     } catch (const std::exception& e) {
-        return fail(error, QStringLiteral("Error upserting cash in hand: ") + sql::describe(e));
+        return fail(QStringLiteral("Error upserting cash in hand: ") + sql::describe(e));
     }
 }
 
@@ -205,13 +203,8 @@ EntitySync::Config CashInHandController::syncConfig()
 {
     EntitySync::Config c = EntitySync::pullOnly(QStringLiteral("cash in hand"), uploadPlan(), downloadPlan());
     // One record, as a list or as an object.
-    c.store = [this](const DownloadResult& r) -> Outcome {
-        QString why;
-        if (!mergeDownloaded(r.data, why))
-            return Failure{why};
-        return {};
-    };
-    c.reload = EntitySync::loading([this](QString* error) { return initializeCashInHand(error); });
+    c.store = [this](const DownloadResult& r) { return mergeDownloaded(r.data); };
+    c.reload = [this] { return initializeCashInHand(); };
     return c;
 }
 

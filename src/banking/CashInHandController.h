@@ -28,19 +28,19 @@ public:
 
     // Loads the record; on an empty table stores a synced zero record for the
     // signed-in user's branch, so the first download takes the server's balance.
-    bool initializeCashInHand(QString* error = nullptr);
+    Outcome initializeCashInHand();
     // The loaded balance (loading it first); nothing when no record can be had.
-    std::optional<double> getCurrentCashInHand(QString* error = nullptr);
+    Result<double> getCurrentCashInHand();
     // Adds the signed delta (rounded to cents) to the stored balance, creating the
     // record when the table is empty; returns the balance after it. Inside a
     // booking the upload starts after COMMIT.
-    std::optional<double> updateCashInHand(double delta, QString* error = nullptr);
+    Result<double> updateCashInHand(double delta);
 
     void syncWithServer(Done done = {});
     void downloadCashInHandFromServer(Done done = {});
     // Stores one downloaded record: never over a pending record; a record under
     // another server_id replaces the local one.
-    bool upsertCashInHand(const CashInHandModel& model, QString* error = nullptr);
+    Outcome upsertCashInHand(const CashInHandModel& model);
     void uploadPendingCashInHandViaSocket();
 
     SyncState& syncState() { return m_sync->state(); }
@@ -53,7 +53,7 @@ signals:
 
 private:
     EntitySync::Config syncConfig();
-    bool mergeDownloaded(const QJsonValue& data, QString& why);
+    Outcome mergeDownloaded(const QJsonValue& data);
     void reload();
 
     std::optional<CashInHandModel> m_cash;

@@ -48,24 +48,17 @@ Result<double> save(const Movement& m)
     flow.updated_at = TimeUtil::nowLocalIso();
 
     double balance = 0.0;
-    QString why;
-    const bool ok = Booking::run(
-        [&](QString& error) {
-            if (const Outcome j = MoneyPostings::journal(journal); !j) {
-                error = j.error();
-                return false;
-            }
-            const Result<double> c = MoneyPostings::cash((m.deposit ? *amount : -*amount).toDouble(), flow);
-            if (!c) {
-                error = c.error();
-                return false;
-            }
-            balance = c.value();
-            return true;
-        },
-        &why);
-    if (!ok) {
-        dlog(QStringLiteral("❌ Cash management failed: ") + why);
+    const Outcome booked = Booking::run([&]() -> Outcome {
+        if (const Outcome j = MoneyPostings::journal(journal); !j)
+            return j;
+        const Result<double> c = MoneyPostings::cash((m.deposit ? *amount : -*amount).toDouble(), flow);
+        if (!c)
+            return Failure{c.error()};
+        balance = c.value();
+        return {};
+    });
+    if (!booked) {
+        dlog(QStringLiteral("❌ Cash management failed: ") + booked.error());
         return Failure{tk("failed_to_update_cash")};
     }
     return balance;

@@ -4,12 +4,10 @@
 
 namespace MoneyFailure {
 
-bool fail(QString* error, const QString& why)
+Failure fail(const QString& why)
 {
     dlog(QStringLiteral("❌ ") + why);
-    if (error)
-        *error = why;
-    return false;
+    return Failure{why};
 }
 
 } // namespace MoneyFailure

@@ -1,10 +1,10 @@
 #pragma once
-#include <QString>
+#include "core/Result.h"
 
 namespace MoneyFailure {
 
-// Logs why an operation failed and hands the reason to a caller that asked for
-// it; false, so an operation can `return fail(error, why);`.
-bool fail(QString* error, const QString& why);
+// Logs why an operation failed and hands the reason on, so an operation can
+// `return fail(why);`.
+Failure fail(const QString& why);
 
 } // namespace MoneyFailure

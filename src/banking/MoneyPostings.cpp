@@ -14,61 +14,55 @@ namespace {
 
 // Runs the posting as one booking (a savepoint inside the caller's); the
 // balance it reached, or why it failed.
-Result<double> inBooking(const std::function<std::optional<double>(QString&)>& body)
+Result<double> inBooking(const std::function<Result<double>()>& body)
 {
-    std::optional<double> balance;
-    QString why;
-    if (!Booking::run(
-            [&](QString& error) {
-                balance = body(error);
-                return balance.has_value();
-            },
-            &why))
-        return Failure{why};
-    return *balance;
+    double balance = 0.0;
+    const Outcome booked = Booking::run([&]() -> Outcome {
+        const Result<double> r = body();
+        if (!r)
+            return Failure{r.error()};
+        balance = r.value();
+        return {};
+    });
+    if (!booked)
+        return Failure{booked.error()};
+    return balance;
 }
 
 } // namespace
 
 Result<double> cash(double delta, const std::optional<CashFlowModel>& row)
 {
-    return inBooking([&](QString& error) -> std::optional<double> {
-        const auto balance = Registry::findOrPut<CashInHandController>()->updateCashInHand(delta, &error);
+    return inBooking([&]() -> Result<double> {
+        const Result<double> balance = Registry::findOrPut<CashInHandController>()->updateCashInHand(delta);
         if (!balance || !row)
             return balance;
         CashFlowModel flow = *row;
         flow.cash_in_hand = *balance;
-        if (!Registry::findOrPut<CashFlowController>()->addCashFlow(flow, &error))
-            return std::nullopt;
+        if (const Outcome added = Registry::findOrPut<CashFlowController>()->addCashFlow(flow); !added)
+            return Failure{added.error()};
         return balance;
     });
 }
 
 Result<double> bank(qint64 accountId, double delta, const BankLedgerModel& row)
 {
-    return inBooking([&](QString& error) -> std::optional<double> {
-        const auto balance = Registry::findOrPut<BankController>()->changeBankBalanceById(accountId, delta, &error);
+    return inBooking([&]() -> Result<double> {
+        const Result<double> balance = Registry::findOrPut<BankController>()->changeBankBalanceById(accountId, delta);
         if (!balance)
             return balance;
         BankLedgerModel ledger = row;
         ledger.bank_account_id = accountId;
         ledger.balance = *balance;
-        if (!Registry::findOrPut<BankLedgerController>()->addLedger(ledger, &error))
-            return std::nullopt;
+        if (const Outcome added = Registry::findOrPut<BankLedgerController>()->addLedger(ledger); !added)
+            return Failure{added.error()};
         return balance;
     });
 }
 
 Outcome journal(const TransactionModel& row)
 {
-    const Result<double> r = inBooking([&](QString& error) -> std::optional<double> {
-        if (!Registry::findOrPut<TransactionController>()->addTransection(row, &error))
-            return std::nullopt;
-        return 0.0;
-    });
-    if (!r)
-        return Failure{r.error()};
-    return Outcome::success();
+    return Booking::run([&] { return Registry::findOrPut<TransactionController>()->addTransection(row); });
 }
 
 } // namespace MoneyPostings

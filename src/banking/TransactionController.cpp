@@ -26,23 +26,23 @@ TransactionController::~TransactionController() = default;
 
 void TransactionController::onInit()
 {
-    fetchTransections();
+    (void)fetchTransections();
     uploadPendingTransectionsViaSocket();
     syncWithServer();
 }
 
 void TransactionController::reloadFromDatabase()
 {
-    fetchTransections();
+    (void)fetchTransections();
 }
 
-bool TransactionController::addTransection(const TransactionModel& model, QString* error)
+Outcome TransactionController::addTransection(const TransactionModel& model)
 {
     TransactionModel row = model;
     const auto in = Cents::rounded(model.cash_in);
     const auto out = Cents::rounded(model.cash_out);
     if (!in || !out)
-        return fail(error, QStringLiteral("Error adding transection: an amount is not a number"));
+        return fail(QStringLiteral("Error adding transection: an amount is not a number"));
     row.cash_in = *in;
     row.cash_out = *out;
     if (row.id == 0)
@@ -60,7 +60,7 @@ bool TransactionController::addTransection(const TransactionModel& model, QStrin
                   {row.id, row.type, row.branchId, row.entity_type, row.entity_name, row.cash_in, row.cash_out,
                    row.date, row.shopId, row.server_id, row.updated_at});
     } catch (const std::exception& e) {
-        return fail(error, QStringLiteral("Error adding transection: ") + sql::describe(e));
+        return fail(QStringLiteral("Error adding transection: ") + sql::describe(e));
     }
     dlog(QStringLiteral("Transection Added"));
     QPointer<TransactionController> self(this);
@@ -71,10 +71,10 @@ bool TransactionController::addTransection(const TransactionModel& model, QStrin
         emit self->transectionsChanged();
     });
     uploadPendingTransectionsViaSocket();
-    return true;
+    return {};
 }
 
-bool TransactionController::fetchTransections(QString* error)
+Outcome TransactionController::fetchTransections()
 {
     try {
         const QList<sql::Row> rows = sql::query(QStringLiteral("SELECT * FROM transections"));
@@ -84,9 +84,9 @@ bool TransactionController::fetchTransections(QString* error)
             list.append(TransactionModel::fromMap(r));
         m_rows = std::move(list);
         emit transectionsChanged();
-        return true;
+        return {};
     } catch (const std::exception& e) {
-        return fail(error, QStringLiteral("Error fetching transections: ") + sql::describe(e));
+        return fail(QStringLiteral("Error fetching transections: ") + sql::describe(e));
     }
 }
 
@@ -191,7 +191,7 @@ void TransactionController::uploadPendingTransectionsViaSocket()
 EntitySync::Config TransactionController::syncConfig()
 {
     EntitySync::Config c = EntitySync::pullOnly(QStringLiteral("transections"), uploadPlan(), downloadPlan(), mergePlan());
-    c.reload = EntitySync::loading([this](QString* error) { return fetchTransections(error); });
+    c.reload = [this] { return fetchTransections(); };
     return c;
 }
 

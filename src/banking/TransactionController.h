@@ -36,8 +36,8 @@ public:
 
     // Stores a new pending row (an id and a server_id of its own when it has
     // none; amounts rounded to cents). A server_id already stored fails.
-    bool addTransection(const TransactionModel& model, QString* error = nullptr);
-    bool fetchTransections(QString* error = nullptr);
+    Outcome addTransection(const TransactionModel& model);
+    Outcome fetchTransections();
     // The rows that pass the search, type, date and period filters, newest date
     // first (then id); rows marked deleted and rows whose date doesn't read are left out.
     QList<TransactionModel> filteredTransections() const;

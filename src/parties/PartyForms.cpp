@@ -22,15 +22,8 @@ Result<QString> book(const std::function<Outcome()>& writes, const QString& done
 {
     if (!Session::instance().signedIn())
         return Failure{QStringLiteral("No signed-in user")};
-    QString why;
-    if (!Booking::run(
-            [&](QString& error) {
-                const Outcome o = writes();
-                error = o.error();
-                return o.ok();
-            },
-            &why))
-        return Failure{why};
+    if (const Outcome booked = Booking::run(writes); !booked)
+        return Failure{booked.error()};
     return done;
 }
 

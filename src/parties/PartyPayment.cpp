@@ -181,8 +181,10 @@ Result<QString> PartyPayment::confirm()
     dlog(QStringLiteral("payment method is paymentMethod ") + method);
     std::optional<BanksModel> bank;
     if (method == kOnline) {
-        if (m_bankId)
-            bank = Registry::findOrPut<BankController>()->fetchBankById(*m_bankId);
+        if (m_bankId) {
+            if (const Result<BanksModel> found = Registry::findOrPut<BankController>()->fetchBankById(*m_bankId); found)
+                bank = found.value();
+        }
         if (!bank || bank->is_deleted.value_or(0) != 0) {
             dlog(QStringLiteral("Bank information is required for online transfers"));
             return Failure{kFailed};
@@ -203,51 +205,48 @@ Result<QString> PartyPayment::confirm()
     const QString name = m_shown.name;
     const QString phone = m_shown.phone.value_or(QString());
 
-    QString why;
-    const bool ok = Booking::run(
-        [&](QString& error) {
-            try {
-                if (customer) {
-                    CustomerLedgerModel row;
-                    fillLedger(row, p);
-                    if (!p.isDefault)
-                        row.sales = p.amount.toDouble();
-                    check(QStringLiteral("Customer"),
-                          PartyPostings::customer(m_shown.id, (moneyIn ? -p.amount : p.amount).toDouble(), row).error());
-                } else {
-                    SupplierLedger row;
-                    fillLedger(row, p);
-                    if (!p.isDefault)
-                        row.purchase = p.amount.toDouble();
-                    row.updated_at = TimeUtil::nowUtcIso();
-                    check(QStringLiteral("Supplier"),
-                          PartyPostings::supplier(m_shown.id, (moneyIn ? p.amount : -p.amount).toDouble(), row).error());
-                }
-                if (method == kCash) {
-                    bookCash(p, moneyIn, customer ? QStringLiteral("Customer Payment") : QStringLiteral("Supplier Cash Payment"));
-                } else if (method == kOnline && customer) {
-                    bookBank(p, *bank, true, QStringLiteral("Customer Payment"),
-                             QStringLiteral("Online Transfer from ") + name + QStringLiteral(" Phone : ") + phone
-                                 + QStringLiteral(" To  ") + bank->bank_name.value_or(QString())
-                                 + QStringLiteral(" Bank Account : ") + bank->account_no.value_or(QString()),
-                             QStringLiteral("Online Transfer from ") + name + QStringLiteral(" Phone : ") + phone);
-                } else if (method == kOnline) {
-                    const QString unknown = QStringLiteral("unknown");
-                    bookBank(p, *bank, false, QStringLiteral("Supplier Online Payment"),
-                             QStringLiteral("Online Transfer To ") + name + QStringLiteral(" Phone: ") + phone
-                                 + QStringLiteral(" From ") + bank->bank_name.value_or(unknown)
-                                 + QStringLiteral(" Bank Account: ") + bank->account_no.value_or(unknown),
-                             QStringLiteral("Online Transfer to ") + name + QStringLiteral(" Phone: ") + phone);
-                }
-                // A cheque moves the ledger and the balance only; its note is not kept.
-                return true;
-            } catch (const std::exception& e) {
-                error = QString::fromStdString(e.what());
+    const Outcome booked = Booking::run([&]() -> Outcome {
+        try {
+            if (customer) {
+                CustomerLedgerModel row;
+                fillLedger(row, p);
+                if (!p.isDefault)
+                    row.sales = p.amount.toDouble();
+                check(QStringLiteral("Customer"),
+                      PartyPostings::customer(m_shown.id, (moneyIn ? -p.amount : p.amount).toDouble(), row).error());
+            } else {
+                SupplierLedger row;
+                fillLedger(row, p);
+                if (!p.isDefault)
+                    row.purchase = p.amount.toDouble();
+                row.updated_at = TimeUtil::nowUtcIso();
+                check(QStringLiteral("Supplier"),
+                      PartyPostings::supplier(m_shown.id, (moneyIn ? p.amount : -p.amount).toDouble(), row).error());
             }
-            return false;
-        },
-        &why);
-    if (!ok) {
+            if (method == kCash) {
+                bookCash(p, moneyIn, customer ? QStringLiteral("Customer Payment") : QStringLiteral("Supplier Cash Payment"));
+            } else if (method == kOnline && customer) {
+                bookBank(p, *bank, true, QStringLiteral("Customer Payment"),
+                         QStringLiteral("Online Transfer from ") + name + QStringLiteral(" Phone : ") + phone
+                             + QStringLiteral(" To  ") + bank->bank_name.value_or(QString())
+                             + QStringLiteral(" Bank Account : ") + bank->account_no.value_or(QString()),
+                         QStringLiteral("Online Transfer from ") + name + QStringLiteral(" Phone : ") + phone);
+            } else if (method == kOnline) {
+                const QString unknown = QStringLiteral("unknown");
+                bookBank(p, *bank, false, QStringLiteral("Supplier Online Payment"),
+                         QStringLiteral("Online Transfer To ") + name + QStringLiteral(" Phone: ") + phone
+                             + QStringLiteral(" From ") + bank->bank_name.value_or(unknown)
+                             + QStringLiteral(" Bank Account: ") + bank->account_no.value_or(unknown),
+                         QStringLiteral("Online Transfer to ") + name + QStringLiteral(" Phone: ") + phone);
+            }
+            // A cheque moves the ledger and the balance only; its note is not kept.
+            return {};
+        } catch (const std::exception& e) {
+            return Failure{QString::fromStdString(e.what())};
+        }
+    });
+    if (!booked) {
+        const QString& why = booked.error();
         dlog(QStringLiteral("❌ Error processing payment: ") + why);
         return Failure{kFailed + QStringLiteral(": ") + why.section(QLatin1Char('\n'), 0, 0)};
     }

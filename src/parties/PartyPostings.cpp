@@ -17,26 +17,19 @@ namespace {
 template <class Parties, class Ledgers, class Row>
 Result<double> post(qint64 id, double delta, Row row, void (*own)(Row&, qint64))
 {
-    std::optional<double> after;
-    QString why;
-    const bool ok = Booking::run(
-        [&](QString& error) {
-            const Result<double> balance = Registry::findOrPut<Parties>()->changeBalance(id, delta);
-            if (!balance) {
-                error = balance.error();
-                return false;
-            }
-            own(row, id);
-            row.balance = *balance;
-            const Outcome added = Registry::findOrPut<Ledgers>()->addLedger(row);
-            error = added.error();
-            after = *balance;
-            return added.ok();
-        },
-        &why);
-    if (!ok)
-        return Failure{why};
-    return *after;
+    double after = 0.0;
+    const Outcome booked = Booking::run([&]() -> Outcome {
+        const Result<double> balance = Registry::findOrPut<Parties>()->changeBalance(id, delta);
+        if (!balance)
+            return Failure{balance.error()};
+        own(row, id);
+        row.balance = *balance;
+        after = *balance;
+        return Registry::findOrPut<Ledgers>()->addLedger(row);
+    });
+    if (!booked)
+        return Failure{booked.error()};
+    return after;
 }
 
 } // namespace

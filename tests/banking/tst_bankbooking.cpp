@@ -326,7 +326,7 @@ private slots:
         addAccount(1, 100);
         std::optional<BanksModel> edited;
         if (edit)
-            edited = Registry::findOrPut<BankController>()->fetchBankById(1);
+            edited = Registry::findOrPut<BankController>()->fetchBankById(1).value();
         const BankAccountForm::Fields f{QStringLiteral("Meezan"), QStringLiteral("0042"), balance,
                                         edit ? edited->opening_date.value_or(QString()) : QString()};
         const Result<QString> r = BankAccountForm::save(f, edited);

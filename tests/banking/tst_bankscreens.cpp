@@ -288,7 +288,7 @@ private slots:
     void cashDialogPreviewsAndBooks()
     {
         setCash(1200);
-        Registry::findOrPut<CashInHandController>()->initializeCashInHand();
+        QVERIFY(Registry::findOrPut<CashInHandController>()->initializeCashInHand());
         CashDisplayWidget card;
         QCOMPARE(card.balanceLabel()->text(), QStringLiteral("PKR1,200.00"));
         CashManagementWidget dialog;
@@ -316,7 +316,7 @@ private slots:
         QVERIFY(card.countLabel()->text().endsWith(I18n::text(QStringLiteral("accounts"))));
         addAccount(1, 10.5);
         addAccount(2, 99, QStringLiteral("synced"), 1); // deleted
-        Registry::findOrPut<BankController>()->fetchBanks();
+        QVERIFY(Registry::findOrPut<BankController>()->fetchBanks());
         QCOMPARE(card.totalLabel()->text(), QStringLiteral("PKR 10.50"));
         QVERIFY(card.countLabel()->text().endsWith(QStringLiteral(" 1 ") + I18n::text(QStringLiteral("account"))));
     }

@@ -142,7 +142,7 @@ private slots:
         connect(&cash.uploader(), &SyncUploader::finished, this, [&](const UploadOutcome& o) { outcomes << o; });
         cash.uploadPendingCashInHandViaSocket();
         QTRY_COMPARE(server.eventFrames("/cashinhand", "syncCashInHand").size(), 1);
-        QVERIFY(cash.updateCashInHand(5).has_value());
+        QVERIFY(cash.updateCashInHand(5).ok());
         QTRY_VERIFY(!outcomes.isEmpty());
         QCOMPARE(outcomes.first().accepted, 1);
         QCOMPARE(outcomes.first().marked, 0);

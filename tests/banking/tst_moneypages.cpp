@@ -79,7 +79,7 @@ private slots:
         QFETCH(QString, type);
         for (const char* t : {"Customer Payment", "Supplier Cash Payment", "Salary Payment", "Bank To Bank", "Sale", "Sale Return"})
             journalRow(QString::fromLatin1(t), 10, 0, today());
-        Registry::findOrPut<TransactionController>()->fetchTransections();
+        QVERIFY(Registry::findOrPut<TransactionController>()->fetchTransections());
         TransactionScreen screen;
         screen.setType(type);
         QTEST(screen.rowCount(), "rows");
@@ -93,7 +93,7 @@ private slots:
         QCOMPARE(empty.cardTexts(), (QStringList{"+PKR0.00", "+PKR0.00", "+PKR0.00"}));
         journalRow(QStringLiteral("Sale"), 100, 0, today());
         journalRow(QStringLiteral("expense"), 0, 250, QStringLiteral("2025-12-13T10:00:00"));
-        Registry::findOrPut<TransactionController>()->fetchTransections();
+        QVERIFY(Registry::findOrPut<TransactionController>()->fetchTransections());
         TransactionScreen screen;
         QCOMPARE(screen.cardTexts(), (QStringList{"+PKR100.00", "+PKR250.00", "-PKR150.00"}));
         QCOMPARE(TransactionScreen::formatDate(QStringLiteral("12-13-2025")), QStringLiteral("12-13-2025"));
@@ -109,7 +109,7 @@ private slots:
     {
         flowRow(500, 0, 500, today(), QStringLiteral("Opening"));
         flowRow(0, 50, 450, QStringLiteral("01-01-2020"), QStringLiteral("Old CASH out"));
-        Registry::findOrPut<CashFlowController>()->fetchCashFlows();
+        QVERIFY(Registry::findOrPut<CashFlowController>()->fetchCashFlows());
         CashFlowScreen screen;
         QCOMPARE(screen.shown(), QStringLiteral("table"));
         QCOMPARE(screen.model()->rowCount(), 2);
@@ -146,7 +146,7 @@ private slots:
             journalRow(QStringLiteral("Sale"), 10, 0, today(), QStringLiteral("Sale %1").arg(i));
         journalRow(QStringLiteral("Bank To Bank"), 0, 0, today(), QStringLiteral("پیسے منتقل"));
         auto* journal = Registry::findOrPut<TransactionController>();
-        journal->fetchTransections();
+        QVERIFY(journal->fetchTransections());
         const QDateTime now(QDate(2025, 12, 13), QTime(9, 0));
         const QString pdf = PdfReadBack::save(TransactionReport::build(*journal, now), QStringLiteral("journal.pdf"));
         QVERIFY(PdfReadBack::pageSizes(pdf).size() >= 2);
@@ -224,7 +224,7 @@ private slots:
         for (int i = 0; i < 70; ++i)
             flowRow(10, 0, 10.0 * (i + 1), today(), QStringLiteral("Deposit %1").arg(i));
         auto* flows = Registry::findOrPut<CashFlowController>();
-        flows->fetchCashFlows();
+        QVERIFY(flows->fetchCashFlows());
         const QString pdf = PdfReadBack::save(CashFlowReport::build(*flows, QDateTime::currentDateTime()),
                                               QStringLiteral("book.pdf"));
         QVERIFY(PdfReadBack::pageSizes(pdf).size() >= 2);

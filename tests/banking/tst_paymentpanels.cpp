@@ -63,7 +63,7 @@ private slots:
         signIn();
         addAccount(1, 1500);
         addAccount(2, 20.5);
-        banks()->fetchBanks();
+        QVERIFY(banks()->fetchBanks());
         banks()->setSearchText(QString());
     }
 
@@ -203,7 +203,7 @@ private slots:
     void pickerListsAndShowsTheBalance()
     {
         sql::exec("UPDATE bank_accounts SET bank_name = NULL WHERE id = 2");
-        banks()->fetchBanks();
+        QVERIFY(banks()->fetchBanks());
         banks()->setSearchText(QStringLiteral("zzz"));
         PaymentSelectionWidget picker(true, {});
         picker.show();
@@ -214,8 +214,8 @@ private slots:
         emit picker.bankBox()->activated(0);
         QCOMPARE(picker.balanceLabel()->text(), QStringLiteral("1500.00"));
         QVERIFY(picker.balanceLabel()->isVisible());
-        banks()->changeBankBalanceById(1, -100);
-        banks()->fetchBanks();
+        QVERIFY(banks()->changeBankBalanceById(1, -100));
+        QVERIFY(banks()->fetchBanks());
         QCOMPARE(picker.balanceLabel()->text(), QStringLiteral("1500.00"));
         QCOMPARE(picker.bankBox()->currentIndex(), 0);
     }
@@ -223,7 +223,7 @@ private slots:
     void pickerWithoutAccountsOrHidden()
     {
         sql::exec("DELETE FROM bank_accounts");
-        banks()->fetchBanks();
+        QVERIFY(banks()->fetchBanks());
         PaymentSelectionWidget picker(true, {});
         picker.show();
         picker.choose(PaymentMethod::onlineTransfer);

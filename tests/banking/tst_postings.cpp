@@ -172,11 +172,12 @@ private slots:
     void twoBankBookingsBothCount()
     {
         addAccount(1, 1000);
-        QVERIFY(Booking::run([](QString& error) {
+        QVERIFY(Booking::run([]() -> Outcome {
             const auto a = MoneyPostings::bank(1, 100, ledger(100));
             const auto b = MoneyPostings::bank(1, -30, ledger(-30, "debit"));
-            error = a.error() + b.error();
-            return a.ok() && b.ok();
+            if (!a || !b)
+                return Failure{a.error() + b.error()};
+            return {};
         }));
         QCOMPARE(scalarReal("SELECT amount FROM bank_accounts WHERE id = 1"), 1070.0);
         QCOMPARE(sql::scalar("SELECT group_concat(balance) FROM (SELECT balance FROM bank_ledger ORDER BY rowid)").toString(),
@@ -203,18 +204,16 @@ private slots:
         server.reset(); // forget the first journal upload's frames
         auto* ledgers = Registry::findOrPut<BankLedgerController>();
         QVERIFY(ledgers->fetchLedgerByBankId(1));
-        QString why;
-        const bool committed = Booking::run(
-            [](QString& error) {
-                const auto a = MoneyPostings::cash(100, flow(100, 0));
-                const auto b = MoneyPostings::bank(1, 50, ledger(50));
-                const auto c = MoneyPostings::journal(journalRow("j-1"));
-                error = c.error();
-                return a.ok() && b.ok() && c.ok();
-            },
-            &why);
-        QVERIFY(!committed);
-        QVERIFY(!why.isEmpty());
+        const Outcome committed = Booking::run([]() -> Outcome {
+            const auto a = MoneyPostings::cash(100, flow(100, 0));
+            const auto b = MoneyPostings::bank(1, 50, ledger(50));
+            const auto c = MoneyPostings::journal(journalRow("j-1"));
+            if (!a || !b || !c)
+                return Failure{c.error()};
+            return {};
+        });
+        QVERIFY(!committed.ok());
+        QVERIFY(!committed.error().isEmpty());
         QCOMPARE(scalarReal("SELECT cash_in_hand FROM cash_in_hand"), 500.0);
         QCOMPARE(scalarReal("SELECT amount FROM bank_accounts WHERE id = 1"), 1000.0);
         QCOMPARE(count("cash_flow"), 0);

@@ -132,11 +132,12 @@ private slots:
     {
         QFETCH(bool, customer);
         addParties(customer);
-        QVERIFY(Booking::run([&](QString& error) {
+        QVERIFY(Booking::run([&]() -> Outcome {
             const auto a = post(customer, 1, 100);
             const auto b = post(customer, 1, -30);
-            error = a.error() + b.error();
-            return a.ok() && b.ok();
+            if (!a || !b)
+                return Failure{a.error() + b.error()};
+            return {};
         }));
         QCOMPARE(post(customer, 1, 5).value(), 1075.0);
         QCOMPARE(value("SELECT group_concat(balance) FROM (SELECT balance FROM " + ledgerTable(customer) + " ORDER BY rowid)")
@@ -181,11 +182,12 @@ private slots:
         QVERIFY(post(customer, 3, 10).ok());
         QCOMPARE(shown(), QList<qint64>{});
         QList<qint64> beforeCommit{-1};
-        QVERIFY(Booking::run([&](QString& error) {
+        QVERIFY(Booking::run([&]() -> Outcome {
             const auto r = post(customer, 1, 10);
-            error = r.error();
             beforeCommit = shown();
-            return r.ok();
+            if (!r)
+                return Failure{r.error()};
+            return {};
         }));
         QCOMPARE(beforeCommit, QList<qint64>{}); // the list follows after COMMIT
         QCOMPARE(shown(), QList<qint64>{1});

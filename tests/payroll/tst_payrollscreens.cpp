@@ -307,7 +307,7 @@ private slots:
         addExpense(1, "Rent", "Sara", "Bank 5 (AC-5)");
         addExpense(2, "Fuel", "Omar", "Cheque: 77");
         addExpense(3, "Tea", "Ali", "Cash", 1);
-        Registry::findOrPut<BankController>()->fetchBanks();
+        QVERIFY(Registry::findOrPut<BankController>()->fetchBanks());
         ExpensesScreen screen;
         QCOMPARE(screen.table()->rowCount(), 2); // the deleted one hidden
         screen.searchField()->setText("omar");

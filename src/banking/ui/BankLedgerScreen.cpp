@@ -71,7 +71,7 @@ BankLedgerScreen::BankLedgerScreen(qint64 bankId, const QString& bankName, Money
     layout->addWidget(m_body, 1);
 
     connect(m_ledger, &BankLedgerController::ledgersChanged, this, &BankLedgerScreen::redraw);
-    m_ledger->fetchLedgerByBankId(bankId);
+    (void)m_ledger->fetchLedgerByBankId(bankId);
     redraw();
 }
 
@@ -196,7 +196,7 @@ void BankLedgerScreen::clear()
 
 void BankLedgerScreen::refresh()
 {
-    m_ledger->fetchLedgerByBankId(m_bankId);
+    (void)m_ledger->fetchLedgerByBankId(m_bankId);
 }
 
 QStringList BankLedgerScreen::emptyTexts() const

@@ -158,9 +158,9 @@ void BankPaymentDialog::confirm()
 void BankPaymentDialog::openFor(qint64 accountId, QWidget* parent)
 {
     auto* banks = Registry::findOrPut<BankController>();
-    QString why;
-    const auto account = banks->fetchBankById(accountId, &why);
+    const Result<BanksModel> account = banks->fetchBankById(accountId);
     if (!account) {
+        const QString& why = account.error();
         const bool missing = why.isEmpty() || why.startsWith(QStringLiteral("No bank account"));
         errorBar(parent, missing ? QStringLiteral("Bank not found") : QStringLiteral("Failed to load bank details: ") + why);
         return;

@@ -89,7 +89,7 @@ BankScreen::BankScreen(QWidget* parent)
     layout->addWidget(m_body, 1);
 
     connect(m_banks, &BankController::banksChanged, this, &BankScreen::redraw);
-    m_banks->fetchBanks();
+    (void)m_banks->fetchBanks();
     redraw();
 }
 
@@ -241,9 +241,8 @@ void BankScreen::confirmDeleteBank(const BanksModel& bank)
     if (!Dialogs::confirm(this, QStringLiteral("Delete Bank Account"), body, QStringLiteral("Cancel"), QStringLiteral("Delete")))
         return;
     // The account goes; its ledger rows stay as its history.
-    QString why;
-    if (!m_banks->deleteBank(bank.id, &why)) {
-        NotificationWidget::show(this, BankDisplay::red, NotificationWidget::Icon::Error, why);
+    if (const Outcome deleted = m_banks->deleteBank(bank.id); !deleted) {
+        NotificationWidget::show(this, BankDisplay::red, NotificationWidget::Icon::Error, deleted.error());
         return;
     }
     NotificationWidget::show(this, Theme::info, NotificationWidget::Icon::Info, QStringLiteral("Bank account deleted"));

@@ -203,7 +203,7 @@ QWidget* CashFlowScreen::buildAppBar()
     action(Icons::Kind::Sync, "Refresh", [this] {
         m_search->clear();
         m_flows->resetFilters();
-        m_flows->fetchCashFlows();
+        (void)m_flows->fetchCashFlows();
     });
     action(Icons::Kind::Print, "Print", [this] { generateCashFlowReport(); });
     h->addWidget(m_normalActions);
@@ -333,7 +333,7 @@ void CashFlowScreen::showCashFlowDetails(int row)
 void CashFlowScreen::deleteRow(int row)
 {
     if (row >= 0 && row < m_model->rowCount())
-        m_flows->softDeleteCashFlow(m_model->row(row).id);
+        (void)m_flows->softDeleteCashFlow(m_model->row(row).id);
 }
 
 void CashFlowScreen::generateCashFlowReport()

@@ -90,7 +90,7 @@ ExpensesScreen::ExpensesScreen(QWidget* parent)
     connect(banks, &BankController::banksChanged, this, &ExpensesScreen::redrawBanks);
     (void)m_expenses->fetchExpenditures();
     (void)m_types->fetchExpensesTypes();
-    banks->fetchBanks();
+    (void)banks->fetchBanks();
     redrawList();
     redrawTypes();
     redrawBanks();

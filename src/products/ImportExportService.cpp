@@ -184,30 +184,28 @@ void ImportExportService::_writeRows(const QList<CheckedRow>& rows, qsizetype fr
     // Nearly every batch holds no row the database refuses: it is written in
     // one go. When a row is refused, the batch is written again row by row,
     // each in a savepoint of its own, so that only that row is left out.
-    QList<ImportSuccess> stored;
+    const qsizetype storedBefore = result.successful.size();
+    const qsizetype failedBefore = result.failed.size();
     const Outcome whole = Booking::run([&]() -> Outcome {
         // The list tells its screens once, when the booking has settled, not once per row.
         const QSignalBlocker quiet(controller);
-        ImportWriter writer(controller);
+        ImportWriter writer(controller, result.successful);
         for (qsizetype i = from; i < to; ++i) {
             Result<ImportSuccess> one = writer.write(rows.at(i).product);
             if (!one)
                 return Failure{one.error()};
-            writer.keep(*one);
-            stored.append(std::move(one).value());
+            result.successful.append(std::move(one).value());
+            writer.keep(result.successful.size() - 1);
         }
         writer.done();
         return {};
     });
-    if (whole) {
-        result.successful << stored;
+    if (whole)
         return;
-    }
-    const qsizetype storedBefore = result.successful.size();
-    const qsizetype failedBefore = result.failed.size();
+    result.successful.resize(storedBefore);
     const Outcome committed = Booking::run([&]() -> Outcome {
         const QSignalBlocker quiet(controller);
-        ImportWriter writer(controller);
+        ImportWriter writer(controller, result.successful);
         for (qsizetype i = from; i < to; ++i) {
             const CheckedRow& row = rows.at(i);
             std::optional<ImportSuccess> one;
@@ -219,8 +217,8 @@ void ImportExportService::_writeRows(const QList<CheckedRow>& rows, qsizetype fr
                 return {};
             });
             if (booked) {
-                writer.keep(*one);
-                result.successful.append(*one);
+                result.successful.append(std::move(*one));
+                writer.keep(result.successful.size() - 1);
             } else {
                 result.failed.append({QString::number(row.row), row.firstCell, booked.error()});
             }
@@ -257,6 +255,7 @@ ImportResult ImportExportService::_processImportFile(const QString& path, Produc
         return result;
     }
     const QList<CheckedRow> rows = _checkRows(*sheet, *branchId, result.failed);
+    result.successful.reserve(rows.size());
     _writeRows(rows, 0, rows.size(), controller, result);
     _sortFailures(result);
     _logResult(result);

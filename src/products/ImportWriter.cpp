@@ -26,12 +26,13 @@ Failure failed(const QString& why)
 
 } // namespace
 
-ImportWriter::ImportWriter(ProductsController& products)
+ImportWriter::ImportWriter(ProductsController& products, const QList<ImportSuccess>& stored)
     : m_products(products)
-    , m_stock(products)
+    , m_stock(products, ProductsController::Listing::Settled) // what is written here is kept in m_written
     , m_insert(ProductWrites::insertStatement())
     , m_update(ProductWrites::updateStatement() + QStringLiteral(" RETURNING rowid"))
     , m_now(TimeUtil::nowUtcIso())
+    , m_stored(stored)
 {
 }
 
@@ -41,8 +42,8 @@ Result<ImportSuccess> ImportWriter::write(const ProductsModel& fresh)
 {
     const qint64 code = *fresh.item_code;
     const auto mine = m_written.constFind(code);
-    const ProductsModel* found
-        = mine != m_written.constEnd() ? &*mine : m_products.findByItemCode(code, *fresh.branchId);
+    const ProductsModel* found = mine != m_written.constEnd() ? &m_stored.at(*mine).product
+                                                              : m_products.findByItemCode(code, *fresh.branchId);
     ImportSuccess out{found ? *found : fresh, !found};
     ProductsModel& product = out.product;
     bool explain = true;
@@ -86,9 +87,9 @@ Result<ImportSuccess> ImportWriter::write(const ProductsModel& fresh)
     return out;
 }
 
-void ImportWriter::keep(const ImportSuccess& stored)
+void ImportWriter::keep(qsizetype at)
 {
-    m_written.insert(*stored.product.item_code, stored.product);
+    m_written.insert(*m_stored.at(at).product.item_code, at);
 }
 
 void ImportWriter::done()

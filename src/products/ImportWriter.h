@@ -12,15 +12,16 @@
 // are prepared once for all the rows.
 class ImportWriter {
 public:
-    explicit ImportWriter(ProductsController& products);
+    // stored: where the caller keeps the rows once written.
+    ImportWriter(ProductsController& products, const QList<ImportSuccess>& stored);
     ~ImportWriter();
 
     // One row. On a failure nothing of the row is to be kept: the caller
     // rolls back (the whole booking, or the row's own savepoint).
     Result<ImportSuccess> write(const ProductsModel& fresh);
-    // The row as written once its writes are kept: a later row with its code
-    // updates it.
-    void keep(const ImportSuccess& stored);
+    // The row at position at of stored, once its writes are kept: a later row
+    // with its code updates it.
+    void keep(qsizetype at);
     // Tells the lists which rows changed.
     void done();
 
@@ -30,5 +31,6 @@ private:
     sql::Prepared m_insert;
     sql::Prepared m_update;
     QString m_now;
-    QHash<qint64, ProductsModel> m_written; // by item code: rows of this writer not yet in the list
+    const QList<ImportSuccess>& m_stored;
+    QHash<qint64, qsizetype> m_written; // by item code: rows of this writer not yet in the list, in m_stored
 };

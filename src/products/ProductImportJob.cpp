@@ -104,6 +104,7 @@ void ProductImportJob::checked()
     m_result.failed = m_shared->failed;
     if (m_shared->rows.isEmpty())
         return finish();
+    m_result.successful.reserve(m_shared->rows.size());
     m_shared->report(Stage::Writing, 0);
     writeNext();
 }

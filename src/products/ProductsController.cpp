@@ -287,18 +287,26 @@ void ProductsController::indexAppended(int pos)
         m_idIndex.insert(*p.id, pos);
 }
 
-void ProductsController::apply(const QList<Read>& rows)
+void ProductsController::apply(QList<Read> rows)
 {
     if (!m_loaded) {
         announce({}, {}, true); // the first read takes the table as it is then
         return;
+    }
+    // Many new rows (an import) grow the list in a few steps, not one per doubling.
+    const qint64 lastRowid = m_rowids.empty() ? 0 : m_rowids.back();
+    const qsizetype room = m_products.size()
+        + std::count_if(rows.cbegin(), rows.cend(), [lastRowid](const Read& r) { return r.rowid > lastRowid; });
+    if (room > m_products.capacity()) {
+        m_products.reserve(std::max(room, 2 * m_products.capacity()));
+        m_rowids.reserve(size_t(m_products.capacity()));
     }
     bool rebuild = false;
     bool reset = false;
     QList<int> updated;
     QSet<int> updatedAt; // updated without a linear search per row
     QList<int> appended;
-    for (const Read& r : rows) {
+    for (Read& r : rows) {
         const auto at = std::lower_bound(m_rowids.begin(), m_rowids.end(), r.rowid);
         const int pos = int(at - m_rowids.begin());
         const bool present = at != m_rowids.end() && *at == r.rowid;
@@ -308,7 +316,7 @@ void ProductsController::apply(const QList<Read>& rows)
         if (present && visible) {
             ProductsModel& old = m_products[pos];
             rebuild = rebuild || old.item_code != r.model.item_code || old.id != r.model.id;
-            old = r.model;
+            old = std::move(r.model);
             if (!updatedAt.contains(pos)) {
                 updatedAt.insert(pos);
                 updated.append(pos);
@@ -319,7 +327,7 @@ void ProductsController::apply(const QList<Read>& rows)
             rebuild = true;
             reset = true;
         } else if (visible) {
-            m_products.insert(pos, r.model);
+            m_products.insert(pos, std::move(r.model));
             m_rowids.insert(at, r.rowid);
             if (pos == m_products.size() - 1 && !rebuild) {
                 indexAppended(pos);
@@ -404,9 +412,10 @@ void ProductsController::touchedRows(const QList<qint64>& rowids)
         QStringLiteral("products:refreshRows"));
 }
 
-void ProductsController::rowsWritten(const QList<qint64>& rowids)
+void ProductsController::rowsWritten(const QList<qint64>& rowids, Listing listing)
 {
-    refreshRowids(rowids);
+    if (listing == Listing::AtOnceAndSettled || !Booking::active())
+        refreshRowids(rowids);
     touchedRows(rowids);
     uploadPendingProductsViaSocket();
 }
@@ -417,11 +426,11 @@ Outcome ProductsController::write(std::optional<qint64> id, const QString& state
                                   const QString& what)
 {
     try {
-        const QList<Read> rows
+        QList<Read> rows
             = readRows(statement + QStringLiteral(" RETURNING rowid, ") + ProductsModel::columnList(), params);
         if (rows.isEmpty())
             return fail(notFound(id.value_or(0)));
-        apply(rows);
+        apply(std::move(rows));
         if (id)
             touched(*id);
     } catch (const std::exception& e) {
@@ -725,7 +734,7 @@ void ProductsController::refreshRowids(const QList<qint64>& rowids)
             first = last + 1;
         }
         read.reset();
-        apply(rows);
+        apply(std::move(rows));
     } catch (const std::exception& e) {
         dlog(QStringLiteral("❌ Error refreshing products: ") + sql::describe(e));
         (void)fetchProducts();

@@ -64,8 +64,10 @@ public:
 
     // Rows of the table written by a posting outside these methods (see
     // StockPostings): the list takes them at once and again once the booking
-    // has settled; their upload starts (after COMMIT).
-    void rowsWritten(const QList<qint64>& rowids);
+    // has settled; their upload starts (after COMMIT). A writer that keeps
+    // what it wrote itself (the import) needs only the settled read.
+    enum class Listing { AtOnceAndSettled, Settled };
+    void rowsWritten(const QList<qint64>& rowids, Listing listing = Listing::AtOnceAndSettled);
 
     // Stock postings: one statement each, the arithmetic done by the database.
     // An unknown id, a quantity or price that is not a finite number, or a
@@ -127,7 +129,7 @@ private:
     bool readSlice(const QDeadlineTimer& deadline);
     void scheduleSlice();
     // Puts rows just written (or re-read) into the list in table order.
-    void apply(const QList<Read>& rows);
+    void apply(QList<Read> rows);
     void announce(const QList<int>& updated, const QList<int>& appended, bool reset);
     void refreshIds(const QSet<qint64>& ids);
     void refreshRowids(const QList<qint64>& rowids);

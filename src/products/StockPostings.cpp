@@ -113,8 +113,9 @@ Failure failed(const QString& why)
 // they wrote.
 class Batch::Impl {
 public:
-    explicit Impl(ProductsController& products)
+    Impl(ProductsController& products, ProductsController::Listing listing)
         : m_products(products)
+        , m_listing(listing)
         , m_stock(sql::db(), kStockQuery)
         , m_move(QStringLiteral("UPDATE products SET quantity = COALESCE(quantity, 0) + ?, p_price = COALESCE(?, p_price), "
                             "s_price = COALESCE(?, s_price), margin = COALESCE(?, margin), sync_status = 'pending', "
@@ -192,13 +193,14 @@ public:
     void announce()
     {
         if (!m_productRows.isEmpty())
-            m_products.rowsWritten(m_productRows);
+            m_products.rowsWritten(m_productRows, m_listing);
         if (!m_ledgerRows.isEmpty())
             Registry::findOrPut<ProductLedgerController>()->rowsWritten(m_ledgerRows);
     }
 
 private:
     ProductsController& m_products;
+    ProductsController::Listing m_listing;
     SQLite::Statement m_stock;
     sql::Prepared m_move;
     sql::Prepared m_ledger;
@@ -211,8 +213,8 @@ private:
     friend class Batch;
 };
 
-Batch::Batch(ProductsController& products)
-    : m_impl(std::make_unique<Impl>(products))
+Batch::Batch(ProductsController& products, ProductsController::Listing listing)
+    : m_impl(std::make_unique<Impl>(products, listing))
 {
 }
 

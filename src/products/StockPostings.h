@@ -45,8 +45,9 @@ Outcome post(const QList<Line>& lines);
 // show them and start their uploads (after COMMIT).
 class Batch {
 public:
-    // products: the catalogue whose list shows the rows.
-    explicit Batch(ProductsController& products);
+    // products: the catalogue whose list shows the rows, as listing says.
+    explicit Batch(ProductsController& products,
+                   ProductsController::Listing listing = ProductsController::Listing::AtOnceAndSettled);
     ~Batch();
     Batch(const Batch&) = delete;
     Batch& operator=(const Batch&) = delete;

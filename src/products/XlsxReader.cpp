@@ -1,7 +1,8 @@
 // The .xlsx half of SpreadsheetReader: minizip for the archive, QXmlStreamReader
-// for the parts.
+// for the small parts, XmlPartParser for the sheet and its shared strings.
 #include "products/ExcelDates.h"
 #include "products/SheetReading.h"
+#include "products/XmlPartParser.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,10 @@
 #include <QXmlStreamReader>
 
 #include <minizip/unzip.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace SpreadsheetReader::detail {
 namespace {
@@ -35,6 +40,17 @@ public:
 
     QByteArray read(const QString& name)
     {
+        QByteArray data;
+        stream(name, [&data](const char* bytes, int size, bool) { data.append(bytes, size); },
+               [&data](qint64 size) { data.reserve(size); });
+        return data;
+    }
+
+    // Hands the part's bytes to take as they unpack (the last call says so),
+    // after telling sized its unpacked size.
+    template<typename Take, typename Sized>
+    void stream(const QString& name, Take&& take, Sized&& sized)
+    {
         if (!has(name))
             throw Failure{QStringLiteral("the workbook has no part ") + name};
         unz_file_info64 info{};
@@ -42,20 +58,37 @@ public:
             damaged(name);
         if (qint64(info.uncompressed_size) > kMaxPartBytes)
             throw Failure{QStringLiteral("the workbook part ") + name + QStringLiteral(" is too large")};
+        sized(qint64(info.uncompressed_size));
         if (unzOpenCurrentFile(m_file) != UNZ_OK)
             damaged(name);
-        QByteArray data;
-        char buf[65536];
+        struct Entry { // closed however the reading ends
+            unzFile file;
+            bool open = true;
+            ~Entry()
+            {
+                if (open)
+                    unzCloseCurrentFile(file);
+            }
+            int close()
+            {
+                open = false;
+                return unzCloseCurrentFile(file);
+            }
+        } entry{m_file};
+        std::vector<char> buf(256 * 1024);
+        qint64 total = 0;
         int n = 0;
-        while ((n = unzReadCurrentFile(m_file, buf, sizeof buf)) > 0) {
-            data.append(buf, n);
-            if (data.size() > kMaxPartBytes)
-                break;
+        while ((n = unzReadCurrentFile(m_file, buf.data(), unsigned(buf.size()))) > 0) {
+            total += n;
+            if (total > kMaxPartBytes)
+                damaged(name);
+            take(buf.data(), n, false);
         }
-        const int closed = unzCloseCurrentFile(m_file);
-        if (n < 0 || closed != UNZ_OK || data.size() > kMaxPartBytes)
+        if (n < 0)
             damaged(name);
-        return data;
+        if (entry.close() != UNZ_OK)
+            damaged(name);
+        take(buf.data(), 0, true);
     }
 
 private:
@@ -99,51 +132,66 @@ QString folderOf(const QString& part)
     return slash < 0 ? QString() : part.left(slash);
 }
 
-// The text of an <si> or <is> element: its <t>, or the <t> of each run; phonetic
-// hints (<rPh>) are left out.
-QString richText(QXmlStreamReader& xml)
-{
-    const QString end = xml.name().toString();
-    QString text;
-    int phonetic = 0;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement()) {
-            if (xml.name() == QLatin1String("rPh"))
-                ++phonetic;
-            else if (xml.name() == QLatin1String("t") && phonetic == 0)
-                text += xml.readElementText();
-            if (text.size() > kMaxCellChars)
-                damaged(QStringLiteral("a text holds more than 32,767 characters"));
-        } else if (xml.isEndElement()) {
-            if (xml.name() == QLatin1String("rPh"))
-                --phonetic;
-            else if (xml.name() == end)
-                break;
+// The texts of the shared strings part, in order.
+class SharedStrings : public XmlPartParser {
+public:
+    SharedStrings(const QString& part, SheetBuilder& sheet)
+        : XmlPartParser(part)
+        , m_sheet(sheet)
+    {
+    }
+    QStringList take() { return std::move(m_strings); }
+
+protected:
+    void start(const char* name, const char**) override
+    {
+        if (m_inItem) {
+            m_text.start(name);
+        } else if (std::strcmp(name, "si") == 0) {
+            if (m_strings.size() >= kMaxSharedStrings)
+                throw Failure{QStringLiteral("the workbook is too large for an import (more than ")
+                              + count(kMaxSharedStrings)
+                              + QStringLiteral(" shared texts); split it into smaller workbooks")};
+            m_inItem = true;
         }
     }
-    return text;
+    void end(const char* name) override
+    {
+        if (!m_inItem)
+            return;
+        if (std::strcmp(name, "si") != 0)
+            return m_text.end(name);
+        m_inItem = false;
+        m_strings << m_text.take();
+        m_sheet.countText(m_strings.constLast().size());
+    }
+    void text(const char* data, int size) override
+    {
+        if (m_inItem)
+            m_text.text(data, size);
+    }
+
+private:
+    SheetBuilder& m_sheet;
+    QStringList m_strings;
+    RichText m_text;
+    bool m_inItem = false;
+};
+
+template<typename Parser>
+void parse(Zip& zip, const QString& part, Parser& parser)
+{
+    zip.stream(part, [&parser](const char* data, int size, bool last) { parser.feed(data, size, last); },
+               [&parser](qint64 size) { parser.sized(size); });
 }
 
 QStringList sharedStrings(Zip& zip, const QString& part, SheetBuilder& sheet)
 {
-    QStringList out;
     if (part.isEmpty() || !zip.has(part))
-        return out;
-    QXmlStreamReader xml(zip.read(part));
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement() && xml.name() == QLatin1String("si")) {
-            if (out.size() >= kMaxSharedStrings)
-                throw Failure{QStringLiteral("the workbook is too large for an import (more than ")
-                              + count(kMaxSharedStrings)
-                              + QStringLiteral(" shared texts); split it into smaller workbooks")};
-            out << richText(xml);
-            sheet.countText(out.constLast().size());
-        }
-    }
-    checkXml(xml, part);
-    return out;
+        return {};
+    SharedStrings strings(part, sheet);
+    parse(zip, part, strings);
+    return strings.take();
 }
 
 // What each cell format (the s attribute of a cell) says about dates, from
@@ -217,26 +265,26 @@ struct SheetContext {
 };
 
 // One cell's value as the sheet shows it, or nothing for a cell without a value.
-std::optional<QString> cellValue(const QString& type, const std::optional<QString>& value,
+std::optional<QString> cellValue(const std::string& type, const std::optional<QString>& value,
                                  const std::optional<QString>& inlineText, int format, const SheetContext& context,
                                  const QString& part)
 {
-    if (type == QLatin1String("inlineStr"))
+    if (type == "inlineStr")
         return inlineText;
     if (!value)
         return std::nullopt;
-    if (type == QLatin1String("s")) {
+    if (type == "s") {
         bool ok = false;
         const int index = value->trimmed().toInt(&ok);
         if (!ok || index < 0 || index >= context.strings.size())
             damaged(part + QStringLiteral(": a shared string is missing"));
         return context.strings.at(index);
     }
-    if (type == QLatin1String("b"))
+    if (type == "b")
         return value->trimmed() == QLatin1String("1") ? QStringLiteral("true") : QStringLiteral("false");
-    if (type == QLatin1String("d"))
+    if (type == "d")
         return ExcelDates::isoText(*value);
-    if (type == QLatin1String("str") || type == QLatin1String("e"))
+    if (type == "str" || type == "e")
         return *value;
     if (value->isEmpty())
         return std::nullopt;
@@ -252,60 +300,116 @@ std::optional<QString> cellValue(const QString& type, const std::optional<QStrin
     return numberText(d);
 }
 
-void readSheet(const QByteArray& data, const SheetContext& context, const QString& part, SheetBuilder& sheet)
-{
-    QXmlStreamReader xml(data);
-    int row = 0;
-    int column = -1;
-    qint64 rowElements = 0;
-    qint64 cellElements = 0;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (!xml.isStartElement())
-            continue;
-        if (xml.name() == QLatin1String("row")) {
-            if (++rowElements > kMaxRows)
-                damaged(part + QStringLiteral(": more rows than a sheet holds"));
-            const QStringView r = xml.attributes().value(QLatin1String("r"));
-            row = r.isEmpty() ? row + 1 : parseRowNumber(r); // rows without a number follow the previous one
-            column = -1;
-        } else if (xml.name() == QLatin1String("c")) {
-            if (++cellElements > kMaxCells)
+// The cells of the sheet part, into the sheet.
+class SheetCells : public XmlPartParser {
+public:
+    SheetCells(const QString& part, const SheetContext& context, SheetBuilder& sheet)
+        : XmlPartParser(part)
+        , m_context(context)
+        , m_sheet(sheet)
+    {
+    }
+
+protected:
+    void start(const char* name, const char** attributes) override
+    {
+        if (m_inCell)
+            return startInCell(name);
+        if (std::strcmp(name, "row") == 0) {
+            if (++m_rowElements > kMaxRows)
+                damaged(part() + QStringLiteral(": more rows than a sheet holds"));
+            const char* r = attribute(attributes, "r");
+            // rows without a number follow the previous one
+            m_row = r == nullptr || *r == '\0' ? m_row + 1 : parseRowNumber(AsciiView(r).view());
+            m_column = -1;
+        } else if (std::strcmp(name, "c") == 0) {
+            if (++m_cellElements > kMaxCells)
                 throw Failure{QStringLiteral("the workbook is too large for an import (more than ")
                               + count(kMaxCells) + QStringLiteral(" cells); split it into smaller workbooks")};
-            if (cellElements % 4096 == 0)
-                sheet.progress(int(qMin<qint64>(99, xml.characterOffset() * 100 / qMax<qsizetype>(1, data.size()))));
-            const QXmlStreamAttributes a = xml.attributes();
+            if (m_cellElements % 4096 == 0)
+                m_sheet.progress(int(qMin<qint64>(99, offset() * 100 / qMax<qint64>(1, size()))));
             int c = -1;
             int r = -1;
-            parseCellRef(a.value(QLatin1String("r")), c, r);
-            column = c >= 0 ? c : column + 1; // so do cells
+            if (const char* ref = attribute(attributes, "r"))
+                parseCellRef(AsciiView(ref).view(), c, r);
+            m_column = c >= 0 ? c : m_column + 1; // so do cells
             if (r > 0)
-                row = r;
-            const QString type = a.value(QLatin1String("t")).toString();
-            const QStringView style = a.value(QLatin1String("s"));
-            const int format = style.isEmpty() ? 0 : style.toInt();
-            std::optional<QString> value;
-            std::optional<QString> inlineText;
-            while (!xml.atEnd()) {
-                xml.readNext();
-                if (xml.isEndElement() && xml.name() == QLatin1String("c"))
-                    break;
-                if (!xml.isStartElement())
-                    continue;
-                if (xml.name() == QLatin1String("v"))
-                    value = xml.readElementText();
-                else if (xml.name() == QLatin1String("is"))
-                    inlineText = richText(xml);
-                if (value && value->size() > kMaxCellChars)
-                    damaged(part + QStringLiteral(": a cell holds more than 32,767 characters"));
-            }
-            if (const std::optional<QString> v = cellValue(type, value, inlineText, format, context, part))
-                sheet.put(row, column, *v);
+                m_row = r;
+            const char* type = attribute(attributes, "t");
+            m_type = type ? type : "";
+            const char* style = attribute(attributes, "s");
+            m_format = style == nullptr || *style == '\0' ? 0 : AsciiView(style).view().toInt();
+            m_value.reset();
+            m_inlineText.reset();
+            m_inCell = true;
         }
     }
-    checkXml(xml, part);
-}
+
+    void end(const char* name) override
+    {
+        if (m_inInline) {
+            if (std::strcmp(name, "is") != 0)
+                return m_text.end(name);
+            m_inInline = false;
+            m_inlineText = m_text.take();
+        } else if (m_inValue) {
+            if (std::strcmp(name, "v") != 0)
+                return;
+            m_inValue = false;
+            m_value = QString::fromUtf8(m_bytes.data(), qsizetype(m_bytes.size()));
+            if (m_value->size() > kMaxCellChars)
+                tooLong();
+        } else if (m_inCell && std::strcmp(name, "c") == 0) {
+            m_inCell = false;
+            if (const std::optional<QString> v = cellValue(m_type, m_value, m_inlineText, m_format, m_context, part()))
+                m_sheet.put(m_row, m_column, *v);
+        }
+    }
+
+    void text(const char* data, int size) override
+    {
+        if (m_inInline) {
+            m_text.text(data, size);
+        } else if (m_inValue) {
+            m_bytes.append(data, size_t(size));
+            if (m_bytes.size() > 3 * size_t(kMaxCellChars))
+                tooLong();
+        }
+    }
+
+private:
+    void startInCell(const char* name)
+    {
+        if (m_inInline) {
+            m_text.start(name);
+        } else if (m_inValue) {
+            // an element inside a value is no value
+            damaged(part() + QStringLiteral(": a value holds an element"));
+        } else if (std::strcmp(name, "v") == 0) {
+            m_inValue = true;
+            m_bytes.clear();
+        } else if (std::strcmp(name, "is") == 0) {
+            m_inInline = true;
+        }
+    }
+    [[noreturn]] void tooLong() const { damaged(part() + QStringLiteral(": a cell holds more than 32,767 characters")); }
+
+    const SheetContext& m_context;
+    SheetBuilder& m_sheet;
+    int m_row = 0;
+    int m_column = -1;
+    qint64 m_rowElements = 0;
+    qint64 m_cellElements = 0;
+    bool m_inCell = false;
+    bool m_inValue = false;
+    bool m_inInline = false;
+    std::string m_type;
+    int m_format = 0;
+    std::string m_bytes;
+    std::optional<QString> m_value;
+    std::optional<QString> m_inlineText;
+    RichText m_text;
+};
 
 } // namespace
 
@@ -340,7 +444,8 @@ SheetData readXlsx(const QString& path, const Options& options)
     context.from1904 = book.from1904;
     context.strings = sharedStrings(zip, stringsPart, sheet);
     context.formats = cellFormats(zip, rels.value(relType + QStringLiteral("styles")));
-    readSheet(zip.read(sheetPart), context, sheetPart, sheet);
+    SheetCells cells(sheetPart, context, sheet);
+    parse(zip, sheetPart, cells);
     return sheet.take();
 }
 

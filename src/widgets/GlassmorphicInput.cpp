@@ -1,6 +1,7 @@
 #include "widgets/GlassmorphicInput.h"
 #include "i18n/I18n.h"
 
+#include "widgets/GradientBackdrop.h"
 #include "widgets/Icons.h"
 #include "widgets/Theme.h"
 
@@ -13,10 +14,9 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-QWidget* buildCentredCard(QWidget* page, const QString& pageStyle, const QString& cardStyle)
+QWidget* buildCentredCard(QWidget* page, const QGradientStops& backdrop, const QString& cardStyle)
 {
-    page->setAttribute(Qt::WA_StyledBackground);
-    page->setStyleSheet(QLatin1Char('#') + page->objectName() + QStringLiteral(" { ") + pageStyle + QStringLiteral(" }"));
+    GradientBackdrop::install(page, backdrop);
 
     auto* scroll = new QScrollArea(page);
     scroll->setWidgetResizable(true);

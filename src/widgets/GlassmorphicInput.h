@@ -1,5 +1,6 @@
 #pragma once
 #include <QColor>
+#include <QGradientStops>
 #include <QIcon>
 #include <QWidget>
 
@@ -9,10 +10,10 @@ class QAction;
 class QLabel;
 class QLineEdit;
 
-// The layout of the sign-in pages: the page (its object name set) takes the
-// page style, a scroll area fills it and one card sits in its centre. Returns
-// the card, named "card", for the page to fill and size.
-QWidget* buildCentredCard(QWidget* page, const QString& pageStyle, const QString& cardStyle);
+// The layout of the sign-in pages: the page's background is a diagonal
+// gradient of the backdrop stops, a scroll area fills it and one card sits in
+// its centre. Returns the card, named "card", for the page to fill and size.
+QWidget* buildCentredCard(QWidget* page, const QGradientStops& backdrop, const QString& cardStyle);
 
 // Adds the eye button at the end of a password field: it switches between
 // bullets and clear text. Returns the button's action.

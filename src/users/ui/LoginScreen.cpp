@@ -95,8 +95,7 @@ LoginScreen::LoginScreen(QWidget* parent)
 void LoginScreen::buildUi()
 {
     m_card = buildCentredCard(this,
-                              QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:1, "
-                                             "stop:0 #0F2027, stop:0.5 #203A43, stop:1 #2C5364);"),
+                              {{0, QColor(0x0F, 0x20, 0x27)}, {0.5, QColor(0x20, 0x3A, 0x43)}, {1, QColor(0x2C, 0x53, 0x64)}},
                               QStringLiteral("background: white; border-radius: 18px;"));
 
     m_cardStack = new QStackedWidget(m_card);

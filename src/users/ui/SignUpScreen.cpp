@@ -54,8 +54,7 @@ SignUpScreen::SignUpScreen(QWidget* parent)
 {
     setObjectName(QStringLiteral("signUpScreen"));
     m_card = buildCentredCard(this,
-                              QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:1, "
-                                             "stop:0 #141E30, stop:0.55 #243B55, stop:1 #0B3D3A);"),
+                              {{0, QColor(0x14, 0x1E, 0x30)}, {0.55, QColor(0x24, 0x3B, 0x55)}, {1, QColor(0x0B, 0x3D, 0x3A)}},
                               QStringLiteral("background: rgba(255,255,255,20); border-radius: 20px; "
                                              "border: 1px solid rgba(255,255,255,40);"));
 

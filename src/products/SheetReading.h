@@ -29,11 +29,18 @@ public:
     void countText(qsizetype chars);
     // Tells the caller how far the read is; fails when it asks to stop.
     void progress(int percent);
-    SheetData take() { return std::move(m_sheet); }
+    SheetData take()
+    {
+        m_current = nullptr;
+        m_currentRow = 0;
+        return std::move(m_sheet);
+    }
 
 private:
     const Options& m_options;
     SheetData m_sheet;
+    int m_currentRow = 0;
+    QMap<int, QString>* m_current = nullptr; // the cells of m_currentRow
     qint64 m_cells = 0;
     qint64 m_text = 0;
     int m_lastPercent = -1;

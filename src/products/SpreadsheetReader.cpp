@@ -64,7 +64,11 @@ void SheetBuilder::put(int row, int column, const QString& value)
     if (++m_cells > kMaxCells)
         throw Failure{tooLarge(QStringLiteral("more than ") + count(kMaxCells) + QStringLiteral(" cells"))};
     countText(value.size());
-    m_sheet.rows[row].insert(column, value);
+    if (row != m_currentRow) { // cells come row by row: one look-up per row
+        m_current = &m_sheet.rows[row];
+        m_currentRow = row;
+    }
+    m_current->insert(m_current->cend(), column, value); // and mostly in column order
     m_sheet.lastRow = qMax(m_sheet.lastRow, row);
 }
 

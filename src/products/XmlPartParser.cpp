@@ -106,7 +106,7 @@ void XmlPartParser::onText(void* self, const char* data, int size)
 void XmlPartParser::onDoctype(void* self, const char*, const char*, const char*, int)
 {
     auto* p = static_cast<XmlPartParser*>(self);
-    p->guarded([&] { damaged(p->m_part + QStringLiteral(": a document type declaration")); });
+    p->guarded([&] { damaged(p->m_part + QStringLiteral(": it declares a document type")); });
 }
 
 void RichText::start(const char* name)

@@ -446,6 +446,23 @@ private slots:
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM products").toInt(), 0);
     }
 
+    // A sheet declaring entities (a few bytes that could unfold to gigabytes) is refused unread.
+    void refusesDeclaredEntities()
+    {
+        ProductsController pc;
+        const QString base = file("base.xlsx");
+        const QString path = file("entities.xlsx");
+        QVERIFY(writeXlsx(base, {{1, 'A', QStringLiteral("Product Name")}}));
+        QVERIFY(rewriteZip(base, path,
+                           {{"xl/worksheets/sheet1.xml",
+                             R"(<?xml version="1.0"?><!DOCTYPE worksheet [<!ENTITY a "aaaaaaaa">)"
+                             R"(<!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;">]><worksheet><sheetData><row r="2">)"
+                             R"(<c t="inlineStr"><is><t>&b;</t></is></c></row></sheetData></worksheet>)"}}));
+        const ImportResult r = ImportExportService::_processImportFile(path, pc);
+        QCOMPARE(fileError(r), QStringLiteral("Failed to process file: The workbook is damaged "
+                                              "(xl/worksheets/sheet1.xml: it declares a document type)"));
+    }
+
     // The last cell of a sheet is read; the empty rows before it are no failures.
     void emptyRowsCostNothing()
     {

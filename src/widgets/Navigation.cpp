@@ -1,5 +1,7 @@
 #include "widgets/Navigation.h"
 
+#include "widgets/FontWarmup.h"
+
 #include <QHash>
 #include <QWidget>
 
@@ -35,8 +37,10 @@ void releaseHost(Host* host)
 
 void setRoot(QWidget* page)
 {
-    if (g_host && page)
+    if (g_host && page) {
         g_host->setRootPage(page);
+        FontWarmup::startOnce();
+    }
 }
 
 void push(QWidget* page)

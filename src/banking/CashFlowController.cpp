@@ -16,15 +16,6 @@
 
 using MoneyFailure::fail;
 
-namespace {
-
-bool newerFirst(const CashFlowModel& a, const CashFlowModel& b)
-{
-    return a.orderKey() > b.orderKey();
-}
-
-} // namespace
-
 CashFlowController::CashFlowController(QObject* parent)
     : Controller(parent)
 {
@@ -145,12 +136,17 @@ Outcome CashFlowController::addCashFlow(const CashFlowModel& model)
 // the balances follow once the booking has settled.
 void CashFlowController::insertLoaded(const CashFlowModel& row)
 {
-    const auto at = std::lower_bound(m_cashFlows.begin(), m_cashFlows.end(), row, newerFirst);
-    m_cashFlows.insert(at, row);
-    if (passesFilter(row)) {
-        const auto f = std::lower_bound(m_filtered.begin(), m_filtered.end(), row, newerFirst);
-        m_filtered.insert(f, row);
-    }
+    // The row's key once; a new row is the newest and usually belongs on top.
+    const QString key = row.orderKey();
+    const auto place = [&key](QList<CashFlowModel>& list) {
+        if (list.isEmpty() || list.first().orderKey() <= key)
+            return list.begin();
+        return std::lower_bound(list.begin(), list.end(), key,
+                                [](const CashFlowModel& e, const QString& k) { return e.orderKey() > k; });
+    };
+    m_cashFlows.insert(place(m_cashFlows), row);
+    if (passesFilter(row))
+        m_filtered.insert(place(m_filtered), row);
 }
 
 Outcome CashFlowController::fetchCashFlows()

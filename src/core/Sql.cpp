@@ -6,6 +6,7 @@
 
 #include <SQLiteCpp/Exception.h>
 #include <QHash>
+#include <QStringList>
 
 #include <memory>
 #include <sqlite3.h>
@@ -88,6 +89,37 @@ Row readRow(SQLite::Statement& st)
 }
 
 namespace {
+// The names once per statement: every row's map shares them.
+QStringList columnNames(SQLite::Statement& st)
+{
+    QStringList names;
+    const int n = st.getColumnCount();
+    names.reserve(n);
+    for (int i = 0; i < n; ++i)
+        names << QString::fromUtf8(st.getColumnName(i));
+    return names;
+}
+
+void readInto(SQLite::Statement& st, const QStringList& names, Row& row)
+{
+    for (int i = 0; i < names.size(); ++i)
+        row.insert(names.at(i), columnValue(st.getColumn(i)));
+}
+
+QList<Row> readAll(SQLite::Statement& st)
+{
+    const QStringList names = columnNames(st);
+    QList<Row> rows;
+    while (st.executeStep()) {
+        Row row;
+        readInto(st, names, row);
+        rows.append(std::move(row));
+    }
+    return rows;
+}
+} // namespace
+
+namespace {
 std::string utf8(const QString& s)
 {
     const QByteArray b = s.toUtf8();
@@ -110,12 +142,15 @@ QHash<QString, std::shared_ptr<CachedStatement>>& statementCache()
     return cache;
 }
 
-// A statement lent for one call; reset when the call ends, so that no cached
-// statement keeps a read open (a COMMIT would fail on it). A statement already
-// lent (a nested call with the same text) is prepared afresh instead.
-class Borrowed {
+} // namespace
+
+// A statement lent for one call (or a Prepared's life); reset when it ends, so
+// that no cached statement keeps a read open (a COMMIT would fail on it). A
+// statement already lent (a nested call with the same text) is prepared afresh
+// instead.
+class Lease {
 public:
-    explicit Borrowed(const QString& text)
+    explicit Lease(const QString& text)
     {
         auto& cache = statementCache();
         auto it = cache.find(text);
@@ -134,7 +169,7 @@ public:
             m_entry->busy = true;
         statement().clearBindings();
     }
-    ~Borrowed()
+    ~Lease()
     {
         try {
             statement().reset();
@@ -143,8 +178,8 @@ public:
         if (m_entry)
             m_entry->busy = false;
     }
-    Borrowed(const Borrowed&) = delete;
-    Borrowed& operator=(const Borrowed&) = delete;
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
     SQLite::Statement& statement() { return m_entry ? *m_entry->st : *m_own; }
 
 private:
@@ -156,7 +191,6 @@ private:
     std::shared_ptr<CachedStatement> m_entry;
     std::unique_ptr<SQLite::Statement> m_own;
 };
-} // namespace
 
 void forgetStatements()
 {
@@ -167,25 +201,22 @@ void forgetStatements()
 
 int exec(const QString& statement, const Params& params)
 {
-    Borrowed b(statement);
+    Lease b(statement);
     bind(b.statement(), params);
     return b.statement().exec();
 }
 
 QList<Row> query(const QString& statement, const Params& params)
 {
-    Borrowed b(statement);
+    Lease b(statement);
     SQLite::Statement& st = b.statement();
     bind(st, params);
-    QList<Row> rows;
-    while (st.executeStep())
-        rows.append(readRow(st));
-    return rows;
+    return readAll(st);
 }
 
 Row queryOne(const QString& statement, const Params& params)
 {
-    Borrowed b(statement);
+    Lease b(statement);
     SQLite::Statement& st = b.statement();
     bind(st, params);
     if (st.executeStep())
@@ -195,7 +226,7 @@ Row queryOne(const QString& statement, const Params& params)
 
 QVariant scalar(const QString& statement, const Params& params)
 {
-    Borrowed b(statement);
+    Lease b(statement);
     SQLite::Statement& st = b.statement();
     bind(st, params);
     if (st.executeStep() && st.getColumnCount() > 0)
@@ -203,33 +234,61 @@ QVariant scalar(const QString& statement, const Params& params)
     return {};
 }
 
-Prepared::Prepared(const QString& statement)
-    : m_st(db(), utf8(statement))
+void each(const QString& statement, const Params& params, const std::function<void(const Row&)>& fn)
 {
+    Lease b(statement);
+    SQLite::Statement& st = b.statement();
+    bind(st, params);
+    const QStringList names = columnNames(st);
+    Row row; // one map refilled: its nodes are reused row after row
+    while (st.executeStep()) {
+        readInto(st, names, row);
+        fn(row);
+    }
+}
+
+Prepared::Prepared(const QString& statement)
+    : m_lease(std::make_unique<Lease>(statement))
+{
+}
+
+Prepared::~Prepared() = default;
+
+SQLite::Statement& Prepared::statement()
+{
+    return m_lease->statement();
+}
+
+SQLite::Statement& Prepared::fresh(const Params& params)
+{
+    SQLite::Statement& st = statement();
+    // tryReset: after a failed run, reset() would throw that old failure again
+    // and fail the next, good, values too.
+    st.tryReset();
+    st.clearBindings();
+    bind(st, params);
+    return st;
 }
 
 int Prepared::exec(const Params& params)
 {
-    // tryReset: after a failed run, reset() would throw that old failure again
-    // and fail the next, good, values too.
-    m_st.tryReset();
-    m_st.clearBindings();
-    bind(m_st, params);
-    const int n = m_st.exec();
-    m_st.reset();
+    SQLite::Statement& st = fresh(params);
+    const int n = st.exec();
+    st.reset();
     return n;
 }
 
 QList<Row> Prepared::query(const Params& params)
 {
-    m_st.tryReset();
-    m_st.clearBindings();
-    bind(m_st, params);
-    QList<Row> rows;
-    while (m_st.executeStep())
-        rows.append(readRow(m_st));
-    m_st.reset();
+    SQLite::Statement& st = fresh(params);
+    QList<Row> rows = readAll(st);
+    st.reset();
     return rows;
+}
+
+bool Prepared::first(const Params& params)
+{
+    return fresh(params).executeStep();
 }
 
 QString quoteIdentifier(const QString& name)

@@ -7,6 +7,9 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
+#include <functional>
+#include <memory>
+
 // Thin helpers over the one SQLite connection: values always travel as bound
 // parameters, rows come back as maps keyed by column name.
 namespace sql {
@@ -33,15 +36,32 @@ QVariant scalar(const QString& statement, const Params& params = {});
 // connection with statements left open cannot close).
 void forgetStatements();
 
-// A statement prepared once and run many times (bulk merges).
+// Runs a query and hands each row to fn as it is read: a large list converts
+// its rows one by one instead of holding every map first.
+void each(const QString& statement, const Params& params, const std::function<void(const Row&)>& fn);
+
+class Lease;
+
+// A statement run many times (bulk merges, the lines of a booking), taken from
+// the connection's statement cache for as long as this object lives: making
+// one again for the same text costs no new prepare.
 class Prepared {
 public:
     explicit Prepared(const QString& statement);
+    ~Prepared();
+    Prepared(const Prepared&) = delete;
+    Prepared& operator=(const Prepared&) = delete;
+
     int exec(const Params& params);
     QList<Row> query(const Params& params);
+    // Binds params and steps to the first row (false: none), for reads by
+    // column index; the statement is reset by the next run.
+    bool first(const Params& params);
+    SQLite::Statement& statement();
 
 private:
-    SQLite::Statement m_st;
+    SQLite::Statement& fresh(const Params& params);
+    std::unique_ptr<Lease> m_lease;
 };
 
 // Double-quotes an identifier so a name read from a file can't change a statement.

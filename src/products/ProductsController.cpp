@@ -699,8 +699,9 @@ void ProductsController::refreshRowids(const QList<qint64>& rowids)
     try {
         // Rows written together are neighbours (an import appends thousands):
         // each run of consecutive rowids is read in one range scan.
-        SQLite::Statement read(sql::db(), utf8(QStringLiteral("SELECT rowid, ") + ProductsModel::columnList()
-                                               + QStringLiteral(" FROM products WHERE rowid BETWEEN ? AND ?")));
+        sql::Prepared prepared(QStringLiteral("SELECT rowid, ") + ProductsModel::columnList()
+                               + QStringLiteral(" FROM products WHERE rowid BETWEEN ? AND ?"));
+        SQLite::Statement& read = prepared.statement();
         QList<qint64> ordered = rowids; // in table order, new rows append
         std::sort(ordered.begin(), ordered.end());
         ordered.erase(std::unique(ordered.begin(), ordered.end()), ordered.end());

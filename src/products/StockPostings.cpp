@@ -25,12 +25,11 @@ struct Stock {
     QString name;
 };
 
-std::optional<Stock> readStock(SQLite::Statement& st, qint64 productId)
+std::optional<Stock> readStock(sql::Prepared& read, qint64 productId)
 {
-    st.tryReset(); // a failed run before leaves its error here; reset() would throw it again
-    st.bind(1, static_cast<int64_t>(productId));
-    if (!st.executeStep())
+    if (!read.first({productId}))
         return std::nullopt;
+    SQLite::Statement& st = read.statement();
     Stock s;
     s.rowid = st.getColumn(0).getInt64();
     s.quantity = st.getColumn(1).getDouble(); // no stock recorded: zero
@@ -44,13 +43,13 @@ std::optional<Stock> readStock(SQLite::Statement& st, qint64 productId)
     return s;
 }
 
-constexpr const char* kStockQuery
-    = "SELECT rowid, quantity, item_code, branchId, margin, item_name FROM products WHERE id = ?";
+const QString kStockQuery
+    = QStringLiteral("SELECT rowid, quantity, item_code, branchId, margin, item_name FROM products WHERE id = ?");
 
 std::optional<Stock> storedStock(qint64 productId)
 {
-    SQLite::Statement st(sql::db(), kStockQuery);
-    return readStock(st, productId);
+    sql::Prepared read(kStockQuery);
+    return readStock(read, productId);
 }
 
 // date and time: as Constants formats them; a batch takes them once for all its rows.
@@ -116,14 +115,16 @@ public:
     Impl(ProductsController& products, ProductsController::Listing listing)
         : m_products(products)
         , m_listing(listing)
-        , m_stock(sql::db(), kStockQuery)
-        , m_move(QStringLiteral("UPDATE products SET quantity = COALESCE(quantity, 0) + ?, p_price = COALESCE(?, p_price), "
-                            "s_price = COALESCE(?, s_price), margin = COALESCE(?, margin), sync_status = 'pending', "
-                            "updated_at = ? WHERE id = ?"))
-        , m_ledger(QStringLiteral("INSERT INTO product_ledger (sno, invoice_no, item_code, sync_status, is_deleted, "
-                              "updated_at, server_id, available_quantity, purchase_quantity, margin, purchase_return, "
-                              "sale_quantity, sale_return, remaining_quantity, description, date, time, branchId) "
-                              "VALUES (?,?,?, 'pending', 0, ?,?,?,?,?,?,?,?,?,?,?,?,?)"))
+        , m_stock(kStockQuery)
+        , m_move(QStringLiteral(
+              "UPDATE products SET quantity = COALESCE(quantity, 0) + ?, p_price = COALESCE(?, p_price), "
+              "s_price = COALESCE(?, s_price), margin = COALESCE(?, margin), sync_status = 'pending', "
+              "updated_at = ? WHERE id = ?"))
+        , m_ledger(QStringLiteral(
+              "INSERT INTO product_ledger (sno, invoice_no, item_code, sync_status, is_deleted, "
+              "updated_at, server_id, available_quantity, purchase_quantity, margin, purchase_return, "
+              "sale_quantity, sale_return, remaining_quantity, description, date, time, branchId) "
+              "VALUES (?,?,?, 'pending', 0, ?,?,?,?,?,?,?,?,?,?,?,?,?)"))
         , m_now(TimeUtil::nowUtcIso())
         , m_date(Constants::dateformate())
         , m_time(Constants::timeFormat())
@@ -201,7 +202,7 @@ public:
 private:
     ProductsController& m_products;
     ProductsController::Listing m_listing;
-    SQLite::Statement m_stock;
+    sql::Prepared m_stock;
     sql::Prepared m_move;
     sql::Prepared m_ledger;
     QString m_now;

@@ -18,8 +18,7 @@ public:
     {
         try {
             QList<Model> rows;
-            for (const sql::Row& r : t.select())
-                rows.append(Model::fromMap(r));
+            t.each([&rows](const sql::Row& r) { rows.append(Model::fromMap(r)); });
             m_rows = std::move(rows);
             return {};
         } catch (const std::exception& e) {

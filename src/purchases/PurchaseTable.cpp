@@ -179,3 +179,8 @@ QList<sql::Row> PurchaseTable::select(const QString& where, const sql::Params& p
         statement += QStringLiteral(" WHERE ") + where;
     return sql::query(statement + QStringLiteral(" ORDER BY rowid"), params);
 }
+
+void PurchaseTable::each(const std::function<void(const sql::Row&)>& fn) const
+{
+    sql::each(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" ORDER BY rowid"), {}, fn);
+}

@@ -35,4 +35,6 @@ struct PurchaseTable {
 
     // Rows of the table in table order, with a condition ("" for all).
     QList<sql::Row> select(const QString& where = {}, const sql::Params& params = {}) const;
+    // Every row handed to fn one by one as it is read, in table order.
+    void each(const std::function<void(const sql::Row&)>& fn) const;
 };

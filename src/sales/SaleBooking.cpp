@@ -116,6 +116,7 @@ bool postMoney(const SaleSnapshot& s, const Amounts& a, qint64 invoiceNo, QStrin
 bool postLines(const SaleSnapshot& s, const QList<CartLine>& lines, qint64 invoiceNo, QString& why)
 {
     auto* details = Registry::findOrPut<SalesDetailsController>();
+    StockPostings::Batch stockBatch(*Registry::findOrPut<ProductsController>());
     for (const CartLine& l : lines) {
         StockPostings::Line stock;
         stock.productId = l.productId;
@@ -123,7 +124,7 @@ bool postLines(const SaleSnapshot& s, const QList<CartLine>& lines, qint64 invoi
         stock.quantity = l.quantity;
         stock.invoiceNo = invoiceNo;
         stock.description = SalePostings::soldText(l.quantity, s.customerName, invoiceNo);
-        if (const Outcome moved = StockPostings::post({stock}); !moved) {
+        if (const Outcome moved = stockBatch.post(stock); !moved) {
             why = moved.error();
             return false;
         }
@@ -144,6 +145,7 @@ bool postLines(const SaleSnapshot& s, const QList<CartLine>& lines, qint64 invoi
             return false;
         }
     }
+    stockBatch.done();
     return true;
 }
 

@@ -22,8 +22,7 @@ public:
     {
         try {
             QList<Model> rows;
-            for (const sql::Row& r : t.select(where))
-                rows.append(Model::fromMap(r));
+            t.each(where, [&rows](const sql::Row& r) { rows.append(Model::fromMap(r)); });
             m_rows = std::move(rows);
             ++m_revision;
             return {};

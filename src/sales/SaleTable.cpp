@@ -184,7 +184,8 @@ MergePlan SaleTable::mergePlan() const
     return m;
 }
 
-QList<sql::Row> SaleTable::select(const QString& where, const sql::Params& params, int limit) const
+namespace {
+QString selectStatement(const QString& table, const QString& where, int limit)
 {
     QString statement = QStringLiteral("SELECT * FROM ") + table;
     if (!where.isEmpty())
@@ -192,7 +193,18 @@ QList<sql::Row> SaleTable::select(const QString& where, const sql::Params& param
     statement += QStringLiteral(" ORDER BY rowid");
     if (limit >= 0)
         statement += QStringLiteral(" LIMIT ") + QString::number(limit);
-    return sql::query(statement, params);
+    return statement;
+}
+} // namespace
+
+QList<sql::Row> SaleTable::select(const QString& where, const sql::Params& params, int limit) const
+{
+    return sql::query(selectStatement(table, where, limit), params);
+}
+
+void SaleTable::each(const QString& where, const std::function<void(const sql::Row&)>& fn) const
+{
+    sql::each(selectStatement(table, where, -1), {}, fn);
 }
 
 namespace SaleWrites {

@@ -18,6 +18,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 namespace {
 
@@ -68,6 +69,22 @@ QString searchKey(const ProductsModel& p)
     return key;
 }
 
+// Only digits and a sign can be held by the decimal text of an item code.
+bool canBeCode(QStringView text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-');
+    });
+}
+
+// The decimal text of the number holds the digits (no text is made per row).
+bool codeHolds(qint64 number, std::string_view digits)
+{
+    char buf[24];
+    const auto end = std::to_chars(buf, buf + sizeof buf, number).ptr;
+    return std::string_view(buf, size_t(end - buf)).find(digits) != std::string_view::npos;
+}
+
 } // namespace
 
 ProductsController::ProductsController(QObject* parent)
@@ -101,9 +118,7 @@ void ProductsController::setSearchText(const QString& text)
         return;
     m_searchText = text;
     const QString needle = text.toLower();
-    m_searchCodeCanMatch = std::all_of(needle.cbegin(), needle.cend(), [](QChar c) {
-        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-');
-    });
+    m_searchCodeCanMatch = canBeCode(needle);
     m_searchCode = needle.toStdString();
     emit searchTextChanged();
 }
@@ -226,19 +241,25 @@ Outcome ProductsController::fetchProducts()
         SQLite::Statement st(sql::db(),
                              utf8(QStringLiteral("SELECT rowid, ") + ProductsModel::columnList()
                                   + QStringLiteral(" FROM products WHERE is_deleted = 0 ORDER BY rowid")));
+        // The search keys are made with the rows: the first keystroke at the
+        // till then finds them ready.
+        std::vector<QString> keys;
+        keys.reserve(size_t(count));
         TextPool pool;
         while (st.executeStep()) {
             rowids.push_back(st.getColumn(0).getInt64());
             ProductsModel m = ProductsModel::fromStatement(st, 1, &pool);
+            keys.push_back(searchKey(m));
             list.append(std::move(m));
         }
         m_products = std::move(list);
         m_rowids = std::move(rowids);
+        m_searchKeys = std::move(keys);
         m_loaded = true;
         m_complete = true;
         m_watermark = std::numeric_limits<qint64>::max();
         rebuildIndexes();
-        announce({}, {}, true);
+        announce({}, {}, true, true);
         return {};
     } catch (const std::exception& e) {
         return fail(QStringLiteral("Error fetching products: ") + sql::describe(e));
@@ -345,12 +366,13 @@ void ProductsController::apply(QList<Read> rows)
     announce(updated, appended, reset);
 }
 
-void ProductsController::announce(const QList<int>& updated, const QList<int>& appended, bool reset)
+void ProductsController::announce(const QList<int>& updated, const QList<int>& appended, bool reset, bool keysMade)
 {
-    // The search keys follow the list: rebuilt after a reset, kept in step otherwise.
-    if (reset || m_searchKeys.size() + size_t(appended.size()) != size_t(m_products.size())) {
+    // The search keys follow the list: made again after a reset (unless made
+    // with the rows), kept in step otherwise.
+    if (!keysMade && (reset || m_searchKeys.size() + size_t(appended.size()) != size_t(m_products.size()))) {
         m_searchKeys.clear();
-    } else {
+    } else if (!keysMade) {
         for (int pos : updated)
             m_searchKeys[size_t(pos)] = searchKey(m_products.at(pos));
         for (int pos : appended)
@@ -521,11 +543,7 @@ bool ProductsController::matchesSearch(const ProductsModel& p) const
 bool ProductsController::matchesCode(const ProductsModel& p) const
 {
     // The decimal text of an item code holds only digits and a sign.
-    if (!p.item_code || !m_searchCodeCanMatch)
-        return false;
-    char buf[24];
-    const auto end = std::to_chars(buf, buf + sizeof buf, *p.item_code).ptr;
-    return std::string_view(buf, size_t(end - buf)).find(m_searchCode) != std::string_view::npos;
+    return p.item_code && m_searchCodeCanMatch && codeHolds(*p.item_code, m_searchCode);
 }
 
 std::vector<int> ProductsController::filteredPositions() const
@@ -546,15 +564,41 @@ std::vector<int> ProductsController::matchingPositions() const
         }
         return out;
     }
-    if (m_searchKeys.size() != size_t(m_products.size())) {
-        m_searchKeys.clear();
-        m_searchKeys.reserve(size_t(m_products.size()));
-        for (const ProductsModel& p : m_products)
-            m_searchKeys.push_back(searchKey(p));
-    }
+    buildSearchKeys();
     const QString needle = m_searchText.toCaseFolded();
     for (int i = 0; i < int(m_products.size()); ++i) {
         if (QStringView(m_searchKeys[size_t(i)]).contains(needle) || matchesCode(m_products.at(i)))
+            out.push_back(i);
+    }
+    return out;
+}
+
+void ProductsController::buildSearchKeys() const
+{
+    if (m_searchKeys.size() == size_t(m_products.size()))
+        return;
+    m_searchKeys.clear();
+    m_searchKeys.reserve(size_t(m_products.size()));
+    for (const ProductsModel& p : m_products)
+        m_searchKeys.push_back(searchKey(p));
+}
+
+std::vector<int> ProductsController::positionsByNameOrCode(const QString& text, bool codes) const
+{
+    ensureLoaded();
+    buildSearchKeys();
+    std::vector<int> out;
+    if (text.isEmpty())
+        return out;
+    const QString needle = text.toCaseFolded();
+    const bool codeCanMatch = codes && canBeCode(needle);
+    const std::string digits = codeCanMatch ? needle.toStdString() : std::string();
+    for (int i = 0; i < int(m_products.size()); ++i) {
+        const ProductsModel& p = m_products.at(i);
+        // The name leads its key; case folding keeps a text's length.
+        const qsizetype nameLength = p.item_name ? p.item_name->size() : 0;
+        if (QStringView(m_searchKeys[size_t(i)]).left(nameLength).contains(needle)
+            || (codeCanMatch && p.item_code && codeHolds(*p.item_code, digits)))
             out.push_back(i);
     }
     return out;

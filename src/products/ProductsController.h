@@ -82,6 +82,10 @@ public:
     // The same products as positions in products(), ascending: no copies.
     std::vector<int> filteredPositions() const;
     bool matchesSearch(const ProductsModel& product) const;
+    // The entry fields' suggestions, whatever the screen's search: positions in
+    // products() whose name holds text in any case and, with codes, those
+    // whose item code's decimal text holds it; ascending.
+    std::vector<int> positionsByNameOrCode(const QString& text, bool codes) const;
 
     // Look-ups through the controller's indexes (no scan of the list). The
     // pointer stays valid until the list next changes. With a branch, the first
@@ -125,12 +129,14 @@ private:
     void startLoading();
     std::vector<int> matchingPositions() const;
     bool matchesCode(const ProductsModel& product) const;
+    void buildSearchKeys() const;
     // Reads the next rows after the watermark until the deadline; true when the table ended.
     bool readSlice(const QDeadlineTimer& deadline);
     void scheduleSlice();
     // Puts rows just written (or re-read) into the list in table order.
     void apply(QList<Read> rows);
-    void announce(const QList<int>& updated, const QList<int>& appended, bool reset);
+    // keysMade: the search keys were made with the rows (a whole read).
+    void announce(const QList<int>& updated, const QList<int>& appended, bool reset, bool keysMade = false);
     void refreshIds(const QSet<qint64>& ids);
     void refreshRowids(const QList<qint64>& rowids);
     // Inside a booking, re-read the touched rows once it has settled either way.

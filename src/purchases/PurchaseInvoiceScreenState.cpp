@@ -135,15 +135,7 @@ void PurchaseInvoiceScreenState::editProductText(const QString& text)
     productText = text;
     m_productOptions.clear();
     if (!text.isEmpty()) {
-        const QString lower = text.toLower();
-        const QList<ProductsModel>& all = m_products->products();
-        for (int i = 0; i < all.size(); ++i) {
-            const ProductsModel& p = all[i];
-            const bool byName = p.item_name && p.item_name->toLower().contains(lower);
-            const bool byCode = wide && p.item_code && QString::number(*p.item_code).contains(lower);
-            if (byName || byCode)
-                m_productOptions.positions.push_back(i);
-        }
+        m_productOptions.positions = m_products->positionsByNameOrCode(text, wide);
         if (wide && m_productOptions.positions.empty())
             m_productOptions.addNew = text;
         m_productOptions.highlighted = m_productOptions.isEmpty() ? -1 : 0;

@@ -74,13 +74,8 @@ bool TillSuggestions::searchProducts(const ProductsController& controller, const
         m_highlighted = 0;
         return false;
     }
-    const bool codeCanMatch = allDigits(text);
-    const std::string digits = codeCanMatch ? text.toStdString() : std::string();
-    for (int i = 0; i < products.size(); ++i) {
-        if (i == first)
-            continue;
-        const ProductsModel& p = products[i];
-        if (holds(p.item_name, text, Qt::CaseInsensitive) || (codeCanMatch && p.item_code && codeHolds(*p.item_code, digits)))
+    for (int i : controller.positionsByNameOrCode(text, true)) {
+        if (i != first)
             m_positions.push_back(i);
     }
     finish(text);

@@ -360,12 +360,8 @@ void SalesReturnDialog::searchProducts(const QString& text)
     m_add->setEnabled(false);
     m_matches.clear();
     if (!text.isEmpty()) {
-        const QString needle = text.toLower();
-        const QList<ProductsModel>& all = Registry::findOrPut<ProductsController>()->products();
-        for (int i = 0; i < all.size(); ++i) {
-            if (all.at(i).item_name && all.at(i).item_name->toLower().contains(needle))
-                m_matches.append(i);
-        }
+        for (int i : Registry::findOrPut<ProductsController>()->positionsByNameOrCode(text, false))
+            m_matches.append(i);
     }
     m_suggestions->refresh(m_matches.isEmpty() ? -1 : 0);
 }

@@ -2,6 +2,7 @@
 // and a 20-line thermal roll, each beside drawing the same texts straight
 // with QPainter on a QPdfWriter (no layout, no wrapping, no tables).
 #include "core/Session.h"
+#include "core/TillNumbers.h"
 #include "documents/InvoiceLayout.h"
 #include "documents/InvoiceText.h"
 #include "documents/PdfFontHelper.h"
@@ -39,7 +40,7 @@ QList<QStringList> rows(int count)
     QList<QStringList> out;
     for (int i = 0; i < count; ++i)
         out << QStringList{QString::number(i + 1), QStringLiteral("Basmati rice bag %1").arg(i + 1),
-                           InvoiceText::fixed(2.5, 3), InvoiceText::fixed(120, 2), InvoiceText::fixed(10, 2),
+                           TillNumbers::fixed(2.5, 3), TillNumbers::fixed(120, 2), TillNumbers::fixed(10, 2),
                            InvoiceText::plain(290)};
     return out;
 }

@@ -1,5 +1,7 @@
 #include "core/TillNumbers.h"
 
+#include "core/Money.h"
+
 #include <QLocale>
 
 #include <cmath>
@@ -22,11 +24,16 @@ double read(const QString& text, double fallback)
 
 QString fixed(double value, int decimals)
 {
-    QString s = QString::number(value, 'f', decimals);
-    // "-0.00" reads as a loss of nothing.
-    if (s.startsWith(QLatin1Char('-')) && s.mid(1).toDouble() == 0)
-        s.remove(0, 1);
-    return s;
+    const qint64 scaled = Decimal::scaled(value, decimals);
+    quint64 unit = 1;
+    for (int i = 0; i < decimals; ++i)
+        unit *= 10;
+    const quint64 magnitude = scaled < 0 ? quint64(0) - quint64(scaled) : quint64(scaled);
+    QString text = scaled < 0 ? QStringLiteral("-") : QString();
+    text += QString::number(magnitude / unit);
+    if (decimals > 0)
+        text += QLatin1Char('.') + QString::number(magnitude % unit).rightJustified(decimals, QLatin1Char('0'));
+    return text;
 }
 
 QString shortest(double value)

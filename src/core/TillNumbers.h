@@ -11,7 +11,9 @@ namespace TillNumbers {
 // not one or is not finite.
 std::optional<double> read(const QString& text);
 double read(const QString& text, double fallback);
-// Fixed decimals: 500 -> "500.00".
+// Fixed decimals, rounded as money is (half away from zero on the decimal
+// written): 500 -> "500.00", 2.675 -> "2.68"; a value that rounds to zero has
+// no sign. The till and the printed invoice both write figures with it.
 QString fixed(double value, int decimals);
 // The shortest text that reads back as the same number, ".0" for whole
 // numbers: 250 -> "250.0", 0.4 -> "0.4".

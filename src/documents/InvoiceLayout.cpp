@@ -1,5 +1,6 @@
 #include "documents/InvoiceLayout.h"
 
+#include "core/TillNumbers.h"
 #include "documents/InvoiceText.h"
 
 #include <QImage>
@@ -79,7 +80,7 @@ void layPages(doc::PageWriter& w, const QList<Line>& lines, int perPage, const s
 namespace {
 
 using namespace Layout;
-using InvoiceText::fixed;
+using TillNumbers::fixed;
 using InvoiceText::plain;
 
 // Type sizes and column weights of the two print layouts.

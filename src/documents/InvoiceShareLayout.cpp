@@ -1,5 +1,6 @@
 #include "documents/InvoiceLayout.h"
 
+#include "core/TillNumbers.h"
 #include "documents/InvoiceText.h"
 
 #include <QImage>
@@ -8,7 +9,7 @@ namespace Invoice {
 namespace {
 
 using namespace Layout;
-using InvoiceText::fixed;
+using TillNumbers::fixed;
 
 constexpr qreal kSize = 10;
 

@@ -36,20 +36,6 @@ QString belowThousand(int n)
 
 } // namespace
 
-QString fixed(double value, int decimals)
-{
-    const qint64 scaled = Decimal::scaled(value, decimals);
-    qint64 unit = 1;
-    for (int i = 0; i < decimals; ++i)
-        unit *= 10;
-    const quint64 magnitude = scaled < 0 ? quint64(0) - quint64(scaled) : quint64(scaled);
-    QString text = scaled < 0 ? QStringLiteral("-") : QString();
-    text += QString::number(magnitude / quint64(unit));
-    if (decimals > 0)
-        text += QLatin1Char('.') + QString::number(magnitude % quint64(unit)).rightJustified(decimals, QLatin1Char('0'));
-    return text;
-}
-
 QString plain(double value)
 {
     return Money::fromDouble(value).wireOneDecimal();

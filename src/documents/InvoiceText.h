@@ -1,12 +1,11 @@
 #pragma once
 #include <QString>
 
-// The texts invoices print: numbers in their two forms, the amount in words,
-// and the test that sends a text to the Arabic-script font.
+// The texts invoices print: money in its shortest form (fixed decimals are
+// TillNumbers::fixed, as the till writes them), the amount in words, and the
+// test that sends a text to the Arabic-script font.
 namespace InvoiceText {
 
-// Rounded to exactly `decimals` places (2.5 to three is "2.500").
-QString fixed(double value, int decimals);
 // Money in its shortest form, from the amount rounded to cents, with ".0"
 // after a whole number: 1500 "1500.0", 12.5 "12.5", 1.1 * 3 "3.3".
 QString plain(double value);

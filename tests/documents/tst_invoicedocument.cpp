@@ -2,6 +2,7 @@
 #include "TestEnv.h"
 
 #include "core/Session.h"
+#include "core/TillNumbers.h"
 #include "documents/InvoiceLayout.h"
 #include "documents/InvoiceText.h"
 #include "documents/PdfFontHelper.h"
@@ -134,10 +135,10 @@ private slots:
         QTest::newRow("plain fraction") << InvoiceText::plain(12.5) << "12.5";
         QTest::newRow("plain negative") << InvoiceText::plain(-3.25) << "-3.25";
         QTest::newRow("plain rounds to cents") << InvoiceText::plain(0.125) << "0.13";
-        QTest::newRow("fixed 3") << InvoiceText::fixed(2.5, 3) << "2.500";
-        QTest::newRow("fixed 2") << InvoiceText::fixed(12, 2) << "12.00";
-        QTest::newRow("fixed rounds as written") << InvoiceText::fixed(2.675, 2) << "2.68";
-        QTest::newRow("fixed small negative") << InvoiceText::fixed(-0.005, 2) << "-0.01";
+        QTest::newRow("fixed 3") << TillNumbers::fixed(2.5, 3) << "2.500";
+        QTest::newRow("fixed 2") << TillNumbers::fixed(12, 2) << "12.00";
+        QTest::newRow("fixed rounds as written") << TillNumbers::fixed(2.675, 2) << "2.68";
+        QTest::newRow("fixed small negative") << TillNumbers::fixed(-0.005, 2) << "-0.01";
     }
     void numberForms()
     {

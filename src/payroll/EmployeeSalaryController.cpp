@@ -140,6 +140,31 @@ bool EmployeeSalaryController::isEmployeePaidThisMonth(qint64 employeeId) const
     return false;
 }
 
+QHash<qint64, EmployeeSalaryController::CardFigures> EmployeeSalaryController::cardFigures() const
+{
+    QHash<qint64, CardFigures> out;
+    const QDate today = QDate::currentDate();
+    try {
+        // The paid_on beside MAX() is the one of the row holding the maximum.
+        const QList<sql::Row> rows = sql::query(
+            QStringLiteral("SELECT employee_id, SUM(substr(paid_on, 1, 2) = ? AND substr(paid_on, 7, 4) = ?) AS this_month, "
+                           "MAX(") + kPaidKey + QStringLiteral(") AS newest, paid_on FROM employee_salaries "
+                           "WHERE is_deleted = 0 GROUP BY employee_id"),
+            {today.toString(QStringLiteral("MM")), today.toString(QStringLiteral("yyyy"))});
+        for (const sql::Row& r : rows) {
+            CardFigures f;
+            f.paidThisMonth = r.value(QStringLiteral("this_month")).toLongLong() > 0;
+            const QVariant paidOn = r.value(QStringLiteral("paid_on"));
+            if (!paidOn.isNull())
+                f.lastPaidOn = paidOn.toString();
+            out.insert(r.value(QStringLiteral("employee_id")).toLongLong(), f);
+        }
+    } catch (const std::exception& e) {
+        dlog(QStringLiteral("Error checking payment status: ") + sql::describe(e));
+    }
+    return out;
+}
+
 void EmployeeSalaryController::afterWrite()
 {
     QPointer<EmployeeSalaryController> self(this);

@@ -5,6 +5,7 @@
 #include "sync/EntitySync.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 
 #include <optional>
@@ -48,6 +49,16 @@ public:
     std::optional<QString> getLastPaymentDate(qint64 employeeId) const;
     std::optional<double> getLastPaymentAmount(qint64 employeeId) const;
     bool isEmployeePaidThisMonth(qint64 employeeId) const;
+
+    // What an employee card shows: whether this month holds a payment, and the
+    // latest payment's paid_on.
+    struct CardFigures {
+        bool paidThisMonth = false;
+        std::optional<QString> lastPaidOn;
+    };
+    // Every employee's card figures in one grouped query; an employee without
+    // a live payment is absent.
+    QHash<qint64, CardFigures> cardFigures() const;
 
     // Inside a caller's Booking the reload and the upload wait for its commit.
     Outcome addSalary(const EmployeeSalaryModel& model);

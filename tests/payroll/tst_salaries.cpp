@@ -89,6 +89,25 @@ private slots:
         QVERIFY(!c.isEmployeePaidThisMonth(6));
     }
 
+    // The cards read every employee at once: the figures asked one by one.
+    void cardFiguresAgreeWithEachEmployee()
+    {
+        addSalary(1, 5, monthsAgo(0), "synced", 0, 900);
+        addSalary(2, 5, monthsAgo(2));
+        addSalary(3, 6, monthsAgo(1));
+        addSalary(4, 6, monthsAgo(0), "synced", 1);
+        addSalary(5, 7, "01-10-2024");
+        addSalary(6, 7, "12-05-2023");
+        EmployeeSalaryController c;
+        const auto figures = c.cardFigures();
+        QCOMPARE(figures.size(), 3);
+        QVERIFY(figures.value(5).paidThisMonth);
+        for (qint64 id : {5, 6, 7, 8}) {
+            QCOMPARE(figures.value(id).paidThisMonth, c.isEmployeePaidThisMonth(id));
+            QCOMPARE(figures.value(id).lastPaidOn, c.getLastPaymentDate(id));
+        }
+    }
+
     void rangeCoversWholeDays()
     {
         addSalary(1, 5, "12-31-2023");

@@ -140,10 +140,10 @@ QList<QWidget*> EmployeeScreen::cards() const
     return m_cards->findChildren<QWidget*>(QStringLiteral("employeeCard"), Qt::FindDirectChildrenOnly);
 }
 
-QWidget* EmployeeScreen::buildCard(const EmployeeModel& e, int index)
+QWidget* EmployeeScreen::buildCard(const EmployeeModel& e, int index, const EmployeeSalaryController::CardFigures& figures)
 {
-    const bool paid = m_salaries->isEmployeePaidThisMonth(e.id);
-    const auto lastPaid = paid ? m_salaries->getLastPaymentDate(e.id) : std::nullopt;
+    const bool paid = figures.paidThisMonth;
+    const auto lastPaid = paid ? figures.lastPaidOn : std::nullopt;
     auto* card = new QFrame(m_cards);
     card->setObjectName(QStringLiteral("employeeCard"));
     card->setProperty("paid", paid);
@@ -227,8 +227,9 @@ void EmployeeScreen::redraw()
     qDeleteAll(cards());
     if (m_grid) {
         const int columns = qMax(1, ResponsiveGridUtils::calculateCrossAxisCount(this));
+        const auto figures = m_salaries->cardFigures();
         for (int i = 0; i < m_shown.size(); ++i)
-            m_cardGrid->addWidget(buildCard(m_shown.at(i), i), i / columns, i % columns);
+            m_cardGrid->addWidget(buildCard(m_shown.at(i), i, figures.value(m_shown.at(i).id)), i / columns, i % columns);
         // The cards keep their height; the room below stays empty.
         for (int r = 0; r < m_cardGrid->rowCount(); ++r)
             m_cardGrid->setRowStretch(r, 0);

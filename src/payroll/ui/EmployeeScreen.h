@@ -1,5 +1,6 @@
 #pragma once
 #include "payroll/EmployeeModel.h"
+#include "payroll/EmployeeSalaryController.h"
 
 #include <QWidget>
 
@@ -41,7 +42,7 @@ public:
 
 private:
     QWidget* buildHeader();
-    QWidget* buildCard(const EmployeeModel& e, int index);
+    QWidget* buildCard(const EmployeeModel& e, int index, const EmployeeSalaryController::CardFigures& figures);
     void redraw();
 
     EmployeeController* m_employees;

@@ -21,6 +21,12 @@ inline const QColor darkText {0x42, 0x42, 0x42}; // strong text that is not blac
 inline const QColor success {0x2E, 0x7D, 0x32};
 inline const QColor info {0x19, 0x76, 0xD2};
 inline const QColor warning {0xEF, 0x6C, 0x00};
+// Reds of low stock, negative balances and removals.
+inline const QColor red {0xF4, 0x43, 0x36};
+inline const QColor redText {0xE5, 0x39, 0x35};
+inline const QColor redDark {0xC6, 0x28, 0x28};
+inline const QColor redLight {0xE5, 0x73, 0x73};
+inline const QColor redBackground {0xFF, 0xEB, 0xEE};
 
 // "rgba(r,g,b,alpha)" for style sheets, alpha 0..255.
 QString rgba(const QColor& color, int alpha);

@@ -11,6 +11,7 @@
 #include "widgets/SyncStatusWidget.h"
 #include "products/ui/ProductTableModel.h"
 #include "products/ui/ProductsScreen.h"
+#include "products/ui/ProductsUi.h"
 #include "widgets/ScreenTable.h"
 #include "shell/Vendaro.h"
 #include "widgets/Dialogs.h"

@@ -1,9 +1,9 @@
 #include "parties/ui/PartyFormDialog.h"
 
 #include "i18n/I18n.h"
-#include "products/ui/ProductsUi.h"
 #include "widgets/Theme.h"
 #include "widgets/Toast.h"
+#include "widgets/UiKit.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,23 +26,23 @@ PartyFormDialog::PartyFormDialog(PartyForms::Party party, const Texts& texts, co
     setMinimumWidth(480);
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(24, 20, 24, 20);
-    v->addWidget(ProductsUi::dialogTitleRow(texts.title, this));
+    v->addWidget(UiKit::dialogTitleRow(texts.title, this));
     const QList<std::pair<QString, Icons::Kind>> labels = {{texts.name, Icons::Kind::Person},
                                                            {texts.phone, Icons::Kind::Info},
                                                            {texts.address, Icons::Kind::Store},
                                                            {texts.balance, Icons::Kind::Payments}};
     for (const auto& [label, icon] : labels) {
-        m_fields << new ProductsUi::LabeledField(ProductsUi::labeledField(label, icon));
+        m_fields << new UiKit::LabeledField(UiKit::labeledField(label, icon));
         v->addWidget(m_fields.last()->holder);
     }
-    m_failure = ProductsUi::failureLine();
+    m_failure = UiKit::failureLine();
     v->addWidget(m_failure);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    QPushButton* cancel = ProductsUi::textButton(texts.cancel, party == PartyForms::Party::Supplier ? Theme::danger : Theme::muted);
+    QPushButton* cancel = UiKit::textButton(texts.cancel, party == PartyForms::Party::Supplier ? Theme::danger : Theme::muted);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addWidget(cancel);
-    m_save = ProductsUi::accentButton(texts.save);
+    m_save = UiKit::accentButton(texts.save);
     m_save->setObjectName(QStringLiteral("saveButton"));
     m_save->setDefault(false);
     m_save->setAutoDefault(false);

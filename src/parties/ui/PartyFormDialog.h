@@ -8,7 +8,7 @@
 
 class QLabel;
 class QPushButton;
-namespace ProductsUi {
+namespace UiKit {
 struct LabeledField;
 }
 
@@ -43,7 +43,7 @@ private:
     PartyForms::Party m_party;
     Save m_saveFn;
     std::function<void(const QString&)> m_saved;
-    QList<ProductsUi::LabeledField*> m_fields;
+    QList<UiKit::LabeledField*> m_fields;
     QLabel* m_failure;
     QPushButton* m_save;
 };

@@ -5,11 +5,11 @@
 #include "parties/ui/LedgerHistory.h"
 #include "parties/ui/PartyLedgerReport.h"
 #include "parties/ui/SupplierSyncWidgets.h"
-#include "products/ui/ProductsUi.h"
 #include "widgets/EmptyState.h"
 #include "widgets/Navigation.h"
 #include "widgets/Spinner.h"
 #include "widgets/Theme.h"
+#include "widgets/UiKit.h"
 
 #include <QCalendarWidget>
 #include <QDialog>
@@ -141,7 +141,7 @@ PartyLedgerScreen::~PartyLedgerScreen() = default;
 QWidget* PartyLedgerScreen::buildHeader(QWidget* extra, bool withMenu)
 {
     QHBoxLayout* h = nullptr;
-    QWidget* bar = ProductsUi::headerBand(h);
+    QWidget* bar = UiKit::headerBand(h);
     auto* back = new QToolButton(bar);
     back->setIcon(Icons::icon(Icons::Kind::Back, Theme::darkText));
     back->setToolTip(QStringLiteral("Back"));

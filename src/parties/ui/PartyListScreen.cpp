@@ -1,7 +1,6 @@
 #include "parties/ui/PartyListScreen.h"
 
 #include "parties/ui/PartyListModel.h"
-#include "products/ui/ProductsUi.h"
 #include "widgets/CardButtons.h"
 #include "widgets/Dialogs.h"
 #include "widgets/EmptyState.h"
@@ -9,6 +8,7 @@
 #include "widgets/Responsive.h"
 #include "widgets/Theme.h"
 #include "widgets/ViewToggle.h"
+#include "widgets/UiKit.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -215,7 +215,7 @@ void PartyListScreen::build(QWidget* syncIndicator)
 QWidget* PartyListScreen::buildHeader(QWidget* syncIndicator)
 {
     QHBoxLayout* h = nullptr;
-    QWidget* header = ProductsUi::headerBand(h);
+    QWidget* header = UiKit::headerBand(h);
     auto* title = new QLabel(m_texts.title);
     title->setObjectName(QStringLiteral("screenTitle"));
     title->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 600; color: black;"));
@@ -225,11 +225,11 @@ QWidget* PartyListScreen::buildHeader(QWidget* syncIndicator)
     h->addWidget(m_toggle);
     if (syncIndicator)
         h->addWidget(syncIndicator);
-    m_search = ProductsUi::searchField(m_texts.searchHint, 300);
+    m_search = UiKit::searchField(m_texts.searchHint, 300);
     m_search->setObjectName(QStringLiteral("searchField"));
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) { setSearch(text); });
     h->addWidget(m_search);
-    QPushButton* add = ProductsUi::accentButton(m_texts.add, Icons::Kind::Add);
+    QPushButton* add = UiKit::accentButton(m_texts.add, Icons::Kind::Add);
     add->setObjectName(QStringLiteral("addButton"));
     connect(add, &QPushButton::clicked, this, [this] { addParty(); });
     h->addWidget(add);

@@ -3,9 +3,9 @@
 #include "banking/ui/BankDisplay.h"
 #include "banking/ui/PaymentSelectionWidget.h"
 #include "i18n/I18n.h"
-#include "products/ui/ProductsUi.h"
 #include "widgets/Theme.h"
 #include "widgets/Toast.h"
+#include "widgets/UiKit.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -71,7 +71,7 @@ PartyPaymentDialog::PartyPaymentDialog(PartyPayment payment, QWidget* parent)
     scroll->setWidget(page);
     outer->addWidget(scroll);
 
-    v->addWidget(ProductsUi::dialogTitleRow(party.name, this));
+    v->addWidget(UiKit::dialogTitleRow(party.name, this));
     const auto info = [&](const char* english, const char* key, const std::optional<QString>& value) {
         const QString shown = value && !value->isEmpty() ? *value : text("Not provided", "not_provide");
         auto* l = new QLabel(text(english, key) + QStringLiteral(": ") + shown, page);
@@ -123,7 +123,7 @@ PartyPaymentDialog::PartyPaymentDialog(PartyPayment payment, QWidget* parent)
     v->addStretch(1);
 
     auto* buttons = new QHBoxLayout;
-    QPushButton* cancel = ProductsUi::outlinedButton(text("Cancel", "cancel"), Icons::Kind::Close);
+    QPushButton* cancel = UiKit::outlinedButton(text("Cancel", "cancel"), Icons::Kind::Close);
     cancel->setAutoDefault(false);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addWidget(cancel);

@@ -6,8 +6,8 @@
 #include "products/ProductsController.h"
 #include "products/StockPostings.h"
 #include "products/UnitController.h"
-#include "products/ui/ProductsUi.h"
 #include "widgets/Toast.h"
+#include "widgets/UiKit.h"
 
 using F = ProductFieldsForm;
 
@@ -27,8 +27,8 @@ ProductsModel AddProductDialog::productFromForm() const
 {
     ProductsModel p = form()->productFields();
     p.id = UniqueIdGenerator::generate();
-    p.item_code = ProductsUi::readWhole(form()->text(F::ItemCode)).value_or(0);
-    p.quantity = ProductsUi::readDecimal(form()->text(F::Quantity));
+    p.item_code = UiKit::readWhole(form()->text(F::ItemCode)).value_or(0);
+    p.quantity = UiKit::readDecimal(form()->text(F::Quantity));
     p.server_id = ServerIdGenerator::generate();
     return p;
 }

@@ -5,8 +5,8 @@
 #include "core/Constants.h"
 #include "core/Session.h"
 #include "products/UnitController.h"
-#include "products/ui/ProductsUi.h"
 #include "widgets/Theme.h"
+#include "widgets/UiKit.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
@@ -63,7 +63,7 @@ ProductFieldsForm::ProductFieldsForm(std::function<QString()> generateCode, QWid
     ch->setContentsMargins(0, 0, 0, 0);
     ch->setSpacing(8);
     ch->addWidget(wrap(ItemCode, tk("item_code"), Kind::QrCode), 3, Qt::AlignTop);
-    m_generate = ProductsUi::outlinedButton(tk("generate"), Kind::Sync);
+    m_generate = UiKit::outlinedButton(tk("generate"), Kind::Sync);
     m_generate->setObjectName(QStringLiteral("generateCode"));
     m_generate->setMinimumHeight(52);
     m_generate->setFocusPolicy(Qt::NoFocus);
@@ -80,7 +80,7 @@ ProductFieldsForm::ProductFieldsForm(std::function<QString()> generateCode, QWid
     v->addLayout(pairRow(wrap(LowAlert, tk("low_quantity_alert"), Kind::Warning),
                          wrap(Unit, tk("unit"), Kind::Sell, tk("select_unit"))));
 
-    ProductsUi::setReadOnly(m_fields[Margin]);
+    UiKit::setReadOnly(m_fields[Margin]);
     for (Field f : {ItemCode})
         field(f)->setInputMethodHints(Qt::ImhDigitsOnly);
     for (Field f : {PurchasePrice, SalePrice, Quantity, LowAlert})
@@ -107,7 +107,7 @@ ProductFieldsForm::ProductFieldsForm(std::function<QString()> generateCode, QWid
 
 QWidget* ProductFieldsForm::wrap(Field f, const QString& label, Icons::Kind icon, const QString& hint)
 {
-    const ProductsUi::LabeledField lf = ProductsUi::labeledField(label, icon, hint);
+    const UiKit::LabeledField lf = UiKit::labeledField(label, icon, hint);
     lf.edit->setObjectName(QStringLiteral("field_") + QString::number(int(f)));
     lf.edit->installEventFilter(this);
     m_fields[size_t(f)] = lf;
@@ -134,10 +134,10 @@ ProductsModel ProductFieldsForm::productFields() const
     p.brand = text(Brand);
     p.category = text(Category);
     p.manufacture = text(Manufacturer);
-    p.p_price = ProductsUi::readDecimal(text(PurchasePrice));
-    p.s_price = ProductsUi::readDecimal(text(SalePrice));
-    p.margin = ProductsUi::readDecimal(text(Margin));
-    p.low_quantity_threshold = ProductsUi::readDecimal(text(LowAlert)).value_or(10.0);
+    p.p_price = UiKit::readDecimal(text(PurchasePrice));
+    p.s_price = UiKit::readDecimal(text(SalePrice));
+    p.margin = UiKit::readDecimal(text(Margin));
+    p.low_quantity_threshold = UiKit::readDecimal(text(LowAlert)).value_or(10.0);
     p.unit = text(Unit);
     p.date = Constants::dateformate();
     if (const auto& user = Session::instance().current())
@@ -152,7 +152,7 @@ bool ProductFieldsForm::validate()
     const QString name = text(Name).isEmpty() ? tk("required") : QString();
     const QString alert = text(LowAlert);
     const QString alertError = alert.isEmpty()                        ? tk("required")
-                             : !ProductsUi::readDecimal(alert) ? tk("must_be_a_number")
+                             : !UiKit::readDecimal(alert) ? tk("must_be_a_number")
                                                                : QString();
     m_fields[Name].setError(name);
     m_fields[LowAlert].setError(alertError);
@@ -166,8 +166,8 @@ QString ProductFieldsForm::error(Field f) const
 
 void ProductFieldsForm::recomputeMargin()
 {
-    const Money p = Money::fromDouble(ProductsUi::readDecimal(text(PurchasePrice)).value_or(0.0));
-    const Money s = Money::fromDouble(ProductsUi::readDecimal(text(SalePrice)).value_or(0.0));
+    const Money p = Money::fromDouble(UiKit::readDecimal(text(PurchasePrice)).value_or(0.0));
+    const Money s = Money::fromDouble(UiKit::readDecimal(text(SalePrice)).value_or(0.0));
     setText(Margin, (s - p).plain());
 }
 
@@ -261,7 +261,7 @@ bool ProductFieldsForm::eventFilter(QObject* watched, QEvent* event)
 {
     auto* edit = qobject_cast<QLineEdit*>(watched);
     const auto* at = std::find_if(m_fields.cbegin(), m_fields.cend(),
-                                  [edit](const ProductsUi::LabeledField& lf) { return edit && lf.edit == edit; });
+                                  [edit](const UiKit::LabeledField& lf) { return edit && lf.edit == edit; });
     if (at == m_fields.cend())
         return QWidget::eventFilter(watched, event);
     const Field f = Field(at - m_fields.cbegin());
@@ -305,22 +305,22 @@ ProductDialogBase::ProductDialogBase(const QString& title, const QString& saveTe
     auto* v = new QVBoxLayout(content);
     v->setContentsMargins(24, 20, 24, 20);
     v->setSpacing(16);
-    v->addWidget(ProductsUi::dialogTitleRow(title, this));
+    v->addWidget(UiKit::dialogTitleRow(title, this));
     m_form = new ProductFieldsForm(std::move(generateCode));
     v->addWidget(m_form);
 
-    m_saveError = ProductsUi::failureLine();
+    m_saveError = UiKit::failureLine();
     v->addWidget(m_saveError);
 
     m_buttonRow = new QWidget;
     auto* buttons = new QHBoxLayout(m_buttonRow);
     buttons->setContentsMargins(0, 16, 0, 0);
     buttons->addStretch(1);
-    m_cancel = ProductsUi::textButton(tk("cancel"), Theme::danger);
+    m_cancel = UiKit::textButton(tk("cancel"), Theme::danger);
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addWidget(m_cancel);
-    m_save = ProductsUi::accentButton(saveText);
+    m_save = UiKit::accentButton(saveText);
     m_save->setObjectName(QStringLiteral("saveButton"));
     connect(m_save, &QPushButton::clicked, this, &ProductDialogBase::save);
     buttons->addWidget(m_save);

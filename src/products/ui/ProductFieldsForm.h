@@ -3,7 +3,7 @@
 #include "products/ProductsModel.h"
 #include "products/UnitModel.h"
 #include "widgets/Icons.h"
-#include "products/ui/ProductsUi.h"
+#include "widgets/UiKit.h"
 
 #include <QDialog>
 #include <QList>
@@ -77,7 +77,7 @@ private:
     void refreshSuggestions();
     void focusNext(Field from);
 
-    std::array<ProductsUi::LabeledField, FieldCount> m_fields {};
+    std::array<UiKit::LabeledField, FieldCount> m_fields {};
     std::function<QString()> m_generateCode;
     QPushButton* m_generate = nullptr;
     QPushButton* m_save = nullptr;

@@ -11,6 +11,7 @@
 #include "products/ui/ProductsUi.h"
 #include "widgets/Toast.h"
 #include "widgets/Theme.h"
+#include "widgets/UiKit.h"
 
 #include <QPushButton>
 
@@ -19,7 +20,7 @@ using F = ProductFieldsForm;
 namespace {
 QString shortestOr(const std::optional<double>& v)
 {
-    return v ? ProductsUi::shortestText(*v) : QStringLiteral("0.00");
+    return v ? UiKit::shortestText(*v) : QStringLiteral("0.00");
 }
 } // namespace
 
@@ -42,9 +43,9 @@ ProductFormDialog::ProductFormDialog(const std::optional<ProductsModel>& product
         f->setText(F::SalePrice, shortestOr(p.s_price));
         f->setText(F::Margin, shortestOr(p.margin));
         f->setText(F::Quantity, shortestOr(p.quantity));
-        f->setText(F::LowAlert, ProductsUi::shortestText(p.low_quantity_threshold));
+        f->setText(F::LowAlert, UiKit::shortestText(p.low_quantity_threshold));
 
-        m_barcode = ProductsUi::textButton(tk("generate_barcode"), Theme::info,
+        m_barcode = UiKit::textButton(tk("generate_barcode"), Theme::info,
                                            Icons::Kind::BarcodeReader);
         m_barcode->setObjectName(QStringLiteral("generateBarcode"));
         connect(m_barcode, &QPushButton::clicked, this, [this] {
@@ -72,8 +73,8 @@ ProductsModel ProductFormDialog::productFromForm() const
     if (!p.server_id || p.server_id->isEmpty())
         p.server_id = ServerIdGenerator::generate();
     // A code that does not read as a whole number is replaced by a generated one.
-    p.item_code = ProductsUi::readWhole(f->text(F::ItemCode)).value_or(UniqueIdGenerator::generate());
-    p.quantity = ProductsUi::readDecimal(f->text(F::Quantity)).value_or(0.0);
+    p.item_code = UiKit::readWhole(f->text(F::ItemCode)).value_or(UniqueIdGenerator::generate());
+    p.quantity = UiKit::readDecimal(f->text(F::Quantity)).value_or(0.0);
     return p;
 }
 

@@ -2,10 +2,10 @@
 
 #include "i18n/I18n.h"
 #include "products/ProductsController.h"
-#include "products/ui/ProductsUi.h"
 #include "widgets/Spinner.h"
 #include "widgets/Theme.h"
 #include "widgets/Dialogs.h"
+#include "widgets/UiKit.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -108,7 +108,7 @@ QDialog* progressDialog(ProductImportJob* job, QWidget* parent)
     bar->setRange(0, 100);
     bar->setValue(0);
     v->addWidget(bar);
-    auto* cancel = ProductsUi::textButton(tk("cancel"), Theme::accent);
+    auto* cancel = UiKit::textButton(tk("cancel"), Theme::accent);
     cancel->setObjectName(QStringLiteral("cancelImport"));
     v->addWidget(cancel, 0, Qt::AlignRight);
     QObject::connect(job, &ProductImportJob::progress, d, [stage, bar](ProductImportJob::Stage s, int percent) {
@@ -232,7 +232,7 @@ ImportResultsDialog::ImportResultsDialog(const ImportResult& result, QWidget* pa
     auto* title = new QLabel(tk("import_results"));
     title->setStyleSheet(QStringLiteral("color: white; font-size: 20px; font-weight: 600;"));
     bh->addWidget(title, 1);
-    QToolButton* close = ProductsUi::iconButton(Icons::Kind::Close, Qt::white, tk("close"));
+    QToolButton* close = UiKit::iconButton(Icons::Kind::Close, Qt::white, tk("close"));
     connect(close, &QToolButton::clicked, this, &QDialog::accept);
     bh->addWidget(close);
     v->addWidget(band);
@@ -279,7 +279,7 @@ ImportResultsDialog::ImportResultsDialog(const ImportResult& result, QWidget* pa
         v->addWidget(failures);
     }
 
-    auto* closeButton = ProductsUi::textButton(tk("close"), Theme::accent);
+    auto* closeButton = UiKit::textButton(tk("close"), Theme::accent);
     closeButton->setObjectName(QStringLiteral("closeResults"));
     connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
     auto* bottom = new QHBoxLayout;

@@ -3,6 +3,7 @@
 #include "i18n/I18n.h"
 #include "products/ProductsController.h"
 #include "products/ui/ProductsUi.h"
+#include "widgets/UiKit.h"
 
 #include <algorithm>
 
@@ -76,9 +77,9 @@ QString ProductTableModel::text(const ProductsModel& p, int column)
     case Category:
         return orDash(p.category);
     case Price:
-        return ProductsUi::money(p.s_price);
+        return UiKit::money(p.s_price);
     case Qty:
-        return ProductsUi::twoDecimals(p.quantity);
+        return UiKit::twoDecimals(p.quantity);
     case Unit:
         return orDash(p.unit);
     default:

@@ -16,6 +16,7 @@
 #include "widgets/Toast.h"
 #include "widgets/SyncStatusWidget.h"
 #include "widgets/Theme.h"
+#include "widgets/UiKit.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -55,16 +56,16 @@ public:
         const bool low = index.data(ProductTableModel::LowStockRole).toBool();
         const QRect r = option.rect;
         p->save();
-        p->fillRect(r, low ? ProductsUi::lowBackground : QColor(Qt::white));
+        p->fillRect(r, low ? Theme::redBackground : QColor(Qt::white));
         p->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), QColor(0xEE, 0xEE, 0xEE));
         const int column = index.column();
         if (low && column == ProductTableModel::Name)
             p->fillRect(ActionDelegate::place(QRect(r.left(), r.top(), 4, r.height()), r, option.direction),
-                        ProductsUi::lowRed);
+                        Theme::red);
         if (column == ProductTableModel::Actions) {
             static const Icons::Kind icons[] = {Icons::Kind::Receipt, Icons::Kind::QrCode,
                                                        Icons::Kind::Edit, Icons::Kind::Delete};
-            const QColor colors[] = {Theme::info, Theme::info, accent, ProductsUi::lowRed};
+            const QColor colors[] = {Theme::info, Theme::info, accent, Theme::red};
             const QList<ActionSpot> buttons = spots(option, index);
             for (int i = 0; i < buttons.size(); ++i)
                 Icons::paint(*p, QRectF(buttons.at(i).rect).adjusted(6, 6, -6, -6), icons[i], colors[i]);
@@ -75,21 +76,21 @@ public:
         QFont f = pixelFont(14);
         switch (column) {
         case ProductTableModel::Name:
-            color = low ? ProductsUi::lowDarkRed : QColor(0x21, 0x21, 0x21);
+            color = low ? Theme::redDark : QColor(0x21, 0x21, 0x21);
             f.setWeight(QFont::Medium);
             break;
         case ProductTableModel::Code:
         case ProductTableModel::Category:
         case ProductTableModel::Unit:
-            color = low ? ProductsUi::lowRedText : Theme::hint;
+            color = low ? Theme::redText : Theme::hint;
             f.setPixelSize(12);
             break;
         case ProductTableModel::Price:
-            color = low ? ProductsUi::lowRedText : color;
+            color = low ? Theme::redText : color;
             f.setWeight(QFont::Medium);
             break;
         case ProductTableModel::Qty:
-            color = low ? ProductsUi::lowRed : color;
+            color = low ? Theme::red : color;
             f.setWeight(low ? QFont::Bold : QFont::Normal);
             break;
         default:
@@ -133,7 +134,7 @@ public:
         const ProductsModel& product = m_model->product(index.row());
         const bool low = ProductsUi::isLowStock(product);
         const Qt::LayoutDirection dir = option.direction;
-        paintCardFace(p, option.rect, low ? QPen(ProductsUi::lowRed, 2) : QPen(QColor(0xE8, 0xE8, 0xE8), 1));
+        paintCardFace(p, option.rect, low ? QPen(Theme::red, 2) : QPen(QColor(0xE8, 0xE8, 0xE8), 1));
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
         const QRect inner = option.rect.adjusted(16, 16, -16, -12);
@@ -147,7 +148,7 @@ public:
             const int bw = QFontMetrics(bf).horizontalAdvance(badge) + 12;
             const QRect b(option.rect.right() - 8 - bw, option.rect.top() + 8, bw, 18);
             p->setPen(Qt::NoPen);
-            p->setBrush(ProductsUi::lowRed);
+            p->setBrush(Theme::red);
             p->drawRoundedRect(at(b), 4, 4);
             p->setFont(bf);
             p->setPen(Qt::white);
@@ -168,7 +169,7 @@ public:
         const QFont nameFont = pixelFont(18, QFont::Bold);
         const QRect nameBox(inner.left(), inner.top(), chip.left() - 8 - inner.left(), 28);
         p->setFont(nameFont);
-        p->setPen(low ? ProductsUi::lowDarkRed : QColor(0x21, 0x21, 0x21));
+        p->setPen(low ? Theme::redDark : QColor(0x21, 0x21, 0x21));
         p->drawText(at(nameBox), int(QStyle::visualAlignment(dir, Qt::AlignLeft) | Qt::AlignVCenter),
                     elide(nameFont, ProductTableModel::text(product, ProductTableModel::Name), nameBox.width()));
 
@@ -176,7 +177,7 @@ public:
         const int top = inner.top() + 36;
         const int bottom = inner.bottom() - 36;
         const int lineH = qMin(40, (bottom - top) / 4);
-        const QColor itemColor = low ? ProductsUi::lowLightRed : Theme::muted;
+        const QColor itemColor = low ? Theme::redLight : Theme::muted;
         const auto orText = [](const std::optional<QString>& s, const QString& fallback) {
             return s && !s->isEmpty() ? *s : fallback;
         };
@@ -189,10 +190,10 @@ public:
             {{Icons::Kind::Category, orText(product.category, tk("no_category"))},
              {Icons::Kind::Brand, orText(product.brand, tk("no_brand"))}},
             {{Icons::Kind::Store, orText(product.manufacture, tk("no_manufacturer"))}},
-            {{Icons::Kind::Payments, tk("purchase_colon") + ProductsUi::money(product.p_price)},
-             {Icons::Kind::Sell, tk("sale_colon") + ProductsUi::money(product.s_price)}},
-            {{Icons::Kind::TrendingUp, tk("margin_colon") + ProductsUi::money(product.margin)},
-             {Icons::Kind::Product, tk("qty_colon") + ProductsUi::twoDecimals(product.quantity), true},
+            {{Icons::Kind::Payments, tk("purchase_colon") + UiKit::money(product.p_price)},
+             {Icons::Kind::Sell, tk("sale_colon") + UiKit::money(product.s_price)}},
+            {{Icons::Kind::TrendingUp, tk("margin_colon") + UiKit::money(product.margin)},
+             {Icons::Kind::Product, tk("qty_colon") + UiKit::twoDecimals(product.quantity), true},
              {Icons::Kind::Sell, tk("unit_colon") + orText(product.unit, QStringLiteral("-"))}},
         };
         for (int l = 0; l < lines.size(); ++l) {
@@ -202,13 +203,13 @@ public:
                 const Item& item = items.at(i);
                 const bool strong = low && item.quantity;
                 const QRect box(inner.left() + i * w, top + l * lineH, w - 8, lineH);
-                drawIconText(p, at(box), item.icon, 16, item.text, strong ? ProductsUi::lowRed : itemColor,
+                drawIconText(p, at(box), item.icon, 16, item.text, strong ? Theme::red : itemColor,
                              pixelFont(13, strong ? QFont::Bold : QFont::Normal), dir);
             }
         }
 
         // The buttons along the bottom edge.
-        m_buttons.paint(p, option.rect, {Theme::info, Theme::info, accent, ProductsUi::lowRed}, dir);
+        m_buttons.paint(p, option.rect, {Theme::info, Theme::info, accent, Theme::red}, dir);
         p->restore();
     }
 
@@ -291,7 +292,7 @@ ProductsScreen::ProductsScreen(QWidget* parent)
 QWidget* ProductsScreen::buildHeader()
 {
     QHBoxLayout* h = nullptr;
-    QWidget* header = ProductsUi::headerBand(h);
+    QWidget* header = UiKit::headerBand(h);
 
     auto* badge = new QLabel;
     badge->setFixedSize(44, 44);
@@ -309,10 +310,10 @@ QWidget* ProductsScreen::buildHeader()
     m_toggle = new ViewToggle(this);
     h->addWidget(m_toggle);
 
-    QPushButton* templ = ProductsUi::outlinedButton(tk("template"), Icons::Kind::Download);
+    QPushButton* templ = UiKit::outlinedButton(tk("template"), Icons::Kind::Download);
     templ->setObjectName(QStringLiteral("templateButton"));
     connect(templ, &QPushButton::clicked, this, &ProductsScreen::downloadTemplate);
-    QPushButton* import = ProductsUi::outlinedButton(tk("Import"), Icons::Kind::Upload);
+    QPushButton* import = UiKit::outlinedButton(tk("Import"), Icons::Kind::Upload);
     import->setObjectName(QStringLiteral("importButton"));
     connect(import, &QPushButton::clicked, this, &ProductsScreen::importProducts);
     auto* pair = new QHBoxLayout;
@@ -321,13 +322,13 @@ QWidget* ProductsScreen::buildHeader()
     pair->addWidget(import);
     h->addLayout(pair);
 
-    m_search = ProductsUi::searchField(tk("search_products"), 280);
+    m_search = UiKit::searchField(tk("search_products"), 280);
     m_search->setObjectName(QStringLiteral("searchField"));
     // Only writes start uploads; a keystroke only filters.
     connect(m_search, &QLineEdit::textChanged, m_products, &ProductsController::setSearchText);
     h->addWidget(m_search);
 
-    QPushButton* add = ProductsUi::accentButton(tk("add_product"), Icons::Kind::Add);
+    QPushButton* add = UiKit::accentButton(tk("add_product"), Icons::Kind::Add);
     add->setObjectName(QStringLiteral("addProductButton"));
     connect(add, &QPushButton::clicked, this, [this] { showAddProductDialog(); });
     h->addWidget(add);

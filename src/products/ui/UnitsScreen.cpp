@@ -13,6 +13,7 @@
 #include "widgets/Responsive.h"
 #include "widgets/Toast.h"
 #include "widgets/Theme.h"
+#include "widgets/UiKit.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -26,7 +27,7 @@
 namespace {
 
 const QColor kEditColor = Theme::warning;
-const QColor kDeleteColor = ProductsUi::lowRed;
+const QColor kDeleteColor = Theme::red;
 
 class UnitRowDelegate : public ActionDelegate {
 public:
@@ -207,23 +208,23 @@ UnitDialog::UnitDialog(UnitController* units, const std::optional<UnitModel>& un
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(24, 20, 24, 20);
     v->setSpacing(16);
-    v->addWidget(ProductsUi::dialogTitleRow(title, this));
-    m_name = ProductsUi::labeledField(tk("unit_name"), Icons::Kind::Category);
+    v->addWidget(UiKit::dialogTitleRow(title, this));
+    m_name = UiKit::labeledField(tk("unit_name"), Icons::Kind::Category);
     m_name.edit->setObjectName(QStringLiteral("unitName"));
     if (unit)
         m_name.edit->setText(unit->unit_name);
     connect(m_name.edit, &QLineEdit::returnPressed, this, &UnitDialog::save);
     v->addWidget(m_name.holder);
-    m_saveError = ProductsUi::failureLine();
+    m_saveError = UiKit::failureLine();
     v->addWidget(m_saveError);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    QPushButton* cancel = ProductsUi::textButton(tk("cancel"), Theme::danger);
+    QPushButton* cancel = UiKit::textButton(tk("cancel"), Theme::danger);
     cancel->setObjectName(QStringLiteral("cancelButton"));
     cancel->setAutoDefault(false);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addWidget(cancel);
-    m_save = ProductsUi::accentButton(unit ? tk("update_unit") : tk("save_unit"));
+    m_save = UiKit::accentButton(unit ? tk("update_unit") : tk("save_unit"));
     m_save->setObjectName(QStringLiteral("saveButton"));
     m_save->setAutoDefault(false);
     connect(m_save, &QPushButton::clicked, this, &UnitDialog::save);
@@ -314,18 +315,18 @@ UnitsScreen::UnitsScreen(QWidget* parent)
 QWidget* UnitsScreen::buildHeader()
 {
     QHBoxLayout* h = nullptr;
-    QWidget* header = ProductsUi::headerBand(h);
+    QWidget* header = UiKit::headerBand(h);
     auto* title = new QLabel(tk("units"));
     title->setObjectName(QStringLiteral("screenTitle"));
     title->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: 700;"));
     h->addWidget(title, 1);
     m_toggle = new ViewToggle(this);
     h->addWidget(m_toggle);
-    m_search = ProductsUi::searchField(tk("search_units"), 300);
+    m_search = UiKit::searchField(tk("search_units"), 300);
     m_search->setObjectName(QStringLiteral("searchField"));
     connect(m_search, &QLineEdit::textChanged, m_units, &UnitController::setSearchQuery);
     h->addWidget(m_search);
-    QPushButton* add = ProductsUi::accentButton(tk("add_new"), Icons::Kind::Add);
+    QPushButton* add = UiKit::accentButton(tk("add_new"), Icons::Kind::Add);
     add->setObjectName(QStringLiteral("addUnitButton"));
     connect(add, &QPushButton::clicked, this, [this] { showAddUnitDialog(); });
     h->addWidget(add);

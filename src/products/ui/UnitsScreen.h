@@ -1,7 +1,7 @@
 #pragma once
 #include "products/UnitModel.h"
 #include "widgets/ItemViews.h"
-#include "products/ui/ProductsUi.h"
+#include "widgets/UiKit.h"
 
 #include <QDialog>
 #include <QWidget>
@@ -61,7 +61,7 @@ protected:
 private:
     UnitController* m_units;
     std::optional<UnitModel> m_unit;
-    ProductsUi::LabeledField m_name;
+    UiKit::LabeledField m_name;
     QLabel* m_saveError;
     QPushButton* m_save;
     bool m_saved = false;

@@ -1,7 +1,6 @@
 #include "purchases/ui/PurchaseLinesPage.h"
 
 #include "core/Money.h"
-#include "products/ui/ProductsUi.h"
 #include "purchases/PurchaseMoneyTexts.h"
 #include "purchases/ui/PurchaseListRows.h"
 #include "purchases/ui/StatisticsPanel.h"
@@ -10,6 +9,7 @@
 #include "widgets/Navigation.h"
 #include "widgets/Theme.h"
 #include "widgets/Toast.h"
+#include "widgets/UiKit.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -57,8 +57,8 @@ PurchaseLinesPage::PurchaseLinesPage(Texts texts, MoneyText money, QWidget* pare
 QWidget* PurchaseLinesPage::buildBar()
 {
     QHBoxLayout* h = nullptr;
-    QWidget* bar = ProductsUi::headerBand(h);
-    QToolButton* back = ProductsUi::iconButton(Icons::Kind::Back, Theme::darkText, QStringLiteral("Back"), 22);
+    QWidget* bar = UiKit::headerBand(h);
+    QToolButton* back = UiKit::iconButton(Icons::Kind::Back, Theme::darkText, QStringLiteral("Back"), 22);
     back->setObjectName(QStringLiteral("backButton"));
     connect(back, &QToolButton::clicked, this, [this] { Navigation::leave(this); });
     h->addWidget(back);
@@ -66,7 +66,7 @@ QWidget* PurchaseLinesPage::buildBar()
     title->setObjectName(QStringLiteral("screenTitle"));
     title->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 600; color: black;"));
     h->addWidget(title, 1);
-    QToolButton* print = ProductsUi::iconButton(Icons::Kind::Print, Theme::accent, QStringLiteral("Print Invoice"), 22);
+    QToolButton* print = UiKit::iconButton(Icons::Kind::Print, Theme::accent, QStringLiteral("Print Invoice"), 22);
     print->setObjectName(QStringLiteral("printButton"));
     connect(print, &QToolButton::clicked, this, [this] { printCurrentInvoice(); });
     h->addWidget(print);

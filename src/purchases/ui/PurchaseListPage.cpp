@@ -1,12 +1,12 @@
 #include "purchases/ui/PurchaseListPage.h"
 
-#include "products/ui/ProductsUi.h"
 #include "purchases/ui/PurchaseListRows.h"
 #include "purchases/ui/StatisticsPanel.h"
 #include "widgets/EmptyState.h"
 #include "widgets/ItemViews.h"
 #include "widgets/Theme.h"
 #include "widgets/ViewToggle.h"
+#include "widgets/UiKit.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -48,14 +48,14 @@ void PurchaseListPage::build(PurchaseRowsModelBase* model)
     v->setSpacing(0);
 
     QHBoxLayout* bar = nullptr;
-    QWidget* appBar = ProductsUi::headerBand(bar);
+    QWidget* appBar = UiKit::headerBand(bar);
     auto* title = new QLabel(m_texts.title);
     title->setObjectName(QStringLiteral("screenTitle"));
     title->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 600; color: black;"));
     bar->addWidget(title);
     bar->addStretch(1);
     if (!m_texts.newButton.isEmpty()) {
-        QPushButton* add = ProductsUi::accentButton(m_texts.newButton, Icons::Kind::Add);
+        QPushButton* add = UiKit::accentButton(m_texts.newButton, Icons::Kind::Add);
         add->setObjectName(QStringLiteral("newButton"));
         connect(add, &QPushButton::clicked, this, [this] { addNew(); });
         bar->addWidget(add);
@@ -100,7 +100,7 @@ QWidget* PurchaseListPage::buildEmpty()
     auto* state = new EmptyState(Icons::Kind::Cart, m_texts.emptyLine, m_texts.emptyHint);
     if (m_texts.emptyAction.isEmpty())
         return state;
-    QPushButton* create = ProductsUi::accentButton(m_texts.emptyAction, Icons::Kind::Add);
+    QPushButton* create = UiKit::accentButton(m_texts.emptyAction, Icons::Kind::Add);
     create->setObjectName(QStringLiteral("emptyActionButton"));
     connect(create, &QPushButton::clicked, this, [this] { addNew(); });
     return withButton(state, create);
@@ -135,7 +135,7 @@ QWidget* PurchaseListPage::buildHeader()
         showBody();
     });
     h->addWidget(m_toggle);
-    m_search = ProductsUi::searchField(m_texts.searchHint, 400);
+    m_search = UiKit::searchField(m_texts.searchHint, 400);
     m_search->setObjectName(QStringLiteral("searchField"));
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
         setQuery(text);
@@ -149,7 +149,7 @@ QWidget* PurchaseListPage::buildNoMatch()
 {
     auto* state = new EmptyState(Icons::Kind::Search, m_texts.noMatch, QString());
     state->setObjectName(QStringLiteral("noMatchState"));
-    QPushButton* clear = ProductsUi::textButton(QStringLiteral("Clear search"), Theme::accent);
+    QPushButton* clear = UiKit::textButton(QStringLiteral("Clear search"), Theme::accent);
     clear->setObjectName(QStringLiteral("clearSearchButton"));
     connect(clear, &QPushButton::clicked, this, [this] { m_search->clear(); });
     return withButton(state, clear);

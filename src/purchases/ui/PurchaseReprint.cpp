@@ -1,14 +1,7 @@
 #include "purchases/ui/PurchaseReprint.h"
 
 #include "documents/InvoicePrintWidget.h"
-#include "products/ui/ProductsUi.h"
-#include "widgets/Theme.h"
-
-#include <QDialog>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
-#include <QVBoxLayout>
+#include "widgets/ContentDialog.h"
 
 namespace PurchaseReprint {
 
@@ -22,31 +15,11 @@ QVariantMap item(const PurchaseLine& line)
 
 QDialog* open(const Invoice& invoice, QWidget* parent)
 {
-    auto* dialog = new QDialog(parent);
-    dialog->setObjectName(QStringLiteral("reprintDialog"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setModal(true);
-    dialog->setWindowTitle(invoice.dialogTitle);
-    dialog->setMaximumWidth(600);
-    auto* v = new QVBoxLayout(dialog);
-    v->setContentsMargins(24, 20, 24, 16);
-    auto* title = new QLabel(invoice.dialogTitle);
-    title->setObjectName(QStringLiteral("dialogTitle"));
-    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
-    v->addWidget(title);
     auto* print = new InvoicePrintWidget(invoice.party, invoice.number, invoice.items, invoice.title,
-                                         invoice.netAmount, invoice.previousBalance, dialog);
+                                         invoice.netAmount, invoice.previousBalance);
     print->setObjectName(QStringLiteral("invoicePrint"));
-    v->addWidget(print);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    QPushButton* cancel = ProductsUi::textButton(QStringLiteral("CANCEL"), Theme::accent);
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    buttons->addWidget(cancel);
-    v->addLayout(buttons);
-    dialog->open();
-    return dialog;
+    return ContentDialog::open(parent, QStringLiteral("reprintDialog"), invoice.dialogTitle, print,
+                               QStringLiteral("CANCEL"));
 }
 
 } // namespace PurchaseReprint

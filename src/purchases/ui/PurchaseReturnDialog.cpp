@@ -1,9 +1,9 @@
 #include "purchases/ui/PurchaseReturnDialog.h"
 
-#include "products/ui/ProductsUi.h"
 #include "purchases/PurchaseMoneyTexts.h"
 #include "widgets/Theme.h"
 #include "widgets/Toast.h"
+#include "widgets/UiKit.h"
 
 #include <QDoubleValidator>
 #include <QFrame>
@@ -21,7 +21,7 @@ namespace {
 // An entry's number; text that is no number counts as 0.
 double entered(const QString& text)
 {
-    return ProductsUi::readDecimal(text).value_or(0.0);
+    return UiKit::readDecimal(text).value_or(0.0);
 }
 
 // Cells start at the reading start whatever their text's own direction.
@@ -58,7 +58,7 @@ PurchaseReturnDialog::PurchaseReturnDialog(const PurchaseModel& purchase, const 
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(24, 20, 24, 20);
     v->setSpacing(12);
-    v->addWidget(ProductsUi::dialogTitleRow(QStringLiteral("Create Purchase Return"), this));
+    v->addWidget(UiKit::dialogTitleRow(QStringLiteral("Create Purchase Return"), this));
     auto* origin = new QLabel(QStringLiteral("Original Purchase #") + QString::number(m_booking.invoiceNo())
                               + QStringLiteral(" from ") + purchase.SName.value_or(QString()));
     origin->setObjectName(QStringLiteral("originLine"));
@@ -69,10 +69,10 @@ PurchaseReturnDialog::PurchaseReturnDialog(const PurchaseModel& purchase, const 
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    QPushButton* cancel = ProductsUi::textButton(QStringLiteral("CANCEL"), Theme::muted);
+    QPushButton* cancel = UiKit::textButton(QStringLiteral("CANCEL"), Theme::muted);
     cancel->setObjectName(QStringLiteral("cancelButton"));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    QPushButton* create = ProductsUi::accentButton(QStringLiteral("CREATE RETURN"));
+    QPushButton* create = UiKit::accentButton(QStringLiteral("CREATE RETURN"));
     create->setObjectName(QStringLiteral("createReturnButton"));
     connect(create, &QPushButton::clicked, this, &PurchaseReturnDialog::submit);
     buttons->addWidget(cancel);

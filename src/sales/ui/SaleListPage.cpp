@@ -1,12 +1,12 @@
 #include "sales/ui/SaleListPage.h"
 
-#include "products/ui/ProductsUi.h"
 #include "sales/SaleListTexts.h"
 #include "sales/ui/SaleListViews.h"
 #include "widgets/EmptyState.h"
 #include "widgets/ItemViews.h"
 #include "widgets/Theme.h"
 #include "widgets/ViewToggle.h"
+#include "widgets/UiKit.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -50,7 +50,7 @@ void SaleListPage::build(QList<ListButton> rowButtons, int rowTap, int cardTap)
     m_outer = new QStackedWidget(this);
     auto* empty = new EmptyState(m_texts.emptyIcon, m_texts.emptyLine, m_texts.emptyHint);
     if (!m_texts.emptyButton.isEmpty()) {
-        QPushButton* create = ProductsUi::accentButton(m_texts.emptyButton, Icons::Kind::Add);
+        QPushButton* create = UiKit::accentButton(m_texts.emptyButton, Icons::Kind::Add);
         create->setObjectName(QStringLiteral("createButton"));
         connect(create, &QPushButton::clicked, this, [this] { createNew(); });
         auto* row = new QHBoxLayout;
@@ -96,14 +96,14 @@ void SaleListPage::build(QList<ListButton> rowButtons, int rowTap, int cardTap)
 QWidget* SaleListPage::buildTitleBar()
 {
     QHBoxLayout* h = nullptr;
-    QWidget* bar = ProductsUi::headerBand(h);
+    QWidget* bar = UiKit::headerBand(h);
     auto* title = new QLabel(m_texts.title);
     title->setObjectName(QStringLiteral("screenTitle"));
     title->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 600; color: black;"));
     h->addWidget(title);
     h->addStretch(1);
     if (!m_texts.newButton.isEmpty()) {
-        QPushButton* add = ProductsUi::accentButton(m_texts.newButton, Icons::Kind::Add);
+        QPushButton* add = UiKit::accentButton(m_texts.newButton, Icons::Kind::Add);
         add->setObjectName(QStringLiteral("newButton"));
         connect(add, &QPushButton::clicked, this, [this] { createNew(); });
         h->addWidget(add);
@@ -158,7 +158,7 @@ QWidget* SaleListPage::buildHeader()
     m_toggle = new ViewToggle(this);
     m_toggle->setTooltips(QStringLiteral("Grid View (Ctrl+G)"), QStringLiteral("Table View (Ctrl+L)"));
     h->addWidget(m_toggle);
-    m_search = ProductsUi::searchField(m_texts.searchHint, 400);
+    m_search = UiKit::searchField(m_texts.searchHint, 400);
     m_search->setObjectName(QStringLiteral("searchField"));
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
         setSearch(text);
@@ -173,7 +173,7 @@ QWidget* SaleListPage::buildNoMatch()
     auto* none = new EmptyState(Icons::Kind::FilterOff, m_texts.noMatch, QString());
     none->setObjectName(QStringLiteral("noMatch"));
     none->hintLabel()->hide();
-    QPushButton* clear = ProductsUi::textButton(QStringLiteral("Clear search"), Theme::accent);
+    QPushButton* clear = UiKit::textButton(QStringLiteral("Clear search"), Theme::accent);
     clear->setObjectName(QStringLiteral("clearSearch"));
     connect(clear, &QPushButton::clicked, this, [this] { m_search->clear(); });
     auto* row = new QHBoxLayout;

@@ -3,12 +3,12 @@
 #include "core/TillNumbers.h"
 #include "core/Registry.h"
 #include "products/ProductsController.h"
-#include "products/ui/ProductsUi.h"
 #include "sales/SalePostings.h"
 #include "widgets/Icons.h"
 #include "widgets/SuggestionList.h"
 #include "widgets/Theme.h"
 #include "widgets/Toast.h"
+#include "widgets/UiKit.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -125,11 +125,11 @@ SalesReturnDialog::SalesReturnDialog(const SalesModel& sale, const QList<SalesDe
     auto* actions = new QHBoxLayout;
     actions->setContentsMargins(24, 8, 24, 16);
     actions->addStretch();
-    m_cancel = ProductsUi::textButton(QStringLiteral("CANCEL"), Theme::muted);
+    m_cancel = UiKit::textButton(QStringLiteral("CANCEL"), Theme::muted);
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     actions->addWidget(m_cancel);
-    m_process = ProductsUi::accentButton(QStringLiteral("PROCESS RETURN"), Icons::Kind::Check);
+    m_process = UiKit::accentButton(QStringLiteral("PROCESS RETURN"), Icons::Kind::Check);
     m_process->setObjectName(QStringLiteral("processButton"));
     connect(m_process, &QPushButton::clicked, this, &SalesReturnDialog::processReturn);
     actions->addWidget(m_process);
@@ -258,7 +258,7 @@ QWidget* SalesReturnDialog::buildExchange()
     labelled(m_quantity, QStringLiteral("Quantity"));
     labelled(m_price, QStringLiteral("Unit Price"));
     labelled(m_discount, QStringLiteral("Discount %"));
-    m_add = ProductsUi::accentButton(QStringLiteral("ADD"), Icons::Kind::Add);
+    m_add = UiKit::accentButton(QStringLiteral("ADD"), Icons::Kind::Add);
     m_add->setObjectName(QStringLiteral("addButton"));
     m_add->setEnabled(false);
     connect(m_add, &QPushButton::clicked, this, &SalesReturnDialog::addNewProduct);

@@ -104,15 +104,21 @@ int main(int argc, char** argv)
     QElapsedTimer t;
     t.start();
     for (int i = 0; i < kPostings; ++i) {
-        Booking::run([&](QString&) {
-            return MoneyPostings::cash(10, flow).ok() && MoneyPostings::journal(entry).ok();
+        (void)Booking::run([&]() -> Outcome {
+            if (const auto cash = MoneyPostings::cash(10, flow); !cash)
+                return Failure{cash.error()};
+            return MoneyPostings::journal(entry);
         });
     }
     const double cashMs = msSince(t, kPostings);
 
     t.restart();
     for (int i = 0; i < kPostings; ++i)
-        Booking::run([&](QString&) { return MoneyPostings::bank(1, 10, row).ok(); });
+        (void)Booking::run([&]() -> Outcome {
+            if (const auto bank = MoneyPostings::bank(1, 10, row); !bank)
+                return Failure{bank.error()};
+            return {};
+        });
     const double bankMs = msSince(t, kPostings);
 
     sql::Prepared cashPlain(QStringLiteral("UPDATE cash_in_hand SET cash_in_hand = cash_in_hand + 10 RETURNING cash_in_hand"));

@@ -93,10 +93,10 @@ QString shopId()
 }
 
 // Moves the cash in hand by delta with its cash-flow row; nothing for zero.
-bool postCash(Money delta, qint64 invoiceNo, QString& why)
+Outcome postCash(Money delta, qint64 invoiceNo)
 {
     if (delta.isZero())
-        return true;
+        return {};
     CashFlowModel row;
     row.id = UniqueIdGenerator::generate();
     row.server_id = ServerIdGenerator::generate();
@@ -106,14 +106,14 @@ bool postCash(Money delta, qint64 invoiceNo, QString& why)
     row.cash_out = delta < Money() ? (-delta).toDouble() : 0.0;
     row.date = Constants::dateformate();
     row.time = Constants::timeFormat();
-    const Result<double> moved = MoneyPostings::cash(delta.toDouble(), row);
-    why = moved.error();
-    return moved.ok();
+    if (const Result<double> moved = MoneyPostings::cash(delta.toDouble(), row); !moved)
+        return Failure{moved.error()};
+    return {};
 }
 
 // The supplier's account: the stored balance moves by N - P (plus C when the
 // change came back in cash) and the "Purchase" row records it. B0.
-std::optional<double> postSupplier(const PurchaseSnapshot& s, Money net, qint64 invoiceNo, QString& why)
+Result<double> postSupplier(const PurchaseSnapshot& s, Money net, qint64 invoiceNo)
 {
     const Money paid = s.paid();
     const Money delta = changeInCash(s) ? net - paid + s.change() : net - paid;
@@ -129,14 +129,12 @@ std::optional<double> postSupplier(const PurchaseSnapshot& s, Money net, qint64 
     row.date = Constants::dateformate();
     row.time = Constants::timeFormat();
     const Result<double> after = PartyPostings::supplier(s.supplierId, delta.toDouble(), row);
-    if (!after) {
-        why = after.error();
-        return std::nullopt;
-    }
+    if (!after)
+        return after;
     return (Money::fromDouble(*after) - delta).toDouble();
 }
 
-bool addHeader(const PurchaseSnapshot& s, qint64 invoiceNo, double before, Money net, QString& why)
+Outcome addHeader(const PurchaseSnapshot& s, qint64 invoiceNo, double before, Money net)
 {
     PurchaseModel p;
     p.serverId = s.key;
@@ -150,12 +148,12 @@ bool addHeader(const PurchaseSnapshot& s, qint64 invoiceNo, double before, Money
     p.Paid = s.paid().toDouble();
     p.Balance = (Money::fromDouble(before) + net - s.paid()).toDouble();
     p.Date = Constants::dateformate();
-    const auto added = Registry::findOrPut<PurchaseController>()->addPurchase(p);
-    why = added.error();
-    return added.ok();
+    if (const auto added = Registry::findOrPut<PurchaseController>()->addPurchase(p); !added)
+        return Failure{added.error()};
+    return {};
 }
 
-bool addDetail(const CartLine& l, const QString& supplier, qint64 invoiceNo, QString& why)
+Outcome addDetail(const CartLine& l, const QString& supplier, qint64 invoiceNo)
 {
     PurchaseDetailsModel d;
     d.ProductID = l.productId;
@@ -169,12 +167,12 @@ bool addDetail(const CartLine& l, const QString& supplier, qint64 invoiceNo, QSt
     d.InvoiceID = invoiceNo;
     d.date = Constants::dateformate();
     d.time = Constants::timeFormat();
-    const auto added = Registry::findOrPut<PurchaseDetailsController>()->addPurchaseDetail(d);
-    why = added.error();
-    return added.ok();
+    if (const auto added = Registry::findOrPut<PurchaseDetailsController>()->addPurchaseDetail(d); !added)
+        return Failure{added.error()};
+    return {};
 }
 
-bool addJournal(const CartLine& l, QString& why)
+Outcome addJournal(const CartLine& l)
 {
     TransactionModel row;
     row.id = UniqueIdGenerator::generate();
@@ -186,14 +184,12 @@ bool addJournal(const CartLine& l, QString& why)
     row.shopId = shopId();
     row.branchId = Session::instance().branchId();
     row.server_id = ServerIdGenerator::generate();
-    const Outcome added = MoneyPostings::journal(row);
-    why = added.error();
-    return added.ok();
+    return MoneyPostings::journal(row);
 }
 
 // Per line: stock and prices with the product ledger row, the purchase line,
 // the journal row and, for a cash purchase, the line total out of the till.
-bool postLines(const PurchaseSnapshot& s, const QList<CartLine>& lines, qint64 invoiceNo, QString& why)
+Outcome postLines(const PurchaseSnapshot& s, const QList<CartLine>& lines, qint64 invoiceNo)
 {
     StockPostings::Batch stockBatch(*Registry::findOrPut<ProductsController>());
     for (const CartLine& l : lines) {
@@ -206,26 +202,26 @@ bool postLines(const PurchaseSnapshot& s, const QList<CartLine>& lines, qint64 i
         stock.prices.purchasePrice = l.unitPrice.toDouble();
         stock.prices.salePrice = l.salePrice.toDouble();
         stock.prices.setmargin = (l.salePrice - l.unitPrice).toDouble();
-        if (const Outcome moved = stockBatch.post(stock); !moved) {
-            why = moved.error();
-            return false;
-        }
-        if (!addDetail(l, s.supplierName, invoiceNo, why) || !addJournal(l, why))
-            return false;
-        if (!s.isCredit() && !postCash(-l.total, invoiceNo, why))
-            return false;
+        if (const Outcome moved = stockBatch.post(stock); !moved)
+            return moved;
+        if (const Outcome added = addDetail(l, s.supplierName, invoiceNo); !added)
+            return added;
+        if (const Outcome added = addJournal(l); !added)
+            return added;
+        if (const Outcome paid = s.isCredit() ? Outcome() : postCash(-l.total, invoiceNo); !paid)
+            return paid;
     }
     stockBatch.done();
-    return true;
+    return {};
 }
 
 // A credit purchase's payment: "Cash" out of the till, "Bank Transfer" out of
 // the bank; change handed back in cash returns to the till. A cheque moves no
 // money here.
-bool postPayment(const PurchaseSnapshot& s, qint64 invoiceNo, QString& why)
+Outcome postPayment(const PurchaseSnapshot& s, qint64 invoiceNo)
 {
     if (!s.isCredit())
-        return true;
+        return {};
     const bool byCash = s.paymentMethod == QLatin1String("Cash");
     Money cash = byCash ? -s.paid() : Money();
     if (s.byBankTransfer() && !s.paid().isZero()) {
@@ -238,14 +234,12 @@ bool postPayment(const PurchaseSnapshot& s, qint64 invoiceNo, QString& why)
         row.description = purchaseText(invoiceNo);
         row.transaction_date = Constants::dateformate();
         row.transaction_time = Constants::timeFormat();
-        if (const Result<double> moved = MoneyPostings::bank(*s.bankAccountId, (-s.paid()).toDouble(), row); !moved) {
-            why = moved.error();
-            return false;
-        }
+        if (const Result<double> moved = MoneyPostings::bank(*s.bankAccountId, (-s.paid()).toDouble(), row); !moved)
+            return Failure{moved.error()};
     }
     if (changeInCash(s) && (byCash || s.byBankTransfer()))
         cash += s.change();
-    return postCash(cash, invoiceNo, why);
+    return postCash(cash, invoiceNo);
 }
 
 } // namespace
@@ -319,13 +313,11 @@ Result<PurchaseReceipt> book(const PurchaseSnapshot& purchase)
         s.key = ServerIdGenerator::generate();
     PurchaseReceipt receipt;
     receipt.serverId = s.key;
-    QString error;
-    const bool ok = Booking::run(
-        [&](QString& why) {
+    const Outcome done = Booking::run(
+        [&]() -> Outcome {
             // Refused inside the booking too: nothing can change between the check and the writes.
-            why = refusal(s);
-            if (!why.isEmpty())
-                return false;
+            if (const QString why = refusal(s); !why.isEmpty())
+                return Failure{why};
             const sql::Row booked
                 = sql::queryOne(QStringLiteral("SELECT SNO, SOldBalance, NetAmount FROM purchases WHERE server_id = ?"), {s.key});
             if (!booked.isEmpty()) {
@@ -333,7 +325,7 @@ Result<PurchaseReceipt> book(const PurchaseSnapshot& purchase)
                 receipt.previousBalance = booked.value(QStringLiteral("SOldBalance")).toDouble();
                 receipt.netAmount = booked.value(QStringLiteral("NetAmount")).toDouble();
                 receipt.alreadyBooked = true;
-                return true;
+                return {};
             }
             bool isNumber = false;
             qint64 candidate = s.invoiceNo.toLongLong(&isNumber);
@@ -347,17 +339,19 @@ Result<PurchaseReceipt> book(const PurchaseSnapshot& purchase)
             const Money net = s.net();
             receipt.netAmount = net.toDouble();
             if (postsToSupplier(s)) {
-                const auto before = postSupplier(s, net, receipt.invoiceNo, why);
+                const Result<double> before = postSupplier(s, net, receipt.invoiceNo);
                 if (!before)
-                    return false;
+                    return Failure{before.error()};
                 receipt.previousBalance = *before;
             }
-            return addHeader(s, receipt.invoiceNo, receipt.previousBalance, net, why)
-                && postLines(s, lines, receipt.invoiceNo, why) && postPayment(s, receipt.invoiceNo, why);
-        },
-        &error);
-    if (!ok)
-        return Failure{error};
+            if (const Outcome added = addHeader(s, receipt.invoiceNo, receipt.previousBalance, net); !added)
+                return added;
+            if (const Outcome posted = postLines(s, lines, receipt.invoiceNo); !posted)
+                return posted;
+            return postPayment(s, receipt.invoiceNo);
+        });
+    if (!done)
+        return Failure{done.error()};
     return receipt;
 }
 

@@ -23,11 +23,11 @@ QString returnText(qint64 invoiceNo)
     return QStringLiteral("Purchase Return for Invoice #") + QString::number(invoiceNo);
 }
 
-bool postSupplier(const PurchaseModel& purchase, Money net, QString& why)
+Outcome postSupplier(const PurchaseModel& purchase, Money net)
 {
     const qint64 id = purchase.SID.value_or(0);
     if (!Registry::findOrPut<SupplierController>()->fetchSupplierById(id))
-        return true; // deleted or never downloaded: the return stands without an account
+        return {}; // deleted or never downloaded: the return stands without an account
     SupplierLedger row;
     row.sno = UniqueIdGenerator::generate();
     row.ino = purchase.SNO;
@@ -40,15 +40,15 @@ bool postSupplier(const PurchaseModel& purchase, Money net, QString& why)
     row.description = returnText(purchase.SNO.value_or(0));
     row.date = Constants::dateformate();
     row.time = Constants::timeFormat();
-    const Result<double> after = PartyPostings::supplier(id, -net.toDouble(), row);
-    why = after.error();
-    return after.ok();
+    if (const Result<double> after = PartyPostings::supplier(id, -net.toDouble(), row); !after)
+        return Failure{after.error()};
+    return {};
 }
 
-bool postJournal(const PurchaseModel& purchase, Money net, QString& why)
+Outcome postJournal(const PurchaseModel& purchase, Money net)
 {
     if (!(net > Money()))
-        return true;
+        return {};
     TransactionModel row;
     row.id = UniqueIdGenerator::generate();
     row.type = QStringLiteral("Return");
@@ -60,9 +60,7 @@ bool postJournal(const PurchaseModel& purchase, Money net, QString& why)
     row.branchId = purchase.branchId.value_or(0);
     row.shopId = QString::number(row.branchId);
     row.server_id = ServerIdGenerator::generate();
-    const Outcome added = MoneyPostings::journal(row);
-    why = added.error();
-    return added.ok();
+    return MoneyPostings::journal(row);
 }
 
 PurchaseReturnModel header(const PurchaseModel& purchase, Money subtotal, Money charges)
@@ -84,7 +82,7 @@ PurchaseReturnModel header(const PurchaseModel& purchase, Money subtotal, Money 
     return r;
 }
 
-bool addLine(const PurchaseModel& purchase, const PurchaseReturnBooking::Item& item, QString& why)
+Outcome addLine(const PurchaseModel& purchase, const PurchaseReturnBooking::Item& item)
 {
     PurchaseReturnDetailsModel l;
     l.SNO = UniqueIdGenerator::generate();
@@ -99,9 +97,9 @@ bool addLine(const PurchaseModel& purchase, const PurchaseReturnBooking::Item& i
     l.date = Constants::dateformate();
     l.time = Constants::timeFormat();
     l.serverId = ServerIdGenerator::generate();
-    const auto added = Registry::findOrPut<PurchaseReturnDetailsController>()->addPurchaseDetail(l);
-    why = added.error();
-    return added.ok();
+    if (const auto added = Registry::findOrPut<PurchaseReturnDetailsController>()->addPurchaseDetail(l); !added)
+        return Failure{added.error()};
+    return {};
 }
 
 } // namespace
@@ -192,53 +190,47 @@ bool PurchaseReturnBooking::returnedAlready(qint64 invoiceNo)
 
 Result<qint64> PurchaseReturnBooking::book() const
 {
-    QString error = refusal();
-    if (!error.isEmpty())
-        return Failure{error};
-    const bool ok = Booking::run(
-        [&](QString& why) {
-            why = storedRefusal();
-            if (!why.isEmpty())
-                return false;
-            const Money net = netAmount();
-            if (!postSupplier(m_purchase, net, why) || !postJournal(m_purchase, net, why))
-                return false;
-            // The header's amounts are those of the lines stored below.
-            QList<StockPostings::Line> leaving;
-            Money stored;
-            for (const Item& item : m_items) {
-                if (!(item.quantity > 0))
-                    continue;
-                stored += item.total();
-                StockPostings::Line out;
-                out.productId = item.line.ProductID.value_or(0);
-                out.movement = StockPostings::Movement::PurchaseReturn;
-                out.quantity = item.quantity;
-                out.invoiceNo = invoiceNo();
-                out.description = returnText(invoiceNo());
-                leaving << out;
-            }
-            const auto added = Registry::findOrPut<PurchaseReturnController>()->addPurchase(header(m_purchase, stored, m_charges));
-            if (!added) {
-                why = added.error();
-                return false;
-            }
-            for (const Item& item : m_items) {
-                if (item.quantity > 0 && !addLine(m_purchase, item, why))
-                    return false;
-            }
-            if (const Outcome moved = StockPostings::post(leaving); !moved) {
-                why = moved.error();
-                return false;
-            }
-            PurchaseModel returned = m_purchase;
-            returned.isReturned = true;
-            const Outcome marked = Registry::findOrPut<PurchaseController>()->markPurchaseAsReturned(returned);
-            why = marked.error();
-            return marked.ok();
-        },
-        &error);
-    if (!ok)
-        return Failure{error};
+    if (const QString why = refusal(); !why.isEmpty())
+        return Failure{why};
+    const Outcome done = Booking::run([&]() -> Outcome {
+        if (const QString why = storedRefusal(); !why.isEmpty())
+            return Failure{why};
+        const Money net = netAmount();
+        if (const Outcome posted = postSupplier(m_purchase, net); !posted)
+            return posted;
+        if (const Outcome posted = postJournal(m_purchase, net); !posted)
+            return posted;
+        // The header's amounts are those of the lines stored below.
+        QList<StockPostings::Line> leaving;
+        Money stored;
+        for (const Item& item : m_items) {
+            if (!(item.quantity > 0))
+                continue;
+            stored += item.total();
+            StockPostings::Line out;
+            out.productId = item.line.ProductID.value_or(0);
+            out.movement = StockPostings::Movement::PurchaseReturn;
+            out.quantity = item.quantity;
+            out.invoiceNo = invoiceNo();
+            out.description = returnText(invoiceNo());
+            leaving << out;
+        }
+        const auto added = Registry::findOrPut<PurchaseReturnController>()->addPurchase(header(m_purchase, stored, m_charges));
+        if (!added)
+            return Failure{added.error()};
+        for (const Item& item : m_items) {
+            if (!(item.quantity > 0))
+                continue;
+            if (const Outcome line = addLine(m_purchase, item); !line)
+                return line;
+        }
+        if (const Outcome moved = StockPostings::post(leaving); !moved)
+            return moved;
+        PurchaseModel returned = m_purchase;
+        returned.isReturned = true;
+        return Registry::findOrPut<PurchaseController>()->markPurchaseAsReturned(returned);
+    });
+    if (!done)
+        return Failure{done.error()};
     return -invoiceNo();
 }

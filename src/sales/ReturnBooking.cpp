@@ -34,10 +34,10 @@ QString returnText(qint64 invoiceNo)
 
 // Settles D in cash for a sale without an account: the cash in hand moves by D
 // once, with the journal row that says why.
-bool settleInCash(Money due, qint64 invoiceNo, QString& why)
+Outcome settleInCash(Money due, qint64 invoiceNo)
 {
     if (due.isZero())
-        return true;
+        return {};
     const bool refund = due < Money();
     TransactionModel row;
     row.id = UniqueIdGenerator::generate();
@@ -51,14 +51,12 @@ bool settleInCash(Money due, qint64 invoiceNo, QString& why)
     row.branchId = Session::instance().branchId();
     row.shopId = QString::number(row.branchId);
     row.server_id = ServerIdGenerator::generate();
-    if (const Outcome added = MoneyPostings::journal(row); !added) {
-        why = added.error();
-        return false;
-    }
-    return SalePostings::cash(due, row.entity_name, {}, why);
+    if (const Outcome added = MoneyPostings::journal(row); !added)
+        return added;
+    return SalePostings::cash(due, row.entity_name, {});
 }
 
-bool settleOnAccount(const SalesModel& sale, Money due, Money refund, QString& why)
+Outcome settleOnAccount(const SalesModel& sale, Money due, Money refund)
 {
     CustomerLedgerModel row;
     row.sno = UniqueIdGenerator::generate();
@@ -71,9 +69,9 @@ bool settleOnAccount(const SalesModel& sale, Money due, Money refund, QString& w
     row.description = returnText(sale.SNO.value_or(0));
     row.date = Constants::dateformate();
     row.time = Constants::timeFormat();
-    const Result<double> after = PartyPostings::customer(*sale.CID, due.toDouble(), row);
-    why = after.error();
-    return after.ok();
+    if (const Result<double> after = PartyPostings::customer(*sale.CID, due.toDouble(), row); !after)
+        return Failure{after.error()};
+    return {};
 }
 
 SalesReturnModel record(const SalesModel& sale, qint64 number, Money total)
@@ -89,30 +87,24 @@ SalesReturnModel record(const SalesModel& sale, qint64 number, Money total)
     return r;
 }
 
-bool addLine(SalesReturnDetailsModel line, const SalesModel& sale, qint64 recordNo, QString& why)
+// The return or exchange line and the stock it moves.
+Outcome addLine(SalesReturnDetailsModel line, const SalesModel& sale, qint64 recordNo, StockPostings::Movement movement,
+                qint64 invoiceNo, const QString& description)
 {
     line.name = sale.CName;
     line.InvoiceID = recordNo;
     line.Margin = 0.0;
     line.date = Constants::dateformate();
     line.time = Constants::timeFormat();
-    const auto added = Registry::findOrPut<SalesReturnDetailsController>()->addSaleDetail(line);
-    why = added.error();
-    return added.ok();
-}
-
-bool moveStock(qint64 productId, StockPostings::Movement movement, double quantity, qint64 invoiceNo,
-               const QString& description, QString& why)
-{
+    if (const auto added = Registry::findOrPut<SalesReturnDetailsController>()->addSaleDetail(line); !added)
+        return Failure{added.error()};
     StockPostings::Line l;
-    l.productId = productId;
+    l.productId = *line.ProductID;
     l.movement = movement;
-    l.quantity = quantity;
+    l.quantity = *line.Quantity;
     l.invoiceNo = invoiceNo;
     l.description = description;
-    const Outcome moved = StockPostings::post({l});
-    why = moved.error();
-    return moved.ok();
+    return StockPostings::post({l});
 }
 
 } // namespace
@@ -246,73 +238,64 @@ QString ReturnBooking::refusal() const
 Result<ReturnBooking::Receipt> ReturnBooking::book() const
 {
     Receipt receipt;
-    QString error;
-    const bool ok = Booking::run(
-        [&](QString& why) {
-            why = refusal();
-            if (!why.isEmpty())
-                return false;
-            const Totals t = totals();
-            const Money due = t.balanceDue();
-            const qint64 invoiceNo = *m_sale.SNO;
-            const bool onAccount = m_sale.CID.value_or(0) != 0 && SalePostings::customerBalance(*m_sale.CID);
-            if (!(onAccount ? settleOnAccount(m_sale, due, t.refund, why) : settleInCash(due, invoiceNo, why)))
-                return false;
+    const Outcome booked = Booking::run([&]() -> Outcome {
+        if (const QString why = refusal(); !why.isEmpty())
+            return Failure{why};
+        const Totals t = totals();
+        const Money due = t.balanceDue();
+        const qint64 invoiceNo = *m_sale.SNO;
+        const bool onAccount = m_sale.CID.value_or(0) != 0 && SalePostings::customerBalance(*m_sale.CID);
+        if (const Outcome settled = onAccount ? settleOnAccount(m_sale, due, t.refund) : settleInCash(due, invoiceNo);
+            !settled)
+            return settled;
 
-            auto* records = Registry::findOrPut<SalesReturnController>();
-            receipt.returnNo = -invoiceNo;
-            SalesReturnModel returned = record(m_sale, receipt.returnNo, t.refund);
-            returned.Paid = t.refund.toDouble();
-            if (const auto added = records->addSale(returned); !added) {
-                why = added.error();
-                return false;
-            }
-            for (int i = 0; i < m_items.size(); ++i) {
-                const ReturnItem& item = m_items[i];
-                if (!(item.returnQuantity > 0))
-                    continue;
+        auto* records = Registry::findOrPut<SalesReturnController>();
+        receipt.returnNo = -invoiceNo;
+        SalesReturnModel returned = record(m_sale, receipt.returnNo, t.refund);
+        returned.Paid = t.refund.toDouble();
+        if (const auto added = records->addSale(returned); !added)
+            return Failure{added.error()};
+        for (int i = 0; i < m_items.size(); ++i) {
+            const ReturnItem& item = m_items[i];
+            if (!(item.returnQuantity > 0))
+                continue;
+            SalesReturnDetailsModel line;
+            line.ProductID = item.line.ProductID;
+            line.ProductName = item.line.ProductName;
+            line.UnitPrice = item.line.UnitPrice;
+            line.Quantity = Quantity::round(item.returnQuantity);
+            line.Discount = 0.0;
+            line.Total = t.lineRefunds[i].toDouble();
+            if (const Outcome added = addLine(line, m_sale, receipt.returnNo, StockPostings::Movement::SaleReturn, invoiceNo,
+                                              returnText(invoiceNo));
+                !added)
+                return added;
+        }
+        if (!m_new.isEmpty()) {
+            receipt.exchangeNo = InvoiceNumberAllocator::forExchanges().allocate(QDateTime::currentMSecsSinceEpoch());
+            SalesReturnModel exchange = record(m_sale, receipt.exchangeNo, t.newItems);
+            exchange.Paid = due > Money() ? 0.0 : (-due).toDouble();
+            exchange.Balance = due > Money() ? due.toDouble() : 0.0;
+            if (const auto added = records->addSale(exchange); !added)
+                return Failure{added.error()};
+            for (const NewItem& n : m_new) {
                 SalesReturnDetailsModel line;
-                line.ProductID = item.line.ProductID;
-                line.ProductName = item.line.ProductName;
-                line.UnitPrice = item.line.UnitPrice;
-                line.Quantity = Quantity::round(item.returnQuantity);
-                line.Discount = 0.0;
-                line.Total = t.lineRefunds[i].toDouble();
-                if (!addLine(line, m_sale, receipt.returnNo, why)
-                    || !moveStock(*item.line.ProductID, StockPostings::Movement::SaleReturn, *line.Quantity, invoiceNo,
-                                  returnText(invoiceNo), why))
-                    return false;
+                line.ProductID = n.productId;
+                line.ProductName = n.productName;
+                line.UnitPrice = n.unitPrice;
+                line.Quantity = Quantity::round(n.quantity);
+                line.Discount = n.discountPercent;
+                line.Total = n.total().toDouble();
+                const QString sold = SalePostings::soldText(*line.Quantity, m_sale.CName.value_or(QString()), receipt.exchangeNo);
+                if (const Outcome added = addLine(line, m_sale, receipt.exchangeNo, StockPostings::Movement::Sale,
+                                                  receipt.exchangeNo, sold);
+                    !added)
+                    return added;
             }
-            if (!m_new.isEmpty()) {
-                receipt.exchangeNo = InvoiceNumberAllocator::forExchanges().allocate(QDateTime::currentMSecsSinceEpoch());
-                SalesReturnModel exchange = record(m_sale, receipt.exchangeNo, t.newItems);
-                exchange.Paid = due > Money() ? 0.0 : (-due).toDouble();
-                exchange.Balance = due > Money() ? due.toDouble() : 0.0;
-                if (const auto added = records->addSale(exchange); !added) {
-                    why = added.error();
-                    return false;
-                }
-                for (const NewItem& n : m_new) {
-                    SalesReturnDetailsModel line;
-                    line.ProductID = n.productId;
-                    line.ProductName = n.productName;
-                    line.UnitPrice = n.unitPrice;
-                    line.Quantity = Quantity::round(n.quantity);
-                    line.Discount = n.discountPercent;
-                    line.Total = n.total().toDouble();
-                    if (!addLine(line, m_sale, receipt.exchangeNo, why)
-                        || !moveStock(n.productId, StockPostings::Movement::Sale, *line.Quantity, receipt.exchangeNo,
-                                      SalePostings::soldText(*line.Quantity, m_sale.CName.value_or(QString()), receipt.exchangeNo),
-                                      why))
-                        return false;
-                }
-            }
-            const Outcome marked = Registry::findOrPut<SalesController>()->markSaleAsReturned(m_sale);
-            why = marked.error();
-            return marked.ok();
-        },
-        &error);
-    if (!ok)
-        return Failure{error};
+        }
+        return Registry::findOrPut<SalesController>()->markSaleAsReturned(m_sale);
+    });
+    if (!booked)
+        return Failure{booked.error()};
     return receipt;
 }

@@ -58,8 +58,7 @@ struct Amounts {
 
 // The customer's side of a credit sale: the balance moves by what stays owed
 // and the "Sale" row records it. The balance before and after.
-std::optional<std::pair<double, double>> postCustomer(const SaleSnapshot& s, const Amounts& a, qint64 invoiceNo,
-                                                      QString& why)
+Result<std::pair<double, double>> postCustomer(const SaleSnapshot& s, const Amounts& a, qint64 invoiceNo)
 {
     const bool wallet = a.change() < Money() || (a.change() > Money() && s.changeToWallet);
     const Money delta = wallet ? a.net - a.paid : a.net - a.paid + a.change();
@@ -76,20 +75,18 @@ std::optional<std::pair<double, double>> postCustomer(const SaleSnapshot& s, con
     row.date = Constants::dateformate();
     row.time = Constants::timeFormat();
     const Result<double> after = PartyPostings::customer(s.customerId, delta.toDouble(), row);
-    if (!after) {
-        why = after.error();
-        return std::nullopt;
-    }
+    if (!after)
+        return Failure{after.error()};
     return std::pair{(Money::fromDouble(*after) - delta).toDouble(), *after};
 }
 
 // Where the money of the sale went: a cash sale's net amount into the cash in
 // hand; a credit sale's Paid into the cash in hand ("Cash") or the bank
 // ("Bank Transfer"), change handed back in cash out of the cash in hand.
-bool postMoney(const SaleSnapshot& s, const Amounts& a, qint64 invoiceNo, QString& why)
+Outcome postMoney(const SaleSnapshot& s, const Amounts& a, qint64 invoiceNo)
 {
     if (!s.isCredit())
-        return SalePostings::cash(a.net, saleText(invoiceNo), s.key, why);
+        return SalePostings::cash(a.net, saleText(invoiceNo), s.key);
     const bool byCash = s.paymentMethod == QLatin1String("Cash");
     Money cash = byCash ? a.paid : Money();
     if (s.byBankTransfer() && !a.paid.isZero()) {
@@ -102,18 +99,16 @@ bool postMoney(const SaleSnapshot& s, const Amounts& a, qint64 invoiceNo, QStrin
         row.transaction_date = Constants::dateformate();
         row.transaction_time = Constants::timeFormat();
         const Result<double> moved = MoneyPostings::bank(*s.bankAccountId, a.paid.toDouble(), row);
-        if (!moved) {
-            why = moved.error();
-            return false;
-        }
+        if (!moved)
+            return Failure{moved.error()};
     }
     const bool changeInCash = a.change() > Money() && !s.changeToWallet;
     if (changeInCash && (byCash || s.byBankTransfer()))
         cash -= a.change();
-    return SalePostings::cash(cash, saleText(invoiceNo), s.key, why);
+    return SalePostings::cash(cash, saleText(invoiceNo), s.key);
 }
 
-bool postLines(const SaleSnapshot& s, const QList<CartLine>& lines, qint64 invoiceNo, QString& why)
+Outcome postLines(const SaleSnapshot& s, const QList<CartLine>& lines, qint64 invoiceNo)
 {
     auto* details = Registry::findOrPut<SalesDetailsController>();
     StockPostings::Batch stockBatch(*Registry::findOrPut<ProductsController>());
@@ -124,10 +119,8 @@ bool postLines(const SaleSnapshot& s, const QList<CartLine>& lines, qint64 invoi
         stock.quantity = l.quantity;
         stock.invoiceNo = invoiceNo;
         stock.description = SalePostings::soldText(l.quantity, s.customerName, invoiceNo);
-        if (const Outcome moved = stockBatch.post(stock); !moved) {
-            why = moved.error();
-            return false;
-        }
+        if (const Outcome moved = stockBatch.post(stock); !moved)
+            return moved;
         SalesDetailsModel line;
         line.ProductID = l.productId;
         line.ProductName = l.description;
@@ -140,13 +133,11 @@ bool postLines(const SaleSnapshot& s, const QList<CartLine>& lines, qint64 invoi
         line.InvoiceID = invoiceNo;
         line.date = Constants::dateformate();
         line.time = Constants::timeFormat();
-        if (const auto added = details->addSaleDetail(line); !added) {
-            why = added.error();
-            return false;
-        }
+        if (const auto added = details->addSaleDetail(line); !added)
+            return Failure{added.error()};
     }
     stockBatch.done();
-    return true;
+    return {};
 }
 
 } // namespace
@@ -191,18 +182,16 @@ Result<SaleReceipt> book(const SaleSnapshot& sale)
         s.key = ServerIdGenerator::generate();
     SaleReceipt receipt;
     receipt.serverId = s.key;
-    QString error;
-    const bool ok = Booking::run(
-        [&](QString& why) {
+    const Outcome done = Booking::run(
+        [&]() -> Outcome {
             // Refused inside the booking too: nothing can change between the check and the writes.
-            why = refusal(s);
-            if (!why.isEmpty())
-                return false;
+            if (const QString why = refusal(s); !why.isEmpty())
+                return Failure{why};
             const sql::Row booked = sql::queryOne(QStringLiteral("SELECT SNO FROM sales WHERE server_id = ?"), {s.key});
             if (!booked.isEmpty()) {
                 receipt.invoiceNo = booked.value(QStringLiteral("SNO")).toLongLong();
                 receipt.alreadyBooked = true;
-                return true;
+                return {};
             }
             bool isNumber = false;
             qint64 candidate = s.invoiceNo.toLongLong(&isNumber);
@@ -223,9 +212,9 @@ Result<SaleReceipt> book(const SaleSnapshot& sale)
             double before = 0;
             double after = 0;
             if (s.isCredit()) {
-                const auto balances = postCustomer(s, a, receipt.invoiceNo, why);
+                const auto balances = postCustomer(s, a, receipt.invoiceNo);
                 if (!balances)
-                    return false;
+                    return Failure{balances.error()};
                 std::tie(before, after) = *balances;
             } else if (s.customerId != 0) {
                 before = after = SalePostings::customerBalance(s.customerId).value_or(0.0);
@@ -242,15 +231,14 @@ Result<SaleReceipt> book(const SaleSnapshot& sale)
             header.Balance = s.customerId != 0 ? after : 0.0;
             header.date = Constants::dateformate();
             header.server_id = s.key;
-            if (const auto added = Registry::findOrPut<SalesController>()->addSale(header); !added) {
-                why = added.error();
-                return false;
-            }
-            return postLines(s, lines, receipt.invoiceNo, why) && postMoney(s, a, receipt.invoiceNo, why);
-        },
-        &error);
-    if (!ok)
-        return Failure{error};
+            if (const auto added = Registry::findOrPut<SalesController>()->addSale(header); !added)
+                return Failure{added.error()};
+            if (const Outcome posted = postLines(s, lines, receipt.invoiceNo); !posted)
+                return posted;
+            return postMoney(s, a, receipt.invoiceNo);
+        });
+    if (!done)
+        return Failure{done.error()};
     return receipt;
 }
 

@@ -27,10 +27,10 @@ std::optional<double> customerBalance(qint64 id)
     return r.value(QStringLiteral("balance")).toDouble();
 }
 
-bool cash(Money delta, const QString& description, const QString& serverId, QString& why)
+Outcome cash(Money delta, const QString& description, const QString& serverId)
 {
     if (delta.isZero())
-        return true;
+        return {};
     CashFlowModel row;
     row.id = UniqueIdGenerator::generate();
     row.server_id = serverId.isEmpty() ? ServerIdGenerator::generate() : serverId;
@@ -40,9 +40,9 @@ bool cash(Money delta, const QString& description, const QString& serverId, QStr
     row.cash_out = delta < Money() ? (-delta).toDouble() : 0.0;
     row.date = Constants::dateformate();
     row.time = Constants::timeFormat();
-    const Result<double> moved = MoneyPostings::cash(delta.toDouble(), row);
-    why = moved.error();
-    return moved.ok();
+    if (const Result<double> moved = MoneyPostings::cash(delta.toDouble(), row); !moved)
+        return Failure{moved.error()};
+    return {};
 }
 
 QString soldText(double quantity, const QString& customer, qint64 invoiceNo)

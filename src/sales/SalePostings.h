@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Money.h"
+#include "core/Result.h"
 
 #include <QString>
 
@@ -14,7 +15,7 @@ bool productExists(qint64 id);
 std::optional<double> customerBalance(qint64 id);
 // Moves the cash in hand by delta with one cash-flow row carrying the text
 // (cash_in or cash_out by its sign); nothing when delta is zero.
-bool cash(Money delta, const QString& description, const QString& serverId, QString& why);
+Outcome cash(Money delta, const QString& description, const QString& serverId);
 // "Sold 0.40 to Ali (Invoice #1234567)"
 QString soldText(double quantity, const QString& customer, qint64 invoiceNo);
 

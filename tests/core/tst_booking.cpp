@@ -42,27 +42,19 @@ private slots:
         });
         QCOMPARE(booked.error(), QStringLiteral("Not enough stock"));
         QCOMPARE(count("sales"), 0);
-
-        // The text form says the same.
-        QString error;
-        QVERIFY(!Booking::run([](QString& why) {
-            sql::exec("INSERT INTO sales (id, server_id, branchId) VALUES (1, 's1', 1)");
-            why = QStringLiteral("Not enough stock");
-            return false;
-        }, &error));
-        QCOMPARE(error, QStringLiteral("Not enough stock"));
-        QCOMPARE(count("sales"), 0);
     }
 
     void uploadsWaitForCommitAndRunOncePerKey()
     {
         int uploads = 0;
-        QVERIFY(Booking::run([&](QString&) {
+        QVERIFY(Booking::run([&]() -> Outcome {
             sql::exec("INSERT INTO sales (id, server_id, branchId) VALUES (1, 's1', 1)");
             Booking::afterCommit([&] { ++uploads; }, "products");
             Booking::afterCommit([&] { ++uploads; }, "products");
             // inside the booking nothing has run yet
-            return uploads == 0;
+            if (uploads != 0)
+                return Failure{"ran before COMMIT"};
+            return {};
         }));
         QCOMPARE(uploads, 1);
         QCOMPARE(count("sales"), 1);
@@ -95,16 +87,16 @@ private slots:
     {
         QStringList ran;
         bool innerCommitted = true;
-        QVERIFY(Booking::run([&](QString&) {
+        QVERIFY(Booking::run([&]() -> Outcome {
             Booking::afterCommit([&] { ran << "outer"; }, "products");
-            innerCommitted = Booking::run([&](QString&) {
+            innerCommitted = Booking::run([&]() -> Outcome {
                 Booking::afterCommit([&] { ran << "inner upload"; }, "sales");
                 Booking::afterCommit([&] { ran << "inner toast"; });
-                return false;
-            });
+                return Failure{"undone"};
+            }).ok();
             // The key of the undone upload is free again.
             Booking::afterCommit([&] { ran << "retried"; }, "sales");
-            return true;
+            return {};
         }));
         QVERIFY(!innerCommitted);
         QCOMPARE(ran, QStringList({"outer", "retried"}));
@@ -112,9 +104,9 @@ private slots:
 
     void committedRowsSurviveReopen()
     {
-        QVERIFY(Booking::run([](QString&) {
+        QVERIFY(Booking::run([]() -> Outcome {
             sql::exec("INSERT INTO sales (id, server_id, branchId) VALUES (1, 's1', 1)");
-            return true;
+            return {};
         }));
         OfflineDB::resetForTests();
         OfflineDB::init();

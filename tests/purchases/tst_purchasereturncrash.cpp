@@ -63,9 +63,9 @@ private slots:
         fixtures::signIn();
         bool marked = false;
         for (qint64 invoice = 1000 + count("purchases");; ++invoice) {
-            QVERIFY(Booking::run([&](QString&) {
+            QVERIFY(Booking::run([&]() -> Outcome {
                 addPurchase(invoice, {{shopfx::Rice, "Rice", 3, 80}, {shopfx::Sugar, "Sugar", 2, 200}});
-                return true;
+                return {};
             }));
             PurchaseReturnBooking r = returnOf(invoice);
             QVERIFY(r.setReturnQuantity(0, 1).isEmpty());

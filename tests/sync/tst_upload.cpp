@@ -250,17 +250,19 @@ private slots:
         addCustomer(1, "A", "synced");
         server.script("/customer", "syncCustomer", {TestSyncServer::replyEvent("syncResponse", R"({"success":true})")});
         SyncUploader up(plan());
-        QVERIFY(!Booking::run([&](QString&) {
+        QVERIFY(!Booking::run([&]() -> Outcome {
             addCustomer(2, "B");
             up.request();
-            return false; // rolled back: no upload at all
+            return Failure{"rolled back"}; // no upload at all
         }));
         QTest::qWait(300);
         QCOMPARE(connects(), 0);
-        QVERIFY(Booking::run([&](QString&) {
+        QVERIFY(Booking::run([&]() -> Outcome {
             addCustomer(3, "C");
             up.request();
-            return !up.isRunning();
+            if (up.isRunning())
+                return Failure{"uploading before COMMIT"};
+            return {};
         }));
         QTRY_COMPARE(statusOf(3), QStringLiteral("synced"));
     }

@@ -149,16 +149,3 @@ Outcome Booking::run(const std::function<Outcome()>& body)
     dlog(QStringLiteral("❌ Booking rolled back: ") + why);
     return Failure{why};
 }
-
-bool Booking::run(const std::function<bool(QString& error)>& body, QString* error)
-{
-    const Outcome done = run([&body]() -> Outcome {
-        QString why;
-        if (body(why))
-            return {};
-        return Failure{why};
-    });
-    if (!done && error)
-        *error = done.error();
-    return done.ok();
-}

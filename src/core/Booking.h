@@ -35,8 +35,6 @@ public:
     // Runs body inside a booking: committed when it succeeds; on its failure or
     // an exception everything is rolled back and the outcome says why.
     static Outcome run(const std::function<Outcome()>& body);
-    // The same for a body that reports its failure as text (true commits).
-    static bool run(const std::function<bool(QString& error)>& body, QString* error = nullptr);
 
 private:
     int m_depth = 0;

@@ -27,16 +27,6 @@ EntitySync::Config EntitySync::pullOnly(QString name, UploadPlan upload, Downloa
     return c;
 }
 
-std::function<Outcome()> EntitySync::loading(std::function<bool(QString* error)> load)
-{
-    return [load = std::move(load)]() -> Outcome {
-        QString error;
-        if (!load(&error))
-            return Failure{error};
-        return {};
-    };
-}
-
 EntitySync::Done EntitySync::answering(std::function<void(bool, const QString&)> done)
 {
     return [done = std::move(done)](const Outcome& o) {

@@ -85,8 +85,6 @@ public:
     // An entity whose sync is a pull (a second one while it runs is refused)
     // and whose uploads start from its writes.
     static Config pullOnly(QString name, UploadPlan upload, DownloadPlan download, MergePlan merge = {});
-    // A reload hook over a load that reports its failure as text.
-    static std::function<Outcome()> loading(std::function<bool(QString* error)> load);
 
     // Adapters for the controllers' named methods, whose callers take (ok, why) or (ok).
     static Done answering(std::function<void(bool ok, const QString& why)> done);

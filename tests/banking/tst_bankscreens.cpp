@@ -328,7 +328,9 @@ private slots:
         BankSyncStatusWidget banks;
         BankLedgerSyncStatusWidget ledger([&] { ++ledgerSyncs; }, 4);
         SyncState& bankSync = Registry::findOrPut<BankController>()->syncState();
-        QTRY_VERIFY_WITH_TIMEOUT(!bankSync.isSyncing(), 10000); // the sync of signing in
+        const SyncState& ledgerSync = Registry::findOrPut<BankLedgerController>()->syncState();
+        // The syncs of signing in, each shown until its own idle delay has passed.
+        QTRY_VERIFY_WITH_TIMEOUT(!bankSync.isSyncing() && !ledgerSync.isSyncing(), 10000);
         QCOMPARE(banks.state(), QStringLiteral("button"));
         QVERIFY(bankSync.begin());
         QCOMPARE(banks.state(), QStringLiteral("syncing"));

@@ -118,8 +118,10 @@ int main(int argc, char** argv)
         const double invoiceMs = bestMs([&] {
             const Result<Document> doc = Invoice::printDocument(v, *context);
             pages = doc ? doc->pageCount() : 0;
-            if (doc)
-                doc->writePdf(dir.filePath(QStringLiteral("invoice.pdf")));
+            if (doc) {
+                if (const Outcome written = doc->writePdf(dir.filePath(QStringLiteral("invoice.pdf"))); !written)
+                    std::fprintf(stderr, "%s\n", qPrintable(written.error()));
+            }
         });
         const double straightMs = bestMs([&] { drawStraight(dir.filePath(QStringLiteral("straight.pdf")), page, lines, perPage); });
         std::printf("%-28s %4d pages %8.1f ms (%.1fx drawing the texts straight, %.1f ms)\n", what, pages, invoiceMs,

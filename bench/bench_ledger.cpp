@@ -108,8 +108,7 @@ int main(int argc, char** argv)
     const double buildMs = ms(t);
     const long built = ShopData::rssKb();
     t.restart();
-    QString why;
-    const bool written = report.writePdf(dir.filePath(QStringLiteral("report.pdf")), &why);
+    const Outcome written = report.writePdf(dir.filePath(QStringLiteral("report.pdf")));
     const double writeMs = ms(t);
 
     std::printf("ledger of %d rows over a year; plain insert of one row %.2f ms\n", kRows, plainMs);
@@ -125,7 +124,7 @@ int main(int argc, char** argv)
                 int(ledger.filteredItems().size()));
     std::printf("full report: %d pages built in %.0f ms (%d progress calls), PDF %s in %.0f ms; resident %.0f MB "
                 "before, %.0f MB built, peak %.0f MB\n",
-                report.pageCount(), buildMs, progressCalls, written ? "written" : qPrintable(why), writeMs,
+                report.pageCount(), buildMs, progressCalls, written ? "written" : qPrintable(written.error()), writeMs,
                 before / 1024.0, built / 1024.0, ShopData::rssKb("VmHWM") / 1024.0);
     return 0;
 }

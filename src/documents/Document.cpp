@@ -16,43 +16,29 @@ QPageLayout layoutFor(const QSizeF& size)
 }
 
 template <class Device>
-bool renderOn(const Document& doc, Device& device, QString* error)
+Outcome renderOn(const Document& doc, Device& device)
 {
-    if (doc.pages.isEmpty()) {
-        if (error)
-            *error = QStringLiteral("the document has no page");
-        return false;
-    }
+    if (doc.pages.isEmpty())
+        return Failure{QStringLiteral("the document has no page")};
     device.setResolution(72);
-    if (!device.setPageLayout(layoutFor(doc.pages.first().size))) {
-        if (error)
-            *error = QStringLiteral("the page size was refused");
-        return false;
-    }
+    if (!device.setPageLayout(layoutFor(doc.pages.first().size)))
+        return Failure{QStringLiteral("the page size was refused")};
     QPainter painter;
-    if (!painter.begin(&device)) {
-        if (error)
-            *error = QStringLiteral("cannot start painting on the output");
-        return false;
-    }
+    if (!painter.begin(&device))
+        return Failure{QStringLiteral("cannot start painting on the output")};
     for (int i = 0; i < doc.pageCount(); ++i) {
         if (i > 0) {
             device.setPageLayout(layoutFor(doc.pages.at(i).size));
             if (!device.newPage()) {
-                if (error)
-                    *error = QStringLiteral("cannot start a new page");
                 painter.end();
-                return false;
+                return Failure{QStringLiteral("cannot start a new page")};
             }
         }
         doc.paintPage(i, painter);
     }
-    if (!painter.end()) {
-        if (error)
-            *error = QStringLiteral("the output could not be finished");
-        return false;
-    }
-    return true;
+    if (!painter.end())
+        return Failure{QStringLiteral("the output could not be finished")};
+    return {};
 }
 
 } // namespace
@@ -66,44 +52,41 @@ void Document::paintPage(int index, QPainter& painter) const
     }
 }
 
-bool Document::render(QPdfWriter& writer, QString* error) const
+Outcome Document::render(QPdfWriter& writer) const
 {
     writer.setTitle(title);
     writer.setCreator(QStringLiteral("DirudirEVU"));
-    return renderOn(*this, writer, error);
+    return renderOn(*this, writer);
 }
 
-bool Document::render(QPrinter& printer, QString* error) const
+Outcome Document::render(QPrinter& printer) const
 {
     printer.setFullPage(true);
     if (printer.docName().isEmpty())
         printer.setDocName(title);
-    return renderOn(*this, printer, error);
+    return renderOn(*this, printer);
 }
 
-QByteArray Document::toPdf(QString* error) const
+Result<QByteArray> Document::toPdf() const
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&buffer);
-        if (!render(writer, error))
-            return {};
+        if (const Outcome drawn = render(writer); !drawn)
+            return Failure{drawn.error()};
     }
     return bytes;
 }
 
-bool Document::writePdf(const QString& path, QString* error) const
+Outcome Document::writePdf(const QString& path) const
 {
-    const QByteArray bytes = toPdf(error);
-    if (bytes.isEmpty())
-        return false;
+    const Result<QByteArray> bytes = toPdf();
+    if (!bytes)
+        return Failure{bytes.error()};
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit())
+        return Failure{file.errorString()};
+    return {};
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/Result.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QSizeF>
@@ -27,12 +29,12 @@ public:
     QSizeF pageSize(int index) const { return pages.at(index).size; }
     void paintPage(int index, QPainter& painter) const;
 
-    // Paints every page, each with its own size; false with the reason on failure.
-    bool render(QPdfWriter& writer, QString* error = nullptr) const;
-    bool render(QPrinter& printer, QString* error = nullptr) const;
+    // Paints every page, each with its own size.
+    Outcome render(QPdfWriter& writer) const;
+    Outcome render(QPrinter& printer) const;
 
-    QByteArray toPdf(QString* error = nullptr) const;
+    Result<QByteArray> toPdf() const;
     // Written beside the target first and renamed into place, so a failed
     // write never leaves half a file under the chosen name.
-    bool writePdf(const QString& path, QString* error = nullptr) const;
+    Outcome writePdf(const QString& path) const;
 };

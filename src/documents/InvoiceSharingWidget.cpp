@@ -52,9 +52,8 @@ InvoiceSharingWidget::Outcome InvoiceSharingWidget::shareInvoiceWithDialog(
             return failed(context, QStringLiteral("no temporary folder could be made"));
         const QString path = folder() + QStringLiteral("/Invoice_") + Printing::safeFileName(invoiceNumber, QStringLiteral("_"))
             + QStringLiteral(".pdf");
-        QString error;
-        if (!document->writePdf(path, &error))
-            return failed(context, error);
+        if (const ::Outcome written = document->writePdf(path); !written)
+            return failed(context, written.error());
         return _shareViaWhatsApp(context, path, invoiceNumber, *phone);
     } catch (const std::exception& e) {
         return failed(context, QString::fromUtf8(e.what()));

@@ -39,7 +39,8 @@ bool systemDialog(QPrinter& printer, QWidget* parent)
 Outcome printOn(const Document& doc, QPrinter& printer)
 {
     Outcome out;
-    if (!doc.render(printer, &out.error)) {
+    if (const ::Outcome drawn = doc.render(printer); !drawn) {
+        out.error = drawn.error();
         out.kind = Outcome::Kind::Failed;
         dlog(QStringLiteral("❌ Printing failed: ") + out.error);
         return out;
@@ -81,7 +82,8 @@ QStringList installedPrinters()
 Outcome saveTo(const Document& doc, const QString& path)
 {
     Outcome out;
-    if (!doc.writePdf(path, &out.error)) {
+    if (const ::Outcome written = doc.writePdf(path); !written) {
+        out.error = written.error();
         dlog(QStringLiteral("❌ Saving the PDF failed: ") + out.error);
         return out;
     }

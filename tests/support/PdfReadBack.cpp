@@ -21,9 +21,8 @@ QString run(const QString& program, const QStringList& args)
 QString save(const Document& doc, const QString& name)
 {
     const QString path = TestEnv::dir() + QLatin1Char('/') + name;
-    QString error;
-    if (!doc.writePdf(path, &error))
-        qWarning("%s", qPrintable(error));
+    if (const Outcome written = doc.writePdf(path); !written)
+        qWarning("%s", qPrintable(written.error()));
     return path;
 }
 

@@ -65,8 +65,9 @@ Labelled make(const QString& label, const QString& name, QWidget* parent)
     edit->setObjectName(name);
     edit->setMinimumHeight(40);
     edit->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid #BDBDBD; border-radius: 6px; padding: 0 8px;"
-                                       " background: white; } QLineEdit:focus { border: 2px solid #047C73; }"
-                                       " QLineEdit:disabled { background: #F5F5F5; color: #424242; }"));
+                                       " background: white; } QLineEdit:focus { border: 2px solid %1; }"
+                                       " QLineEdit:disabled { background: #F5F5F5; color: #424242; }")
+                            .arg(Theme::accent.name()));
     column->addWidget(l);
     column->addWidget(edit);
     return {box, l, edit};

@@ -101,7 +101,7 @@ private slots:
     void customerPageFilterSummaryAndDelete()
     {
         addCustomer(1, -20);
-        Registry::findOrPut<CustomerController>()->fetchCustomers();
+        QVERIFY(Registry::findOrPut<CustomerController>()->fetchCustomers());
         customerRow(1, "Opening Balance", 0, 0, 0, 0, 0, "03-04-2025");
         customerRow(2, "Sale", 120, 0, 0, 120, 5, "03-05-2025");
         customerRow(3, "Payment", 0, 100, 0, 20, 0, "03-07-2025");

@@ -38,12 +38,14 @@ class TestPurchaseSync : public QObject {
     {
         UploadOutcome outcome;
         bool done = false;
-        QObject::connect(c.sync().uploader(), &SyncUploader::finished, &c, [&](const UploadOutcome& o) {
+        const auto heard = QObject::connect(c.sync().uploader(), &SyncUploader::finished, &c, [&](const UploadOutcome& o) {
             outcome = o;
             done = true;
         });
         c.upload();
-        QTest::qWaitFor([&] { return done; }, 20000);
+        if (!QTest::qWaitFor([&] { return done; }, 20000))
+            qWarning("the upload did not finish");
+        QObject::disconnect(heard); // the locals it writes end here
         return outcome;
     }
     static std::pair<bool, QString> runPull(PurchaseSyncController& c)

@@ -13,6 +13,7 @@
 #include <QtTest/QtTest>
 
 #include <functional>
+#include <memory>
 
 namespace fixtures {
 
@@ -96,14 +97,16 @@ inline int connects(TestSyncServer& server, const QString& ns)
 using OkCallback = std::function<void(bool, const QString&)>;
 inline std::pair<bool, QString> await(const std::function<void(OkCallback)>& start, int timeoutMs = 15000)
 {
-    bool done = false;
-    std::pair<bool, QString> result{false, QStringLiteral("did not finish")};
-    start([&](bool ok, const QString& why) {
-        result = {ok, why};
-        done = true;
+    // Shared, so a reply that comes after the wait has given up writes into live memory.
+    auto result = std::make_shared<std::pair<bool, QString>>(false, QStringLiteral("did not finish"));
+    auto done = std::make_shared<bool>(false);
+    start([result, done](bool ok, const QString& why) {
+        *result = {ok, why};
+        *done = true;
     });
-    QTest::qWaitFor([&] { return done; }, timeoutMs);
-    return result;
+    if (!QTest::qWaitFor([&] { return *done; }, timeoutMs))
+        return {false, QStringLiteral("did not finish")};
+    return *result;
 }
 
 } // namespace fixtures

@@ -44,8 +44,10 @@ private slots:
             QCOMPARE(shown[i]->width(), 300); // 30 % of the window, however long the text
             connect(shown[i], &QObject::destroyed, this, [&gone, &clock, i] { gone[i] = clock.elapsed(); });
         }
-        QTRY_COMPARE_WITH_TIMEOUT(shown[0]->pos(), shown[1]->pos(), 2000); // one place, on top of each other
-        QCOMPARE(shown[0]->geometry().top(), 50);
+        // Both slide in to one place, on top of each other (a loaded machine may draw the slides late).
+        QTRY_COMPARE_WITH_TIMEOUT(shown[0]->geometry().top(), 50, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(shown[1]->geometry().top(), 50, 3000);
+        QCOMPARE(shown[0]->pos(), shown[1]->pos());
         QCOMPARE(shown[0]->geometry().center().x(), m_window->width() / 2 - (1 - m_window->width() % 2));
         // Each goes after its own 4 seconds, whatever came after it.
         QTRY_VERIFY_WITH_TIMEOUT(gone[0] >= 0 && gone[1] >= 0, 15000);

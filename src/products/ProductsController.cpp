@@ -69,6 +69,12 @@ QString searchKey(const ProductsModel& p)
     return key;
 }
 
+// Whether a row's search key, made from these fields, still holds for another version of it.
+bool sameKeyFields(const ProductsModel& a, const ProductsModel& b)
+{
+    return a.item_name == b.item_name && a.category == b.category && a.brand == b.brand;
+}
+
 // Only digits and a sign can be held by the decimal text of an item code.
 bool canBeCode(QStringView text)
 {
@@ -164,16 +170,24 @@ void ProductsController::startLoading()
         return;
     m_products.clear();
     m_rowids.clear();
+    m_searchKeys.clear();
     rebuildIndexes();
     m_loaded = true;
     m_complete = false;
     m_watermark = 0;
-    scheduleSlice();
+    // The first turn reads only what a screen shows at once, so that its
+    // first frame is drawn with rows; the rest follows once it has been drawn.
+    QTimer::singleShot(0, this, [this] {
+        if (m_complete)
+            return; // a whole read came first
+        if (!readSlice(QDeadlineTimer(QDeadlineTimer::Forever), kFirstRows))
+            scheduleSlice(kFrameMs);
+    });
 }
 
-void ProductsController::scheduleSlice()
+void ProductsController::scheduleSlice(int delayMs)
 {
-    QTimer::singleShot(0, this, [this] {
+    QTimer::singleShot(delayMs, this, [this] {
         if (m_complete)
             return; // a whole read came first
         // A slice leaves the window its turn: about half a frame of reading.
@@ -182,7 +196,7 @@ void ProductsController::scheduleSlice()
     });
 }
 
-bool ProductsController::readSlice(const QDeadlineTimer& deadline)
+bool ProductsController::readSlice(const QDeadlineTimer& deadline, int maxRows)
 {
     QList<int> appended;
     bool ended = false;
@@ -192,9 +206,8 @@ bool ProductsController::readSlice(const QDeadlineTimer& deadline)
                                                               "ORDER BY rowid")));
         st.bind(1, static_cast<int64_t>(m_watermark));
         TextPool pool;
-        int read = 0;
-        while (true) {
-            if ((++read % 64) == 0 && deadline.hasExpired())
+        for (int read = 0;; ++read) {
+            if (read == maxRows || (read % 64 == 63 && deadline.hasExpired()))
                 break;
             if (!st.executeStep()) {
                 ended = true;
@@ -207,6 +220,7 @@ bool ProductsController::readSlice(const QDeadlineTimer& deadline)
                 continue;
             m_products.append(ProductsModel::fromStatement(st, 1, &pool));
             m_rowids.push_back(rowid);
+            m_searchKeys.emplace_back(); // made at the first search
             indexAppended(int(m_products.size()) - 1);
             appended.append(int(m_products.size()) - 1);
         }
@@ -241,15 +255,23 @@ Outcome ProductsController::fetchProducts()
         SQLite::Statement st(sql::db(),
                              utf8(QStringLiteral("SELECT rowid, ") + ProductsModel::columnList()
                                   + QStringLiteral(" FROM products WHERE is_deleted = 0 ORDER BY rowid")));
-        // The search keys are made with the rows: the first keystroke at the
-        // till then finds them ready.
+        // A row read again with the same name, category and brand keeps its
+        // search key: a reload after a download makes keys only for the rows
+        // whose texts changed, and those at the next search.
         std::vector<QString> keys;
         keys.reserve(size_t(count));
+        const bool keep = m_searchKeys.size() == m_rowids.size();
+        size_t old = 0;
         TextPool pool;
         while (st.executeStep()) {
-            rowids.push_back(st.getColumn(0).getInt64());
+            const qint64 rowid = st.getColumn(0).getInt64();
+            rowids.push_back(rowid);
             ProductsModel m = ProductsModel::fromStatement(st, 1, &pool);
-            keys.push_back(searchKey(m));
+            while (keep && old < m_rowids.size() && m_rowids[old] < rowid)
+                ++old;
+            const bool same = keep && old < m_rowids.size() && m_rowids[old] == rowid
+                && sameKeyFields(m_products.at(qsizetype(old)), m);
+            keys.push_back(same ? m_searchKeys[old] : QString());
             list.append(std::move(m));
         }
         m_products = std::move(list);
@@ -259,7 +281,7 @@ Outcome ProductsController::fetchProducts()
         m_complete = true;
         m_watermark = std::numeric_limits<qint64>::max();
         rebuildIndexes();
-        announce({}, {}, true, true);
+        announce({}, {}, true);
         return {};
     } catch (const std::exception& e) {
         return fail(QStringLiteral("Error fetching products: ") + sql::describe(e));
@@ -337,6 +359,8 @@ void ProductsController::apply(QList<Read> rows)
         if (present && visible) {
             ProductsModel& old = m_products[pos];
             rebuild = rebuild || old.item_code != r.model.item_code || old.id != r.model.id;
+            if (!sameKeyFields(old, r.model))
+                m_searchKeys[size_t(pos)].clear(); // made again at the next search
             old = std::move(r.model);
             if (!updatedAt.contains(pos)) {
                 updatedAt.insert(pos);
@@ -344,11 +368,13 @@ void ProductsController::apply(QList<Read> rows)
             }
         } else if (present) {
             m_products.removeAt(pos);
+            m_searchKeys.erase(m_searchKeys.begin() + pos);
             m_rowids.erase(at);
             rebuild = true;
             reset = true;
         } else if (visible) {
             m_products.insert(pos, std::move(r.model));
+            m_searchKeys.emplace(m_searchKeys.begin() + pos);
             m_rowids.insert(at, r.rowid);
             if (pos == m_products.size() - 1 && !rebuild) {
                 indexAppended(pos);
@@ -366,18 +392,8 @@ void ProductsController::apply(QList<Read> rows)
     announce(updated, appended, reset);
 }
 
-void ProductsController::announce(const QList<int>& updated, const QList<int>& appended, bool reset, bool keysMade)
+void ProductsController::announce(const QList<int>& updated, const QList<int>& appended, bool reset)
 {
-    // The search keys follow the list: made again after a reset (unless made
-    // with the rows), kept in step otherwise.
-    if (!keysMade && (reset || m_searchKeys.size() + size_t(appended.size()) != size_t(m_products.size()))) {
-        m_searchKeys.clear();
-    } else if (!keysMade) {
-        for (int pos : updated)
-            m_searchKeys[size_t(pos)] = searchKey(m_products.at(pos));
-        for (int pos : appended)
-            m_searchKeys.push_back(searchKey(m_products.at(pos)));
-    }
     emit productsTouched(updated, appended, reset);
     emit productsChanged();
 }
@@ -575,12 +591,11 @@ std::vector<int> ProductsController::matchingPositions() const
 
 void ProductsController::buildSearchKeys() const
 {
-    if (m_searchKeys.size() == size_t(m_products.size()))
-        return;
-    m_searchKeys.clear();
-    m_searchKeys.reserve(size_t(m_products.size()));
-    for (const ProductsModel& p : m_products)
-        m_searchKeys.push_back(searchKey(p));
+    // An empty key is one not made yet (a made key holds its line breaks).
+    for (size_t i = 0; i < m_searchKeys.size(); ++i) {
+        if (m_searchKeys[i].isEmpty())
+            m_searchKeys[i] = searchKey(m_products.at(qsizetype(i)));
+    }
 }
 
 std::vector<int> ProductsController::positionsByNameOrCode(const QString& text, bool codes) const

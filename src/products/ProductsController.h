@@ -127,16 +127,18 @@ private:
     QList<Read> readRows(const QString& statement, const QVariantList& params) const;
     void ensureLoaded() const;
     void startLoading();
+    // The first read of a screen: rows enough to fill it; the rest a frame later.
+    static constexpr int kFirstRows = 100;
+    static constexpr int kFrameMs = 16;
     std::vector<int> matchingPositions() const;
     bool matchesCode(const ProductsModel& product) const;
     void buildSearchKeys() const;
     // Reads the next rows after the watermark until the deadline; true when the table ended.
-    bool readSlice(const QDeadlineTimer& deadline);
-    void scheduleSlice();
+    bool readSlice(const QDeadlineTimer& deadline, int maxRows = -1);
+    void scheduleSlice(int delayMs = 0);
     // Puts rows just written (or re-read) into the list in table order.
     void apply(QList<Read> rows);
-    // keysMade: the search keys were made with the rows (a whole read).
-    void announce(const QList<int>& updated, const QList<int>& appended, bool reset, bool keysMade = false);
+    void announce(const QList<int>& updated, const QList<int>& appended, bool reset);
     void refreshIds(const QSet<qint64>& ids);
     void refreshRowids(const QList<qint64>& rowids);
     // Inside a booking, re-read the touched rows once it has settled either way.
@@ -161,7 +163,8 @@ private:
     QSet<qint64> m_settleIds;
     QList<qint64> m_settleRowids;
     QString m_searchText;
-    mutable std::vector<QString> m_searchKeys; // per position, built at the first search
+    // Per position, in step with the list; an empty one is made at the next search.
+    mutable std::vector<QString> m_searchKeys;
     bool m_searchCodeCanMatch = true;
     std::string m_searchCode; // the search text as the decimal text of a code
     EntitySync* m_sync = nullptr;

@@ -172,6 +172,46 @@ private slots:
         QCOMPARE(found, names);
     }
 
+    // The search keys are made once; a row whose texts change after that is
+    // found by its new name only, however the change reached the list.
+    void aRenamedProductIsFoundByItsNewName_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("edit") << "edit";
+        QTest::newRow("rows written elsewhere") << "rows";
+        QTest::newRow("whole reload") << "reload";
+    }
+    void aRenamedProductIsFoundByItsNewName()
+    {
+        QFETCH(QString, how);
+        ProductsController pc;
+        seed(pc, {product(1, 1001, "Cable"), product(2, 1002, "Soap"), product(3, 1003, "Tea")});
+        const auto names = [&pc](const QString& text) {
+            pc.setSearchText(text);
+            QStringList found;
+            for (int pos : pc.filteredPositions())
+                found << *pc.products().at(pos).item_name;
+            for (int pos : pc.positionsByNameOrCode(text, false))
+                found << QStringLiteral("entry: ") + *pc.products().at(pos).item_name;
+            return found;
+        };
+        QCOMPARE(names("soap"), (QStringList{"Soap", "entry: Soap"}));
+        if (how == QLatin1String("edit")) {
+            ProductsModel soap = *pc.findById(2);
+            soap.item_name = QStringLiteral("Lemonade");
+            QVERIFY(pc.updateProduct(soap));
+        } else {
+            sql::exec("UPDATE products SET item_name = 'Lemonade' WHERE id = 2");
+            if (how == QLatin1String("rows"))
+                pc.rowsWritten({sql::scalar("SELECT rowid FROM products WHERE id = 2").toLongLong()});
+            else
+                QVERIFY(pc.fetchProducts());
+        }
+        QCOMPARE(names("soap"), QStringList{});
+        QCOMPARE(names("LEMON"), (QStringList{"Lemonade", "entry: Lemonade"}));
+        QCOMPARE(names("tea"), (QStringList{"Tea", "entry: Tea"}));
+    }
+
     void typingASearchStartsNoUpload()
     {
         auto* pc = Registry::findOrPut<ProductsController>();

@@ -1,23 +1,16 @@
 // A busy shop's data for the benchmarks: products and ledger rows as the server
-// sends them and as the tables hold them, a local HTTP stand-in that serves
-// them from its own thread, and the measures the benchmarks print.
+// sends them and as the tables hold them, and a local HTTP stand-in that serves
+// them from its own thread.
 #pragma once
-#include <QDateTime> // Constants.h uses QDate without including it
-
-#include "core/Booking.h"
-#include "core/Sql.h"
-
-#include <QElapsedTimer>
-#include <QFile>
+#include <QByteArray>
+#include <QHash>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QTcpServer>
-#include <QTcpSocket>
+#include <QObject>
+#include <QString>
 #include <QThread>
 
-#include <algorithm>
-#include <functional>
+class QTcpServer;
 
 namespace ShopData {
 
@@ -31,218 +24,39 @@ inline const char* const kBrands[] = {"Shan", "National", "Lipton", "Nestle", "U
 
 inline qint64 productId(int i) { return 1733011200123000000LL + i; }
 inline qint64 itemCode(int i) { return 8900000000000LL + qint64(i) * 7; }
+// "Green Tea 1", "Sugar 2", ...: twenty words over the catalogue.
+QString productName(int i);
 
 // A product as the server sends it; `edition` changes its values (the update path).
-inline QJsonObject product(int i, int edition = 0)
-{
-    QJsonObject o;
-    o["id"] = productId(i);
-    o["server_id"] = QString(QStringLiteral("1733011200123_local_") + QString::number(i));
-    o["item_code"] = itemCode(i);
-    o["item_name"] = QString(QString::fromLatin1(kWords[i % 20]) + QLatin1Char(' ') + QString::number(i));
-    o["category"] = QString::fromLatin1(kCategories[i % 8]);
-    o["manufacture"] = QString::fromLatin1(kBrands[(i / 3) % 12]);
-    o["brand"] = QString::fromLatin1(kBrands[i % 12]);
-    o["p_price"] = 100.0 + i % 500 + edition;
-    o["s_price"] = 120.0 + i % 500 + edition;
-    o["margin"] = 20.0;
-    o["quantity"] = double(i % 300) + 0.5 + edition;
-    o["low_quantity_threshold"] = 5;
-    o["unit"] = i % 4 == 0 ? QStringLiteral("kg") : QStringLiteral("pcs");
-    o["date"] = QStringLiteral("03-07-2025");
-    o["branchId"] = 1;
-    o["is_deleted"] = 0;
-    o["updated_at"] = QString(QStringLiteral("2026-0") + QString::number(1 + edition) + QStringLiteral("-01T10:00:00.000Z"));
-    return o;
-}
-
+QJsonObject product(int i, int edition = 0);
 // A stock movement as the server sends it, dated over a year; `edition` makes
 // it newer (the update path of a newer-wins merge).
-inline QJsonObject ledgerRow(int i, int products, int edition = 0)
-{
-    const QDate day = QDate(2025, 1, 1).addDays(i % 365);
-    QJsonObject o;
-    o["sno"] = QString::number(1733011200123000000LL + i);
-    o["invoice_no"] = QString::number(i / 20);
-    o["item_code"] = QString::number(itemCode(i % products));
-    o["server_id"] = QString(QStringLiteral("led_") + QString::number(i));
-    o["available_quantity"] = 40.0 + edition;
-    o["purchase_quantity"] = i % 5 == 0 ? 10.0 : 0.0;
-    o["margin"] = 2.5;
-    o["purchase_return"] = 0.0;
-    o["sale_quantity"] = i % 5 == 0 ? 0.0 : 1.0 + i % 3;
-    o["sale_return"] = 0.0;
-    o["remaining_quantity"] = 39.0 + edition;
-    o["description"] = QString(QStringLiteral("Sold 1.00 to Walk-in Customer (Invoice #") + QString::number(i / 20)
-                               + QStringLiteral(")"));
-    o["date"] = day.toString(QStringLiteral("MM-dd-yyyy"));
-    o["time"] = QTime(8 + i % 12, i % 60, i % 60).toString(QStringLiteral("HH:mm:ss"));
-    o["branchId"] = QStringLiteral("1");
-    o["is_deleted"] = 0;
-    o["updated_at"] = QString(day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("T10:00:00.00")
-                              + QString::number(edition) + QStringLiteral("Z"));
-    return o;
-}
+QJsonObject ledgerRow(int i, int products, int edition = 0);
 
-inline QJsonArray products(int n, int edition = 0)
-{
-    QJsonArray a;
-    for (int i = 0; i < n; ++i)
-        a.append(product(i, edition));
-    return a;
-}
+QJsonArray products(int n, int edition = 0);
+QJsonArray ledger(int n, int products, int edition = 0);
 
-inline QJsonArray ledger(int n, int products, int edition = 0)
-{
-    QJsonArray a;
-    for (int i = 0; i < n; ++i)
-        a.append(ledgerRow(i, products, edition));
-    return a;
-}
-
-inline QByteArray envelope(const QJsonArray& data)
-{
-    return QJsonDocument(QJsonObject{{"success", true}, {"data", data}}).toJson(QJsonDocument::Compact);
-}
+// The server's reply around a list: {"success": true, "data": [...]}.
+QByteArray envelope(const QJsonArray& data);
 
 // The plain SQLite work: every row written with its columns in one transaction.
-inline void insertAll(const QString& statement, const QJsonArray& rows,
-                      const std::function<QVariantList(const QJsonObject&)>& values)
-{
-    Booking booking;
-    sql::Prepared ins(statement);
-    for (const QJsonValue& v : rows)
-        ins.exec(values(v.toObject()));
-    booking.commit();
-}
-
-inline void insertProducts(const QJsonArray& rows)
-{
-    insertAll(QStringLiteral("INSERT INTO products (id, item_code, item_name, category, manufacture, brand, p_price, "
-                             "s_price, margin, quantity, low_quantity_threshold, unit, date, branchId, server_id, "
-                             "is_deleted, sync_status, updated_at) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,0,'synced',?)"),
-              rows, [](const QJsonObject& o) {
-                  return QVariantList{o["id"].toInteger(), o["item_code"].toInteger(), o["item_name"].toString(),
-                                      o["category"].toString(), o["manufacture"].toString(), o["brand"].toString(),
-                                      o["p_price"].toDouble(), o["s_price"].toDouble(), o["margin"].toDouble(),
-                                      o["quantity"].toDouble(), o["low_quantity_threshold"].toDouble(),
-                                      o["unit"].toString(), o["date"].toString(), o["branchId"].toInteger(),
-                                      o["server_id"].toString(), o["updated_at"].toString()};
-              });
-}
-
-inline void insertLedger(const QJsonArray& rows)
-{
-    insertAll(QStringLiteral("INSERT INTO product_ledger (sno, invoice_no, item_code, sync_status, is_deleted, "
-                             "updated_at, server_id, available_quantity, purchase_quantity, margin, purchase_return, "
-                             "sale_quantity, sale_return, remaining_quantity, description, date, time, branchId) "
-                             "VALUES (?,?,?,'synced',0,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-              rows, [](const QJsonObject& o) {
-                  return QVariantList{o["sno"].toString().toLongLong(), o["invoice_no"].toString().toLongLong(),
-                                      o["item_code"].toString().toLongLong(), o["updated_at"].toString(),
-                                      o["server_id"].toString(), o["available_quantity"].toDouble(),
-                                      o["purchase_quantity"].toDouble(), o["margin"].toDouble(),
-                                      o["purchase_return"].toDouble(), o["sale_quantity"].toDouble(),
-                                      o["sale_return"].toDouble(), o["remaining_quantity"].toDouble(),
-                                      o["description"].toString(), o["date"].toString(), o["time"].toString(),
-                                      o["branchId"].toString().toLongLong()};
-              });
-}
+void insertProducts(const QJsonArray& rows);
+void insertLedger(const QJsonArray& rows);
 
 // The bytes of every value of a table: what its rows are without any overhead.
-inline double rawMb(const QString& table)
-{
-    double bytes = 0;
-    SQLite::Statement st(sql::db(), QString(QStringLiteral("SELECT * FROM ") + table).toStdString());
-    while (st.executeStep()) {
-        for (int c = 0; c < st.getColumnCount(); ++c)
-            bytes += st.getColumn(c).isNull() ? 0 : st.getColumn(c).getBytes();
-    }
-    return bytes / (1024.0 * 1024.0);
-}
-
-// Resident memory now ("VmRSS") or at its peak ("VmHWM"), in kB.
-inline long rssKb(const QByteArray& field = "VmRSS")
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n')) {
-        if (line.startsWith(QByteArray(field + ':')))
-            return line.mid(field.size() + 1).trimmed().split(' ').first().toLong();
-    }
-    return -1;
-}
-
-// Starts the peak ("VmHWM") afresh from the resident memory now.
-inline void resetPeak()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
-
-inline double ms(const QElapsedTimer& t)
-{
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-inline double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v.at(v.size() / 2);
-}
+double rawMb(const QString& table);
 
 // Answers every request with the JSON body of the first key its path contains
-// ("" for any other),
-// from a thread of its own so that serving never holds the measured thread.
+// ("" for any other), from a thread of its own so that serving never holds the
+// measured thread.
 class ReplyServer {
 public:
-    explicit ReplyServer(QHash<QByteArray, QByteArray> bodies)
-        : m_bodies(std::move(bodies))
-    {
-        m_context.moveToThread(&m_thread);
-        m_thread.start();
-        QMetaObject::invokeMethod(
-            &m_context,
-            [this] {
-                m_server = new QTcpServer;
-                QObject::connect(m_server, &QTcpServer::newConnection, m_server, [this] { accept(); });
-                m_server->listen(QHostAddress::LocalHost);
-                m_port = m_server->serverPort();
-            },
-            Qt::BlockingQueuedConnection);
-    }
-    ~ReplyServer()
-    {
-        QMetaObject::invokeMethod(&m_context, [this] { delete m_server; }, Qt::BlockingQueuedConnection);
-        m_thread.quit();
-        m_thread.wait();
-    }
+    explicit ReplyServer(QHash<QByteArray, QByteArray> bodies);
+    ~ReplyServer();
     quint16 port() const { return m_port; }
 
 private:
-    void accept()
-    {
-        while (QTcpSocket* s = m_server->nextPendingConnection()) {
-            auto buffer = std::make_shared<QByteArray>();
-            QObject::connect(s, &QTcpSocket::readyRead, s, [this, s, buffer] {
-                *buffer += s->readAll();
-                if (!buffer->contains("\r\n\r\n"))
-                    return;
-                const QByteArray path = buffer->split(' ').value(1);
-                QByteArray body;
-                for (auto it = m_bodies.cbegin(); it != m_bodies.cend(); ++it) {
-                    if (path.contains(it.key()))
-                        body = it.value();
-                }
-                s->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: "
-                         + QByteArray::number(body.size()) + "\r\n\r\n" + body);
-                s->disconnectFromHost();
-            });
-            QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-        }
-    }
+    void accept();
 
     QHash<QByteArray, QByteArray> m_bodies;
     QObject m_context;

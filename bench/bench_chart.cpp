@@ -3,16 +3,14 @@
 // 100,000 rows spread over this year (one in fifty dated today), beside the
 // plain SQLite GROUP BY that sums the same rows, as ratios; the sums are
 // checked to agree.
-#include "ShopData.h"
+#include "BenchKit.h"
 
 #include "banking/TransactionChartData.h"
 #include "banking/TransactionController.h"
-#include "core/OfflineDB.h"
-#include "core/Session.h"
+#include "core/Booking.h"
+#include "core/Sql.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -22,8 +20,8 @@ namespace {
 constexpr int kRows = 100000;
 constexpr int kRounds = 15;
 
-using ShopData::median;
-using ShopData::ms;
+using BenchKit::median;
+using BenchKit::ms;
 
 void fillJournal(const QDate& today)
 {
@@ -54,17 +52,10 @@ struct GroupBy {
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    QTemporaryDir dir;
-    QDir::setCurrent(dir.path());
-    OfflineDB::init();
+    const BenchKit::Shop shop;
     const QDateTime now = QDateTime::currentDateTime();
     const QDate today = now.date();
     fillJournal(today);
-    SessionUser user;
-    user.id = 1;
-    user.branchId = 1;
-    Session::instance().setCurrent(user);
     TransactionController journal;
     (void)journal.fetchTransections();
 

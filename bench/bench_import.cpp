@@ -2,23 +2,20 @@
 // new product with its opening-stock ledger row) beside a plain SQLite insert of
 // the same product and ledger rows in one transaction. Prints the times and the
 // ratio import / plain; the aim is a ratio within 5.
+#include "BenchKit.h"
+#include "ShopData.h"
+
 #include <QDateTime> // Constants.h uses QDate without including it
 
-#include "core/Constants.h"
-#include "core/OfflineDB.h"
-#include "core/Session.h"
 #include "core/Sql.h"
 #include "products/ImportExportService.h"
 #include "products/ProductImportJob.h"
 #include "products/ProductsController.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <xlsxwriter.h>
 
@@ -27,9 +24,7 @@
 
 namespace {
 
-const char* const kWords[] = {"Basmati Rice", "Green Tea", "Sugar", "Cooking Oil", "Lentils", "Soap", "Shampoo",
-                              "Biscuits", "Milk Powder", "Chili Sauce"};
-const char* const kBrands[] = {"Shan", "National", "Lipton", "Nestle", "Unilever", "Dalda"};
+using BenchKit::ms;
 
 struct Row {
     QString name;
@@ -42,8 +37,9 @@ struct Row {
 
 Row rowAt(int i)
 {
-    return {QString::fromLatin1(kWords[i % 10]) + QLatin1Char(' ') + QString::number(i), 8900000000000LL + i * 7,
-            QString::fromLatin1(kBrands[i % 6]), 100.0 + i % 500, 120.0 + i % 500, double(i % 300)};
+    return {QString::fromLatin1(ShopData::kWords[i % 10]) + QLatin1Char(' ') + QString::number(i),
+            ShopData::itemCode(i), QString::fromLatin1(ShopData::kBrands[i % 6]), 100.0 + i % 500, 120.0 + i % 500,
+            double(i % 300)};
 }
 
 bool writeWorkbook(const QString& path, int n)
@@ -71,11 +67,6 @@ bool writeWorkbook(const QString& path, int n)
         worksheet_write_number(ws, at, 9, 5, nullptr);
     }
     return workbook_close(wb) == LXW_NO_ERROR;
-}
-
-double ms(const QElapsedTimer& t)
-{
-    return double(t.nsecsElapsed()) / 1e6;
 }
 
 // The same rows written straight: one transaction, two prepared inserts.
@@ -116,22 +107,11 @@ void clearTables()
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {}); // no debug lines
     const int n = argc > 1 ? std::atoi(argv[1]) : 100000;
-    QTemporaryDir dir;
-    QDir::setCurrent(dir.path());
-    // No sync server: uploads fail at once on a closed local port.
-    qputenv("DIRUDIREVU_SERVER_SCHEME", "http");
-    qputenv("DIRUDIREVU_SERVER_HOST", "127.0.0.1");
-    qputenv("DIRUDIREVU_SERVER_PORT", "9");
-    Constants::reload();
-    OfflineDB::init();
-    SessionUser user;
-    user.id = 1;
-    user.branchId = 1;
-    Session::instance().setCurrent(user);
+    BenchKit::pointAtServer(9); // nothing listens: uploads fail at once
+    const BenchKit::Shop shop;
 
-    const QString path = dir.filePath(QStringLiteral("products.xlsx"));
+    const QString path = shop.filePath(QStringLiteral("products.xlsx"));
     if (!writeWorkbook(path, n)) {
         std::printf("could not write the workbook\n");
         return 1;

@@ -1,6 +1,8 @@
 // Invoices built and written as PDF files: a 1,000-line A4 invoice (40 pages)
 // and a 20-line thermal roll, each beside drawing the same texts straight
 // with QPainter on a QPdfWriter (no layout, no wrapping, no tables).
+#include "BenchKit.h"
+
 #include "core/Session.h"
 #include "core/TillNumbers.h"
 #include "documents/InvoiceLayout.h"
@@ -87,7 +89,7 @@ double bestMs(F&& work)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchKit::headless();
     if (qEnvironmentVariableIsEmpty("DIRUDIREVU_ASSETS"))
         qputenv("DIRUDIREVU_ASSETS", QFile::encodeName(QFileInfo(QString::fromLocal8Bit(argv[0])).absolutePath()
                                                         + QStringLiteral("/../bin/assets")));

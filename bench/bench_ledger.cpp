@@ -5,19 +5,16 @@
 // SQLite insert of the same row. Also the reading of the whole ledger, the
 // ledger screen's 30-day filter, and the "full" report of every row: the time
 // to build its pages and write the PDF, and the peak resident memory.
+#include "BenchKit.h"
 #include "ShopData.h"
 
-#include "core/Constants.h"
-#include "core/OfflineDB.h"
-#include "core/Session.h"
+#include "core/Sql.h"
 #include "documents/PdfFontHelper.h"
 #include "products/ui/ProductLedgerReport.h"
 #include "products/ProductLedgerController.h"
 #include "sync/SyncUploader.h"
 
 #include <QGuiApplication>
-#include <QDir>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -27,7 +24,7 @@ namespace {
 constexpr int kRows = 100000;
 constexpr int kWrites = 20;
 
-using ShopData::ms;
+using BenchKit::ms;
 
 ProductLedgerModel movement(qint64 sno)
 {
@@ -44,22 +41,11 @@ ProductLedgerModel movement(qint64 sno)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchKit::headless();
     QGuiApplication app(argc, argv);
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    qputenv("DIRUDIREVU_SERVER_SCHEME", "http");
-    qputenv("DIRUDIREVU_SERVER_HOST", "127.0.0.1");
-    qputenv("DIRUDIREVU_SERVER_PORT", "1"); // nothing listens: each upload fails at once
-    Constants::reload();
-    QTemporaryDir dir;
-    QDir::setCurrent(dir.path());
-    OfflineDB::init();
+    BenchKit::pointAtServer(1); // nothing listens: each upload fails at once
+    const BenchKit::Shop shop;
     ShopData::insertLedger(ShopData::ledger(kRows, 5000));
-    SessionUser user;
-    user.id = 1;
-    user.branchId = 1;
-    Session::instance().setCurrent(user);
 
     ProductLedgerController ledger;
     QElapsedTimer t;
@@ -96,8 +82,8 @@ int main(int argc, char** argv)
 
     // The "full" report of every row, as the ledger screen prints it.
     PdfFontHelper::init();
-    const long before = ShopData::rssKb();
-    ShopData::resetPeak();
+    const long before = BenchKit::rssKb();
+    BenchKit::resetPeak();
     int progressCalls = 0;
     t.restart();
     const Document report = ProductLedgerReport::build(ProductLedgerReport::narrow(ledger.items(), "overall"),
@@ -106,9 +92,9 @@ int main(int argc, char** argv)
                                                            return true;
                                                        });
     const double buildMs = ms(t);
-    const long built = ShopData::rssKb();
+    const long built = BenchKit::rssKb();
     t.restart();
-    const Outcome written = report.writePdf(dir.filePath(QStringLiteral("report.pdf")));
+    const Outcome written = report.writePdf(shop.filePath(QStringLiteral("report.pdf")));
     const double writeMs = ms(t);
 
     std::printf("ledger of %d rows over a year; plain insert of one row %.2f ms\n", kRows, plainMs);
@@ -125,6 +111,6 @@ int main(int argc, char** argv)
     std::printf("full report: %d pages built in %.0f ms (%d progress calls), PDF %s in %.0f ms; resident %.0f MB "
                 "before, %.0f MB built, peak %.0f MB\n",
                 report.pageCount(), buildMs, progressCalls, written ? "written" : qPrintable(written.error()), writeMs,
-                before / 1024.0, built / 1024.0, ShopData::rssKb("VmHWM") / 1024.0);
+                before / 1024.0, built / 1024.0, BenchKit::rssKb("VmHWM") / 1024.0);
     return 0;
 }

@@ -3,23 +3,22 @@
 // same rows in one transaction: into empty tables, again with every row present
 // and newer on the server (the update path), and in batches between event-loop
 // turns as the downloads run (with the longest batch, the window's longest wait).
+#include "BenchKit.h"
 #include "ShopData.h"
 
-#include "core/OfflineDB.h"
+#include "core/Sql.h"
 #include "products/ProductLedgerController.h"
 #include "products/ProductsController.h"
 #include "sync/RowMerger.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
 
 namespace {
 
-using ShopData::ms;
+using BenchKit::ms;
 
 struct Timed {
     double ms = 0;
@@ -96,11 +95,8 @@ void entity(const char* name, const MergePlan& plan, const QString& table, const
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     const int n = argc > 1 ? std::atoi(argv[1]) : 100000;
-    QTemporaryDir dir;
-    QDir::setCurrent(dir.path());
-    OfflineDB::init();
+    const BenchKit::Shop shop(BenchKit::Shop::User::None);
 
     entity("products", ProductsController::mergePlan(), QStringLiteral("products"), ShopData::products(n),
            ShopData::products(n, 1), ShopData::insertProducts);

@@ -5,24 +5,25 @@
 // the equivalent query.
 #include <QDateTime> // Constants.h uses QDate without including it
 
+#include "BenchKit.h"
+
 #include "banking/BankLedgerController.h"
 #include "banking/CashFlowController.h"
 #include "banking/MoneyPostings.h"
 #include "banking/TransactionController.h"
 #include "core/Booking.h"
-#include "core/OfflineDB.h"
 #include "core/Registry.h"
-#include "core/Session.h"
 #include "core/Sql.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
 namespace {
+
+using BenchKit::ms;
+using BenchKit::msEach;
 
 constexpr int kRows = 100000;
 constexpr int kPostings = 20;
@@ -58,23 +59,12 @@ void seed()
     booking.commit();
 }
 
-double msSince(const QElapsedTimer& t, int n = 1)
-{
-    return double(t.nsecsElapsed()) / 1e6 / n;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    qputenv("QT_LOGGING_RULES", "*.debug=false");
-    QTemporaryDir dir;
-    QDir::setCurrent(dir.path());
-    OfflineDB::init();
-    SessionUser user;
-    user.branchId = 1;
-    Session::instance().setCurrent(user);
+    const BenchKit::Shop shop;
     seed();
 
     // The lists a screen would hold: the whole cash book, account 1's ledger.
@@ -101,25 +91,20 @@ int main(int argc, char** argv)
     row.transaction_date = day(1);
     row.transaction_time = QStringLiteral("11:00:00 AM");
 
-    QElapsedTimer t;
-    t.start();
-    for (int i = 0; i < kPostings; ++i) {
+    const double cashMs = msEach(kPostings, [&](int) {
         (void)Booking::run([&]() -> Outcome {
             if (const auto cash = MoneyPostings::cash(10, flow); !cash)
                 return Failure{cash.error()};
             return MoneyPostings::journal(entry);
         });
-    }
-    const double cashMs = msSince(t, kPostings);
-
-    t.restart();
-    for (int i = 0; i < kPostings; ++i)
+    });
+    const double bankMs = msEach(kPostings, [&](int) {
         (void)Booking::run([&]() -> Outcome {
             if (const auto bank = MoneyPostings::bank(1, 10, row); !bank)
                 return Failure{bank.error()};
             return {};
         });
-    const double bankMs = msSince(t, kPostings);
+    });
 
     sql::Prepared cashPlain(QStringLiteral("UPDATE cash_in_hand SET cash_in_hand = cash_in_hand + 10 RETURNING cash_in_hand"));
     sql::Prepared flowPlain(QStringLiteral("INSERT INTO cash_flow (id, server_id, branchId, cash_in_hand, cash_in, date) "
@@ -129,37 +114,34 @@ int main(int argc, char** argv)
     sql::Prepared bankPlain(QStringLiteral("UPDATE bank_accounts SET amount = amount + 10 WHERE id = 1 RETURNING amount"));
     sql::Prepared ledgerPlain(QStringLiteral("INSERT INTO bank_ledger (id, server_id, branchId, bank_account_id, amount, "
                                              "balance) VALUES (?, ?, 1, 1, 10, ?)"));
-    t.restart();
-    for (int i = 0; i < kPostings; ++i) {
+    const double cashPlainMs = msEach(kPostings, [&](int i) {
         Booking b;
         const double balance = cashPlain.query({}).first().value(QStringLiteral("cash_in_hand")).toDouble();
         const QString sid = QStringLiteral("p") + QString::number(i);
         flowPlain.exec({qint64(900000 + i), sid, balance});
         journalPlain.exec({qint64(900000 + i), sid});
         b.commit();
-    }
-    const double cashPlainMs = msSince(t, kPostings);
-    t.restart();
-    for (int i = 0; i < kPostings; ++i) {
+    });
+    const double bankPlainMs = msEach(kPostings, [&](int i) {
         Booking b;
         const double balance = bankPlain.query({}).first().value(QStringLiteral("amount")).toDouble();
         ledgerPlain.exec({qint64(900000 + i), QString(QStringLiteral("p") + QString::number(i)), balance});
         b.commit();
-    }
-    const double bankPlainMs = msSince(t, kPostings);
+    });
 
     journal->searchText = QStringLiteral("payment");
     journal->startDate = QDateTime(QDate(2024, 6, 1), QTime(0, 0));
-    t.restart();
+    QElapsedTimer t;
+    t.start();
     const int shown = int(journal->filteredTransections().size());
-    const double filterMs = msSince(t);
+    const double filterMs = ms(t);
     t.restart();
     const QList<sql::Row> queried = sql::query(QStringLiteral(
         "SELECT * FROM transections WHERE is_deleted = 0 "
         "AND (lower(entity_name) LIKE '%payment%' OR lower(entity_type) LIKE '%payment%' OR lower(type) LIKE '%payment%') "
         "AND substr(date, 7, 4) || substr(date, 1, 2) || substr(date, 4, 2) >= '20240601' "
         "ORDER BY substr(date, 7, 4) || substr(date, 1, 2) || substr(date, 4, 2) DESC, id DESC"));
-    const double queryMs = msSince(t);
+    const double queryMs = ms(t);
 
     std::printf("tables of %d rows\n", kRows);
     std::printf("cash posting (balance, cash flow, journal): %7.2f ms (%.1fx the plain statements, %.2f ms)\n", cashMs,

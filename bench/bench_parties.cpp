@@ -2,34 +2,30 @@
 // ledger re-read) at 100,000 ledger rows beside the plain SQLite statements;
 // the bulk download of 20,000 customers beside a plain insert of them; and the
 // till's customer search over 50,000 customers beside SQLite LIKE.
+#include "BenchKit.h"
+
 #include "core/Booking.h"
-#include "core/OfflineDB.h"
 #include "core/Registry.h"
-#include "core/Session.h"
 #include "core/Sql.h"
 #include "parties/CustomerController.h"
 #include "parties/CustomerLedgerController.h"
 #include "parties/PartyPostings.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QJsonArray>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
 namespace {
 
+using BenchKit::ms;
+using BenchKit::msEach;
+
 constexpr int kLedgerRows = 100000;
 constexpr int kPostings = 20;
 constexpr int kDownloaded = 20000;
 constexpr int kSearched = 50000;
-
-double msSince(const QElapsedTimer& t, int n = 1)
-{
-    return double(t.nsecsElapsed()) / 1e6 / n;
-}
 
 void seedLedger()
 {
@@ -67,13 +63,7 @@ QJsonArray downloadedCustomers()
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    qputenv("QT_LOGGING_RULES", "*.debug=false");
-    QTemporaryDir dir;
-    QDir::setCurrent(dir.path());
-    OfflineDB::init();
-    SessionUser user;
-    user.branchId = 1;
-    Session::instance().setCurrent(user);
+    const BenchKit::Shop shop;
     seedLedger();
 
     // A customer's ledger page is open: each posting re-reads its 1,000 rows.
@@ -85,32 +75,27 @@ int main(int argc, char** argv)
     sale.sales = 10;
     sale.date = QStringLiteral("01-06-2026");
     sale.time = QStringLiteral("11:00:00 AM");
-    QElapsedTimer t;
-    t.start();
-    for (int i = 0; i < kPostings; ++i)
-        (void)PartyPostings::customer(1, 10, sale);
-    const double postingMs = msSince(t, kPostings);
+    const double postingMs = msEach(kPostings, [&](int) { (void)PartyPostings::customer(1, 10, sale); });
 
     sql::Prepared balancePlain(QStringLiteral("UPDATE customers SET balance = balance + 10 WHERE id = 1 RETURNING balance"));
     sql::Prepared rowPlain(QStringLiteral("INSERT INTO customer_ledger (sno, server_id, customer_id, sales, balance) "
                                           "VALUES (?, ?, 1, 10, ?)"));
-    t.restart();
-    for (int i = 0; i < kPostings; ++i) {
+    const double postingPlainMs = msEach(kPostings, [&](int i) {
         Booking b;
         const double balance = balancePlain.query({}).first().value(QStringLiteral("balance")).toDouble();
         rowPlain.exec({qint64(900000 + i), QString(QStringLiteral("p") + QString::number(i)), balance});
         b.commit();
-    }
-    const double postingPlainMs = msSince(t, kPostings);
+    });
 
     // The bulk download's merge against a plain insert of the same rows.
     const QJsonArray list = downloadedCustomers();
     DownloadResult downloaded;
     downloaded.ok = true;
     downloaded.data = list;
-    t.restart();
+    QElapsedTimer t;
+    t.start();
     (void)CustomerController::storeDownload(downloaded);
-    const double mergeMs = msSince(t);
+    const double mergeMs = ms(t);
     sql::exec(QStringLiteral("DELETE FROM customers WHERE server_id LIKE 'd%'"));
     t.restart();
     {
@@ -125,7 +110,7 @@ int main(int argc, char** argv)
         }
         b.commit();
     }
-    const double insertMs = msSince(t);
+    const double insertMs = ms(t);
 
     // The till's search over 50,000 customers.
     {
@@ -142,12 +127,12 @@ int main(int argc, char** argv)
     customers->setSearchQuery(QStringLiteral("BUYER 12"));
     t.restart();
     const int found = int(customers->filteredCustomers().size());
-    const double searchMs = msSince(t);
+    const double searchMs = ms(t);
     t.restart();
     const QList<sql::Row> queried = sql::query(QStringLiteral(
         "SELECT * FROM customers WHERE is_deleted = 0 AND (lower(name) LIKE '%buyer 12%' OR phone LIKE '%buyer 12%') "
         "ORDER BY rowid"));
-    const double likeMs = msSince(t);
+    const double likeMs = ms(t);
 
     std::printf("customer posting at %d ledger rows:   %7.2f ms (%.1fx the plain statements, %.2f ms)\n", kLedgerRows,
                 postingMs, postingMs / postingPlainMs, postingPlainMs);

@@ -1,25 +1,24 @@
 // Opening the ledger page of a customer with 2,000 rows over 100,000 sale
 // lines (the lines of all listed invoices read in one query) beside the plain
 // SQLite queries for those rows and lines.
+#include "BenchKit.h"
+
 #include "app/Registrations.h"
 #include "core/Booking.h"
-#include "core/OfflineDB.h"
-#include "core/Session.h"
 #include "core/Sql.h"
 #include "parties/InvoiceLines.h"
 #include "parties/ui/LedgerHistory.h"
 #include "parties/ui/PartyLedgerScreen.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
 namespace {
+
+using BenchKit::ms;
 
 constexpr int kRows = 2000;
 constexpr int kLines = 100000;
@@ -44,24 +43,13 @@ void seed()
     booking.commit();
 }
 
-double msSince(const QElapsedTimer& t)
-{
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_LOGGING_RULES", "*.debug=false");
+    BenchKit::headless();
     QApplication app(argc, argv);
-    QTemporaryDir dir;
-    QDir::setCurrent(dir.path());
-    OfflineDB::init();
-    SessionUser user;
-    user.branchId = 1;
-    Session::instance().setCurrent(user);
+    const BenchKit::Shop shop;
     seed();
     Registrations::registerAll();
 
@@ -73,7 +61,7 @@ int main(int argc, char** argv)
         for (int r = 0; r < page.history()->rowCount(); ++r)
             shownLines += int(page.history()->lineTexts(r).size());
     }
-    const double pageMs = msSince(t) / kRuns;
+    const double pageMs = ms(t) / kRuns;
 
     t.restart();
     for (int i = 0; i < kRuns; ++i) {
@@ -85,7 +73,7 @@ int main(int argc, char** argv)
         (void)sql::query(QStringLiteral("SELECT * FROM sales_details WHERE InvoiceID IN (SELECT value FROM json_each(?))"),
                          {QString::fromUtf8(QJsonDocument(ids).toJson(QJsonDocument::Compact))});
     }
-    const double plainMs = msSince(t) / kRuns;
+    const double plainMs = ms(t) / kRuns;
 
     std::printf("ledger page of %d rows over %d sale lines: %.1f ms (%d lines shown)\n", kRows, kLines, pageMs,
                 shownLines / kRuns);

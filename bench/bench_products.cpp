@@ -4,28 +4,19 @@
 // search the screen opens with, each beside the plain SQLite work it needs, and
 // the resident memory of the catalogue as the application holds it (controller
 // and the screen's model, the allocator left as it is).
+#include "BenchKit.h"
+#include "ShopData.h"
+
 #include <QDateTime> // Constants.h uses QDate without including it
 
-#include "core/Constants.h"
-#include "core/Log.h"
-#include "core/OfflineDB.h"
-#include "core/Session.h"
 #include "core/Sql.h"
 #include "products/ProductsController.h"
 #include "products/ui/ProductTableModel.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
-#include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonObject>
 #include <QRandomGenerator>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QTemporaryDir>
 
 #include <malloc.h>
 
@@ -33,80 +24,7 @@
 
 namespace {
 
-const char* const kWords[] = {"Basmati Rice", "Green Tea", "Sugar", "Cooking Oil", "Lentils", "Soap", "Shampoo",
-                              "Biscuits", "Milk Powder", "Chili Sauce", "Matches", "Detergent", "Flour", "Salt",
-                              "Toothpaste", "Candles", "Noodles", "Jam", "Honey", "Coffee"};
-const char* const kCategories[] = {"Grocery", "Drinks", "Household", "Personal Care", "Snacks", "Dairy", "Spices",
-                                   "Bakery"};
-const char* const kBrands[] = {"Shan", "National", "Lipton", "Nestle", "Unilever", "Dalda", "Tapal", "Olpers",
-                               "Knorr", "Peek Freans", "Sufi", "Mitchells"};
-
-QByteArray catalogueBody(int n)
-{
-    QJsonArray data;
-    for (int i = 0; i < n; ++i) {
-        QJsonObject o;
-        o["id"] = qint64(1733011200123000000LL + i);
-        o["server_id"] = QString(QStringLiteral("1733011200123_local_") + QString::number(i));
-        o["item_code"] = qint64(8900000000000LL + i * 7);
-        o["item_name"] = QString(QString::fromLatin1(kWords[i % 20]) + QLatin1Char(' ') + QString::number(i));
-        o["category"] = QString::fromLatin1(kCategories[i % 8]);
-        o["manufacture"] = QString::fromLatin1(kBrands[(i / 3) % 12]);
-        o["brand"] = QString::fromLatin1(kBrands[i % 12]);
-        o["p_price"] = 100.0 + i % 500;
-        o["s_price"] = 120.0 + i % 500;
-        o["margin"] = 20.0;
-        o["quantity"] = double(i % 300) + 0.5;
-        o["low_quantity_threshold"] = 5;
-        o["unit"] = i % 4 == 0 ? QStringLiteral("kg") : QStringLiteral("pcs");
-        o["date"] = QStringLiteral("03-07-2025");
-        o["branchId"] = 1;
-        o["is_deleted"] = 0;
-        data.append(o);
-    }
-    return QJsonDocument(QJsonObject{{"success", true}, {"data", data}}).toJson(QJsonDocument::Compact);
-}
-
-// Answers every request with the same JSON body.
-class Stub : public QTcpServer {
-public:
-    explicit Stub(QByteArray body)
-        : m_body(std::move(body))
-    {
-        connect(this, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* s = nextPendingConnection()) {
-                connect(s, &QTcpSocket::readyRead, s, [this, s] {
-                    if (!s->readAll().contains("\r\n\r\n"))
-                        return;
-                    s->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: "
-                             + QByteArray::number(m_body.size()) + "\r\n\r\n" + m_body);
-                    s->disconnectFromHost();
-                });
-                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-            }
-        });
-    }
-
-private:
-    QByteArray m_body;
-};
-
-long rssKb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return -1;
-}
-
-double ms(const QElapsedTimer& t)
-{
-    return double(t.nsecsElapsed()) / 1e6;
-}
+using BenchKit::ms;
 
 // Reading every product row with its values, as the list needs them.
 double plainRead()
@@ -176,36 +94,25 @@ double timedPull(ProductsController& pc)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {}); // no debug lines
     const int n = argc > 1 ? std::atoi(argv[1]) : 100000;
-    QTemporaryDir dir;
-    QDir::setCurrent(dir.path());
-    OfflineDB::init();
-    SessionUser user;
-    user.id = 1;
-    user.branchId = 1;
-    Session::instance().setCurrent(user);
+    const BenchKit::Shop shop;
 
-    const QByteArray body = catalogueBody(n);
-    Stub stub(body);
-    stub.listen(QHostAddress::LocalHost);
-    qputenv("DIRUDIREVU_SERVER_SCHEME", "http");
-    qputenv("DIRUDIREVU_SERVER_HOST", "127.0.0.1");
-    qputenv("DIRUDIREVU_SERVER_PORT", QByteArray::number(stub.serverPort()));
-    Constants::reload();
+    const QByteArray body = ShopData::envelope(ShopData::products(n));
+    const ShopData::ReplyServer server({{"/products/", body}});
+    BenchKit::pointAtServer(server.port());
     std::printf("products: %d (reply body %.1f MB)\n\n", n, body.size() / 1e6);
 
     // Resident memory of the controller and the screen's model with the whole catalogue.
     const double plainNew = plainPull(body, false);
     malloc_trim(0); // the plain pull's garbage is not the catalogue's
-    const long before = rssKb();
+    const long before = BenchKit::rssKb();
     auto* pc = new ProductsController();
     QElapsedTimer t;
     t.start();
     (void)pc->fetchProducts();
     const double load = ms(t);
     auto* model = new ProductTableModel(pc);
-    const long after = rssKb();
+    const long after = BenchKit::rssKb();
     const double plainLoad = plainRead();
 
     // The pull: GET, parse, merge, reload of the list.
@@ -218,7 +125,7 @@ int main(int argc, char** argv)
     // The till: a scanned code (text) found among the catalogue.
     QList<QString> scans;
     for (int i = 0; i < 20000; ++i)
-        scans << QString::number(8900000000000LL + qint64(QRandomGenerator::global()->bounded(n)) * 7);
+        scans << QString::number(ShopData::itemCode(QRandomGenerator::global()->bounded(n)));
     int found = 0;
     t.start();
     for (const QString& code : scans)

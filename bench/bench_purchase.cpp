@@ -3,12 +3,12 @@
 // the journal row, the cash withdrawal and its cash-flow row) in one booking,
 // beside plain SQLite statements writing the same rows in one transaction.
 // The shop already holds 100,000 purchases with 500,000 lines.
+#include "BenchKit.h"
+
 #include <QDateTime> // Constants.h uses QDate without including it
 
 #include "core/Booking.h"
-#include "core/OfflineDB.h"
 #include "core/Registry.h"
-#include "core/Session.h"
 #include "core/Sql.h"
 #include "products/ProductsController.h"
 #include "purchases/PurchaseBooking.h"
@@ -16,9 +16,6 @@
 #include "purchases/PurchaseDetailsController.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -106,46 +103,29 @@ void plainPurchase(int n)
     b.commit();
 }
 
-double msPer(const QElapsedTimer& t, int n)
-{
-    return double(t.nsecsElapsed()) / 1e6 / n;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    qputenv("QT_LOGGING_RULES", "*.debug=false");
-    QTemporaryDir dir;
-    QDir::setCurrent(dir.path());
-    OfflineDB::init();
-    SessionUser user;
-    user.branchId = 1;
-    Session::instance().setCurrent(user);
+    const BenchKit::Shop shop;
     seed();
     // The lists the till's process holds.
-    Registry::put(new ProductsController())->fetchProducts();
+    (void)Registry::put(new ProductsController())->fetchProducts();
     (void)Registry::put(new PurchaseController())->fetchPurchases();
     (void)Registry::put(new PurchaseDetailsController())->fetchPurchaseDetails();
 
-    QElapsedTimer t;
-    t.start();
-    for (int i = 0; i < kPurchases; ++i) {
+    QString failure;
+    const double bookedMs = BenchKit::msEach(kPurchases, [&](int i) {
         const auto booked = PurchaseBooking::book(cashPurchase(i));
-        if (!booked.ok()) {
-            std::fprintf(stderr, "the purchase was not booked: %s\n", qPrintable(booked.error()));
-            return 1;
-        }
+        if (!booked.ok() && failure.isEmpty())
+            failure = booked.error();
+    });
+    if (!failure.isEmpty()) {
+        std::fprintf(stderr, "the purchase was not booked: %s\n", qPrintable(failure));
+        return 1;
     }
-    const double bookedMs = msPer(t, kPurchases);
-    t.restart();
-    for (int i = 0; i < kPurchases; ++i)
-        plainPurchase(i);
-    const double plainMs = msPer(t, kPurchases);
-
-    std::printf("100-line cash purchase, every posting, 100,000 purchases stored: %.2f ms\n", bookedMs);
-    std::printf("plain SQLite, same rows, one transaction: %.2f ms\n", plainMs);
-    std::printf("ratio: %.2fx (aim: at most 3x)\n", bookedMs / plainMs);
+    const double plainMs = BenchKit::msEach(kPurchases, plainPurchase);
+    BenchKit::printBooking("100-line cash purchase, every posting, 100,000 purchases stored", bookedMs, plainMs);
     return 0;
 }

@@ -1,22 +1,21 @@
 // Searching 100,000 purchases as the purchases list does (the shown list and
 // its three statistics after each change of the text) beside a plain SQLite
 // LIKE over the same texts, summing the same columns.
+#include "BenchKit.h"
+
 #include "core/Booking.h"
-#include "core/OfflineDB.h"
 #include "core/Registry.h"
-#include "core/Session.h"
 #include "core/Sql.h"
 #include "purchases/PurchaseController.h"
 #include "purchases/PurchaseListView.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
 namespace {
+
+using BenchKit::ms;
 
 constexpr int kPurchases = 100000;
 constexpr int kRuns = 5;
@@ -40,23 +39,12 @@ void seed()
     booking.commit();
 }
 
-double msSince(const QElapsedTimer& t)
-{
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_LOGGING_RULES", "*.debug=false");
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    QDir::setCurrent(dir.path());
-    OfflineDB::init();
-    SessionUser user;
-    user.branchId = 1;
-    Session::instance().setCurrent(user);
+    const BenchKit::Shop shop;
     seed();
     auto* purchases = Registry::findOrPut<PurchaseController>();
     (void)purchases->fetchPurchases();
@@ -72,7 +60,7 @@ int main(int argc, char** argv)
             found += view.statistics().count;
         }
     }
-    const double listMs = msSince(t) / (kRuns * kQueries.size());
+    const double listMs = ms(t) / (kRuns * kQueries.size());
 
     int plainFound = 0;
     sql::Prepared like(QStringLiteral("SELECT SNO, SName, NetAmount, Balance FROM purchases WHERE CAST(SNO AS TEXT) LIKE ?1 "
@@ -91,7 +79,7 @@ int main(int argc, char** argv)
             (void)outstanding;
         }
     }
-    const double plainMs = msSince(t) / (kRuns * kQueries.size());
+    const double plainMs = ms(t) / (kRuns * kQueries.size());
 
     std::printf("purchases list over %d purchases, search and statistics: %.1f ms per text (%d found)\n", kPurchases,
                 listMs, found / kRuns);

@@ -3,23 +3,22 @@
 // the whole payload in one transaction), against plain SQLite upserts of the
 // same rows in one transaction with one prepared statement: into an empty
 // table, and again with every row present.
+#include "BenchKit.h"
 #include "ShopData.h"
 
 #include "app/Registrations.h"
 #include "core/Booking.h"
-#include "core/OfflineDB.h"
-#include "core/Session.h"
+#include "core/Sql.h"
 #include "sync/SyncManager.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QTemporaryDir>
+#include <QJsonDocument>
 
 #include <cstdio>
 
 namespace {
 
-using ShopData::ms;
+using BenchKit::timed;
 
 void plainUpserts(const QJsonArray& rows)
 {
@@ -43,28 +42,14 @@ void plainUpserts(const QJsonArray& rows)
     booking.commit();
 }
 
-double timed(const std::function<void()>& fn)
-{
-    QElapsedTimer t;
-    t.start();
-    fn();
-    return ms(t);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchKit::headless();
     QApplication app(argc, argv);
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     const int n = argc > 1 ? std::atoi(argv[1]) : 10000;
-    QTemporaryDir dir;
-    QDir::setCurrent(dir.path());
-    OfflineDB::init();
-    SessionUser user;
-    user.branchId = 1;
-    Session::instance().setCurrent(user);
+    const BenchKit::Shop shop;
     Registrations::registerAll();
 
     PushListener* listener = SyncManager::instance().listener(QStringLiteral("ProductSyncService"));

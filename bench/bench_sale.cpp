@@ -3,21 +3,18 @@
 // product ledger row, the cash in hand and its cash-flow row) in one booking,
 // beside plain SQLite statements writing the same rows in one transaction.
 // The shop already holds 20,000 sales of 5 lines each.
+#include "BenchKit.h"
+
 #include <QDateTime> // Constants.h uses QDate without including it
 
 #include "core/Booking.h"
-#include "core/OfflineDB.h"
 #include "core/Registry.h"
-#include "core/Session.h"
 #include "core/Sql.h"
 #include "products/ProductsController.h"
 #include "sales/SaleBooking.h"
 #include "sales/SalesController.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -106,47 +103,29 @@ void plainSale(int n)
     b.commit();
 }
 
-double msPer(const QElapsedTimer& t, int n)
-{
-    return double(t.nsecsElapsed()) / 1e6 / n;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    qputenv("QT_LOGGING_RULES", "*.debug=false");
-    QTemporaryDir dir;
-    QDir::setCurrent(dir.path());
-    OfflineDB::init();
-    SessionUser user;
-    user.branchId = 1;
-    Session::instance().setCurrent(user);
+    const BenchKit::Shop shop;
     seed();
     // The lists the till's process holds.
-    Registry::put(new ProductsController())->fetchProducts();
-    Registry::put(new SalesController())->fetchSales();
+    (void)Registry::put(new ProductsController())->fetchProducts();
+    (void)Registry::put(new SalesController())->fetchSales();
 
     const SaleSnapshot sale = creditSale();
-    QElapsedTimer t;
-    t.start();
-    for (int i = 0; i < kSales; ++i) {
+    bool failed = false;
+    const double bookedMs = BenchKit::msEach(kSales, [&](int i) {
         SaleSnapshot s = sale;
         s.key = QStringLiteral("bench-%1").arg(i);
-        if (!SaleBooking::book(s).ok()) {
-            std::fprintf(stderr, "the sale was not booked\n");
-            return 1;
-        }
+        failed = failed || !SaleBooking::book(s).ok();
+    });
+    if (failed) {
+        std::fprintf(stderr, "the sale was not booked\n");
+        return 1;
     }
-    const double bookedMs = msPer(t, kSales);
-    t.restart();
-    for (int i = 0; i < kSales; ++i)
-        plainSale(i);
-    const double plainMs = msPer(t, kSales);
-
-    std::printf("20-line credit sale, every posting: %.2f ms\n", bookedMs);
-    std::printf("plain SQLite, same rows, one transaction: %.2f ms\n", plainMs);
-    std::printf("ratio: %.2fx (aim: at most 3x)\n", bookedMs / plainMs);
+    const double plainMs = BenchKit::msEach(kSales, plainSale);
+    BenchKit::printBooking("20-line credit sale, every posting", bookedMs, plainMs);
     return 0;
 }

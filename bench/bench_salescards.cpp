@@ -5,18 +5,16 @@
 // and loading the lines beside a plain SELECT of their table, with the
 // resident memory; a search of the sales list beside a LIKE query; each as a
 // ratio, the figures checked to agree.
-#include "ShopData.h"
+#include "BenchKit.h"
 
-#include "core/OfflineDB.h"
+#include "core/Booking.h"
 #include "core/Registry.h"
-#include "core/Session.h"
+#include "core/Sql.h"
 #include "sales/SaleListView.h"
 #include "sales/SalesCardFigures.h"
 #include "sales/SalesController.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -29,8 +27,8 @@ constexpr int kProducts = 600;
 constexpr int kRounds = 9;
 constexpr int kLoadRounds = 3;
 
-using ShopData::median;
-using ShopData::ms;
+using BenchKit::median;
+using BenchKit::ms;
 
 QString dayText(const QDate& d)
 {
@@ -153,21 +151,14 @@ QStringList figures(const Plain& p)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    QTemporaryDir dir;
-    QDir::setCurrent(dir.path());
-    OfflineDB::init();
+    const BenchKit::Shop shop;
     const QDateTime now = QDateTime::currentDateTime();
     fill(now);
-    SessionUser user;
-    user.id = 1;
-    user.branchId = 1;
-    Session::instance().setCurrent(user);
     auto* lines = new SalesDetailsController();
     auto* sales = new SalesController();
 
     // Loading: the lines as the controller holds them against the bare rows.
-    const long rssBefore = ShopData::rssKb();
+    const long rssBefore = BenchKit::rssKb();
     QList<double> loadMs, selectMs;
     long rssLoaded = 0, rssSelected = 0;
     for (int r = 0; r < kLoadRounds; ++r) {
@@ -175,11 +166,11 @@ int main(int argc, char** argv)
         t.start();
         (void)lines->fetchSaleDetails();
         loadMs << ms(t);
-        rssLoaded = std::max(rssLoaded, ShopData::rssKb());
+        rssLoaded = std::max(rssLoaded, BenchKit::rssKb());
         t.restart();
         const QList<sql::Row> rows = sql::query(QStringLiteral("SELECT * FROM sales_details"));
         selectMs << ms(t);
-        rssSelected = std::max(rssSelected, ShopData::rssKb());
+        rssSelected = std::max(rssSelected, BenchKit::rssKb());
     }
     (void)sales->fetchSales();
     std::printf("%d sale lines, %d sales; median of %d rounds (loads %d)\n", int(lines->salesDetails().size()),

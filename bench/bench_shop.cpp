@@ -7,13 +7,13 @@
 //   merge of the downloaded products and ledger rows   against a plain insert in one transaction
 //   the window's longest stall while both download     against one frame
 // Runs headless unless QT_QPA_PLATFORM says otherwise (Xvfb: QT_QPA_PLATFORM=xcb).
+#include "BenchKit.h"
 #include "ShopData.h"
 
 #include "app/Startup.h"
-#include "core/Constants.h"
-#include "core/OfflineDB.h"
+#include "core/Booking.h"
 #include "core/Registry.h"
-#include "core/Session.h"
+#include "core/Sql.h"
 #include "products/ProductLedgerController.h"
 #include "products/ProductsController.h"
 #include "products/ui/ProductsScreen.h"
@@ -23,9 +23,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QJsonArray>
 #include <QLineEdit>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
 
@@ -40,8 +40,9 @@ constexpr double kFrameMs = 1000.0 / 60.0;
 
 QElapsedTimer g_sinceMain;
 
-using ShopData::median;
-using ShopData::ms;
+using BenchKit::median;
+using BenchKit::ms;
+using BenchKit::pointAtServer;
 
 void settle(int rounds = 3)
 {
@@ -58,23 +59,6 @@ void waitShown(QWidget* w)
     settle(1);
 }
 
-void pointAtServer(quint16 port)
-{
-    qputenv("DIRUDIREVU_SERVER_SCHEME", "http");
-    qputenv("DIRUDIREVU_SERVER_HOST", "127.0.0.1");
-    qputenv("DIRUDIREVU_SERVER_PORT", QByteArray::number(port));
-    Constants::reload();
-}
-
-void signIn()
-{
-    SessionUser user;
-    user.id = 1;
-    user.branchId = 1;
-    user.role = QStringLiteral("admin");
-    Session::instance().setCurrent(user);
-}
-
 // ---- child processes -------------------------------------------------------
 
 int childBare()
@@ -83,7 +67,7 @@ int childBare()
     w.resize(1280, 800);
     w.show();
     waitShown(&w);
-    std::printf("%.2f %ld\n", ms(g_sinceMain), ShopData::rssKb());
+    std::printf("%.2f %ld\n", ms(g_sinceMain), BenchKit::rssKb());
     return 0;
 }
 
@@ -93,13 +77,13 @@ int childStart()
     waitShown(window);
     const double shown = ms(g_sinceMain);
     // Signed in, at the dashboard, after its start-up work has run.
-    signIn();
+    BenchKit::signIn(QStringLiteral("admin"));
     Navigation::setRoot(Navigation::Route::Dashboard);
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < 1500)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    std::printf("%.2f %ld\n", shown, ShopData::rssKb());
+    std::printf("%.2f %ld\n", shown, BenchKit::rssKb());
     return 0;
 }
 
@@ -219,11 +203,9 @@ void row(const char* what, double ours, double plain, const char* unit, const ch
 int main(int argc, char** argv)
 {
     g_sinceMain.start();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_LOGGING_RULES", "*.debug=false;qt.qpa.*=false");
+    BenchKit::headless();
+    BenchKit::quiet();
     QApplication app(argc, argv);
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     const QStringList args = app.arguments();
     if (args.size() >= 3) {
         QDir::setCurrent(args.at(2));
@@ -231,10 +213,8 @@ int main(int argc, char** argv)
         return args.at(1) == QLatin1String("--bare") ? childBare() : childStart();
     }
 
-    QTemporaryDir dir;
-    QDir::setCurrent(dir.path());
+    const BenchKit::Shop shop(BenchKit::Shop::User::None);
     std::printf("building the shop: %d products, %d ledger rows ...\n", kProducts, kLedger);
-    OfflineDB::init();
     const QJsonArray products = ShopData::products(kProducts);
     const QJsonArray ledger = ShopData::ledger(kLedger, kProducts);
     QElapsedTimer t;
@@ -249,8 +229,8 @@ int main(int argc, char** argv)
     // Start-up, each in a process of its own.
     QList<double> bare, start, bareRss, dashRss;
     for (int i = 0; i < 3; ++i) {
-        const QList<double> b = runChild(QStringLiteral("--bare"), dir.path());
-        const QList<double> s = runChild(QStringLiteral("--start"), dir.path());
+        const QList<double> b = runChild(QStringLiteral("--bare"), shop.path());
+        const QList<double> s = runChild(QStringLiteral("--start"), shop.path());
         bare << b.at(0);
         bareRss << b.at(1);
         start << s.at(0);
@@ -261,7 +241,7 @@ int main(int argc, char** argv)
     ShopData::ReplyServer replies({{"/products/by-branchId/", ShopData::envelope(ShopData::products(kProducts, 1))},
                                    {"/product-ledger/by-branch/", ShopData::envelope(ShopData::ledger(kLedger, kProducts, 1))}});
     pointAtServer(replies.port());
-    signIn();
+    BenchKit::signIn(QStringLiteral("admin"));
     auto* lc = new ProductLedgerController();
     auto* pc = new ProductsController();
     Registry::put(lc);

@@ -1,0 +1,111 @@
+#include "BenchKit.h"
+
+#include <QDateTime> // Constants.h uses QDate without including it
+
+#include "core/Constants.h"
+#include "core/OfflineDB.h"
+#include "core/Session.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLoggingCategory>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace BenchKit {
+
+void headless()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+void quiet()
+{
+    // The rules keep debug lines from being formatted inside the measured work.
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\nqt.qpa.*=false"));
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+}
+
+Shop::Shop(User user)
+{
+    quiet();
+    QDir::setCurrent(m_dir.path());
+    OfflineDB::init();
+    if (user == User::SignedIn)
+        signIn();
+}
+
+void signIn(const QString& role)
+{
+    SessionUser user;
+    user.id = 1;
+    user.branchId = 1;
+    user.role = role;
+    Session::instance().setCurrent(user);
+}
+
+void pointAtServer(quint16 port)
+{
+    qputenv("DIRUDIREVU_SERVER_SCHEME", "http");
+    qputenv("DIRUDIREVU_SERVER_HOST", "127.0.0.1");
+    qputenv("DIRUDIREVU_SERVER_PORT", QByteArray::number(port));
+    Constants::reload();
+}
+
+double ms(const QElapsedTimer& t)
+{
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+double timed(const std::function<void()>& work)
+{
+    QElapsedTimer t;
+    t.start();
+    work();
+    return ms(t);
+}
+
+double msEach(int n, const std::function<void(int)>& work)
+{
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < n; ++i)
+        work(i);
+    return ms(t) / n;
+}
+
+double median(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? 0 : v.at(v.size() / 2);
+}
+
+void printBooking(const char* what, double bookedMs, double plainMs)
+{
+    std::printf("%s: %.2f ms\n", what, bookedMs);
+    std::printf("plain SQLite, same rows, one transaction: %.2f ms\n", plainMs);
+    std::printf("ratio: %.2fx (aim: at most 3x)\n", bookedMs / plainMs);
+}
+
+long rssKb(const QByteArray& field)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.startsWith(QByteArray(field + ':')))
+            return line.mid(field.size() + 1).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
+void resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+} // namespace BenchKit

@@ -1,0 +1,55 @@
+// What every benchmark sets up before it measures: a quiet log, a fresh
+// database in a temporary working folder, a signed-in user of branch 1, the
+// server address; and the timing and memory figures it prints.
+#pragma once
+#include <QElapsedTimer>
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <functional>
+
+namespace BenchKit {
+
+// Before the application object: the offscreen platform unless one is named.
+void headless();
+
+// No debug lines (not even formatted) and no messages at all on stderr.
+void quiet();
+
+// A quiet log; a temporary folder, made the working folder, holding a freshly
+// made database; branch 1's user signed in unless told otherwise.
+class Shop {
+public:
+    enum class User { SignedIn, None };
+    explicit Shop(User user = User::SignedIn);
+    QString path() const { return m_dir.path(); }
+    QString filePath(const QString& name) const { return m_dir.filePath(name); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Branch 1's user, signed in.
+void signIn(const QString& role = {});
+
+// Sends the server transfers to a local port (one where nothing listens makes
+// them fail at once).
+void pointAtServer(quint16 port);
+
+double ms(const QElapsedTimer& t);
+double timed(const std::function<void()>& work);
+// The mean time of one work(i), i = 0 .. n-1.
+double msEach(int n, const std::function<void(int)>& work);
+double median(QList<double> v);
+
+// A booking's three lines: its time, the same rows written with plain SQLite
+// statements, and the ratio against the aim.
+void printBooking(const char* what, double bookedMs, double plainMs);
+
+// Resident memory now ("VmRSS") or at its peak ("VmHWM"), in kB.
+long rssKb(const QByteArray& field = "VmRSS");
+// Starts the peak ("VmHWM") afresh from the resident memory now.
+void resetPeak();
+
+} // namespace BenchKit

@@ -220,7 +220,7 @@ bool ProductsController::readSlice(const QDeadlineTimer& deadline, int maxRows)
                 continue;
             m_products.append(ProductsModel::fromStatement(st, 1, &pool));
             m_rowids.push_back(rowid);
-            m_searchKeys.emplace_back(); // made at the first search
+            m_searchKeys.push_back(searchKey(m_products.constLast()));
             indexAppended(int(m_products.size()) - 1);
             appended.append(int(m_products.size()) - 1);
         }
@@ -257,7 +257,7 @@ Outcome ProductsController::fetchProducts()
                                   + QStringLiteral(" FROM products WHERE is_deleted = 0 ORDER BY rowid")));
         // A row read again with the same name, category and brand keeps its
         // search key: a reload after a download makes keys only for the rows
-        // whose texts changed, and those at the next search.
+        // whose texts changed (the first read makes them all).
         std::vector<QString> keys;
         keys.reserve(size_t(count));
         const bool keep = m_searchKeys.size() == m_rowids.size();
@@ -271,7 +271,7 @@ Outcome ProductsController::fetchProducts()
                 ++old;
             const bool same = keep && old < m_rowids.size() && m_rowids[old] == rowid
                 && sameKeyFields(m_products.at(qsizetype(old)), m);
-            keys.push_back(same ? m_searchKeys[old] : QString());
+            keys.push_back(same ? m_searchKeys[old] : searchKey(m));
             list.append(std::move(m));
         }
         m_products = std::move(list);
@@ -360,7 +360,7 @@ void ProductsController::apply(QList<Read> rows)
             ProductsModel& old = m_products[pos];
             rebuild = rebuild || old.item_code != r.model.item_code || old.id != r.model.id;
             if (!sameKeyFields(old, r.model))
-                m_searchKeys[size_t(pos)].clear(); // made again at the next search
+                m_searchKeys[size_t(pos)] = searchKey(r.model);
             old = std::move(r.model);
             if (!updatedAt.contains(pos)) {
                 updatedAt.insert(pos);
@@ -373,8 +373,8 @@ void ProductsController::apply(QList<Read> rows)
             rebuild = true;
             reset = true;
         } else if (visible) {
+            m_searchKeys.insert(m_searchKeys.begin() + pos, searchKey(r.model));
             m_products.insert(pos, std::move(r.model));
-            m_searchKeys.emplace(m_searchKeys.begin() + pos);
             m_rowids.insert(at, r.rowid);
             if (pos == m_products.size() - 1 && !rebuild) {
                 indexAppended(pos);

@@ -70,13 +70,13 @@ void registerBanking()
     });
 }
 
-// A ledger page's reader of invoice lines over a line controller's batch read.
-template <class Lines>
-InvoiceLines::BatchReader linesOf()
+// A ledger page's reader of invoice lines over a line table's batch read.
+template <class Read>
+InvoiceLines::BatchReader linesOf(Read read)
 {
-    return [](const QList<qint64>& ids) {
+    return [read](const QList<qint64>& ids) {
         QHash<qint64, QList<InvoiceLine>> out;
-        const auto details = Registry::findOrPut<Lines>()->getDetailsForInvoices(ids);
+        const auto details = read(ids);
         for (auto it = details.cbegin(); it != details.cend(); ++it)
             for (const auto& d : it.value())
                 out[it.key()].append({d.ProductName, d.UnitPrice, d.Quantity, d.Total});
@@ -87,8 +87,10 @@ InvoiceLines::BatchReader linesOf()
 void registerParties()
 {
     PartiesUi::registerScreens();
-    InvoiceLines::setReader(InvoiceLines::Book::Sales, linesOf<SalesDetailsController>());
-    InvoiceLines::setReader(InvoiceLines::Book::Purchases, linesOf<PurchaseDetailsController>());
+    InvoiceLines::setReader(InvoiceLines::Book::Sales, linesOf(&SalesDetailsController::detailsForInvoices));
+    InvoiceLines::setReader(InvoiceLines::Book::Purchases, linesOf([](const QList<qint64>& ids) {
+                                return Registry::findOrPut<PurchaseDetailsController>()->getDetailsForInvoices(ids);
+                            }));
 }
 
 void registerSettings()

@@ -5,6 +5,7 @@
 #include "core/Booking.h"
 #include "core/Fields.h"
 #include "core/Ids.h"
+#include "core/RowView.h"
 #include "core/Session.h"
 #include "core/Sql.h"
 #include "core/TimeUtil.h"
@@ -77,10 +78,8 @@ Outcome CustomerLedgerController::fetchLedgerByCustomer(qint64 customerId)
     Outcome outcome;
     try {
         QList<CustomerLedgerModel> rows;
-        for (const sql::Row& r : sql::query(QStringLiteral("SELECT * FROM customer_ledger WHERE customer_id = ? AND "
-                                                           "is_deleted = 0 ORDER BY sno DESC"),
-                                            {customerId}))
-            rows.append(CustomerLedgerModel::fromMap(r));
+        sql::eachRow(QStringLiteral("SELECT * FROM customer_ledger WHERE customer_id = ? AND is_deleted = 0 ORDER BY sno DESC"),
+                     {customerId}, [&rows](const sql::RowView& r) { rows.append(CustomerLedgerModel::fromRow(r)); });
         m_view.show(customerId, std::move(rows));
     } catch (const std::exception& e) {
         outcome = partyFailure(QStringLiteral("Error fetching ledger: ") + sql::describe(e));

@@ -5,12 +5,12 @@
 
 using namespace PartyFields;
 
-CustomerLedgerModel CustomerLedgerModel::fromMap(const QVariantMap& map)
+CustomerLedgerModel CustomerLedgerModel::fromRow(const sql::RowView& row)
 {
     CustomerLedgerModel m;
-    m.readShared(map, TimeUtil::nowLocalIso());
-    m.customer_id = Fields::parseInt(map.value(QStringLiteral("customer_id"))).value_or(0);
-    m.sales = Fields::parseDouble(map.value(QStringLiteral("sales"))).value_or(0.0);
+    m.readShared(row, TimeUtil::nowLocalIso());
+    m.customer_id = Fields::parseInt(row.value("customer_id")).value_or(0);
+    m.sales = Fields::parseDouble(row.value("sales")).value_or(0.0);
     return m;
 }
 

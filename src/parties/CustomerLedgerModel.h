@@ -11,7 +11,8 @@ struct CustomerLedgerModel : PartyLedgerRow {
     qint64 customer_id = 0;
     double sales = 0.0;
 
-    static CustomerLedgerModel fromMap(const QVariantMap& map);
+    static CustomerLedgerModel fromRow(const sql::RowView& row);
+    static CustomerLedgerModel fromMap(const QVariantMap& map) { return fromRow(map); }
     PartyFields::Pairs uploadPairs() const;
 
     // The forms the ledger screens show.

@@ -1,28 +1,31 @@
 #include "parties/PartyLedgerRow.h"
 
-#include "banking/MoneyFields.h"
 #include "core/Fields.h"
 #include "core/TimeUtil.h"
 
 using namespace PartyFields;
 
-void PartyLedgerRow::readShared(const QVariantMap& map, const QString& updatedAtFallback)
+void PartyLedgerRow::readShared(const sql::RowView& row, const QString& updatedAtFallback)
 {
-    const auto real = [&](const char* key) { return Fields::parseDouble(map.value(QString::fromLatin1(key))).value_or(0.0); };
-    sno = Fields::parseInt(map.value(QStringLiteral("sno"))).value_or(0);
-    ino = Fields::parseInt(map.value(QStringLiteral("ino")));
-    branchId = Fields::parseInt(map.value(QStringLiteral("branchId")));
-    server_id = MoneyFields::text(map, "server_id");
+    const auto real = [&](const char* key) { return Fields::parseDouble(row.value(key)).value_or(0.0); };
+    const auto text = [&](const char* key) { return Fields::toText(row.value(key)); };
+    sno = Fields::parseInt(row.value("sno")).value_or(0);
+    ino = Fields::parseInt(row.value("ino"));
+    branchId = Fields::parseInt(row.value("branchId"));
+    server_id = text("server_id");
     payment = real("payment");
     return_amount = real("return_amount");
     balance = real("balance");
-    payment_type = MoneyFields::text(map, "payment_type").value_or(MoneyFields::text(map, "paymentType", QString()));
-    description = MoneyFields::text(map, "description", QString());
-    date = MoneyFields::text(map, "date", QString());
-    time = MoneyFields::text(map, "time", QString());
-    is_deleted = Fields::parseInt(map.value(QStringLiteral("is_deleted"))).value_or(0);
-    sync_status = MoneyFields::text(map, "sync_status", QStringLiteral("pending"));
-    updated_at = MoneyFields::text(map, "updated_at").value_or(updatedAtFallback);
+    // Read in this order on every row, so a statement's column look-ups stay one compare each.
+    const auto storedType = text("payment_type");
+    const auto sentType = text("paymentType");
+    payment_type = storedType.value_or(sentType.value_or(QString()));
+    description = text("description").value_or(QString());
+    date = text("date").value_or(QString());
+    time = text("time").value_or(QString());
+    is_deleted = Fields::parseInt(row.value("is_deleted")).value_or(0);
+    sync_status = text("sync_status").value_or(QStringLiteral("pending"));
+    updated_at = text("updated_at").value_or(updatedAtFallback);
 }
 
 Pairs PartyLedgerRow::sharedPayload(const QString& partyKey, const QString& partyId, const QString& raiseKey,

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/RowView.h"
 #include "parties/PartyFields.h"
 
 #include <QString>
@@ -26,7 +27,7 @@ struct PartyLedgerRow {
     QString updated_at;
 
 protected:
-    void readShared(const QVariantMap& map, const QString& updatedAtFallback);
+    void readShared(const sql::RowView& row, const QString& updatedAtFallback);
     // sno, ino, branchId, the party, the raising amount, payment,
     // return_amount, balance (two decimals), paymentType, description, date,
     // time, is_deleted, the send time, server_id.

@@ -5,12 +5,12 @@
 
 using namespace PartyFields;
 
-SupplierLedger SupplierLedger::fromMap(const QVariantMap& map)
+SupplierLedger SupplierLedger::fromRow(const sql::RowView& row)
 {
     SupplierLedger m;
-    m.readShared(map, QString());
-    m.supplier_id = Fields::parseInt(map.value(QStringLiteral("supplier_id")));
-    m.purchase = Fields::parseDouble(map.value(QStringLiteral("purchase"))).value_or(0.0);
+    m.readShared(row, QString());
+    m.supplier_id = Fields::parseInt(row.value("supplier_id"));
+    m.purchase = Fields::parseDouble(row.value("purchase")).value_or(0.0);
     return m;
 }
 

@@ -11,7 +11,8 @@ struct SupplierLedger : PartyLedgerRow {
     std::optional<qint64> supplier_id;
     double purchase = 0.0;
 
-    static SupplierLedger fromMap(const QVariantMap& map);
+    static SupplierLedger fromRow(const sql::RowView& row);
+    static SupplierLedger fromMap(const QVariantMap& map) { return fromRow(map); }
     // "null" for a missing ino, branchId or supplier_id; "" for a missing server_id.
     PartyFields::Pairs uploadPairs() const;
     // Sorts by day, then time of day with its AM/PM mark, then sno (ascending).

@@ -5,6 +5,7 @@
 #include "core/Booking.h"
 #include "core/Fields.h"
 #include "core/Ids.h"
+#include "core/RowView.h"
 #include "core/Session.h"
 #include "core/Sql.h"
 #include "core/TimeUtil.h"
@@ -89,11 +90,11 @@ Outcome SupplierLedgerController::fetchLedgerBySuppler(qint64 supplierId)
     Outcome outcome;
     try {
         QList<std::pair<QString, SupplierLedger>> keyed;
-        for (const sql::Row& r : sql::query(
-                 QStringLiteral("SELECT * FROM supplier_ledger WHERE supplier_id = ? AND is_deleted = 0"), {supplierId})) {
-            SupplierLedger l = SupplierLedger::fromMap(r);
-            keyed.append({l.orderKey(), std::move(l)});
-        }
+        sql::eachRow(QStringLiteral("SELECT * FROM supplier_ledger WHERE supplier_id = ? AND is_deleted = 0"), {supplierId},
+                     [&keyed](const sql::RowView& r) {
+                         SupplierLedger l = SupplierLedger::fromRow(r);
+                         keyed.append({l.orderKey(), std::move(l)});
+                     });
         std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
         QList<SupplierLedger> rows;
         rows.reserve(keyed.size());

@@ -4,34 +4,25 @@
 #include "core/TimeUtil.h"
 #include "sales/SaleTexts.h"
 
-namespace {
-
-QVariant at(const QVariantMap& map, const char* key)
+void SaleLine::readFrom(const sql::RowView& row)
 {
-    return map.value(QString::fromLatin1(key));
-}
-
-} // namespace
-
-void SaleLine::readFrom(const QVariantMap& map)
-{
-    SNO = Fields::parseInt(at(map, "SNO")).value_or(0);
-    ProductID = Fields::parseInt(at(map, "ProductID"));
-    InvoiceID = Fields::parseInt(at(map, "InvoiceID"));
-    branchId = Fields::parseInt(at(map, "branchId"));
-    ProductName = Fields::toText(at(map, "ProductName"));
-    name = Fields::toText(at(map, "name"));
-    date = Fields::toText(at(map, "date"));
-    time = Fields::toText(at(map, "time"));
-    UnitPrice = Fields::parseDouble(at(map, "UnitPrice"));
-    Quantity = Fields::parseDouble(at(map, "Quantity"));
-    Discount = Fields::parseDouble(at(map, "Discount"));
-    Total = Fields::parseDouble(at(map, "Total"));
-    Margin = Fields::parseDouble(at(map, "Margin"));
-    is_deleted = Fields::parseInt(at(map, "is_deleted")).value_or(0);
-    sync_status = Fields::toText(at(map, "sync_status")).value_or(QStringLiteral("pending"));
-    updated_at = Fields::toText(at(map, "updated_at"));
-    server_id = Fields::toText(at(map, "server_id"));
+    SNO = Fields::parseInt(row.value("SNO")).value_or(0);
+    ProductID = Fields::parseInt(row.value("ProductID"));
+    InvoiceID = Fields::parseInt(row.value("InvoiceID"));
+    branchId = Fields::parseInt(row.value("branchId"));
+    ProductName = Fields::toText(row.value("ProductName"));
+    name = Fields::toText(row.value("name"));
+    date = Fields::toText(row.value("date"));
+    time = Fields::toText(row.value("time"));
+    UnitPrice = Fields::parseDouble(row.value("UnitPrice"));
+    Quantity = Fields::parseDouble(row.value("Quantity"));
+    Discount = Fields::parseDouble(row.value("Discount"));
+    Total = Fields::parseDouble(row.value("Total"));
+    Margin = Fields::parseDouble(row.value("Margin"));
+    is_deleted = Fields::parseInt(row.value("is_deleted")).value_or(0);
+    sync_status = Fields::toText(row.value("sync_status")).value_or(QStringLiteral("pending"));
+    updated_at = Fields::toText(row.value("updated_at"));
+    server_id = Fields::toText(row.value("server_id"));
 }
 
 OrderedJson SaleLine::uploadPayload() const

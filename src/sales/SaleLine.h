@@ -1,4 +1,5 @@
 #pragma once
+#include "core/RowView.h"
 #include "net/OrderedJson.h"
 
 #include <QString>
@@ -32,5 +33,5 @@ struct SaleLine {
     OrderedJson uploadPayload() const;
 
 protected:
-    void readFrom(const QVariantMap& map);
+    void readFrom(const sql::RowView& row);
 };

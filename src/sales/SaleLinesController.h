@@ -44,8 +44,13 @@ public:
     // The lines of many invoices in one query, by invoice number.
     QHash<qint64, QList<Line>> getDetailsForInvoices(const QList<qint64>& invoiceNos) const
     {
+        return readForInvoices(table(), invoiceNos);
+    }
+    // The same read of a table without a controller, which would load every line first.
+    static QHash<qint64, QList<Line>> readForInvoices(const SaleTable& t, const QList<qint64>& invoiceNos)
+    {
         try {
-            return SaleRows<Line>::byInvoices(table(), invoiceNos);
+            return SaleRows<Line>::byInvoices(t, invoiceNos);
         } catch (const std::exception&) {
             return {};
         }

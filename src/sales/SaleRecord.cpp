@@ -5,38 +5,29 @@
 #include "core/TimeUtil.h"
 #include "sales/SaleTexts.h"
 
-namespace {
-
-QVariant at(const QVariantMap& map, const char* key)
-{
-    return map.value(QString::fromLatin1(key));
-}
-
-} // namespace
-
 QString SaleRecord::key() const
 {
     return server_id && !server_id->isEmpty() ? *server_id : QString::number(id);
 }
 
-void SaleRecord::readFrom(const QVariantMap& map)
+void SaleRecord::readFrom(const sql::RowView& row)
 {
-    id = Fields::toInt64(at(map, "id"), 0);
-    SNO = Fields::toInt64(at(map, "SNO"));
-    CID = Fields::toInt64(at(map, "CID"));
-    branchId = Fields::toInt64(at(map, "branchId"));
-    CName = Fields::strictText(at(map, "CName"), "CName");
-    date = Fields::strictText(at(map, "date"), "date");
-    COldBalance = Fields::toDouble(at(map, "COldBalance"), 0.0);
-    TotalAmount = Fields::toDouble(at(map, "TotalAmount"), 0.0);
-    Discount = Fields::toDouble(at(map, "Discount"), 0.0);
-    NetAmount = Fields::toDouble(at(map, "NetAmount"), 0.0);
-    Paid = Fields::toDouble(at(map, "Paid"), 0.0);
-    Balance = Fields::toDouble(at(map, "Balance"), 0.0);
-    is_deleted = Fields::toInt64(at(map, "is_deleted"));
-    sync_status = Fields::strictText(at(map, "sync_status"), "sync_status");
-    updated_at = Fields::strictText(at(map, "updated_at"), "updated_at");
-    server_id = Fields::strictText(at(map, "server_id"), "server_id");
+    id = Fields::toInt64(row.value("id"), 0);
+    SNO = Fields::toInt64(row.value("SNO"));
+    CID = Fields::toInt64(row.value("CID"));
+    branchId = Fields::toInt64(row.value("branchId"));
+    CName = Fields::strictText(row.value("CName"), "CName");
+    date = Fields::strictText(row.value("date"), "date");
+    COldBalance = Fields::toDouble(row.value("COldBalance"), 0.0);
+    TotalAmount = Fields::toDouble(row.value("TotalAmount"), 0.0);
+    Discount = Fields::toDouble(row.value("Discount"), 0.0);
+    NetAmount = Fields::toDouble(row.value("NetAmount"), 0.0);
+    Paid = Fields::toDouble(row.value("Paid"), 0.0);
+    Balance = Fields::toDouble(row.value("Balance"), 0.0);
+    is_deleted = Fields::toInt64(row.value("is_deleted"));
+    sync_status = Fields::strictText(row.value("sync_status"), "sync_status");
+    updated_at = Fields::strictText(row.value("updated_at"), "updated_at");
+    server_id = Fields::strictText(row.value("server_id"), "server_id");
 }
 
 OrderedJson SaleRecord::headerPayload() const

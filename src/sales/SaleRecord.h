@@ -1,4 +1,5 @@
 #pragma once
+#include "core/RowView.h"
 #include "net/OrderedJson.h"
 
 #include <QString>
@@ -33,7 +34,7 @@ struct SaleRecord {
 protected:
     // Integers from integers, whole reals or text; amounts with thousands
     // separators; a text field holding another kind throws Fields::BadField.
-    void readFrom(const QVariantMap& map);
+    void readFrom(const sql::RowView& row);
     // The upload map up to "server_id", every value a text, keys in the order
     // the server reads them; "updated_at" is the time of sending.
     OrderedJson headerPayload() const;

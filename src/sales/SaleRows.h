@@ -22,7 +22,7 @@ public:
     {
         try {
             QList<Model> rows;
-            t.each(where, [&rows](const sql::Row& r) { rows.append(Model::fromMap(r)); });
+            t.each(where, {}, [&rows](const sql::RowView& r) { rows.append(Model::fromRow(r)); });
             m_rows = std::move(rows);
             ++m_revision;
             return {};
@@ -68,10 +68,11 @@ public:
         for (qint64 n : invoices)
             ids << QString::number(n);
         const QString list = QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']');
-        for (const sql::Row& r : t.select(QStringLiteral("InvoiceID IN (SELECT value FROM json_each(?))"), {list})) {
-            const Model m = Model::fromMap(r);
-            out[m.InvoiceID.value_or(0)].append(m);
-        }
+        t.each(QStringLiteral("InvoiceID IN (SELECT value FROM json_each(?))"), {list}, [&out](const sql::RowView& r) {
+            Model m = Model::fromRow(r);
+            const qint64 invoice = m.InvoiceID.value_or(0);
+            out[invoice].append(std::move(m));
+        });
         return out;
     }
 

@@ -202,9 +202,10 @@ QList<sql::Row> SaleTable::select(const QString& where, const sql::Params& param
     return sql::query(selectStatement(table, where, limit), params);
 }
 
-void SaleTable::each(const QString& where, const std::function<void(const sql::Row&)>& fn) const
+void SaleTable::each(const QString& where, const sql::Params& params,
+                     const std::function<void(const sql::RowView&)>& fn) const
 {
-    sql::each(selectStatement(table, where, -1), {}, fn);
+    sql::eachRow(selectStatement(table, where, -1), params, fn);
 }
 
 namespace SaleWrites {

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Result.h"
+#include "core/RowView.h"
 #include "core/Sql.h"
 #include "sales/SaleLine.h"
 #include "sales/SaleRecord.h"
@@ -40,8 +41,8 @@ struct SaleTable {
     // Rows of the table in table order, with a condition ("" for all), at most
     // limit of them (all when negative).
     QList<sql::Row> select(const QString& where = {}, const sql::Params& params = {}, int limit = -1) const;
-    // The same rows handed to fn one by one as they are read.
-    void each(const QString& where, const std::function<void(const sql::Row&)>& fn) const;
+    // The same rows handed to fn one by one as they are read, without a map each.
+    void each(const QString& where, const sql::Params& params, const std::function<void(const sql::RowView&)>& fn) const;
 };
 
 // The inserts of new pending rows. A header's amounts and a line's Total and

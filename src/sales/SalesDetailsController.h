@@ -11,4 +11,8 @@ public:
     {
     }
     const QList<SalesDetailsModel>& salesDetails() const { return lines(); }
+    static QHash<qint64, QList<SalesDetailsModel>> detailsForInvoices(const QList<qint64>& invoiceNos)
+    {
+        return readForInvoices(SaleTable::salesDetails(), invoiceNos);
+    }
 };

@@ -3,5 +3,6 @@
 
 // One sold line (table "sales_details"); InvoiceID is its sale's SNO.
 struct SalesDetailsModel : SaleLine {
-    static SalesDetailsModel fromMap(const QVariantMap& map);
+    static SalesDetailsModel fromRow(const sql::RowView& row);
+    static SalesDetailsModel fromMap(const QVariantMap& map) { return fromRow(map); }
 };

@@ -6,6 +6,7 @@ struct SalesModel : SaleRecord {
     bool isReturned = false;
 
     // From a row or a server map; isReturned is true for 1, "1" and true.
-    static SalesModel fromMap(const QVariantMap& map);
+    static SalesModel fromRow(const sql::RowView& row);
+    static SalesModel fromMap(const QVariantMap& map) { return fromRow(map); }
     OrderedJson uploadPayload() const;
 };

@@ -4,11 +4,11 @@
 #include "sales/SalesReturnDetailsModel.h"
 #include "sales/SalesReturnModel.h"
 
-SalesModel SalesModel::fromMap(const QVariantMap& map)
+SalesModel SalesModel::fromRow(const sql::RowView& row)
 {
     SalesModel m;
-    m.readFrom(map);
-    m.isReturned = Fields::toBool(map.value(QStringLiteral("isReturned")));
+    m.readFrom(row);
+    m.isReturned = Fields::toBool(row.value("isReturned"));
     return m;
 }
 
@@ -19,23 +19,23 @@ OrderedJson SalesModel::uploadPayload() const
     return payload;
 }
 
-SalesReturnModel SalesReturnModel::fromMap(const QVariantMap& map)
+SalesReturnModel SalesReturnModel::fromRow(const sql::RowView& row)
 {
     SalesReturnModel m;
-    m.readFrom(map);
+    m.readFrom(row);
     return m;
 }
 
-SalesDetailsModel SalesDetailsModel::fromMap(const QVariantMap& map)
+SalesDetailsModel SalesDetailsModel::fromRow(const sql::RowView& row)
 {
     SalesDetailsModel m;
-    m.readFrom(map);
+    m.readFrom(row);
     return m;
 }
 
-SalesReturnDetailsModel SalesReturnDetailsModel::fromMap(const QVariantMap& map)
+SalesReturnDetailsModel SalesReturnDetailsModel::fromRow(const sql::RowView& row)
 {
     SalesReturnDetailsModel m;
-    m.readFrom(map);
+    m.readFrom(row);
     return m;
 }

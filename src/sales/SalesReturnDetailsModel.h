@@ -4,5 +4,6 @@
 // One returned or exchanged line (table "sales_return_details"); InvoiceID is
 // its record's SNO.
 struct SalesReturnDetailsModel : SaleLine {
-    static SalesReturnDetailsModel fromMap(const QVariantMap& map);
+    static SalesReturnDetailsModel fromRow(const sql::RowView& row);
+    static SalesReturnDetailsModel fromMap(const QVariantMap& map) { return fromRow(map); }
 };

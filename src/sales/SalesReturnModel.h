@@ -4,6 +4,7 @@
 // One return or exchange record (table "sales_return"): a return's SNO is the
 // negated invoice number, an exchange's a number of its own.
 struct SalesReturnModel : SaleRecord {
-    static SalesReturnModel fromMap(const QVariantMap& map);
+    static SalesReturnModel fromRow(const sql::RowView& row);
+    static SalesReturnModel fromMap(const QVariantMap& map) { return fromRow(map); }
     OrderedJson uploadPayload() const { return headerPayload(); }
 };

@@ -22,6 +22,12 @@ QString dayKey(const QDate& d)
     return d.toString(QStringLiteral("yyyyMMdd"));
 }
 
+// kPaidKey's value for a row already read.
+QString paidKey(const EmployeeSalaryModel& s)
+{
+    return s.paid_on.mid(6, 4) + s.paid_on.mid(0, 2) + s.paid_on.mid(3, 2);
+}
+
 QList<EmployeeSalaryModel> models(const QList<sql::Row>& rows)
 {
     QList<EmployeeSalaryModel> out;
@@ -35,13 +41,16 @@ QList<EmployeeSalaryModel> models(const QList<sql::Row>& rows)
 
 EmployeeSalaryController::EmployeeSalaryController(QObject* parent)
     : Controller(parent)
+    , m_list(new SalaryListModel(this))
 {
     EntitySync::Config c =
         EntitySync::pullOnly(QStringLiteral("salaries"), uploadPlan(), downloadPlan(), mergePlan());
     c.store = PayrollSync::droppingDeletedNumbers(mergePlan());
     c.reload = [this] { return fetchAllSalaries(); };
     m_sync = new EntitySync(std::move(c), this);
-    connect(m_sync->uploader(), &SyncUploader::rowsMarked, this, [this] { (void)fetchAllSalaries(); });
+    connect(m_sync->uploader(), &SyncUploader::rowMarked, this, &EmployeeSalaryController::markRow);
+    // One notice for a reply's marks, not one per row.
+    connect(m_sync->uploader(), &SyncUploader::rowsMarked, this, &EmployeeSalaryController::salariesChanged);
 }
 
 EmployeeSalaryController::~EmployeeSalaryController() = default;
@@ -56,12 +65,21 @@ void EmployeeSalaryController::onInit()
 Outcome EmployeeSalaryController::fetchAllSalaries()
 {
     try {
-        m_salaries = models(sql::query(QStringLiteral("SELECT * FROM employee_salaries WHERE is_deleted = 0 ORDER BY rowid")));
+        loaded(models(sql::query(QStringLiteral("SELECT * FROM employee_salaries WHERE is_deleted = 0 ORDER BY rowid"))),
+               std::nullopt, {});
     } catch (const std::exception& e) {
         return Failure{QStringLiteral("Error fetching salaries: ") + sql::describe(e)};
     }
-    emit salariesChanged();
     return {};
+}
+
+void EmployeeSalaryController::loaded(QList<EmployeeSalaryModel> rows, std::optional<qint64> employeeId, const Range& range)
+{
+    m_list->reset(std::move(rows));
+    m_loaded = true;
+    m_employee = employeeId;
+    m_range = range;
+    emit salariesChanged();
 }
 
 Result<QList<EmployeeSalaryModel>> EmployeeSalaryController::readSalaries(qint64 employeeId, const Range& range)
@@ -91,8 +109,7 @@ Outcome EmployeeSalaryController::fetchSalariesByEmployee(qint64 employeeId, con
     auto rows = readSalaries(employeeId, range);
     if (!rows)
         return Failure{rows.error()};
-    m_salaries = std::move(*rows);
-    emit salariesChanged();
+    loaded(std::move(*rows), employeeId, range);
     return {};
 }
 
@@ -165,25 +182,91 @@ QHash<qint64, EmployeeSalaryController::CardFigures> EmployeeSalaryController::c
     return out;
 }
 
-void EmployeeSalaryController::afterWrite()
+void EmployeeSalaryController::afterWrite(qint64 id)
 {
     QPointer<EmployeeSalaryController> self(this);
+    // After a rollback the re-read finds the row as it was.
     Booking::afterSettle(
-        [self] {
+        [self, id] {
             if (self)
-                (void)self->fetchAllSalaries();
+                self->refreshRow(id);
         },
-        QStringLiteral("reload:employee_salaries"));
+        QStringLiteral("refresh:employee_salaries:") + QString::number(id));
     uploadPendingSalariesViaSocket();
+}
+
+void EmployeeSalaryController::refreshRow(qint64 id)
+{
+    if (!m_loaded) {
+        (void)fetchAllSalaries();
+        return;
+    }
+    std::optional<EmployeeSalaryModel> stored;
+    try {
+        const sql::Row row = sql::queryOne(QStringLiteral("SELECT * FROM employee_salaries WHERE id = ?"), {id});
+        if (!row.isEmpty())
+            stored = EmployeeSalaryModel::fromJson(row);
+    } catch (const std::exception& e) {
+        dlog(QStringLiteral("Error fetching salary: ") + sql::describe(e));
+        return;
+    }
+    const int at = m_list->rowOf(id);
+    if (stored && stored->is_deleted == 0 && belongs(*stored)) {
+        if (at >= 0)
+            m_list->replace(at, *stored);
+        else
+            m_list->insert(placeOf(*stored), *stored);
+    } else if (at >= 0) {
+        m_list->remove(at);
+    }
+    // The table changed even when the list holds no such row: the screens that
+    // read it themselves (the cards, one employee's ledger) look again.
+    emit salariesChanged();
+}
+
+void EmployeeSalaryController::markRow(const QVariant& id)
+{
+    const int at = m_list->rowOf(id.toLongLong());
+    if (at < 0)
+        return;
+    EmployeeSalaryModel marked = m_list->rows().at(at);
+    marked.sync_status = QStringLiteral("synced");
+    m_list->replace(at, marked);
+}
+
+bool EmployeeSalaryController::belongs(const EmployeeSalaryModel& s) const
+{
+    if (!m_employee)
+        return true;
+    if (s.employee_id != *m_employee)
+        return false;
+    const QString key = paidKey(s);
+    if (m_range.from && key < dayKey(*m_range.from))
+        return false;
+    return !m_range.to || key <= dayKey(*m_range.to);
+}
+
+int EmployeeSalaryController::placeOf(const EmployeeSalaryModel& s) const
+{
+    const QList<EmployeeSalaryModel>& rows = m_list->rows();
+    if (!m_employee)
+        return int(rows.size()); // table order: a new row is the last
+    // Newest paid_on first; a new row follows those of its day.
+    const QString key = paidKey(s);
+    int at = 0;
+    while (at < rows.size() && paidKey(rows.at(at)) >= key)
+        ++at;
+    return at;
 }
 
 Outcome EmployeeSalaryController::addSalary(const EmployeeSalaryModel& m)
 {
+    const qint64 id = m.id ? m.id : UniqueIdGenerator::generate();
     try {
         sql::exec(QStringLiteral("INSERT INTO employee_salaries (id, employee_id, amount, paid_on, payment_type, bank_info, "
                                  "notes, date, time, branchId, server_id, sync_status, updated_at) "
                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                  {m.id ? m.id : UniqueIdGenerator::generate(), m.employee_id, m.amount, m.paid_on, m.payment_type,
+                  {id, m.employee_id, m.amount, m.paid_on, m.payment_type,
                    Fields::bind(m.bank_info), Fields::bind(m.notes), Fields::bind(m.date), Fields::bind(m.time),
                    m.branchId ? m.branchId : Session::instance().branchId(),
                    m.server_id.value_or(ServerIdGenerator::generate()), m.sync_status,
@@ -191,7 +274,7 @@ Outcome EmployeeSalaryController::addSalary(const EmployeeSalaryModel& m)
     } catch (const std::exception& e) {
         return Failure{QStringLiteral("Error adding salary: ") + sql::describe(e)};
     }
-    afterWrite();
+    afterWrite(id);
     return {};
 }
 
@@ -206,7 +289,7 @@ Outcome EmployeeSalaryController::deleteSalary(qint64 id)
     } catch (const std::exception& e) {
         return Failure{QStringLiteral("Error deleting salary: ") + sql::describe(e)};
     }
-    afterWrite();
+    afterWrite(id);
     return {};
 }
 

@@ -2,6 +2,7 @@
 #include "core/Controller.h"
 #include "core/Result.h"
 #include "payroll/EmployeeSalaryModel.h"
+#include "payroll/SalaryListModel.h"
 #include "sync/EntitySync.h"
 
 #include <QDate>
@@ -15,8 +16,9 @@ class SyncUploader;
 // The salary payments: the shared list `salaries` (a load of all live rows or
 // of one employee's), the payment questions the employee cards ask, local
 // writes and their sync over REST and the "employeeSalaries" namespace (every
-// pending row in one message, one reply within 10 s). The money a payment
-// moves is booked by SalaryPayment, not here.
+// pending row in one message, one reply within 10 s). A write or a sync mark
+// changes its one row of the list in place; loads and downloads replace it.
+// The money a payment moves is booked by SalaryPayment, not here.
 class EmployeeSalaryController : public Controller {
     Q_OBJECT
 public:
@@ -36,7 +38,9 @@ public:
     void onInit() override;
     void reloadFromDatabase() override { (void)fetchAllSalaries(); }
 
-    const QList<EmployeeSalaryModel>& salaries() const { return m_salaries; }
+    const QList<EmployeeSalaryModel>& salaries() const { return m_list->rows(); }
+    // The same list for views.
+    SalaryListModel* salaryModel() const { return m_list; }
     bool isLoading() const { return m_sync->isRunning(); }
 
     // Every live row, in table order.
@@ -60,7 +64,7 @@ public:
     // a live payment is absent.
     QHash<qint64, CardFigures> cardFigures() const;
 
-    // Inside a caller's Booking the reload and the upload wait for its commit.
+    // Inside a caller's Booking the list's change and the upload wait for its end.
     Outcome addSalary(const EmployeeSalaryModel& model);
     // Soft delete; the payment's money postings stay.
     Outcome deleteSalary(qint64 id);
@@ -78,9 +82,20 @@ signals:
     void salariesChanged();
 
 private:
-    void afterWrite();
+    void afterWrite(qint64 id);
+    // Brings the list's row of that payment in line with the table.
+    void refreshRow(qint64 id);
+    void markRow(const QVariant& id);
+    // Whether the loaded list holds that payment, and where its order puts it.
+    bool belongs(const EmployeeSalaryModel& salary) const;
+    int placeOf(const EmployeeSalaryModel& salary) const;
+    void loaded(QList<EmployeeSalaryModel> rows, std::optional<qint64> employeeId, const Range& range);
     std::optional<EmployeeSalaryModel> latest(qint64 employeeId, const char* what) const;
 
-    QList<EmployeeSalaryModel> m_salaries;
+    SalaryListModel* m_list = nullptr;
+    // What the list was loaded with: every live row, or one employee's in a range.
+    bool m_loaded = false;
+    std::optional<qint64> m_employee;
+    Range m_range;
     EntitySync* m_sync = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "BenchKit.h"
 #include "ShopData.h"
 
+#include "app/Registrations.h"
 #include "app/Startup.h"
 #include "core/Booking.h"
 #include "core/Registry.h"
@@ -18,6 +19,7 @@
 #include "products/ProductsController.h"
 #include "products/ui/ProductsScreen.h"
 #include "widgets/Navigation.h"
+#include "widgets/Theme.h"
 #include "shell/Vendaro.h"
 #include "sync/RowMerger.h"
 
@@ -248,6 +250,9 @@ int main(int argc, char** argv)
     Registry::put(pc);
     settle(5);
 
+    // The application's look and pages, as start-up sets them up.
+    Theme::apply(app);
+    Registrations::registerAll();
     Vendaro window;
     window.show();
     waitShown(&window);

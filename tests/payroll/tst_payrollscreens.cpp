@@ -71,8 +71,8 @@ private slots:
         fixtures::freshStart(server);
         fixtures::signIn();
         ali = standardBooks();
-        Registry::findOrPut<EmployeeController>()->fetchEmployees();
-        Registry::findOrPut<EmployeeSalaryController>()->fetchAllSalaries();
+        QVERIFY(Registry::findOrPut<EmployeeController>()->fetchEmployees().ok());
+        QVERIFY(Registry::findOrPut<EmployeeSalaryController>()->fetchAllSalaries().ok());
     }
     void cleanup()
     {
@@ -120,7 +120,7 @@ private slots:
         QCOMPARE(pay->toolTip(), QStringLiteral("Salary already paid this month"));
         QVERIFY(card->findChild<QLabel*>("paidBadge")->text().contains(Constants::dateformate()));
         sql::exec("UPDATE employee_salaries SET paid_on = '01-01-2000'");
-        Registry::findOrPut<EmployeeSalaryController>()->fetchAllSalaries(); // the cards redraw
+        QVERIFY(Registry::findOrPut<EmployeeSalaryController>()->fetchAllSalaries().ok()); // the cards redraw
         QVERIFY(!screen.cards().first()->property("paid").toBool());
         QVERIFY(screen.cards().first()->findChild<QToolButton*>("payAction")->isEnabled());
     }
@@ -242,7 +242,7 @@ private slots:
         screen.clearDateFilters();
         QCOMPARE(screen.history()->rowCount(), 2);
         sql::exec("DELETE FROM employee_salaries");
-        Registry::findOrPut<EmployeeSalaryController>()->fetchAllSalaries();
+        QVERIFY(Registry::findOrPut<EmployeeSalaryController>()->fetchAllSalaries().ok());
         QCOMPARE(screen.emptyTexts(), (QStringList{"No salary records found", "Add a new salary record to get started"}));
     }
 

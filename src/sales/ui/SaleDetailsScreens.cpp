@@ -151,7 +151,7 @@ void InvoiceDetailsScreen::build(const QList<std::tuple<int, QString, std::funct
     m_table->verticalHeader()->setDefaultSectionSize(44);
     for (int col = 0; col < 5; ++col)
         m_table->horizontalHeaderItem(col)->setTextAlignment(
-            int((col == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter));
+            (col == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -182,7 +182,7 @@ void InvoiceDetailsScreen::reload()
                                 discount > 0 ? money(discount) : QStringLiteral("-"), money(line.Total)};
         for (int col = 0; col < cells.size(); ++col) {
             auto* item = new QTableWidgetItem(cells.at(col));
-            item->setTextAlignment(int((col == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter));
+            item->setTextAlignment((col == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
             if (col == 3 && discount > 0)
                 item->setForeground(Theme::success);
             if (col == 4) {

@@ -67,7 +67,7 @@ QTableWidget* table(const QStringList& heads, int maxHeight)
 QTableWidgetItem* cell(const QString& text, bool number = true)
 {
     auto* item = new QTableWidgetItem(text);
-    item->setTextAlignment(int((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
+    item->setTextAlignment((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     return item;
 }
 

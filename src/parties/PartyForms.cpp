@@ -17,12 +17,18 @@
 namespace PartyForms {
 namespace {
 
-// Runs the writes as one booking; the message, or why nothing was stored.
-Result<QString> book(const std::function<Outcome()>& writes, const QString& done)
+// Runs the writes as one booking, or says why nothing was stored.
+Outcome bookWrites(const std::function<Outcome()>& writes)
 {
     if (!Session::instance().signedIn())
         return Failure{QStringLiteral("No signed-in user")};
-    if (const Outcome booked = Booking::run(writes); !booked)
+    return Booking::run(writes);
+}
+
+// The same, with the message of a booked save.
+Result<QString> book(const std::function<Outcome()>& writes, const QString& done)
+{
+    if (const Outcome booked = bookWrites(writes); !booked)
         return Failure{booked.error()};
     return done;
 }
@@ -91,7 +97,7 @@ bool passes(Party party, const Fields& fields)
     return true;
 }
 
-Result<QString> saveCustomer(const std::optional<CustomerModel>& existing, const Fields& f)
+Result<CustomerModel> storeCustomer(const std::optional<CustomerModel>& existing, const Fields& f)
 {
     if (!passes(Party::Customer, f))
         return Failure{QStringLiteral("Please correct the marked fields")};
@@ -105,32 +111,47 @@ Result<QString> saveCustomer(const std::optional<CustomerModel>& existing, const
         c.id = existing->id;
         c.server_id = existing->server_id;
         c.branchId = existing->branchId;
-        return book(
-            [&] {
-                c.balance = editedBalance(*existing, f.balance, customers->fetchSupplierById(existing->id));
-                return customers->updateCustomer(c);
-            },
-            QStringLiteral("Customer Updated Successfully"));
+        const Outcome updated = bookWrites([&] {
+            c.balance = editedBalance(*existing, f.balance, customers->fetchSupplierById(existing->id));
+            return customers->updateCustomer(c);
+        });
+        if (!updated)
+            return Failure{updated.error()};
+        return c;
     }
     c.id = UniqueIdGenerator::generate();
     c.server_id = ServerIdGenerator::generate();
     c.branchId = Session::instance().branchId();
     c.balance = readBalance(f.balance)->toDouble();
-    return book(
-        [&] {
-            if (Outcome added = customers->addCustomer(c); !added)
-                return added;
-            CustomerLedgerModel row;
-            stamp(row, c.branchId);
-            row.customer_id = c.id;
-            row.payment = c.balance;
-            row.balance = c.balance;
-            row.payment_type = QStringLiteral("Opening Balance");
-            row.description = QStringLiteral("Initial customer balance");
-            row.server_id = ServerIdGenerator::generate();
-            return Registry::findOrPut<CustomerLedgerController>()->addLedger(row);
-        },
-        QStringLiteral("Customer Added Successfully"));
+    const Outcome booked = bookWrites([&] {
+        if (Outcome added = customers->addCustomer(c); !added)
+            return added;
+        CustomerLedgerModel row;
+        stamp(row, c.branchId);
+        row.customer_id = c.id;
+        row.payment = c.balance;
+        row.balance = c.balance;
+        row.payment_type = QStringLiteral("Opening Balance");
+        row.description = QStringLiteral("Initial customer balance");
+        row.server_id = ServerIdGenerator::generate();
+        return Registry::findOrPut<CustomerLedgerController>()->addLedger(row);
+    });
+    if (!booked)
+        return Failure{booked.error()};
+    return c;
+}
+
+Result<QString> saveCustomer(const std::optional<CustomerModel>& existing, const Fields& f)
+{
+    const Result<CustomerModel> stored = storeCustomer(existing, f);
+    if (!stored)
+        return Failure{stored.error()};
+    return customerSavedMessage(existing.has_value());
+}
+
+QString customerSavedMessage(bool edit)
+{
+    return edit ? QStringLiteral("Customer Updated Successfully") : QStringLiteral("Customer Added Successfully");
 }
 
 Result<QString> saveSupplier(const std::optional<SupplierModel>& existing, const Fields& f)

@@ -35,6 +35,9 @@ bool passes(Party party, const Fields& fields);
 // The success message ("Customer Added Successfully"), or why nothing was
 // stored. An edit writes the balance only when its field changed.
 Result<QString> saveCustomer(const std::optional<CustomerModel>& existing, const Fields& fields);
+// The same save, giving back the stored customer (its id included).
+Result<CustomerModel> storeCustomer(const std::optional<CustomerModel>& existing, const Fields& fields);
+QString customerSavedMessage(bool edit);
 Result<QString> saveSupplier(const std::optional<SupplierModel>& existing, const Fields& fields);
 
 } // namespace PartyForms

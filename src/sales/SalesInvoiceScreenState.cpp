@@ -8,6 +8,8 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+
 SalesInvoiceScreenState::SalesInvoiceScreenState(QObject* parent)
     : QObject(parent)
     , m_products(Registry::findOrPut<ProductsController>())
@@ -123,18 +125,11 @@ void SalesInvoiceScreenState::selectCustomerRow(int position)
 
 void SalesInvoiceScreenState::customerAdded(const CustomerModel& customer)
 {
-    // A dialog that hands back the fields without the stored row: the newest
-    // customer of that name and phone is the one just stored.
-    CustomerModel stored = customer;
-    if (stored.id == 0) {
-        const QList<CustomerModel>& all = m_customers->customers();
-        for (auto it = all.crbegin(); it != all.crend(); ++it)
-            if (it->name == customer.name && it->phone == customer.phone) {
-                stored = *it;
-                break;
-            }
-    }
-    handleCustomerSelection(stored);
+    // The stored customer is taken by its id (two customers may share a name
+    // and a phone), as the list now holds it.
+    const QList<CustomerModel>& all = m_customers->customers();
+    const auto listed = std::find_if(all.cbegin(), all.cend(), [&](const CustomerModel& c) { return c.id == customer.id; });
+    handleCustomerSelection(listed != all.cend() ? *listed : customer);
     warn(TillNotice::Tone::Success, QStringLiteral("Customer Updated Successfully"));
     m_customers->syncCustomers();
 }

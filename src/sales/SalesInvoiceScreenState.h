@@ -52,7 +52,7 @@ public:
     bool acceptCustomerSuggestion();
     // A tap on a suggestion.
     void chooseCustomerSuggestion(int row);
-    // The new customer's dialog saved this customer.
+    // The new customer's dialog stored this customer (its id set).
     void customerAdded(const CustomerModel& customer);
     // The dialog closed, saved or not.
     void customerDialogClosed();

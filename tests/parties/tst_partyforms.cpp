@@ -103,6 +103,22 @@ private slots:
         QCOMPARE(text("SELECT branchId FROM customers"), "7");
     }
 
+    // The stored customer comes back with the id it was stored under.
+    void storedCustomerComesBack()
+    {
+        const Result<CustomerModel> added = PartyForms::storeCustomer(std::nullopt, fields("1,500"));
+        QVERIFY2(added.ok(), qPrintable(added.error()));
+        QCOMPARE(QString::number(added->id), text("SELECT id FROM customers"));
+        QCOMPARE(added->balance, 1500.0);
+        Fields f = fields("1,500");
+        f.name = "Ali Raza";
+        const Result<CustomerModel> edited = PartyForms::storeCustomer(added.value(), f);
+        QVERIFY2(edited.ok(), qPrintable(edited.error()));
+        QCOMPARE(edited->id, added->id);
+        QCOMPARE(edited->name, std::optional<QString>("Ali Raza"));
+        QCOMPARE(count("customers"), 1);
+    }
+
     void supplierRows_data()
     {
         QTest::addColumn<QString>("language");

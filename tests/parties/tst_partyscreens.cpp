@@ -162,7 +162,11 @@ private slots:
     void customerDialogPrefillAndSave()
     {
         int saved = 0;
-        AddCustomerDialog add(std::nullopt, "Typed at the till", [&](const CustomerModel&) { ++saved; });
+        qint64 savedId = 0;
+        AddCustomerDialog add(std::nullopt, "Typed at the till", [&](const CustomerModel& c) {
+            ++saved;
+            savedId = c.id;
+        });
         QCOMPARE(add.fields().name, "Typed at the till");
         QCOMPARE(add.fields().balance, "0.00");
         add.setFields({"Sara", "12", "Street 4", "abc"});
@@ -183,6 +187,7 @@ private slots:
         QCOMPARE(saved, 1);
         QCOMPARE(add.result(), int(QDialog::Accepted));
         QCOMPARE(sql::scalar("SELECT balance FROM customers").toDouble(), 1500.0);
+        QCOMPARE(savedId, sql::scalar("SELECT id FROM customers").toLongLong());
     }
 
     void paymentDialogFlow()

@@ -326,10 +326,12 @@ private slots:
         AddCustomerDialog* dialog = nullptr;
         QTRY_VERIFY((dialog = screen->findChild<AddCustomerDialog*>()));
         QCOMPARE(dialog->fields().name, QStringLiteral("Zed"));
+        // A twin of the same name and phone, stored meanwhile, is not the one taken.
+        tillfx::addCustomer(9, QStringLiteral("Zed"), QStringLiteral("03451234567"), 250);
         dialog->setFields({QStringLiteral("Zed"), QStringLiteral("03451234567"), QStringLiteral("Main Road"), QStringLiteral("0.00")});
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("saveButton")), Qt::LeftButton);
         QTRY_COMPARE(state().customerText, QStringLiteral("Zed"));
-        const qint64 id = value("SELECT id FROM customers WHERE name = 'Zed'").toLongLong();
+        const qint64 id = value("SELECT id FROM customers WHERE name = 'Zed' AND id <> 9").toLongLong();
         QVERIFY(id != 0);
         QCOMPARE(state().customerIdText, QString::number(id));
         QCOMPARE(state().balanceText, QStringLiteral("0.00"));

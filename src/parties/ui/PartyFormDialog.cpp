@@ -128,6 +128,13 @@ PartyForms::Fields prefillOf(const std::optional<QString>& name, const std::opti
 
 AddCustomerDialog::AddCustomerDialog(const std::optional<CustomerModel>& customer, const QString& initialName,
                                      std::function<void(const CustomerModel&)> onSaved, QWidget* parent)
+    : AddCustomerDialog(customer, initialName, std::move(onSaved), std::make_shared<CustomerModel>(), parent)
+{
+}
+
+AddCustomerDialog::AddCustomerDialog(const std::optional<CustomerModel>& customer, const QString& initialName,
+                                     std::function<void(const CustomerModel&)> onSaved,
+                                     std::shared_ptr<CustomerModel> stored, QWidget* parent)
     : PartyFormDialog(
           PartyForms::Party::Customer,
           {customer ? QStringLiteral("Update Customer") : QStringLiteral("Add New Customer"), QStringLiteral("Full Name"),
@@ -136,23 +143,20 @@ AddCustomerDialog::AddCustomerDialog(const std::optional<CustomerModel>& custome
           customer ? prefillOf(customer->name && !customer->name->isEmpty() ? customer->name : std::optional(initialName),
                                customer->phone, customer->address, customer->balance)
                    : prefillOf(initialName, std::nullopt, std::nullopt, std::nullopt),
-          [customer](const PartyForms::Fields& f) { return PartyForms::saveCustomer(customer, f); },
+          [customer, stored](const PartyForms::Fields& f) -> Result<QString> {
+              Result<CustomerModel> saved = PartyForms::storeCustomer(customer, f);
+              if (!saved)
+                  return Failure{saved.error()};
+              *stored = std::move(saved).value();
+              return PartyForms::customerSavedMessage(customer.has_value());
+          },
           {}, parent)
 {
-    // The toast and the callback follow the booking; the callback gets the stored row.
-    auto* self = this;
-    connect(this, &QDialog::accepted, this, [self, customer, onSaved] {
-        ToastHelper::showSuccessToast(customer ? QStringLiteral("Customer Updated Successfully")
-                                               : QStringLiteral("Customer Added Successfully"),
-                                      self->parentWidget());
-        if (onSaved) {
-            CustomerModel saved = customer.value_or(CustomerModel());
-            const PartyForms::Fields f = self->fields();
-            saved.name = f.name;
-            saved.phone = f.phone;
-            saved.address = f.address;
-            onSaved(saved);
-        }
+    // The toast and the callback follow the booking; the callback gets the stored row, its id included.
+    connect(this, &QDialog::accepted, this, [self = this, customer, onSaved, stored] {
+        ToastHelper::showSuccessToast(PartyForms::customerSavedMessage(customer.has_value()), self->parentWidget());
+        if (onSaved)
+            onSaved(*stored);
     });
 }
 

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QPushButton;
@@ -53,8 +54,14 @@ private:
 class AddCustomerDialog : public PartyFormDialog {
     Q_OBJECT
 public:
+    // onSaved gets the stored customer, its id included.
     AddCustomerDialog(const std::optional<CustomerModel>& customer, const QString& initialName,
                       std::function<void(const CustomerModel&)> onSaved, QWidget* parent = nullptr);
+
+private:
+    AddCustomerDialog(const std::optional<CustomerModel>& customer, const QString& initialName,
+                      std::function<void(const CustomerModel&)> onSaved, std::shared_ptr<CustomerModel> stored,
+                      QWidget* parent);
 };
 
 namespace SupplierForm {

@@ -196,7 +196,7 @@ LabeledField labeledField(const QString& label, Icons::Kind icon, const QString&
     auto* column = new QVBoxLayout;
     column->setSpacing(0);
     // Label and text start where the page reads from, whatever their script.
-    const Qt::Alignment start = QStyle::visualAlignment(QGuiApplication::layoutDirection(), Qt::AlignLeft);
+    const Qt::Alignment start = readingStart();
     auto* caption = new QLabel(label);
     caption->setAlignment(start | Qt::AlignVCenter);
     caption->setStyleSheet(QStringLiteral("color: %1; font-size: 11px; background: transparent; border: none;").arg(Theme::muted.name()));
@@ -232,6 +232,11 @@ void setReadOnly(const LabeledField& field)
     field.edit->setFocusPolicy(Qt::NoFocus);
     field.box->setProperty("readOnly", true);
     repolish(field.box);
+}
+
+Qt::Alignment readingStart()
+{
+    return QStyle::visualAlignment(QGuiApplication::layoutDirection(), Qt::AlignLeft);
 }
 
 QWidget* headerBand(QHBoxLayout*& row)

@@ -59,6 +59,10 @@ struct LabeledField {
 LabeledField labeledField(const QString& label, Icons::Kind icon, const QString& hint = {});
 void setReadOnly(const LabeledField& field);
 
+// The page's reading start, left or (Arabic, Pashto) right, as an absolute
+// alignment: a label starts there even when its own text is Latin.
+Qt::Alignment readingStart();
+
 // The white header band of a screen, with a soft shadow; row is its layout.
 QWidget* headerBand(QHBoxLayout*& row);
 

@@ -1,3 +1,4 @@
+#include "Ink.h"
 #include "SaleScreenFixtures.h"
 
 #include "products/ProductsController.h"
@@ -132,6 +133,36 @@ private slots:
         qobject_cast<QToolButton*>(dialog->exchangeTable()->cellWidget(0, 5))->click();
         QVERIFY(dialog->exchangeTable()->isHidden());
         QCOMPARE(dialog->summaryTexts().at(1), QStringLiteral("0.00"));
+    }
+
+    // The dialog's English headings start on the reading side of the page.
+    void headingsStartAtTheReadingSide_data()
+    {
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::addColumn<Qt::AlignmentFlag>("side");
+        QTest::newRow("left to right") << Qt::LeftToRight << Qt::AlignLeft;
+        QTest::newRow("right to left") << Qt::RightToLeft << Qt::AlignRight;
+    }
+    void headingsStartAtTheReadingSide()
+    {
+        QFETCH(Qt::LayoutDirection, direction);
+        QFETCH(Qt::AlignmentFlag, side);
+        QApplication::setLayoutDirection(direction);
+        const auto back = qScopeGuard([] { QApplication::setLayoutDirection(Qt::LeftToRight); });
+        auto dialog = open();
+        dialog->resize(1200, 800);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        QStringList headings;
+        for (QLabel* l : dialog->findChildren<QLabel*>()) {
+            const QString text = l->text();
+            if (text == "Select items to return" || text == "Add new items (exchange)" || text == "Return Summary"
+                || text == "Quantity" || text.startsWith("Original Sale Date: ")) {
+                headings << text;
+                QVERIFY2(Ink::side(Ink::picture(l)) == side, qPrintable(text));
+            }
+        }
+        QCOMPARE(headings.size(), 5);
     }
 
     // A booking refused keeps the dialog, its lines and its buttons.

@@ -1,3 +1,4 @@
+#include "Ink.h"
 #include "SaleScreenFixtures.h"
 
 #include "documents/ShareChannel.h"
@@ -64,6 +65,30 @@ private slots:
         QCOMPARE(returned.findChild<QLabel*>("screenTitle")->text(), QStringLiteral("Return Details #-77"));
         QCOMPARE(returned.table()->item(0, 2)->text(), QStringLiteral("1"));
         QCOMPARE(returned.table()->item(0, 3)->text(), QStringLiteral("PKR 10.00"));
+    }
+
+    // The lines' English heading starts on the reading side of the page.
+    void headingStartsAtTheReadingSide_data()
+    {
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::addColumn<Qt::AlignmentFlag>("side");
+        QTest::newRow("left to right") << Qt::LeftToRight << Qt::AlignLeft;
+        QTest::newRow("right to left") << Qt::RightToLeft << Qt::AlignRight;
+    }
+    void headingStartsAtTheReadingSide()
+    {
+        QFETCH(Qt::LayoutDirection, direction);
+        QFETCH(Qt::AlignmentFlag, side);
+        addLine("sales_details", 77, 1, 0, 20);
+        QApplication::setLayoutDirection(direction);
+        const auto back = qScopeGuard([] { QApplication::setLayoutDirection(Qt::LeftToRight); });
+        SalesDetailsScreen screen(77);
+        screen.resize(1000, 700);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        auto* heading = screen.findChild<QLabel*>("linesHeading");
+        QCOMPARE(heading->text(), QStringLiteral("Sale Items"));
+        QCOMPARE(Ink::side(Ink::picture(heading)), side);
     }
 
     void withoutLines_data()

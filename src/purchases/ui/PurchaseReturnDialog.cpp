@@ -8,7 +8,6 @@
 #include <QDoubleValidator>
 #include <QFrame>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,8 +27,7 @@ double entered(const QString& text)
 QLabel* cell(const QString& text, bool heading = false)
 {
     auto* l = new QLabel(text);
-    l->setAlignment((QGuiApplication::isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute
-                    | Qt::AlignVCenter);
+    l->setAlignment(UiKit::readingStart() | Qt::AlignVCenter);
     if (heading)
         l->setStyleSheet(QStringLiteral("font-weight: 600; color: #424242;"));
     return l;

@@ -12,6 +12,7 @@
 #include "widgets/Navigation.h"
 #include "widgets/Theme.h"
 #include "widgets/Toast.h"
+#include "widgets/UiKit.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -135,6 +136,8 @@ void InvoiceDetailsScreen::build(const QList<std::tuple<int, QString, std::funct
     auto* l = new QVBoxLayout(card);
     l->setContentsMargins(16, 12, 16, 12);
     auto* heading = new QLabel(m_texts.heading);
+    heading->setObjectName(QStringLiteral("linesHeading"));
+    heading->setAlignment(UiKit::readingStart() | Qt::AlignVCenter); // English text, the page's reading side
     heading->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 600; border: none;"));
     l->addWidget(heading);
     m_table = new QTableWidget(0, 5);

@@ -81,9 +81,18 @@ QToolButton* deleteButton(QWidget* parent)
     return b;
 }
 
-QLabel* heading(const QString& text)
+// A label of the dialog's English text that starts at the page's reading
+// side, right to left under Arabic and Pashto too.
+QLabel* startLabel(const QString& text = {})
 {
     auto* l = new QLabel(text);
+    l->setAlignment(UiKit::readingStart() | Qt::AlignVCenter);
+    return l;
+}
+
+QLabel* heading(const QString& text)
+{
+    QLabel* l = startLabel(text);
     l->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 600; color: #212121;"));
     return l;
 }
@@ -149,7 +158,7 @@ QWidget* SalesReturnDialog::buildHeader(const SalesModel& sale)
     auto* icon = new QLabel;
     icon->setPixmap(Icons::pixmap(Icons::Kind::Receipt, Theme::accent, 24));
     top->addWidget(icon);
-    auto* title = new QLabel(windowTitle());
+    QLabel* title = startLabel(windowTitle());
     title->setObjectName(QStringLiteral("dialogTitle"));
     title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
     top->addWidget(title, 1);
@@ -166,10 +175,10 @@ QWidget* SalesReturnDialog::buildHeader(const SalesModel& sale)
     customer->setStyleSheet(QStringLiteral("QFrame#customerCard { background: white; border-radius: 8px; }"));
     auto* c = new QHBoxLayout(customer);
     auto* who = new QVBoxLayout;
-    auto* name = new QLabel(sale.CName && !sale.CName->isEmpty() ? *sale.CName : QStringLiteral("Cash Customer"));
+    QLabel* name = startLabel(sale.CName && !sale.CName->isEmpty() ? *sale.CName : QStringLiteral("Cash Customer"));
     name->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 600;"));
     who->addWidget(name);
-    auto* date = new QLabel(QStringLiteral("Original Sale Date: ") + sale.date.value_or(QString()));
+    QLabel* date = startLabel(QStringLiteral("Original Sale Date: ") + sale.date.value_or(QString()));
     date->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::muted.name()));
     who->addWidget(date);
     c->addLayout(who, 1);
@@ -242,7 +251,7 @@ QWidget* SalesReturnDialog::buildExchange()
     const auto labelled = [&](QLineEdit* f, const QString& label) {
         auto* box = new QVBoxLayout;
         box->setSpacing(2);
-        auto* l = new QLabel(label);
+        QLabel* l = startLabel(label);
         l->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(Theme::muted.name()));
         box->addWidget(l);
         box->addWidget(f);
@@ -322,9 +331,9 @@ QWidget* SalesReturnDialog::buildSummary()
     m_due = line(QStringLiteral("Balance Due:"), true);
     h->addLayout(rows, 3);
     auto* state = new QVBoxLayout;
-    m_caption = new QLabel;
+    m_caption = startLabel();
     m_caption->setObjectName(QStringLiteral("stateCaption"));
-    m_message = new QLabel;
+    m_message = startLabel();
     m_message->setObjectName(QStringLiteral("stateMessage"));
     m_message->setWordWrap(true);
     state->addStretch();

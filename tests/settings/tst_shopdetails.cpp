@@ -201,7 +201,7 @@ private slots:
             ShopDetails d = record(QStringLiteral("Dukan"));
             d.settings.shopCurrency = QStringLiteral("AFN");
             d.settings.barcodeWidth = 300;
-            c.saveShopDetails(d);
+            QVERIFY(c.saveShopDetails(d));
             c.setLogoBytes("png bytes");
             const SessionShop shop = Session::instance().shop();
             QCOMPARE(shop.name, QStringLiteral("Dukan"));

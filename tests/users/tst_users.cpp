@@ -323,7 +323,7 @@ private slots:
         insertUser({.id = 2, .email = "b@shop.pk", .password = secretHash(), .deleted = otherDeleted, .role = otherRole});
         insertUser({.id = 3, .email = "c@shop.pk", .password = secretHash(), .role = "seller"});
         UserController users;
-        users.fetchUsers();
+        QVERIFY(users.fetchUsers());
         users.setCurrentUser(users.getUserByEmail(targetSignedIn ? "a@shop.pk" : "c@shop.pk"));
 
         QVERIFY(users.deleteRefusal(1).contains(refusal));

@@ -31,7 +31,8 @@ Result<Document> shareDocument(const ShareValues& v, const Context& c)
     if (!image)
         return Failure{image.error()};
     const QString currency = currencyText(c.shop);
-    const auto money = [&currency](double amount) { return currency + fixed(amount, 2); };
+    // A QString, not a string builder holding the temporary figure text.
+    const auto money = [&currency](double amount) -> QString { return currency + fixed(amount, 2); };
 
     doc::PageWriter w(a4(), QStringLiteral("Invoice ") + v.invoiceNumber);
     const auto header = [&] {

@@ -13,6 +13,7 @@ ColumnIndex::ColumnIndex(SQLite::Statement& st)
 
 int ColumnIndex::of(const char* name) const
 {
+    // Compared by content: a name's buffer may be reused for another name.
     if (m_next < m_seen.size() && m_seen[m_next].first == name)
         return m_seen[m_next++].second;
     for (size_t i = 0; i < m_seen.size(); ++i) {

@@ -10,8 +10,8 @@
 namespace sql {
 
 // The column positions of one statement, found by name once and then
-// remembered by the name's address: a record reads its fields in the same
-// order on every row, so each look-up after the first row is one compare.
+// remembered in reading order: a record reads its fields in the same order on
+// every row, so each look-up after the first row is one name compare.
 class ColumnIndex {
 public:
     explicit ColumnIndex(SQLite::Statement& st);
@@ -22,7 +22,7 @@ public:
 
 private:
     QByteArrayList m_names;
-    mutable std::vector<std::pair<const char*, int>> m_seen;
+    mutable std::vector<std::pair<QByteArray, int>> m_seen;
     mutable size_t m_next = 0;
 };
 

@@ -64,6 +64,19 @@ private slots:
         QCOMPARE(texts, (QStringList{"1,200|1,200", "Soap|Soap", "|"}));
     }
 
+    // One buffer holding one name, then another, reads each its own column.
+    void reusedBufferReadsTheNewName()
+    {
+        QStringList texts;
+        sql::eachRow(QStringLiteral("SELECT 'x' AS a, 'y' AS b"), {}, [&](const sql::RowView& view) {
+            char name[2] = "a";
+            texts << view.value(name).toString();
+            name[0] = 'b';
+            texts << view.value(name).toString();
+        });
+        QCOMPARE(texts, (QStringList{"x", "y"}));
+    }
+
     void mapViewReadsTheMap()
     {
         const sql::Row map{{QStringLiteral("a"), 1}};

@@ -1,8 +1,8 @@
 // Stock movements written to a product ledger of 100,000 rows dated over a
 // year, each write timed on its own (the first after the ledger is read
-// included) with the event-loop turns that follow it, so its upload (to a
-// server that refuses the connection) is part of the time; beside the plain
-// SQLite insert of the same row. Also the reading of the whole ledger, the
+// included) with the event-loop turn that follows it, where its upload starts
+// (the upload itself waits on the network, which staff do not wait for);
+// beside the plain SQLite insert of the same row. Also the reading of the whole ledger, the
 // ledger screen's 30-day filter, and the "full" report of every row: the time
 // to build its pages and write the PDF, and the peak resident memory.
 #include "BenchKit.h"
@@ -12,9 +12,9 @@
 #include "documents/PdfFontHelper.h"
 #include "products/ui/ProductLedgerReport.h"
 #include "products/ProductLedgerController.h"
-#include "sync/SyncUploader.h"
 
 #include <QGuiApplication>
+#include <SQLiteCpp/Statement.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -53,25 +53,28 @@ int main(int argc, char** argv)
     (void)ledger.fetchItems();
     const double readMs = ms(t);
 
-    // Each write, then the event loop until its upload has ended.
+    // Each write, then the event-loop turn that starts its upload. Nothing
+    // listens at the server address, so waiting for the upload to end would
+    // time the connection's own timeout, not the write.
     QList<double> writes;
     for (int i = 0; i < kWrites; ++i) {
-        bool uploaded = false;
-        auto c = QObject::connect(&ledger.uploader(), &SyncUploader::finished, [&] { uploaded = true; });
         t.restart();
         (void)ledger.addItem(movement(i + 1));
-        while (!uploaded && t.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+        QCoreApplication::processEvents();
         writes << ms(t);
-        QObject::disconnect(c);
     }
 
-    sql::Prepared plain(QStringLiteral("INSERT INTO product_ledger (sno, item_code, sync_status, description, "
+    // The plain reference: the same row inserted through SQLite's own API.
+    SQLite::Statement plain(sql::db(), "INSERT INTO product_ledger (sno, item_code, sync_status, description, "
                                        "sale_quantity, updated_at, date, time, branchId) "
-                                       "VALUES (?, 8900001, 'pending', 'Sale', 1, ?, '03-07-2025', '10:00:00', 1)"));
+                                       "VALUES (?, 8900001, 'pending', 'Sale', 1, '2025-01-01T00:00:00Z', "
+                                       "'03-07-2025', '10:00:00', 1)");
     t.restart();
-    for (int i = 0; i < kWrites; ++i)
-        plain.exec({qint64(kWrites + i + 1), QStringLiteral("2025-01-01T00:00:00Z")});
+    for (int i = 0; i < kWrites; ++i) {
+        plain.bind(1, static_cast<int64_t>(kWrites + i + 1));
+        plain.exec();
+        plain.reset();
+    }
     const double plainMs = ms(t) / kWrites;
 
     const QDateTime now = QDateTime(QDate(2025, 12, 31), QTime(12, 0));
@@ -98,7 +101,7 @@ int main(int argc, char** argv)
     const double writeMs = ms(t);
 
     std::printf("ledger of %d rows over a year; plain insert of one row %.2f ms\n", kRows, plainMs);
-    std::printf("each write with its upload turn (ms):");
+    std::printf("each write with the turn that starts its upload (ms):");
     for (double w : writes)
         std::printf(" %.1f", w);
     QList<double> sorted = writes;

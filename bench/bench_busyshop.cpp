@@ -1,0 +1,222 @@
+// A busy shop's three years (BusyShop: every table full), driven as staff
+// drive it from a cold start, each figure beside its plain reference:
+//   start to the login window          against a bare Qt window (separate processes)
+//   resident memory at the dashboard   against a bare Qt window
+//   opening each list screen from the dashboard: the longest hold of the
+//   window while it opens and settles, against one frame
+// Runs headless unless QT_QPA_PLATFORM says otherwise (Xvfb: QT_QPA_PLATFORM=xcb).
+#include "BenchKit.h"
+#include "BusyShop.h"
+
+#include "app/Startup.h"
+#include "shell/DashboardScreen.h"
+#include "shell/Vendaro.h"
+#include "widgets/Navigation.h"
+#include "widgets/ScreenTable.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QProcess>
+#include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr double kFrameMs = 1000.0 / 60.0;
+
+QElapsedTimer g_sinceMain;
+
+using BenchKit::median;
+using BenchKit::ms;
+
+void settleFor(int msecs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < msecs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+void waitShown(QWidget* w)
+{
+    QElapsedTimer t;
+    t.start();
+    while ((!w->windowHandle() || !w->windowHandle()->isExposed()) && t.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    settleFor(1);
+}
+
+// The longest the window's thread is held while work() runs and the event
+// loop then settles for settleMs: the widest gap between ticks of a 1 ms timer.
+double longestHold(const std::function<void()>& work, int settleMs)
+{
+    QElapsedTimer since;
+    double longest = 0;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longest = std::max(longest, ms(since));
+        since.restart();
+    });
+    tick.start();
+    since.start();
+    work(); // runs on the window's thread: the gap it makes is counted when the next tick fires
+    settleFor(settleMs);
+    return longest;
+}
+
+// Opens a screen as a tap on its menu entry (inside its submenu when it has one).
+bool openFromMenu(DashboardScreen* dashboard, int screenIndex)
+{
+    const QList<MenuEntry>& menu = dashboard->menuItems();
+    for (int i = 0; i < menu.size(); ++i) {
+        if (menu[i].screenIndex == screenIndex) {
+            dashboard->handleMenuSelection(i);
+            return true;
+        }
+        for (int j = 0; j < menu[i].submenu.size(); ++j) {
+            if (menu[i].submenu[j].screenIndex == screenIndex) {
+                dashboard->handleSubmenuSelection(i, j);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// ---- child processes -------------------------------------------------------
+
+int childBare()
+{
+    QWidget w;
+    w.resize(1280, 800);
+    w.show();
+    waitShown(&w);
+    std::printf("%.2f %ld\n", ms(g_sinceMain), BenchKit::rssKb());
+    return 0;
+}
+
+Vendaro* startToDashboard(double* shownMs)
+{
+    Vendaro* window = Startup::run();
+    waitShown(window);
+    *shownMs = ms(g_sinceMain);
+    BenchKit::signIn(QStringLiteral("admin"));
+    Navigation::setRoot(Navigation::Route::Dashboard);
+    settleFor(1500);
+    return window;
+}
+
+int childStart()
+{
+    double shown = 0;
+    startToDashboard(&shown);
+    std::printf("%.2f %ld\n", shown, BenchKit::rssKb());
+    return 0;
+}
+
+struct Screen {
+    int index;
+    const char* name;
+};
+
+const Screen kScreens[] = {
+    {ScreenTable::Expenses, "expenses"},           {ScreenTable::CashFlow, "cash book"},
+    {ScreenTable::Transactions, "journal"},        {ScreenTable::Employees, "employees"},
+    {ScreenTable::Customers, "customers"},         {ScreenTable::Suppliers, "suppliers"},
+    {ScreenTable::Banks, "banks"},                 {ScreenTable::AllSales, "sales"},
+    {ScreenTable::SaleReturns, "sales returns"},   {ScreenTable::AllPurchases, "purchases"},
+    {ScreenTable::PurchaseReturns, "purchase returns"}, {ScreenTable::SaleInvoice, "sales till"},
+    {ScreenTable::PurchaseInvoice, "purchase till"},
+};
+
+// Each screen opened from the dashboard in turn, in one process: prints
+// "<hold ms> <resident kB>" a line, in the order of kScreens.
+int childScreens()
+{
+    double shown = 0;
+    Vendaro* window = startToDashboard(&shown);
+    auto* dashboard = window->findChild<DashboardScreen*>();
+    for (const Screen& s : kScreens) {
+        double hold = -1;
+        if (dashboard)
+            hold = longestHold([&] { openFromMenu(dashboard, s.index); }, 1500);
+        std::printf("%.2f %ld\n", hold, BenchKit::rssKb());
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+QList<QList<double>> runChild(const QString& mode, const QString& dir)
+{
+    QProcess p;
+    p.setProgram(QCoreApplication::applicationFilePath());
+    p.setArguments({mode, dir});
+    p.start();
+    p.waitForFinished(600000);
+    QList<QList<double>> lines;
+    for (const QByteArray& line : p.readAllStandardOutput().trimmed().split('\n')) {
+        QList<double> out;
+        for (const QByteArray& part : line.trimmed().split(' '))
+            out << part.toDouble();
+        lines << (out.size() == 2 ? out : QList<double>{-1, -1});
+    }
+    return lines;
+}
+
+void row(const char* what, double ours, double plain, const char* unit, const char* aim)
+{
+    std::printf("%-52s %9.1f %s %9.1f %s %7.2fx   %s\n", what, ours, unit, plain, unit, ours / plain, aim);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    g_sinceMain.start();
+    BenchKit::headless();
+    BenchKit::quiet();
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() >= 3) {
+        QDir::setCurrent(args.at(2));
+        BenchKit::pointAtServer(1); // nothing listens: the start-up transfers fail at once
+        if (args.at(1) == QLatin1String("--bare"))
+            return childBare();
+        return args.at(1) == QLatin1String("--screens") ? childScreens() : childStart();
+    }
+
+    const BenchKit::Shop shop(BenchKit::Shop::User::None);
+    QElapsedTimer t;
+    t.start();
+    const QString written = BusyShop::write();
+    std::printf("the shop: %s (written in %.0f s)\n", qPrintable(written), ms(t) / 1000);
+
+    QList<double> bare, start, bareRss, dashRss;
+    for (int i = 0; i < 3; ++i) {
+        const QList<double> b = runChild(QStringLiteral("--bare"), shop.path()).value(0);
+        const QList<double> s = runChild(QStringLiteral("--start"), shop.path()).value(0);
+        bare << b.value(0);
+        bareRss << b.value(1);
+        start << s.value(0);
+        dashRss << s.value(1);
+    }
+    const QList<QList<double>> screens = runChild(QStringLiteral("--screens"), shop.path());
+
+    std::printf("\n%-52s %12s %12s %8s   %s\n", "", "ours", "plain", "ratio", "aim");
+    row("start to the login window (vs a bare Qt window)", median(start), median(bare), "ms", "within 3x");
+    row("resident memory at the dashboard (vs a bare window)", median(dashRss) / 1024.0, median(bareRss) / 1024.0,
+        "MB", "within 4x");
+    for (int i = 0; i < int(std::size(kScreens)); ++i) {
+        const QList<double> s = screens.value(i, {-1, -1});
+        const QByteArray what = QByteArray("opening ") + kScreens[i].name + ": longest hold (vs a frame)";
+        row(what.constData(), s.value(0), kFrameMs, "ms", "no hold over 100 ms");
+    }
+    if (!screens.isEmpty())
+        std::printf("(resident after the last screen: %.0f MB)\n", screens.last().value(1) / 1024.0);
+    return 0;
+}

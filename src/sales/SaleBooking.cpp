@@ -171,7 +171,20 @@ QString refusal(const SaleSnapshot& s)
         const CartLine l = readLine(item);
         if (!SalePostings::productExists(l.productId))
             return QStringLiteral("Unknown product: ") + (l.description.isEmpty() ? QString::number(l.productId) : l.description);
+        if (const QString why = lineRefusal(item); !why.isEmpty())
+            return why;
     }
+    return {};
+}
+
+QString lineRefusal(const QVariantMap& item)
+{
+    const CartLine l = readLine(item);
+    const QString name = l.description.isEmpty() ? QString::number(l.productId) : l.description;
+    if (l.quantity <= 0)
+        return QStringLiteral("The quantity must be above 0: ") + name;
+    if (l.discount < Money())
+        return QStringLiteral("A discount can't be negative: ") + name;
     return {};
 }
 

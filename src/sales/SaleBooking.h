@@ -41,5 +41,8 @@ namespace SaleBooking {
 Result<SaleReceipt> book(const SaleSnapshot& sale);
 // Why the sale can't be booked, checked before any write; empty when it can.
 QString refusal(const SaleSnapshot& sale);
+// Why a cart line can't be sold: a quantity at or below 0 (goods would come
+// back in through a sale) or a negative discount; empty when it can.
+QString lineRefusal(const QVariantMap& item);
 
 } // namespace SaleBooking

@@ -30,11 +30,6 @@ void SalesInvoiceScreenState::warn(TillNotice::Tone tone, const QString& text, i
 
 // ---- customer section ------------------------------------------------------
 
-const CustomerModel& SalesInvoiceScreenState::customerAt(int row) const
-{
-    return m_customers->customers().at(m_customerSuggestions.position(row));
-}
-
 void SalesInvoiceScreenState::setCredit(bool credit)
 {
     paymentType = credit ? QStringLiteral("Credit") : QStringLiteral("Cash");
@@ -53,22 +48,28 @@ void SalesInvoiceScreenState::setCredit(bool credit)
 
 void SalesInvoiceScreenState::handleCustomerSelection(const std::optional<CustomerModel>& customer)
 {
-    if (!customer) {
-        customerText = QStringLiteral("Cash Customer");
-        balanceText = QStringLiteral("0");
-        customerIdText.clear();
-    } else {
-        customerText = customer->name.value_or(QStringLiteral("Unknown"));
-        balanceText = TillNumbers::fixed(customer->balance, 2);
-        customerIdText = QString::number(customer->id);
-    }
+    m_customer = customer;
+    customerText = customer ? customer->name.value_or(QStringLiteral("Unknown")) : QStringLiteral("Cash Customer");
+    showCustomerFigures();
     emit changed();
     emit focusRequested(TillField::Product);
+}
+
+void SalesInvoiceScreenState::showCustomerFigures()
+{
+    balanceText = m_customer ? TillNumbers::fixed(m_customer->balance, 2) : QStringLiteral("0");
+    customerIdText = m_customer ? QString::number(m_customer->id) : QString();
 }
 
 void SalesInvoiceScreenState::editCustomerText(const QString& text)
 {
     customerText = text;
+    // Typing over the chosen customer's name lets go of that customer: the
+    // sale must not go to one account while the text names another.
+    if (m_customer && text != m_customer->name.value_or(QStringLiteral("Unknown"))) {
+        m_customer.reset();
+        showCustomerFigures();
+    }
     m_customerSuggestions.searchCustomers(*m_customers, text);
     emit changed();
 }
@@ -90,27 +91,21 @@ void SalesInvoiceScreenState::moveCustomerHighlight(int step)
 
 bool SalesInvoiceScreenState::acceptCustomerSuggestion()
 {
-    const int row = m_customerSuggestions.highlighted();
-    if (m_customerSuggestions.isEmpty() || row < 0)
+    if (m_customerSuggestions.isEmpty() || m_customerSuggestions.highlighted() < 0)
         return false;
-    const int position = m_customerSuggestions.position(row);
-    customerText = position < 0 ? m_customerSuggestions.addNewName()
-                                : m_customers->customers().at(position).name.value_or(QString());
-    selectCustomerRow(position);
+    takeCustomerSuggestion(m_customerSuggestions.highlighted());
     return true;
 }
 
 void SalesInvoiceScreenState::chooseCustomerSuggestion(int row)
 {
-    if (row < 0 || row >= m_customerSuggestions.count())
-        return;
-    customerText.clear();
-    selectCustomerRow(m_customerSuggestions.position(row));
+    if (row >= 0 && row < m_customerSuggestions.count())
+        takeCustomerSuggestion(row);
 }
 
-void SalesInvoiceScreenState::selectCustomerRow(int position)
+void SalesInvoiceScreenState::takeCustomerSuggestion(int row)
 {
-    if (position < 0) {
+    if (m_customerSuggestions.isAddNew()) {
         const QString name = m_customerSuggestions.typed();
         m_customerSuggestions.clear();
         customerText.clear();
@@ -118,7 +113,14 @@ void SalesInvoiceScreenState::selectCustomerRow(int position)
         emit addCustomerRequested(name);
         return;
     }
-    const CustomerModel customer = m_customers->customers().at(position);
+    const CustomerModel* listed = TillSuggestions::customer(*m_customers, m_customerSuggestions.at(row)->id);
+    if (!listed) {
+        // Gone since the suggestions were made: offer what the list holds now.
+        m_customerSuggestions.searchCustomers(*m_customers, customerText);
+        emit changed();
+        return;
+    }
+    const CustomerModel customer = *listed;
     m_customerSuggestions.clear();
     handleCustomerSelection(customer);
 }
@@ -127,9 +129,8 @@ void SalesInvoiceScreenState::customerAdded(const CustomerModel& customer)
 {
     // The stored customer is taken by its id (two customers may share a name
     // and a phone), as the list now holds it.
-    const QList<CustomerModel>& all = m_customers->customers();
-    const auto listed = std::find_if(all.cbegin(), all.cend(), [&](const CustomerModel& c) { return c.id == customer.id; });
-    handleCustomerSelection(listed != all.cend() ? *listed : customer);
+    const CustomerModel* listed = TillSuggestions::customer(*m_customers, customer.id);
+    handleCustomerSelection(listed ? *listed : customer);
     warn(TillNotice::Tone::Success, QStringLiteral("Customer Updated Successfully"));
     m_customers->syncCustomers();
 }
@@ -151,6 +152,10 @@ bool SalesInvoiceScreenState::addItem()
     const TillLine::Made line = TillLine::make(entry());
     if (!line.finite) {
         warn(TillNotice::Tone::Error, QStringLiteral("The quantity or the total of this line is not a number"));
+        return false;
+    }
+    if (const QString why = SaleBooking::lineRefusal(line.map); !why.isEmpty()) {
+        warn(TillNotice::Tone::Error, why);
         return false;
     }
     cartItems.append(line.map);
@@ -196,8 +201,8 @@ void SalesInvoiceScreenState::resetInvoice()
     paymentType = QStringLiteral("Cash");
     cartItems.clear();
     customerText = QStringLiteral("Cash Customer");
-    balanceText = QStringLiteral("0");
-    customerIdText.clear();
+    m_customer.reset();
+    showCustomerFigures();
     paymentData.reset();
     paidText.clear();
     m_change = Money();
@@ -302,10 +307,12 @@ void SalesInvoiceScreenState::_updateGrandDiscount(const QString& text)
 
 void SalesInvoiceScreenState::capGrandDiscount()
 {
-    const Money base = totalAmount() - totalProductDiscount();
-    if (m_grandDiscount > base) {
-        m_grandDiscount = base;
-        grandDiscountText = base.plain();
+    // Line discounts above the lines' totals leave no room: never below 0.
+    const Money base = std::max(totalAmount() - totalProductDiscount(), Money());
+    const Money capped = std::clamp(m_grandDiscount, Money(), base);
+    if (capped != m_grandDiscount) {
+        m_grandDiscount = capped;
+        grandDiscountText = capped.plain();
     }
 }
 
@@ -352,15 +359,15 @@ TillSale SalesInvoiceScreenState::snapshot() const
     s.paymentType = paymentType;
     s.invoiceNo = invoiceNumber();
     s.items = cartItems;
-    s.customerName = customerText;
-    bool isNumber = false;
-    const qint64 id = customerIdText.toLongLong(&isNumber);
-    s.customerId = isNumber ? id : 0;
+    if (m_customer) {
+        s.customerName = m_customer->name.value_or(QStringLiteral("Unknown"));
+        s.customerId = m_customer->id;
+    }
     s.netAmount = netAmount().toDouble();
     s.paidAmount = Money::fromDouble(TillNumbers::read(paidText, 0.0)).toDouble();
     if (paymentData)
         s.takePayment(*paymentData);
-    t.previousBalance = TillNumbers::read(balanceText, 0.0);
+    t.previousBalance = m_customer ? m_customer->balance : 0.0;
     t.changeAmount = m_change.toDouble();
     return t;
 }

@@ -35,20 +35,25 @@ public:
     // ---- customer section ------------------------------------------------
     QString paymentType = QStringLiteral("Cash");
     QString customerText = QStringLiteral("Cash Customer");
+    // The chosen customer's figures as shown; the sale takes them from the
+    // chosen customer itself.
     QString balanceText = QStringLiteral("0");
     QString customerIdText;
+    const std::optional<CustomerModel>& chosenCustomer() const { return m_customer; }
     const TillSuggestions& customerSuggestions() const { return m_customerSuggestions; }
-    const CustomerModel& customerAt(int row) const;
 
     // Credit (true) or Cash (false): the toggle's two buttons.
     void setCredit(bool credit);
     bool isCredit() const { return paymentType == QLatin1String("Credit"); }
     // nullopt: the walk-in customer.
     void handleCustomerSelection(const std::optional<CustomerModel>& customer);
+    // Text that no longer names the chosen customer drops that customer.
     void editCustomerText(const QString& text);
     void clearCustomerSearch();
     void moveCustomerHighlight(int step);
-    // Enter: takes the highlighted suggestion (false when none is).
+    // Enter: takes the highlighted suggestion (false when none is). A
+    // suggested record gone meanwhile is not taken; the suggestions are made
+    // again from the list as it is now.
     bool acceptCustomerSuggestion();
     // A tap on a suggestion.
     void chooseCustomerSuggestion(int row);
@@ -74,7 +79,6 @@ public:
     double lossAmount = 0;
     bool showMargin = false;
     const TillSuggestions& productSuggestions() const { return m_productSuggestions; }
-    const ProductsModel& productAt(int row) const;
     // The Part's highlightedIndex.
     int highlightedIndex() const { return m_productSuggestions.highlighted(); }
 
@@ -146,8 +150,9 @@ signals:
     void addCustomerRequested(const QString& name);
 
 private:
-    void selectCustomerRow(int position);
-    void selectProductRow(int position);
+    void takeCustomerSuggestion(int row);
+    void takeProductSuggestion(int row);
+    void showCustomerFigures();
     void capGrandDiscount();
     void recomputeChange();
     void warn(TillNotice::Tone tone, const QString& text, int durationMs = 3000);
@@ -156,6 +161,7 @@ private:
     CustomerController* m_customers;
     TillSuggestions m_productSuggestions;
     TillSuggestions m_customerSuggestions;
+    std::optional<CustomerModel> m_customer; // none: the walk-in customer
     Money m_grandDiscount;
     Money m_change;
 };

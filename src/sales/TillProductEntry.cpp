@@ -26,11 +26,6 @@ TillEntry SalesInvoiceScreenState::entry() const
     return e;
 }
 
-const ProductsModel& SalesInvoiceScreenState::productAt(int row) const
-{
-    return m_products->products().at(m_productSuggestions.position(row));
-}
-
 void SalesInvoiceScreenState::editProductText(const QString& text)
 {
     productText = text;
@@ -68,27 +63,21 @@ void SalesInvoiceScreenState::moveProductHighlight(int step)
 
 bool SalesInvoiceScreenState::acceptProductSuggestion()
 {
-    const int row = m_productSuggestions.highlighted();
-    if (m_productSuggestions.isEmpty() || row < 0)
+    if (m_productSuggestions.isEmpty() || m_productSuggestions.highlighted() < 0)
         return false;
-    const int position = m_productSuggestions.position(row);
-    productText = position < 0 ? m_productSuggestions.addNewName()
-                               : m_products->products().at(position).item_name.value_or(QString());
-    selectProductRow(position);
+    takeProductSuggestion(m_productSuggestions.highlighted());
     return true;
 }
 
 void SalesInvoiceScreenState::chooseProductSuggestion(int row)
 {
-    if (row < 0 || row >= m_productSuggestions.count())
-        return;
-    productText.clear();
-    selectProductRow(m_productSuggestions.position(row));
+    if (row >= 0 && row < m_productSuggestions.count())
+        takeProductSuggestion(row);
 }
 
-void SalesInvoiceScreenState::selectProductRow(int position)
+void SalesInvoiceScreenState::takeProductSuggestion(int row)
 {
-    if (position < 0) {
+    if (m_productSuggestions.isAddNew()) {
         const QString name = m_productSuggestions.typed();
         m_productSuggestions.clear();
         productText.clear();
@@ -97,7 +86,14 @@ void SalesInvoiceScreenState::selectProductRow(int position)
         emit addProductRequested(name);
         return;
     }
-    const ProductsModel product = m_products->products().at(position);
+    const ProductsModel* listed = m_products->findById(m_productSuggestions.at(row)->id);
+    if (!listed) {
+        // Gone since the suggestions were made: offer what the list holds now.
+        m_productSuggestions.searchProducts(*m_products, productText);
+        emit changed();
+        return;
+    }
+    const ProductsModel product = *listed;
     m_productSuggestions.clear();
     handleProductSelection(product);
 }

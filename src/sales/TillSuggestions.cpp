@@ -32,6 +32,41 @@ bool holds(const std::optional<QString>& field, const QString& text, Qt::CaseSen
 
 } // namespace
 
+TillSuggestion TillSuggestion::of(const ProductsModel& p)
+{
+    TillSuggestion row;
+    row.id = p.id.value_or(0);
+    row.name = p.item_name;
+    row.code = p.item_code;
+    row.salePrice = p.s_price.value_or(0.0);
+    row.stock = p.quantity;
+    row.unit = p.unit;
+    return row;
+}
+
+TillSuggestion TillSuggestion::of(const CustomerModel& c)
+{
+    TillSuggestion row;
+    row.id = c.id;
+    row.name = c.name;
+    row.phone = c.phone;
+    row.balance = c.balance;
+    return row;
+}
+
+const TillSuggestion* TillSuggestions::at(int row) const
+{
+    return m_addNew.isEmpty() && row >= 0 && size_t(row) < m_rows.size() ? &m_rows[size_t(row)] : nullptr;
+}
+
+const CustomerModel* TillSuggestions::customer(const CustomerController& customers, qint64 id)
+{
+    for (const CustomerModel& c : customers.customers())
+        if (c.id == id)
+            return &c;
+    return nullptr;
+}
+
 void TillSuggestions::moveDown()
 {
     if (const int n = count(); n > 0)
@@ -46,14 +81,14 @@ void TillSuggestions::moveUp()
 
 void TillSuggestions::clear()
 {
-    m_positions.clear();
+    m_rows.clear();
     m_addNew.clear();
     m_highlighted = -1;
 }
 
 void TillSuggestions::finish(const QString& text)
 {
-    if (m_positions.empty())
+    if (m_rows.empty())
         m_addNew = text;
     m_highlighted = count() > 0 ? 0 : -1;
 }
@@ -65,21 +100,30 @@ bool TillSuggestions::searchProducts(const ProductsController& controller, const
         return true;
     const QList<ProductsModel>& products = controller.products();
     // A scanned or typed code: its product first, so Enter takes it.
-    int first = -1;
-    if (const ProductsModel* exact = controller.findByItemCode(text))
-        first = int(exact - products.constData());
-    if (first >= 0 && first < products.size())
-        m_positions.push_back(first);
-    if (wholeCodeOnly && !m_positions.empty()) {
+    const ProductsModel* exact = controller.findByItemCode(text);
+    if (exact)
+        m_rows.push_back(TillSuggestion::of(*exact));
+    if (wholeCodeOnly && exact) {
         m_highlighted = 0;
         return false;
     }
     for (int i : controller.positionsByNameOrCode(text, true)) {
-        if (i != first)
-            m_positions.push_back(i);
+        if (&products[i] != exact)
+            m_rows.push_back(TillSuggestion::of(products[i]));
     }
     finish(text);
     return true;
+}
+
+void TillSuggestions::searchProductNames(const ProductsController& controller, const QString& text)
+{
+    clear();
+    if (text.isEmpty())
+        return;
+    const QList<ProductsModel>& products = controller.products();
+    for (int i : controller.positionsByNameOrCode(text, false))
+        m_rows.push_back(TillSuggestion::of(products[i]));
+    m_highlighted = m_rows.empty() ? -1 : 0;
 }
 
 void TillSuggestions::searchCustomers(const CustomerController& controller, const QString& text)
@@ -90,11 +134,10 @@ void TillSuggestions::searchCustomers(const CustomerController& controller, cons
     const QList<CustomerModel>& customers = controller.customers();
     const bool idCanMatch = allDigits(text);
     const std::string digits = idCanMatch ? text.toStdString() : std::string();
-    for (int i = 0; i < customers.size(); ++i) {
-        const CustomerModel& c = customers[i];
+    for (const CustomerModel& c : customers) {
         if (holds(c.name, text, Qt::CaseInsensitive) || holds(c.phone, text, Qt::CaseSensitive)
             || (idCanMatch && codeHolds(c.id, digits)))
-            m_positions.push_back(i);
+            m_rows.push_back(TillSuggestion::of(c));
     }
     finish(text);
 }

@@ -1,23 +1,46 @@
 #pragma once
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 class CustomerController;
 class ProductsController;
+struct CustomerModel;
+struct ProductsModel;
 
-// The suggestions under one of the till's search fields: positions in the
-// controller's list (no copies of its records), or the single "Add New: "
-// entry when nothing matched; the highlighted row wraps both ways.
+// One suggested record as it stood when the suggestions were made: its id
+// and what its row shows. The controllers' lists may be reloaded between
+// showing and choosing, so a row is drawn from these copies and a choice
+// goes back to the list by the id, never by a position.
+struct TillSuggestion {
+    qint64 id = 0;
+    std::optional<QString> name;
+    // A product's.
+    std::optional<qint64> code;
+    double salePrice = 0;
+    std::optional<double> stock;
+    std::optional<QString> unit;
+    // A customer's.
+    std::optional<QString> phone;
+    double balance = 0;
+
+    static TillSuggestion of(const ProductsModel& product);
+    static TillSuggestion of(const CustomerModel& customer);
+};
+
+// The suggestions under a search field of the till or the return dialog,
+// or the single "Add New: " entry when nothing matched; the highlighted row
+// wraps both ways.
 class TillSuggestions {
 public:
     static inline const QString addNewPrefix = QStringLiteral("Add New: ");
 
-    int count() const { return m_addNew.isEmpty() ? int(m_positions.size()) : 1; }
+    int count() const { return m_addNew.isEmpty() ? int(m_rows.size()) : 1; }
     bool isEmpty() const { return count() == 0; }
     int highlighted() const { return m_highlighted; }
-    // The position in the controller's list of row i; -1 for the "Add New: " row.
-    int position(int row) const { return m_addNew.isEmpty() ? m_positions[size_t(row)] : -1; }
+    // Row i as it was suggested; nullptr for the "Add New: " row or a row out of range.
+    const TillSuggestion* at(int row) const;
     bool isAddNew() const { return !m_addNew.isEmpty(); }
     // "Add New: " and the text typed.
     QString addNewName() const { return addNewPrefix + m_addNew; }
@@ -33,13 +56,18 @@ public:
     // wholeCodeOnly, a whole item code gives that product alone (the rest is
     // searched later): false then, true when the search is complete.
     bool searchProducts(const ProductsController& products, const QString& text, bool wholeCodeOnly = false);
+    // Every product whose name (any case) holds the text; no "Add New: " row.
+    void searchProductNames(const ProductsController& products, const QString& text);
     // Every customer whose name (any case), phone or id holds the text.
     void searchCustomers(const CustomerController& customers, const QString& text);
+
+    // The customer as the list holds it now, by id; nullptr when gone.
+    static const CustomerModel* customer(const CustomerController& customers, qint64 id);
 
 private:
     void finish(const QString& text);
 
-    std::vector<int> m_positions;
+    std::vector<TillSuggestion> m_rows;
     QString m_addNew;
     int m_highlighted = -1;
 };

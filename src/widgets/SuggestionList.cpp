@@ -126,6 +126,10 @@ void SuggestionList::refresh(int highlighted)
         hide();
         return;
     }
+    // The field may have been built before its section was put into its
+    // window; floating in anything smaller would clip the list.
+    if (QWidget* window = m_field->window(); parentWidget() != window)
+        setParent(window);
     place();
     show();
     raise();

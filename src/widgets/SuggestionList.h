@@ -38,9 +38,10 @@ private:
     int m_highlighted = -1;
 };
 
-// A raised list of suggestions floating under a search field, rows of a fixed
-// 72 px (the scroll position follows the highlight without measuring rows),
-// at most 200 px high. A click reports the row; the keys stay with the field.
+// A raised list of suggestions floating under a search field, in the field's
+// window as it is when the list is shown, rows of a fixed 72 px (the scroll
+// position follows the highlight without measuring rows), at most 200 px
+// high. A click reports the row; the keys stay with the field.
 class SuggestionList : public QListView {
     Q_OBJECT
 public:

@@ -4,6 +4,7 @@
 #include "products/ProductsController.h"
 #include "sales/SalesController.h"
 #include "sales/ui/SalesReturnDialog.h"
+#include "widgets/SuggestionList.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -55,21 +56,30 @@ private slots:
 
     void returnQuantities_data()
     {
-        QTest::addColumn<QString>("rice");
+        QTest::addColumn<QString>("rice"); // 2 sold
+        QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("refund");
-        QTest::newRow("opened: all of it") << QString() << "300.00";
-        QTest::newRow("part") << "1" << "200.00";
-        QTest::newRow("above the sold quantity") << "5" << "300.00";
-        QTest::newRow("not a number") << "abc" << "100.00";
-        QTest::newRow("empty") << "" << "100.00";
+        QTest::addColumn<QString>("message");
+        QTest::newRow("opened: all of it") << QString() << "2.0000" << "300.00" << "";
+        QTest::newRow("part") << "1" << "1" << "200.00" << "";
+        QTest::newRow("above the sold quantity") << "5" << "2.0000" << "300.00" << "Return quantity must be from 0 to 2";
+        QTest::newRow("below 0") << "-1" << "0.0000" << "100.00" << "Return quantity must be from 0 to 2";
+        QTest::newRow("not a number") << "abc" << "0.0000" << "100.00" << "Return quantity must be from 0 to 2";
+        QTest::newRow("empty") << "" << "" << "100.00" << "";
     }
     void returnQuantities()
     {
         QFETCH(QString, rice);
         auto dialog = open();
-        if (QTest::currentDataTag() != QLatin1String("opened: all of it"))
-            type(dialog->returnField(0), rice);
+        dialog->show();
+        QLineEdit* field = dialog->returnField(0);
+        if (QTest::currentDataTag() != QLatin1String("opened: all of it")) {
+            field->selectAll();
+            field->insert(rice); // one edit, as a paste
+        }
+        QTEST(field->text(), "shown");
         QTEST(dialog->summaryTexts().first(), "refund");
+        QTEST(feedback(dialog.get(), QStringLiteral("toast")), "message");
         QCOMPARE(dialog->stateCaption()->text(), QStringLiteral("Refund Due"));
     }
 
@@ -113,7 +123,7 @@ private slots:
         type(dialog->returnField(1), sugar);
         QVERIFY(!dialog->addButton()->isEnabled());
         QTest::keyClicks(dialog->searchField(), QStringLiteral("ric"));
-        QCOMPARE(dialog->matches().size(), 1);
+        QCOMPARE(dialog->matches().count(), 1);
         dialog->chooseProduct(productById(product));
         QVERIFY(dialog->addButton()->isEnabled());
         QCOMPARE(dialog->priceField()->text(), product == shopfx::Sugar ? QStringLiteral("250.00") : QStringLiteral("100.00"));
@@ -133,6 +143,51 @@ private slots:
         qobject_cast<QToolButton*>(dialog->exchangeTable()->cellWidget(0, 5))->click();
         QVERIFY(dialog->exchangeTable()->isHidden());
         QCOMPARE(dialog->summaryTexts().at(1), QStringLiteral("0.00"));
+    }
+
+    // The search's suggestions float over the dialog; the product list is
+    // reloaded between showing them and choosing.
+    void exchangeFromTheList_data()
+    {
+        QTest::addColumn<qint64>("removed");
+        QTest::addColumn<bool>("lastByKeys"); // else a click on the first row
+        QTest::addColumn<QString>("added"); // empty: nothing can be added
+        QTest::newRow("click after the rows moved") << qint64(shopfx::Rice) << false << "Sugar";
+        QTest::newRow("Enter on a last row gone") << qint64(shopfx::Saffron) << true << "";
+    }
+    void exchangeFromTheList()
+    {
+        auto dialog = open();
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        QLineEdit* search = dialog->searchField();
+        search->setFocus();
+        QTest::keyClicks(search, QStringLiteral("s")); // Sugar, Saffron
+        SuggestionList* list = dialog->suggestionList();
+        QVERIFY(list->isVisible());
+        QCOMPARE(list->window(), dialog.get());
+        QVERIFY(list->visibleRegion().boundingRect().height() >= 2 * SuggestionList::kRowHeight - 2);
+        QFETCH(bool, lastByKeys);
+        if (lastByKeys)
+            QTest::keyClick(search, Qt::Key_Up);
+        QFETCH(qint64, removed);
+        sql::exec("UPDATE products SET is_deleted = 1 WHERE id = ?", {removed});
+        QVERIFY(Registry::findOrPut<ProductsController>()->fetchProducts());
+        if (lastByKeys) {
+            QTest::keyClick(search, Qt::Key_Return);
+        } else {
+            const QModelIndex first = list->model()->index(0, 0);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(first).center());
+        }
+        QFETCH(QString, added);
+        QCOMPARE(dialog->addButton()->isEnabled(), !added.isEmpty());
+        if (added.isEmpty()) {
+            QCOMPARE(dialog->matches().count(), 1); // made again: Sugar alone
+            return;
+        }
+        dialog->addButton()->click();
+        QCOMPARE(dialog->exchangeTable()->rowCount(), 1);
+        QCOMPARE(dialog->exchangeTable()->item(0, 0)->text(), added);
     }
 
     // The dialog's English headings start on the reading side of the page.

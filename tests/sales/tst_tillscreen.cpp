@@ -17,6 +17,8 @@
 #include "parties/ui/PartyFormDialog.h"
 #include "products/ui/AddProductDialog.h"
 #include "widgets/ScreenTable.h"
+#include "widgets/SuggestionList.h"
+#include "core/Constants.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -178,6 +180,46 @@ private slots:
         QTest::mouseClick(screen->findChild<QPushButton*>(QStringLiteral("cashButton")), Qt::LeftButton);
         QVERIFY(panel->isHidden());
         QVERIFY(!state().paymentData);
+    }
+
+    void creditTypedOverIsRefused()
+    {
+        sell(QStringLiteral("12"));
+        creditFor(QStringLiteral("Ali"));
+        QCOMPARE(state().customerIdText, QStringLiteral("1"));
+        QLineEdit* customer = screen->customerSection()->customerField();
+        customer->selectAll();
+        QTest::keyClicks(customer, QStringLiteral("Bilal"));
+        QCOMPARE(screen->findChild<QLineEdit*>(QStringLiteral("balanceField"))->text(), QStringLiteral("0"));
+        screen->saver()->save(false);
+        QCOMPARE(messages(screen.get()), QStringList{"Choose a customer for a credit sale"});
+        QCOMPARE(count("sales"), 0);
+        QCOMPARE(state().cartItems.size(), 1);
+    }
+
+    // The rows drawn and a click after the list was reloaded: the customer shown is taken.
+    void clickAfterAReload()
+    {
+        QTest::mouseClick(screen->findChild<QPushButton*>(QStringLiteral("creditButton")), Qt::LeftButton);
+        QTest::keyClicks(screen->customerSection()->customerField(), QStringLiteral("BALI"));
+        SuggestionList* list = screen->customerSection()->suggestions();
+        QVERIFY(list->isVisible());
+        sql::exec("DELETE FROM customers WHERE id = 1");
+        QVERIFY(Registry::findOrPut<CustomerController>()->fetchCustomers());
+        const QModelIndex first = list->model()->index(0, 0);
+        QCOMPARE(first.data().toString(), QStringLiteral("BALI"));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(first).center());
+        QCOMPARE(state().customerIdText, QStringLiteral("2"));
+        QCOMPARE(state().customerText, QStringLiteral("BALI"));
+    }
+
+    // The date shown is the day the sale is rung up on, not the day the till was opened.
+    void dateFollowsTheDay()
+    {
+        auto* date = screen->findChild<QLabel*>(QStringLiteral("dateLabel"));
+        date->setText(QStringLiteral("Date: 01-01-2000")); // as if opened on an earlier day
+        state().editPaid(QStringLiteral("5"));
+        QCOMPARE(date->text(), QStringLiteral("Date: ") + Constants::dateformate());
     }
 
     void saveKeysWithAnEmptyCartDoNothing_data()

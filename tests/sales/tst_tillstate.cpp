@@ -26,7 +26,7 @@ QStringList productNames(const SalesInvoiceScreenState& s)
     QStringList out;
     const TillSuggestions& list = s.productSuggestions();
     for (int i = 0; i < list.count(); ++i)
-        out << (list.isAddNew() ? list.addNewName() : s.productAt(i).item_name.value_or(QString()));
+        out << (list.isAddNew() ? list.addNewName() : list.at(i)->name.value_or(QString()));
     return out;
 }
 
@@ -35,7 +35,7 @@ QStringList customerNames(const SalesInvoiceScreenState& s)
     QStringList out;
     const TillSuggestions& list = s.customerSuggestions();
     for (int i = 0; i < list.count(); ++i)
-        out << (list.isAddNew() ? list.addNewName() : s.customerAt(i).name.value_or(QString()));
+        out << (list.isAddNew() ? list.addNewName() : list.at(i)->name.value_or(QString()));
     return out;
 }
 
@@ -177,10 +177,14 @@ private slots:
         QTest::addColumn<bool>("select");
         QTest::addColumn<QString>("price");
         QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QString>("discount");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no product") << false << "1" << "1" << "Please select a product first";
-        QTest::newRow("total beyond a number") << true << "1e300" << "1e300"
+        QTest::newRow("no product") << false << "1" << "1" << "0" << "Please select a product first";
+        QTest::newRow("total beyond a number") << true << "1e300" << "1e300" << "0"
                                                << "The quantity or the total of this line is not a number";
+        QTest::newRow("quantity below 0") << true << "100" << "-3" << "0" << "The quantity must be above 0: Rice 12kg bag";
+        QTest::newRow("quantity 0") << true << "100" << "0" << "0" << "The quantity must be above 0: Rice 12kg bag";
+        QTest::newRow("negative discount") << true << "100" << "1" << "-5" << "A discount can't be negative: Rice 12kg bag";
     }
     void addingRefusesWhatIsNoLine()
     {
@@ -192,6 +196,8 @@ private slots:
         QFETCH(QString, quantity);
         s.priceText = price;
         s.quantityText = quantity;
+        QFETCH(QString, discount);
+        s.discountText = discount;
         QSignalSpy spy(&s, &SalesInvoiceScreenState::notice);
         QVERIFY(!s.addItem());
         QVERIFY(s.cartItems.isEmpty());
@@ -236,6 +242,23 @@ private slots:
         const Money before = s.grandDiscount();
         addLine(s, 3, "100", "1");
         QCOMPARE(s.grandDiscount(), before);
+    }
+
+    void grandDiscountNeverNegative_data()
+    {
+        QTest::addColumn<DiscountMode>("mode");
+        QTest::newRow("money") << DiscountMode::amount;
+        QTest::newRow("percent") << DiscountMode::percent;
+    }
+    void grandDiscountNeverNegative()
+    {
+        SalesInvoiceScreenState s;
+        addLine(s, 3, "100", "1", "150"); // the line's discount is above its total
+        QFETCH(DiscountMode, mode);
+        s.discountMode = mode;
+        s.editGrandDiscount(QStringLiteral("10"));
+        QCOMPARE(s.grandDiscount(), Money());
+        QCOMPARE(s.grandDiscountText, QStringLiteral("0.00"));
     }
 
     void grandDiscountInput_data()
@@ -442,6 +465,51 @@ private slots:
         QCOMPARE(s.productText, QStringLiteral("Tea"));
     }
 
+    // The list is reloaded between showing the suggestions and Enter: Enter
+    // takes the record that was shown, or nothing when it is gone.
+    void enterAfterAReload_data()
+    {
+        QTest::addColumn<bool>("customers");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("lastRow");
+        QTest::addColumn<qint64>("removed");
+        QTest::addColumn<qint64>("taken"); // 0: none
+        QTest::addColumn<QStringList>("offered"); // the suggestions left when none is taken
+        QTest::newRow("product moved up") << false << "Sugar" << false << qint64(1) << qint64(2) << QStringList{};
+        QTest::newRow("customer moved up") << true << "BALI" << false << qint64(1) << qint64(2) << QStringList{};
+        QTest::newRow("last product gone") << false << "a" << true << qint64(5) << qint64(0)
+                                           << QStringList{"Rice 12kg bag", "Sugar", "Tea", "Saffron"};
+        QTest::newRow("last customer gone") << true << "0300" << true << qint64(3) << qint64(0) << QStringList{"Ali"};
+    }
+    void enterAfterAReload()
+    {
+        QFETCH(bool, customers);
+        QFETCH(QString, typed);
+        SalesInvoiceScreenState s;
+        s.setCredit(true);
+        customers ? s.editCustomerText(typed) : s.editProductText(typed);
+        QFETCH(bool, lastRow);
+        if (lastRow)
+            customers ? s.moveCustomerHighlight(-1) : s.moveProductHighlight(-1);
+        const QStringList shown = customers ? customerNames(s) : productNames(s);
+        QFETCH(qint64, removed);
+        if (customers) {
+            sql::exec("DELETE FROM customers WHERE id = ?", {removed});
+            QVERIFY(Registry::findOrPut<CustomerController>()->fetchCustomers());
+        } else {
+            sql::exec("UPDATE products SET is_deleted = 1 WHERE id = ?", {removed});
+            QVERIFY(Registry::findOrPut<ProductsController>()->fetchProducts());
+        }
+        QCOMPARE(customers ? customerNames(s) : productNames(s), shown); // the rows shown stay as they were
+        QVERIFY(customers ? s.acceptCustomerSuggestion() : s.acceptProductSuggestion());
+        QFETCH(qint64, taken);
+        const qint64 chosen = customers ? (s.chosenCustomer() ? s.chosenCustomer()->id : 0)
+                                        : (s.selectedProduct ? s.selectedProduct->id.value_or(0) : 0);
+        QCOMPARE(chosen, taken);
+        if (!taken)
+            QTEST(customers ? customerNames(s) : productNames(s), "offered");
+    }
+
     void customerSuggestions_data()
     {
         QTest::addColumn<QString>("typed");
@@ -560,17 +628,40 @@ private slots:
         QCOMPARE(focus.size(), accepted ? 0 : 1);
     }
 
-    void snapshotReadsFieldsLeniently()
+    void typingOverTheCustomerLetsGoOfIt()
     {
         SalesInvoiceScreenState s;
+        s.setCredit(true);
+        s.editCustomerText(QStringLiteral("Ali"));
+        QVERIFY(s.acceptCustomerSuggestion());
+        addLine(s, 3, "100", "1");
+        s.editCustomerText(QStringLiteral("Ali")); // still names Ali
+        QCOMPARE(s.snapshot().sale.customerId, 1);
+        s.editCustomerText(QStringLiteral("Bilal"));
+        QCOMPARE(s.customerIdText, QString());
+        QCOMPARE(s.balanceText, QStringLiteral("0"));
+        const TillSale t = s.snapshot();
+        QCOMPARE(t.sale.customerId, 0);
+        QCOMPARE(t.previousBalance, 0.0);
+        QVERIFY(t.sale.isCredit());
+    }
+
+    // The sale's customer and figures come from the till's state, not from the texts shown.
+    void snapshotTakesTheTillsState()
+    {
+        SalesInvoiceScreenState s;
+        s.setCredit(true);
+        s.handleCustomerSelection(Registry::findOrPut<CustomerController>()->customers().first());
         addLine(s, 3, "100", "2");
         s.editPaid(QStringLiteral("abc"));
+        s.customerText = QStringLiteral("Bilal");
         s.balanceText = QStringLiteral("x");
         s.customerIdText = QStringLiteral("7a");
         const TillSale t = s.snapshot();
         QCOMPARE(t.sale.paidAmount, 0.0);
-        QCOMPARE(t.sale.customerId, 0);
-        QCOMPARE(t.previousBalance, 0.0);
+        QCOMPARE(t.sale.customerId, 1);
+        QCOMPARE(t.sale.customerName, QStringLiteral("Ali"));
+        QCOMPARE(t.previousBalance, 1500.0);
         QCOMPARE(t.sale.netAmount, 200.0);
         QCOMPARE(t.changeAmount, -200.0);
         QCOMPARE(t.sale.items, s.cartItems);

@@ -6,6 +6,7 @@
 #include "sales/SalePostings.h"
 #include "widgets/Icons.h"
 #include "widgets/SuggestionList.h"
+#include "widgets/TillFields.h"
 #include "widgets/Theme.h"
 #include "widgets/Toast.h"
 #include "widgets/UiKit.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTableWidget>
@@ -213,9 +215,12 @@ QWidget* SalesReturnDialog::buildReturns()
         field->setObjectName(QStringLiteral("returnQuantity"));
         field->setAlignment(Qt::AlignRight);
         field->setEnabled(item.line.ProductID && SalePostings::productExists(*item.line.ProductID));
-        connect(field, &QLineEdit::textEdited, this, [this, row](const QString& text) {
-            m_booking.setReturnQuantity(row, typed(text).value_or(0.0));
-            calculateTotals();
+        connect(field, &QLineEdit::textEdited, this,
+                [this, row, field](const QString& text) { editReturnQuantity(row, field, text); });
+        connect(field, &QLineEdit::editingFinished, this, [this, row, field] {
+            const double booked = m_booking.items().at(row).returnQuantity;
+            if (typed(field->text()) != booked)
+                field->setText(fixed(booked, 4));
         });
         m_returns->setCellWidget(row, 3, field);
         m_returns->setItem(row, 4, cell(QString()));
@@ -274,21 +279,28 @@ QWidget* SalesReturnDialog::buildExchange()
     row->addWidget(m_add, 0, Qt::AlignBottom);
     v->addLayout(row);
 
-    auto* products = Registry::findOrPut<ProductsController>();
     m_suggestions = new SuggestionList(
-        Icons::Kind::Product, 0.5, [this] { return int(m_matches.size()); },
-        [this, products](int i) {
-            const ProductsModel& p = products->products().at(m_matches.at(i));
-            const QString stock = p.quantity ? fixed(*p.quantity, 2) : QStringLiteral("0");
-            return SuggestionRow{p.item_name.value_or(QString()),
-                                 QStringLiteral("Stock: ") + stock + QLatin1Char(' ') + p.unit.value_or(QString()), false};
+        Icons::Kind::Product, 0.5, [this] { return m_matches.count(); },
+        [this](int i) {
+            const TillSuggestion* p = m_matches.at(i);
+            if (!p)
+                return SuggestionRow{};
+            const QString stock = p->stock ? fixed(*p->stock, 2) : QStringLiteral("0");
+            return SuggestionRow{p->name.value_or(QString()),
+                                 QStringLiteral("Stock: ") + stock + QLatin1Char(' ') + p->unit.value_or(QString()), false};
         },
         m_search);
     connect(m_search, &QLineEdit::textEdited, this, &SalesReturnDialog::searchProducts);
-    connect(m_suggestions, &SuggestionList::chosen, this, [this, products](int i) {
-        if (i >= 0 && i < m_matches.size())
-            chooseProduct(products->products().at(m_matches.at(i)));
-    });
+    connect(m_suggestions, &SuggestionList::chosen, this, &SalesReturnDialog::chooseMatch);
+    TillFields::onKeys(
+        m_search,
+        [this] {
+            if (m_matches.isEmpty())
+                return false;
+            chooseMatch(m_matches.highlighted());
+            return true;
+        },
+        [this] { moveHighlight(false); }, [this] { moveHighlight(true); });
 
     m_exchange = table({QStringLiteral("Item"), QStringLiteral("Qty"), QStringLiteral("Price"), QStringLiteral("Disc %") + QChar(0x200E),
                         QStringLiteral("Total"), QString()},
@@ -358,6 +370,24 @@ void SalesReturnDialog::showEvent(QShowEvent* event)
     QTimer::singleShot(0, m_search, [this] { m_search->setFocus(); });
 }
 
+void SalesReturnDialog::editReturnQuantity(int row, QLineEdit* field, const QString& text)
+{
+    // Digits with at most one point, or nothing yet, may still be on the way
+    // to a quantity; anything else (a sign, a letter) is no quantity.
+    static const QRegularExpression typing(QStringLiteral("^\\d*\\.?\\d*$"));
+    const double wanted = typed(text).value_or(0.0);
+    m_booking.setReturnQuantity(row, wanted);
+    const ReturnItem& item = m_booking.items().at(row);
+    if (item.returnQuantity != wanted || !typing.match(text).hasMatch()) {
+        // The field shows what will be booked.
+        field->setText(fixed(item.returnQuantity, 4));
+        ToastHelper::showErrorToast(QStringLiteral("Return quantity must be from 0 to ")
+                                        + TillNumbers::trimmed(item.soldQuantity(), 4),
+                                    this);
+    }
+    calculateTotals();
+}
+
 QLineEdit* SalesReturnDialog::returnField(int row) const
 {
     return qobject_cast<QLineEdit*>(m_returns->cellWidget(row, 3));
@@ -367,12 +397,30 @@ void SalesReturnDialog::searchProducts(const QString& text)
 {
     m_chosen.reset();
     m_add->setEnabled(false);
-    m_matches.clear();
-    if (!text.isEmpty()) {
-        for (int i : Registry::findOrPut<ProductsController>()->positionsByNameOrCode(text, false))
-            m_matches.append(i);
+    m_matches.searchProductNames(*Registry::findOrPut<ProductsController>(), text);
+    m_suggestions->refresh(m_matches.highlighted());
+}
+
+void SalesReturnDialog::moveHighlight(bool down)
+{
+    if (m_matches.isEmpty())
+        return;
+    down ? m_matches.moveDown() : m_matches.moveUp();
+    m_suggestions->refresh(m_matches.highlighted());
+    m_suggestions->scrollToHighlighted();
+}
+
+void SalesReturnDialog::chooseMatch(int row)
+{
+    const TillSuggestion* match = m_matches.at(row);
+    if (!match)
+        return;
+    const ProductsModel* listed = Registry::findOrPut<ProductsController>()->findById(match->id);
+    if (!listed) {
+        searchProducts(m_search->text());
+        return;
     }
-    m_suggestions->refresh(m_matches.isEmpty() ? -1 : 0);
+    chooseProduct(*listed);
 }
 
 void SalesReturnDialog::chooseProduct(const ProductsModel& product)

@@ -1,6 +1,7 @@
 #pragma once
 #include "products/ProductsModel.h"
 #include "sales/ReturnBooking.h"
+#include "sales/TillSuggestions.h"
 
 #include <QDialog>
 
@@ -38,10 +39,15 @@ public:
     // Total Refund, New Items Total, Balance Due as shown.
     QStringList summaryTexts() const;
     // The products the search offers for the text in the field.
-    const QList<int>& matches() const { return m_matches; }
+    const TillSuggestions& matches() const { return m_matches; }
+    SuggestionList* suggestionList() const { return m_suggestions; }
 
     // What picking a product among the matches does.
     void chooseProduct(const ProductsModel& product);
+    // A click on match `row`, or Enter on the highlighted one: the product
+    // as the list holds it now; one gone meanwhile is not taken and the
+    // matches are made again.
+    void chooseMatch(int row);
     void addNewProduct();
     void removeNewItem(int index);
     void processReturn();
@@ -55,12 +61,16 @@ private:
     QWidget* buildExchange();
     QWidget* buildSummary();
     void searchProducts(const QString& text);
+    void moveHighlight(bool down);
+    // A return quantity typed: one that can't be booked as typed is
+    // corrected in the field, with a message.
+    void editReturnQuantity(int row, QLineEdit* field, const QString& text);
     void fillExchange();
     void calculateTotals();
 
     ReturnBooking m_booking;
     std::optional<ProductsModel> m_chosen;
-    QList<int> m_matches;
+    TillSuggestions m_matches;
     QTableWidget* m_returns = nullptr;
     QTableWidget* m_exchange = nullptr;
     QLineEdit* m_search = nullptr;

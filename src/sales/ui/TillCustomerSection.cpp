@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 TillCustomerSection::TillCustomerSection(SalesInvoiceScreenState* state, QWidget* parent)
@@ -52,11 +53,18 @@ TillCustomerSection::TillCustomerSection(SalesInvoiceScreenState* state, QWidget
     row->addWidget(balance.box, 1);
     column->addLayout(row);
 
-    auto* date = new QLabel(QStringLiteral("Date: ") + Constants::dateformate(), this);
-    date->setObjectName(QStringLiteral("dateLabel"));
-    date->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    date->setStyleSheet(QStringLiteral("color: #616161;"));
-    column->addWidget(date);
+    m_date = new QLabel(this);
+    m_date->setObjectName(QStringLiteral("dateLabel"));
+    m_date->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_date->setStyleSheet(QStringLiteral("color: #616161;"));
+    column->addWidget(m_date);
+    // The sale takes the day it is saved on: a till left open over midnight
+    // turns to the new day without waiting for a keystroke.
+    auto* clock = new QTimer(this);
+    clock->setInterval(30 * 1000);
+    connect(clock, &QTimer::timeout, this, &TillCustomerSection::showDate);
+    clock->start();
+    showDate();
 
     m_suggestions = new SuggestionList(
         Icons::Kind::Person, 0.7, [state] { return state->customerSuggestions().count(); },
@@ -64,10 +72,12 @@ TillCustomerSection::TillCustomerSection(SalesInvoiceScreenState* state, QWidget
             const TillSuggestions& list = state->customerSuggestions();
             if (list.isAddNew())
                 return SuggestionRow{list.addNewName(), {}, true};
-            const CustomerModel& c = state->customerAt(row);
-            return SuggestionRow{c.name.value_or(QStringLiteral("Unknown")),
-                                 QStringLiteral("Phone: ") + c.phone.value_or(QString()) + QStringLiteral("\nBalance: ")
-                                     + TillNumbers::fixed(c.balance, 2),
+            const TillSuggestion* c = list.at(row);
+            if (!c)
+                return SuggestionRow{};
+            return SuggestionRow{c->name.value_or(QStringLiteral("Unknown")),
+                                 QStringLiteral("Phone: ") + c->phone.value_or(QString()) + QStringLiteral("\nBalance: ")
+                                     + TillNumbers::fixed(c->balance, 2),
                                  false};
         },
         m_customer);
@@ -107,6 +117,12 @@ void TillCustomerSection::sync()
     m_clear->setVisible(credit && !m_state->customerText.isEmpty());
     TillFields::show(m_balance, m_state->balanceText);
     m_suggestions->refresh(m_state->customerSuggestions().highlighted());
+    showDate();
+}
+
+void TillCustomerSection::showDate()
+{
+    m_date->setText(QStringLiteral("Date: ") + Constants::dateformate());
 }
 
 void TillCustomerSection::openAddCustomer(const QString& name)

@@ -10,7 +10,7 @@ class SuggestionList;
 
 // The till's first card: Credit or Cash, the customer (searched by name,
 // phone or id for a credit sale, with "Add New: " for a name not found), the
-// customer's balance and today's date.
+// customer's balance and the day the sale is rung up on.
 class TillCustomerSection : public QWidget {
     Q_OBJECT
 public:
@@ -22,6 +22,7 @@ public:
 
 private:
     void openAddCustomer(const QString& name);
+    void showDate();
 
     SalesInvoiceScreenState* m_state;
     QPushButton* m_credit;
@@ -30,5 +31,6 @@ private:
     QLabel* m_customerLabel;
     QAction* m_clear;
     QLineEdit* m_balance;
+    QLabel* m_date;
     SuggestionList* m_suggestions;
 };

@@ -51,10 +51,12 @@ TillEntryRow::TillEntryRow(SalesInvoiceScreenState* state, QWidget* parent) : QW
             const TillSuggestions& list = state->productSuggestions();
             if (list.isAddNew())
                 return SuggestionRow{list.addNewName(), {}, true};
-            const ProductsModel& p = state->productAt(row);
-            return SuggestionRow{p.item_name.value_or(QString()),
-                                 QStringLiteral("Code: ") + (p.item_code ? QString::number(*p.item_code) : QString())
-                                     + QStringLiteral(" | Price: ") + TillNumbers::fixed(p.s_price.value_or(0), 2),
+            const TillSuggestion* p = list.at(row);
+            if (!p)
+                return SuggestionRow{};
+            return SuggestionRow{p->name.value_or(QString()),
+                                 QStringLiteral("Code: ") + (p->code ? QString::number(*p->code) : QString())
+                                     + QStringLiteral(" | Price: ") + TillNumbers::fixed(p->salePrice, 2),
                                  false};
         },
         m_product);

@@ -62,9 +62,9 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("opened: all of it") << QString() << "2.0000" << "300.00" << "";
         QTest::newRow("part") << "1" << "1" << "200.00" << "";
-        QTest::newRow("above the sold quantity") << "5" << "2.0000" << "300.00" << "Return quantity must be from 0 to 2";
-        QTest::newRow("below 0") << "-1" << "0.0000" << "100.00" << "Return quantity must be from 0 to 2";
-        QTest::newRow("not a number") << "abc" << "0.0000" << "100.00" << "Return quantity must be from 0 to 2";
+        QTest::newRow("above the sold quantity") << "5" << "2" << "300.00" << "Return quantity must be from 0 to 2";
+        QTest::newRow("below 0") << "-1" << "0" << "100.00" << "Return quantity must be from 0 to 2";
+        QTest::newRow("not a number") << "abc" << "0" << "100.00" << "Return quantity must be from 0 to 2";
         QTest::newRow("empty") << "" << "" << "100.00" << "";
     }
     void returnQuantities()

@@ -380,7 +380,7 @@ void SalesReturnDialog::editReturnQuantity(int row, QLineEdit* field, const QStr
     const ReturnItem& item = m_booking.items().at(row);
     if (item.returnQuantity != wanted || !typing.match(text).hasMatch()) {
         // The field shows what will be booked.
-        field->setText(fixed(item.returnQuantity, 4));
+        field->setText(TillNumbers::trimmed(item.returnQuantity, 4)); // typing goes on from here
         ToastHelper::showErrorToast(QStringLiteral("Return quantity must be from 0 to ")
                                         + TillNumbers::trimmed(item.soldQuantity(), 4),
                                     this);

@@ -5,6 +5,7 @@
 #include "documents/PdfFontHelper.h"
 #include "purchases/PurchaseReturnController.h"
 #include "purchases/ui/PurchaseDetailsScreen.h"
+#include "purchases/ui/PurchaseInvoiceScreen.h"
 #include "purchases/ui/PurchaseReturnDialog.h"
 #include "purchases/ui/PurchaseReturnsScreen.h"
 #include "purchases/ui/PurchasesScreen.h"
@@ -139,6 +140,31 @@ private slots:
         QVERIFY(screen.findChild<QPushButton*>("emptyActionButton")->text().contains("Create New Purchase"));
         PurchaseReturnsScreen returns;
         QCOMPARE(returns.bodyShown(), QStringLiteral("empty"));
+    }
+
+    // Both buttons open the till over the list, and Back returns to the list.
+    void newPurchaseOpensTheTillWithAWayBack_data()
+    {
+        QTest::addColumn<bool>("empty");
+        QTest::newRow("Create New Purchase") << true;
+        QTest::newRow("New Purchase") << false;
+    }
+    void newPurchaseOpensTheTillWithAWayBack()
+    {
+        QFETCH(bool, empty);
+        if (!empty)
+            addPurchase();
+        auto* screen = new PurchasesScreen;
+        Navigation::setRoot(screen);
+        auto* button = screen->findChild<QPushButton*>(empty ? "emptyActionButton" : "newButton");
+        QVERIFY(button);
+        button->click();
+        QCOMPARE(Navigation::depth(), 2);
+        QWidget* page = Navigation::currentPage();
+        QVERIFY(page->findChild<PurchaseInvoiceScreen*>());
+        page->findChild<QAbstractButton*>("backButton")->click();
+        QCOMPARE(Navigation::depth(), 1);
+        QCOMPARE(Navigation::currentPage(), screen);
     }
 
     void searchThatMatchesNothing()

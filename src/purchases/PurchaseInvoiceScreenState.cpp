@@ -5,6 +5,7 @@
 #include "core/TillNumbers.h"
 #include "parties/SupplierController.h"
 #include "products/ProductsController.h"
+#include "products/WeightPricing.h"
 
 #include <QDateTime>
 
@@ -256,7 +257,9 @@ QVariantMap PurchaseInvoiceScreenState::entryLine() const
     const double quantity = Quantity::round(TillNumbers::read(quantityText, 1.0));
     const double discount = TillNumbers::read(discountText, 0.0);
     const Money sale = Money::fromDouble(TillNumbers::read(salePriceText, 0.0));
-    const Money total = unit.times(quantity);
+    // A weighed product's prices are per kilogram, its grams are not.
+    const WeightUnit weight = chosenProduct ? WeightPricing::unitOf(chosenProduct->unit) : WeightUnit::none;
+    const Money total = WeightPricing::lineTotal(unit, quantity, weight);
     const Money margin = sale > Money() ? sale - unit : Money();
     QVariantMap line;
     line.insert(QStringLiteral("code"), codeText);

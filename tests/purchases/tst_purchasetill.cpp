@@ -330,6 +330,29 @@ private slots:
         QCOMPARE(cart->item(0, 5)->text(), QStringLiteral("30.00"));
     }
 
+    // Both prices of a weighed product are per kilogram; grams are counted as grams.
+    void weighedLinesArePricedPerKilogram_data()
+    {
+        QTest::addColumn<QString>("product");
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<double>("total");
+        QTest::newRow("pcs") << "Rice" << "3" << 120000.0;
+        QTest::newRow("kg") << "Sugar" << "2.5" << 100000.0;
+        QTest::newRow("g: 100 g") << "Saffron" << "100" << 4000.0;
+    }
+    void weighedLinesArePricedPerKilogram()
+    {
+        QFETCH(QString, product);
+        QFETCH(QString, quantity);
+        QFETCH(double, total);
+        buy(product, "40000", "50000", quantity);
+        QCOMPARE(state().cart.first().value("total").toDouble(), total);
+        QTest::mouseClick(screen->saveButton()->button(), Qt::LeftButton);
+        QTRY_COMPARE(count("purchases"), 1);
+        QCOMPARE(sql::scalar("SELECT Total FROM purchase_details").toDouble(), total);
+        QCOMPARE(sql::scalar("SELECT p_price FROM products WHERE item_name = ?", {product}).toDouble(), 40000.0);
+    }
+
     void totalsPaidAndChange()
     {
         buy("Rice", "100", "120", "3");

@@ -235,15 +235,22 @@ private slots:
         PurchaseReturnDialog* dialog = openReturn(screen, kInvoice);
         QVERIFY(dialog);
         QCOMPARE(text(dialog, "originLine"), QStringLiteral("Original Purchase #501 from Karim Traders"));
-        type(dialog->quantityEntry(0), "11"); // 1 is taken, 11 is above the 10 bought
+        // A refused entry shows what will be booked: 11 is above the 10 bought.
+        type(dialog->quantityEntry(0), "11");
         QVERIFY(shown("notification").contains("Cannot return more than purchased quantity"));
-        QCOMPARE(text(dialog, "lineTotal0"), QStringLiteral("PKR80.00"));
+        QCOMPARE(dialog->quantityEntry(0)->text(), QStringLiteral("10"));
+        QCOMPARE(text(dialog, "lineTotal0"), QStringLiteral("PKR800.00"));
+        type(dialog->quantityEntry(1), "-1");
+        QVERIFY(shown("notification").contains("Return quantity cannot be negative"));
+        QCOMPARE(dialog->quantityEntry(1)->text(), QStringLiteral("0"));
         type(dialog->quantityEntry(0), "2");
         type(dialog->quantityEntry(2), "0.5");
         QCOMPARE(text(dialog, "lineTotal2"), QStringLiteral("PKR1.50"));
         QCOMPARE(text(dialog, "subtotal"), QStringLiteral("PKR161.50"));
         type(dialog->chargesEntry(), "200");
         QVERIFY(shown("notification").contains("Return charges cannot exceed the subtotal"));
+        QCOMPARE(dialog->chargesEntry()->text(), QStringLiteral("161.50"));
+        QCOMPARE(text(dialog, "netAmount"), QStringLiteral("PKR0.00"));
         type(dialog->chargesEntry(), "11.5");
         QCOMPARE(text(dialog, "netAmount"), QStringLiteral("PKR150.00"));
         QTest::mouseClick(dialog->findChild<QPushButton*>("createReturnButton"), Qt::LeftButton);

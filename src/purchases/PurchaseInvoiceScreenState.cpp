@@ -5,6 +5,7 @@
 #include "core/TillNumbers.h"
 #include "parties/SupplierController.h"
 #include "products/ProductsController.h"
+#include "products/WeightPricing.h"
 
 #include <QDateTime>
 
@@ -16,14 +17,6 @@ QString twoDecimals(double v)
 }
 
 } // namespace
-
-void PurchaseOptions::move(int step)
-{
-    const int n = count();
-    if (n == 0)
-        return;
-    highlighted = ((highlighted + step) % n + n) % n;
-}
 
 PurchaseInvoiceScreenState::PurchaseInvoiceScreenState(QObject* parent)
     : QObject(parent)
@@ -38,11 +31,6 @@ QString PurchaseInvoiceScreenState::currency() const
 }
 
 // ---- supplier --------------------------------------------------------------
-
-const SupplierModel& PurchaseInvoiceScreenState::supplierAt(int row) const
-{
-    return m_suppliers->suppliers().at(m_supplierOptions.positions.at(size_t(row)));
-}
 
 void PurchaseInvoiceScreenState::setCredit(bool credit)
 {
@@ -73,12 +61,13 @@ void PurchaseInvoiceScreenState::editSupplierText(const QString& text)
     supplierId.reset();
     balanceText = QStringLiteral("0");
     m_supplierOptions.clear();
+    m_supplierOptions.typed = text;
     if (!text.isEmpty()) {
         const QString lower = text.toLower();
-        const QList<SupplierModel>& all = m_suppliers->suppliers();
-        for (int i = 0; i < all.size(); ++i) {
-            if (all[i].name.toLower().contains(lower) || all[i].phone.value_or(QString()).contains(text))
-                m_supplierOptions.positions.push_back(i);
+        for (const SupplierModel& s : m_suppliers->suppliers()) {
+            const QString phone = s.phone.value_or(QString());
+            if (s.name.toLower().contains(lower) || phone.contains(text))
+                m_supplierOptions.rows.push_back({s.id, s.name, phone, s.balance});
         }
         m_supplierOptions.highlighted = m_supplierOptions.isEmpty() ? -1 : 0;
     }
@@ -101,7 +90,14 @@ bool PurchaseInvoiceScreenState::acceptSupplierOption()
 
 void PurchaseInvoiceScreenState::chooseSupplierOption(int row)
 {
-    const SupplierModel supplier = supplierAt(row);
+    const SupplierOption* option = m_supplierOptions.at(row);
+    if (!option)
+        return;
+    const std::optional<SupplierModel> supplier = m_suppliers->fetchSupplierById(option->id);
+    if (!supplier) {
+        editSupplierText(QString(m_supplierOptions.typed)); // a copy: the options are cleared first
+        return;
+    }
     m_supplierOptions.clear();
     handleSupplierSelection(supplier);
 }
@@ -125,18 +121,20 @@ void PurchaseInvoiceScreenState::handleSupplierSelection(const std::optional<Sup
 
 // ---- product entry ---------------------------------------------------------
 
-const ProductsModel& PurchaseInvoiceScreenState::productAt(int row) const
-{
-    return m_products->products().at(m_productOptions.positions.at(size_t(row)));
-}
-
 void PurchaseInvoiceScreenState::editProductText(const QString& text)
 {
     productText = text;
     m_productOptions.clear();
+    m_productOptions.typed = text;
     if (!text.isEmpty()) {
-        m_productOptions.positions = m_products->positionsByNameOrCode(text, wide);
-        if (wide && m_productOptions.positions.empty())
+        const QList<ProductsModel>& all = m_products->products();
+        const std::vector<int> found = m_products->positionsByNameOrCode(text, wide);
+        m_productOptions.rows.reserve(found.size());
+        for (int i : found) {
+            const ProductsModel& p = all.at(i);
+            m_productOptions.rows.push_back({p.id.value_or(0), p.item_name.value_or(QString()), p.item_code, p.p_price});
+        }
+        if (wide && m_productOptions.rows.empty())
             m_productOptions.addNew = text;
         m_productOptions.highlighted = m_productOptions.isEmpty() ? -1 : 0;
     }
@@ -180,8 +178,15 @@ void PurchaseInvoiceScreenState::handleProductSelection(int row)
         emit addProductRequested(name);
         return;
     }
-    const ProductsModel product = productAt(row);
-    selectProduct(product);
+    const ProductOption* option = m_productOptions.at(row);
+    if (!option)
+        return;
+    const ProductsModel* product = m_products->findById(option->id);
+    if (!product) {
+        editProductText(QString(m_productOptions.typed)); // a copy: the options are cleared first
+        return;
+    }
+    selectProduct(*product);
 }
 
 void PurchaseInvoiceScreenState::selectProduct(const ProductsModel& product)
@@ -252,7 +257,9 @@ QVariantMap PurchaseInvoiceScreenState::entryLine() const
     const double quantity = Quantity::round(TillNumbers::read(quantityText, 1.0));
     const double discount = TillNumbers::read(discountText, 0.0);
     const Money sale = Money::fromDouble(TillNumbers::read(salePriceText, 0.0));
-    const Money total = unit.times(quantity);
+    // A weighed product's prices are per kilogram, its grams are not.
+    const WeightUnit weight = chosenProduct ? WeightPricing::unitOf(chosenProduct->unit) : WeightUnit::none;
+    const Money total = WeightPricing::lineTotal(unit, quantity, weight);
     const Money margin = sale > Money() ? sale - unit : Money();
     QVariantMap line;
     line.insert(QStringLiteral("code"), codeText);

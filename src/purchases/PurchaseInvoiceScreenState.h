@@ -16,18 +16,44 @@ class SupplierController;
 // The fields of the purchase till that take the focus.
 enum class PurchaseField { Supplier, Product, UnitPrice, SalePrice, Quantity, Add, Paid };
 
-// The options under one of the till's search fields: positions in the
-// controller's list, or the single "Add New: " option when no product
-// matched; the highlight wraps both ways.
+// One option under the product field: the product's id and what the row
+// shows, copied when the options are made.
+struct ProductOption {
+    qint64 id = 0;
+    QString name;
+    std::optional<qint64> code;
+    std::optional<double> purchasePrice;
+};
+
+// One option under the supplier field.
+struct SupplierOption {
+    qint64 id = 0;
+    QString name;
+    QString phone;
+    double balance = 0;
+};
+
+// The options under one of the till's search fields, or the single "Add New: "
+// option when no product matched; the highlight wraps both ways. They hold
+// copies, never positions: a reload of the controller's list while they are
+// shown moves nothing, and choosing looks the row up by its id again.
+template <typename Row>
 struct PurchaseOptions {
-    std::vector<int> positions;
+    std::vector<Row> rows;
+    QString typed;  // the text they were made for
     QString addNew; // the text typed, when the only option makes a new product
     int highlighted = -1;
 
-    int count() const { return addNew.isEmpty() ? int(positions.size()) : 1; }
+    int count() const { return addNew.isEmpty() ? int(rows.size()) : 1; }
     bool isEmpty() const { return count() == 0; }
     bool isAddNew() const { return !addNew.isEmpty(); }
-    void move(int step);
+    // The row shown at i; nullptr for the "Add New: " option and out of range.
+    const Row* at(int i) const { return i >= 0 && i < int(rows.size()) ? &rows[size_t(i)] : nullptr; }
+    void move(int step)
+    {
+        if (const int n = count(); n > 0)
+            highlighted = ((highlighted + step) % n + n) % n;
+    }
     void clear() { *this = {}; }
 };
 
@@ -49,8 +75,7 @@ public:
     QString supplierText = cashSupplier; // what the supplier field shows
     QString balanceText = QStringLiteral("0");
     std::optional<qint64> supplierId;
-    const PurchaseOptions& supplierOptions() const { return m_supplierOptions; }
-    const SupplierModel& supplierAt(int row) const;
+    const PurchaseOptions<SupplierOption>& supplierOptions() const { return m_supplierOptions; }
 
     bool isCredit() const { return mode == QLatin1String("Credit"); }
     void setCredit(bool credit);
@@ -60,6 +85,8 @@ public:
     void moveSupplierHighlight(int step);
     // Enter: the highlighted supplier (false when no options are shown).
     bool acceptSupplierOption();
+    // The supplier of that option as stored now; one gone meanwhile is not
+    // chosen and the options are made again.
     void chooseSupplierOption(int row);
     // nullopt: the cash supplier.
     void handleSupplierSelection(const std::optional<SupplierModel>& supplier);
@@ -75,8 +102,7 @@ public:
     QString quantityText = QStringLiteral("1");
     QString discountText = QStringLiteral("0");
     std::optional<ProductsModel> chosenProduct;
-    const PurchaseOptions& productOptions() const { return m_productOptions; }
-    const ProductsModel& productAt(int row) const;
+    const PurchaseOptions<ProductOption>& productOptions() const { return m_productOptions; }
 
     void editProductText(const QString& text);
     void moveProductHighlight(int step);
@@ -85,7 +111,8 @@ public:
     bool acceptProductOption();
     // A tap on an option.
     void chooseProductOption(int row);
-    // The option at row: a product, or the new product's dialog.
+    // The option at row: the product as listed now, or the new product's
+    // dialog. A product gone meanwhile is not chosen; the options are made again.
     void handleProductSelection(int row);
     void selectProduct(const ProductsModel& product);
     void clearProduct();
@@ -133,6 +160,6 @@ private:
 
     ProductsController* m_products;
     SupplierController* m_suppliers;
-    PurchaseOptions m_supplierOptions;
-    PurchaseOptions m_productOptions;
+    PurchaseOptions<SupplierOption> m_supplierOptions;
+    PurchaseOptions<ProductOption> m_productOptions;
 };

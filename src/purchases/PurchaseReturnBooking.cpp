@@ -7,6 +7,7 @@
 #include "core/Registry.h"
 #include "parties/PartyPostings.h"
 #include "parties/SupplierController.h"
+#include "core/Sql.h"
 #include "products/StockPostings.h"
 #include "purchases/PurchaseController.h"
 #include "purchases/PurchaseReturnController.h"
@@ -102,6 +103,17 @@ Outcome addLine(const PurchaseModel& purchase, const PurchaseReturnBooking::Item
     return {};
 }
 
+// The stored product's weight unit (none for a product no longer stored).
+WeightUnit unitOf(qint64 productId)
+{
+    try {
+        return WeightPricing::unitOf(
+            sql::scalar(QStringLiteral("SELECT unit FROM products WHERE id = ? LIMIT 1"), {productId}).toString());
+    } catch (const std::exception&) {
+        return WeightUnit::none;
+    }
+}
+
 } // namespace
 
 double PurchaseReturnBooking::Item::limit() const
@@ -111,14 +123,14 @@ double PurchaseReturnBooking::Item::limit() const
 
 Money PurchaseReturnBooking::Item::total() const
 {
-    return Money::fromDouble(line.UnitPrice.value_or(0.0) * quantity);
+    return WeightPricing::lineTotal(Money::fromDouble(line.UnitPrice.value_or(0.0)), quantity, weight);
 }
 
 PurchaseReturnBooking::PurchaseReturnBooking(PurchaseModel purchase, const QList<PurchaseDetailsModel>& lines)
     : m_purchase(std::move(purchase))
 {
     for (const PurchaseDetailsModel& l : lines)
-        m_items.append({l, 0.0});
+        m_items.append({l, 0.0, unitOf(l.ProductID.value_or(0))});
 }
 
 QString PurchaseReturnBooking::alreadyReturned()
@@ -133,22 +145,29 @@ QString PurchaseReturnBooking::setReturnQuantity(int index, double quantity)
     if (!std::isfinite(quantity))
         quantity = 0;
     Item& item = m_items[index];
-    if (quantity > item.limit())
-        return QStringLiteral("Cannot return more than purchased quantity");
-    if (quantity < 0)
-        return QStringLiteral("Return quantity cannot be negative");
+    QString refused;
+    if (quantity > item.limit()) {
+        refused = QStringLiteral("Cannot return more than purchased quantity");
+        quantity = item.limit();
+    } else if (quantity < 0) {
+        refused = QStringLiteral("Return quantity cannot be negative");
+        quantity = 0;
+    }
     item.quantity = Quantity::round(quantity);
-    return {};
+    return refused;
 }
 
 QString PurchaseReturnBooking::setReturnCharges(double charges)
 {
-    const Money m = Money::fromDouble(std::isfinite(charges) ? charges : 0.0);
-    if (m < Money())
+    m_charges = Money::fromDouble(std::isfinite(charges) ? charges : 0.0);
+    if (m_charges < Money()) {
+        m_charges = Money();
         return QStringLiteral("Return charges cannot be negative");
-    if (m > subtotal())
+    }
+    if (m_charges > subtotal()) {
+        m_charges = subtotal();
         return QStringLiteral("Return charges cannot exceed the subtotal");
-    m_charges = m;
+    }
     return {};
 }
 

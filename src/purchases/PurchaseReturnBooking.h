@@ -1,6 +1,7 @@
 #pragma once
 #include "core/Money.h"
 #include "core/Result.h"
+#include "products/WeightPricing.h"
 #include "purchases/PurchaseDetailsModel.h"
 #include "purchases/PurchaseModel.h"
 
@@ -10,14 +11,15 @@
 // Goods of one purchase going back to its supplier: the return dialog's
 // entries and their booking. Every line starts at 0; a line returns at most
 // what that line bought, and the return charges the supplier keeps lie
-// between 0 and the subtotal.
+// between 0 and the subtotal. A weighed product's line is priced per kilogram.
 class PurchaseReturnBooking {
 public:
     struct Item {
         PurchaseDetailsModel line; // as purchased
         double quantity = 0;       // going back
+        WeightUnit weight = WeightUnit::none; // the product's, when it is listed
         double limit() const;      // the line's own purchased quantity
-        Money total() const;       // quantity x unit price, in cents
+        Money total() const;       // quantity at the unit price, in cents
     };
 
     PurchaseReturnBooking(PurchaseModel purchase, const QList<PurchaseDetailsModel>& lines);
@@ -26,8 +28,9 @@ public:
     qint64 invoiceNo() const { return m_purchase.SNO.value_or(0); }
     const QList<Item>& items() const { return m_items; }
 
-    // An entry out of bounds is refused with the message to show; the line or
-    // the charges keep their last accepted value. Empty when accepted.
+    // An entry out of bounds is refused with the message to show and the line
+    // or the charges take the nearest bound, which the entry is to show then
+    // (5 where 2 were bought returns 2). Empty when accepted.
     QString setReturnQuantity(int index, double quantity);
     QString setReturnCharges(double charges);
 

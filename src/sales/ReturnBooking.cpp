@@ -9,6 +9,7 @@
 #include "parties/PartyPostings.h"
 #include "products/ProductsModel.h"
 #include "products/StockPostings.h"
+#include "products/WeightPricing.h"
 #include "core/InvoiceNumberAllocator.h"
 #include "sales/SalePostings.h"
 #include "sales/SalesController.h"
@@ -20,12 +21,6 @@
 #include <cmath>
 
 namespace {
-
-bool soldInGrams(const std::optional<QString>& unit)
-{
-    const QString u = unit.value_or(QString()).toLower();
-    return u == QLatin1String("g") || u == QLatin1String("gm");
-}
 
 QString returnText(qint64 invoiceNo)
 {
@@ -115,7 +110,7 @@ NewItem NewItem::forProduct(const ProductsModel& product)
     item.productId = product.id.value_or(0);
     item.productName = product.item_name.value_or(QStringLiteral("Unknown Product"));
     const double price = product.s_price.value_or(0.0);
-    item.unitPrice = soldInGrams(product.unit) ? price / 1000.0 : price;
+    item.unitPrice = WeightPricing::perQuantity(price, WeightPricing::unitOf(product.unit));
     return item;
 }
 

@@ -42,7 +42,7 @@ Made make(const TillEntry& e)
     Money discount;
     if (e.scope == DiscountScope::product)
         discount = Money::fromDouble(e.mode == DiscountMode::percent ? d / 100.0 * total.toDouble() : d);
-    const double unitCost = e.weightUnit == WeightUnit::g ? purchase / 1000.0 : purchase;
+    const double unitCost = WeightPricing::perQuantity(purchase, e.weightUnit);
     const Money cost = Money::fromDouble(unitCost * quantity);
     const Money margin = total - discount - cost;
 

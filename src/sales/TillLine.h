@@ -24,7 +24,7 @@ struct TillEntry {
 
     bool isWeightBased() const { return weightUnit != WeightUnit::none; }
     // The price of one unit of measure: per kilogram, or per gram for gram products.
-    double rate() const { return weightUnit == WeightUnit::g ? productRate / 1000.0 : productRate; }
+    double rate() const { return WeightPricing::perQuantity(productRate, weightUnit); }
 };
 
 // One cart line: the map the booking and the printed invoice read, with its

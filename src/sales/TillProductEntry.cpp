@@ -115,20 +115,11 @@ void SalesInvoiceScreenState::handleProductSelection(const ProductsModel& p)
     codeText = p.item_code ? QString::number(*p.item_code) : QString();
     productRate = p.s_price.value_or(0.0);
     unitText = p.unit.value_or(QString());
-    const QString unit = unitText.toLower();
-    if (unit == QLatin1String("kg")) {
-        weightUnit = WeightUnit::kg;
-        priceText = TillNumbers::fixed(productRate, 2);
-        quantityText = QStringLiteral("1.000");
-    } else if (unit == QLatin1String("g") || unit == QLatin1String("gm")) {
-        weightUnit = WeightUnit::g;
-        priceText = TillNumbers::fixed(productRate / 1000.0, 2);
-        quantityText = QStringLiteral("1000.000");
-    } else {
-        weightUnit = WeightUnit::none;
-        priceText = TillNumbers::fixed(productRate, 2);
-        quantityText = QStringLiteral("1");
-    }
+    weightUnit = WeightPricing::unitOf(unitText);
+    priceText = TillNumbers::fixed(WeightPricing::perQuantity(productRate, weightUnit), 2);
+    quantityText = weightUnit == WeightUnit::kg ? QStringLiteral("1.000")
+                 : weightUnit == WeightUnit::g  ? QStringLiteral("1000.000")
+                                                : QStringLiteral("1");
     isWeightBased = weightUnit != WeightUnit::none;
     isAmountMode = false;
     emit changed();

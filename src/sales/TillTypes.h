@@ -1,8 +1,9 @@
 #pragma once
+#include "products/WeightPricing.h"
+
 #include <QString>
 
 // The till's settings and the places its keyboard focus goes to.
-enum class WeightUnit { none, kg, g };
 enum class DiscountMode { amount, percent };
 enum class DiscountScope { product, grand };
 

@@ -442,6 +442,29 @@ private slots:
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM products").toInt(), 0);
     }
 
+    // The tills price "kg", "g" and "gm" products per kilogram; the form says so.
+    void weighedUnitsSayPricesArePerKilogram_data()
+    {
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<bool>("noted");
+        QTest::newRow("kg") << "kg" << true;
+        QTest::newRow("g") << "g" << true;
+        QTest::newRow("GM") << "GM" << true;
+        QTest::newRow("pcs") << "pcs" << false;
+    }
+    void weighedUnitsSayPricesArePerKilogram()
+    {
+        QFETCH(QString, unit);
+        QFETCH(bool, noted);
+        ProductFormDialog d(std::nullopt, host.get());
+        show(d);
+        auto* note = d.findChild<QLabel*>("perKilogramNote");
+        QVERIFY(note && !note->isVisible());
+        type(d.form()->field(F::Unit), unit);
+        QCOMPARE(note->isVisible(), noted);
+        QCOMPARE(note->text(), QStringLiteral("Prices of kg, g and gm products are per kilogram"));
+    }
+
     void quickAddRunsNothingWhenNothingWasStored()
     {
         int calls = 0;

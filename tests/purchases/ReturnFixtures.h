@@ -1,6 +1,6 @@
 #pragma once
 // A stored purchase from a supplier, ready to be returned: Rice 10 x 80,
-// Sugar 4 kg x 200 and Saffron 5.5 g x 3 (net 1616.50) on the shop of the
+// Sugar 4 kg x 200 and Saffron 5.5 g at 3000 a kilogram (net 1616.50) on the shop of the
 // sales tests (stock 100, 50, 1000).
 #include "../sales/ShopFixtures.h"
 
@@ -24,7 +24,7 @@ struct Line {
 
 inline QList<Line> threeLines()
 {
-    return {{shopfx::Rice, "Rice", 10, 80}, {shopfx::Sugar, "Sugar", 4, 200}, {shopfx::Saffron, "Saffron", 5.5, 3}};
+    return {{shopfx::Rice, "Rice", 10, 80}, {shopfx::Sugar, "Sugar", 4, 200}, {shopfx::Saffron, "Saffron", 5.5, 3000}};
 }
 
 inline void addSupplier()
@@ -40,12 +40,13 @@ inline void addPurchase(qint64 invoice = kInvoice, const QList<Line>& lines = th
     double total = 0;
     for (int i = 0; i < lines.size(); ++i) {
         const Line& l = lines[i];
-        total += l.quantity * l.price;
+        const double lineTotal = l.quantity * l.price / (l.product == shopfx::Saffron ? 1000.0 : 1.0);
+        total += lineTotal;
         sql::exec("INSERT INTO purchase_details (SNO, server_id, branchId, ProductID, ProductName, UnitPrice, Quantity, "
                   "Discount, Total, InvoiceID, date, time, sync_status) VALUES (?, ?, 7, ?, ?, ?, ?, 0, ?, ?, "
                   "'01-05-2026', '10:00:00 AM', 'synced')",
                   {invoice * 100 + i, QStringLiteral("pd-%1-%2").arg(invoice).arg(i), l.product, l.name, l.price,
-                   l.quantity, l.quantity * l.price, invoice});
+                   l.quantity, lineTotal, invoice});
     }
     sql::exec("INSERT INTO purchases (id, server_id, branchId, SNO, SID, SName, SOldBalance, TotalAmount, Discount, "
               "NetAmount, Paid, Balance, Date, sync_status) VALUES (?, ?, 7, ?, ?, 'Karim Traders', 3383.5, ?, 0, ?, 0, ?, "

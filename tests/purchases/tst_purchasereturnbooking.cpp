@@ -116,7 +116,7 @@ private slots:
         QCOMPARE(value("SELECT sync_status FROM purchases").toString(), QStringLiteral("pending"));
     }
 
-    // An entry out of bounds is refused and the last accepted value stays.
+    // An entry out of bounds is refused and the line takes the nearest bound.
     void entries_data()
     {
         QTest::addColumn<int>("line");
@@ -124,8 +124,8 @@ private slots:
         QTest::addColumn<QString>("refused");
         QTest::addColumn<double>("kept");
         QTest::newRow("the purchased quantity") << 0 << 10.0 << "" << 10.0;
-        QTest::newRow("above it") << 0 << 10.001 << "Cannot return more than purchased quantity" << 3.0;
-        QTest::newRow("second line of a product: its own limit") << 3 << 3.0 << "Cannot return more" << 0.0;
+        QTest::newRow("above it") << 0 << 10.001 << "Cannot return more than purchased quantity" << 10.0;
+        QTest::newRow("second line of a product: its own limit") << 3 << 3.0 << "Cannot return more" << 2.0;
         QTest::newRow("negative") << 1 << -1.0 << "cannot be negative" << 0.0;
         QTest::newRow("not a number") << 2 << qQNaN() << "" << 0.0;
         QTest::newRow("weighed") << 2 << 5.5 << "" << 5.5;
@@ -150,20 +150,22 @@ private slots:
     {
         QTest::addColumn<double>("charges");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("0") << 0.0 << true;
-        QTest::newRow("the subtotal") << 240.0 << true;
-        QTest::newRow("above it") << 240.01 << false;
-        QTest::newRow("negative") << -0.01 << false;
+        QTest::addColumn<double>("kept");
+        QTest::newRow("0") << 0.0 << true << 0.0;
+        QTest::newRow("the subtotal") << 240.0 << true << 240.0;
+        QTest::newRow("above it: the subtotal") << 240.01 << false << 240.0;
+        QTest::newRow("negative: 0") << -0.01 << false << 0.0;
     }
     void charges()
     {
         QFETCH(double, charges);
         QFETCH(bool, accepted);
+        QFETCH(double, kept);
         PurchaseReturnBooking r = returnOf();
         QCOMPARE(r.setReturnQuantity(0, 3), QString());
         QVERIFY(r.setReturnCharges(10).isEmpty());
         QCOMPARE(r.setReturnCharges(charges).isEmpty(), accepted);
-        QCOMPARE(r.charges().toDouble(), accepted ? charges : 10.0);
+        QCOMPARE(r.charges().toDouble(), kept);
         QCOMPARE(r.netAmount(), r.subtotal() - r.charges());
         // Charges left above a lowered subtotal are refused at the booking.
         QCOMPARE(r.setReturnQuantity(0, 0.1), QString());

@@ -5,6 +5,7 @@
 #include "documents/PdfFontHelper.h"
 #include "purchases/PurchaseReturnController.h"
 #include "purchases/ui/PurchaseDetailsScreen.h"
+#include "purchases/ui/PurchaseInvoiceScreen.h"
 #include "purchases/ui/PurchaseReturnDialog.h"
 #include "purchases/ui/PurchaseReturnsScreen.h"
 #include "purchases/ui/PurchasesScreen.h"
@@ -141,6 +142,31 @@ private slots:
         QCOMPARE(returns.bodyShown(), QStringLiteral("empty"));
     }
 
+    // Both buttons open the till over the list, and Back returns to the list.
+    void newPurchaseOpensTheTillWithAWayBack_data()
+    {
+        QTest::addColumn<bool>("empty");
+        QTest::newRow("Create New Purchase") << true;
+        QTest::newRow("New Purchase") << false;
+    }
+    void newPurchaseOpensTheTillWithAWayBack()
+    {
+        QFETCH(bool, empty);
+        if (!empty)
+            addPurchase();
+        auto* screen = new PurchasesScreen;
+        Navigation::setRoot(screen);
+        auto* button = screen->findChild<QPushButton*>(empty ? "emptyActionButton" : "newButton");
+        QVERIFY(button);
+        button->click();
+        QCOMPARE(Navigation::depth(), 2);
+        QWidget* page = Navigation::currentPage();
+        QVERIFY(page->findChild<PurchaseInvoiceScreen*>());
+        page->findChild<QAbstractButton*>("backButton")->click();
+        QCOMPARE(Navigation::depth(), 1);
+        QCOMPARE(Navigation::currentPage(), screen);
+    }
+
     void searchThatMatchesNothing()
     {
         addPurchase();
@@ -209,15 +235,22 @@ private slots:
         PurchaseReturnDialog* dialog = openReturn(screen, kInvoice);
         QVERIFY(dialog);
         QCOMPARE(text(dialog, "originLine"), QStringLiteral("Original Purchase #501 from Karim Traders"));
-        type(dialog->quantityEntry(0), "11"); // 1 is taken, 11 is above the 10 bought
+        // A refused entry shows what will be booked: 11 is above the 10 bought.
+        type(dialog->quantityEntry(0), "11");
         QVERIFY(shown("notification").contains("Cannot return more than purchased quantity"));
-        QCOMPARE(text(dialog, "lineTotal0"), QStringLiteral("PKR80.00"));
+        QCOMPARE(dialog->quantityEntry(0)->text(), QStringLiteral("10"));
+        QCOMPARE(text(dialog, "lineTotal0"), QStringLiteral("PKR800.00"));
+        type(dialog->quantityEntry(1), "-1");
+        QVERIFY(shown("notification").contains("Return quantity cannot be negative"));
+        QCOMPARE(dialog->quantityEntry(1)->text(), QStringLiteral("0"));
         type(dialog->quantityEntry(0), "2");
         type(dialog->quantityEntry(2), "0.5");
         QCOMPARE(text(dialog, "lineTotal2"), QStringLiteral("PKR1.50"));
         QCOMPARE(text(dialog, "subtotal"), QStringLiteral("PKR161.50"));
         type(dialog->chargesEntry(), "200");
         QVERIFY(shown("notification").contains("Return charges cannot exceed the subtotal"));
+        QCOMPARE(dialog->chargesEntry()->text(), QStringLiteral("161.50"));
+        QCOMPARE(text(dialog, "netAmount"), QStringLiteral("PKR0.00"));
         type(dialog->chargesEntry(), "11.5");
         QCOMPARE(text(dialog, "netAmount"), QStringLiteral("PKR150.00"));
         QTest::mouseClick(dialog->findChild<QPushButton*>("createReturnButton"), Qt::LeftButton);

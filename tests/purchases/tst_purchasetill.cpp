@@ -217,6 +217,66 @@ private slots:
         QCOMPARE(state().snapshot().supplierId, 0);
     }
 
+    // The lists reload while the options are shown (a sync, a push): Enter
+    // takes the row the user saw, and the purchase is booked on it.
+    void reloadBetweenShowingAndChoosing()
+    {
+        QTest::mouseClick(button("creditButton"), Qt::LeftButton);
+        QTest::keyClicks(field("supplierField"), "bas");
+        type("productField", "Sug");
+        sql::exec("UPDATE suppliers SET is_deleted = 1 WHERE id = 1");
+        sql::exec("UPDATE products SET is_deleted = 1 WHERE id = 1");
+        QVERIFY(Registry::findOrPut<SupplierController>()->fetchSuppliers());
+        QVERIFY(Registry::findOrPut<ProductsController>()->fetchProducts());
+        QTest::keyClick(field("productField"), Qt::Key_Return);
+        QCOMPARE(state().chosenProduct->id.value_or(0), qint64(Sugar));
+        field("supplierField")->setFocus();
+        QTest::keyClick(field("supplierField"), Qt::Key_Return);
+        QCOMPARE(state().supplierId.value_or(0), 2);
+        type("quantityField", "2");
+        QTest::mouseClick(button("addButton"), Qt::LeftButton);
+        QTest::mouseClick(screen->saveButton()->button(), Qt::LeftButton);
+        QTRY_COMPARE(count("purchases"), 1);
+        QCOMPARE(sql::scalar("SELECT SID FROM purchases").toInt(), 2);
+        QCOMPARE(sql::scalar("SELECT supplier_id FROM supplier_ledger").toInt(), 2);
+    }
+
+    // The highlighted last option's row is gone after the reload: the list
+    // still paints, Enter chooses nothing and the options are made again.
+    void goneOptionIsNotChosen_data()
+    {
+        QTest::addColumn<QString>("fieldName");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("gone");
+        QTest::newRow("product") << "productField" << "10" << "UPDATE products SET is_deleted = 1 WHERE id > 1";
+        QTest::newRow("supplier") << "supplierField" << "bas" << "UPDATE suppliers SET is_deleted = 1 WHERE id = 3";
+    }
+    void goneOptionIsNotChosen()
+    {
+        QFETCH(QString, fieldName);
+        QFETCH(QString, text);
+        QFETCH(QString, gone);
+        const bool product = fieldName == "productField";
+        if (!product)
+            QTest::mouseClick(button("creditButton"), Qt::LeftButton);
+        QLineEdit* f = field(qPrintable(fieldName));
+        f->setFocus();
+        QTest::keyClicks(f, text);
+        QTest::keyClick(f, Qt::Key_Up);
+        sql::exec(gone);
+        QVERIFY(Registry::findOrPut<SupplierController>()->fetchSuppliers());
+        QVERIFY(Registry::findOrPut<ProductsController>()->fetchProducts());
+        SuggestionList* list = product ? screen->entryRow()->options() : screen->supplierOptions();
+        list->viewport()->repaint();
+        QTest::keyClick(f, Qt::Key_Return);
+        QVERIFY(!state().chosenProduct);
+        QVERIFY(!state().supplierId);
+        QCOMPARE(f->text(), text);
+        QCOMPARE(focusName(), fieldName);
+        QCOMPARE(product ? state().productOptions().count() : state().supplierOptions().count(), 1);
+        QVERIFY(list->isVisible());
+    }
+
     // A second press of "Credit" changes nothing: the supplier and the bank
     // payment the entry still shows are what the save books.
     void creditPressedAgainKeepsThePayment()
@@ -268,6 +328,29 @@ private slots:
         QCOMPARE(cart->item(0, 1)->text(), QStringLiteral("3.0"));
         QCOMPARE(cart->item(0, 4)->text(), QStringLiteral("20.00%"));
         QCOMPARE(cart->item(0, 5)->text(), QStringLiteral("30.00"));
+    }
+
+    // Both prices of a weighed product are per kilogram; grams are counted as grams.
+    void weighedLinesArePricedPerKilogram_data()
+    {
+        QTest::addColumn<QString>("product");
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<double>("total");
+        QTest::newRow("pcs") << "Rice" << "3" << 120000.0;
+        QTest::newRow("kg") << "Sugar" << "2.5" << 100000.0;
+        QTest::newRow("g: 100 g") << "Saffron" << "100" << 4000.0;
+    }
+    void weighedLinesArePricedPerKilogram()
+    {
+        QFETCH(QString, product);
+        QFETCH(QString, quantity);
+        QFETCH(double, total);
+        buy(product, "40000", "50000", quantity);
+        QCOMPARE(state().cart.first().value("total").toDouble(), total);
+        QTest::mouseClick(screen->saveButton()->button(), Qt::LeftButton);
+        QTRY_COMPARE(count("purchases"), 1);
+        QCOMPARE(sql::scalar("SELECT Total FROM purchase_details").toDouble(), total);
+        QCOMPARE(sql::scalar("SELECT p_price FROM products WHERE item_name = ?", {product}).toDouble(), 40000.0);
     }
 
     void totalsPaidAndChange()

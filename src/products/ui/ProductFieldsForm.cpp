@@ -5,6 +5,7 @@
 #include "core/Constants.h"
 #include "core/Session.h"
 #include "products/UnitController.h"
+#include "products/WeightPricing.h"
 #include "widgets/Theme.h"
 #include "widgets/UiKit.h"
 
@@ -75,6 +76,13 @@ ProductFieldsForm::ProductFieldsForm(std::function<QString()> generateCode, QWid
     v->addWidget(wrap(Manufacturer, tk("manufacturer"), Kind::Store));
     v->addLayout(pairRow(wrap(PurchasePrice, tk("purchase_price"), Kind::Payments),
                          wrap(SalePrice, tk("sale_price"), Kind::Sell)));
+    // Weighed products keep both prices per kilogram; the tills price by it.
+    auto* perKilogram = new QLabel(tk("prices_per_kilogram"));
+    perKilogram->setObjectName(QStringLiteral("perKilogramNote"));
+    perKilogram->setWordWrap(true);
+    perKilogram->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::info.name()));
+    perKilogram->setVisible(false);
+    v->addWidget(perKilogram);
     v->addLayout(pairRow(wrap(Margin, tk("margin"), Kind::TrendingUp),
                          wrap(Quantity, tk("quantity"), Kind::Product)));
     v->addLayout(pairRow(wrap(LowAlert, tk("low_quantity_alert"), Kind::Warning),
@@ -103,6 +111,8 @@ ProductFieldsForm::ProductFieldsForm(std::function<QString()> generateCode, QWid
     connect(m_completer, qOverload<const QString&>(&QCompleter::activated), this,
             [this](const QString& name) { chooseUnit(name); });
     connect(field(Unit), &QLineEdit::textEdited, this, &ProductFieldsForm::unitTextChanged);
+    connect(field(Unit), &QLineEdit::textChanged, perKilogram,
+            [perKilogram](const QString& unit) { perKilogram->setVisible(WeightPricing::perKilogram(unit)); });
 }
 
 QWidget* ProductFieldsForm::wrap(Field f, const QString& label, Icons::Kind icon, const QString& hint)

@@ -52,13 +52,15 @@ PurchaseEntryRow::PurchaseEntryRow(PurchaseInvoiceScreenState* state, QWidget* p
     m_options = new SuggestionList(
         Icons::Kind::ShoppingBag, 0.5, [state] { return state->productOptions().count(); },
         [state](int row) {
-            const PurchaseOptions& o = state->productOptions();
+            const PurchaseOptions<ProductOption>& o = state->productOptions();
             if (o.isAddNew())
                 return SuggestionRow{PurchaseInvoiceScreenState::addNewPrefix + o.addNew, {}, true};
-            const ProductsModel& p = state->productAt(row);
-            const QString price = p.p_price ? TillNumbers::fixed(*p.p_price, 2) : QString();
-            return SuggestionRow{p.item_name.value_or(QString()),
-                                 QStringLiteral("Code: ") + (p.item_code ? QString::number(*p.item_code) : QString())
+            const ProductOption* p = o.at(row);
+            if (!p)
+                return SuggestionRow{};
+            const QString price = p->purchasePrice ? TillNumbers::fixed(*p->purchasePrice, 2) : QString();
+            return SuggestionRow{p->name,
+                                 QStringLiteral("Code: ") + (p->code ? QString::number(*p->code) : QString())
                                      + QStringLiteral(" | Price: ") + price,
                                  false};
         },
@@ -77,7 +79,8 @@ PurchaseEntryRow::PurchaseEntryRow(PurchaseInvoiceScreenState* state, QWidget* p
         [this] {
             if (!m_state->acceptProductOption())
                 return false;
-            if (m_state->wide)
+            // Options made again (their product was gone) keep the field.
+            if (m_state->wide && m_state->productOptions().isEmpty())
                 m_product->clearFocus();
             return true;
         },

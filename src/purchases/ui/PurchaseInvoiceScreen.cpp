@@ -133,10 +133,12 @@ QWidget* PurchaseInvoiceScreen::supplierCard()
     m_supplierOptions = new SuggestionList(
         Icons::Kind::Person, 0.7, [this] { return m_state->supplierOptions().count(); },
         [this](int row) {
-            const SupplierModel& s = m_state->supplierAt(row);
-            return SuggestionRow{s.name,
-                                 QStringLiteral("Phone: ") + s.phone.value_or(QString()) + QStringLiteral("\nBalance: ")
-                                     + TillNumbers::fixed(s.balance, 2),
+            const SupplierOption* s = m_state->supplierOptions().at(row);
+            if (!s)
+                return SuggestionRow{};
+            return SuggestionRow{s->name,
+                                 QStringLiteral("Phone: ") + s->phone + QStringLiteral("\nBalance: ")
+                                     + TillNumbers::fixed(s->balance, 2),
                                  false};
         },
         m_supplier);

@@ -158,19 +158,24 @@ QString PurchaseReturnDialog::money(Money amount) const
 void PurchaseReturnDialog::quantityEdited(int line, const QString& text)
 {
     const QString refused = m_booking.setReturnQuantity(line, entered(text));
+    const PurchaseReturnBooking::Item& item = m_booking.items()[line];
+    // The entry shows what will be returned.
     if (!refused.isEmpty()) {
+        m_quantities[line]->setText(PurchaseMoneyTexts::quantity(item.quantity));
         NotificationWidget::show(this, Theme::warning, NotificationWidget::Icon::Warning, refused);
-        return;
     }
-    m_lineTotals[line]->setText(money(m_booking.items()[line].total()));
+    m_lineTotals[line]->setText(money(item.total()));
     showTotals();
 }
 
 void PurchaseReturnDialog::chargesEdited(const QString& text)
 {
     const QString refused = m_booking.setReturnCharges(entered(text));
-    if (!refused.isEmpty())
+    // The entry shows what the supplier will keep.
+    if (!refused.isEmpty()) {
+        m_charges->setText(m_booking.charges().plain());
         NotificationWidget::show(this, Theme::warning, NotificationWidget::Icon::Warning, refused);
+    }
     showTotals();
 }
 

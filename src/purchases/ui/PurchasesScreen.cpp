@@ -6,10 +6,11 @@
 #include "purchases/PurchaseMoneyTexts.h"
 #include "purchases/PurchaseReturnBooking.h"
 #include "purchases/ui/PurchaseDetailsScreen.h"
+#include "purchases/ui/PurchaseInvoiceScreen.h"
 #include "purchases/ui/PurchaseReprint.h"
 #include "purchases/ui/PurchaseReturnDialog.h"
+#include "widgets/BackPage.h"
 #include "widgets/Navigation.h"
-#include "widgets/ScreenTable.h"
 #include "widgets/Theme.h"
 #include "widgets/Toast.h"
 
@@ -126,6 +127,6 @@ void PurchasesScreen::openDetails(const PurchaseModel& purchase)
 
 void PurchasesScreen::addNew()
 {
-    if (QWidget* page = ScreenTable::create(ScreenTable::PurchaseInvoice))
-        Navigation::push(page);
+    // The till over the list, with a way back.
+    Navigation::push(BackPage::make([](QWidget* page) { return new PurchaseInvoiceScreen(page); }));
 }

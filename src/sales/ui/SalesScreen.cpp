@@ -7,13 +7,10 @@
 #include "sales/ui/SaleListViews.h"
 #include "sales/ui/SalesInvoiceScreen.h"
 #include "sales/ui/SalesReturnDialog.h"
+#include "widgets/BackPage.h"
 #include "widgets/Navigation.h"
 #include "widgets/Theme.h"
 #include "widgets/Toast.h"
-
-#include <QHBoxLayout>
-#include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -53,28 +50,6 @@ ListButton detailsButton(int action)
 
 const QColor kOrange = Theme::warning;
 const QColor kGreen = Theme::success;
-
-// The till over the list, with a way back.
-QWidget* tillPage()
-{
-    auto* page = new QWidget;
-    auto* v = new QVBoxLayout(page);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(0);
-    auto* back = new QToolButton(page);
-    back->setObjectName(QStringLiteral("backButton"));
-    back->setIcon(Icons::icon(Icons::Kind::Back, Qt::black));
-    back->setToolTip(QStringLiteral("Back"));
-    back->setAutoRaise(true);
-    QObject::connect(back, &QToolButton::clicked, page, [page] { Navigation::leave(page); });
-    auto* bar = new QHBoxLayout;
-    bar->setContentsMargins(8, 8, 8, 0);
-    bar->addWidget(back);
-    bar->addStretch();
-    v->addLayout(bar);
-    v->addWidget(new SalesInvoiceScreen(page), 1);
-    return page;
-}
 
 } // namespace
 
@@ -193,5 +168,6 @@ void SalesScreen::showReturnDialog(const SalesModel& sale)
 
 void SalesScreen::createNew()
 {
-    Navigation::push(tillPage());
+    // The till over the list, with a way back.
+    Navigation::push(BackPage::make([](QWidget* page) { return new SalesInvoiceScreen(page); }));
 }

@@ -134,7 +134,6 @@ void ApiService::download(const QString& path, Callback done)
     o.withCookie = true;
     o.receiveTimeoutMs = kDownloadReceiveTimeoutMs;
     o.deadlineMs = kDownloadDeadlineMs;
-    o.decodeOffThread = true;
     get(path, std::move(done), o);
 }
 

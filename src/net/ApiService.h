@@ -42,12 +42,17 @@ struct ApiOptions {
     int receiveTimeoutMs = 60000;
     // The whole request, however steadily the bytes trickle in. 0: none.
     int deadlineMs = 120000;
-    // A longer reply is refused.
+    // A longer reply is refused, however its bytes arrive.
     qint64 maxReplyBytes = qint64(256) * 1024 * 1024;
+    // What decoding may cost: a reply whose list of rows (the top-level list,
+    // or one just under the top, such as "data") is longer, or that holds more
+    // values, is refused before it is decoded. A decoded value takes about a
+    // hundred bytes: a busy shop's 100,000 products (some 1.8 million values)
+    // take 200 MB, and the bounds, several times that, about a gigabyte.
+    qint64 maxRows = 500000;
+    qint64 maxValues = 8LL * 1000 * 1000;
     QList<QPair<QByteArray, QByteArray>> headers;
     bool withCookie = false;
-    // Large replies are decoded on a worker thread, not the window's.
-    bool decodeOffThread = false;
 };
 
 // The shared REST client of the sync server.

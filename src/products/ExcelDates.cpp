@@ -8,9 +8,11 @@ namespace ExcelDates {
 
 Kind kindOfBuiltIn(int id)
 {
-    if (id >= 14 && id <= 17)
+    // 27-36 and 50-58 are the East Asian dates (and, at 32-33, times); their
+    // codes differ by the workbook's language.
+    if ((id >= 14 && id <= 17) || (id >= 27 && id <= 31) || (id >= 34 && id <= 36) || (id >= 50 && id <= 58))
         return Kind::Date;
-    if ((id >= 18 && id <= 21) || (id >= 45 && id <= 47))
+    if ((id >= 18 && id <= 21) || (id >= 32 && id <= 33) || (id >= 45 && id <= 47))
         return Kind::Time;
     if (id == 22)
         return Kind::DateTime;

@@ -10,7 +10,7 @@ namespace ExcelDates {
 
 enum class Kind { None, Date, DateTime, Time };
 
-// The built-in formats by id (14-22 and 45-47 show dates and times).
+// The built-in formats by id (14-22, 27-36, 45-47 and 50-58 show dates and times).
 Kind kindOfBuiltIn(int numFmtId);
 // A custom format code such as "dd/mm/yyyy" or "h:mm AM/PM"; quoted text,
 // escaped characters and [colour] sections do not count.

@@ -89,23 +89,27 @@ ProductsModel ImportExportService::_validateAndCreateProduct(const SheetData& sh
                                                              const QString& date)
 {
     const auto cell = [&](Column c) { return sheet.cell(row, c); };
+    // A number that may be a date reads as no number.
+    const auto amount = [&](Column c) {
+        return sheet.mayBeDate(row, c) ? std::optional<QString>(QStringLiteral("?")) : cell(c);
+    };
     const QString name = cell(Name).value_or(QString()).trimmed();
     if (name.isEmpty())
         throw RowError("Product Name is required");
-    const QString codeText = cell(Code).value_or(QString()).trimmed();
+    const QString codeText = amount(Code).value_or(QString()).trimmed();
     if (codeText.isEmpty())
         throw RowError("Item Code is required");
     const std::optional<qint64> code = wholeNumber(codeText);
     if (!code)
         throw RowError("Item Code must be a valid number");
-    const double purchase = _parsePositiveDouble(cell(PPrice), QStringLiteral("Purchase Price"));
-    const double sale = _parsePositiveDouble(cell(SPrice), QStringLiteral("Sale Price"));
-    const double quantity = _parseNonNegativeDouble(cell(Quantity), QStringLiteral("Quantity"));
+    const double purchase = _parsePositiveDouble(amount(PPrice), QStringLiteral("Purchase Price"));
+    const double sale = _parsePositiveDouble(amount(SPrice), QStringLiteral("Sale Price"));
+    const double quantity = _parseNonNegativeDouble(amount(Quantity), QStringLiteral("Quantity"));
     if (sale <= purchase)
         throw RowError("Sale Price must be greater than Purchase Price");
     double threshold = 10;
     try {
-        threshold = _parseNonNegativeDouble(cell(Threshold), QStringLiteral("Low Quantity Threshold"));
+        threshold = _parseNonNegativeDouble(amount(Threshold), QStringLiteral("Low Quantity Threshold"));
     } catch (const RowError&) {
         threshold = 10;
     }

@@ -24,7 +24,7 @@ QString numberText(double d);
 class SheetBuilder {
 public:
     explicit SheetBuilder(const Options& options);
-    void put(int row, int column, const QString& value);
+    void put(int row, int column, const QString& value, bool mayBeDate = false);
     // Text read outside the cells (the shared strings) counts too.
     void countText(qsizetype chars);
     // Tells the caller how far the read is; fails when it asks to stop.

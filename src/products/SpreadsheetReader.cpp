@@ -53,7 +53,7 @@ SheetBuilder::SheetBuilder(const Options& options)
 {
 }
 
-void SheetBuilder::put(int row, int column, const QString& value)
+void SheetBuilder::put(int row, int column, const QString& value, bool mayBeDate)
 {
     if (row < 1 || row > kMaxRows || column < 0 || column >= kMaxColumns)
         damaged(QStringLiteral("a cell lies outside the sheet"));
@@ -70,6 +70,8 @@ void SheetBuilder::put(int row, int column, const QString& value)
     }
     m_current->insert(m_current->cend(), column, value); // and mostly in column order
     m_sheet.lastRow = qMax(m_sheet.lastRow, row);
+    if (mayBeDate)
+        m_sheet.maybeDates.insert(QPoint(column, row));
 }
 
 void SheetBuilder::countText(qsizetype chars)

@@ -2,6 +2,8 @@
 #include "core/Result.h"
 
 #include <QMap>
+#include <QPoint>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -13,8 +15,13 @@
 struct SheetData {
     QMap<int, QMap<int, QString>> rows;
     int lastRow = 0; // the last row holding a value
+    // Cells (column, row) that read as a number but may show a date: a date
+    // format with a number past the calendar's end, or a cell format that the
+    // workbook does not hold (its styles part missing). No amount.
+    QSet<QPoint> maybeDates;
 
     std::optional<QString> cell(int row, int column) const;
+    bool mayBeDate(int row, int column) const { return maybeDates.contains(QPoint(column, row)); }
 };
 
 // Reads the first worksheet (in the workbook's own sheet order) of an .xlsx or

@@ -1,5 +1,5 @@
-// The .xlsx half of SpreadsheetReader: minizip for the archive, QXmlStreamReader
-// for the small parts, XmlPartParser for the sheet and its shared strings.
+// The .xlsx half of SpreadsheetReader: minizip for the archive, XmlPartParser
+// for its parts.
 #include "products/ExcelDates.h"
 #include "products/SheetReading.h"
 #include "products/XmlPartParser.h"
@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
-#include <QXmlStreamReader>
 
 #include <minizip/unzip.h>
 
@@ -21,6 +20,10 @@ namespace {
 // A part bigger than this is not a product list (and may be a zip bomb); the
 // budgets of SheetBuilder stop a smaller bomb while it is parsed.
 constexpr qint64 kMaxPartBytes = 256LL * 1024 * 1024;
+// The parts beside the sheet (relationships, workbook, styles) are small in any
+// real workbook; bounded in size and in entries, whatever they hold costs little.
+constexpr qint64 kMaxSmallPartBytes = 32LL * 1024 * 1024;
+constexpr int kMaxEntries = 65536; // relationships, number formats, cell formats (Excel keeps 64,000)
 
 class Zip {
 public:
@@ -38,25 +41,17 @@ public:
     bool isOpen() const { return m_file != nullptr; }
     bool has(const QString& name) { return unzLocateFile(m_file, name.toUtf8().constData(), 2) == UNZ_OK; }
 
-    QByteArray read(const QString& name)
-    {
-        QByteArray data;
-        stream(name, [&data](const char* bytes, int size, bool) { data.append(bytes, size); },
-               [&data](qint64 size) { data.reserve(size); });
-        return data;
-    }
-
     // Hands the part's bytes to take as they unpack (the last call says so),
     // after telling sized its unpacked size.
     template<typename Take, typename Sized>
-    void stream(const QString& name, Take&& take, Sized&& sized)
+    void stream(const QString& name, Take&& take, Sized&& sized, qint64 maxBytes)
     {
         if (!has(name))
             throw Failure{QStringLiteral("the workbook has no part ") + name};
         unz_file_info64 info{};
         if (unzGetCurrentFileInfo64(m_file, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
             damaged(name);
-        if (qint64(info.uncompressed_size) > kMaxPartBytes)
+        if (qint64(info.uncompressed_size) > maxBytes)
             throw Failure{QStringLiteral("the workbook part ") + name + QStringLiteral(" is too large")};
         sized(qint64(info.uncompressed_size));
         if (unzOpenCurrentFile(m_file) != UNZ_OK)
@@ -80,7 +75,7 @@ public:
         int n = 0;
         while ((n = unzReadCurrentFile(m_file, buf.data(), unsigned(buf.size()))) > 0) {
             total += n;
-            if (total > kMaxPartBytes)
+            if (total > maxBytes)
                 damaged(name);
             take(buf.data(), n, false);
         }
@@ -95,35 +90,70 @@ private:
     unzFile m_file = nullptr;
 };
 
-void checkXml(const QXmlStreamReader& xml, const QString& part)
+[[noreturn]] void tooManyEntries(const QString& part)
 {
-    if (xml.hasError())
-        damaged(part + QStringLiteral(": ") + xml.errorString());
+    damaged(part + QStringLiteral(": more than ") + count(kMaxEntries) + QStringLiteral(" entries"));
 }
 
-// Relationship id -> target, resolved against the folder of the part they belong to.
+template<typename Parser>
+void parse(Zip& zip, const QString& part, Parser& parser, qint64 maxBytes = kMaxPartBytes)
+{
+    zip.stream(part, [&parser](const char* data, int size, bool last) { parser.feed(data, size, last); },
+               [&parser](qint64 size) { parser.sized(size); }, maxBytes);
+}
+
+// A part that only its start tags tell about.
+class TagsParser : public XmlPartParser {
+public:
+    using XmlPartParser::XmlPartParser;
+
+protected:
+    void end(const char*) override {}
+    void text(const char*, int) override {}
+};
+
+// Relationship id -> target, resolved against the folder of the part they
+// belong to; "type:<type>" -> the target of the first relationship of a type.
+class Relationships : public TagsParser {
+public:
+    Relationships(const QString& part, const QString& baseDir)
+        : TagsParser(part)
+        , m_baseDir(baseDir)
+    {
+    }
+    QMap<QString, QString> take() { return std::move(m_out); }
+
+protected:
+    void start(const char* name, const char** attributes) override
+    {
+        if (std::strcmp(name, "Relationship") != 0)
+            return;
+        if (++m_entries > kMaxEntries)
+            tooManyEntries(part());
+        const QString target = QString::fromUtf8(attribute(attributes, "Target"));
+        QString resolved = target.startsWith(QLatin1Char('/')) ? target.mid(1)
+                                                               : QDir::cleanPath(m_baseDir + QLatin1Char('/') + target);
+        if (resolved.startsWith(QLatin1Char('/')))
+            resolved = resolved.mid(1);
+        m_out.insert(QString::fromUtf8(attribute(attributes, "Id")), resolved);
+        const QString type = QStringLiteral("type:") + QString::fromUtf8(attribute(attributes, "Type"));
+        if (!m_out.contains(type))
+            m_out.insert(type, resolved);
+    }
+
+private:
+    QString m_baseDir;
+    QMap<QString, QString> m_out;
+    int m_entries = 0;
+};
+
 QMap<QString, QString> relationships(Zip& zip, const QString& relsPart, const QString& baseDir)
 {
-    QMap<QString, QString> out;
     if (!zip.has(relsPart))
-        return out;
-    QXmlStreamReader xml(zip.read(relsPart));
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement() && xml.name() == QLatin1String("Relationship")) {
-            const QString target = xml.attributes().value(QLatin1String("Target")).toString();
-            QString resolved = target.startsWith(QLatin1Char('/')) ? target.mid(1)
-                                                                   : QDir::cleanPath(baseDir + QLatin1Char('/') + target);
-            if (resolved.startsWith(QLatin1Char('/')))
-                resolved = resolved.mid(1);
-            out.insert(xml.attributes().value(QLatin1String("Id")).toString(), resolved);
-            const QString type = QStringLiteral("type:") + xml.attributes().value(QLatin1String("Type")).toString();
-            if (!out.contains(type))
-                out.insert(type, resolved);
-        }
-    }
-    checkXml(xml, relsPart);
-    return out;
+        return {};
+    Relationships rels(relsPart, baseDir);
+    parse(zip, relsPart, rels, kMaxSmallPartBytes);
+    return rels.take();
 }
 
 QString folderOf(const QString& part)
@@ -178,13 +208,6 @@ private:
     bool m_inItem = false;
 };
 
-template<typename Parser>
-void parse(Zip& zip, const QString& part, Parser& parser)
-{
-    zip.stream(part, [&parser](const char* data, int size, bool last) { parser.feed(data, size, last); },
-               [&parser](qint64 size) { parser.sized(size); });
-}
-
 QStringList sharedStrings(Zip& zip, const QString& part, SheetBuilder& sheet)
 {
     if (part.isEmpty() || !zip.has(part))
@@ -196,34 +219,49 @@ QStringList sharedStrings(Zip& zip, const QString& part, SheetBuilder& sheet)
 
 // What each cell format (the s attribute of a cell) says about dates, from
 // the workbook's styles part.
-QList<ExcelDates::Kind> cellFormats(Zip& zip, const QString& part)
-{
-    QList<ExcelDates::Kind> out;
-    if (part.isEmpty() || !zip.has(part))
-        return out;
-    QHash<int, QString> custom;
-    QXmlStreamReader xml(zip.read(part));
-    bool inCellXfs = false;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isEndElement() && xml.name() == QLatin1String("cellXfs"))
-            inCellXfs = false;
-        if (!xml.isStartElement())
-            continue;
-        const QXmlStreamAttributes a = xml.attributes();
-        if (xml.name() == QLatin1String("numFmt")) {
-            custom.insert(a.value(QLatin1String("numFmtId")).toInt(), a.value(QLatin1String("formatCode")).toString());
-        } else if (xml.name() == QLatin1String("cellXfs")) {
-            inCellXfs = true;
-        } else if (inCellXfs && xml.name() == QLatin1String("xf")) {
-            if (out.size() >= kMaxCells)
-                damaged(part);
-            const int id = a.value(QLatin1String("numFmtId")).toInt();
-            out << (custom.contains(id) ? ExcelDates::kindOfFormat(custom.value(id)) : ExcelDates::kindOfBuiltIn(id));
+class CellFormats : public XmlPartParser {
+public:
+    using XmlPartParser::XmlPartParser;
+    QList<ExcelDates::Kind> take() { return std::move(m_formats); }
+
+protected:
+    void start(const char* name, const char** attributes) override
+    {
+        if (std::strcmp(name, "numFmt") == 0) {
+            if (++m_numberFormats > kMaxEntries)
+                tooManyEntries(part());
+            m_custom.insert(QByteArray(attribute(attributes, "numFmtId")).toInt(),
+                            ExcelDates::kindOfFormat(QString::fromUtf8(attribute(attributes, "formatCode"))));
+        } else if (std::strcmp(name, "cellXfs") == 0) {
+            m_inCellXfs = true;
+        } else if (m_inCellXfs && std::strcmp(name, "xf") == 0) {
+            if (m_formats.size() >= kMaxEntries)
+                tooManyEntries(part());
+            const int id = QByteArray(attribute(attributes, "numFmtId")).toInt();
+            m_formats << m_custom.value(id, ExcelDates::kindOfBuiltIn(id));
         }
     }
-    checkXml(xml, part);
-    return out;
+    void end(const char* name) override
+    {
+        if (std::strcmp(name, "cellXfs") == 0)
+            m_inCellXfs = false;
+    }
+    void text(const char*, int) override {}
+
+private:
+    QHash<int, ExcelDates::Kind> m_custom;
+    int m_numberFormats = 0;
+    QList<ExcelDates::Kind> m_formats;
+    bool m_inCellXfs = false;
+};
+
+QList<ExcelDates::Kind> cellFormats(Zip& zip, const QString& part)
+{
+    if (part.isEmpty() || !zip.has(part))
+        return {};
+    CellFormats formats(part);
+    parse(zip, part, formats, kMaxSmallPartBytes);
+    return formats.take();
 }
 
 struct Workbook {
@@ -231,31 +269,35 @@ struct Workbook {
     bool from1904 = false;
 };
 
-Workbook workbook(Zip& zip, const QString& part)
-{
-    Workbook out;
-    QXmlStreamReader xml(zip.read(part));
-    while (!xml.atEnd() && out.firstSheetRel.isEmpty()) {
-        xml.readNext();
-        if (!xml.isStartElement())
-            continue;
-        if (xml.name() == QLatin1String("workbookPr")) {
-            const auto v = xml.attributes().value(QLatin1String("date1904"));
-            out.from1904 = v == QLatin1String("1") || v == QLatin1String("true");
-        } else if (xml.name() == QLatin1String("sheet")) {
+class WorkbookPart : public TagsParser {
+public:
+    using TagsParser::TagsParser;
+    Workbook book;
+
+protected:
+    void start(const char* name, const char** attributes) override
+    {
+        if (!book.firstSheetRel.isEmpty())
+            return;
+        if (std::strcmp(name, "workbookPr") == 0) {
+            const QByteArray v = attribute(attributes, "date1904");
+            book.from1904 = v == "1" || v == "true";
+        } else if (std::strcmp(name, "sheet") == 0) {
             // The first <sheet> of the workbook is the first sheet, whatever its part is called.
-            for (const QXmlStreamAttribute& a : xml.attributes()) {
-                if (a.name() == QLatin1String("id"))
-                    out.firstSheetRel = a.value().toString();
-            }
-            if (out.firstSheetRel.isEmpty())
+            book.firstSheetRel = QString::fromUtf8(attributeOfLocalName(attributes, "id"));
+            if (book.firstSheetRel.isEmpty())
                 damaged(QStringLiteral("a sheet has no part"));
         }
     }
-    checkXml(xml, part);
-    if (out.firstSheetRel.isEmpty())
+};
+
+Workbook workbook(Zip& zip, const QString& part)
+{
+    WorkbookPart parser(part);
+    parse(zip, part, parser, kMaxSmallPartBytes);
+    if (parser.book.firstSheetRel.isEmpty())
         throw Failure{QStringLiteral("the workbook has no sheets")};
-    return out;
+    return parser.book;
 }
 
 struct SheetContext {
@@ -264,11 +306,13 @@ struct SheetContext {
     bool from1904 = false;
 };
 
-// One cell's value as the sheet shows it, or nothing for a cell without a value.
+// One cell's value as the sheet shows it, or nothing for a cell without a value;
+// mayBeDate tells of a number that could be a date all the same.
 std::optional<QString> cellValue(const std::string& type, const std::optional<QString>& value,
                                  const std::optional<QString>& inlineText, int format, const SheetContext& context,
-                                 const QString& part)
+                                 const QString& part, bool& mayBeDate)
 {
+    mayBeDate = false;
     if (type == "inlineStr")
         return inlineText;
     if (!value)
@@ -292,11 +336,18 @@ std::optional<QString> cellValue(const std::string& type, const std::optional<QS
     const double d = value->trimmed().toDouble(&ok);
     if (!ok)
         return *value;
-    const ExcelDates::Kind kind = format >= 0 && format < context.formats.size() ? context.formats.at(format)
-                                                                                 : ExcelDates::Kind::None;
-    if (kind != ExcelDates::Kind::None)
-        if (const std::optional<QString> date = ExcelDates::serialText(d, kind, context.from1904))
-            return date;
+    if (format < 0 || format >= context.formats.size()) {
+        // A format the workbook does not hold may be a date's; the first one
+        // is the default, General, when there are none.
+        mayBeDate = format != 0;
+        return numberText(d);
+    }
+    const ExcelDates::Kind kind = context.formats.at(format);
+    if (kind == ExcelDates::Kind::None)
+        return numberText(d);
+    if (const std::optional<QString> date = ExcelDates::serialText(d, kind, context.from1904))
+        return date;
+    mayBeDate = true; // a date before or past the calendar
     return numberText(d);
 }
 
@@ -338,7 +389,10 @@ protected:
             const char* type = attribute(attributes, "t");
             m_type = type ? type : "";
             const char* style = attribute(attributes, "s");
-            m_format = style == nullptr || *style == '\0' ? 0 : AsciiView(style).view().toInt();
+            bool known = true;
+            m_format = style == nullptr || *style == '\0' ? 0 : AsciiView(style).view().toInt(&known);
+            if (!known)
+                m_format = -1;
             m_value.reset();
             m_inlineText.reset();
             m_inCell = true;
@@ -361,8 +415,10 @@ protected:
                 tooLong();
         } else if (m_inCell && std::strcmp(name, "c") == 0) {
             m_inCell = false;
-            if (const std::optional<QString> v = cellValue(m_type, m_value, m_inlineText, m_format, m_context, part()))
-                m_sheet.put(m_row, m_column, *v);
+            bool mayBeDate = false;
+            if (const std::optional<QString> v
+                = cellValue(m_type, m_value, m_inlineText, m_format, m_context, part(), mayBeDate))
+                m_sheet.put(m_row, m_column, *v, mayBeDate);
         }
     }
 

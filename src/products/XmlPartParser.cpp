@@ -69,6 +69,15 @@ const char* XmlPartParser::attribute(const char** attributes, const char* name)
     return nullptr;
 }
 
+const char* XmlPartParser::attributeOfLocalName(const char** attributes, const char* name)
+{
+    for (; *attributes; attributes += 2) {
+        if (is(localName(attributes[0]), name))
+            return attributes[1];
+    }
+    return nullptr;
+}
+
 template<typename F>
 void XmlPartParser::guarded(F&& f)
 {

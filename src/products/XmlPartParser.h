@@ -38,6 +38,8 @@ protected:
     qint64 size() const { return m_size; }
     const QString& part() const { return m_part; }
     static const char* attribute(const char** attributes, const char* name);
+    // The same by the attribute's local name, whatever its namespace ("r:id").
+    static const char* attributeOfLocalName(const char** attributes, const char* name);
 
 private:
     static void onStart(void* self, const char* name, const char** attributes);

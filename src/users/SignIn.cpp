@@ -50,6 +50,8 @@ void post(const QJsonValue& email, const QJsonValue& password, std::function<voi
     // login page waiting for ever: the same quiet-time limit as downloads.
     ApiOptions options;
     options.receiveTimeoutMs = ApiService::kDownloadReceiveTimeoutMs;
+    // The answer is one user and two tokens: a megabyte is far more than that.
+    options.maxReplyBytes = 1024 * 1024;
     ApiService::instance().post(QStringLiteral("/users/login"), body, std::move(done), options);
 }
 

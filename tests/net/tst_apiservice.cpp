@@ -3,12 +3,18 @@
 #include "net/ApiService.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
+
+#include <atomic>
+#include <ctime>
+#include <future>
 
 namespace {
 
@@ -79,6 +85,71 @@ void later(QTcpSocket* s, int ms, const QByteArray& bytes)
         if (guard && guard->state() == QAbstractSocket::ConnectedState)
             guard->write(bytes);
     });
+}
+
+// A peer on a thread of its own that answers one request with a chunked reply
+// of endless 64 KB chunks, written as fast as the client takes them, until the
+// client goes (or the peer has written half a gigabyte).
+class EndlessChunks {
+public:
+    EndlessChunks()
+    {
+        std::promise<quint16> port;
+        std::future<quint16> listening = port.get_future();
+        m_thread.reset(QThread::create([this, port = std::move(port)]() mutable { run(port); }));
+        m_thread->start();
+        m_port = listening.get();
+    }
+    ~EndlessChunks()
+    {
+        m_stop = true;
+        m_thread->wait();
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/x").arg(m_port); }
+    qint64 written() const { return m_written; }
+
+private:
+    void run(std::promise<quint16>& port)
+    {
+        QTcpServer server;
+        server.listen(QHostAddress::LocalHost);
+        port.set_value(server.serverPort());
+        std::unique_ptr<QTcpSocket> s;
+        QByteArray request;
+        const QDeadlineTimer deadline(20000);
+        while (!request.contains("\r\n\r\n")) { // a connection that asks nothing is the client's probe
+            if (m_stop || deadline.hasExpired())
+                return;
+            if (!server.waitForNewConnection(100))
+                continue;
+            s.reset(server.nextPendingConnection());
+            request.clear();
+            if (!s)
+                continue;
+            while (!request.contains("\r\n\r\n") && s->waitForReadyRead(1000))
+                request += s->readAll();
+        }
+        s->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n");
+        const QByteArray chunk = "10000\r\n" + QByteArray(0x10000, ' ') + "\r\n";
+        while (!m_stop && m_written < 512LL * 1024 * 1024 && s->state() == QAbstractSocket::ConnectedState) {
+            s->write(chunk);
+            if (!s->waitForBytesWritten(5000))
+                break;
+            m_written += chunk.size();
+        }
+    }
+    std::unique_ptr<QThread> m_thread;
+    quint16 m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::atomic<qint64> m_written{0};
+};
+
+// The processor time the calling thread has taken.
+qint64 threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
 ApiResult request(const QByteArray& verb, const QString& url, const ApiOptions& options, int waitMs = 15000)
@@ -191,6 +262,68 @@ private slots:
         QCOMPARE(r.isReply(), accepted);
         if (!accepted)
             QVERIFY2(r.error.contains("larger than"), qPrintable(r.error));
+    }
+
+    // A chunked reply announces no length: the cap holds on the bytes taken,
+    // and the client takes no more than about the cap from a fast server.
+    void endlessChunkedReplyStopsAtTheCap()
+    {
+        EndlessChunks server;
+        ApiOptions options;
+        options.maxReplyBytes = 4 * 1024 * 1024;
+        const ApiResult r = request("GET", server.url(), options, 30000);
+        QCOMPARE(r.kind, ApiResult::Kind::TransportError);
+        QVERIFY2(r.error.contains("larger than"), qPrintable(r.error));
+        QVERIFY2(server.written() < 64LL * 1024 * 1024, qPrintable(QString::number(server.written())));
+    }
+
+    // A reply under the byte cap whose rows or values would cost more to
+    // decode than allowed is refused undecoded.
+    void repliesBeyondTheirRowsOrValuesAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("rows at the bound") << QByteArray("{\"success\":true,\"data\":[{\"a\":[1,2,3]},{},{}]}")
+                                           << QString();
+        QTest::newRow("rows beyond") << QByteArray("{\"success\":true,\"data\":[{},{},{},\"]\"]}")
+                                     << "the reply holds more than 3 rows";
+        QTest::newRow("a bare list beyond") << QByteArray("[1, 2, [3], {\"x\": 4}]") << "the reply holds more than 3 rows";
+        QTest::newRow("values beyond") << QByteArray("{\"success\":true,\"data\":[{\"a\":[1,2,3,4,5,6,7,8,9]}]}")
+                                       << "the reply holds more than 12 values";
+    }
+    void repliesBeyondTheirRowsOrValuesAreRefused()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, error);
+        ScriptedServer server([&](QTcpSocket* s) { s->write(head(body.size()) + body); });
+        ApiOptions options;
+        options.maxRows = 3;
+        options.maxValues = 12;
+        const ApiResult r = request("GET", server.url(), options);
+        QCOMPARE(r.error, error);
+        QCOMPARE(r.isReply(), error.isEmpty());
+    }
+
+    // Decoding a large reply takes the window's thread no time, on any path
+    // (a POST, as the sign-in sends, too): its time there is measured against
+    // what decoding the reply takes.
+    void largeRepliesAreDecodedAside()
+    {
+        // Small values cost the most to decode beside their bytes.
+        const QByteArray body = "{\"success\":true,\"data\":[{\"rows\":[" + QByteArray("0,").repeated(3000000) + "0]}]}";
+        qint64 decodeMs = std::numeric_limits<qint64>::max();
+        for (int i = 0; i < 2; ++i) {
+            const qint64 before = threadCpuMs();
+            QVERIFY(QJsonDocument::fromJson(body).isObject());
+            decodeMs = qMin(decodeMs, threadCpuMs() - before);
+        }
+        ScriptedServer server([&](QTcpSocket* s) { s->write(head(body.size()) + body); });
+        const qint64 before = threadCpuMs();
+        const ApiResult r = request("POST", server.url(), ApiOptions{}, 120000);
+        const qint64 spentMs = threadCpuMs() - before;
+        QVERIFY2(r.success(), qPrintable(r.describe()));
+        QCOMPARE(r.data().toArray().size(), 1);
+        QVERIFY2(spentMs < decodeMs * 3 / 4, qPrintable(QString("%1 ms beside %2 ms").arg(spentMs).arg(decodeMs)));
     }
 
     void closedPortFailsAtOnce()

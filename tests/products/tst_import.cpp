@@ -521,6 +521,52 @@ private slots:
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM products").toInt(), 0);
     }
 
+    // The parts beside the sheet are bounded too, by entries and by size.
+    void refusesWorkbookPartsBeyondTheirBounds_data()
+    {
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("error");
+        const QByteArray ns = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
+        const QString damaged = QStringLiteral("Failed to process file: The workbook is damaged (");
+        QTest::newRow("number formats")
+            << "xl/styles.xml"
+            << "<styleSheet " + ns + "><numFmts>" + QByteArray("<numFmt numFmtId=\"200\" formatCode=\"0\"/>").repeated(65537)
+                   + "</numFmts></styleSheet>"
+            << damaged + "xl/styles.xml: more than 65,536 entries)";
+        QTest::newRow("cell formats")
+            << "xl/styles.xml"
+            << "<styleSheet " + ns + "><cellXfs>" + QByteArray("<xf numFmtId=\"0\"/>").repeated(65537)
+                   + "</cellXfs></styleSheet>"
+            << damaged + "xl/styles.xml: more than 65,536 entries)";
+        QTest::newRow("relationships")
+            << "xl/_rels/workbook.xml.rels"
+            << "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                   + QByteArray("<Relationship Id=\"r\" Type=\"t\" Target=\"x.xml\"/>").repeated(65537)
+                   + "</Relationships>"
+            << damaged + "xl/_rels/workbook.xml.rels: more than 65,536 entries)";
+        QTest::newRow("workbook size") << "xl/workbook.xml"
+                                       << "<workbook " + ns + "><!--" + QByteArray(33 * 1024 * 1024, 'x')
+                                              + "--></workbook>"
+                                       << "Failed to process file: The workbook part xl/workbook.xml is too large";
+    }
+    void refusesWorkbookPartsBeyondTheirBounds()
+    {
+        QFETCH(QString, part);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, error);
+        ProductsController pc;
+        const QString base = file("base.xlsx");
+        const QString path = file("parts.xlsx");
+        QVERIFY(writeXlsx(base, {{2, 'A', QStringLiteral("Tea")}, {2, 'B', 1.0}, {2, 'F', 1.0}, {2, 'G', 2.0},
+                                 {2, 'H', 1.0}}));
+        QVERIFY(rewriteZip(base, path, {{part, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + content}}));
+        QVERIFY(QFileInfo(path).size() < 1024 * 1024);
+        const ImportResult r = ImportExportService::_processImportFile(path, pc);
+        QCOMPARE(fileError(r), error);
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM products").toInt(), 0);
+    }
+
     // A date-formatted cell reads as the same date text in both kinds of
     // workbook, and a date is no number for a numeric column.
     void dateCellsAreNoNumbers_data()
@@ -540,6 +586,11 @@ private slots:
             QTest::addRow("%stime", kind.constData()) << x << 0.75 << 20 << QByteArray() << "18:00:00" << refused;
             QTest::addRow("%snumber", kind.constData()) << x << 45366.0 << 2 << QByteArray() << "45366" << QString();
         }
+        QTest::newRow("xlsx East Asian date") << false << 45366.0 << 31 << QByteArray() << "2024-03-15" << refused;
+        QTest::newRow("xlsx East Asian date, later id") << false << 45366.0 << 57 << QByteArray() << "2024-03-15"
+                                                        << refused;
+        QTest::newRow("xlsx East Asian time") << false << 0.75 << 32 << QByteArray() << "18:00:00" << refused;
+        QTest::newRow("xlsx date past the calendar") << false << 2958466.0 << 14 << QByteArray() << "2958466" << refused;
         QTest::newRow("xlsx custom date") << false << 45366.0 << 0 << QByteArray("dd/mm/yyyy") << "2024-03-15"
                                           << refused;
         QTest::newRow("xlsx custom month") << false << 45366.0 << 0 << QByteArray("[$-409]mmm\\ yy;@")
@@ -568,6 +619,25 @@ private slots:
         QCOMPARE(sheet->cell(2, 7), std::optional<QString>(text));
         const ImportResult r = ImportExportService::_processImportFile(path, pc);
         QCOMPARE(r.failed.isEmpty() ? QString() : r.failed.first().error, failure);
+    }
+
+    // Without the styles part a number's format is unknown: one that names a
+    // format may be a date, one of the default format is a number.
+    void numbersOfUnknownFormatAreNoQuantities()
+    {
+        ProductsController pc;
+        const QString base = file("styled.xlsx");
+        const QString path = file("unstyled.xlsx");
+        QVERIFY(writeXlsx(base, {{2, 'A', QStringLiteral("Tea")}, {2, 'B', 1.0}, {2, 'F', 1.0}, {2, 'G', 2.0},
+                                 {2, 'H', Formatted{45366, 14}}, {3, 'A', QStringLiteral("Milk")}, {3, 'B', 2.0},
+                                 {3, 'F', 1.0}, {3, 'G', 2.0}, {3, 'H', 5.0}}));
+        QVERIFY(rewriteZip(base, path, {{"xl/styles.xml", QByteArray()}}));
+        const ImportResult r = ImportExportService::_processImportFile(path, pc);
+        QCOMPARE(r.successful.size(), 1);
+        QCOMPARE(r.successful.first().product.item_name, QString("Milk"));
+        QCOMPARE(r.failed.size(), 1);
+        QCOMPARE(r.failed.first().row, QString("2"));
+        QCOMPARE(r.failed.first().error, QString("Quantity must be zero or positive"));
     }
 
     // The .xls reader runs in a process of its own: its crash, hang or garbage

@@ -156,7 +156,7 @@ private slots:
     void customerLedgerAddsUp()
     {
         shopfx::openShop();
-        const Result<CustomerModel> sara = PartyForms::storeCustomer({}, {"Sara", "0300-222", "Main Road", "1,000"});
+        const Result<CustomerModel> sara = PartyForms::storeCustomer({}, {"Sara", "03001234567", "Main Road", "1,000"});
         QVERIFY(sara);
         const auto sell = [&](const QList<QVariantMap>& items, double net, double paid) {
             SaleSnapshot sale = shopfx::creditSale(items, net, paid);

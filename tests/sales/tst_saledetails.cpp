@@ -163,6 +163,7 @@ private slots:
         QVERIFY2(marked > 50, "the page is blank");
         QVERIFY(printed(&screen));
         printDialog(&screen)->close();
+        QTRY_VERIFY(!printDialog(&screen));
         screen.printCurrentInvoice();
         QVERIFY(!printDialog(&screen)->findChild<DocumentPreview*>());
     }

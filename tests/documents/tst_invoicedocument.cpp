@@ -344,10 +344,10 @@ private slots:
         QTest::newRow("a credit the total adds is printed")
             << "Sale" << "Bilal" << -100.0 << QStringList{"Previous Due: PKR -100.00", "GRAND TOTAL: PKR 830.0"}
             << QStringList{};
-        QTest::newRow("purchase") << "Purchase" << "Bilal" << 0.0 << QStringList{"Purchase\n", "Supplier: Bilal"}
+        QTest::newRow("purchase") << "Purchase" << "Bilal" << 0.0 << QStringList{"Purchase", "Supplier: Bilal"}
                                   << QStringList{"Customer:"};
         QTest::newRow("purchase return") << "Purchase Return" << "Bilal" << 0.0
-                                         << QStringList{"Purchase Return\n", "Supplier: Bilal"} << QStringList{"Customer:"};
+                                         << QStringList{"Purchase Return", "Supplier: Bilal"} << QStringList{"Customer:"};
     }
     void headerRows()
     {

@@ -178,6 +178,7 @@ private slots:
         QVERIFY(back.book());
         QCOMPARE(sql::scalar("SELECT balance FROM customers WHERE id = ?", {sara->id}).toDouble(), 600.0);
 
+        QVERIFY(Registry::findOrPut<CustomerController>()->fetchCustomers());
         CustomerLedgerScreen page(sara->id, "Sara");
         QTRY_COMPARE(page.countText(), "5 transactions");
         QCOMPARE(page.summaryTexts(), QStringList({"Current Balance\nPKR 600.00", "Opening Balance\nPKR 1000.00",

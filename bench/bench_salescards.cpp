@@ -1,5 +1,5 @@
-// The home page's sales cards (profit, chart, summary) recompute from every
-// sale line and sale held in memory. Here, over 200,000 lines and 100,000
+// The home page's sales cards: the chart recomputes from every sale line held
+// in memory, the profit and the summary from SQL sums. Here, over 200,000 lines and 100,000
 // sales spread over this year and the last: one recomputation of the three
 // cards beside the plain SQLite aggregate queries giving the same figures,
 // and loading the lines beside a plain SELECT of their table, with the
@@ -105,31 +105,35 @@ Plain aggregates(const QDateTime& now)
                                                       "WHERE is_deleted = 0 AND substr(date, 7, 4) = ?"),
                                        {year}),
                          "s");
-    const sql::Row sales = sql::queryOne(QStringLiteral("SELECT SUM(NetAmount) AS n, SUM(Paid) AS p, SUM(Balance) AS b, "
-                                                        "COUNT(*) AS c FROM sales WHERE is_deleted = 0"));
-    out.summary = {sum(sales, "n"), sum(sales, "p"), sum(sales, "b"), sales.value(QStringLiteral("c")).toInt()};
+    const sql::Row sales = sql::queryOne(
+        QStringLiteral("SELECT SUM(NetAmount) AS n, SUM(NetAmount - COALESCE(Balance, 0) + COALESCE(COldBalance, 0)) AS p, "
+                       "COUNT(*) AS c FROM sales WHERE is_deleted = 0"));
+    const sql::Row owed = sql::queryOne(QStringLiteral("SELECT SUM(balance) AS b FROM customers WHERE is_deleted = 0"));
+    out.summary = {sum(sales, "n"), sum(sales, "p"), sum(owed, "b"), sales.value(QStringLiteral("c")).toInt()};
     return out;
 }
 
 struct Cards {
     SalesCardFigures::LineFigures lines;
+    SalesCardFigures::Profit profit;
     QList<SalesCardFigures::Section> chart;
     SalesCardFigures::Summary summary;
 };
 
-Cards recompute(const QList<SalesDetailsModel>& lines, const QList<SalesModel>& sales, const QDateTime& now)
+Cards recompute(const QList<SalesDetailsModel>& lines, const QDateTime& now)
 {
     Cards c;
     c.lines = SalesCardFigures::compute(lines, now);
+    c.profit = SalesCardFigures::profit(now);
     c.chart = SalesCardFigures::sections(c.lines, SalesCardFigures::Yearly, std::nullopt);
-    c.summary = SalesCardFigures::summarise(sales);
+    c.summary = SalesCardFigures::summarise();
     return c;
 }
 
 // The figures side by side, one text each.
 QStringList figures(const Cards& c)
 {
-    QStringList out{c.lines.today.plain(), c.lines.yesterday.plain(), c.lines.month.plain(), c.lines.year.plain(),
+    QStringList out{c.profit.today.plain(), c.profit.yesterday.plain(), c.profit.month.plain(), c.profit.year.plain(),
                     c.lines.frameTotals[SalesCardFigures::Yearly].plain()};
     for (const SalesCardFigures::Section& s : c.chart)
         out << s.name + QLatin1Char('=') + s.value.plain();
@@ -186,7 +190,7 @@ int main(int argc, char** argv)
     for (int r = 0; r < kRounds; ++r) {
         QElapsedTimer t;
         t.start();
-        cards = recompute(lines->salesDetails(), sales->sales(), now);
+        cards = recompute(lines->salesDetails(), now);
         cardsMs << ms(t);
         t.restart();
         plain = aggregates(now);

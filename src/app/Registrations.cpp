@@ -12,9 +12,11 @@
 #include "parties/ui/PartiesUi.h"
 #include "payroll/ui/PayrollUi.h"
 #include "purchases/PurchaseDetailsController.h"
+#include "purchases/PurchaseReturnDetailsController.h"
 #include "purchases/ui/PurchaseInvoiceScreen.h"
 #include "purchases/ui/PurchasesUi.h"
 #include "sales/SalesDetailsController.h"
+#include "sales/SalesReturnDetailsController.h"
 #include "products/ui/ProductsUi.h"
 #include "sales/ui/SalesHomeCards.h"
 #include "sales/ui/SalesUi.h"
@@ -90,6 +92,12 @@ void registerParties()
     InvoiceLines::setReader(InvoiceLines::Book::Sales, linesOf(&SalesDetailsController::detailsForInvoices));
     InvoiceLines::setReader(InvoiceLines::Book::Purchases, linesOf([](const QList<qint64>& ids) {
                                 return Registry::findOrPut<PurchaseDetailsController>()->getDetailsForInvoices(ids);
+                            }));
+    InvoiceLines::setReader(InvoiceLines::Book::SalesReturns, linesOf([](const QList<qint64>& ids) {
+                                return SalesReturnDetailsController::readForInvoices(SaleTable::salesReturnDetails(), ids);
+                            }));
+    InvoiceLines::setReader(InvoiceLines::Book::PurchaseReturns, linesOf([](const QList<qint64>& ids) {
+                                return Registry::findOrPut<PurchaseReturnDetailsController>()->getDetailsForInvoices(ids);
                             }));
 }
 

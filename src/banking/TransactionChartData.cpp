@@ -46,7 +46,9 @@ Chart build(const QList<TransactionModel>& rows, const QString& timeFrame, const
     Chart chart;
     chart.period = timeFrame == QLatin1String("Yearly") || timeFrame == QLatin1String("Today") ? timeFrame
                                                                                                 : QStringLiteral("Monthly");
-    if (rows.isEmpty()) {
+    // Rows marked deleted are gone from the journal, as on its screen.
+    const bool anyLive = std::any_of(rows.begin(), rows.end(), [](const TransactionModel& r) { return r.is_deleted != 1; });
+    if (!anyLive) {
         chart.emptyKey = QStringLiteral("no_transaction_data_available");
         scale(chart);
         return chart;
@@ -72,6 +74,8 @@ Chart build(const QList<TransactionModel>& rows, const QString& timeFrame, const
 
     bool anyToday = false;
     for (const TransactionModel& row : rows) {
+        if (row.is_deleted == 1)
+            continue;
         const Day d = readDay(row.date);
         if (!d.valid || d.year != today.year())
             continue;

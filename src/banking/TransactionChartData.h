@@ -9,7 +9,8 @@
 // The buckets of the home page's transactions chart: money in and out of the
 // journal by hour of today ("Today"), by day of this month (any other period)
 // or by month of this year ("Yearly"). Computed in one pass over the journal,
-// each date read once; a date that doesn't read as "MM-dd-yyyy" is in no bucket.
+// each date read once; a date that doesn't read as "MM-dd-yyyy" and a row
+// marked deleted are in no bucket.
 namespace TransactionChartData {
 
 struct Bucket {

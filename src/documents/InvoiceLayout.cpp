@@ -123,11 +123,18 @@ void header(doc::PageWriter& w, const Look& look, const PrintValues& v, const Co
         w.text(c.shop.phone, style(c.shop.phone, look.phone), doc::Align::Center);
     w.addSpace(4);
     w.rule();
+    // A purchase (or its return) names what it is and its party as the supplier.
+    const bool purchase = v.title.startsWith(QLatin1String("Purchase"));
+    if (purchase) {
+        w.text(v.title, style(v.title, look.grand, true), doc::Align::Center);
+        w.addSpace(2);
+    }
     row(w, QStringLiteral("Date:"), c.now.toString(QStringLiteral("yyyy-MM-dd HH:mm")), look.rows);
     row(w, QStringLiteral("Invoice #:"), v.invoiceNumber, look.rows);
     if (!v.customerName.isEmpty())
-        row(w, QStringLiteral("Customer:"), v.customerName, look.rows);
-    if (v.previousBalance > 0)
+        row(w, purchase ? QStringLiteral("Supplier:") : QStringLiteral("Customer:"), v.customerName, look.rows);
+    // The grand total adds it, so it is printed whenever it is there, a credit too.
+    if (!Money::fromDouble(v.previousBalance).isZero())
         row(w, QStringLiteral("Previous Due:"), currency + QLatin1Char(' ') + fixed(v.previousBalance, 2), look.rows);
     row(w, QStringLiteral("Cashier:"), c.cashier.value_or(QString()), look.rows);
     w.addSpace(4);

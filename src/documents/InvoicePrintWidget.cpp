@@ -51,9 +51,8 @@ Printing::Outcome InvoicePrintWidget::printInvoice()
 {
     Printing::Outcome out;
     try {
-        const Result<Invoice::Context> context = Invoice::currentContext();
-        const Result<Document> document = context ? Invoice::printDocument(m_values, *context) : Failure{context.error()};
-        out = document ? _printOrSavePdf(*document) : failed(document.error());
+        const Result<Document> built = document();
+        out = built ? _printOrSavePdf(*built) : failed(built.error());
     } catch (const std::exception& e) {
         out = failed(QString::fromUtf8(e.what()));
     }
@@ -62,6 +61,12 @@ Printing::Outcome InvoicePrintWidget::printInvoice()
                              DocumentUi::Tone::Error);
     emit handedOver(out);
     return out;
+}
+
+Result<Document> InvoicePrintWidget::document() const
+{
+    const Result<Invoice::Context> context = Invoice::currentContext();
+    return context ? Invoice::printDocument(m_values, *context) : Failure{context.error()};
 }
 
 Printing::Outcome InvoicePrintWidget::_printOrSavePdf(const Document& document)

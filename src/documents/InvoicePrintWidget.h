@@ -17,6 +17,8 @@ public:
     // Builds the document from the shop and the user signed in now, and hands
     // it over. A failure shows "Print Error"; a cancelled dialog shows nothing.
     Printing::Outcome printInvoice();
+    // The invoice as it would print now, or why it can't be built.
+    Result<Document> document() const;
 
     const Invoice::PrintValues& values() const { return m_values; }
 

@@ -8,6 +8,8 @@
 #include "documents/ShareChannel.h"
 #include "documents/WhatsAppNumberDialog.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 using Kind = InvoiceSharingWidget::Outcome::Kind;
@@ -95,7 +97,11 @@ InvoiceSharingWidget::Outcome InvoiceSharingWidget::_shareViaWhatsApp(QWidget* c
         out.path = path;
         return out;
     }
-    DocumentUi::snackbar(context, QStringLiteral("Success"), QStringLiteral("Invoice sent to ") + phone,
+    // The chat opens with the text only: the PDF goes in by hand from its folder.
+    DocumentUi::snackbar(context, QStringLiteral("WhatsApp Chat Opened"),
+                         QStringLiteral("The chat with ") + phone
+                             + QStringLiteral(" is open. Attach the invoice PDF from the folder shown: ")
+                             + QDir::toNativeSeparators(QFileInfo(path).absolutePath()),
                          DocumentUi::Tone::Success);
     return {Kind::Sent, path, {}};
 }

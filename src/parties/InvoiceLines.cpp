@@ -5,9 +5,8 @@ namespace {
 
 BatchReader& reader(Book book)
 {
-    static BatchReader sales;
-    static BatchReader purchases;
-    return book == Book::Sales ? sales : purchases;
+    static BatchReader readers[4];
+    return readers[int(book)];
 }
 
 } // namespace

@@ -18,7 +18,8 @@ struct InvoiceLine {
 
 namespace InvoiceLines {
 
-enum class Book { Sales, Purchases };
+// The returns' lines are under their return's number.
+enum class Book { Sales, Purchases, SalesReturns, PurchaseReturns };
 // The lines of every listed invoice, by invoice number, in one read.
 using BatchReader = std::function<QHash<qint64, QList<InvoiceLine>>(const QList<qint64>& invoiceIds)>;
 

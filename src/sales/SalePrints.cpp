@@ -60,6 +60,7 @@ Request fromSaleDetails(qint64 number, const std::optional<SalesModel>& header, 
     r.title = QStringLiteral("Sale Invoice");
     r.dialogTitle = preview ? QStringLiteral("PDF Preview") : QStringLiteral("Print Invoice");
     r.closeText = preview ? QStringLiteral("CLOSE") : QStringLiteral("CANCEL");
+    r.preview = preview;
     r.previousBalance = header ? header->COldBalance : 0.0;
     return r;
 }

@@ -22,6 +22,7 @@ struct Request {
     QString title;       // "Sale", "Sale Invoice" or "Return"
     QString dialogTitle; // "Print Invoice", "Print Returned Invoice", "Print Return Invoice", "PDF Preview"
     QString closeText = QStringLiteral("CANCEL");
+    bool preview = false; // the dialog shows the invoice above its print button
     double netAmount = 0;
     double previousBalance = 0;
 };

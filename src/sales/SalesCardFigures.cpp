@@ -1,6 +1,9 @@
 #include "sales/SalesCardFigures.h"
 
 #include "banking/MoneyDates.h"
+#include "core/Sql.h"
+#include "core/SqlSums.h"
+#include "parties/PartyTotals.h"
 
 #include <QHash>
 #include <QLocale>
@@ -32,7 +35,6 @@ LineFigures compute(const QList<SalesDetailsModel>& lines, const QDateTime& now)
 {
     // Reals are summed as stored and rounded to cents once, as the figures
     // of the stored reals; a sum of rounded lines would drift from them.
-    double today = 0, yesterday = 0, month = 0, year = 0;
     double frameTotals[FrameCount] = {};
     struct Sums {
         double frame[FrameCount] = {};
@@ -42,7 +44,6 @@ LineFigures compute(const QList<SalesDetailsModel>& lines, const QDateTime& now)
     QList<Sums> sums;
     QHash<QString, qsizetype> byName;
     const MoneyDates::Day thisDay = MoneyDates::dayOf(now.date());
-    const MoneyDates::Day dayBefore = MoneyDates::dayOf(now.addSecs(-86400).date());
     for (const SalesDetailsModel& line : lines) {
         if (line.is_deleted != 0 || !line.date)
             continue;
@@ -54,13 +55,6 @@ LineFigures compute(const QList<SalesDetailsModel>& lines, const QDateTime& now)
         in[Yearly] = d.year == thisDay.year;
         in[Monthly] = in[Yearly] && d.month == thisDay.month;
         in[Today] = in[Monthly] && d.day == thisDay.day;
-        if (line.Margin) {
-            const double margin = *line.Margin;
-            year += in[Yearly] ? margin : 0;
-            month += in[Monthly] ? margin : 0;
-            today += in[Today] ? margin : 0;
-            yesterday += d == dayBefore ? margin : 0;
-        }
         if (!line.Total)
             continue;
         const double total = *line.Total;
@@ -83,10 +77,6 @@ LineFigures compute(const QList<SalesDetailsModel>& lines, const QDateTime& now)
         }
     }
     LineFigures out;
-    out.today = Money::fromDouble(today);
-    out.yesterday = Money::fromDouble(yesterday);
-    out.month = Money::fromDouble(month);
-    out.year = Money::fromDouble(year);
     for (int f = 0; f < FrameCount; ++f)
         out.frameTotals[f] = Money::fromDouble(frameTotals[f]);
     out.products.reserve(names.size());
@@ -157,15 +147,58 @@ QList<Section> sections(const LineFigures& figures, Frame frame, std::optional<i
     return out;
 }
 
-Summary summarise(const QList<SalesModel>& sales)
+Profit profit(const QDateTime& now)
 {
-    double total = 0, paid = 0, outstanding = 0;
-    for (const SalesModel& sale : sales) {
-        total += sale.NetAmount;
-        paid += sale.Paid;
-        outstanding += sale.Balance;
-    }
-    return {Money::fromDouble(total), Money::fromDouble(paid), Money::fromDouble(outstanding), int(sales.size())};
+    const MoneyDates::Day thisDay = MoneyDates::dayOf(now.date());
+    const MoneyDates::Day dayBefore = MoneyDates::dayOf(now.addSecs(-86400).date());
+    const QString years[] = {QString::number(thisDay.year), QString::number(dayBefore.year)};
+    // A returned line gives back its refund over what its units cost as sold
+    // (the sale's lines of that product); a return of a sale this till never
+    // saw gives back nothing it can name. Return records are numbered -SNO.
+    const QString statement = QStringLiteral(
+        "SELECT date, SUM(cents) AS cents FROM ("
+        " SELECT date, %1 AS cents FROM sales_details WHERE is_deleted = 0 AND substr(date, 7, 4) IN (?, ?)"
+        " UNION ALL SELECT date, -%2 FROM sales WHERE is_deleted = 0 AND substr(date, 7, 4) IN (?, ?)"
+        " UNION ALL SELECT r.date, -%3 FROM sales_return_details r"
+        "  WHERE r.is_deleted = 0 AND r.InvoiceID < 0 AND substr(r.date, 7, 4) IN (?, ?)"
+        ") GROUP BY date")
+        .arg(sql::cents(QStringLiteral("Margin")), sql::cents(QStringLiteral("Discount")),
+             sql::cents(QStringLiteral(
+                 "r.Total - r.Quantity * (SELECT SUM(COALESCE(s.Total, 0) - COALESCE(s.Discount, 0) - COALESCE(s.Margin, 0))"
+                 " / NULLIF(SUM(s.Quantity), 0) FROM sales_details s"
+                 " WHERE s.InvoiceID = -r.InvoiceID AND s.ProductID = r.ProductID AND s.is_deleted = 0)")));
+    Profit out;
+    sql::each(statement, {years[0], years[1], years[0], years[1], years[0], years[1]}, [&](const sql::Row& row) {
+        const MoneyDates::Day d = MoneyDates::readDay(row.value(QStringLiteral("date")).toString());
+        if (!d.valid())
+            return;
+        const Money sum = Money::fromCents(row.value(QStringLiteral("cents")).toLongLong());
+        out.yesterday += d == dayBefore ? sum : Money();
+        if (d.year != thisDay.year)
+            return;
+        out.year += sum;
+        if (d.month != thisDay.month)
+            return;
+        out.month += sum;
+        out.today += d.day == thisDay.day ? sum : Money();
+    });
+    return out;
+}
+
+Summary summarise()
+{
+    // A sale's balance moved by what stayed owed of it: what the shop kept is
+    // its net amount less that move (a walk-in sale keeps its net amount).
+    const sql::Row r = sql::queryOne(
+        QStringLiteral("SELECT COUNT(*) AS count, SUM(%1) AS total, SUM(%2) AS kept FROM sales WHERE is_deleted = 0")
+            .arg(sql::cents(QStringLiteral("NetAmount")),
+                 sql::cents(QStringLiteral("COALESCE(NetAmount, 0) - COALESCE(Balance, 0) + COALESCE(COldBalance, 0)"))));
+    Summary s;
+    s.count = r.value(QStringLiteral("count")).toInt();
+    s.total = Money::fromCents(r.value(QStringLiteral("total")).toLongLong());
+    s.paid = Money::fromCents(r.value(QStringLiteral("kept")).toLongLong());
+    s.outstanding = PartyTotals::owedByCustomers();
+    return s;
 }
 
 } // namespace SalesCardFigures

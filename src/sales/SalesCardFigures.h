@@ -1,7 +1,6 @@
 #pragma once
 #include "core/Money.h"
 #include "sales/SalesDetailsModel.h"
-#include "sales/SalesModel.h"
 
 #include <QDateTime>
 #include <QList>
@@ -10,9 +9,9 @@
 #include <optional>
 
 // What the home page's profit card, sales chart and sales summary card show,
-// computed without widgets. The line figures come from one pass over the sale
-// lines: lines marked deleted and lines whose date is not "MM-dd-yyyy" count
-// nowhere, and each date is read once.
+// computed without widgets. The chart's figures come from one pass over the
+// sale lines; the profit and the summary from SQL sums over the stored rows.
+// Rows marked deleted and rows whose date is not "MM-dd-yyyy" count nowhere.
 namespace SalesCardFigures {
 
 // The chart's time frames; any text but the three names means every day.
@@ -26,9 +25,6 @@ struct ProductSales {
 };
 
 struct LineFigures {
-    // Sums of the margins, each rounded to cents once. Yesterday is the day of
-    // now minus 86,400 seconds.
-    Money today, yesterday, month, year;
     // Sums of the totals per product name, in order of first appearance;
     // lines without a name or a total are not in them.
     QList<ProductSales> products;
@@ -36,6 +32,15 @@ struct LineFigures {
     Money frameTotals[FrameCount];
 };
 LineFigures compute(const QList<SalesDetailsModel>& lines, const QDateTime& now);
+
+// The profit of each period: the margins of the lines sold, less each
+// invoice's discount and less what the returns of the period gave back (a
+// returned line's refund over its cost as sold). Yesterday is the day of now
+// minus 86,400 seconds.
+struct Profit {
+    Money today, yesterday, month, year;
+};
+Profit profit(const QDateTime& now);
 
 // Percent change from yesterday to today; 0 unless yesterday is above 0.
 double change(Money today, Money yesterday);
@@ -59,10 +64,11 @@ QList<Section> sections(const LineFigures& figures, Frame frame, std::optional<i
 QString badgeLetter(const QString& name);
 
 struct Summary {
-    Money total, paid, outstanding;
+    Money total;       // net amounts of every sale, returned ones included
+    Money paid;        // what the shop kept of each sale: change handed back is not in it
+    Money outstanding; // what the customers owe now
     int count = 0;
 };
-// Every sale of the list, returned ones included.
-Summary summarise(const QList<SalesModel>& sales);
+Summary summarise();
 
 } // namespace SalesCardFigures

@@ -1,35 +1,45 @@
 #include "sales/SalesCardsController.h"
 
 #include "core/Registry.h"
+#include "parties/CustomerController.h"
 #include "sales/SalesController.h"
+#include "sales/SalesReturnDetailsController.h"
 
 #include <QTimer>
 
 SalesCardsController::SalesCardsController(QObject* parent)
     : Controller(parent)
 {
-    auto* lines = Registry::findOrPut<SalesDetailsController>();
-    auto* sales = Registry::findOrPut<SalesController>();
-    m_linesState.revision = lines->revision();
-    m_salesState.revision = sales->revision();
-    connect(lines, &SaleController::rowsChanged, this,
-            [this, lines] { onRows(m_linesState, lines->revision(), &SalesCardsController::linesChanged); });
-    connect(sales, &SaleController::rowsChanged, this,
-            [this, sales] { onRows(m_salesState, sales->revision(), &SalesCardsController::salesChanged); });
+    follow(Registry::findOrPut<SalesDetailsController>(), {&m_linesState, &m_profitState});
+    follow(Registry::findOrPut<SalesController>(), {&m_profitState, &m_salesState});
+    follow(Registry::findOrPut<SalesReturnDetailsController>(), {&m_profitState});
+    // Payments move what the customers owe without a sale.
+    connect(Registry::findOrPut<CustomerController>(), &CustomerController::customersChanged, this,
+            [this] { stale(m_salesState); });
 }
 
-void SalesCardsController::onRows(Followed& list, quint64 revision, void (SalesCardsController::*signal)())
+template <class Rows>
+void SalesCardsController::follow(Rows* rows, std::initializer_list<Followed*> figures)
 {
-    if (revision == list.revision)
+    const QList<Followed*> stales(figures);
+    connect(rows, &SaleController::rowsChanged, this, [this, rows, stales, seen = rows->revision()]() mutable {
+        if (rows->revision() == seen)
+            return;
+        seen = rows->revision();
+        for (Followed* f : stales)
+            stale(*f);
+    });
+}
+
+void SalesCardsController::stale(Followed& figures)
+{
+    figures.fresh = false;
+    if (figures.announced)
         return;
-    list.revision = revision;
-    list.fresh = false;
-    if (list.announced)
-        return;
-    list.announced = true;
-    QTimer::singleShot(0, this, [this, &list, signal] {
-        list.announced = false;
-        emit(this->*signal)();
+    figures.announced = true;
+    QTimer::singleShot(0, this, [this, &figures] {
+        figures.announced = false;
+        emit(this->*figures.signal)();
     });
 }
 
@@ -45,10 +55,21 @@ const SalesCardFigures::LineFigures& SalesCardsController::lineFigures()
     return m_lines;
 }
 
+const SalesCardFigures::Profit& SalesCardsController::profit()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    if (!m_profitState.fresh || m_profitDay != now.date()) {
+        m_profit = SalesCardFigures::profit(now);
+        m_profitDay = now.date();
+        m_profitState.fresh = true;
+    }
+    return m_profit;
+}
+
 const SalesCardFigures::Summary& SalesCardsController::summary()
 {
     if (!m_salesState.fresh) {
-        m_summary = SalesCardFigures::summarise(Registry::findOrPut<SalesController>()->sales());
+        m_summary = SalesCardFigures::summarise();
         m_salesState.fresh = true;
     }
     return m_summary;

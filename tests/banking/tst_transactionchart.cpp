@@ -12,9 +12,10 @@ using namespace fixtures;
 
 namespace {
 
-TransactionModel row(const QString& date, double in, double out = 0)
+TransactionModel row(const QString& date, double in, double out = 0, qint64 deleted = 0)
 {
     TransactionModel m;
+    m.is_deleted = deleted;
     m.date = date;
     m.cash_in = in;
     m.cash_out = out;
@@ -63,6 +64,12 @@ private slots:
             << QStringList{"0:00", "1:00", "23:00"} << 24 << 0 << 6000LL << 500LL;
         QTest::newRow("today reads an hour after a colon")
             << mixed << "Today" << "" << QStringList{"0:00", "1:00", "23:00"} << 24 << 9 << 2500LL << 0LL;
+        QTest::newRow("deleted rows count nowhere")
+            << Rows{row("02-10-2024", 50, 5), row("02-10-2024", 30, 3, 1)} << "Monthly" << ""
+            << QStringList{"1", "2", "29"} << 29 << 9 << 5000LL << 500LL;
+        QTest::newRow("only deleted rows: no data")
+            << Rows{row("02-10-2024", 30, 3, 1)} << "Monthly" << "no_transaction_data_available" << QStringList() << 0 << 0
+            << 0LL << 0LL;
         QTest::newRow("no rows today") << Rows{row("02-09-2024", 99)} << "Today" << "no_transactions_for_today"
                                        << QStringList() << 0 << 0 << 0LL << 0LL;
         QTest::newRow("leap February has 29 days") << mixed << "Monthly" << "" << QStringList{"1", "2", "29"} << 29 << 28

@@ -333,23 +333,31 @@ private slots:
 
     void headerRows_data()
     {
+        QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("customer");
         QTest::addColumn<double>("previous");
         QTest::addColumn<QStringList>("present");
         QTest::addColumn<QStringList>("absent");
-        QTest::newRow("no customer name") << "" << 500.0 << QStringList{"Previous Due:"} << QStringList{"Customer:"};
-        QTest::newRow("nothing due") << "Bilal" << 0.0 << QStringList{"Customer: Bilal", "GRAND TOTAL: PKR 930.0"}
+        QTest::newRow("no customer name") << "Sale" << "" << 500.0 << QStringList{"Previous Due:"} << QStringList{"Customer:"};
+        QTest::newRow("nothing due") << "Sale" << "Bilal" << 0.0 << QStringList{"Customer: Bilal", "GRAND TOTAL: PKR 930.0"}
                                      << QStringList{"Previous Due:"};
-        QTest::newRow("credit lowers the total") << "Bilal" << -100.0 << QStringList{"GRAND TOTAL: PKR 830.0"}
-                                                 << QStringList{"Previous Due:"};
+        QTest::newRow("a credit the total adds is printed")
+            << "Sale" << "Bilal" << -100.0 << QStringList{"Previous Due: PKR -100.00", "GRAND TOTAL: PKR 830.0"}
+            << QStringList{};
+        QTest::newRow("purchase") << "Purchase" << "Bilal" << 0.0 << QStringList{"Purchase", "Supplier: Bilal"}
+                                  << QStringList{"Customer:"};
+        QTest::newRow("purchase return") << "Purchase Return" << "Bilal" << 0.0
+                                         << QStringList{"Purchase Return", "Supplier: Bilal"} << QStringList{"Customer:"};
     }
     void headerRows()
     {
+        QFETCH(QString, title);
         QFETCH(QString, customer);
         QFETCH(double, previous);
         QFETCH(QStringList, present);
         QFETCH(QStringList, absent);
         Invoice::PrintValues v = example();
+        v.title = title;
         v.customerName = customer;
         v.previousBalance = previous;
         const QString t = flat(print(v, context()));

@@ -123,8 +123,11 @@ private slots:
         // A private folder, not a guessable name in the shared one.
         QVERIFY(QFileInfo(sharedFile()).absolutePath() != QDir(QDir::tempPath()).absolutePath());
         QCOMPARE(m_shown.size(), 1);
-        QCOMPARE(m_shown.first().title, QStringLiteral("Success"));
-        QCOMPARE(m_shown.first().message, QStringLiteral("Invoice sent to 923001234567"));
+        // It says what happened: the chat is open, the PDF is attached by hand from its folder.
+        QCOMPARE(m_shown.first().title, QStringLiteral("WhatsApp Chat Opened"));
+        QCOMPARE(m_shown.first().message, QStringLiteral("The chat with 923001234567 is open. Attach the invoice PDF from the "
+                                                         "folder shown: ")
+                                              + QDir::toNativeSeparators(QFileInfo(sharedFile()).absolutePath()));
     }
 
     void notInstalled()

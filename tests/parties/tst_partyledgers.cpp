@@ -1,3 +1,4 @@
+#include "../sales/ShopFixtures.h"
 #include "PartyFixtures.h"
 #include "PdfReadBack.h"
 
@@ -9,11 +10,16 @@
 #include "parties/CustomerController.h"
 #include "parties/CustomerLedgerController.h"
 #include "parties/InvoiceLines.h"
+#include "parties/PartyForms.h"
+#include "parties/PartyPostings.h"
 #include "parties/SupplierLedgerController.h"
 #include "parties/ui/LedgerHistory.h"
 #include "parties/ui/PartyLedgerReport.h"
+#include "i18n/I18n.h"
 #include "parties/ui/PartyLedgerScreen.h"
 #include "purchases/PurchaseDetailsController.h"
+#include "sales/ReturnBooking.h"
+#include "sales/SalesController.h"
 #include "widgets/Dialogs.h"
 
 #include <QDialog>
@@ -72,6 +78,9 @@ private slots:
         QTest::newRow("sale return") << "Sale return" << int(LedgerEntry::Kind::Return);
         QTest::newRow("purchase return") << "Purchase Return" << int(LedgerEntry::Kind::Return);
         QTest::newRow("sale") << "Sale" << int(LedgerEntry::Kind::Entry);
+        QTest::newRow("customer's opening") << "Opening Balance" << int(LedgerEntry::Kind::Opening);
+        QTest::newRow("supplier's opening, in Pashto") << I18n::text("ps", "initial") << int(LedgerEntry::Kind::Opening);
+        QTest::newRow("supplier's edit") << "Updated" << int(LedgerEntry::Kind::Opening);
     }
     void kinds()
     {
@@ -109,8 +118,9 @@ private slots:
         CustomerLedgerScreen page(1, "Ali");
         QCOMPARE(page.bodyShown(), "list");
         QCOMPARE(page.countText(), "4 transactions");
-        QCOMPARE(page.summaryTexts(), QStringList({"Current Balance\nPKR -20.00", "Total Sales\nPKR 120.00",
-                                                   "Total Payments\nPKR 100.00", "Total Returns\nPKR 40.00"}));
+        QCOMPARE(page.summaryTexts(), QStringList({"Current Balance\nPKR -20.00", "Opening Balance\nPKR 0.00",
+                                                   "Total Sales\nPKR 120.00", "Total Payments\nPKR 100.00",
+                                                   "Total Returns\nPKR 40.00"}));
 
         page.chooseFrom(QDate(2025, 3, 5));
         page.apply(); // one date only: nothing
@@ -118,8 +128,8 @@ private slots:
         page.chooseTo(QDate(2025, 3, 7));
         page.apply();
         QCOMPARE(page.countText(), "2 transactions");
-        QCOMPARE(page.summaryTexts().at(1), "Total Sales\nPKR 120.00");
-        QCOMPARE(page.summaryTexts().at(3), "Total Returns\nPKR 0.00");
+        QCOMPARE(page.summaryTexts().at(2), "Total Sales\nPKR 120.00");
+        QCOMPARE(page.summaryTexts().at(4), "Total Returns\nPKR 0.00");
 
         // The dates carry over to the next ledger page.
         CustomerLedgerScreen next(1, "Ali");
@@ -138,6 +148,52 @@ private slots:
         QTRY_COMPARE(next.countText(), "3 transactions");
         QCOMPARE(count("customer_ledger WHERE sno = 4 AND is_deleted = 0"), 0);
         QCOMPARE(sql::scalar("SELECT balance FROM customers").toDouble(), -20.0);
+    }
+
+    // A customer's month booked as the shop books it: each row's amount
+    // stands under what it is, the totals add up to the balance, the return
+    // row lists the lines that came back; on the page and in the report.
+    void customerLedgerAddsUp()
+    {
+        shopfx::openShop();
+        const Result<CustomerModel> sara = PartyForms::storeCustomer({}, {"Sara", "03001234567", "Main Road", "1,000"});
+        QVERIFY(sara);
+        const auto sell = [&](const QList<QVariantMap>& items, double net, double paid) {
+            SaleSnapshot sale = shopfx::creditSale(items, net, paid);
+            sale.customerId = sara->id;
+            sale.customerName = "Sara";
+            const auto booked = SaleBooking::book(sale);
+            return booked ? booked->invoiceNo : 0;
+        };
+        QVERIFY(sell({shopfx::line(shopfx::Rice, 2, 100)}, 200, 300)); // 100 handed back
+        const qint64 second = sell({shopfx::line(shopfx::Sugar, 1, 250), shopfx::line(shopfx::Rice, 1, 100)}, 350, 0);
+        QVERIFY(second);
+        CustomerLedgerModel paid;
+        paid.payment_type = "Payment";
+        paid.payment = 500;
+        QVERIFY(PartyPostings::customer(sara->id, -500, paid));
+        auto* sales = Registry::findOrPut<SalesController>();
+        ReturnBooking back(*sales->getSaleById(second), sales->lines()->getDetailsForInvoice(second));
+        back.setReturnQuantity(1, 0); // the sugar only
+        QVERIFY(back.book());
+        QCOMPARE(sql::scalar("SELECT balance FROM customers WHERE id = ?", {sara->id}).toDouble(), 600.0);
+
+        QVERIFY(Registry::findOrPut<CustomerController>()->fetchCustomers());
+        CustomerLedgerScreen page(sara->id, "Sara");
+        QTRY_COMPARE(page.countText(), "5 transactions");
+        QCOMPARE(page.summaryTexts(), QStringList({"Current Balance\nPKR 600.00", "Opening Balance\nPKR 1000.00",
+                                                   "Total Sales\nPKR 550.00", "Total Payments\nPKR 700.00",
+                                                   "Total Returns\nPKR 250.00"}));
+        QCOMPARE(page.history()->entry(0).kind(), LedgerEntry::Kind::Return);
+        QCOMPARE(page.history()->lineTexts(0), QStringList({"Sugar:  PKR 250.00 \nQty : 1.00000  X 250.00 PKR"}));
+        QCOMPARE(LedgerHistoryModel::amountTexts(page.history()->entry(4)), QStringList({"+1000.00", "Balance: 1000.00"}));
+
+        const auto source = LedgerSource::customer(sara->id);
+        const QString pdf = PdfReadBack::save(PartyLedgerReport::build(PartyLedgerReport::take("Sara", *source)), "sara.pdf");
+        const QString all = PdfReadBack::text(pdf);
+        for (const QString part : {"Opening Balance: 1000.00", "Total Sales: 550.00", "Total Payments: 700.00",
+                                   "Total Returns: 250.00", "Current Balance: 600.00"})
+            QVERIFY2(all.contains(part), qPrintable(part));
     }
 
     void customerRowsShowSaleLines()
@@ -180,8 +236,8 @@ private slots:
         QCOMPARE(page.history()->lineTexts(0),
                  QStringList({"Rice:  PKR 40.00 \nQty : 2.00000  X 80.00 PKR", "Item:  PKR 0.00 \nQty : 0  X 0.00 PKR"}));
         QCOMPARE(page.history()->entry(0).time, "02:15:40 PM");
-        QCOMPARE(page.summaryTexts().at(1), "Total Purcahses\nPKR 80.00");
-        QCOMPARE(page.summaryTexts().size(), 3);
+        // The balance before its first row stands as its opening.
+        QCOMPARE(page.summaryTexts().mid(1, 2), QStringList({"Opening Balance\nPKR 500.00", "Total Purcahses\nPKR 80.00"}));
     }
 
     // The customer page's menu: "Refresh Data" reads the ledger again,

@@ -229,7 +229,6 @@ private slots:
         QTest::addColumn<bool>("generated");
         QTest::newRow("leading zeros") << "007" << false;
         QTest::newRow("empty") << "" << true;
-        QTest::newRow("letters") << "A12" << true;
     }
     void addStoresTheProductAndItsOpeningStock()
     {
@@ -261,6 +260,25 @@ private slots:
         QCOMPARE(rows.at(0).value("sale_quantity").toDouble(), 0.0);
         QVERIFY(rows.at(0).value("invoice_no").isNull());
         QCOMPARE(toasts(host.get()), QStringList({"Product Added"}));
+    }
+
+    // A code with letters is refused on its field, and nothing typed is lost.
+    void codeWithLettersIsRefused_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("letters") << "RICE5";
+        QTest::newRow("a decimal point") << "12.5";
+    }
+    void codeWithLettersIsRefused()
+    {
+        QFETCH(QString, code);
+        ProductFormDialog d(std::nullopt, host.get());
+        show(d);
+        fill(d, {{F::Name, "Rice"}, {F::ItemCode, code}});
+        QVERIFY(!d.save());
+        QCOMPARE(d.form()->error(F::ItemCode), QStringLiteral("Item code must be a whole number"));
+        QCOMPARE(d.form()->text(F::ItemCode), code);
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM products").toInt(), 0);
     }
 
     void emptyQuantityAndBrandAreStoredAsTyped()

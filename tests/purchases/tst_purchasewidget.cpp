@@ -1,3 +1,4 @@
+#include "PurchaseBookingFixtures.h"
 #include "PurchaseFixtures.h"
 
 #include "core/Registry.h"
@@ -45,9 +46,9 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QTest::addColumn<QString>("count");
         QTest::newRow("none") << 0 << QStringList{"0.00", "0.00", "0.00"} << "0 transactions";
-        // A returned purchase counts; a missing amount is 0; a negative
-        // balance lowers the outstanding sum; cents add exactly.
-        QTest::newRow("three") << 3 << QStringList{"1500.30", "900.20", "449.90"} << "3 transactions";
+        // A returned purchase counts; a missing amount is 0; cents add
+        // exactly; without suppliers nothing is owed.
+        QTest::newRow("three") << 3 << QStringList{"1500.30", "900.20", "0.00"} << "3 transactions";
     }
     void sums()
     {
@@ -64,6 +65,27 @@ private slots:
         PurchaseWidget card;
         QCOMPARE(values(card), expected);
         QCOMPARE(footer(card), count);
+    }
+
+    // A day of purchases booked as the till books them: the card shows what
+    // the shop owes its supplier and what it paid out.
+    void shopDayAddsUp()
+    {
+        fixtures::signIn();
+        bookfx::openShop(); // the shop owes Hamid 100
+        Registry::put(new PurchaseController());
+        const double cashBefore = shopfx::cash();
+        using bookfx::bought;
+        QVERIFY(PurchaseBooking::book(bookfx::creditPurchase(bookfx::twoLines(), 200)));
+        PurchaseSnapshot wallet = bookfx::creditPurchase({bought(bookfx::Rice, 1, 80, 100)}, 200);
+        wallet.changeToWallet = true;
+        QVERIFY(PurchaseBooking::book(wallet));
+        QVERIFY(PurchaseBooking::book(bookfx::creditPurchase({bought(bookfx::Rice, 1, 80, 100)}, 100))); // 20 back in cash
+        QVERIFY(PurchaseBooking::book(bookfx::cashPurchase({bought(bookfx::Sugar, 1, 200, 250)}, 200)));
+        PurchaseWidget card;
+        QCOMPARE(cashBefore - shopfx::cash(), 680.0);
+        QCOMPARE(bookfx::supplierBalance(), 280.0);
+        QCOMPARE(values(card), (QStringList{"860.00", "680.00", "280.00"}));
     }
 
     // The card follows the list.

@@ -1,7 +1,10 @@
 #include "Ink.h"
 #include "SaleScreenFixtures.h"
 
+#include "documents/DocumentPreview.h"
 #include "documents/ShareChannel.h"
+#include "sales/SalesController.h"
+#include "sales/SalesReturnController.h"
 #include "sales/ui/SaleDetailsScreens.h"
 #include "widgets/EmptyState.h"
 
@@ -140,6 +143,52 @@ private slots:
         QCOMPARE(values->netAmount, 0.0);
         QCOMPARE(values->previousBalance, 0.0);
         QTEST(int(values->items.first().size()), "keys");
+    }
+
+    // The preview shows the invoice itself, with its print button; printing shows none.
+    void previewShowsTheInvoice()
+    {
+        addLine("sales_details", 9, 1, 0, 20);
+        SalesDetailsScreen screen(9);
+        screen.previewInvoicePDF();
+        auto* preview = printDialog(&screen)->findChild<DocumentPreview*>();
+        QVERIFY(preview);
+        const QList<QImage> pages = preview->pageImages();
+        QCOMPARE(pages.size(), 1);
+        const QImage& page = pages.first();
+        int marked = 0;
+        for (int y = 0; y < page.height(); y += 4)
+            for (int x = 0; x < page.width(); x += 4)
+                marked += page.pixelColor(x, y).lightness() < 128;
+        QVERIFY2(marked > 50, "the page is blank");
+        QVERIFY(printed(&screen));
+        printDialog(&screen)->close();
+        QTRY_VERIFY(!printDialog(&screen));
+        screen.printCurrentInvoice();
+        QVERIFY(!printDialog(&screen)->findChild<DocumentPreview*>());
+    }
+
+    // Lines that arrive while the page is open show without reopening it.
+    void pageFollowsItsLines()
+    {
+        auto* sales = Registry::findOrPut<SalesController>();
+        auto* returns = Registry::findOrPut<SalesReturnController>();
+        SalesDetailsScreen sale(9);
+        ReturnDetailsScreen returned(-9);
+        QVERIFY(sale.emptyState()->isVisibleTo(&sale));
+        SalesDetailsModel sold;
+        sold.ProductName = QStringLiteral("Rice");
+        sold.Quantity = 1;
+        sold.Total = 20;
+        sold.InvoiceID = 9;
+        QVERIFY(sales->lines()->addSaleDetail(sold));
+        SalesReturnDetailsModel back;
+        static_cast<SaleLine&>(back) = sold;
+        back.InvoiceID = -9;
+        QVERIFY(returns->lines()->addSaleDetail(back));
+        QTRY_COMPARE(sale.table()->rowCount(), 1);
+        QVERIFY(!sale.emptyState()->isVisibleTo(&sale));
+        QTRY_COMPARE(returned.table()->rowCount(), 1);
     }
 
     void shareFailureIsShown()

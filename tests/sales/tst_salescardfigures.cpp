@@ -40,6 +40,19 @@ QDateTime midMarch()
     return QDateTime(QDate(2026, 3, 15), QTime(10, 0));
 }
 
+// The lines as stored rows (a deleted one marked so).
+void store(const QList<Line>& specs)
+{
+    qint64 sno = 0;
+    for (const Line& l : specs) {
+        ++sno;
+        sql::exec(QStringLiteral("INSERT INTO sales_details (SNO, server_id, branchId, ProductName, Total, Margin, InvoiceID, "
+                                 "date, is_deleted) VALUES (?, ?, 7, ?, ?, ?, 1, ?, ?)"),
+                  {sno, QStringLiteral("l-%1").arg(sno), l.product, l.total, l.margin,
+                   l.date == QLatin1String("none") ? QVariant() : QVariant(l.date), l.deleted ? 1 : 0});
+    }
+}
+
 QStringList drawn(const QList<Section>& sections)
 {
     QStringList out;
@@ -98,7 +111,9 @@ private slots:
         QFETCH(QStringList, figures);
         QFETCH(QString, change);
         QFETCH(bool, up);
-        const LineFigures f = compute(toLines(lines), now);
+        TestEnv::freshDatabase();
+        store(lines);
+        const Profit f = profit(now);
         QCOMPARE((QStringList{f.today.plain(), f.yesterday.plain(), f.month.plain(), f.year.plain()}), figures);
         const double c = SalesCardFigures::change(f.today, f.yesterday);
         QCOMPARE(percentText(std::abs(c)), change);
@@ -109,7 +124,9 @@ private slots:
     void yesterdayIsOneDayBack()
     {
         const QDateTime now(QDate(2026, 3, 1), QTime(0, 30));
-        const LineFigures f = compute(toLines({{"02-28-2026", "Rice", 1, 9}}), now);
+        TestEnv::freshDatabase();
+        store({{"02-28-2026", "Rice", 1, 9}});
+        const Profit f = profit(now);
         QCOMPARE(f.yesterday.plain(), QStringLiteral("9.00"));
         QCOMPARE(monthText(now.date()), QStringLiteral("Mar 2026"));
     }
@@ -186,30 +203,40 @@ private slots:
 
     void summary_data()
     {
-        QTest::addColumn<QList<QList<double>>>("sales"); // net, paid, balance, returned
+        QTest::addColumn<QList<QList<double>>>("sales"); // net, paid, old balance, balance, returned, deleted
+        QTest::addColumn<QList<double>>("customers");    // balances; a negative one marked deleted
         QTest::addColumn<QStringList>("figures");
         QTest::addColumn<int>("count");
-        QTest::newRow("no sales") << QList<QList<double>>{} << QStringList{"0.00", "0.00", "0.00"} << 0;
-        QTest::newRow("two sales") << QList<QList<double>>{{100, 60, 40, 0}, {50, 50, 0, 0}}
-                                   << QStringList{"150.00", "110.00", "40.00"} << 2;
-        QTest::newRow("a returned sale counts") << QList<QList<double>>{{100, 60, 40, 1}, {0.1, 0.2, 0, 0}}
-                                                << QStringList{"100.10", "60.20", "40.00"} << 2;
+        QTest::newRow("no sales") << QList<QList<double>>{} << QList<double>{} << QStringList{"0.00", "0.00", "0.00"} << 0;
+        QTest::newRow("change handed back is not kept")
+            << QList<QList<double>>{{1420, 1500, 0, 0, 0, 0}} << QList<double>{} << QStringList{"1420.00", "1420.00", "0.00"} << 1;
+        // Two sales of one customer (the second paid above its amount onto
+        // his account), a returned one, a deleted one; a deleted customer owes
+        // nothing.
+        QTest::newRow("what stayed owed and what is owed now")
+            << QList<QList<double>>{{500, 100, 200, 600, 0, 0}, {300, 400, 600, 500, 1, 0}, {90, 0, 500, 590, 0, 1}}
+            << QList<double>{500, 20.5, -999} << QStringList{"800.00", "500.00", "520.50"} << 2;
     }
     void summary()
     {
         QFETCH(QList<QList<double>>, sales);
+        QFETCH(QList<double>, customers);
         QFETCH(QStringList, figures);
         QFETCH(int, count);
-        QList<SalesModel> list;
-        for (const QList<double>& s : sales) {
-            SalesModel m;
-            m.NetAmount = s[0];
-            m.Paid = s[1];
-            m.Balance = s[2];
-            m.isReturned = s[3] != 0;
-            list.append(m);
+        TestEnv::freshDatabase();
+        qint64 id = 0;
+        for (const QList<double>& v : sales) {
+            ++id;
+            sql::exec(QStringLiteral("INSERT INTO sales (id, server_id, branchId, SNO, CID, NetAmount, Paid, COldBalance, Balance, "
+                                     "isReturned, is_deleted) VALUES (?, ?, 7, ?, 1, ?, ?, ?, ?, ?, ?)"),
+                      {id, QStringLiteral("s-%1").arg(id), id, v[0], v[1], v[2], v[3], int(v[4]), int(v[5])});
         }
-        const Summary sum = summarise(list);
+        for (const double balance : customers) {
+            ++id;
+            sql::exec(QStringLiteral("INSERT INTO customers (id, server_id, name, balance, is_deleted) VALUES (?, ?, 'C', ?, ?)"),
+                      {id, QStringLiteral("c-%1").arg(id), std::abs(balance), balance < 0 ? 1 : 0});
+        }
+        const Summary sum = summarise();
         QCOMPARE((QStringList{sum.total.plain(), sum.paid.plain(), sum.outstanding.plain()}), figures);
         QCOMPARE(sum.count, count);
     }
@@ -240,7 +267,7 @@ private slots:
             booking.commit();
         }
         QTRY_COMPARE(changed.size(), 1);
-        QCOMPARE(cards->lineFigures().today.plain(), QStringLiteral("6.00"));
+        QCOMPARE(cards->lineFigures().frameTotals[Today].plain(), QStringLiteral("30.00"));
         (void)cards->lineFigures();
         QCOMPARE(cards->lineComputations(), before + 1);
 

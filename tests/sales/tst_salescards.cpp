@@ -1,7 +1,8 @@
-#include "TestEnv.h"
+#include "ShopFixtures.h"
 
 #include "core/Registry.h"
 #include "core/Sql.h"
+#include "sales/ReturnBooking.h"
 #include "sales/SalesController.h"
 #include "sales/ui/ProfitWidget.h"
 #include "sales/ui/SalesChartWidget.h"
@@ -105,11 +106,44 @@ private slots:
         SalesWidget empty;
         QCOMPARE(empty.metricTexts(), (QStringList{"0.00", "0.00", "0.00"}));
         QCOMPARE(empty.footerText(), QStringLiteral("0 transactions"));
-        addSale(100, 60, 40, 1);
+        addSale(100, 60, 0, 1);
         addSale(50, 50, 0, 0);
         reload();
-        QCOMPARE(empty.metricTexts(), (QStringList{"150.00", "110.00", "40.00"}));
+        QCOMPARE(empty.metricTexts(), (QStringList{"150.00", "150.00", "0.00"}));
         QCOMPARE(empty.footerText(), QStringLiteral("2 transactions"));
+    }
+
+    // A day of a small shop booked as the till books it: the cards show what
+    // the customers owe, what the shop kept and the profit after the invoice
+    // discount and a return.
+    void shopDayAddsUp()
+    {
+        fixtures::signIn();
+        shopfx::openShop(); // Ali owes 500
+        using shopfx::line;
+        const double cashBefore = shopfx::cash();
+        // Rice 2 x 100 (cost 80) less 20 off the invoice, 250 handed over: 70 back.
+        const auto walkIn = SaleBooking::book(shopfx::cashSale({line(shopfx::Rice, 2, 100, 0, 40)}, 180, 250));
+        QVERIFY(walkIn);
+        // Ali: Sugar 250 paid 100; then Rice 100 paid 150 with the change left on his account.
+        QVERIFY(SaleBooking::book(shopfx::creditSale({line(shopfx::Sugar, 1, 250, 0, 50)}, 250, 100)));
+        SaleSnapshot wallet = shopfx::creditSale({line(shopfx::Rice, 1, 100, 0, 20)}, 100, 150);
+        wallet.changeToWallet = true;
+        QVERIFY(SaleBooking::book(wallet));
+        const double kept = shopfx::cash() - cashBefore;
+        // One of the walk-in's two bags comes back: 90 refunded of a bag that cost 80.
+        auto* sales = Registry::findOrPut<SalesController>();
+        ReturnBooking back(*sales->getSaleById(walkIn->invoiceNo), sales->lines()->getDetailsForInvoice(walkIn->invoiceNo));
+        back.setReturnQuantity(0, 1);
+        QVERIFY(back.book());
+        reload();
+
+        SalesWidget card;
+        QCOMPARE(kept, 430.0);
+        QCOMPARE(shopfx::real("SELECT SUM(balance) FROM customers"), 600.0);
+        QCOMPARE(card.metricTexts(), (QStringList{"530.00", "430.00", "600.00"}));
+        ProfitWidget profit;
+        QTRY_COMPARE(profit.amountText("Today"), QStringLiteral("PKR 80.00")); // 20 + 50 + 20 - 10
     }
 
     // Tap, tap again, tap a third time, tap another; a new frame clears it.

@@ -18,9 +18,10 @@ constexpr int kLineHeight = 36;
 
 } // namespace
 
-LedgerHistoryModel::LedgerHistoryModel(InvoiceLines::Book book, QObject* parent)
+LedgerHistoryModel::LedgerHistoryModel(InvoiceLines::Book book, InvoiceLines::Book returnsBook, QObject* parent)
     : QAbstractListModel(parent)
     , m_book(book)
+    , m_returnsBook(returnsBook)
 {
 }
 
@@ -29,10 +30,17 @@ void LedgerHistoryModel::setEntries(QList<LedgerEntry> entries)
     beginResetModel();
     m_entries = std::move(entries);
     QList<qint64> invoices;
-    for (const LedgerEntry& e : std::as_const(m_entries))
-        if (e.ino)
+    QList<qint64> returns;
+    for (const LedgerEntry& e : std::as_const(m_entries)) {
+        if (!e.ino)
+            continue;
+        if (e.kind() == LedgerEntry::Kind::Return)
+            returns << -*e.ino;
+        else
             invoices << *e.ino;
+    }
     m_lines = InvoiceLines::read(m_book, invoices);
+    m_returnLines = InvoiceLines::read(m_returnsBook, returns);
     endResetModel();
 }
 
@@ -55,7 +63,8 @@ QStringList LedgerHistoryModel::lineTexts(int row) const
     if (!e.ino)
         return out;
     const QString currency = BankDisplay::currency();
-    for (const InvoiceLine& l : m_lines.value(*e.ino))
+    const bool returned = e.kind() == LedgerEntry::Kind::Return;
+    for (const InvoiceLine& l : returned ? m_returnLines.value(-*e.ino) : m_lines.value(*e.ino))
         out << InvoiceLines::text(l, currency);
     return out;
 }
@@ -63,6 +72,8 @@ QStringList LedgerHistoryModel::lineTexts(int row) const
 QStringList LedgerHistoryModel::amountTexts(const LedgerEntry& e)
 {
     QStringList out;
+    if (e.opening != 0)
+        out << (e.opening > 0 ? QStringLiteral("+") : QString()) + Money::fromDouble(e.opening).plain();
     if (e.raise > 0)
         out << QStringLiteral("+") + Money::fromDouble(e.raise).plain();
     if (e.payment > 0)
@@ -162,6 +173,8 @@ void LedgerHistoryDelegate::paint(QPainter* p, const QStyleOptionViewItem& optio
 
     const QStringList amounts = LedgerHistoryModel::amountTexts(e);
     QList<QColor> colors;
+    if (e.opening != 0)
+        colors << kBlue;
     if (e.raise > 0)
         colors << kBlue;
     if (e.payment > 0)

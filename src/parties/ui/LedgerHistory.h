@@ -10,7 +10,8 @@
 class LedgerHistoryModel : public QAbstractListModel {
     Q_OBJECT
 public:
-    explicit LedgerHistoryModel(InvoiceLines::Book book, QObject* parent = nullptr);
+    // Return rows list the lines of their return, from returnsBook.
+    LedgerHistoryModel(InvoiceLines::Book book, InvoiceLines::Book returnsBook, QObject* parent = nullptr);
 
     void setEntries(QList<LedgerEntry> entries);
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -19,13 +20,16 @@ public:
     const LedgerEntry& entry(int row) const { return m_entries.at(row); }
     // The texts of the row's invoice lines.
     QStringList lineTexts(int row) const;
-    // The amounts at the row's right: "+120.00", "-50.00", "-5.00" (those above 0), then "Balance: ...".
+    // The amounts at the row's right: an opening with its sign ("+500.00",
+    // "-20.00"), "+120.00", "-50.00", "-5.00" (those above 0), then "Balance: ...".
     static QStringList amountTexts(const LedgerEntry& e);
 
 private:
     InvoiceLines::Book m_book;
+    InvoiceLines::Book m_returnsBook;
     QList<LedgerEntry> m_entries;
     QHash<qint64, QList<InvoiceLine>> m_lines;
+    QHash<qint64, QList<InvoiceLine>> m_returnLines; // by return number (-ino)
 };
 
 // Draws a history row; the customer rows carry the re-send button.

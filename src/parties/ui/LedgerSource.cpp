@@ -1,10 +1,27 @@
 #include "parties/ui/LedgerSource.h"
 
+#include "core/Money.h"
 #include "core/Registry.h"
+#include "i18n/I18n.h"
+#include "i18n/LanguageController.h"
 #include "parties/CustomerController.h"
 #include "parties/CustomerLedgerController.h"
 #include "parties/SupplierController.h"
 #include "parties/SupplierLedgerController.h"
+
+namespace {
+
+bool isOpening(const QString& type)
+{
+    if (type == QLatin1String("Opening Balance"))
+        return true;
+    for (const LanguageModel& l : AppLanguages::languages())
+        if (type == I18n::text(l.code, QStringLiteral("initial")) || type == I18n::text(l.code, QStringLiteral("updated")))
+            return true;
+    return false;
+}
+
+} // namespace
 
 LedgerEntry::Kind LedgerEntry::kind() const
 {
@@ -12,7 +29,29 @@ LedgerEntry::Kind LedgerEntry::kind() const
         return Kind::Payment;
     if (type.contains(QLatin1String("return"), Qt::CaseInsensitive))
         return Kind::Return;
+    if (isOpening(type))
+        return Kind::Opening;
     return Kind::Entry;
+}
+
+LedgerTotals LedgerTotals::of(const QList<LedgerEntry>& entries)
+{
+    Money opening, raised, paid, returned;
+    for (const LedgerEntry& e : entries) {
+        opening += Money::fromDouble(e.opening);
+        raised += Money::fromDouble(e.raise);
+        paid += Money::fromDouble(e.payment);
+        returned += Money::fromDouble(e.returns);
+    }
+    LedgerTotals t;
+    if (entries.isEmpty())
+        return t;
+    t.opening = (opening + Money::fromDouble(entries.last().before)).toDouble();
+    t.raised = raised.toDouble();
+    t.paid = paid.toDouble();
+    t.returned = returned.toDouble();
+    t.closing = entries.first().balance;
+    return t;
 }
 
 QString LedgerEntry::title() const
@@ -25,15 +64,74 @@ QString LedgerEntry::title() const
 
 namespace {
 
-LedgerEntry entryOf(const PartyLedgerRow& r, double raise)
+// How a row moved the balance, as far as its stored columns tell: a
+// customer's return stores what the customer owes more (less) as its sales, a
+// supplier's as what it takes off; a sale's or purchase's payment above its
+// amount kept nothing unless it was left as credit (stored as a return).
+double storedMove(LedgerEntry::Kind kind, const PartyLedgerRow& r, double raise, bool customer)
 {
-    LedgerEntry e;
+    const Money paid = Money::fromDouble(r.payment);
+    const Money back = Money::fromDouble(r.return_amount);
+    switch (kind) {
+    case LedgerEntry::Kind::Opening:
+        return r.balance;
+    case LedgerEntry::Kind::Payment:
+        return -r.payment;
+    case LedgerEntry::Kind::Return:
+        return customer ? raise : -r.return_amount;
+    case LedgerEntry::Kind::Entry:
+        break;
+    }
+    const Money raised = Money::fromDouble(raise);
+    return (raised - std::min(paid, raised + back)).toDouble();
+}
+
+// The balance before each row, by sno: the balance of the row below it in
+// the party's whole ledger (newest first); before the oldest, its balance
+// less what it moved.
+template <class Row, class TypeOf>
+QHash<qint64, double> balancesBefore(const QList<Row>& rows, double (*raiseOf)(const Row&), TypeOf typeOf, bool customer)
+{
+    QHash<qint64, double> out;
+    for (qsizetype i = 0; i + 1 < rows.size(); ++i)
+        out.insert(rows[i].sno, rows[i + 1].balance);
+    if (!rows.isEmpty()) {
+        const Row& oldest = rows.last();
+        LedgerEntry e;
+        e.type = typeOf(oldest);
+        const double moved = storedMove(e.kind(), oldest, raiseOf(oldest), customer);
+        out.insert(oldest.sno, (Money::fromDouble(oldest.balance) - Money::fromDouble(moved)).toDouble());
+    }
+    return out;
+}
+
+// e.type set: the amounts by what the row is. Where the stored columns can't
+// tell (a purchase's change kept as credit or handed back, a balance set by
+// hand), the balance's move says it.
+LedgerEntry entryOf(LedgerEntry e, const PartyLedgerRow& r, double raise, double before)
+{
     e.sno = r.sno;
     e.ino = r.ino;
-    e.raise = raise;
-    e.payment = r.payment;
-    e.returns = r.return_amount;
     e.balance = r.balance;
+    e.before = before;
+    const Money moved = Money::fromDouble(r.balance) - Money::fromDouble(before);
+    switch (e.kind()) {
+    case LedgerEntry::Kind::Opening:
+        e.opening = moved.toDouble();
+        break;
+    case LedgerEntry::Kind::Payment:
+        e.payment = r.payment;
+        break;
+    case LedgerEntry::Kind::Return:
+        // What came back, and what was taken in exchange.
+        e.returns = r.return_amount;
+        e.raise = (moved + Money::fromDouble(r.return_amount)).toDouble();
+        break;
+    case LedgerEntry::Kind::Entry:
+        e.raise = raise;
+        e.payment = (Money::fromDouble(raise) - moved).toDouble();
+        break;
+    }
     return e;
 }
 
@@ -48,13 +146,16 @@ public:
     QList<LedgerEntry> entries() const override
     {
         QList<LedgerEntry> out;
+        const QHash<qint64, double> before = balancesBefore(
+            m_ledger->ledgerList(), +[](const CustomerLedgerModel& r) { return r.sales; },
+            [](const CustomerLedgerModel& r) { return r.shownPaymentType(); }, true);
         for (const CustomerLedgerModel& r : m_ledger->filteredLedgers()) {
-            LedgerEntry e = entryOf(r, r.sales);
+            LedgerEntry e;
             e.type = r.shownPaymentType();
             e.description = r.shownDescription();
             e.date = r.shownDate();
             e.time = r.shownTime();
-            out << e;
+            out << entryOf(e, r, r.sales, before.value(r.sno));
         }
         return out;
     }
@@ -95,13 +196,16 @@ public:
     QList<LedgerEntry> entries() const override
     {
         QList<LedgerEntry> out;
+        const QHash<qint64, double> before = balancesBefore(
+            m_ledger->ledgerList(), +[](const SupplierLedger& r) { return r.purchase; },
+            [](const SupplierLedger& r) { return r.payment_type; }, false);
         for (const SupplierLedger& r : m_ledger->filteredLedgers()) {
-            LedgerEntry e = entryOf(r, r.purchase);
+            LedgerEntry e;
             e.type = r.payment_type;
             e.description = r.description;
             e.date = r.date;
             e.time = r.time; // shown as stored, seconds and AM/PM included
-            out << e;
+            out << entryOf(e, r, r.purchase, before.value(r.sno));
         }
         return out;
     }

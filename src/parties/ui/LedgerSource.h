@@ -10,24 +10,45 @@
 #include <memory>
 #include <optional>
 
-// One ledger row as both ledger pages show it; `raise` is sales or purchase.
+// One ledger row as both ledger pages show it. The stored columns of a row
+// don't say alike what each kind moved (an opening balance is stored as a
+// payment, a return as a payment and a return, a sale's payment holds change
+// handed back), so the amounts are shown by what the row is, and each row's
+// shown amounts move the balance as the row did:
+// balance = before + opening + raise - payment - returns.
 struct LedgerEntry {
     qint64 sno = 0;
     std::optional<qint64> ino;
-    double raise = 0.0;
+    double opening = 0.0; // an opening balance, or the balance set by hand
+    double raise = 0.0;   // sales or purchases
     double payment = 0.0;
     double returns = 0.0;
     double balance = 0.0;
+    double before = 0.0; // the balance before the row
     QString type;
     QString description;
     QString date;
     QString time;
 
-    enum class Kind { Payment, Return, Entry };
-    // "Payment" is a payment; a type holding "return" in any case a return.
+    enum class Kind { Payment, Return, Opening, Entry };
+    // "Payment" is a payment; a type holding "return" in any case a return;
+    // "Opening Balance" and a supplier's opening or edit row (stored in the
+    // language of the day) an opening.
     Kind kind() const;
     // "Sale Inv # 12\nDescription" (no invoice part for 0 or none).
     QString title() const;
+};
+
+// The sums of listed rows (newest first). The opening is the balance before
+// the oldest listed row with the openings listed, so
+// opening + raised - paid - returned = closing, the newest row's balance.
+struct LedgerTotals {
+    double opening = 0.0;
+    double raised = 0.0;
+    double paid = 0.0;
+    double returned = 0.0;
+    double closing = 0.0;
+    static LedgerTotals of(const QList<LedgerEntry>& entries);
 };
 
 // What a ledger page reads of its party's ledger and asks of it: the
@@ -53,6 +74,11 @@ public:
     // Queues the row for upload again (customers only).
     virtual void resend(qint64 sno) { (void)sno; }
     InvoiceLines::Book book() const { return isCustomer() ? InvoiceLines::Book::Sales : InvoiceLines::Book::Purchases; }
+    // Where a return row's own lines are (under the return's number, -ino).
+    InvoiceLines::Book returnsBook() const
+    {
+        return isCustomer() ? InvoiceLines::Book::SalesReturns : InvoiceLines::Book::PurchaseReturns;
+    }
     // Runs whenever the rows, the dates or the loading flag change, while receiver lives.
     virtual void onChanged(QObject* receiver, std::function<void()> fn) = 0;
 

@@ -20,6 +20,7 @@ namespace {
 const QColor kGreen(0x4C, 0xAF, 0x50);
 const QColor kRed(0xF4, 0x43, 0x36);
 const QColor kBlue(0x21, 0x96, 0xF3);
+const QColor kOrange(0xF5, 0x7C, 0x00);
 const QString kDay = QStringLiteral("MM-dd-yyyy");
 
 // A day that doesn't read prints as stored; an empty one as "-".
@@ -94,26 +95,23 @@ Document build(const Snapshot& s)
         w.leftRight(partyBlock, reportBlock);
     w.addSpace(20);
 
-    Money raised, paid, returned;
-    for (const LedgerEntry& r : s.rows) {
-        raised += Money::fromDouble(r.raise);
-        paid += Money::fromDouble(r.payment);
-        returned += Money::fromDouble(r.returns);
-    }
-    // The newest listed row holds the balance now.
-    const Money current = s.rows.isEmpty() ? Money() : Money::fromDouble(s.rows.first().balance);
+    // The newest listed row holds the balance now; the opening and the totals add up to it.
+    const LedgerTotals sums = LedgerTotals::of(s.rows);
+    const Money current = Money::fromDouble(sums.closing);
+    const auto plain = [](double v) { return Money::fromDouble(v).plain(); };
     doc::Table box;
     box.columns = {{{}, 1, start}, {{}, 1, start}};
     box.showHeader = false;
     box.padding = 10;
-    box.rows = {{(s.customer ? QStringLiteral("Total Sales: ") : QStringLiteral("Total Purchases: ")) + raised.plain(),
-                 QStringLiteral("Total Returns: ") + returned.plain()},
-                {QStringLiteral("Total Payments: ") + paid.plain(), QStringLiteral("Current Balance: ") + current.plain()}};
+    box.rows = {{QStringLiteral("Opening Balance: ") + plain(sums.opening),
+                 (s.customer ? QStringLiteral("Total Sales: ") : QStringLiteral("Total Purchases: ")) + plain(sums.raised)},
+                {QStringLiteral("Total Payments: ") + plain(sums.paid), QStringLiteral("Total Returns: ") + plain(sums.returned)},
+                {QString(), QStringLiteral("Current Balance: ") + current.plain()}};
     if (rtl)
         for (QStringList& row : box.rows)
             std::reverse(row.begin(), row.end());
     box.cellStyle = [current, rtl](int row, int column) {
-        const bool balanceCell = row == 1 && column == (rtl ? 0 : 1);
+        const bool balanceCell = row == 2 && column == (rtl ? 0 : 1);
         return doc::TextStyle{10, false, balanceCell ? (current < Money() ? kRed : kGreen) : QColor(Qt::black)};
     };
     w.table(box);
@@ -121,29 +119,37 @@ Document build(const Snapshot& s)
 
     doc::Table t;
     const QString raiseTitle = s.customer ? QStringLiteral("Sales") : QStringLiteral("Purchases");
+    // Each row's amount stands under what it is.
     t.columns = {{QStringLiteral("#"), 0.4, start},
-                 {s.customer ? tk("date") : QStringLiteral("Date"), 2, start},
-                 {s.customer ? tk("type") : QStringLiteral("Type"), 1.1, start},
-                 {raiseTitle, 1.1, start},
-                 {QStringLiteral("Payment"), 1.1, start},
+                 {s.customer ? tk("date") : QStringLiteral("Date"), 1.6, start},
+                 {s.customer ? tk("type") : QStringLiteral("Type"), 1.3, start},
+                 {QStringLiteral("Opening"), 1, start},
+                 {raiseTitle, 1, start},
+                 {QStringLiteral("Payment"), 1, start},
+                 {QStringLiteral("Return"), 1, start},
                  {QStringLiteral("Balance"), 1.1, start}};
     t.padding = 5;
     t.headerBackground = QColor(0xE0, 0xE0, 0xE0);
     for (int i = 0; i < s.rows.size(); ++i) {
         const LedgerEntry& r = s.rows.at(i);
-        t.rows << QStringList{QString::number(i + 1), rowDate(r.date), r.type, amountOrDash(r.raise),
-                              amountOrDash(r.payment), Money::fromDouble(r.balance).plain()};
+        t.rows << QStringList{QString::number(i + 1),         rowDate(r.date),          r.type,
+                              r.opening != 0 ? plain(r.opening) : QStringLiteral("-"),
+                              amountOrDash(r.raise),          amountOrDash(r.payment),  amountOrDash(r.returns),
+                              Money::fromDouble(r.balance).plain()};
     }
     const QList<LedgerEntry> rows = s.rows;
-    t.cellStyle = [rows, rtl](int row, int column) {
-        const int logical = rtl ? 5 - column : column;
+    const int last = int(t.columns.size()) - 1;
+    t.cellStyle = [rows, rtl, last](int row, int column) {
+        const int logical = rtl ? last - column : column;
         const LedgerEntry& r = rows.at(row);
         doc::TextStyle st{10, false, Qt::black};
-        if (logical == 3 && r.raise > 0)
+        if ((logical == 3 && r.opening != 0) || (logical == 4 && r.raise > 0))
             st.color = kBlue;
-        if (logical == 4 && r.payment > 0)
+        if (logical == 5 && r.payment > 0)
             st.color = kGreen;
-        if (logical == 5)
+        if (logical == 6 && r.returns > 0)
+            st.color = kOrange;
+        if (logical == last)
             st.color = r.balance < 0 ? kRed : kGreen;
         return st;
     };

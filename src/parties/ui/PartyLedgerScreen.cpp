@@ -104,7 +104,7 @@ PartyLedgerScreen::PartyLedgerScreen(std::unique_ptr<LedgerSource> source, const
     m_count = new QLabel(list);
     head->addWidget(m_count);
     listLayout->addLayout(head);
-    m_model = new LedgerHistoryModel(m_source->book(), this);
+    m_model = new LedgerHistoryModel(m_source->book(), m_source->returnsBook(), this);
     m_view = new QListView(list);
     m_view->setModel(m_model);
     auto* delegate = new LedgerHistoryDelegate(m_model, m_source->isCustomer(), m_view);
@@ -187,8 +187,8 @@ QWidget* PartyLedgerScreen::buildSummary()
     v->addWidget(balance);
     m_tiles << balance;
     auto* row = new QHBoxLayout;
-    const int tiles = m_source->isCustomer() ? 3 : 2;
-    for (int i = 0; i < tiles; ++i) {
+    // Opening, sales or purchases, payments and returns: they add up to the balance.
+    for (int i = 0; i < 4; ++i) {
         auto* tile = new QLabel(c);
         tile->setWordWrap(true);
         row->addWidget(tile);
@@ -293,25 +293,21 @@ void PartyLedgerScreen::redraw()
     showDates();
 
     const QList<LedgerEntry> entries = m_source->entries();
-    Money raised, paid, returned;
-    for (const LedgerEntry& e : entries) {
-        raised += Money::fromDouble(e.raise);
-        paid += Money::fromDouble(e.payment);
-        returned += Money::fromDouble(e.returns);
-    }
+    const LedgerTotals sums = LedgerTotals::of(entries);
     const double balance = m_source->partyBalance();
     const QColor bc = balance >= 0 ? kGreen : kRed;
     m_tiles.at(0)->setText(QStringLiteral("Current Balance\n") + money(balance));
     m_tiles.at(0)->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 10px; padding: 10px; font-weight: bold;")
                                      .arg(bc.name(), Theme::rgba(bc, 20)));
     const bool customer = m_source->isCustomer();
-    const QList<std::tuple<QString, QColor, Money>> totals = {
-        {customer ? QStringLiteral("Total Sales") : QStringLiteral("Total Purcahses"), kBlue, raised},
-        {QStringLiteral("Total Payments"), kGreen, paid},
-        {QStringLiteral("Total Returns"), kOrange, returned}};
+    const QList<std::tuple<QString, QColor, double>> totals = {
+        {QStringLiteral("Opening Balance"), kBlue, sums.opening},
+        {customer ? QStringLiteral("Total Sales") : QStringLiteral("Total Purcahses"), kBlue, sums.raised},
+        {QStringLiteral("Total Payments"), kGreen, sums.paid},
+        {QStringLiteral("Total Returns"), kOrange, sums.returned}};
     for (int i = 1; i < m_tiles.size(); ++i) {
         const auto& [label, color, amount] = totals.at(i - 1);
-        m_tiles.at(i)->setText(label + QLatin1Char('\n') + amount.withCurrency(BankDisplay::currency()));
+        m_tiles.at(i)->setText(label + QLatin1Char('\n') + money(amount));
         m_tiles.at(i)->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 10px; padding: 8px;")
                                          .arg(color.name(), Theme::rgba(color, 20)));
     }

@@ -164,9 +164,14 @@ bool ProductFieldsForm::validate()
     const QString alertError = alert.isEmpty()                        ? tk("required")
                              : !UiKit::readDecimal(alert) ? tk("must_be_a_number")
                                                                : QString();
+    // Item codes are whole numbers: letters are refused, not swapped for a generated code.
+    const QString code = text(ItemCode).trimmed();
+    const QString codeError = !code.isEmpty() && !UiKit::readWhole(code) ? QStringLiteral("Item code must be a whole number")
+                                                                         : QString();
     m_fields[Name].setError(name);
     m_fields[LowAlert].setError(alertError);
-    return name.isEmpty() && alertError.isEmpty();
+    m_fields[ItemCode].setError(codeError);
+    return name.isEmpty() && alertError.isEmpty() && codeError.isEmpty();
 }
 
 QString ProductFieldsForm::error(Field f) const

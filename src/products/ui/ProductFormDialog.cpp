@@ -72,7 +72,7 @@ ProductsModel ProductFormDialog::productFromForm() const
         p.id = UniqueIdGenerator::generate();
     if (!p.server_id || p.server_id->isEmpty())
         p.server_id = ServerIdGenerator::generate();
-    // A code that does not read as a whole number is replaced by a generated one.
+    // An empty code gets a generated one (the form refuses any other that isn't a whole number).
     p.item_code = UiKit::readWhole(f->text(F::ItemCode)).value_or(UniqueIdGenerator::generate());
     p.quantity = UiKit::readDecimal(f->text(F::Quantity)).value_or(0.0);
     return p;

@@ -3,6 +3,8 @@
 #include "core/Money.h"
 #include "core/Registry.h"
 #include "i18n/I18n.h"
+#include "parties/SupplierController.h"
+#include "purchases/PurchaseCardFigures.h"
 #include "purchases/PurchaseController.h"
 #include "widgets/DashboardCard.h"
 #include "widgets/Icons.h"
@@ -16,14 +18,6 @@ namespace {
 const QColor kPurple{0x8E, 0x24, 0xAA};
 const QColor kBlue{0x1E, 0x88, 0xE5};
 const QColor kOrange{0xFB, 0x8C, 0x00};
-
-Money sum(const QList<PurchaseModel>& purchases, std::optional<double> PurchaseModel::*field)
-{
-    Money total;
-    for (const PurchaseModel& p : purchases)
-        total += Money::fromDouble((p.*field).value_or(0.0));
-    return total;
-}
 
 } // namespace
 
@@ -64,16 +58,17 @@ PurchaseWidget::PurchaseWidget(QWidget* parent)
     // Registered at start-up; the card registers none of its own.
     if (auto* purchases = Registry::find<PurchaseController>())
         connect(purchases, &PurchaseSyncController::rowsChanged, this, &PurchaseWidget::redraw);
+    // Payments move what the shop owes without a purchase.
+    connect(Registry::findOrPut<SupplierController>(), &SupplierController::suppliersChanged, this, &PurchaseWidget::redraw);
     redraw();
 }
 
 void PurchaseWidget::redraw()
 {
-    auto* controller = Registry::find<PurchaseController>();
-    const QList<PurchaseModel> purchases = controller ? controller->purchases() : QList<PurchaseModel>();
-    m_values.at(0)->setText(metricText(sum(purchases, &PurchaseModel::NetAmount).toDouble()));
-    m_values.at(1)->setText(metricText(sum(purchases, &PurchaseModel::Paid).toDouble()));
-    m_values.at(2)->setText(metricText(sum(purchases, &PurchaseModel::Balance).toDouble()));
+    const PurchaseCardFigures figures = PurchaseCardFigures::read();
+    m_values.at(0)->setText(metricText(figures.total.toDouble()));
+    m_values.at(1)->setText(metricText(figures.paid.toDouble()));
+    m_values.at(2)->setText(metricText(figures.outstanding.toDouble()));
     // Worded as every card's footer, in the current language.
-    m_count->setText(QString::number(purchases.size()) + tk("transactions_count"));
+    m_count->setText(QString::number(figures.count) + tk("transactions_count"));
 }

@@ -3,9 +3,9 @@
 
 class QLabel;
 
-// The purchases card of the home page: the sums of the purchase list as last
-// loaded (every purchase, returned ones too; empty amounts count as 0) and
-// how many purchases there are. Redraws when the list changes.
+// The purchases card of the home page: what was bought, what was paid for it
+// and what the shop owes its suppliers now, and how many purchases there are.
+// Redraws when the purchases or the suppliers' balances change.
 class PurchaseWidget : public QWidget {
     Q_OBJECT
 public:

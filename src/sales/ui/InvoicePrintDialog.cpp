@@ -1,7 +1,10 @@
 #include "sales/ui/InvoicePrintDialog.h"
 
+#include "documents/DocumentPreview.h"
 #include "documents/InvoicePrintWidget.h"
 #include "widgets/ContentDialog.h"
+
+#include <QVBoxLayout>
 
 namespace InvoicePrintDialog {
 
@@ -9,7 +12,15 @@ QDialog* open(QWidget* parent, const SalePrints::Request& request)
 {
     auto* print = new InvoicePrintWidget(request.customerName, request.invoiceNumber, request.items, request.title,
                                          request.netAmount, request.previousBalance);
-    return ContentDialog::open(parent, QStringLiteral("invoicePrintDialog"), request.dialogTitle, print,
+    QWidget* content = print;
+    if (request.preview) {
+        content = new QWidget();
+        auto* column = new QVBoxLayout(content);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(new DocumentPreview(print->document(), content), 1);
+        column->addWidget(print);
+    }
+    return ContentDialog::open(parent, QStringLiteral("invoicePrintDialog"), request.dialogTitle, content,
                                request.closeText);
 }
 

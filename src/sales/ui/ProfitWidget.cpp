@@ -120,7 +120,7 @@ ProfitWidget::ProfitWidget(QWidget* parent)
     m_stack->addWidget(buildFigures());
     outer->addWidget(new DashboardCard(body, this));
     auto* cards = Registry::findOrPut<SalesCardsController>();
-    connect(cards, &SalesCardsController::linesChanged, this, &ProfitWidget::redraw);
+    connect(cards, &SalesCardsController::profitChanged, this, &ProfitWidget::redraw);
     connect(&Session::instance(), &Session::shopChanged, this, &ProfitWidget::redraw);
     redraw();
 }
@@ -199,7 +199,7 @@ void ProfitWidget::redraw()
         m_stack->setCurrentIndex(0);
         return;
     }
-    const SalesCardFigures::LineFigures& f = cards->lineFigures();
+    const SalesCardFigures::Profit& f = cards->profit();
     m_amounts.value(kToday)->setText(amount(f.today));
     m_amounts.value(kYesterday)->setText(amount(f.yesterday));
     m_amounts.value(kMonthly)->setText(amount(f.month));

@@ -162,6 +162,7 @@ void InvoiceDetailsScreen::build(const QList<std::tuple<int, QString, std::funct
     c->addWidget(card, 1);
     stack->addWidget(m_content);
     v->addWidget(stack, 1);
+    connect(linesController(), &SaleController::rowsChanged, this, &InvoiceDetailsScreen::reload);
     reload();
 }
 
@@ -239,6 +240,11 @@ QList<SaleLine> SalesDetailsScreen::lines() const
     return plain(Registry::findOrPut<SalesController>()->lines()->getDetailsForInvoice(number()));
 }
 
+SaleController* SalesDetailsScreen::linesController() const
+{
+    return Registry::findOrPut<SalesController>()->lines();
+}
+
 void SalesDetailsScreen::setShareSeams(std::shared_ptr<ShareChannel> channel,
                                        std::function<std::optional<QString>(QWidget*)> askNumber)
 {
@@ -308,6 +314,11 @@ ReturnDetailsScreen::ReturnDetailsScreen(qint64 returnNo, QWidget* parent)
 QList<SaleLine> ReturnDetailsScreen::lines() const
 {
     return plain(Registry::findOrPut<SalesReturnController>()->lines()->getDetailsForInvoice(number()));
+}
+
+SaleController* ReturnDetailsScreen::linesController() const
+{
+    return Registry::findOrPut<SalesReturnController>()->lines();
 }
 
 void ReturnDetailsScreen::printCurrentReturn()

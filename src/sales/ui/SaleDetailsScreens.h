@@ -7,6 +7,7 @@
 #include <memory>
 
 class EmptyState;
+class SaleController;
 class QTableWidget;
 class QToolButton;
 class ShareChannel;
@@ -21,7 +22,7 @@ public:
     // Items, Total Amount, Average Price as shown.
     QStringList summaryTexts() const;
     QToolButton* actionButton(const QString& tooltip) const;
-    // Reads the lines again and redraws.
+    // Reads the lines again and redraws; done whenever the lines' table changes.
     void reload();
 
 protected:
@@ -36,6 +37,8 @@ protected:
 
     qint64 number() const { return m_number; }
     virtual QList<SaleLine> lines() const = 0;
+    // The controller of the table the lines are read from.
+    virtual SaleController* linesController() const = 0;
     // The error bar the actions show.
     void showError(const QString& message);
 
@@ -64,6 +67,7 @@ public:
 
 protected:
     QList<SaleLine> lines() const override;
+    SaleController* linesController() const override;
 
 private:
     void openPrint(bool preview);
@@ -79,6 +83,7 @@ public:
 
 protected:
     QList<SaleLine> lines() const override;
+    SaleController* linesController() const override;
 };
 
 namespace SaleDetailsScreens {

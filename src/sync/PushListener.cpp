@@ -84,6 +84,11 @@ QString dataText(const QJsonValue& v)
     return PushValues::text(Fields::fromJson(v));
 }
 
+void logEvent(const QString& event, const QJsonValue& data)
+{
+    dlog(QStringLiteral("[Socket Event] ") + event + QStringLiteral(": ") + dataText(data).left(kLoggedDataChars));
+}
+
 // The branch a pushed row names, when it names one.
 std::optional<qint64> rowBranch(const QVariantMap& row)
 {
@@ -176,11 +181,14 @@ void PushListener::connect()
                 + (slowMs > 0 ? QStringLiteral("; trying again every ") + QString::number(slowMs / 1000) + QStringLiteral(" s")
                               : QString()));
         });
-        // One logger per socket: it outlives reconnections.
+        // One logger per socket: it outlives reconnections. The listener's own
+        // events are logged as their batch takes them, not as they pour in.
         if (!m_config.keyedByNumber) {
             m_socket->onAny([this](const QString& event, const QJsonArray& args) {
-                log(QStringLiteral("[Socket Event] ") + event + QStringLiteral(": ")
-                    + dataText(args.size() == 1 ? args.at(0) : QJsonValue(args)).left(kLoggedDataChars));
+                const bool own = std::any_of(m_config.events.cbegin(), m_config.events.cend(),
+                                             [&event](const PushEvent& e) { return e.event == event; });
+                if (!own)
+                    logEvent(event, args.size() == 1 ? args.at(0) : QJsonValue(args));
             });
         }
         m_socket->connectToServer();
@@ -205,6 +213,8 @@ void PushListener::writeBatch()
         Booking batch;
         do {
             const Queued next = m_queue.takeFirst();
+            if (!m_config.keyedByNumber)
+                logEvent(next.event.event, next.data);
             handle(next.event, next.data);
         } while (!m_queue.isEmpty() && clock.elapsed() < batchBudgetMs());
         batch.commit();

@@ -40,6 +40,8 @@ class TestPushPayloads : public QObject {
     bool pushed(const char* name, const QString& payload, int event = 0)
     {
         PushListener* l = listener(name);
+        if (!QTest::qWaitFor([l] { return l->isConnected(); }, 10000))
+            return false;
         QSignalSpy written(l, &PushListener::payloadWritten);
         if (server.push(u'/' + l->config().namespaceWord, l->config().events.at(event).event, payload) != 1)
             return false;

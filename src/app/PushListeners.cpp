@@ -521,6 +521,8 @@ PushListenerConfig units()
     };
     c.options.reconnectionAttempts = 3;
     c.options.reconnectionDelay = 1000;
+    // After the three quick attempts it goes on trying, slowly, as the others do.
+    c.options.retryAfterGivingUpMs = 60000;
     lines(c, QStringLiteral("❌ No id, skipping unit record"), QStringLiteral("✅ Updated unit record id="),
           QStringLiteral("✅ Inserted unit record id="));
     return c;

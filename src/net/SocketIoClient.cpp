@@ -91,6 +91,10 @@ struct SocketIoClient::Private {
 
     int attempts = 0;        // reconnection attempts since the last success
     bool skipReconnect = false;
+    // An outage (from the first failure to the next connection) is logged
+    // when it starts, gives up and ends, not at every attempt.
+    bool outage = false;
+    bool gaveUp = false;
 
     QHash<QString, QList<Listener>> listeners;
     QList<AnyHandler> anyHandlers;
@@ -165,7 +169,8 @@ SocketIoClient::SocketIoClient(const QUrl& address, const SocketOptions& options
     connect(d->connectTimer, &QTimer::timeout, this, [this] {
         if (d->nsConnected)
             return;
-        dlog(d->tag() + QStringLiteral("connection timed out"));
+        if (!d->outage)
+            dlog(d->tag() + QStringLiteral("connection timed out"));
         QPointer<SocketIoClient> guard(this);
         emit connectError(QStringLiteral("timeout"));
         if (!guard || d->state == Private::State::Closed)
@@ -205,6 +210,7 @@ void SocketIoClient::connectToServer()
     if (d->state != Private::State::Closed || d->reconnectTimer->isActive())
         return;
     d->attempts = 0;
+    d->gaveUp = false;
     d->open();
 }
 
@@ -384,7 +390,11 @@ void SocketIoClient::Private::dial()
     QObject::connect(socket, &QWebSocket::disconnected, q, [this, socket] { onSocketGone(socket); });
     QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), q,
                      [this, socket](QAbstractSocket::SocketError) { onSocketGone(socket); });
-    dlog(tag() + QStringLiteral("connecting to ") + engineUrl.toString());
+    // A longer message is refused as it comes in, never held or parsed whole.
+    socket->setMaxAllowedIncomingMessageSize(kMaxSocketMessageBytes);
+    socket->setMaxAllowedIncomingFrameSize(kMaxSocketMessageBytes);
+    if (!outage)
+        dlog(tag() + QStringLiteral("connecting to ") + engineUrl.toString());
     socket->open(engineUrl);
 }
 
@@ -412,11 +422,23 @@ void SocketIoClient::Private::onSocketGone(QWebSocket* socket)
 {
     if (socket != ws)
         return;
+    if (socket->closeCode() == QWebSocketProtocol::CloseCodeTooMuchData) {
+        const QString message = QStringLiteral("message over ") + QString::number(kMaxSocketMessageBytes / (1024 * 1024))
+            + QStringLiteral(" MB refused");
+        dlog(tag() + message);
+        QPointer<SocketIoClient> guard(q);
+        emit q->error(message);
+        if (!guard || ws != socket)
+            return;
+        onClose(QStringLiteral("message too large"));
+        return;
+    }
     const QAbstractSocket::SocketError code = socket->error();
     const bool clean = code == QAbstractSocket::UnknownSocketError || code == QAbstractSocket::RemoteHostClosedError;
     if (!clean) {
         const QString message = socket->errorString();
-        dlog(tag() + QStringLiteral("socket error: ") + message);
+        if (!outage)
+            dlog(tag() + QStringLiteral("socket error: ") + message);
         QPointer<SocketIoClient> guard(q);
         emit q->error(message);
         if (!guard || ws != socket)
@@ -437,7 +459,9 @@ void SocketIoClient::Private::onClose(const QString& reason)
     engineOpen = false;
     nsConnected = false;
     nsId.clear();
-    dlog(tag() + QStringLiteral("closed (") + reason + QLatin1Char(')'));
+    if (wasConnected || !outage)
+        dlog(tag() + QStringLiteral("closed (") + reason + QLatin1Char(')'));
+    outage = true;
 
     QPointer<SocketIoClient> guard(q);
     failAcks(false);
@@ -497,14 +521,28 @@ void SocketIoClient::Private::scheduleReconnect()
     if (!options.reconnection || skipReconnect || reconnectTimer->isActive())
         return;
     if (options.reconnectionAttempts >= 0 && attempts >= options.reconnectionAttempts) {
-        dlog(tag() + QStringLiteral("giving up after ") + QString::number(attempts) + QStringLiteral(" attempts"));
-        attempts = 0;
-        emit q->reconnectFailed();
+        const bool slowRetry = options.retryAfterGivingUpMs > 0;
+        if (!gaveUp) {
+            gaveUp = true;
+            dlog(tag() + QStringLiteral("giving up after ") + QString::number(attempts) + QStringLiteral(" attempts")
+                 + (slowRetry ? QStringLiteral("; trying again every ") + QString::number(options.retryAfterGivingUpMs)
+                                    + QStringLiteral(" ms")
+                              : QString()));
+            QPointer<SocketIoClient> guard(q);
+            emit q->reconnectFailed();
+            if (!guard || skipReconnect || state != State::Closed)
+                return;
+        }
+        if (slowRetry)
+            reconnectTimer->start(options.retryAfterGivingUpMs);
+        else
+            attempts = 0;
         return;
     }
     const int delay = backoffDelay(attempts, options, QRandomGenerator::global()->generateDouble());
+    if (attempts == 0)
+        dlog(tag() + QStringLiteral("reconnecting in ") + QString::number(delay) + QStringLiteral(" ms"));
     ++attempts;
-    dlog(tag() + QStringLiteral("reconnecting in ") + QString::number(delay) + QStringLiteral(" ms"));
     reconnectTimer->start(delay);
 }
 
@@ -629,6 +667,8 @@ void SocketIoClient::Private::onNamespaceConnected(const QJsonValue& data)
     nsId = data.toObject().value(QLatin1String("sid")).toString();
     const int attempt = attempts;
     attempts = 0;
+    outage = false;
+    gaveUp = false;
     dlog(tag() + QStringLiteral("connected"));
 
     flushBuffer();

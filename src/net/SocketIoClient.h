@@ -24,7 +24,15 @@ struct SocketOptions {
     double randomizationFactor = 0.5;
     int timeout = 20000; // connection time-out, ms
     QJsonValue auth;     // sent with the namespace connect when set
+    // Once the reconnection attempts are used up: 0 stays disconnected, more
+    // tries again at this slow pace (one attempt each time) for as long as
+    // the client lives.
+    int retryAfterGivingUpMs = 0;
 };
+
+// The largest Socket.IO message a peer may send; a longer one is refused before
+// it is read whole (the connection is closed and reconnected).
+constexpr qint64 kMaxSocketMessageBytes = 16 * 1024 * 1024;
 
 // A small Socket.IO 5 / Engine.IO 4 client over QWebSocket (websocket transport
 // only). The namespace comes from the path of the address:
@@ -89,6 +97,7 @@ signals:
     void error(const QString& message);
     void reconnectAttempt(int attempt);
     void reconnected(int attempt);
+    // The reconnection attempts are used up (once per outage).
     void reconnectFailed();
 
 private:

@@ -464,10 +464,15 @@ Outcome ProductsController::write(std::optional<qint64> id, const QString& state
                                   const QString& what)
 {
     try {
+        // Two rows under one id would both change: refused and rolled back.
+        Booking booking;
         QList<Read> rows
             = readRows(statement + QStringLiteral(" RETURNING rowid, ") + ProductsModel::columnList(), params);
         if (rows.isEmpty())
             return fail(notFound(id.value_or(0)));
+        if (rows.size() > 1)
+            return fail(what + QStringLiteral("several products with ID: ") + QString::number(id.value_or(0)));
+        booking.commit();
         apply(std::move(rows));
         if (id)
             touched(*id);

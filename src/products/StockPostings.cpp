@@ -145,9 +145,13 @@ public:
             return failed(QStringLiteral("The quantity is not a number (product ID: ") + id + QLatin1Char(')'));
         const bool in = change >= 0;
         try {
-            m_move.exec({change, in ? amount(line.prices.purchasePrice) : QVariant(),
-                         in ? amount(line.prices.salePrice) : QVariant(), in ? amount(line.prices.setmargin) : QVariant(),
-                         m_now, line.productId});
+            const int moved = m_move.exec({change, in ? amount(line.prices.purchasePrice) : QVariant(),
+                                           in ? amount(line.prices.salePrice) : QVariant(),
+                                           in ? amount(line.prices.setmargin) : QVariant(), m_now, line.productId});
+            // Several rows under one id would all move: the caller's booking rolls them back.
+            if (moved != 1)
+                return failed(QStringLiteral("Error updating product stock: ") + QString::number(moved)
+                              + QStringLiteral(" products with ID: ") + id);
         } catch (const std::exception& e) {
             return failed(QStringLiteral("Error updating product stock: ") + sql::describe(e));
         }

@@ -7,10 +7,14 @@
 #include "core/Log.h"
 #include "core/Session.h"
 #include "sync/RowStatements.h"
+#include "sync/ServerRows.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 #include <stdexcept>
@@ -20,6 +24,10 @@ namespace {
 const QString kServerId = QStringLiteral("server_id");
 const QString kBranch = QStringLiteral("branchId");
 const QString kId = QStringLiteral("id");
+
+// The event logger's text of a payload: the log keeps a line's start only, so
+// a large payload is not scrubbed whole for it.
+constexpr qsizetype kLoggedDataChars = 2000;
 
 // What a table needs of a new row, read from the table itself.
 struct TableShape {
@@ -76,6 +84,11 @@ QString dataText(const QJsonValue& v)
     return PushValues::text(Fields::fromJson(v));
 }
 
+void logEvent(const QString& event, const QJsonValue& data)
+{
+    dlog(QStringLiteral("[Socket Event] ") + event + QStringLiteral(": ") + dataText(data).left(kLoggedDataChars));
+}
+
 // The branch a pushed row names, when it names one.
 std::optional<qint64> rowBranch(const QVariantMap& row)
 {
@@ -92,7 +105,17 @@ std::optional<qint64> rowBranch(const QVariantMap& row)
 PushListener::PushListener(PushListenerConfig config, QObject* parent)
     : QObject(parent)
     , m_config(std::move(config))
+    , m_batchTimer(new QTimer(this))
 {
+    m_batchTimer->setSingleShot(true);
+    m_batchTimer->setInterval(0);
+    QObject::connect(m_batchTimer, &QTimer::timeout, this, &PushListener::writeBatch);
+}
+
+int& PushListener::batchBudgetMs()
+{
+    static int ms = 20;
+    return ms;
 }
 
 PushListener::~PushListener() = default;
@@ -110,6 +133,15 @@ void PushListener::setConnected(bool connected)
     emit connectionChanged(connected);
 }
 
+// The first failure of an outage is logged; the attempts after it are not.
+void PushListener::connectionTrouble(const QString& line)
+{
+    if (m_troubleLogged)
+        return;
+    m_troubleLogged = true;
+    log(line);
+}
+
 void PushListener::connect()
 {
     // Started once: the client's own reconnection restores a lost connection.
@@ -122,28 +154,41 @@ void PushListener::connect()
             throw std::runtime_error("invalid address " + url.toString().toStdString());
         m_socket = new SocketIoClient(url, m_config.options, this);
         QObject::connect(m_socket, &SocketIoClient::connected, this, [this, tag] {
+            m_troubleLogged = false;
             setConnected(true);
             log(tag + QStringLiteral("✅ Connected to WebSocket"));
         });
         for (const PushEvent& event : m_config.events)
             m_socket->on(event.event, [this, event](const QJsonArray& args) {
-                handle(event, args.isEmpty() ? QJsonValue() : args.at(0));
+                receive(event, args.isEmpty() ? QJsonValue() : args.at(0));
             });
         QObject::connect(m_socket, &SocketIoClient::disconnected, this, [this, tag](const QString&) {
             setConnected(false);
-            log(tag + QStringLiteral("❌ Disconnected from WebSocket"));
+            m_troubleLogged = false;
+            connectionTrouble(tag + QStringLiteral("❌ Disconnected from WebSocket"));
         });
         QObject::connect(m_socket, &SocketIoClient::connectError, this, [this, tag](const QString& error) {
             setConnected(false);
-            log(tag + QStringLiteral("⚠️ Connect error: ") + error);
+            connectionTrouble(tag + QStringLiteral("⚠️ Connect error: ") + error);
         });
-        QObject::connect(m_socket, &SocketIoClient::error, this,
-                         [this, tag](const QString& error) { log(tag + QStringLiteral("❗ Socket error: ") + error); });
-        // One logger per socket: it outlives reconnections.
+        QObject::connect(m_socket, &SocketIoClient::error, this, [this, tag](const QString& error) {
+            connectionTrouble(tag + QStringLiteral("❗ Socket error: ") + error);
+        });
+        QObject::connect(m_socket, &SocketIoClient::reconnectFailed, this, [this, tag] {
+            const int slowMs = m_config.options.retryAfterGivingUpMs;
+            log(tag + QStringLiteral("🛑 No connection after ") + QString::number(m_config.options.reconnectionAttempts)
+                + QStringLiteral(" attempts")
+                + (slowMs > 0 ? QStringLiteral("; trying again every ") + QString::number(slowMs / 1000) + QStringLiteral(" s")
+                              : QString()));
+        });
+        // One logger per socket: it outlives reconnections. The listener's own
+        // events are logged as their batch takes them, not as they pour in.
         if (!m_config.keyedByNumber) {
             m_socket->onAny([this](const QString& event, const QJsonArray& args) {
-                log(QStringLiteral("[Socket Event] ") + event + QStringLiteral(": ")
-                    + dataText(args.size() == 1 ? args.at(0) : QJsonValue(args)));
+                const bool own = std::any_of(m_config.events.cbegin(), m_config.events.cend(),
+                                             [&event](const PushEvent& e) { return e.event == event; });
+                if (!own)
+                    logEvent(event, args.size() == 1 ? args.at(0) : QJsonValue(args));
             });
         }
         m_socket->connectToServer();
@@ -151,6 +196,36 @@ void PushListener::connect()
         log(tag + (m_config.keyedByNumber ? QStringLiteral("❗ Exception while connecting: ") : QStringLiteral("❗ Exception: "))
             + QString::fromUtf8(e.what()));
     }
+}
+
+void PushListener::receive(const PushEvent& event, const QJsonValue& data)
+{
+    m_queue.append(Queued{event, data});
+    if (!m_batchTimer->isActive())
+        m_batchTimer->start();
+}
+
+void PushListener::writeBatch()
+{
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        Booking batch;
+        do {
+            const Queued next = m_queue.takeFirst();
+            if (!m_config.keyedByNumber)
+                logEvent(next.event.event, next.data);
+            handle(next.event, next.data);
+        } while (!m_queue.isEmpty() && clock.elapsed() < batchBudgetMs());
+        batch.commit();
+    } catch (const std::exception& e) {
+        log(m_config.tag + QStringLiteral(" ⚠️ Pushed rows not stored: ") + sql::describe(e));
+    }
+    // The window's turn comes before the next batch.
+    if (!m_queue.isEmpty())
+        m_batchTimer->start();
+    else
+        emit drained();
 }
 
 PushListener::Counts PushListener::handle(const PushEvent& event, const QJsonValue& data)
@@ -190,47 +265,59 @@ PushListener::Counts PushListener::handle(const PushEvent& event, const QJsonVal
 
     QList<sql::Row> stored;
     try {
-        Booking payload;
+        // A transaction of its own unless a batch (or the caller) holds one.
+        std::optional<Booking> own;
+        if (!Booking::active())
+            own.emplace();
         for (const QJsonValue& element : rows) {
             const QJsonObject o = element.toObject();
             log(event.rowLine + dataText(o.value(m_config.identityKey)));
             try {
                 if (!element.isObject())
                     throw std::runtime_error("a row is not an object");
-                Booking row;
+                // A row is written by one statement: a failing one leaves nothing of it.
                 sql::Row written;
-                if (writeRow(rowMap(o), &written) == RowResult::Written) {
+                if (writeRow(o, &written) == RowResult::Written) {
                     ++counts.written;
                     stored << written;
                 } else {
                     ++counts.skipped;
                 }
-                row.commit();
             } catch (const std::exception& e) {
-                // The row's savepoint is gone with its Booking; the rows after it go on.
                 log(event.failureLine + QString::fromUtf8(e.what()));
                 ++counts.failed;
             }
         }
-        payload.commit();
+        if (own)
+            own->commit();
     } catch (const std::exception& e) {
         log(event.failureLine + QString::fromUtf8(e.what()));
         counts.failed += counts.written;
         counts.written = 0;
         return counts;
     }
-    if (m_config.afterWrite)
-        for (const sql::Row& r : stored)
-            m_config.afterWrite(r);
-    if (m_config.afterPayload && !stored.isEmpty())
-        m_config.afterPayload(stored);
-    emit payloadWritten(event.event, counts.written);
+    // What follows a write waits for the transaction that holds it.
+    Booking::afterCommit([self = QPointer<PushListener>(this), name = event.event, written = counts.written, stored] {
+        if (!self)
+            return;
+        if (self->m_config.afterWrite)
+            for (const sql::Row& r : stored)
+                self->m_config.afterWrite(r);
+        if (self->m_config.afterPayload && !stored.isEmpty())
+            self->m_config.afterPayload(stored);
+        emit self->payloadWritten(name, written);
+    });
     return counts;
 }
 
-PushListener::RowResult PushListener::writeRow(const QVariantMap& row, sql::Row* stored)
+PushListener::RowResult PushListener::writeRow(const QJsonObject& pushed, sql::Row* stored)
 {
     const PushListenerConfig& c = m_config;
+    const QString oversized = ServerRows::oversizedField(pushed);
+    if (!oversized.isEmpty())
+        throw std::runtime_error("\"" + oversized.toStdString() + "\" is longer than "
+                                 + std::to_string(ServerRows::kMaxFieldBytes / 1024) + " KB; the row is refused");
+    const QVariantMap row = rowMap(pushed);
     QVariant logValue;
     for (const QString& key : c.matchKeys) {
         logValue = row.value(key);
@@ -266,14 +353,19 @@ PushListener::RowResult PushListener::writeRow(const QVariantMap& row, sql::Row*
     if (c.reader)
         c.reader(row, values);
 
+    // A local row still pending upload is kept, whichever key would reach it.
+    const auto pending = [&c, this](const sql::Row& local, const QString& column, const QVariant& value) {
+        if (local.value(QStringLiteral("pending")).toInt() == 0)
+            return false;
+        log(c.tag + QStringLiteral(" ⏳ Local change still pending upload, kept ") + column + u'='
+            + PushValues::text(value));
+        return true;
+    };
     const sql::Row local = sql::queryOne(RowStatements::lookup(c.table, matchColumn), {matchValue});
     qint64 rowid = 0;
     if (!local.isEmpty()) {
-        if (local.value(QStringLiteral("pending")).toInt() != 0) {
-            log(c.tag + QStringLiteral(" ⏳ Local change still pending upload, kept ") + matchColumn + u'='
-                + PushValues::text(matchValue));
+        if (pending(local, matchColumn, matchValue))
             return RowResult::Skipped;
-        }
         rowid = local.value(QStringLiteral("__rowid")).toLongLong();
         QStringList columns;
         sql::Params params;
@@ -296,6 +388,11 @@ PushListener::RowResult PushListener::writeRow(const QVariantMap& row, sql::Row*
             insert.insert(c.matchColumn, keyValue);
         if (shape.hasServerId && !insert.contains(kServerId))
             insert.insert(kServerId, PushValues::convert(PushValues::Kind::TextOrNull, row.value(kServerId)));
+        // Matched by another key, the new row's server_id may still be a pending row's.
+        if (shape.hasServerId && matchColumn != kServerId && present(insert.value(kServerId))
+            && pending(sql::queryOne(RowStatements::lookup(c.table, kServerId), {insert.value(kServerId)}), kServerId,
+                       insert.value(kServerId)))
+            return RowResult::Skipped;
         if (shape.hasBranch && !insert.contains(kBranch)) {
             const Session& session = Session::instance();
             if (branch)
@@ -309,6 +406,8 @@ PushListener::RowResult PushListener::writeRow(const QVariantMap& row, sql::Row*
             const QVariant id = row.value(kId);
             insert.insert(kId, Fields::isIntegral(id) ? id : QVariant::fromValue(UniqueIdGenerator::generate()));
         }
+        if (shape.hasId && matchColumn != kId)
+            ServerRows::claimLocalId(c.table, insert, c.tag + u' ' + PushValues::text(logValue));
         sql::exec(RowStatements::insert(c.table, insert.keys()), insert.values());
         rowid = sql::db().getLastInsertRowid();
         log(c.insertLine + PushValues::text(logValue));

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QStringList>
 
+class QTimer;
+
 #include <functional>
 #include <optional>
 
@@ -74,11 +76,16 @@ struct PushListenerConfig {
 // into one table. It sends nothing and deletes nothing.
 //
 // The rulings every listener follows: a local row still pending upload is left
-// alone (its upload carries the local change); every row written is stored
-// "synced", being the server's copy; one payload is written in one
-// transaction with a savepoint per row, and a failing row is logged and
-// rolled back while the rows after it are still written; a new row gets the
-// identity its table needs (server_id, branch, local id).
+// alone (its upload carries the local change), also where a new row would
+// take its server_id; every row written is stored "synced", being the
+// server's copy; a failing row is logged and left out while the rows after it
+// are still written; a new row gets the identity its table needs (server_id,
+// branch, a local id no other row holds); a row with a text field over
+// ServerRows::kMaxFieldBytes is refused.
+//
+// Payloads from the socket are queued and written in batches, one transaction
+// per batch, each batch short enough that the window takes its turn between
+// them: a server replaying its backlog does not freeze the till.
 class PushListener : public QObject {
     Q_OBJECT
 public:
@@ -98,20 +105,39 @@ public:
         int failed = 0;
     };
     // The handler of one event: decodes the data (an object or its JSON text)
-    // and writes its rows.
+    // and writes its rows, at once, in one transaction of its own (or in the
+    // caller's).
     Counts handle(const PushEvent& event, const QJsonValue& data);
+    // What the socket hands over: queued and written by the next batch.
+    void receive(const PushEvent& event, const QJsonValue& data);
+    qsizetype queued() const { return m_queue.size(); }
+    // The work one batch does before it commits and lets the window in.
+    static int& batchBudgetMs();
 
 signals:
     void connectionChanged(bool connected);
+    // After the transaction that wrote the payload committed.
     void payloadWritten(const QString& event, int written);
+    // The queue is empty again.
+    void drained();
 
 private:
     enum class RowResult { Written, Skipped };
-    RowResult writeRow(const QVariantMap& row, sql::Row* stored);
+    RowResult writeRow(const QJsonObject& pushed, sql::Row* stored);
+    void writeBatch();
     void setConnected(bool connected);
+    void connectionTrouble(const QString& line);
     void log(const QString& line) const;
+
+    struct Queued {
+        PushEvent event;
+        QJsonValue data;
+    };
 
     PushListenerConfig m_config;
     SocketIoClient* m_socket = nullptr;
     bool m_connected = false;
+    bool m_troubleLogged = false; // the current outage has had its line
+    QList<Queued> m_queue;
+    QTimer* m_batchTimer = nullptr;
 };

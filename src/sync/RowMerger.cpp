@@ -7,6 +7,7 @@
 #include "core/WorkerDb.h"
 #include "sync/PendingRows.h"
 #include "sync/RowStatements.h"
+#include "sync/ServerRows.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -87,6 +88,14 @@ void mergeOne(const MergePlan& plan, const QJsonObject& element, Statements& st,
         ++stats.skippedNoId;
         return;
     }
+    const QString oversized = ServerRows::oversizedField(element);
+    if (!oversized.isEmpty()) {
+        dlog(QStringLiteral("⚠️ Refused ") + plan.name + QLatin1Char(' ') + sid + QStringLiteral(": \"") + oversized
+             + QStringLiteral("\" is longer than ") + QString::number(ServerRows::kMaxFieldBytes / 1024)
+             + QStringLiteral(" KB"));
+        ++stats.refused;
+        return;
+    }
     const QString pending = PendingRows::condition(plan.table);
     QStringList extra = plan.compareColumns;
     if (!plan.updatedAtColumn.isEmpty())
@@ -136,6 +145,7 @@ void mergeOne(const MergePlan& plan, const QJsonObject& element, Statements& st,
     }
 
     if (!exists) {
+        ServerRows::claimLocalId(plan.table, row, plan.name + QLatin1Char(' ') + sid);
         const QStringList cols = row.keys();
         QVariantList values;
         for (const QString& c : cols)

@@ -56,6 +56,7 @@ struct MergeStats {
     int skippedPending = 0;
     int skippedOlder = 0;
     int skippedNoId = 0;
+    int refused = 0; // a text field too long to keep
     int failed = 0;
     bool stopped = false;
     bool rolledBack = false;

@@ -4,16 +4,60 @@
 
 #include "core/Booking.h"
 #include "core/Constants.h"
+#include "core/Fields.h"
 #include "core/Log.h"
 #include "core/TimeUtil.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QTimer>
 #include <QUrl>
 
 namespace {
+
 const QString kRowId = QStringLiteral("__rowid");
+
+// Where a row of the run is found by the "server_id" or "id" a reply names:
+// its group and its place in the group.
+using RowIndex = QHash<QString, std::pair<int, int>>;
+
+RowIndex indexRows(const QList<QList<sql::Row>>& groups)
+{
+    RowIndex index;
+    for (int g = 0; g < groups.size(); ++g) {
+        for (int r = 0; r < groups.at(g).size(); ++r) {
+            for (const QString key : {QStringLiteral("server_id"), QStringLiteral("id")}) {
+                const QString value = Fields::toText(groups.at(g).at(r).value(key), QString());
+                if (!value.isEmpty())
+                    index.insert(key + u'\0' + value, {g, r});
+            }
+        }
+    }
+    return index;
 }
+
+// The rows of the run a reply names in its data (an object or a list of them).
+QList<std::pair<int, int>> namedRows(const QJsonValue& reply, const RowIndex& index)
+{
+    QJsonArray entries;
+    const QJsonValue data = reply.toObject().value(QStringLiteral("data"));
+    if (data.isArray())
+        entries = data.toArray();
+    else if (data.isObject())
+        entries.append(data);
+    QList<std::pair<int, int>> named;
+    for (const QJsonValue& entry : std::as_const(entries)) {
+        const QJsonObject o = entry.toObject();
+        for (const QString key : {QStringLiteral("server_id"), QStringLiteral("id")}) {
+            const auto it = index.constFind(key + u'\0' + Fields::toText(Fields::fromJson(o.value(key)), QString()));
+            if (it != index.constEnd() && !named.contains(*it))
+                named.append(*it);
+        }
+    }
+    return named;
+}
+
+} // namespace
 
 struct SyncUploader::Run {
     SocketIoClient* socket = nullptr;
@@ -21,6 +65,7 @@ struct SyncUploader::Run {
     bool collected = false;
     bool waitingReply = false;
     QList<QList<sql::Row>> groups;
+    RowIndex named; // the rows by the keys a reply may name them by
     int next = 0;
     UploadOutcome outcome;
     QList<Done> callers;
@@ -86,6 +131,14 @@ void SyncUploader::start()
     connect(socket, &SocketIoClient::disconnected, this, [this](const QString& reason) {
         dlog(QStringLiteral("🔌 ") + m_spec.name + QStringLiteral(" socket disconnected: ") + reason);
     });
+    // Heard for the whole run, so that a reply no emit waits for is seen (and
+    // dropped) rather than taken by the next emit.
+    if (!m_spec.replyEvent.isEmpty()) {
+        socket->on(m_spec.replyEvent, [this, socket](const QJsonArray& args) {
+            if (m_run && m_run->socket == socket)
+                onReply(args.isEmpty() ? QJsonValue() : args.first());
+        });
+    }
     m_run->timer->start(m_spec.connectTimeoutMs);
     socket->connectToServer();
 }
@@ -136,6 +189,7 @@ void SyncUploader::onConnected()
         size = qMax(1, m_spec.batchSize);
     for (int i = 0; i < rows.size(); i += size)
         m_run->groups.append(rows.mid(i, size));
+    m_run->named = indexRows(m_run->groups);
     m_run->outcome.ok = true;
     sendGroup();
 }
@@ -180,11 +234,6 @@ void SyncUploader::sendGroup()
             self->onReply(args.isEmpty() ? QJsonValue() : args.first());
         });
     } else {
-        socket->once(m_spec.replyEvent, [self, socket](const QJsonArray& args) {
-            if (!self || !self->m_run || self->m_run->socket != socket)
-                return;
-            self->onReply(args.isEmpty() ? QJsonValue() : args.first());
-        });
         socket->emitText(m_spec.event, payloadText);
     }
     socket->once(QStringLiteral("error"), [self, socket](const QJsonArray& args) {
@@ -210,12 +259,30 @@ bool SyncUploader::accepted(const QJsonValue& reply) const
 
 void SyncUploader::onReply(const QJsonValue& reply)
 {
-    if (!m_run || !m_run->waitingReply)
+    if (!m_run)
         return;
+    if (!m_run->waitingReply) {
+        dlog(QStringLiteral("⚠️ ") + m_spec.name + QStringLiteral(" reply with no row waiting for one, ignored"));
+        return;
+    }
+    // A reply that names rows of this run answers those only: a repeated answer
+    // to an earlier emit does not stand for the one now waiting.
+    QList<sql::Row> answered = m_run->groups.at(m_run->next);
+    const QList<std::pair<int, int>> named = namedRows(reply, m_run->named);
+    if (!named.isEmpty()) {
+        answered.clear();
+        for (const auto& [g, r] : named)
+            if (g == m_run->next)
+                answered << m_run->groups.at(g).at(r);
+        if (answered.isEmpty()) {
+            dlog(QStringLiteral("⚠️ ") + m_spec.name + QStringLiteral(" reply for a row answered before, ignored"));
+            return;
+        }
+    }
     m_run->waitingReply = false;
     m_run->timer->stop();
     m_run->socket->off(QStringLiteral("error"));
-    const QList<sql::Row>& group = m_run->groups.at(m_run->next);
+    const QList<sql::Row>& group = answered;
     if (accepted(reply)) {
         m_run->outcome.accepted += group.size();
         m_run->outcome.marked += markGroup(group);
@@ -232,16 +299,18 @@ void SyncUploader::onReply(const QJsonValue& reply)
         }
     }
     ++m_run->next;
-    if (m_run->next < m_run->groups.size() && m_spec.pauseBetweenEmitsMs > 0) {
-        QPointer<SyncUploader> self(this);
-        SocketIoClient* socket = m_run->socket;
-        QTimer::singleShot(m_spec.pauseBetweenEmitsMs, this, [self, socket] {
-            if (self && self->m_run && self->m_run->socket == socket)
-                self->sendGroup();
-        });
-    } else {
-        sendGroup();
+    if (m_run->next >= m_run->groups.size()) {
+        finish();
+        return;
     }
+    // The next emit waits for the event loop's next turn at least: a reply
+    // repeated in the same read finds no emit waiting.
+    QPointer<SyncUploader> self(this);
+    SocketIoClient* socket = m_run->socket;
+    QTimer::singleShot(m_spec.pauseBetweenEmitsMs, this, [self, socket] {
+        if (self && self->m_run && self->m_run->socket == socket)
+            self->sendGroup();
+    });
 }
 
 int SyncUploader::markGroup(const QList<sql::Row>& rows)

@@ -78,6 +78,35 @@ private slots:
             QCOMPARE(r.value(column).toDouble(), quantity);
     }
 
+    // Two rows under one id (as a server's row that took a local id once made):
+    // a posting by that id moves neither.
+    void aPostingReachingTwoRowsIsRefused_data()
+    {
+        QTest::addColumn<bool>("throughTheController");
+        QTest::newRow("stock postings") << false;
+        QTest::newRow("products controller") << true;
+    }
+    void aPostingReachingTwoRowsIsRefused()
+    {
+        QFETCH(bool, throughTheController);
+        addProduct(1, 101, 10);
+        sql::exec("INSERT INTO products (id, item_code, item_name, quantity, branchId, server_id, sync_status) "
+                  "VALUES (1, 202, 'Other', 4, 7, 'sid-other', 'synced')");
+        Outcome posted;
+        if (throughTheController) {
+            posted = Registry::findOrPut<ProductsController>()->decreaseProductQty(1, 3);
+        } else {
+            StockPostings::Line line;
+            line.productId = 1;
+            line.movement = SP::Sale;
+            line.quantity = 3;
+            posted = StockPostings::post({line});
+        }
+        QVERIFY(!posted);
+        QCOMPARE(sql::scalar("SELECT group_concat(quantity) FROM products").toString(), QStringLiteral("10.0,4.0"));
+        QVERIFY(ledger(101).isEmpty());
+    }
+
     void manyLinesPostInOneBookingOrNotAtAll()
     {
         addProduct(1, 101, 10);

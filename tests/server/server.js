@@ -167,6 +167,11 @@ async function handleControl(req, res) {
         return sendJson(res, 200, stats);
     case "POST /__control/push":
         return sendJson(res, 200, { sockets: pushRaw(body.namespace, body.event, body.payloadText ?? "null") });
+    case "POST /__control/burst": { // many pushes written back to back
+        let sockets = 0;
+        for (const text of body.payloadTexts || []) sockets = pushRaw(body.namespace, body.event, text);
+        return sendJson(res, 200, { sockets });
+    }
     case "POST /__control/stop":
         sendJson(res, 200, { ok: true });
         res.on("finish", shutdown);
@@ -232,8 +237,9 @@ function runScript(socket, conn, packet, event) {
     const act = () => {
         if (!socket.connected) return;
         switch (reply.mode) {
-        case "reply":
-            conn.write(`2${nsPrefix(packet.ns)}[${JSON.stringify(reply.event)},${reply.payloadText ?? "null"}]`);
+        case "reply": // "times": the same reply written that often, back to back
+            for (let n = 0; n < (reply.times || 1); n++)
+                conn.write(`2${nsPrefix(packet.ns)}[${JSON.stringify(reply.event)},${reply.payloadText ?? "null"}]`);
             break;
         case "ack":
             if (packet.id !== null) conn.write(`3${nsPrefix(packet.ns)}${packet.id}[${reply.payloadText ?? "null"}]`);

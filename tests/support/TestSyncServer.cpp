@@ -202,12 +202,13 @@ bool TestSyncServer::script(const QString& ns, const QString& event, const QJson
                 {{QStringLiteral("namespace"), ns}, {QStringLiteral("event"), event}, {QStringLiteral("replies"), replies}});
 }
 
-QJsonObject TestSyncServer::replyEvent(const QString& event, const QString& payloadText, int delayMs)
+QJsonObject TestSyncServer::replyEvent(const QString& event, const QString& payloadText, int delayMs, int times)
 {
     return {{QStringLiteral("mode"), QStringLiteral("reply")},
             {QStringLiteral("event"), event},
             {QStringLiteral("payloadText"), payloadText},
-            {QStringLiteral("delayMs"), delayMs}};
+            {QStringLiteral("delayMs"), delayMs},
+            {QStringLiteral("times"), times}};
 }
 
 QJsonObject TestSyncServer::ack(const QString& payloadText, int delayMs)
@@ -257,11 +258,21 @@ QJsonObject TestSyncServer::stats()
 
 int TestSyncServer::push(const QString& ns, const QString& event, const QString& payloadText)
 {
+    return pushed(QStringLiteral("/__control/push"), {{QStringLiteral("namespace"), ns},
+                                                      {QStringLiteral("event"), event},
+                                                      {QStringLiteral("payloadText"), payloadText}});
+}
+
+int TestSyncServer::burst(const QString& ns, const QString& event, const QStringList& payloadTexts)
+{
+    return pushed(QStringLiteral("/__control/burst"), {{QStringLiteral("namespace"), ns},
+                                                       {QStringLiteral("event"), event},
+                                                       {QStringLiteral("payloadTexts"), QJsonArray::fromStringList(payloadTexts)}});
+}
+
+int TestSyncServer::pushed(const QString& route, const QJsonObject& body)
+{
     bool ok = false;
-    const QByteArray data = call("POST", QStringLiteral("/__control/push"),
-                                 {{QStringLiteral("namespace"), ns},
-                                  {QStringLiteral("event"), event},
-                                  {QStringLiteral("payloadText"), payloadText}},
-                                 &ok);
+    const QByteArray data = call("POST", route, body, &ok);
     return ok ? QJsonDocument::fromJson(data).object().value(QLatin1String("sockets")).toInt(-1) : -1;
 }

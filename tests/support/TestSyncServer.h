@@ -57,7 +57,8 @@ public:
     // Socket.IO: how the server answers `event` on namespace `ns`. Every emit
     // takes the next reply, the last one repeating.
     bool script(const QString& ns, const QString& event, const QJsonArray& replies);
-    static QJsonObject replyEvent(const QString& event, const QString& payloadText, int delayMs = 0);
+    // times: the reply written that many times back to back (a server that answers twice).
+    static QJsonObject replyEvent(const QString& event, const QString& payloadText, int delayMs = 0, int times = 1);
     static QJsonObject ack(const QString& payloadText, int delayMs = 0);
     static QJsonObject silence();
     static QJsonObject disconnectReply();
@@ -76,10 +77,13 @@ public:
     // Sends `event` with the payload (raw JSON text) to every socket on `ns`;
     // returns how many there were, -1 on failure.
     int push(const QString& ns, const QString& event, const QString& payloadText);
+    // Every payload pushed back to back, as a server replaying its backlog does.
+    int burst(const QString& ns, const QString& event, const QStringList& payloadTexts);
 
 private:
     QByteArray call(const QByteArray& verb, const QString& route, const QJsonObject& body = {}, bool* ok = nullptr);
     bool post(const QString& route, const QJsonObject& body);
+    int pushed(const QString& route, const QJsonObject& body); // sockets reached, -1 on failure
 
     std::unique_ptr<QProcess> m_process;
     std::unique_ptr<QNetworkAccessManager> m_net;

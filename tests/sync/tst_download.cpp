@@ -281,6 +281,26 @@ private slots:
         QVERIFY(reqs.last().toObject().value("bodyText").toString().contains("9007199254740993123"));
     }
 
+    // A new row whose id a local row holds gets a fresh id; a row with a text
+    // over 64 KB is refused; the rows beside them are stored.
+    void rowsThatClaimTooMuch()
+    {
+        signIn();
+        addLocal(5, "c-local", "Local", "synced");
+        server.addRest("GET", "/api/v1/customer/7", 200,
+                       QStringLiteral(R"({"success":true,"data":[{"id":5,"server_id":"c-new","name":"New"},
+                           {"id":6,"server_id":"c-big","name":"%1"},{"id":7,"server_id":"c-ok","name":"Ok"}]})")
+                           .arg(QString(65 * 1024, u'x')));
+        const DownloadResult r = fetch({QStringLiteral("customers"), QStringLiteral("/customer/")});
+        QVERIFY(r.ok);
+        const MergeStats s = RowMerger::merge(mergePlan(MergePlan::Rule::ServerReplacesSynced), r.data.toArray());
+        QCOMPARE(s.inserted, 2);
+        QCOMPARE(s.refused, 1);
+        QCOMPARE(sql::scalar("SELECT group_concat(name) FROM customers WHERE id = 5").toString(), QStringLiteral("Local"));
+        QCOMPARE(sql::scalar("SELECT COUNT(DISTINCT id) FROM customers WHERE server_id IN ('c-local', 'c-new', 'c-ok')").toInt(), 3);
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM customers WHERE server_id = 'c-big'").toInt(), 0);
+    }
+
     void replyKinds()
     {
         server.addRest("GET", "/api/v1/a", 401, R"({"success":false,"message":"Unauthorized"})");

@@ -8,7 +8,9 @@
 #include "core/Sql.h"
 #include "sync/SyncManager.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTimer>
 
 // What every push listener does with a payload, shown on a few of them.
 class TestPushPayloads : public QObject {
@@ -33,6 +35,17 @@ class TestPushPayloads : public QObject {
         for (const sql::Row& r : sql::query(statement))
             out << r.first().toString();
         return out;
+    }
+    // Pushes one payload through the listener's socket and waits until it is written.
+    bool pushed(const char* name, const QString& payload, int event = 0)
+    {
+        PushListener* l = listener(name);
+        if (!QTest::qWaitFor([l] { return l->isConnected(); }, 10000))
+            return false;
+        QSignalSpy written(l, &PushListener::payloadWritten);
+        if (server.push(u'/' + l->config().namespaceWord, l->config().events.at(event).event, payload) != 1)
+            return false;
+        return !written.isEmpty() || written.wait(5000);
     }
 
 private slots:
@@ -265,6 +278,108 @@ private slots:
 
         handle("BankAccountLedgerSyncService", json(R"({"bankLedgers":[{"server_id":"l1","bank_account_id":4,"amount":10}]})"));
         QCOMPARE(ledger->ledgers().size(), 1);
+    }
+
+    // A new row whose id another local row holds gets a fresh one, so a sale
+    // of the local product moves that product only.
+    void aNewRowTakesNoOtherRowsId()
+    {
+        sql::exec("INSERT INTO products (id, server_id, branchId, item_name, quantity, sync_status) "
+                  "VALUES (31, 'p-local', 7, 'Local', 10, 'synced')");
+        LogCapture log;
+        QVERIFY(pushed("ProductSyncService", R"({"product":[{"id":31,"server_id":"p-theirs","item_name":"Theirs","quantity":4}]})"));
+        QCOMPARE(column("SELECT item_name FROM products WHERE id = 31"), QStringList({"Local"}));
+        QCOMPARE(sql::scalar("SELECT COUNT(DISTINCT id) FROM products").toInt(), 2);
+        QCOMPARE(log.startingWith(QStringLiteral("🆔 [products] p-theirs: id 31 belongs to another local row")).size(), 1);
+    }
+
+    // A new unit with the server_id of a unit still waiting for upload would
+    // replace that unit (the table replaces on a taken server_id): it is skipped.
+    void aNewUnitLeavesAPendingUnitAlone()
+    {
+        sql::exec("INSERT INTO units (id, server_id, branchId, unit_name, sync_status) VALUES (1, 'u-1', 7, 'Mine', 'pending')");
+        LogCapture log;
+        QVERIFY(pushed("UnitSyncService", R"({"units":[{"id":2,"server_id":"u-1","unit_name":"Theirs","branchId":7,"sync_status":"synced"}]})"));
+        QCOMPARE(column("SELECT id || ' ' || unit_name || ' ' || sync_status FROM units"), QStringList({"1 Mine pending"}));
+        QCOMPARE(log.count(QStringLiteral("[units] ⏳ Local change still pending upload, kept server_id=u-1")), 1);
+    }
+
+    // A text field over 64 KB refuses its row; the rows beside it are written.
+    void aHugeTextRefusesItsRow_data()
+    {
+        QTest::addColumn<QString>("listener");
+        QTest::addColumn<QString>("rows"); // %1: the huge text
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("customer name")
+            << "CustomerSyncService" << R"({"customers":[{"server_id":"c1","name":"%1"},{"server_id":"c2","name":"Ok"}]})"
+            << "SELECT name FROM customers" << "[customers] ⚠️ Failed to process customer data: \"name\" is longer than 64 KB";
+        QTest::newRow("sale's customer name")
+            << "SalesSyncService" << R"({"sales":[{"SNO":1,"CName":"%1"},{"SNO":2,"CName":"Ok"}]})"
+            << "SELECT CName FROM sales" << "[sales] ⚠️ Error processing sales data: \"CName\" is longer than 64 KB";
+        QTest::newRow("unit") << "UnitSyncService" << R"({"units":[{"id":1,"unit_name":"%1"},{"id":2,"unit_name":"Ok"}]})"
+                              << "SELECT unit_name FROM units"
+                              << "[units] ⚠️ Failed to process unit data: \"unit_name\" is longer than 64 KB";
+        QTest::newRow("expense")
+            << "ExpenditureSyncService"
+            << R"({"expenditures":[{"server_id":"e1","expense":"Tea","details":"%1"},{"server_id":"e2","expense":"Ok"}]})"
+            << "SELECT expense FROM tbl_expenditure"
+            << "[expenditure] ⚠️ Failed to process expenditure data: \"details\" is longer than 64 KB";
+    }
+    void aHugeTextRefusesItsRow()
+    {
+        QFETCH(QString, listener);
+        QFETCH(QString, rows);
+        QFETCH(QString, stored);
+        QFETCH(QString, failure);
+        LogCapture log;
+        QVERIFY(pushed(qPrintable(listener), rows.arg(QString(65 * 1024, u'x'))));
+        QCOMPARE(column(stored), QStringList({"Ok"}));
+        QCOMPARE(log.startingWith(failure).size(), 1);
+    }
+
+    // A message over 16 MB is refused as it arrives; the listener connects
+    // again and goes on.
+    void aMessageOver16MbIsRefused()
+    {
+        PushListener* l = listener("CustomerSyncService");
+        QTRY_VERIFY_WITH_TIMEOUT(l->isConnected(), 10000);
+        LogCapture log;
+        const QString huge = QStringLiteral(R"({"customers":[{"server_id":"big","name":"%1"}]})").arg(QString(17 * 1024 * 1024, u'x'));
+        QCOMPARE(server.push("/customer", "customer", huge), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!log.startingWith(QStringLiteral("socket.io /customer: message over 16 MB refused")).isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(l->isConnected(), 15000);
+        QVERIFY(pushed("CustomerSyncService", R"({"customers":[{"server_id":"small","name":"Small"}]})"));
+        QCOMPARE(column("SELECT server_id FROM customers"), QStringList({"small"}));
+    }
+
+    // A server replaying its backlog: 2,000 one-row pushes back to back are
+    // written in batches with the window's turns between them.
+    void aBurstLeavesTheWindowItsTurns()
+    {
+        PushListener* l = listener("CustomerSyncService");
+        QTRY_VERIFY_WITH_TIMEOUT(l->isConnected(), 10000);
+        const int n = 2000;
+        QStringList payloads;
+        for (int i = 0; i < n; ++i)
+            payloads << QStringLiteral(R"({"customers":[{"server_id":"b%1","name":"Burst %1"}]})").arg(i);
+        QSignalSpy written(l, &PushListener::payloadWritten);
+        QElapsedTimer clock;
+        qint64 last = 0;
+        qint64 longest = 0;
+        QTimer turns;
+        turns.setInterval(1);
+        QObject::connect(&turns, &QTimer::timeout, [&] {
+            longest = qMax(longest, clock.elapsed() - last);
+            last = clock.elapsed();
+        });
+        clock.start();
+        turns.start();
+        QCOMPARE(server.burst("/customer", "customer", payloads), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(written.size(), n, 60000);
+        turns.stop();
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM customers").toInt(), n);
+        QVERIFY2(longest < 100, qPrintable(QStringLiteral("the window waited %1 ms").arg(longest)));
     }
 
     // The client reconnects by itself; each push is written once, and the

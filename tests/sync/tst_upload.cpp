@@ -1,3 +1,4 @@
+#include "LogCapture.h"
 #include "TestEnv.h"
 #include "TestSyncServer.h"
 
@@ -276,6 +277,51 @@ private slots:
         QVERIFY(!out.ok);
         QVERIFY(out.error.contains("db down"));
         QCOMPARE(statusOf(1), QStringLiteral("pending"));
+    }
+
+    // A server that answers one emit twice: the repeated answer names the row
+    // it answers and stands for no other.
+    void aRepeatedReplyMarksOnlyItsRow_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::newRow("by id") << R"({"success":true,"data":{"id":1}})";
+        QTest::newRow("by server_id") << R"({"success":true,"data":[{"server_id":"sid-1"}]})";
+    }
+    void aRepeatedReplyMarksOnlyItsRow()
+    {
+        QFETCH(QString, reply);
+        addCustomer(1, "A");
+        addCustomer(2, "B");
+        UploadPlan s = plan();
+        s.replyTimeoutMs = 500;
+        server.script("/customer", "syncCustomer",
+                      {TestSyncServer::replyEvent("syncResponse", reply, 0, 2), TestSyncServer::silence()});
+        SyncUploader up(s);
+        const UploadOutcome out = runOnce(up);
+        QCOMPARE(statusOf(1), QStringLiteral("synced"));
+        QCOMPARE(statusOf(2), QStringLiteral("pending"));
+        QVERIFY(out.timedOut);
+    }
+
+    // A reply broadcast while no emit waits is dropped, not kept for the next one.
+    void aReplyNoEmitWaitsForIsIgnored()
+    {
+        addCustomer(1, "A");
+        addCustomer(2, "B");
+        UploadPlan s = plan();
+        s.replyTimeoutMs = 500;
+        s.pauseBetweenEmitsMs = 1000;
+        server.script("/customer", "syncCustomer",
+                      {TestSyncServer::replyEvent("syncResponse", R"({"success":true})"), TestSyncServer::silence()});
+        LogCapture log;
+        SyncUploader up(s);
+        bool done = false;
+        up.request([&](const UploadOutcome&) { done = true; });
+        QTRY_COMPARE(statusOf(1), QStringLiteral("synced"));
+        QCOMPARE(server.push("/customer", "syncResponse", R"({"success":true})"), 1);
+        QTRY_COMPARE(log.count(QStringLiteral("⚠️ customers reply with no row waiting for one, ignored")), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(done, 5000);
+        QCOMPARE(statusOf(2), QStringLiteral("pending"));
     }
 };
 

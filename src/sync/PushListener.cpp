@@ -266,7 +266,10 @@ PushListener::RowResult PushListener::writeRow(const QVariantMap& row, sql::Row*
     if (c.reader)
         c.reader(row, values);
 
-    const sql::Row local = sql::queryOne(RowStatements::lookup(c.table, matchColumn), {matchValue});
+    const sql::Row local
+        = c.prefersOwnId
+        ? sql::queryOne(RowStatements::lookup(c.table, matchColumn, {}, kId), {matchValue, Fields::toInt64(row.value(kId), 0)})
+        : sql::queryOne(RowStatements::lookup(c.table, matchColumn), {matchValue});
     qint64 rowid = 0;
     if (!local.isEmpty()) {
         if (local.value(QStringLiteral("pending")).toInt() != 0) {

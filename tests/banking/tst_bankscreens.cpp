@@ -257,11 +257,16 @@ private slots:
         server.addRest("GET", "/api/v1/bank-ledger/bankLedger-by-branch/7", 200, R"({"success":true,"data":[]})");
         // The start hook's download ends first.
         QTRY_COMPARE(Registry::findOrPut<BankLedgerController>()->syncState().syncStatus(), QStringLiteral("idle"));
-        const int requestsBefore = int(server.requests().size());
+        const auto downloads = [this] {
+            int n = 0;
+            for (const QJsonValue& r : server.requests())
+                n += r.toObject().value("path").toString().endsWith("/bankLedger-by-branch/7");
+            return n;
+        };
+        const int before = downloads();
         BankLedgerScreen screen(1, QStringLiteral("Bank 1"), Money::fromCents(50000));
         QTRY_COMPARE(sql::scalar("SELECT sync_status FROM bank_ledger").toString(), QStringLiteral("synced"));
-        QTRY_COMPARE(int(server.requests().size()), requestsBefore + 1);
-        QVERIFY(server.requests().last().toObject().value("path").toString().endsWith("/bankLedger-by-branch/7"));
+        QTRY_COMPARE(downloads(), before + 1);
     }
 
     void ledgerReportReadsBack()

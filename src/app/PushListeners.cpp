@@ -128,6 +128,7 @@ PushListenerConfig bankLedger()
                  {QStringLiteral("amount"), {}, K::Real},             {QStringLiteral("description")},
                  {QStringLiteral("transaction_date")},                {QStringLiteral("transaction_time")},
                  {QStringLiteral("updated_at")},                      {QStringLiteral("is_deleted"), {}, K::Integer}};
+    c.prefersOwnId = true;
     c.afterWrite = [](const sql::Row& stored) {
         if (auto* ledger = Registry::find<BankLedgerController>())
             ledger->applyPushedLedger(BankLedgerModel::fromJson(stored));

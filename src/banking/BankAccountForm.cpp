@@ -2,6 +2,7 @@
 
 #include "banking/BankController.h"
 #include "banking/BankLedgerController.h"
+#include "banking/MoneyPostings.h"
 #include "core/Booking.h"
 #include "core/Constants.h"
 #include "core/Ids.h"
@@ -63,22 +64,32 @@ Result<QString> save(const Fields& f, const std::optional<BanksModel>& edited)
     account.sync_status = QStringLiteral("pending");
     account.updated_at = TimeUtil::nowUtcIso();
 
+    // An edit moves the stored balance by what the field changed, so a booking
+    // made while the dialog was open stays; the "Update" row records that change.
+    const Money change = edited ? balance - Money::fromDouble(edited->amount) : balance;
+
     BankLedgerModel row;
     row.id = UniqueIdGenerator::generate();
-    row.server_id = account.server_id;
     row.branchId = account.branchId;
-    row.bank_account_id = account.id;
     row.transaction_type = edited ? QStringLiteral("Update") : QStringLiteral("Initial");
-    row.amount = edited ? 0.0 : balance.toDouble();
-    row.balance = balance.toDouble();
+    row.amount = change.toDouble();
     row.description = edited ? QStringLiteral("Account Updated") : QStringLiteral("Account Opening");
     row.transaction_date = Constants::dateformate();
     row.transaction_time = Constants::timeFormat();
 
     const Outcome booked = Booking::run([&]() -> Outcome {
         auto* banks = Registry::findOrPut<BankController>();
-        if (const Outcome saved = edited ? banks->updateBank(account) : banks->addBank(account); !saved)
+        if (edited) {
+            if (const Outcome saved = banks->updateBank(account); !saved)
+                return saved;
+            if (const Result<double> moved = MoneyPostings::bank(account.id, change.toDouble(), row); !moved)
+                return Failure{moved.error()};
+            return {};
+        }
+        if (const Outcome saved = banks->addBank(account); !saved)
             return saved;
+        row.bank_account_id = account.id;
+        row.balance = balance.toDouble();
         return Registry::findOrPut<BankLedgerController>()->addLedger(row);
     });
     if (!booked)

@@ -11,13 +11,9 @@
 #include "core/Session.h"
 #include "core/TimeUtil.h"
 
-#include <QThread>
-
 namespace BankBooking {
 
 namespace {
-
-constexpr int kAttempts = 3;
 
 struct Refused {
     QString why;
@@ -142,7 +138,7 @@ QString refusal(const Request& r)
     return {};
 }
 
-Result<QString> process(const Request& r, const Pause& pause)
+Result<QString> process(const Request& r)
 {
     if (const QString why = refusal(r); !why.isEmpty())
         return Failure{why};
@@ -151,7 +147,6 @@ Result<QString> process(const Request& r, const Pause& pause)
     const Money amount = *AmountInput::positive(r.amountText);
     const bool transfer = isTransfer(r);
 
-    // Ids drawn once, so every attempt writes the same rows.
     TransferIds ids;
     ids.out = UniqueIdGenerator::generate();
     ids.in = UniqueIdGenerator::generate();
@@ -160,43 +155,31 @@ Result<QString> process(const Request& r, const Pause& pause)
         dlog(QStringLiteral("🆔 GUARANTEED Unique IDs - Out: ") + QString::number(ids.out) + QStringLiteral(", In: ")
              + QString::number(ids.in));
 
-    const QString name = transfer ? QStringLiteral("Bank Transfer") : QStringLiteral("Payment Processing");
-    QString why;
-    for (int attempt = 1; attempt <= kAttempts; ++attempt) {
-        std::optional<QString> refused;
-        const Outcome booked = Booking::run([&]() -> Outcome {
-            try {
-                if (transfer)
-                    bookTransfer(r, amount, ids);
-                else
-                    bookPayment(r, amount, ids.out);
-                return {};
-            } catch (const Refused& e) {
-                refused = e.why;
-                return Failure{e.why};
-            } catch (const std::exception& e) {
-                return Failure{QString::fromStdString(e.what())};
-            }
-        });
-        if (refused)
-            return Failure{*refused};
-        why = booked.error();
-        if (booked) {
-            dlog(transfer ? QStringLiteral("✅ Transfer Completed with 100% ID Guarantee")
-                          : QStringLiteral("💳 Payment Processed with Unique ID: ") + QString::number(ids.out));
-            return transfer ? QStringLiteral("Transfer completed") : QStringLiteral("Transaction completed");
-        }
-        if (attempt < kAttempts) {
-            dlog(QStringLiteral("🔄 Retry ") + QString::number(attempt) + QLatin1Char('/') + QString::number(kAttempts)
-                 + QStringLiteral(" for ") + name);
-            if (pause)
-                pause(attempt * 100);
+    std::optional<QString> refused;
+    const Outcome booked = Booking::run([&]() -> Outcome {
+        try {
+            if (transfer)
+                bookTransfer(r, amount, ids);
             else
-                QThread::msleep(attempt * 100);
+                bookPayment(r, amount, ids.out);
+            return {};
+        } catch (const Refused& e) {
+            refused = e.why;
+            return Failure{e.why};
+        } catch (const std::exception& e) {
+            return Failure{QString::fromStdString(e.what())};
         }
+    });
+    if (refused)
+        return Failure{*refused};
+    if (!booked) {
+        // Rolled back whole; the dialog keeps what was typed for another try.
+        dlog(QStringLiteral("Transaction Error: ") + booked.error());
+        return Failure{QStringLiteral("Transaction failed: ") + booked.error().section(QLatin1Char('\n'), 0, 0)};
     }
-    dlog(QStringLiteral("Transaction Error: ") + why);
-    return Failure{QStringLiteral("Transaction failed: ") + why.section(QLatin1Char('\n'), 0, 0)};
+    dlog(transfer ? QStringLiteral("✅ Transfer Completed with 100% ID Guarantee")
+                  : QStringLiteral("💳 Payment Processed with Unique ID: ") + QString::number(ids.out));
+    return transfer ? QStringLiteral("Transfer completed") : QStringLiteral("Transaction completed");
 }
 
 Money preview(Money balance, const Request& r)

@@ -192,14 +192,11 @@ Outcome BankController::addBank(const BanksModel& model)
 
 Outcome BankController::updateBank(const BanksModel& model)
 {
-    const auto amount = Cents::rounded(model.amount);
-    if (!amount)
-        return fail(QStringLiteral("Error updating bank: the amount is not a number"));
     try {
         const int n = sql::exec(
-            QStringLiteral("UPDATE bank_accounts SET bank_name = ?, account_no = ?, amount = ?, opening_date = ?, "
+            QStringLiteral("UPDATE bank_accounts SET bank_name = ?, account_no = ?, opening_date = ?, "
                            "is_deleted = ?, sync_status = 'pending', updated_at = ? WHERE id = ?"),
-            {Fields::bind(model.bank_name), Fields::bind(model.account_no), *amount, Fields::bind(model.opening_date),
+            {Fields::bind(model.bank_name), Fields::bind(model.account_no), Fields::bind(model.opening_date),
              model.is_deleted.value_or(0), TimeUtil::nowUtcIso(), model.id});
         if (n == 0)
             return fail(QStringLiteral("Error updating bank: no account with id ") + QString::number(model.id));

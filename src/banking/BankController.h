@@ -45,6 +45,8 @@ public:
     // booking; returns the balance after it.
     Result<double> changeBankBalanceById(qint64 id, double delta);
     Outcome addBank(const BanksModel& model);
+    // Name, number, opening date and deletion mark; the balance is left to
+    // changeBankBalanceById, so a booking made meanwhile is never written over.
     Outcome updateBank(const BanksModel& model);
     // Soft delete, pending with a new updated_at, so the deletion is uploaded.
     Outcome deleteBank(qint64 id);

@@ -120,7 +120,7 @@ void BankLedgerController::applyPushedLedger(const BankLedgerModel& stored)
 {
     bool changed = false;
     for (QList<BankLedgerModel>* list : {&m_ledgers, &m_filtered})
-        changed |= list->removeIf([&](const BankLedgerModel& r) { return r.server_id == stored.server_id; }) > 0;
+        changed |= list->removeIf([&](const BankLedgerModel& r) { return r.id == stored.id; }) > 0;
     if (m_account && m_account == stored.bank_account_id && stored.is_deleted == 0) {
         m_ledgers.insert(std::lower_bound(m_ledgers.begin(), m_ledgers.end(), stored, newerFirst), stored);
         if (passesDates(stored))
@@ -253,6 +253,7 @@ MergePlan BankLedgerController::mergePlan()
     m.rule = MergePlan::Rule::ChangedOrNewer;
     m.onDeleted = MergePlan::Deleted::StoreFlag;
     m.matchOneRow = true;
+    m.preferColumn = QStringLiteral("id");
     m.keepOnUpdate = {QStringLiteral("id"), QStringLiteral("branchId")};
     m.compareColumns = {QStringLiteral("bank_account_id"), QStringLiteral("transaction_type"), QStringLiteral("amount"),
                         QStringLiteral("balance"), QStringLiteral("description"), QStringLiteral("transaction_date"),

@@ -39,7 +39,7 @@ public:
     // Loads one account's live rows; that account is the one shown from now on.
     Outcome fetchLedgerByBankId(qint64 bankId);
     // A row another device changed, as stored: it replaces the listed row with
-    // its server id, and is listed only when it is a live row of the account shown.
+    // its id, and is listed only when it is a live row of the account shown.
     void applyPushedLedger(const BankLedgerModel& stored);
     void applyDateFilters(const std::optional<QDate>& from, const std::optional<QDate>& to);
     void clearDateFilters();

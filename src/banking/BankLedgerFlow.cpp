@@ -5,7 +5,7 @@ namespace BankLedgerFlow {
 bool isIn(const BankLedgerModel& row)
 {
     const QString type = row.transaction_type.trimmed().toLower();
-    if (type == QLatin1String("credit") || type == QLatin1String("bank transfer in") || type == QLatin1String("initial"))
+    if (type == QLatin1String("credit") || type == QLatin1String("bank transfer in"))
         return true;
     if (type == QLatin1String("debit") || type == QLatin1String("bank transfer out")
         || type == QLatin1String("salary_payment") || type == QLatin1String("expense transaction"))
@@ -14,6 +14,8 @@ bool isIn(const BankLedgerModel& row)
     // receipt by the same method is money in.
     if (type == QLatin1String("onlinetransfer"))
         return !row.description.startsWith(QLatin1String("Online Transfer to"), Qt::CaseInsensitive);
+    // An opening ("initial") or "update" row, or any other, goes by its sign:
+    // an opening overdraft is money out.
     return row.amount >= 0;
 }
 

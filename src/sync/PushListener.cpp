@@ -361,7 +361,10 @@ PushListener::RowResult PushListener::writeRow(const QJsonObject& pushed, sql::R
             + PushValues::text(value));
         return true;
     };
-    const sql::Row local = sql::queryOne(RowStatements::lookup(c.table, matchColumn), {matchValue});
+    const sql::Row local
+        = c.prefersOwnId
+        ? sql::queryOne(RowStatements::lookup(c.table, matchColumn, {}, kId), {matchValue, Fields::toInt64(row.value(kId), 0)})
+        : sql::queryOne(RowStatements::lookup(c.table, matchColumn), {matchValue});
     qint64 rowid = 0;
     if (!local.isEmpty()) {
         if (pending(local, matchColumn, matchValue))

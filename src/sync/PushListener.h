@@ -58,6 +58,9 @@ struct PushListenerConfig {
     bool writesBranch = false;
     // New rows keep no local id (the table's id is not the row's key).
     bool keepsNoLocalId = false;
+    // Of the rows sharing a match value, the one whose id is the pushed row's
+    // is written (rows once stored under one shared server id).
+    bool prefersOwnId = false;
     QString skipLine;
     QString updateLine;
     QString insertLine;

@@ -100,8 +100,10 @@ void mergeOne(const MergePlan& plan, const QJsonObject& element, Statements& st,
     QStringList extra = plan.compareColumns;
     if (!plan.updatedAtColumn.isEmpty())
         extra.prepend(plan.updatedAtColumn);
-    const QString lookup = RowStatements::lookup(plan.table, plan.serverIdColumn, extra);
-    const QList<sql::Row> found = st.get(lookup).query({sid});
+    const bool prefer = plan.matchOneRow && !plan.preferColumn.isEmpty();
+    const QString lookup = RowStatements::lookup(plan.table, plan.serverIdColumn, extra, prefer ? plan.preferColumn : QString());
+    const QList<sql::Row> found
+        = st.get(lookup).query(prefer ? QVariantList{sid, plan.toRow(element).value(plan.preferColumn)} : QVariantList{sid});
     const bool exists = !found.isEmpty();
     if (exists && found.first().value(QStringLiteral("pending")).toBool()) {
         ++stats.skippedPending;

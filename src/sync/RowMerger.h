@@ -47,6 +47,10 @@ struct MergePlan {
     // Where several local rows share a server id, change only the first one
     // (the one the lookup matched) rather than all of them.
     bool matchOneRow = false;
+    // With matchOneRow: of the rows sharing a server id, the one whose column
+    // holds the element's value (toRow's) is matched first. Rows once stored
+    // under one shared id thus each keep their own server copy.
+    QString preferColumn;
 };
 
 struct MergeStats {

@@ -5,13 +5,15 @@
 
 namespace RowStatements {
 
-QString lookup(const QString& table, const QString& keyColumn, const QStringList& extra)
+QString lookup(const QString& table, const QString& keyColumn, const QStringList& extra, const QString& preferColumn)
 {
     QString text = QStringLiteral("SELECT rowid AS __rowid, (") + PendingRows::condition(table) + QStringLiteral(") AS pending");
     for (const QString& c : extra)
         text += QStringLiteral(", ") + sql::quoteIdentifier(c);
+    const QString prefer = preferColumn.isEmpty() ? QString()
+                                                  : u'(' + sql::quoteIdentifier(preferColumn) + QStringLiteral(" IS ?) DESC, ");
     return text + QStringLiteral(" FROM ") + sql::quoteIdentifier(table) + QStringLiteral(" WHERE ")
-        + sql::quoteIdentifier(keyColumn) + QStringLiteral(" = ? ORDER BY rowid LIMIT 1");
+        + sql::quoteIdentifier(keyColumn) + QStringLiteral(" = ? ORDER BY ") + prefer + QStringLiteral("rowid LIMIT 1");
 }
 
 QString insert(const QString& table, const QStringList& columns)

@@ -7,9 +7,12 @@
 // quoted here; every value is a parameter.
 namespace RowStatements {
 
-// The first row whose keyColumn equals the one parameter: its rowid as
+// The first row whose keyColumn equals the first parameter: its rowid as
 // "__rowid", whether it is still pending as "pending", then the extra columns.
-QString lookup(const QString& table, const QString& keyColumn, const QStringList& extra = {});
+// With preferColumn, a row whose preferColumn equals the second parameter
+// comes before the others.
+QString lookup(const QString& table, const QString& keyColumn, const QStringList& extra = {},
+               const QString& preferColumn = {});
 
 // A new row of the given columns, one parameter each in their order.
 QString insert(const QString& table, const QStringList& columns);

@@ -3,10 +3,14 @@
 #include "banking/BankAccountForm.h"
 #include "banking/BankController.h"
 #include "banking/BankBooking.h"
+#include "banking/BankLedgerController.h"
 #include "banking/BankLedgerFlow.h"
 #include "banking/CashManagement.h"
+#include "banking/MoneyPostings.h"
 #include "core/Registry.h"
 #include "i18n/I18n.h"
+
+#include <QElapsedTimer>
 
 using namespace fixtures;
 using namespace money;
@@ -60,8 +64,6 @@ BankLedgerModel ledgerRow(const QString& type, double amount, const QString& des
     return r;
 }
 
-const BankBooking::Pause noWait = [](int) {};
-
 } // namespace
 
 // The bank dialog's, cash dialog's and account dialog's bookings: what each
@@ -112,7 +114,7 @@ private slots:
         QFETCH(bool, debit);
         QFETCH(QString, cheque);
         standardBooks();
-        const Result<QString> r = BankBooking::process(request(method, debit, QStringLiteral("250"), cheque), noWait);
+        const Result<QString> r = BankBooking::process(request(method, debit, QStringLiteral("250"), cheque));
         QVERIFY2(r.ok(), qPrintable(r.error()));
         QTEST(r.value(), "message");
         QTEST(balanceOf(1), "account");
@@ -139,7 +141,7 @@ private slots:
     void transferRowsShareOneServerId()
     {
         standardBooks();
-        QVERIFY(BankBooking::process(request(BankBooking::kTransfer, true, QStringLiteral("1000")), noWait).ok());
+        QVERIFY(BankBooking::process(request(BankBooking::kTransfer, true, QStringLiteral("1000"))).ok());
         QCOMPARE(balanceOf(1), 0.0); // exactly the balance passes
         const QString outSid = column("SELECT server_id FROM bank_ledger WHERE transaction_type = 'Bank Transfer Out'");
         QCOMPARE(column("SELECT server_id FROM transections"), outSid);
@@ -172,7 +174,7 @@ private slots:
         BankBooking::Request r = request(method, true, amount);
         if (!withTarget)
             r.targetId.reset();
-        const Result<QString> out = BankBooking::process(r, noWait);
+        const Result<QString> out = BankBooking::process(r);
         QVERIFY(!out.ok());
         QTEST(out.error(), "why");
         QCOMPARE(count("bank_ledger") + count("cash_flow") + count("transections"), 0);
@@ -184,7 +186,7 @@ private slots:
     {
         standardBooks();
         sql::exec("UPDATE bank_accounts SET amount = 100 WHERE id = 1");
-        const Result<QString> r = BankBooking::process(request(BankBooking::kTransfer, true, QStringLiteral("250")), noWait);
+        const Result<QString> r = BankBooking::process(request(BankBooking::kTransfer, true, QStringLiteral("250")));
         QCOMPARE(r.error(), QStringLiteral("Insufficient balance for transfer"));
     }
 
@@ -201,30 +203,28 @@ private slots:
         QFETCH(QString, table);
         standardBooks();
         failInserts(table);
-        QList<int> pauses;
-        const Result<QString> r
-            = BankBooking::process(request(method, true, QStringLiteral("250")), [&](int ms) { pauses << ms; });
+        const Result<QString> r = BankBooking::process(request(method, true, QStringLiteral("250")));
         QVERIFY(!r.ok());
         QVERIFY2(r.error().startsWith(QStringLiteral("Transaction failed: ")), qPrintable(r.error()));
-        QCOMPARE(pauses, (QList<int>{100, 200}));
         QCOMPARE(count("bank_ledger") + count("cash_flow") + count("transections"), 0);
         QCOMPARE(balanceOf(1), 1000.0);
         QCOMPARE(balanceOf(3), 50.0);
         QCOMPARE(scalarReal("SELECT cash_in_hand FROM cash_in_hand"), 200.0);
     }
 
-    void retryPassesOnTheLastAttemptWithOneSetOfRows()
+    // A failed booking says so at once (the window is never held for retries);
+    // confirming again books one set of rows.
+    void failureAnswersAtOnceAndTheNextConfirmBooksOnce()
     {
         standardBooks();
         failInserts(QStringLiteral("bank_ledger"));
-        QList<int> pauses;
-        const Result<QString> r = BankBooking::process(request(QStringLiteral("Cash"), true, QStringLiteral("250")), [&](int ms) {
-            pauses << ms;
-            if (pauses.size() == 2)
-                sql::exec("DROP TRIGGER fail_step");
-        });
-        QCOMPARE(r.valueOr(QString()), QStringLiteral("Transaction completed"));
-        QCOMPARE(pauses, (QList<int>{100, 200}));
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!BankBooking::process(request(QStringLiteral("Cash"), true, QStringLiteral("250"))).ok());
+        QVERIFY2(clock.elapsed() < 250, qPrintable(QString::number(clock.elapsed())));
+        sql::exec("DROP TRIGGER fail_step");
+        QCOMPARE(BankBooking::process(request(QStringLiteral("Cash"), true, QStringLiteral("250"))).valueOr(QString()),
+                 QStringLiteral("Transaction completed"));
         QCOMPARE(count("bank_ledger"), 1);
         QCOMPARE(count("cash_flow"), 1);
         QCOMPARE(balanceOf(1), 750.0);
@@ -317,7 +317,7 @@ private slots:
         QTest::addColumn<QString>("ledger"); // type|amount|balance|description
         QTest::newRow("add") << false << "1500.5" << "Bank Account Added" << "Initial|1500.5|1500.5|Account Opening";
         QTest::newRow("add, empty balance is 0") << false << "" << "Bank Account Added" << "Initial|0.0|0.0|Account Opening";
-        QTest::newRow("edit 100 to 150") << true << "150" << "Bank Account Updated" << "Update|0.0|150.0|Account Updated";
+        QTest::newRow("edit 100 to 150") << true << "150" << "Bank Account Updated" << "Update|50.0|150.0|Account Updated";
     }
     void saveAccount()
     {
@@ -337,12 +337,48 @@ private slots:
         const QString account = edit ? QStringLiteral("1") : QStringLiteral("(SELECT MAX(id) FROM bank_accounts)");
         QCOMPARE(column("SELECT bank_name || '|' || account_no FROM bank_accounts WHERE id = " + account),
                  QStringLiteral("Meezan|0042"));
+        // The row has a server id of its own: a download never takes it for the account's.
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM bank_ledger l JOIN bank_accounts a ON a.id = l.bank_account_id "
                              "AND a.server_id = l.server_id")
                      .toInt(),
-                 1);
+                 0);
+        QVERIFY(!column("SELECT server_id FROM bank_ledger").isEmpty());
         if (edit) // the stored opening date stays when the field is untouched
             QCOMPARE(column("SELECT opening_date FROM bank_accounts WHERE id = 1"), QStringLiteral("01-01-2026"));
+    }
+
+    // Opened at -500, a receipt of 30 booked while the dialog is open: the edit
+    // moves the stored balance by what its field changed and keeps the receipt;
+    // every row has its own server id and the ledger adds up to the balance.
+    void editKeepsWhatWasBookedMeanwhile_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("balance");
+        QTest::addColumn<double>("update");
+        QTest::newRow("balance untouched") << "-500.00" << -470.0 << 0.0;
+        QTest::newRow("balance raised by 100") << "-400" << -370.0 << 100.0;
+    }
+    void editKeepsWhatWasBookedMeanwhile()
+    {
+        QFETCH(QString, typed);
+        QVERIFY(BankAccountForm::save({QStringLiteral("HBL"), QStringLiteral("1"), QStringLiteral("-500"), {}}).ok());
+        const BanksModel opened
+            = Registry::findOrPut<BankController>()->fetchBankById(sql::scalar("SELECT id FROM bank_accounts").toLongLong()).value();
+        QVERIFY(MoneyPostings::bank(opened.id, 30, ledgerRow(QStringLiteral("credit"), 30)).ok());
+
+        const Result<QString> r = BankAccountForm::save({QStringLiteral("HBL Main"), QStringLiteral("1"), typed, {}}, opened);
+        QVERIFY2(r.ok(), qPrintable(r.error()));
+        QTEST(balanceOf(opened.id), "balance");
+        QCOMPARE(column("SELECT bank_name FROM bank_accounts"), QStringLiteral("HBL Main"));
+        QTEST(scalarReal("SELECT amount FROM bank_ledger WHERE transaction_type = 'Update'"), "update");
+        QCOMPARE(sql::scalar("SELECT COUNT(DISTINCT server_id) FROM bank_ledger WHERE server_id NOT IN "
+                             "(SELECT server_id FROM bank_accounts)")
+                     .toInt(),
+                 3);
+        auto* ledger = Registry::findOrPut<BankLedgerController>();
+        QVERIFY(ledger->fetchLedgerByBankId(opened.id));
+        const BankLedgerFlow::Totals t = BankLedgerFlow::totals(ledger->ledgers());
+        QCOMPARE((t.in - t.out).toDouble(), balanceOf(opened.id));
     }
 
     void saveAccountRefusesOrRollsBack_data()
@@ -378,6 +414,8 @@ private slots:
         QTest::newRow("transfer in") << "bank transfer in" << 250.0 << "" << "+ 250.00";
         QTest::newRow("transfer out") << "bank transfer out" << -250.0 << "" << "- 250.00";
         QTest::newRow("initial") << "initial" << 100.0 << "" << "+ 100.00";
+        QTest::newRow("initial overdraft") << "initial" << -500.0 << "" << "- 500.00";
+        QTest::newRow("update down") << "update" << -20.0 << "" << "- 20.00";
         QTest::newRow("update of 0") << "update" << 0.0 << "" << "+ 0.00";
         QTest::newRow("customer online") << "onlinetransfer" << 80.0 << "Online Transfer from Ali" << "+ 80.00";
         QTest::newRow("supplier online") << "onlinetransfer" << 80.0 << "Online Transfer to Bilal" << "- 80.00";

@@ -186,7 +186,6 @@ private slots:
         addAccount(1, 100);
         addAccount(3, 50);
         BankPaymentDialog dialog(account(1), {account(3)});
-        dialog.setPause([](int) {});
         dialog.show();
         dialog.selector()->setSelectedMethod(QStringLiteral("Bank Transfer"));
         dialog.amountField()->setText(QStringLiteral("10"));
@@ -246,6 +245,28 @@ private slots:
         QCOMPARE(screen.emptyTexts().value(1), QStringLiteral("Try adjusting your date filters"));
         screen.clear();
         QCOMPARE(screen.countLabel()->text(), QStringLiteral("3 transactions"));
+    }
+
+    // Opening the page sends the rows left pending and downloads the branch's.
+    void ledgerPageUploadsAndSyncs()
+    {
+        addAccount(1, 400);
+        addLedger(1, QStringLiteral("credit"), 500, 500, QStringLiteral("01-05-2026"));
+        sql::exec("UPDATE bank_ledger SET sync_status = 'pending'");
+        server.script("/bankLedgers", "syncBankLedger", {TestSyncServer::replyEvent("syncResponse", R"({"success":true})")});
+        server.addRest("GET", "/api/v1/bank-ledger/bankLedger-by-branch/7", 200, R"({"success":true,"data":[]})");
+        // The start hook's download ends first.
+        QTRY_COMPARE(Registry::findOrPut<BankLedgerController>()->syncState().syncStatus(), QStringLiteral("idle"));
+        const auto downloads = [this] {
+            int n = 0;
+            for (const QJsonValue& r : server.requests())
+                n += r.toObject().value("path").toString().endsWith("/bankLedger-by-branch/7");
+            return n;
+        };
+        const int before = downloads();
+        BankLedgerScreen screen(1, QStringLiteral("Bank 1"), Money::fromCents(50000));
+        QTRY_COMPARE(sql::scalar("SELECT sync_status FROM bank_ledger").toString(), QStringLiteral("synced"));
+        QTRY_COMPARE(downloads(), before + 1);
     }
 
     void ledgerReportReadsBack()

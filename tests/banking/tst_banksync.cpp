@@ -120,6 +120,29 @@ private slots:
         QCOMPARE(count("bank_ledger"), 4);
     }
 
+    // An account's opening and update rows once shared the account's server id:
+    // a download matches each server copy to the row with its id, never one
+    // over the other.
+    void ledgerRowsStoredUnderOneIdKeepTheirOwn()
+    {
+        addAccount(1, 150);
+        addLedgerRow(1, "acc-1", 1, 100, "synced", "2026-01-01T00:00:00Z", "initial");
+        addLedgerRow(2, "acc-1", 1, 0, "synced", "2026-01-01T00:00:00Z", "update");
+        server.addRest("GET", "/api/v1/bank-ledger/bankLedger-by-branch/7", 200,
+                       QStringLiteral(R"({"success":true,"data":[%1]})")
+                           .arg(serverRow("acc-1", "50", "2026-02-01T00:00:00Z")
+                                    .replace("\"id\":900", "\"id\":2")
+                                    .replace("\"credit\"", "\"update\"")));
+        BankLedgerController ledgers;
+        const auto [ok, why] = await([&](OkCallback cb) { ledgers.syncBankLedgersWithServer(cb); });
+        QVERIFY2(ok, qPrintable(why));
+        QCOMPARE(sql::scalar("SELECT transaction_type || '|' || amount FROM bank_ledger WHERE id = 1").toString(),
+                 QStringLiteral("initial|100.0"));
+        QCOMPARE(sql::scalar("SELECT transaction_type || '|' || amount FROM bank_ledger WHERE id = 2").toString(),
+                 QStringLiteral("update|50.0"));
+        QCOMPARE(count("bank_ledger"), 2);
+    }
+
     void failedLedgerDownloadSaysSo()
     {
         server.addRest("GET", "/api/v1/bank-ledger/bankLedger-by-branch/7", 500, R"({"success":false})");

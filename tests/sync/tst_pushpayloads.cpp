@@ -382,6 +382,25 @@ private slots:
         QVERIFY2(longest < 100, qPrintable(QStringLiteral("the window waited %1 ms").arg(longest)));
     }
 
+    // Rows once stored under one shared server id: a push writes the row with
+    // its own id and leaves the other, on the table and on the page.
+    void pushedLedgerRowKeepsItsOwnId()
+    {
+        for (auto [id, type, amount] : {std::tuple{1, "initial", 100}, std::tuple{2, "update", 0}})
+            sql::exec("INSERT INTO bank_ledger (id, server_id, branchId, bank_account_id, transaction_type, amount, balance, "
+                      "transaction_date, transaction_time, sync_status) VALUES (?, 's1', 7, 3, ?, ?, 100, '01-01-2026', "
+                      "'09:00:00 AM', 'synced')",
+                      {id, QString::fromLatin1(type), amount});
+        auto* ledger = Registry::put(new BankLedgerController());
+        QVERIFY(ledger->fetchLedgerByBankId(3));
+        handle("BankAccountLedgerSyncService", json(R"({"bankLedgers":[
+            {"server_id":"s1","id":2,"bank_account_id":3,"transaction_type":"update","amount":50,"transaction_date":"01-01-2026","transaction_time":"09:00:00 AM"}]})"));
+        QCOMPARE(sql::scalar("SELECT transaction_type || '|' || amount FROM bank_ledger WHERE id = 1").toString(),
+                 QStringLiteral("initial|100.0"));
+        QCOMPARE(sql::scalar("SELECT amount FROM bank_ledger WHERE id = 2").toDouble(), 50.0);
+        QCOMPARE(ledger->ledgers().size(), 2);
+    }
+
     // The client reconnects by itself; each push is written once, and the
     // socket's event logger stays one.
     void reconnectsAfterTheServerRestarts()

@@ -13,6 +13,7 @@
 #include "widgets/LedgerTable.h"
 #include "widgets/Navigation.h"
 #include "widgets/Theme.h"
+#include "widgets/Toast.h"
 
 #include <QCalendarWidget>
 #include <QDialog>
@@ -71,8 +72,14 @@ BankLedgerScreen::BankLedgerScreen(qint64 bankId, const QString& bankName, Money
     layout->addWidget(m_body, 1);
 
     connect(m_ledger, &BankLedgerController::ledgersChanged, this, &BankLedgerScreen::redraw);
+    connect(m_ledger, &BankLedgerController::syncFailed, this,
+            [this](const QString& message) { ToastHelper::showErrorToast(message, this); });
     (void)m_ledger->fetchLedgerByBankId(bankId);
     redraw();
+    // Rows left pending offline go up now, and other devices' rows come down,
+    // rather than waiting for the next bank booking.
+    m_ledger->uploadPendingBanksViaSocket();
+    m_ledger->syncBankLedgersWithServer();
 }
 
 QWidget* BankLedgerScreen::buildTopBar()

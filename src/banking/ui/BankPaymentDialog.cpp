@@ -140,7 +140,7 @@ void BankPaymentDialog::refresh()
 void BankPaymentDialog::confirm()
 {
     const BankBooking::Request r = request();
-    const Result<QString> done = BankBooking::process(r, m_pause);
+    const Result<QString> done = BankBooking::process(r);
     if (!done) {
         m_message = done.error();
         if (m_message.startsWith(QStringLiteral("Transaction failed: ")))

@@ -30,10 +30,9 @@ public:
     // The last refusal or failure shown, empty after a booking.
     QString lastMessage() const { return m_message; }
 
-    // Books through the retry runner; closes with accept() when it is booked.
+    // Books the request; closes with accept() when it is booked, else stays open
+    // with the entry and says why.
     void confirm();
-    // Tests wait no pauses.
-    void setPause(BankBooking::Pause pause) { m_pause = std::move(pause); }
 
     // Opens the dialog for the account with that id, or says why it can't.
     static void openFor(qint64 accountId, QWidget* parent);
@@ -53,5 +52,4 @@ private:
     QLabel* m_preview;
     QPushButton* m_confirm;
     QString m_message;
-    BankBooking::Pause m_pause;
 };

@@ -109,9 +109,8 @@ private slots:
         QTest::newRow("gram by amount, weight to thousandths") << "g" << 700.0 << 0.0 << "0.70" << "100" << "0" << A
                                                                << prod << true << 100.0 << 0.0 << 142.857 << 700.0
                                                                << 100.0 << 100.0;
-        QTest::newRow("quantity not a number counts as 1") << "pcs" << 10.0 << 0.0 << "10" << "abc" << "x" << A
-                                                           << prod << false << 10.0 << 0.0 << 1.0 << 10.0 << 10.0
-                                                           << 1.0;
+        QTest::newRow("price with thousands grouped") << "pcs" << 1000.0 << 0.0 << "1,000" << "2" << "0" << A << prod
+                                                      << false << 2000.0 << 0.0 << 2.0 << 1000.0 << 2000.0 << 2.0;
         QTest::newRow("money rounded to cents") << "pcs" << 0.333 << 0.2 << "0.333" << "3" << "15" << P << prod
                                                 << false << 1.0 << 0.15 << 3.0 << 0.333 << 0.25 << 3.0;
     }
@@ -179,8 +178,9 @@ private slots:
         QTest::addColumn<QString>("quantity");
         QTest::addColumn<QString>("message");
         QTest::newRow("no product") << false << "1" << "1" << "Please select a product first";
-        QTest::newRow("total beyond a number") << true << "1e300" << "1e300"
-                                               << "The quantity or the total of this line is not a number";
+        QTest::newRow("quantity with a decimal comma") << true << "10" << "2,5" << "Quantity: \"2,5\" is not a number";
+        QTest::newRow("price beyond the limit")
+            << true << "1e300" << "1" << "Price: \"1e300\" is beyond the largest number a field takes (999,999,999,999.99)";
     }
     void addingRefusesWhatIsNoLine()
     {
@@ -537,12 +537,16 @@ private slots:
         QTest::addColumn<QString>("paid");
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<QString>("error");
-        QTest::newRow("cash, empty") << "Cash" << "" << false << "Required for cash payment";
-        QTest::newRow("cash, zero") << "Cash" << "0" << false << "Required for cash payment";
-        QTest::newRow("cash, not a number") << "Cash" << "abc" << false << "";
-        QTest::newRow("cash, negative") << "Cash" << "-5" << true << "";
-        QTest::newRow("cash, paid") << "Cash" << "10" << true << "";
-        QTest::newRow("credit, empty") << "Credit" << "" << true << "";
+        QTest::addColumn<QString>("notice"); // when refused
+        const QString enter = "Please enter paid amount for cash payment";
+        QTest::newRow("cash, empty") << "Cash" << "" << false << "Required for cash payment" << enter;
+        QTest::newRow("cash, zero") << "Cash" << "0" << false << "Required for cash payment" << enter;
+        QTest::newRow("cash, not a number") << "Cash" << "abc" << false << "" << "Paid: \"abc\" is not a number";
+        QTest::newRow("cash, negative") << "Cash" << "-5" << true << "" << "";
+        QTest::newRow("cash, paid") << "Cash" << "10" << true << "" << "";
+        QTest::newRow("cash, thousands grouped") << "Cash" << "1,000" << true << "" << "";
+        QTest::newRow("credit, empty") << "Credit" << "" << true << "" << "";
+        QTest::newRow("credit, decimal comma") << "Credit" << "2,5" << false << "" << "Paid: \"2,5\" is not a number";
     }
     void validatePayment()
     {
@@ -556,7 +560,8 @@ private slots:
         QFETCH(bool, accepted);
         QCOMPARE(s._validatePayment(), accepted);
         QTEST(s.paidError(), "error");
-        QCOMPARE(notices(spy), accepted ? QStringList{} : QStringList{"Please enter paid amount for cash payment"});
+        QFETCH(QString, notice);
+        QCOMPARE(notices(spy), accepted ? QStringList{} : QStringList{notice});
         QCOMPARE(focus.size(), accepted ? 0 : 1);
     }
 

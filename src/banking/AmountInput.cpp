@@ -1,21 +1,27 @@
 #include "banking/AmountInput.h"
 
+#include "core/NumberInput.h"
+
 namespace AmountInput {
 
 Money readOrZero(const QString& text)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return {};
-    return Money::readOrZero(t);
+    return NumberInput::amount(text).valueOr(Money());
 }
 
 std::optional<Money> positive(const QString& text)
 {
-    const Money m = readOrZero(text);
-    if (m <= Money())
+    const auto m = NumberInput::amount(text);
+    if (!m || *m <= Money())
         return std::nullopt;
-    return m;
+    return *m;
+}
+
+QString refusal(const QString& text, const QString& invalid)
+{
+    if (NumberInput::beyondLimit(text))
+        return NumberInput::read(text).error();
+    return positive(text) ? QString() : invalid;
 }
 
 } // namespace AmountInput

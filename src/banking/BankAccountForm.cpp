@@ -7,6 +7,7 @@
 #include "core/Constants.h"
 #include "core/Ids.h"
 #include "core/Money.h"
+#include "core/NumberInput.h"
 #include "core/Registry.h"
 #include "core/Session.h"
 #include "core/TimeUtil.h"
@@ -15,17 +16,11 @@ namespace BankAccountForm {
 
 namespace {
 
-// Empty reads as 0; anything else must be a number.
+// Empty reads as 0; anything else must be a number within the limit.
 std::optional<Money> balanceOf(const QString& text)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return Money();
-    bool ok = false;
-    const double d = t.toDouble(&ok);
-    if (!ok || !qIsFinite(d))
-        return std::nullopt;
-    return Money::fromDouble(d);
+    const auto m = NumberInput::amount(text);
+    return m ? std::optional<Money>(*m) : std::nullopt;
 }
 
 } // namespace
@@ -42,6 +37,8 @@ QString accountNoError(const Fields& f)
 
 QString balanceError(const Fields& f)
 {
+    if (NumberInput::beyondLimit(f.balanceText))
+        return NumberInput::read(f.balanceText).error();
     return balanceOf(f.balanceText) ? QString() : QStringLiteral("Enter a number");
 }
 

@@ -123,9 +123,8 @@ bool isTransfer(const Request& r)
 
 QString refusal(const Request& r)
 {
-    const auto amount = AmountInput::positive(r.amountText);
-    if (!amount)
-        return QStringLiteral("Please enter a valid amount");
+    if (const QString why = AmountInput::refusal(r.amountText, QStringLiteral("Please enter a valid amount")); !why.isEmpty())
+        return why;
     if (isTransfer(r) && !r.targetId)
         return QStringLiteral("Please select a bank to transfer to");
     const auto from = Registry::findOrPut<BankController>()->fetchBankById(r.accountId);
@@ -133,7 +132,7 @@ QString refusal(const Request& r)
         return QStringLiteral("Bank not found");
     if (!isTransfer(r))
         return {};
-    if (Money::fromDouble(from->amount) < *amount)
+    if (Money::fromDouble(from->amount) < *AmountInput::positive(r.amountText))
         return QStringLiteral("Insufficient balance for transfer");
     return {};
 }

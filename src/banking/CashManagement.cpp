@@ -19,9 +19,9 @@ Money preview(Money current, const Movement& m)
 
 Result<double> save(const Movement& m)
 {
+    if (const QString why = AmountInput::refusal(m.amountText, tk("please_enter_valid_amount")); !why.isEmpty())
+        return Failure{why};
     const auto amount = AmountInput::positive(m.amountText);
-    if (!amount)
-        return Failure{tk("please_enter_valid_amount")};
     if (!Session::instance().signedIn())
         return Failure{tk("failed_to_update_cash")};
     const qint64 branch = Session::instance().branchId();

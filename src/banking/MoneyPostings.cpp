@@ -6,6 +6,7 @@
 #include "banking/CashInHandController.h"
 #include "banking/TransactionController.h"
 #include "core/Booking.h"
+#include "core/NumberInput.h"
 #include "core/Registry.h"
 
 namespace MoneyPostings {
@@ -13,14 +14,19 @@ namespace MoneyPostings {
 namespace {
 
 // Runs the posting as one booking (a savepoint inside the caller's); the
-// balance it reached, or why it failed.
-Result<double> inBooking(const std::function<Result<double>()>& body)
+// balance it reached, or why it failed. An amount or a balance beyond the
+// limit is refused.
+Result<double> inBooking(double delta, const std::function<Result<double>()>& body)
 {
     double balance = 0.0;
     const Outcome booked = Booking::run([&]() -> Outcome {
+        if (const QString why = NumberInput::refusal(Money::fromDouble(delta)); !why.isEmpty())
+            return Failure{why};
         const Result<double> r = body();
         if (!r)
             return Failure{r.error()};
+        if (const QString why = NumberInput::refusal(Money::fromDouble(*r), QStringLiteral("Balance")); !why.isEmpty())
+            return Failure{why};
         balance = r.value();
         return {};
     });
@@ -33,7 +39,7 @@ Result<double> inBooking(const std::function<Result<double>()>& body)
 
 Result<double> cash(double delta, const std::optional<CashFlowModel>& row)
 {
-    return inBooking([&]() -> Result<double> {
+    return inBooking(delta, [&]() -> Result<double> {
         const Result<double> balance = Registry::findOrPut<CashInHandController>()->updateCashInHand(delta);
         if (!balance || !row)
             return balance;
@@ -47,7 +53,7 @@ Result<double> cash(double delta, const std::optional<CashFlowModel>& row)
 
 Result<double> bank(qint64 accountId, double delta, const BankLedgerModel& row)
 {
-    return inBooking([&]() -> Result<double> {
+    return inBooking(delta, [&]() -> Result<double> {
         const Result<double> balance = Registry::findOrPut<BankController>()->changeBankBalanceById(accountId, delta);
         if (!balance)
             return balance;

@@ -3,6 +3,7 @@
 #include <QVariant>
 
 #include <compare>
+#include <limits>
 #include <optional>
 
 // An amount of money in integer minor units (cents). Doubles enter through one
@@ -41,15 +42,29 @@ public:
     // rounded once at the end.
     Money times(double quantity) const;
 
-    constexpr Money operator+(Money o) const { return Money(m_cents + o.m_cents); }
-    constexpr Money operator-(Money o) const { return Money(m_cents - o.m_cents); }
-    constexpr Money operator-() const { return Money(-m_cents); }
-    constexpr Money& operator+=(Money o) { m_cents += o.m_cents; return *this; }
-    constexpr Money& operator-=(Money o) { m_cents -= o.m_cents; return *this; }
+    // The largest amount a field takes and a booking posts: 999,999,999,999.99.
+    static constexpr qint64 kLimitCents = 99'999'999'999'999;
+    static constexpr Money limit() { return Money(kLimitCents); }
+    // Beyond what a booking may post: a sum that ran past the limit (or
+    // saturated) is caught here instead of being stored.
+    constexpr bool beyondLimit() const { return m_cents > kLimitCents || m_cents < -kLimitCents; }
+
+    // Sums saturate at the ends of the cent range instead of wrapping round to
+    // the other sign; a saturated amount is beyondLimit(), so no booking posts it.
+    constexpr Money operator+(Money o) const { return Money(saturated(__int128(m_cents) + o.m_cents)); }
+    constexpr Money operator-(Money o) const { return Money(saturated(__int128(m_cents) - o.m_cents)); }
+    constexpr Money operator-() const { return Money(saturated(-__int128(m_cents))); }
+    constexpr Money& operator+=(Money o) { return *this = *this + o; }
+    constexpr Money& operator-=(Money o) { return *this = *this - o; }
     constexpr auto operator<=>(const Money&) const = default;
 
 private:
     constexpr explicit Money(qint64 cents) : m_cents(cents) {}
+    static constexpr qint64 saturated(__int128 cents)
+    {
+        constexpr qint64 top = std::numeric_limits<qint64>::max();
+        return cents > top ? top : cents < -top ? -top : qint64(cents);
+    }
     qint64 m_cents = 0;
 };
 

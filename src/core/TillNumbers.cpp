@@ -1,6 +1,7 @@
 #include "core/TillNumbers.h"
 
 #include "core/Money.h"
+#include "core/NumberInput.h"
 
 #include <QLocale>
 
@@ -10,11 +11,15 @@ namespace TillNumbers {
 
 std::optional<double> read(const QString& text)
 {
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        return std::nullopt;
-    return v;
+    return NumberInput::value(text);
+}
+
+QString refusal(std::initializer_list<std::pair<QString, QString>> fields)
+{
+    for (const auto& [text, label] : fields)
+        if (const auto r = NumberInput::read(text, label); !r)
+            return r.error();
+    return {};
 }
 
 double read(const QString& text, double fallback)

@@ -1,16 +1,22 @@
 #pragma once
 #include <QString>
 
+#include <initializer_list>
 #include <optional>
+#include <utility>
 
-// How the till reads and writes the numbers of its text fields. A field that
-// is not a finite decimal number counts as the field's default, silently.
+// How the till reads and writes the numbers of its text fields. Fields are
+// read as every number field is (NumberInput); a field that does not read
+// counts as its default for the live totals, and the till refuses to add or
+// book it with NumberInput's reason.
 namespace TillNumbers {
 
-// The text as a decimal number (blanks around it ignored); empty when it is
-// not one or is not finite.
+// The text as a number; empty when it is blank, not a number or beyond the limit.
 std::optional<double> read(const QString& text);
 double read(const QString& text, double fallback);
+// The reason the first of the fields (text, label) that does not read is
+// refused; empty when every one reads or is blank.
+QString refusal(std::initializer_list<std::pair<QString, QString>> fields);
 // Fixed decimals, rounded as money is (half away from zero on the decimal
 // written): 500 -> "500.00", 2.675 -> "2.68"; a value that rounds to zero has
 // no sign. The till and the printed invoice both write figures with it.

@@ -3,6 +3,7 @@
 #include "core/Booking.h"
 #include "core/Constants.h"
 #include "core/Ids.h"
+#include "core/NumberInput.h"
 #include "core/Registry.h"
 #include "core/Session.h"
 #include "core/TimeUtil.h"
@@ -62,11 +63,9 @@ QString balanceText(double balance)
 
 std::optional<Money> readBalance(const QString& text)
 {
-    const QString t = text.trimmed();
-    static const QRegularExpression number(QStringLiteral("^[-+]?(\\d{1,3}(,\\d{3})+|\\d*)(\\.\\d+)?$"));
-    if (t.isEmpty() || t == QLatin1String("-") || t == QLatin1String(".") || !number.match(t).hasMatch())
-        return std::nullopt;
-    return Money::read(t);
+    if (const auto d = NumberInput::value(text))
+        return Money::fromDouble(*d);
+    return std::nullopt;
 }
 
 QStringList errors(Party party, const Fields& f)
@@ -84,7 +83,9 @@ QStringList errors(Party party, const Fields& f)
     else if (!valid.match(f.phone.trimmed()).hasMatch())
         phone = customer ? QStringLiteral("Enter a valid phone number") : tk("enter_valid_phone_number");
     QString balance = required(f.balance, "balance_is_required");
-    if (balance.isEmpty() && !readBalance(f.balance))
+    if (balance.isEmpty() && NumberInput::beyondLimit(f.balance))
+        balance = NumberInput::read(f.balance).error();
+    else if (balance.isEmpty() && !readBalance(f.balance))
         balance = customer ? QStringLiteral("Enter a valid amount") : tk("enter_valid_amount");
     return {required(f.name, "name_is_required"), phone, required(f.address, "address_is_required"), balance};
 }

@@ -26,7 +26,7 @@ struct Fields {
 // A balance as the form shows it: two decimals ("0.00" for none).
 QString balanceText(double balance);
 // A balance typed with or without thousands commas ("1,500" is 1500),
-// negatives included; nothing when the text is not a number.
+// negatives included; nothing when the text is not a number or is beyond the limit.
 std::optional<Money> readBalance(const QString& text);
 // The message under each field (name, phone, address, balance); empty when it passes.
 QStringList errors(Party party, const Fields& fields);

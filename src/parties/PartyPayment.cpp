@@ -153,9 +153,8 @@ QString PartyPayment::method() const
 
 QString PartyPayment::refusal() const
 {
-    if (AmountInput::positive(m_amount))
-        return {};
-    return m_party == Party::Customer ? QStringLiteral("Please enter a valid amount") : tk("please_enter_valid_amount");
+    return AmountInput::refusal(m_amount, m_party == Party::Customer ? QStringLiteral("Please enter a valid amount")
+                                                                      : tk("please_enter_valid_amount"));
 }
 
 QString PartyPayment::description(const QString& method) const

@@ -1,6 +1,7 @@
 #include "parties/PartyPostings.h"
 
 #include "core/Booking.h"
+#include "core/NumberInput.h"
 #include "core/Registry.h"
 #include "parties/CustomerController.h"
 #include "parties/CustomerLedgerController.h"
@@ -13,15 +14,20 @@ namespace PartyPostings {
 namespace {
 
 // Moves the balance, then adds the row with the balance after it, as one
-// booking (a savepoint inside the caller's).
+// booking (a savepoint inside the caller's). An amount or a balance beyond
+// the limit is refused.
 template <class Parties, class Ledgers, class Row>
 Result<double> post(qint64 id, double delta, Row row, void (*own)(Row&, qint64))
 {
     double after = 0.0;
     const Outcome booked = Booking::run([&]() -> Outcome {
+        if (const QString why = NumberInput::refusal(Money::fromDouble(delta)); !why.isEmpty())
+            return Failure{why};
         const Result<double> balance = Registry::findOrPut<Parties>()->changeBalance(id, delta);
         if (!balance)
             return Failure{balance.error()};
+        if (const QString why = NumberInput::refusal(Money::fromDouble(*balance), QStringLiteral("Balance")); !why.isEmpty())
+            return Failure{why};
         own(row, id);
         row.balance = *balance;
         after = *balance;

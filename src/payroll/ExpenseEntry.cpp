@@ -61,8 +61,8 @@ QString ExpenseEntry::refusal() const
 {
     if (type.isEmpty())
         return QStringLiteral("Please select an expense type");
-    if (!AmountInput::positive(amountText))
-        return QStringLiteral("Please enter a valid amount");
+    if (const QString why = AmountInput::refusal(amountText, QStringLiteral("Please enter a valid amount")); !why.isEmpty())
+        return why;
     if (method == kBank && !account)
         return QStringLiteral("Please select a bank account");
     return {};

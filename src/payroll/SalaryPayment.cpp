@@ -32,8 +32,8 @@ void SalaryPayment::setMethod(const QString& method, std::optional<Bank> bank, s
 
 QString SalaryPayment::refusal() const
 {
-    if (!AmountInput::positive(m_amount))
-        return QStringLiteral("Please enter a valid amount");
+    if (const QString why = AmountInput::refusal(m_amount, QStringLiteral("Please enter a valid amount")); !why.isEmpty())
+        return why;
     if (m_method == kOnline && !m_bank)
         return QStringLiteral("Please select a bank account");
     return {};

@@ -5,6 +5,7 @@
 #include "core/Ids.h"
 #include "core/Money.h"
 #include "core/Registry.h"
+#include "core/Session.h"
 #include "core/Log.h"
 #include "core/Sql.h"
 #include "core/TimeUtil.h"
@@ -90,6 +91,13 @@ double delta(const Line& line, double storedBefore)
     return 0;
 }
 
+// A movement is booked in the signed-in user's branch; a count keeps the product's.
+qint64 ledgerBranch(const Line& line, qint64 productBranch)
+{
+    const Session& session = Session::instance();
+    return line.movement != Movement::Count && session.signedIn() ? session.branchId() : productBranch;
+}
+
 bool finite(const std::optional<double>& v)
 {
     return !v || std::isfinite(*v);
@@ -159,8 +167,10 @@ public:
 
         const double after = Quantity::round(before->quantity + change);
         // A purchase that reprices the product records the margin it set.
-        const auto margin = in && line.prices.setmargin ? line.prices.setmargin : before->margin;
-        ProductLedgerModel row = ledgerRow(before->itemCode, before->branchId, margin,
+        const auto margin = line.margin ? line.margin
+            : in && line.prices.setmargin ? line.prices.setmargin
+                                          : before->margin;
+        ProductLedgerModel row = ledgerRow(before->itemCode, ledgerBranch(line, before->branchId), margin,
                                            line.description.isEmpty() ? before->name : line.description, m_date, m_time);
         row.invoice_no = line.invoiceNo;
         const double q = Quantity::round(line.quantity);

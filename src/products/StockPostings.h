@@ -33,6 +33,9 @@ struct Line {
     double quantity = 0; // positive; the movement gives the direction
     std::optional<qint64> invoiceNo;
     QString description; // the ledger row's text; empty: the product's name
+    // The ledger row's margin: a sale's or return's own line margin. Empty: the
+    // margin a purchase sets, else the product's stored one.
+    std::optional<double> margin;
     ProductsController::PriceChange prices; // a purchase may reprice the product
 };
 

@@ -6,6 +6,7 @@
 #include "core/Fields.h"
 #include "core/Ids.h"
 #include "core/InvoiceNumberAllocator.h"
+#include "core/NumberInput.h"
 #include "core/Registry.h"
 #include "core/Session.h"
 #include "core/Sql.h"
@@ -216,8 +217,8 @@ Outcome postLines(const PurchaseSnapshot& s, const QList<CartLine>& lines, qint6
 }
 
 // A credit purchase's payment: "Cash" out of the till, "Bank Transfer" out of
-// the bank; change handed back in cash returns to the till. A cheque moves no
-// money here.
+// the bank; change handed back in cash returns to the till. A cheque itself
+// moves no money here.
 Outcome postPayment(const PurchaseSnapshot& s, qint64 invoiceNo)
 {
     if (!s.isCredit())
@@ -237,7 +238,8 @@ Outcome postPayment(const PurchaseSnapshot& s, qint64 invoiceNo)
         if (const Result<double> moved = MoneyPostings::bank(*s.bankAccountId, (-s.paid()).toDouble(), row); !moved)
             return Failure{moved.error()};
     }
-    if (changeInCash(s) && (byCash || s.byBankTransfer()))
+    // Change the supplier hands back in notes enters the drawer however the purchase was paid.
+    if (changeInCash(s))
         cash += s.change();
     return postCash(cash, invoiceNo);
 }
@@ -283,6 +285,9 @@ QString lineRefusal(const QVariantMap& item)
         return QStringLiteral("The quantity must be above 0: ") + name;
     if (l.unitPrice < Money() || l.salePrice < Money())
         return QStringLiteral("A price can't be negative: ") + name;
+    for (const Money m : {l.unitPrice, l.salePrice, l.total})
+        if (const QString why = NumberInput::refusal(m, name); !why.isEmpty())
+            return why;
     return {};
 }
 
@@ -295,6 +300,10 @@ QString refusal(const PurchaseSnapshot& s)
     for (const QVariantMap& item : s.items)
         if (const QString why = lineRefusal(item); !why.isEmpty())
             return why;
+    if (const QString why = NumberInput::refusal(s.net(), QStringLiteral("Net amount")); !why.isEmpty())
+        return why;
+    if (const QString why = NumberInput::refusal(s.paid(), QStringLiteral("Paid")); !why.isEmpty())
+        return why;
     if (postsToSupplier(s) && !supplierBalance(s.supplierId))
         return QStringLiteral("Supplier not found: ") + s.supplierName;
     if (s.byBankTransfer() && !s.paid().isZero()) {

@@ -278,6 +278,14 @@ QVariantMap PurchaseInvoiceScreenState::entryLine() const
 
 bool PurchaseInvoiceScreenState::addItem()
 {
+    if (const QString why = TillNumbers::refusal({{unitPriceText, QStringLiteral("Price")},
+                                                  {quantityText, QStringLiteral("Quantity")},
+                                                  {discountText, QStringLiteral("Discount")},
+                                                  {salePriceText, QStringLiteral("Sale price")}});
+        !why.isEmpty()) {
+        emit refused(why);
+        return false;
+    }
     const QVariantMap line = entryLine();
     if (const QString why = PurchaseBooking::lineRefusal(line); !why.isEmpty()) {
         emit refused(why);

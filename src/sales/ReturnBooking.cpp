@@ -83,8 +83,9 @@ SalesReturnModel record(const SalesModel& sale, qint64 number, Money total)
 }
 
 // The return or exchange line and the stock it moves.
+// margin: the product ledger's share of the line's margin (negative for goods taken back).
 Outcome addLine(SalesReturnDetailsModel line, const SalesModel& sale, qint64 recordNo, StockPostings::Movement movement,
-                qint64 invoiceNo, const QString& description)
+                qint64 invoiceNo, const QString& description, Money margin)
 {
     line.name = sale.CName;
     line.InvoiceID = recordNo;
@@ -99,6 +100,7 @@ Outcome addLine(SalesReturnDetailsModel line, const SalesModel& sale, qint64 rec
     l.quantity = *line.Quantity;
     l.invoiceNo = invoiceNo;
     l.description = description;
+    l.margin = margin.toDouble();
     return StockPostings::post({l});
 }
 
@@ -110,8 +112,23 @@ NewItem NewItem::forProduct(const ProductsModel& product)
     item.productId = product.id.value_or(0);
     item.productName = product.item_name.value_or(QStringLiteral("Unknown Product"));
     const double price = product.s_price.value_or(0.0);
-    item.unitPrice = WeightPricing::perQuantity(price, WeightPricing::unitOf(product.unit));
+    const WeightUnit unit = WeightPricing::unitOf(product.unit);
+    item.unitPrice = WeightPricing::perQuantity(price, unit);
+    item.unitCost = WeightPricing::perQuantity(product.p_price.value_or(0.0), unit);
     return item;
+}
+
+Money NewItem::margin() const
+{
+    return total() - Money::fromDouble(quantity * unitCost);
+}
+
+Money ReturnItem::marginReturned() const
+{
+    const double sold = soldQuantity();
+    if (!(sold > 0))
+        return {};
+    return Money::fromDouble(line.Margin.value_or(0.0) * returnQuantity / sold);
 }
 
 Money NewItem::total() const
@@ -262,7 +279,7 @@ Result<ReturnBooking::Receipt> ReturnBooking::book() const
             line.Discount = 0.0;
             line.Total = t.lineRefunds[i].toDouble();
             if (const Outcome added = addLine(line, m_sale, receipt.returnNo, StockPostings::Movement::SaleReturn, invoiceNo,
-                                              returnText(invoiceNo));
+                                              returnText(invoiceNo), -item.marginReturned());
                 !added)
                 return added;
         }
@@ -283,7 +300,7 @@ Result<ReturnBooking::Receipt> ReturnBooking::book() const
                 line.Total = n.total().toDouble();
                 const QString sold = SalePostings::soldText(*line.Quantity, m_sale.CName.value_or(QString()), receipt.exchangeNo);
                 if (const Outcome added = addLine(line, m_sale, receipt.exchangeNo, StockPostings::Movement::Sale,
-                                                  receipt.exchangeNo, sold);
+                                                  receipt.exchangeNo, sold, n.margin());
                     !added)
                     return added;
             }

@@ -14,6 +14,8 @@ struct ReturnItem {
     SalesDetailsModel line;
     double returnQuantity = 0; // kept within 0 and the sold quantity
     double soldQuantity() const { return line.Quantity.value_or(0.0); }
+    // The share of the sold line's margin that goes back with the returned quantity.
+    Money marginReturned() const;
 };
 
 // One exchange line. A product sold in grams is priced per gram, as at the till.
@@ -23,9 +25,11 @@ struct NewItem {
     double quantity = 1;
     double unitPrice = 0;
     double discountPercent = 0;
+    double unitCost = 0; // the purchase price, per gram as the price is
 
     static NewItem forProduct(const ProductsModel& product);
     Money total() const;
+    Money margin() const;
 };
 
 // A return of one sale, with or without exchange lines, booked in one

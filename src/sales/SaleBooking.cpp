@@ -8,6 +8,7 @@
 #include "core/Ids.h"
 #include "core/Log.h"
 #include "core/Money.h"
+#include "core/NumberInput.h"
 #include "core/Registry.h"
 #include "core/Session.h"
 #include "core/Sql.h"
@@ -102,8 +103,8 @@ Outcome postMoney(const SaleSnapshot& s, const Amounts& a, qint64 invoiceNo)
         if (!moved)
             return Failure{moved.error()};
     }
-    const bool changeInCash = a.change() > Money() && !s.changeToWallet;
-    if (changeInCash && (byCash || s.byBankTransfer()))
+    // Change handed back in notes leaves the drawer however the sale was paid.
+    if (a.change() > Money() && !s.changeToWallet)
         cash -= a.change();
     return SalePostings::cash(cash, saleText(invoiceNo), s.key);
 }
@@ -119,6 +120,7 @@ Outcome postLines(const SaleSnapshot& s, const QList<CartLine>& lines, qint64 in
         stock.quantity = l.quantity;
         stock.invoiceNo = invoiceNo;
         stock.description = SalePostings::soldText(l.quantity, s.customerName, invoiceNo);
+        stock.margin = l.margin.toDouble();
         if (const Outcome moved = stockBatch.post(stock); !moved)
             return moved;
         SalesDetailsModel line;
@@ -159,6 +161,10 @@ QString refusal(const SaleSnapshot& s)
         return QStringLiteral("The cart is empty");
     const Money net = Money::fromDouble(s.netAmount);
     const Money paid = Money::fromDouble(s.paidAmount);
+    if (const QString why = NumberInput::refusal(net, QStringLiteral("Net amount")); !why.isEmpty())
+        return why;
+    if (const QString why = NumberInput::refusal(paid, QStringLiteral("Paid")); !why.isEmpty())
+        return why;
     if (s.isCredit() && s.customerId == 0)
         return QStringLiteral("Choose a customer for a credit sale");
     if (!s.isCredit() && s.customerId == 0 && paid < net)
@@ -169,10 +175,14 @@ QString refusal(const SaleSnapshot& s)
         return QStringLiteral("Customer not found: ") + QString::number(s.customerId);
     for (const QVariantMap& item : s.items) {
         const CartLine l = readLine(item);
+        const QString name = l.description.isEmpty() ? QString::number(l.productId) : l.description;
         if (!SalePostings::productExists(l.productId))
-            return QStringLiteral("Unknown product: ") + (l.description.isEmpty() ? QString::number(l.productId) : l.description);
+            return QStringLiteral("Unknown product: ") + name;
         if (const QString why = lineRefusal(item); !why.isEmpty())
             return why;
+        for (const Money m : {l.total, l.discount})
+            if (const QString why = NumberInput::refusal(m, name); !why.isEmpty())
+                return why;
     }
     return {};
 }

@@ -151,7 +151,8 @@ bool SalesInvoiceScreenState::addItem()
     }
     const TillLine::Made line = TillLine::make(entry());
     if (!line.finite) {
-        warn(TillNotice::Tone::Error, QStringLiteral("The quantity or the total of this line is not a number"));
+        warn(TillNotice::Tone::Error, line.refusal.isEmpty()
+                 ? QStringLiteral("The quantity or the total of this line is not a number") : line.refusal);
         return false;
     }
     if (const QString why = SaleBooking::lineRefusal(line.map); !why.isEmpty()) {
@@ -341,6 +342,11 @@ QString SalesInvoiceScreenState::paidError() const
 
 bool SalesInvoiceScreenState::_validatePayment()
 {
+    if (const QString why = TillNumbers::refusal({{paidText, QStringLiteral("Paid")}}); !why.isEmpty()) {
+        warn(TillNotice::Tone::Error, why);
+        emit focusRequested(TillField::Paid);
+        return false;
+    }
     if (paymentType.toLower() != QLatin1String("cash"))
         return true;
     const std::optional<double> paid = TillNumbers::read(paidText);

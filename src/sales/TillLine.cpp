@@ -37,7 +37,10 @@ Made make(const TillEntry& e)
         quantity = Quantity::round(q / e.rate());
     }
     Made made;
-    made.finite = std::isfinite(gross) && std::isfinite(quantity);
+    made.refusal = TillNumbers::refusal({{e.quantity, QStringLiteral("Quantity")},
+                                         {e.discount, QStringLiteral("Discount")},
+                                         {e.isWeightBased() ? QString() : e.price, QStringLiteral("Price")}});
+    made.finite = made.refusal.isEmpty() && std::isfinite(gross) && std::isfinite(quantity);
     const Money total = Money::fromDouble(gross);
     Money discount;
     if (e.scope == DiscountScope::product)

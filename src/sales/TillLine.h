@@ -36,6 +36,7 @@ namespace TillLine {
 struct Made {
     QVariantMap map;
     bool finite = true; // false: the quantity or the total is not a finite number
+    QString refusal;    // why a field of the line is no number; empty when each one reads
 };
 
 Made make(const TillEntry& entry);

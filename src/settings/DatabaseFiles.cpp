@@ -85,17 +85,18 @@ SQLite::Database openAsIs(const QString& path)
     return SQLite::Database(uri.constData(), SQLite::OPEN_READONLY | SQLite::OPEN_URI);
 }
 
-QStringList missingTables(SQLite::Database& db)
+// How many tables of the application the file holds. A backup written by an
+// earlier layout lacks the newer ones; they are made when it is opened.
+int knownTables(SQLite::Database& db)
 {
     QSet<QString> present;
     SQLite::Statement st(db, "SELECT name FROM sqlite_master WHERE type = 'table'");
     while (st.executeStep())
         present.insert(QString::fromUtf8(st.getColumn(0).getText()));
-    QStringList missing;
+    int known = 0;
     for (const Schema::Table& t : Schema::tables())
-        if (!present.contains(QLatin1String(t.name)))
-            missing << QLatin1String(t.name);
-    return missing;
+        known += present.contains(QLatin1String(t.name)) ? 1 : 0;
+    return known;
 }
 
 // Copies the chosen file (and a WAL beside it, which may hold committed rows)
@@ -142,12 +143,8 @@ Outcome check(const QString& path)
             answers << QString::fromUtf8(st.getColumn(0).getText());
         if (answers != QStringList{QStringLiteral("ok")})
             return failure(QStringLiteral("the database is damaged: ") + answers.mid(0, 3).join(QStringLiteral("; ")));
-        const QStringList missing = missingTables(db);
-        if (!missing.isEmpty()) {
-            return failure(QStringLiteral("the file is not a database of this application (it lacks the tables ")
-                           + missing.mid(0, 5).join(QStringLiteral(", "))
-                           + (missing.size() > 5 ? QStringLiteral(", ...)") : QStringLiteral(")")));
-        }
+        if (knownTables(db) == 0)
+            return failure(QStringLiteral("the file is not a database of this application (it holds none of its tables)"));
         return {};
     } catch (const std::exception& e) {
         return failure(QString::fromUtf8(e.what()));

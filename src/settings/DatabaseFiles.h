@@ -11,7 +11,8 @@ namespace DatabaseFiles {
 
 // The file is a database of this application: it opens as SQLite (read as it
 // lies on disk, without locks or side files beside it), PRAGMA quick_check
-// answers "ok", and it holds every table of the application.
+// answers "ok", and it holds at least one table of the application (the
+// tables an earlier layout lacks are made when the file is opened).
 Outcome check(const QString& path);
 // check() of a file chosen for import, with the rows of a WAL beside it,
 // made on a copy: nothing is written beside the chosen file.

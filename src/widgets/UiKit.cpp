@@ -1,6 +1,7 @@
 #include "widgets/UiKit.h"
 
 #include "core/Money.h"
+#include "core/NumberInput.h"
 #include "core/Session.h"
 #include "i18n/I18n.h"
 #include "widgets/FieldMessage.h"
@@ -25,9 +26,7 @@ namespace UiKit {
 
 std::optional<double> readDecimal(const QString& text)
 {
-    bool ok = false;
-    const double d = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
+    return NumberInput::value(text);
 }
 
 std::optional<qint64> readWhole(const QString& text)

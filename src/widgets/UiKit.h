@@ -19,8 +19,9 @@ class QWidget;
 // header band, failure line and dialog title row.
 namespace UiKit {
 
-// A decimal number as the forms read it (blanks around it ignored); empty when
-// the text is no finite number.
+// A number as every field reads it (NumberInput); empty when the text is
+// blank, no number or beyond the limit. Forms refuse such a text with
+// NumberInput::read's reason.
 std::optional<double> readDecimal(const QString& text);
 // A whole decimal number ("007" reads 7); empty otherwise.
 std::optional<qint64> readWhole(const QString& text);

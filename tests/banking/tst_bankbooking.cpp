@@ -161,6 +161,9 @@ private slots:
         QTest::newRow("zero") << "Cheque" << "0" << false << "Please enter a valid amount";
         QTest::newRow("negative") << "Cash" << "-5" << false << "Please enter a valid amount";
         QTest::newRow("not a number") << "Cash" << "ten" << false << "Please enter a valid amount";
+        QTest::newRow("decimal comma") << "Cash" << "2,5" << false << "Please enter a valid amount";
+        QTest::newRow("beyond the limit") << "Cheque" << "1e300" << false
+                                          << "\"1e300\" is beyond the largest number a field takes (999,999,999,999.99)";
         QTest::newRow("transfer without target") << "Bank Transfer" << "10" << false << "Please select a bank to transfer to";
         QTest::newRow("transfer above the balance") << "Bank Transfer" << "1000.01" << true
                                                     << "Insufficient balance for transfer";
@@ -386,6 +389,7 @@ private slots:
         QTest::addColumn<QString>("balance");
         QTest::addColumn<bool>("failLedger");
         QTest::newRow("balance not a number") << "12abc" << false;
+        QTest::newRow("balance beyond the limit") << "1e300" << false;
         QTest::newRow("ledger row fails: no account either") << "10" << true;
     }
     void saveAccountRefusesOrRollsBack()

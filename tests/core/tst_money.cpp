@@ -104,6 +104,20 @@ private slots:
         QCOMPARE(Money::fromDouble(2.675).withCurrency(QStringLiteral("PKR")), QStringLiteral("PKR 2.68"));
     }
 
+    // Two huge amounts once added up to a small negative one.
+    void sumsSaturateInsteadOfWrapping()
+    {
+        const Money huge = Money::fromDouble(1e300);
+        QVERIFY(huge.beyondLimit());
+        QVERIFY(huge + huge > Money());
+        QCOMPARE(huge + huge, huge);
+        QVERIFY(-huge - huge < Money());
+        QCOMPARE(Money::fromCents(std::numeric_limits<qint64>::min()) - Money::fromCents(1), -huge);
+        QVERIFY(!Money::limit().beyondLimit());
+        QVERIFY((Money::limit() + Money::fromCents(1)).beyondLimit());
+        QVERIFY((-Money::limit() - Money::fromCents(1)).beyondLimit());
+    }
+
     void readsFieldsAndRows_data()
     {
         QTest::addColumn<QVariant>("value");

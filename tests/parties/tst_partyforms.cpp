@@ -70,6 +70,8 @@ private slots:
         QTest::newRow("letters") << "15OO" << "";
         QTest::newRow("misplaced comma") << "1,50" << "";
         QTest::newRow("blanks") << "  " << "";
+        QTest::newRow("beyond the limit") << "1e300" << "";
+        QTest::newRow("the largest amount") << "999,999,999,999.99" << "999999999999.99";
     }
     void balances()
     {

@@ -177,6 +177,8 @@ private slots:
         QTest::addColumn<QString>("why");
         QTest::newRow("empty") << 0 << "cash" << "" << true << "Please enter a valid amount";
         QTest::newRow("letters") << 0 << "cash" << "abc" << true << "Please enter a valid amount";
+        QTest::newRow("beyond the limit") << 1 << "cheque" << "1e300" << true
+                                          << "\"1e300\" is beyond the largest number a field takes (999,999,999,999.99)";
         QTest::newRow("zero") << 0 << "cheque" << "0" << true << "Please enter a valid amount";
         QTest::newRow("negative") << 1 << "cash" << "-5" << true << "Please enter a valid amount";
         QTest::newRow("customer online without account") << 0 << "onlineTransfer" << "10" << false

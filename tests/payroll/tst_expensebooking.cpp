@@ -93,6 +93,8 @@ private slots:
         QTest::newRow("zero") << "Rent" << "cash" << "0" << "Please enter a valid amount";
         QTest::newRow("negative") << "Rent" << "cheque" << "-3" << "Please enter a valid amount";
         QTest::newRow("no number") << "Rent" << "bank" << "ten" << "Please enter a valid amount";
+        QTest::newRow("beyond the limit") << "Rent" << "cash" << "1e300"
+                                          << "\"1e300\" is beyond the largest number a field takes (999,999,999,999.99)";
         QTest::newRow("bank without account") << "Rent" << "bank" << "50" << "Please select a bank account";
     }
     void refusalsWriteNothing()

@@ -142,9 +142,13 @@ private slots:
         PayrollWidgets::setDayAnswer([] { return QDate(2026, 3, 9); });
         QTest::mouseClick(d->field(EmployeeFormDialog::JoiningDate), Qt::LeftButton);
         QCOMPARE(d->field(EmployeeFormDialog::JoiningDate)->text(), QStringLiteral("03-09-2026"));
+        QVERIFY(!d->save()); // a salary that is no number is refused, not stored as 0
+        QVERIFY(feedback().contains("Salary: \"lots\" is not a number"));
+        QCOMPARE(text("SELECT COUNT(*) FROM employees WHERE name = 'Sara'"), QStringLiteral("0"));
+        d->field(EmployeeFormDialog::Salary)->setText("25,000");
         QVERIFY(d->save());
         QCOMPARE(text("SELECT printf('%s|%s|%g|%s', name, cnic, salary, joining_date) FROM employees WHERE name = 'Sara'"),
-                 QStringLiteral("Sara|0000|0|03-09-2026"));
+                 QStringLiteral("Sara|0000|25000|03-09-2026"));
         QVERIFY(feedback().contains("Employee added successfully"));
         QCOMPARE(screen.table()->rowCount(), 2);
     }

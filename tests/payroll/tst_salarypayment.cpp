@@ -121,6 +121,8 @@ private slots:
         QTest::addColumn<QString>("why");
         QTest::newRow("empty") << "cash" << "" << true << "Please enter a valid amount";
         QTest::newRow("letters") << "cash" << "abc" << true << "Please enter a valid amount";
+        QTest::newRow("beyond the limit") << "cheque" << "1e300" << true
+                                          << "\"1e300\" is beyond the largest number a field takes (999,999,999,999.99)";
         QTest::newRow("zero") << "cheque" << "0" << true << "Please enter a valid amount";
         QTest::newRow("negative") << "onlineTransfer" << "-5" << true << "Please enter a valid amount";
         QTest::newRow("online without a bank") << "onlineTransfer" << "10" << false << "Please select a bank account";

@@ -150,7 +150,7 @@ private slots:
         QTest::addColumn<QString>("sale");
         QTest::addColumn<QString>("margin");
         QTest::newRow("loss") << "100" << "80" << "-20.00";
-        QTest::newRow("letter reads 0") << "1a" << "80" << "80.00";
+        QTest::newRow("letter: shown as 0, refused on save") << "1a" << "80" << "80.00";
         QTest::newRow("decimals") << "10.5" << "12.25" << "1.75";
     }
     void marginFollowsThePrices()
@@ -163,6 +163,12 @@ private slots:
         QCOMPARE(d.form()->text(F::Margin), QStringLiteral("0.00"));
         fill(d, {{F::Name, "Tea"}, {F::PurchasePrice, purchase}, {F::SalePrice, sale}});
         QCOMPARE(d.form()->text(F::Margin), margin);
+        if (purchase == QLatin1String("1a")) {
+            QVERIFY(!d.save());
+            QCOMPARE(d.form()->error(F::PurchasePrice), QStringLiteral("\"1a\" is not a number"));
+            QCOMPARE(sql::scalar("SELECT COUNT(*) FROM products").toInt(), 0);
+            return;
+        }
         QVERIFY(d.save());
         QCOMPARE(sql::scalar("SELECT margin FROM products").toDouble(), margin.toDouble());
     }
@@ -430,7 +436,7 @@ private slots:
         show(d);
         QCOMPARE(d.windowTitle(), QStringLiteral("Add New Product"));
         QCOMPARE(d.form()->text(F::Name), QStringLiteral("Green tea"));
-        fill(d, {{F::ItemCode, ""}, {F::PurchasePrice, "x"}, {F::SalePrice, "80"}});
+        fill(d, {{F::ItemCode, ""}, {F::PurchasePrice, ""}, {F::SalePrice, "80"}});
         QCOMPARE(d.form()->text(F::Margin), QStringLiteral("80.00"));
         QVERIFY(d.save());
         QVERIFY(!d.save());

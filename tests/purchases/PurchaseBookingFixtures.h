@@ -52,11 +52,13 @@ inline PurchaseSnapshot creditPurchase(const QList<QVariantMap>& items, double p
     s.supplierId = 1;
     s.supplierName = QStringLiteral("Hamid");
     PaymentData payment;
-    payment.paymentMethod = method == QLatin1String("Bank Transfer") ? QStringLiteral("Online") : method;
-    if (method == QLatin1String("Bank Transfer")) {
+    // "Bank Transfer" and the wallet "JazzCash" are online services.
+    const bool online = method == QLatin1String("Bank Transfer") || method == QLatin1String("JazzCash");
+    payment.paymentMethod = online ? QStringLiteral("Online") : method;
+    if (online)
         payment.onlineService = method;
+    if (method == QLatin1String("Bank Transfer"))
         payment.selectedBankId = 1;
-    }
     s.takePayment(payment);
     return s;
 }

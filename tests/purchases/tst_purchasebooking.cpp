@@ -109,6 +109,8 @@ private slots:
         QTest::newRow("bank transfer, change in cash") << "Bank Transfer" << 600.0 << false << true << 100.0 << 100.0 << 1100.0 << 400.0;
         QTest::newRow("bank transfer, to wallet") << "Bank Transfer" << 600.0 << true << true << 0.0 << 100.0 << 1000.0 << 400.0;
         QTest::newRow("cheque") << "Cheque" << 300.0 << false << true << 300.0 << 0.0 << 1000.0 << 1000.0;
+        QTest::newRow("cheque, change in cash") << "Cheque" << 600.0 << false << true << 100.0 << 100.0 << 1100.0 << 1000.0;
+        QTest::newRow("wallet, change in cash") << "JazzCash" << 600.0 << false << true << 100.0 << 100.0 << 1100.0 << 1000.0;
         QTest::newRow("no supplier") << "Cash" << 600.0 << true << false << 100.0 << 0.0 << 500.0 << 1000.0;
     }
     void onAccount()

@@ -397,6 +397,8 @@ private slots:
         QTest::newRow("no product chosen") << "" << "1" << "10" << "Choose a product";
         QTest::newRow("zero quantity") << "Rice" << "0" << "10" << "quantity must be above 0";
         QTest::newRow("negative price") << "Rice" << "1" << "-10" << "can't be negative";
+        QTest::newRow("quantity with a decimal comma") << "Rice" << "2,5" << "10" << "Quantity: \"2,5\" is not a number";
+        QTest::newRow("price beyond the limit") << "Rice" << "1" << "1e300" << "is beyond the largest number a field takes";
     }
     void refusals()
     {

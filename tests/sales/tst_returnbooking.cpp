@@ -254,6 +254,36 @@ private slots:
         QVERIFY(r.book().ok()); // still returnable
     }
 
+    // The product ledger keeps each line's own margin and the branch of who booked it.
+    void ledgerRowsCarryTheLineMarginAndBranch()
+    {
+        fixtures::signIn(9); // the products are stored under branch 7
+        const qint64 n = sell(false, {line(Rice, 2, 100, 0, 40), line(Sugar, 0.4, 250, 0, 20)});
+        QVERIFY(n);
+        ReturnBooking r = returnOf(n);
+        r.setReturnQuantity(0, 1);
+        r.setReturnQuantity(1, 0);
+        ProductsModel saffron;
+        saffron.id = Saffron;
+        saffron.item_name = QStringLiteral("Saffron");
+        saffron.unit = QStringLiteral("g");
+        saffron.s_price = 2000;
+        saffron.p_price = 1500;
+        NewItem grams = NewItem::forProduct(saffron);
+        grams.quantity = 10; // 20 charged, 15 cost
+        r.addNewItem(grams);
+        const auto receipt = r.book();
+        QVERIFY2(receipt.ok(), qPrintable(receipt.error()));
+        const auto margin = [](qint64 invoice, qint64 code) {
+            return value("SELECT SUM(margin) FROM product_ledger WHERE invoice_no = ? AND item_code = ?", {invoice, code}).toDouble();
+        };
+        QCOMPARE(margin(n, 101), 40.0 - 20.0); // sold, then half of it taken back
+        QCOMPARE(count("product_ledger WHERE invoice_no = ? AND item_code = 101 AND margin = -20", {n}), 1);
+        QCOMPARE(margin(n, 102), 20.0);
+        QCOMPARE(margin(receipt->exchangeNo, 103), 5.0);
+        QCOMPARE(count("product_ledger WHERE branchId <> 9"), 0);
+    }
+
     void gramExchangePricedPerGram()
     {
         ProductsModel saffron;

@@ -91,6 +91,8 @@ private slots:
         QTest::newRow("by bank, change in cash") << "Bank Transfer" << 350.0 << false << 500.0 << 0.0 << inCash << 950.0 << 1350.0;
         QTest::newRow("by bank, to wallet") << "Bank Transfer" << 350.0 << true << 450.0 << 50.0 << toWallet << 1000.0 << 1350.0;
         QTest::newRow("by cheque") << "Cheque" << 300.0 << false << 500.0 << 0.0 << inCash << 1000.0 << 1000.0;
+        QTest::newRow("by cheque, change in cash") << "Cheque" << 350.0 << false << 500.0 << 0.0 << inCash << 950.0 << 1000.0;
+        QTest::newRow("by wallet, change in cash") << "JazzCash" << 350.0 << false << 500.0 << 0.0 << inCash << 950.0 << 1000.0;
     }
     void creditSale()
     {
@@ -145,6 +147,11 @@ private slots:
         QTest::newRow("customer not in the table") << ghost << "Customer not found";
         QTest::newRow("unknown product") << shopfx::cashSale({line(Rice, 1, 100), line(9, 1, 5)}, 105, 105)
                                          << "Unknown product";
+        // Amounts past the limit, even when they cancel out on the account.
+        QTest::newRow("net beyond the limit") << shopfx::creditSale({line(Rice, 1, 1e13)}, 1e13, 1e13, "Cheque")
+                                              << "Net amount: the amount is beyond the largest a booking takes";
+        QTest::newRow("line beyond the limit") << shopfx::creditSale({line(Rice, 2, 5e11, 5e11)}, 5e11, 0)
+                                               << "Rice: the amount is beyond the largest a booking takes";
     }
     void refused()
     {

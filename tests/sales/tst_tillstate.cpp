@@ -109,9 +109,8 @@ private slots:
         QTest::newRow("gram by amount, weight to thousandths") << "g" << 700.0 << 0.0 << "0.70" << "100" << "0" << A
                                                                << prod << true << 100.0 << 0.0 << 142.857 << 700.0
                                                                << 100.0 << 100.0;
-        QTest::newRow("quantity not a number counts as 1") << "pcs" << 10.0 << 0.0 << "10" << "abc" << "x" << A
-                                                           << prod << false << 10.0 << 0.0 << 1.0 << 10.0 << 10.0
-                                                           << 1.0;
+        QTest::newRow("price with thousands grouped") << "pcs" << 1000.0 << 0.0 << "1,000" << "2" << "0" << A << prod
+                                                      << false << 2000.0 << 0.0 << 2.0 << 1000.0 << 2000.0 << 2.0;
         QTest::newRow("money rounded to cents") << "pcs" << 0.333 << 0.2 << "0.333" << "3" << "15" << P << prod
                                                 << false << 1.0 << 0.15 << 3.0 << 0.333 << 0.25 << 3.0;
     }
@@ -180,8 +179,9 @@ private slots:
         QTest::addColumn<QString>("discount");
         QTest::addColumn<QString>("message");
         QTest::newRow("no product") << false << "1" << "1" << "0" << "Please select a product first";
-        QTest::newRow("total beyond a number") << true << "1e300" << "1e300" << "0"
-                                               << "The quantity or the total of this line is not a number";
+        QTest::newRow("quantity with a decimal comma") << true << "10" << "2,5" << "0" << "Quantity: \"2,5\" is not a number";
+        QTest::newRow("price beyond the limit")
+            << true << "1e300" << "1" << "0" << "Price: \"1e300\" is beyond the largest number a field takes (999,999,999,999.99)";
         QTest::newRow("quantity below 0") << true << "100" << "-3" << "0" << "The quantity must be above 0: Rice 12kg bag";
         QTest::newRow("quantity 0") << true << "100" << "0" << "0" << "The quantity must be above 0: Rice 12kg bag";
         QTest::newRow("negative discount") << true << "100" << "1" << "-5" << "A discount can't be negative: Rice 12kg bag";
@@ -605,12 +605,16 @@ private slots:
         QTest::addColumn<QString>("paid");
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<QString>("error");
-        QTest::newRow("cash, empty") << "Cash" << "" << false << "Required for cash payment";
-        QTest::newRow("cash, zero") << "Cash" << "0" << false << "Required for cash payment";
-        QTest::newRow("cash, not a number") << "Cash" << "abc" << false << "";
-        QTest::newRow("cash, negative") << "Cash" << "-5" << true << "";
-        QTest::newRow("cash, paid") << "Cash" << "10" << true << "";
-        QTest::newRow("credit, empty") << "Credit" << "" << true << "";
+        QTest::addColumn<QString>("notice"); // when refused
+        const QString enter = "Please enter paid amount for cash payment";
+        QTest::newRow("cash, empty") << "Cash" << "" << false << "Required for cash payment" << enter;
+        QTest::newRow("cash, zero") << "Cash" << "0" << false << "Required for cash payment" << enter;
+        QTest::newRow("cash, not a number") << "Cash" << "abc" << false << "" << "Paid: \"abc\" is not a number";
+        QTest::newRow("cash, negative") << "Cash" << "-5" << true << "" << "";
+        QTest::newRow("cash, paid") << "Cash" << "10" << true << "" << "";
+        QTest::newRow("cash, thousands grouped") << "Cash" << "1,000" << true << "" << "";
+        QTest::newRow("credit, empty") << "Credit" << "" << true << "" << "";
+        QTest::newRow("credit, decimal comma") << "Credit" << "2,5" << false << "" << "Paid: \"2,5\" is not a number";
     }
     void validatePayment()
     {
@@ -624,7 +628,8 @@ private slots:
         QFETCH(bool, accepted);
         QCOMPARE(s._validatePayment(), accepted);
         QTEST(s.paidError(), "error");
-        QCOMPARE(notices(spy), accepted ? QStringList{} : QStringList{"Please enter paid amount for cash payment"});
+        QFETCH(QString, notice);
+        QCOMPARE(notices(spy), accepted ? QStringList{} : QStringList{notice});
         QCOMPARE(focus.size(), accepted ? 0 : 1);
     }
 

@@ -226,6 +226,25 @@ private slots:
         QVERIFY(sideFiles().isEmpty());
     }
 
+    // A backup of an earlier layout (fewer tables) is restored; the tables it
+    // lacks are made when it opens.
+    void importOfAnEarlierLayoutMakesTheMissingTables()
+    {
+        const QString chosen = TestEnv::dir() + "/earlier.db";
+        {
+            SQLite::Database db(QFile::encodeName(chosen).constData(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+            for (const Schema::Table& t : Schema::tables())
+                if (std::string(t.name) != "bank_accounts" && std::string(t.name) != "cash_flow")
+                    db.exec(std::string("CREATE TABLE ") + t.name + " (" + t.columns + ")");
+            db.exec("INSERT INTO customers (name, branchId) VALUES ('Zarmina', 7)");
+        }
+        const auto r = DatabaseFiles::importFrom(chosen);
+        QVERIFY2(r.ok(), qPrintable(r.error()));
+        QCOMPARE(sql::scalar("SELECT name FROM customers").toString(), QStringLiteral("Zarmina"));
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM sqlite_master WHERE name IN ('bank_accounts', 'cash_flow')").toInt(), 2);
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM bank_accounts").toInt(), 0);
+    }
+
     // A file in WAL mode comes in whole (its -wal rows too) and the live
     // database runs with the rollback journal: nothing stays beside it.
     void importOfAWalFileRunsWithTheRollbackJournal()

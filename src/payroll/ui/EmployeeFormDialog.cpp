@@ -2,6 +2,7 @@
 
 #include "core/Constants.h"
 #include "core/Ids.h"
+#include "core/NumberInput.h"
 #include "core/Registry.h"
 #include "core/Session.h"
 #include "core/TimeUtil.h"
@@ -94,6 +95,11 @@ bool EmployeeFormDialog::save()
     }
     if (!valid)
         return false;
+    const auto salary = NumberInput::read(field(Salary)->text(), QStringLiteral("Salary"));
+    if (!salary) {
+        NotificationWidget::show(this, Theme::failure, NotificationWidget::Icon::Error, salary.error());
+        return false;
+    }
 
     EmployeeModel m;
     m.id = m_editing ? m_editing->id : UniqueIdGenerator::generate();
@@ -103,9 +109,7 @@ bool EmployeeFormDialog::save()
         m.cnic = QStringLiteral("0000");
     m.contact = field(Contact)->text().trimmed();
     m.designation = field(Designation)->text().trimmed();
-    bool ok = false;
-    const double salary = field(Salary)->text().trimmed().toDouble(&ok);
-    m.salary = ok ? salary : 0.0;
+    m.salary = salary->value_or(0.0);
     m.joiningDate = field(JoiningDate)->text().trimmed();
     m.branchId = Session::instance().branchId();
     m.status = 1;

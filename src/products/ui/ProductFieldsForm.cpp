@@ -2,6 +2,7 @@
 
 #include "i18n/I18n.h"
 #include "core/Money.h"
+#include "core/NumberInput.h"
 #include "core/Constants.h"
 #include "core/Session.h"
 #include "products/UnitController.h"
@@ -171,7 +172,14 @@ bool ProductFieldsForm::validate()
     m_fields[Name].setError(name);
     m_fields[LowAlert].setError(alertError);
     m_fields[ItemCode].setError(codeError);
-    return name.isEmpty() && alertError.isEmpty() && codeError.isEmpty();
+    // A number field that holds no number is refused, never saved as 0.
+    bool numbers = true;
+    for (const Field f : {PurchasePrice, SalePrice, Margin, Quantity}) {
+        const auto read = NumberInput::read(text(f));
+        m_fields[f].setError(read ? QString() : read.error());
+        numbers = numbers && read.ok();
+    }
+    return name.isEmpty() && alertError.isEmpty() && codeError.isEmpty() && numbers;
 }
 
 QString ProductFieldsForm::error(Field f) const

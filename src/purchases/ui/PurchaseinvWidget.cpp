@@ -1,6 +1,7 @@
 #include "purchases/ui/PurchaseinvWidget.h"
 
 #include "core/Log.h"
+#include "core/TillNumbers.h"
 #include "documents/InvoicePrintWidget.h"
 #include "i18n/I18n.h"
 #include "purchases/PurchaseInvoiceScreenState.h"
@@ -48,6 +49,10 @@ void PurchaseinvWidget::_saveAndPrint()
 {
     if (m_busy)
         return;
+    if (const QString why = TillNumbers::refusal({{m_state->paidText, QStringLiteral("Paid")}}); !why.isEmpty()) {
+        fail(why);
+        return;
+    }
     PurchaseSnapshot purchase = m_state->snapshot();
     if (const QString why = PurchaseBooking::refusal(purchase); !why.isEmpty()) {
         fail(why);

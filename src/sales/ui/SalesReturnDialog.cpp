@@ -1,5 +1,6 @@
 #include "sales/ui/SalesReturnDialog.h"
 
+#include "core/NumberInput.h"
 #include "core/TillNumbers.h"
 #include "core/Registry.h"
 #include "products/ProductsController.h"
@@ -37,9 +38,7 @@ using TillNumbers::fixed;
 // A number typed into a field, or nothing for text that is not one.
 std::optional<double> typed(const QString& text)
 {
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(v) ? std::optional<double>(v) : std::nullopt;
+    return NumberInput::value(text);
 }
 
 // Tall enough for its rows, scrolling beyond maxHeight.

@@ -2,6 +2,7 @@
 #include "PdfReadBack.h"
 
 #include "banking/CashFlowController.h"
+#include "banking/QuickPeriods.h"
 #include "banking/TransactionController.h"
 #include "banking/ui/CashFlowReport.h"
 #include "banking/ui/CashFlowScreen.h"
@@ -126,6 +127,27 @@ private slots:
         QCOMPARE(screen.model()->rowCount(), 2);
         screen.deleteRow(0);
         QCOMPARE(screen.model()->rowCount(), 1);
+    }
+
+    // A period begins at midnight of its first day, so the rows of that morning
+    // belong to it; the week begins on Monday.
+    void quickPeriodsStartAtMidnight_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QDate>("first");
+        // Wednesday 17 December 2025, in the afternoon.
+        QTest::newRow("today") << "Today" << QDate(2025, 12, 17);
+        QTest::newRow("this week") << "This Week" << QDate(2025, 12, 15);
+        QTest::newRow("this month") << "This Month" << QDate(2025, 12, 1);
+        QTest::newRow("this year") << "This Year" << QDate(2025, 1, 1);
+        QTest::newRow("last 30 days") << "Last 30 Days" << QDate(2025, 11, 17);
+    }
+    void quickPeriodsStartAtMidnight()
+    {
+        QFETCH(QString, label);
+        QFETCH(QDate, first);
+        QCOMPARE(QuickPeriods::start(label, QDateTime(QDate(2025, 12, 17), QTime(15, 30))).value_or(QDateTime()),
+                 QDateTime(first, QTime(0, 0)));
     }
 
     void dateRangeAppliesOnlyBothEnds()

@@ -207,10 +207,7 @@ void TransactionScreen::handleTimeFilterSelection(const QString& period)
     const QDateTime now = QDateTime::currentDateTime();
     m_journal->selectedPeriod = period;
     const auto start = QuickPeriods::start(period, now);
-    if (period == QLatin1String("This Week") && start) // the week starts at Monday's midnight here
-        m_journal->startDate = QDateTime(start->date(), QTime(0, 0));
-    else
-        m_journal->startDate = start;
+    m_journal->startDate = start;
     m_journal->endDate = start ? std::optional(now) : std::nullopt;
     redraw();
 }

@@ -162,6 +162,29 @@ private slots:
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
     }
 
+    // Deleting and loading say how they went; a failed load keeps the rows shown.
+    void cashFlowOutcomesAreSaid()
+    {
+        flowRow(500, 0, 500, today(), QStringLiteral("Opening"));
+        flowRow(0, 50, 450, today(), QStringLiteral("Tea"));
+        auto* flows = Registry::findOrPut<CashFlowController>();
+        QVERIFY(flows->fetchCashFlows());
+        CashFlowScreen screen;
+        const auto said = [&screen] {
+            auto* bar = screen.findChild<QWidget*>(QStringLiteral("messageBar"));
+            return bar ? bar->property("message").toString() : QString();
+        };
+        screen.deleteRow(0);
+        QCOMPARE(said(), QStringLiteral("Cash flow deleted"));
+        sql::exec("ALTER TABLE cash_flow RENAME TO cash_flow_away");
+        screen.deleteRow(0);
+        QCOMPARE(said(), QStringLiteral("Failed to delete cash flow"));
+        QVERIFY(!flows->fetchCashFlows());
+        QCOMPARE(said(), QStringLiteral("Failed to load cash flows"));
+        QCOMPARE(screen.model()->rowCount(), 1);
+        sql::exec("ALTER TABLE cash_flow_away RENAME TO cash_flow");
+    }
+
     void reportsReadBack()
     {
         for (int i = 0; i < 70; ++i)

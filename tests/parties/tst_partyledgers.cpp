@@ -138,6 +138,17 @@ private slots:
         QTRY_COMPARE(next.countText(), "3 transactions");
         QCOMPARE(count("customer_ledger WHERE sno = 4 AND is_deleted = 0"), 0);
         QCOMPARE(sql::scalar("SELECT balance FROM customers").toDouble(), -20.0);
+        const auto said = [&next] {
+            const auto shown = next.findChildren<QWidget*>("notification");
+            return shown.isEmpty() ? QString() : shown.last()->property("message").toString();
+        };
+        QCOMPARE(said(), "Ledger entry deleted");
+
+        // A row gone behind the page's back: the failure is said.
+        next.showEntryDetails(0);
+        sql::exec("UPDATE customer_ledger SET is_deleted = 1 WHERE sno = 3");
+        next.findChild<QDialog*>("entryDetails")->findChild<QPushButton*>("deleteButton")->click();
+        QTRY_VERIFY(said().startsWith("Error deleting customer ledger"));
     }
 
     void customerRowsShowSaleLines()

@@ -9,6 +9,7 @@
 #include "widgets/Navigation.h"
 #include "widgets/Spinner.h"
 #include "widgets/Theme.h"
+#include "widgets/Toast.h"
 #include "widgets/UiKit.h"
 
 #include <QCalendarWidget>
@@ -429,8 +430,12 @@ void PartyLedgerScreen::showEntryDetails(int row)
     const qint64 sno = e.sno;
     connect(del, &QPushButton::clicked, this, [this, dialog, sno] {
         dialog->close();
-        // The controller reports its own failures; the list reloads either way.
-        (void)m_source->remove(sno);
+        // Said as the party pages say a deletion; the list reloads either way.
+        const Outcome removed = m_source->remove(sno);
+        if (removed)
+            NotificationWidget::show(this, kRed, NotificationWidget::Icon::Delete, QStringLiteral("Ledger entry deleted"));
+        else
+            NotificationWidget::show(this, kRed, NotificationWidget::Icon::Error, removed.error());
     });
     dialog->open();
 }

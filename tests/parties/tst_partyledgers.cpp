@@ -113,6 +113,10 @@ private slots:
                                                    "Total Payments\nPKR 100.00", "Total Returns\nPKR 40.00"}));
 
         page.chooseFrom(QDate(2025, 3, 5));
+        // The pick is the controller's at once, without filtering the rows.
+        QCOMPARE(Registry::findOrPut<CustomerLedgerController>()->fromDate().value_or(QDateTime()),
+                 QDateTime(QDate(2025, 3, 5), QTime(0, 0)));
+        QCOMPARE(page.countText(), "4 transactions");
         page.apply(); // one date only: nothing
         QCOMPARE(page.countText(), "4 transactions");
         page.chooseTo(QDate(2025, 3, 7));

@@ -128,10 +128,6 @@ PartyLedgerScreen::PartyLedgerScreen(std::unique_ptr<LedgerSource> source, const
     v->addLayout(row, 1);
 
     m_source->onChanged(this, [this] { redraw(); });
-    if (m_source->from())
-        m_fromText = m_source->from()->date().toString(kDay);
-    if (m_source->to())
-        m_toText = m_source->to()->date().toString(kDay);
     m_source->load();
     m_source->upload();
     redraw();
@@ -245,48 +241,47 @@ void PartyLedgerScreen::pickDate(bool from)
     from ? chooseFrom(calendar->selectedDate()) : chooseTo(calendar->selectedDate());
 }
 
+// A picked date is the controller's at once; only "Apply" filters by it.
 void PartyLedgerScreen::chooseFrom(const QDate& day)
 {
-    m_fromText = day.toString(kDay);
+    m_source->setFrom(QDateTime(day, QTime(0, 0)));
     showDates();
 }
 
 void PartyLedgerScreen::chooseTo(const QDate& day)
 {
-    m_toText = day.toString(kDay);
+    m_source->setTo(QDateTime(day, QTime(0, 0)));
     showDates();
 }
 
 void PartyLedgerScreen::showDates()
 {
-    m_fromBox->setText(m_fromText.isEmpty() ? QStringLiteral("Select From Date") : m_fromText);
-    m_toBox->setText(m_toText.isEmpty() ? QStringLiteral("Select To Date") : m_toText);
+    const QString from = fromText();
+    const QString to = toText();
+    m_fromBox->setText(from.isEmpty() ? QStringLiteral("Select From Date") : from);
+    m_toBox->setText(to.isEmpty() ? QStringLiteral("Select To Date") : to);
 }
 
 void PartyLedgerScreen::apply()
 {
-    if (m_fromText.isEmpty() || m_toText.isEmpty())
-        return;
-    m_source->apply(QDateTime(QDate::fromString(m_fromText, kDay), QTime(0, 0)),
-                    QDateTime(QDate::fromString(m_toText, kDay), QTime(0, 0)));
+    if (m_source->from() && m_source->to())
+        m_source->apply(m_source->from(), m_source->to());
 }
 
 void PartyLedgerScreen::clear()
 {
-    m_fromText.clear();
-    m_toText.clear();
     m_source->clear();
     redraw();
 }
 
 QString PartyLedgerScreen::fromText() const
 {
-    return m_fromText;
+    return m_source->from() ? m_source->from()->date().toString(kDay) : QString();
 }
 
 QString PartyLedgerScreen::toText() const
 {
-    return m_toText;
+    return m_source->to() ? m_source->to()->date().toString(kDay) : QString();
 }
 
 void PartyLedgerScreen::redraw()

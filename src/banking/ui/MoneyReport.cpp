@@ -70,7 +70,8 @@ QString period(const std::optional<QDateTime>& start, const std::optional<QDateT
 
 void deliver(const Document& document, const QString& suggestedName, const QString& savedText, QWidget* parent)
 {
-    const Printing::Outcome out = Printing::handOver(document, Printing::safeFileName(suggestedName, QStringLiteral("Report")), parent);
+    const Printing::Outcome out = Printing::handOver(document, Printing::safeFileName(suggestedName, QStringLiteral("Report")),
+                                                     parent, {QStringLiteral("Save Report As"), {}});
     if (out.kind == Printing::Outcome::Kind::Saved)
         MessageBar::show(parent, savedText);
     else if (out.kind == Printing::Outcome::Kind::Failed)

@@ -1,7 +1,7 @@
 #include "widgets/UiKit.h"
 
 #include "core/Money.h"
-#include "core/Session.h"
+#include "core/ShopCurrency.h"
 #include "i18n/I18n.h"
 #include "widgets/FieldMessage.h"
 #include "widgets/Theme.h"
@@ -45,11 +45,6 @@ QString shortestText(double value)
     return s;
 }
 
-QString currency()
-{
-    return Session::instance().shop().currency;
-}
-
 QString twoDecimals(std::optional<double> value)
 {
     return Money::fromDouble(value.value_or(0.0)).plain(); // the same rounding as amounts
@@ -57,7 +52,7 @@ QString twoDecimals(std::optional<double> value)
 
 QString money(std::optional<double> amount)
 {
-    return Money::fromDouble(amount.value_or(0.0)).withCurrency(currency());
+    return Money::fromDouble(amount.value_or(0.0)).withCurrency(shopCurrency());
 }
 
 QPushButton* accentButton(const QString& text, std::optional<Icons::Kind> icon)

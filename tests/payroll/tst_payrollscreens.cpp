@@ -3,6 +3,7 @@
 #include "banking/BankController.h"
 #include "banking/ui/PaymentSelectionWidget.h"
 #include "core/Registry.h"
+#include "core/Session.h"
 #include "payroll/EmployeeController.h"
 #include "payroll/EmployeeSalaryController.h"
 #include "payroll/ExpenditureController.h"
@@ -244,6 +245,19 @@ private slots:
         sql::exec("DELETE FROM employee_salaries");
         QVERIFY(Registry::findOrPut<EmployeeSalaryController>()->fetchAllSalaries().ok());
         QCOMPARE(screen.emptyTexts(), (QStringList{"No salary records found", "Add a new salary record to get started"}));
+    }
+
+    // A shop that counts in afghanis sees afghanis on the staff member's ledger.
+    void ledgerNamesTheShopCurrency()
+    {
+        SessionShop shop;
+        shop.currency = QStringLiteral("AFN");
+        Session::instance().setShop(shop);
+        addSalary(1, ali.id, "12-31-2025", 10);
+        EmployeeLedgerScreen screen(ali.id, ali.name);
+        Session::instance().setShop({});
+        QCOMPARE(screen.totalLabel()->text(), QStringLiteral("AFN 10.00"));
+        QCOMPARE(screen.salaryLabel()->text(), QStringLiteral("AFN 250.00"));
     }
 
     // ---- expenses -----------------------------------------------------------------------

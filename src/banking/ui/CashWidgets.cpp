@@ -3,6 +3,7 @@
 #include "banking/CashInHandController.h"
 #include "banking/ui/BankDisplay.h"
 #include "core/Registry.h"
+#include "core/ShopCurrency.h"
 #include "i18n/I18n.h"
 #include "widgets/Icons.h"
 #include "widgets/Navigation.h"
@@ -63,7 +64,7 @@ void CashDisplayWidget::redraw()
 {
     const Money cash = cashNow();
     // The card writes the currency glued to the amount.
-    m_balance->setText(BankDisplay::currency() + cash.grouped());
+    m_balance->setText(shopCurrency() + cash.grouped());
     m_balance->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: bold; ")
                              + colored(cash < Money() ? BankDisplay::red : BankDisplay::green));
 }
@@ -98,7 +99,7 @@ CashManagementWidget::CashManagementWidget(QWidget* parent)
     auto* validator = new QDoubleValidator(this);
     validator->setLocale(QLocale::c());
     m_amount->setValidator(validator);
-    m_amount->setPlaceholderText(BankDisplay::currency());
+    m_amount->setPlaceholderText(shopCurrency());
     v->addWidget(m_amount);
     connect(m_amount, &QLineEdit::textChanged, this, [this] {
         m_touched = true;

@@ -3,6 +3,7 @@
 #include "banking/ui/BankDisplay.h"
 #include "core/Money.h"
 #include "core/Session.h"
+#include "core/ShopCurrency.h"
 #include "documents/Printing.h"
 #include "widgets/Toast.h"
 
@@ -57,7 +58,7 @@ QString businessName()
 
 QString glued(double amount)
 {
-    return BankDisplay::currency() + Money::fromDouble(amount).plain();
+    return shopCurrency() + Money::fromDouble(amount).plain();
 }
 
 QString period(const std::optional<QDateTime>& start, const std::optional<QDateTime>& end)

@@ -2,6 +2,7 @@
 
 #include "banking/ui/BankDisplay.h"
 #include "core/Money.h"
+#include "core/ShopCurrency.h"
 #include "widgets/Theme.h"
 
 #include <QPainter>
@@ -54,7 +55,7 @@ QStringList LedgerHistoryModel::lineTexts(int row) const
     QStringList out;
     if (!e.ino)
         return out;
-    const QString currency = BankDisplay::currency();
+    const QString currency = shopCurrency();
     for (const InvoiceLine& l : m_lines.value(*e.ino))
         out << InvoiceLines::text(l, currency);
     return out;

@@ -2,6 +2,8 @@
 
 #include "banking/ui/BankDisplay.h"
 #include "core/Money.h"
+#include "core/ShopCurrency.h"
+#include "core/TextRuns.h"
 #include "parties/ui/LedgerHistory.h"
 #include "parties/ui/PartyLedgerReport.h"
 #include "parties/ui/SupplierSyncWidgets.h"
@@ -56,7 +58,7 @@ QString outlined(const QString& extra = QString())
 
 QString money(double amount)
 {
-    return Money::fromDouble(amount).withCurrency(BankDisplay::currency());
+    return Money::fromDouble(amount).withCurrency(shopCurrency());
 }
 
 } // namespace
@@ -307,7 +309,7 @@ void PartyLedgerScreen::redraw()
         {QStringLiteral("Total Returns"), kOrange, returned}};
     for (int i = 1; i < m_tiles.size(); ++i) {
         const auto& [label, color, amount] = totals.at(i - 1);
-        m_tiles.at(i)->setText(label + QLatin1Char('\n') + amount.withCurrency(BankDisplay::currency()));
+        m_tiles.at(i)->setText(label + QLatin1Char('\n') + amount.withCurrency(shopCurrency()));
         m_tiles.at(i)->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 10px; padding: 8px;")
                                          .arg(color.name(), Theme::rgba(color, 20)));
     }

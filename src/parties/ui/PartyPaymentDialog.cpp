@@ -2,6 +2,7 @@
 
 #include "banking/ui/BankDisplay.h"
 #include "banking/ui/PaymentSelectionWidget.h"
+#include "core/ShopCurrency.h"
 #include "i18n/I18n.h"
 #include "widgets/Theme.h"
 #include "widgets/Toast.h"
@@ -22,7 +23,7 @@ const QColor kGrey {0x61, 0x61, 0x61};
 
 QString grouped(Money m)
 {
-    return BankDisplay::currency() + QLatin1Char(' ') + m.grouped();
+    return shopCurrency() + QLatin1Char(' ') + m.grouped();
 }
 
 } // namespace
@@ -107,7 +108,7 @@ PartyPaymentDialog::PartyPaymentDialog(PartyPayment payment, QWidget* parent)
 
     m_amount = new QLineEdit(page);
     m_amount->setObjectName(QStringLiteral("amountField"));
-    m_amount->setPlaceholderText(text("Amount", "amount") + QStringLiteral(" (") + BankDisplay::currency() + QLatin1Char(')'));
+    m_amount->setPlaceholderText(text("Amount", "amount") + QStringLiteral(" (") + shopCurrency() + QLatin1Char(')'));
     connect(m_amount, &QLineEdit::textChanged, this, [this](const QString& t) {
         m_payment.setAmountText(t);
         redraw();

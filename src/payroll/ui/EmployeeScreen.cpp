@@ -2,6 +2,8 @@
 
 #include "core/Money.h"
 #include "core/Registry.h"
+#include "core/ShopCurrency.h"
+#include "core/TextRuns.h"
 #include "payroll/EmployeeController.h"
 #include "payroll/EmployeeSalaryController.h"
 #include "payroll/ui/EmployeeFormDialog.h"
@@ -162,7 +164,7 @@ QWidget* EmployeeScreen::buildCard(const EmployeeModel& e, int index, const Empl
     auto* name = new QLabel(e.name, card);
     name->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold;"));
     top->addWidget(name, 1);
-    auto* chip = new QLabel(PayrollWidgets::currency() + QLatin1Char(' ') + QString::number(e.salary, 'f', 2), card);
+    auto* chip = new QLabel(shopCurrency() + QLatin1Char(' ') + QString::number(e.salary, 'f', 2), card);
     chip->setObjectName(QStringLiteral("salaryChip"));
     const QColor chipColor = paid ? Theme::success : Theme::info;
     chip->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 10px; padding: 3px 8px;")
@@ -205,7 +207,7 @@ void EmployeeScreen::redraw()
         m_table->setItem(i, 0, new QTableWidgetItem(e.name));
         m_table->setItem(i, 1, new QTableWidgetItem(e.designation));
         m_table->setItem(i, 2, new QTableWidgetItem(e.contact));
-        auto* salary = new QTableWidgetItem(PayrollWidgets::currency() + QLatin1Char(' ') + QString::number(e.salary, 'f', 2));
+        auto* salary = new QTableWidgetItem(shopCurrency() + QLatin1Char(' ') + QString::number(e.salary, 'f', 2));
         salary->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_table->setItem(i, 3, salary);
         auto* cell = new QWidget(m_table);

@@ -2,6 +2,7 @@
 
 #include "banking/ui/PaymentSelectionWidget.h"
 #include "core/Registry.h"
+#include "core/ShopCurrency.h"
 #include "payroll/EmployeeController.h"
 #include "payroll/ui/PayrollWidgets.h"
 #include "widgets/Theme.h"
@@ -79,7 +80,7 @@ SalaryPaymentDialog::SalaryPaymentDialog(const EmployeeModel& employee, QWidget*
 
     layout->addWidget(new QLabel(QStringLiteral("Amount"), content));
     m_amount = new QLineEdit(m_payment.amountText(), content);
-    m_amount->setPlaceholderText(PayrollWidgets::currency());
+    m_amount->setPlaceholderText(shopCurrency());
     connect(m_amount, &QLineEdit::textEdited, this, [this](const QString& text) {
         m_payment.setAmountText(text);
         redrawBalance();

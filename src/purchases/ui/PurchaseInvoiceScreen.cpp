@@ -2,6 +2,7 @@
 
 #include "banking/ui/PaymentWidget.h"
 #include "core/Constants.h"
+#include "core/ShopCurrency.h"
 #include "core/TillNumbers.h"
 #include "parties/SupplierController.h"
 #include "purchases/ui/PurchaseEntryRow.h"
@@ -254,7 +255,7 @@ void PurchaseInvoiceScreen::sync()
     m_supplierOptions->refresh(s.supplierOptions().highlighted);
     m_entry->sync();
     syncCart();
-    const QString currency = s.currency();
+    const QString currency = shopCurrency();
     m_subtotal->setText(s.totalAmount().withCurrency(currency));
     m_net->setText(s.netAmount().withCurrency(currency));
     TillFields::show(m_paid, s.paidText);

@@ -1,6 +1,7 @@
 #include "sales/ui/TillTotals.h"
 
 #include "banking/ui/PaymentWidget.h"
+#include "core/ShopCurrency.h"
 #include "sales/SalesInvoiceScreenState.h"
 #include "sales/ui/SaleInvWidget.h"
 #include "widgets/TillFields.h"
@@ -121,7 +122,7 @@ TillTotals::TillTotals(SalesInvoiceScreenState* state, QWidget* parent) : QWidge
 void TillTotals::sync()
 {
     const SalesInvoiceScreenState& s = *m_state;
-    const QString currency = s.currency();
+    const QString currency = shopCurrency();
     m_subtotal->setText(s.totalAmount().withCurrency(currency));
     m_productDiscount->setText(s.totalProductDiscount().withCurrency(currency));
     m_net->setText(s.netAmount().withCurrency(currency));

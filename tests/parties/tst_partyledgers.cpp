@@ -98,6 +98,16 @@ private slots:
         QCOMPARE(InvoiceLines::text({"Soap", 40.0, 2.0, 80.0}, "PKR"), "Soap:  PKR 40.00 \nQty : 2.00000  X 80.00 PKR");
     }
 
+    // An Arabic name in the English title stays one run: the title reads
+    // "<name>'s Ledger" in either reading direction.
+    void titleIsolatesTheName()
+    {
+        addCustomer(1, 0);
+        CustomerLedgerScreen page(1, QString::fromUtf8("محمد الأفغاني"));
+        QCOMPARE(page.findChild<QLabel*>("ledgerTitle")->text(),
+                 QString::fromUtf8("\u2068محمد الأفغاني\u2069's Ledger"));
+    }
+
     void customerPageFilterSummaryAndDelete()
     {
         addCustomer(1, -20);

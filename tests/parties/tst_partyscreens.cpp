@@ -146,7 +146,7 @@ private slots:
         };
         Dialogs::setTestAnswers(a);
         screen->trigger(0, PartyListScreen::Delete);
-        QCOMPARE(asked, "Delete Supplier|Are you sure you want to delete Haji Traders? This action cannot be undone.");
+        QCOMPARE(asked, "Delete Supplier|Are you sure you want to delete \u2068Haji Traders\u2069? This action cannot be undone.");
         QTRY_COMPARE(screen->bodyShown(), "empty");
         QCOMPARE(count("suppliers WHERE is_deleted = 1"), 1);
     }

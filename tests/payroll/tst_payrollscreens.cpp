@@ -175,7 +175,7 @@ private slots:
         };
         Dialogs::setTestAnswers(yes);
         screen.confirmDeleteEmployee(0);
-        QCOMPARE(asked, QStringLiteral("Are you sure you want to delete Ali Raza? This action cannot be undone."));
+        QCOMPARE(asked, QStringLiteral("Are you sure you want to delete \u2068Ali Raza\u2069? This action cannot be undone."));
         QCOMPARE(screen.body()->currentWidget(), screen.emptyState());
         QCOMPARE(text("SELECT status FROM employees"), QStringLiteral("0"));
         QVERIFY(feedback().contains("Employee deleted"));

@@ -8,9 +8,11 @@
 #include "banking/ui/BankSyncStatusWidgets.h"
 #include "core/Log.h"
 #include "core/Registry.h"
+#include "core/TextRuns.h"
 #include "i18n/I18n.h"
 #include "widgets/Dialogs.h"
 #include "widgets/EmptyState.h"
+#include "widgets/ItemViews.h"
 #include "widgets/Navigation.h"
 #include "widgets/Responsive.h"
 #include "widgets/Theme.h"
@@ -236,7 +238,7 @@ void BankScreen::showAddBankDialog(const std::optional<BanksModel>& bank)
 
 void BankScreen::confirmDeleteBank(const BanksModel& bank)
 {
-    const QString body = QStringLiteral("Are you sure you want to delete ") + bank.bank_name.value_or(QString())
+    const QString body = QStringLiteral("Are you sure you want to delete ") + isolated(bank.bank_name.value_or(QString()))
                          + QStringLiteral("? This action cannot be undone.");
     if (!Dialogs::confirm(this, QStringLiteral("Delete Bank Account"), body, QStringLiteral("Cancel"), QStringLiteral("Delete")))
         return;

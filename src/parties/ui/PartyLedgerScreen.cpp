@@ -147,7 +147,7 @@ QWidget* PartyLedgerScreen::buildHeader(QWidget* extra, bool withMenu)
     back->setAutoRaise(true);
     connect(back, &QToolButton::clicked, this, [this] { Navigation::leave(this); });
     h->addWidget(back);
-    auto* title = new QLabel(m_name + QStringLiteral("'s Ledger"), bar);
+    auto* title = new QLabel(isolated(m_name) + QStringLiteral("'s Ledger"), bar);
     title->setObjectName(QStringLiteral("ledgerTitle"));
     title->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: bold;"));
     h->addWidget(title);

@@ -1,5 +1,6 @@
 #include "parties/ui/PartyListScreen.h"
 
+#include "core/TextRuns.h"
 #include "parties/ui/PartyListModel.h"
 #include "widgets/CardButtons.h"
 #include "widgets/Dialogs.h"
@@ -262,7 +263,7 @@ void PartyListScreen::trigger(int row, Action action)
 bool PartyListScreen::confirmDelete(const QString& title, const PartyDisplay::Row& party)
 {
     return Dialogs::confirm(this, title,
-                            QStringLiteral("Are you sure you want to delete ") + party.name
+                            QStringLiteral("Are you sure you want to delete ") + isolated(party.name)
                                 + QStringLiteral("? This action cannot be undone."),
                             QStringLiteral("Cancel"), QStringLiteral("Delete"));
 }

@@ -61,7 +61,7 @@ EmployeeLedgerScreen::EmployeeLedgerScreen(qint64 employeeId, const QString& emp
     back->setToolTip(QStringLiteral("Back"));
     connect(back, &QToolButton::clicked, this, [this] { Navigation::leave(this); });
     bar->addWidget(back);
-    auto* title = new QLabel(employeeName + QStringLiteral("'s Ledger"), this);
+    auto* title = new QLabel(isolated(employeeName) + QStringLiteral("'s Ledger"), this);
     title->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: bold;"));
     bar->addWidget(title, 1);
     auto* print = new QToolButton(this);

@@ -257,7 +257,7 @@ void EmployeeScreen::confirmDeleteEmployee(int index)
         return;
     const EmployeeModel e = m_shown.at(index);
     if (!Dialogs::confirm(this, QStringLiteral("Delete Employee"),
-                          QStringLiteral("Are you sure you want to delete ") + e.name
+                          QStringLiteral("Are you sure you want to delete ") + isolated(e.name)
                               + QStringLiteral("? This action cannot be undone."),
                           QStringLiteral("Cancel"), QStringLiteral("Delete")))
         return;

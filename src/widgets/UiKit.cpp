@@ -204,6 +204,10 @@ LabeledField labeledField(const QString& label, Icons::Kind icon, const QString&
     f.edit->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0px; margin: 0px; "
                                          "font-size: 14px; }"));
     f.edit->installEventFilter(new FocusOutline(f.box, f.edit));
+    // A click anywhere on the box (its label, icon or frame) puts the caret in
+    // this field, not in the one that had it.
+    f.box->setFocusPolicy(Qt::ClickFocus);
+    f.box->setFocusProxy(f.edit);
     column->addWidget(f.edit);
     bh->addLayout(column, 1);
     hv->addWidget(f.box);

@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolButton>
 #include <QToolTip>
 
@@ -188,6 +189,22 @@ private slots:
         QCOMPARE(add.result(), int(QDialog::Accepted));
         QCOMPARE(sql::scalar("SELECT balance FROM customers").toDouble(), 1500.0);
         QCOMPARE(savedId, sql::scalar("SELECT id FROM customers").toLongLong());
+    }
+
+    // With the preview and the bank choice shown, Confirm and Cancel stay in
+    // view and the dialog stays on the screen.
+    void paymentDialogKeepsItsButtonsInView()
+    {
+        addCustomer(1, 100);
+        PartyPaymentDialog dialog(PartyPayment(PartyPayment::Party::Customer,
+                                               *PartyPayment::load(PartyPayment::Party::Customer, 1)));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.picker()->choose(PaymentMethod::onlineTransfer);
+        dialog.amountField()->setText("12.5");
+        QPushButton* confirm = dialog.confirmButton();
+        QTRY_COMPARE(confirm->visibleRegion(), QRegion(confirm->rect()));
+        QVERIFY(dialog.screen()->availableGeometry().contains(dialog.frameGeometry()));
     }
 
     void paymentDialogFlow()

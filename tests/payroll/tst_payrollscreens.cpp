@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QToolButton>
@@ -179,6 +180,20 @@ private slots:
         QCOMPARE(screen.body()->currentWidget(), screen.emptyState());
         QCOMPARE(text("SELECT status FROM employees"), QStringLiteral("0"));
         QVERIFY(feedback().contains("Employee deleted"));
+    }
+
+    // With the new balance and the bank choice shown, Confirm stays in view.
+    void paymentDialogKeepsItsButtonsInView()
+    {
+        EmployeeScreen screen;
+        SalaryPaymentDialog* d = screen.viewPayments(0);
+        QVERIFY(QTest::qWaitForWindowExposed(d));
+        d->amountField()->clear();
+        QTest::keyClicks(d->amountField(), "300");
+        d->findChild<PaymentSelectionWidget*>()->choose(PaymentMethod::onlineTransfer);
+        QPushButton* confirm = d->confirmButton();
+        QTRY_COMPARE(confirm->visibleRegion(), QRegion(confirm->rect()));
+        QVERIFY(d->screen()->availableGeometry().contains(d->frameGeometry()));
     }
 
     void paymentDialogBalanceAndMethods()

@@ -5,13 +5,13 @@
 #include "core/ShopCurrency.h"
 #include "payroll/EmployeeController.h"
 #include "payroll/ui/PayrollWidgets.h"
+#include "widgets/GrowingBody.h"
 #include "widgets/Theme.h"
 #include "widgets/Toast.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -51,13 +51,8 @@ SalaryPaymentDialog::SalaryPaymentDialog(const EmployeeModel& employee, QWidget*
     setModal(true);
     setMaximumWidth(500);
     auto* outer = new QVBoxLayout(this);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* content = new QWidget(scroll);
+    QWidget* content = GrowingBody::add(this, outer);
     auto* layout = new QVBoxLayout(content);
-    scroll->setWidget(content);
-    outer->addWidget(scroll);
 
     auto* head = new QHBoxLayout();
     auto* name = new QLabel(employee.name, content);

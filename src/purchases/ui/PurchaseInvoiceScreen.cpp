@@ -205,7 +205,6 @@ QWidget* PurchaseInvoiceScreen::totalsCard()
     m_paidPrefix->setStyleSheet(QStringLiteral("color: #616161; background: transparent;"));
     m_change = new QLabel(paid.box);
     m_change->setObjectName(QStringLiteral("changeLabel"));
-    m_change->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(Theme::success.name()));
     paid.box->layout()->addWidget(m_change);
     row->addWidget(paid.box, 1);
     column->addLayout(row);
@@ -263,7 +262,7 @@ void PurchaseInvoiceScreen::sync()
     m_paidPrefix->adjustSize();
     m_paidPrefix->move(8, (m_paid->height() - m_paidPrefix->height()) / 2);
     m_paid->setTextMargins(m_paidPrefix->width(), 0, 0, 0);
-    m_change->setText(QStringLiteral("Change: ") + s.change().withCurrency(currency));
+    TillFields::showChange(m_change, s.change(), currency);
     syncPayment();
 }
 

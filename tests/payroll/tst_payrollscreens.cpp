@@ -1,3 +1,4 @@
+#include "Ink.h"
 #include "PayrollFixtures.h"
 
 #include "banking/BankController.h"
@@ -16,6 +17,8 @@
 #include "payroll/ui/SalaryPaymentDialog.h"
 #include "widgets/Dialogs.h"
 #include "widgets/EmptyState.h"
+#include "widgets/Navigation.h"
+#include "widgets/Theme.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -276,6 +279,26 @@ private slots:
     }
 
     // ---- expenses -----------------------------------------------------------------------
+
+    // Under the application's theme the chosen method alone is filled.
+    void expenseMethodShowsTheChosenOne()
+    {
+        const QPalette before = qApp->palette();
+        Theme::apply(*qApp);
+        ExpensesScreen screen;
+        screen.show();
+        QTest::mouseClick(screen.formToggle(), Qt::LeftButton);
+        screen.selectMethod("bank");
+        const auto fill = [&screen](const char* method) {
+            return Ink::background(Ink::picture(screen.methodButton(QString::fromLatin1(method))));
+        };
+        const QColor chosen = fill("bank");
+        const QColor cash = fill("cash");
+        qApp->setStyleSheet(QString());
+        qApp->setPalette(before);
+        QCOMPARE(chosen, Theme::accent);
+        QCOMPARE(cash, QColor(Qt::white));
+    }
 
     void expenseFormChecksAndRecords()
     {

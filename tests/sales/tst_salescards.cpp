@@ -112,6 +112,23 @@ private slots:
         QCOMPARE(empty.footerText(), QStringLiteral("2 transactions"));
     }
 
+    // Every drawn product has its legend item: the rows the box cannot hold
+    // scroll into view instead of staying hidden.
+    void legendShowsEveryProduct()
+    {
+        for (int i = 0; i < 8; ++i)
+            addLine(QStringLiteral("Product %1").arg(i), 100 + i, 0, dayText(0));
+        reload();
+        const auto chart = shownChart(QStringLiteral("Yearly"));
+        QCOMPARE(chart->sections().size(), 8);
+        QSet<int> tops;
+        for (int i = 0; i < 8; ++i) {
+            QVERIFY2(chart->legendItem(i)->isVisibleTo(chart.get()), qPrintable(QString::number(i)));
+            tops << chart->legendItem(i)->y();
+        }
+        QCOMPARE(tops.size(), 4); // two to a row
+    }
+
     // Tap, tap again, tap a third time, tap another; a new frame clears it.
     void legendTaps()
     {

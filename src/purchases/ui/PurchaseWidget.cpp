@@ -74,6 +74,5 @@ void PurchaseWidget::redraw()
     m_values.at(0)->setText(metricText(sum(purchases, &PurchaseModel::NetAmount).toDouble()));
     m_values.at(1)->setText(metricText(sum(purchases, &PurchaseModel::Paid).toDouble()));
     m_values.at(2)->setText(metricText(sum(purchases, &PurchaseModel::Balance).toDouble()));
-    // Worded as every card's footer, in the current language.
-    m_count->setText(QString::number(purchases.size()) + tk("transactions_count"));
+    m_count->setText(transactionsFooterText(int(purchases.size())));
 }

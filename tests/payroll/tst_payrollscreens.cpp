@@ -112,6 +112,31 @@ private slots:
         QCOMPARE(screen.emptyState()->lineLabel()->text(), QStringLiteral("No Employees Found"));
     }
 
+    // A tap on the card itself, not on one of its buttons, opens the ledger.
+    void cardTapOpensTheLedger()
+    {
+        struct Pages : Navigation::Host {
+            ~Pages() override { qDeleteAll(pushed); }
+            void setRootPage(QWidget*) override {}
+            void pushPage(QWidget* page) override { pushed << page; }
+            void popPage() override {}
+            QWidget* currentPage() const override { return pushed.isEmpty() ? nullptr : pushed.last(); }
+            int depth() const override { return int(pushed.size()); }
+            QWidget* hostWindow() override { return nullptr; }
+            QList<QWidget*> pushed;
+        } pages;
+        Navigation::setHost(&pages);
+        EmployeeScreen screen;
+        screen.resize(1000, 700);
+        screen.show();
+        screen.setGridView(true);
+        QWidget* card = screen.cards().first();
+        QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(card->width() / 2, 8));
+        Navigation::releaseHost(&pages);
+        QCOMPARE(pages.pushed.size(), 1);
+        QVERIFY(qobject_cast<EmployeeLedgerScreen*>(pages.pushed.first()));
+    }
+
     void paidCardsAndTheTablesPay()
     {
         addSalary(1, ali.id, Constants::dateformate());

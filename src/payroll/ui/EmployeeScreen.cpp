@@ -24,6 +24,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -32,6 +33,29 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// A card that runs `tapped` for a click anywhere on it outside its buttons
+// (they take their own clicks).
+class TappableCard : public QFrame {
+public:
+    TappableCard(std::function<void()> tapped, QWidget* parent)
+        : QFrame(parent)
+        , m_tapped(std::move(tapped))
+    {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            m_tapped();
+    }
+
+private:
+    std::function<void()> m_tapped;
+};
 
 QToolButton* action(Icons::Kind icon, const QString& label, const QColor& color, const QString& tooltip, bool full,
                     QWidget* parent)
@@ -146,7 +170,8 @@ QWidget* EmployeeScreen::buildCard(const EmployeeModel& e, int index, const Empl
 {
     const bool paid = figures.paidThisMonth;
     const auto lastPaid = paid ? figures.lastPaidOn : std::nullopt;
-    auto* card = new QFrame(m_cards);
+    // A tap anywhere else on the card opens the ledger, as its "Ledger" does.
+    auto* card = new TappableCard([this, index] { viewSalaryLedger(index); }, m_cards);
     card->setObjectName(QStringLiteral("employeeCard"));
     card->setProperty("paid", paid);
     card->setMinimumHeight(200);

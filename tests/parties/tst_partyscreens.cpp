@@ -117,6 +117,11 @@ private slots:
         QCOMPARE(screen->model()->index(1, PartyListModel::Balance).data(Qt::ForegroundRole).value<QColor>(),
                  PartyDisplay::red);
         QCOMPARE(screen->table()->verticalHeader()->defaultSectionSize(), 60);
+        // Name, phone, address, balance and actions share the width 3:1:1:1:2.
+        const auto width = [&screen](int column) { return screen->table()->columnWidth(column); };
+        QVERIFY(width(1) > 0);
+        for (const auto& [column, share] : {std::pair{0, 3}, {2, 1}, {3, 1}, {4, 2}})
+            QVERIFY2(qAbs(width(column) - share * width(1)) <= 8, qPrintable(QString::number(column)));
 
         QTest::keyClick(screen.get(), Qt::Key_G, Qt::ControlModifier);
         QCOMPARE(screen->bodyShown(), "grid");

@@ -72,8 +72,7 @@ BankScreen::BankScreen(QWidget* parent)
     m_list->verticalHeader()->setDefaultSectionSize(60);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
-    m_list->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    m_list->horizontalHeader()->setSectionResizeMode(Name, QHeaderView::Stretch);
+    ItemViews::keepShares(m_list, {3, 1, 1, 1, 2});
     connect(m_list, &QTableWidget::cellClicked, this, [this](int row, int column) {
         const QList<BanksModel> banks = m_banks->filteredBanks();
         if (column != Actions && row >= 0 && row < banks.size())

@@ -191,7 +191,7 @@ void PartyListScreen::build(QWidget* syncIndicator)
     v->setSpacing(0);
     v->addWidget(buildHeader(syncIndicator));
 
-    m_table = new ShareTableView({3, 2, 2, 2, 2}, 60); // room for a seven-figure balance
+    m_table = new ShareTableView({3, 1, 1, 1, 2}, 60);
     m_table->setObjectName(QStringLiteral("partyTable"));
     m_table->setModel(m_model);
     m_table->setItemDelegate(new PartyRowDelegate(m_texts.actionTips, this));

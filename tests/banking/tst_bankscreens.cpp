@@ -301,6 +301,15 @@ private slots:
         CashManagementWidget dialog;
         dialog.show();
         QVERIFY(dialog.previewLabel()->isHidden());
+        // The amount carries the currency after it; the heading closes the dialog.
+        QCOMPARE(dialog.amountField()->findChild<QLabel*>("currencySuffix")->text(), QStringLiteral("PKR"));
+        {
+            CashManagementWidget other;
+            other.show();
+            other.findChild<QToolButton*>("closeButton")->click();
+            QCOMPARE(other.result(), int(QDialog::Rejected));
+            QVERIFY(!other.isVisible());
+        }
         dialog.setDeposit(false);
         dialog.amountField()->setText(QStringLiteral("2000"));
         QVERIFY(dialog.previewLabel()->text().endsWith(QStringLiteral("PKR -800.00")));

@@ -122,7 +122,7 @@ private slots:
         screen.show();
         const auto width = [&screen](int column) { return screen.list()->columnWidth(column); };
         QTRY_VERIFY(width(1) > 0);
-        for (const auto& [column, share] : {std::pair{0, 3}, {2, 1}, {3, 1}, {4, 2}})
+        for (const auto& [column, share] : std::initializer_list<std::pair<int, int>>{{0, 3}, {2, 1}, {3, 1}, {4, 2}})
             QVERIFY2(qAbs(width(column) - share * width(1)) <= 8, qPrintable(QString::number(column)));
         QCOMPARE(screen.list()->item(0, 3)->text(), QStringLiteral("PKR 1234.50"));
         screen.searchField()->setText(QStringLiteral("nothing like it"));

@@ -120,7 +120,7 @@ private slots:
         // Name, phone, address, balance and actions share the width 3:1:1:1:2.
         const auto width = [&screen](int column) { return screen->table()->columnWidth(column); };
         QVERIFY(width(1) > 0);
-        for (const auto& [column, share] : {std::pair{0, 3}, {2, 1}, {3, 1}, {4, 2}})
+        for (const auto& [column, share] : std::initializer_list<std::pair<int, int>>{{0, 3}, {2, 1}, {3, 1}, {4, 2}})
             QVERIFY2(qAbs(width(column) - share * width(1)) <= 8, qPrintable(QString::number(column)));
 
         QTest::keyClick(screen.get(), Qt::Key_G, Qt::ControlModifier);

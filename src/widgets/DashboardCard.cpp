@@ -79,6 +79,7 @@ QWidget* buildTransactionsFooter(QWidget* context, int count)
     };
     auto* text = new QLabel(transactionsFooterText(count), row);
     text->setObjectName(QStringLiteral("footerText"));
+    text->setProperty("fixedEnglish", true); // the same word in every language
     text->setStyleSheet(QStringLiteral("color:rgba(0,0,0,153); font-size:12px;"));
     h->addWidget(line(), 1);
     h->addWidget(text);

@@ -175,6 +175,8 @@ Outcome CashFlowController::fetchCashFlows()
     }
     m_loading = false;
     emit loadingChanged();
+    if (!ok)
+        emit loadFailed();
     return ok;
 }
 

@@ -77,6 +77,8 @@ signals:
     void cashFlowsChanged();
     void filtersChanged();
     void loadingChanged();
+    // A load failed; the lists keep what they held. Whoever shows the rows says so.
+    void loadFailed();
 
 private:
     EntitySync::Config syncConfig();

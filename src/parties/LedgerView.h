@@ -33,6 +33,9 @@ public:
         m_to = to;
         refilter();
     }
+    // A picked bound is kept at once; it filters from the next load or apply on.
+    void pickFrom(const Bound& from) { m_from = from; }
+    void pickTo(const Bound& to) { m_to = to; }
     // The shown copies of an accepted row become synced; false when none is shown.
     bool markSynced(qint64 sno)
     {

@@ -40,6 +40,9 @@ public:
     // Loads one supplier's live rows; that supplier is the one shown from now on.
     Outcome fetchLedgerBySuppler(qint64 supplierId);
     void applyDateFilters(const Bound& from, const Bound& to);
+    // A date picked on the ledger page, kept without filtering the listed rows.
+    void setFromDate(const Bound& from) { m_view.pickFrom(from); }
+    void setToDate(const Bound& to) { m_view.pickTo(to); }
     void clearDateFilters();
     // Soft delete, pending with a new updated_at, so the deletion is uploaded.
     Outcome deleteLedger(qint64 sno, qint64 supplierId);

@@ -1,7 +1,6 @@
 #include "purchases/PurchaseInvoiceScreenState.h"
 
 #include "core/Registry.h"
-#include "core/Session.h"
 #include "core/TillNumbers.h"
 #include "parties/SupplierController.h"
 #include "products/ProductsController.h"
@@ -23,11 +22,6 @@ PurchaseInvoiceScreenState::PurchaseInvoiceScreenState(QObject* parent)
     , m_products(Registry::findOrPut<ProductsController>())
     , m_suppliers(Registry::findOrPut<SupplierController>())
 {
-}
-
-QString PurchaseInvoiceScreenState::currency() const
-{
-    return Session::instance().shop().currency;
 }
 
 // ---- supplier --------------------------------------------------------------

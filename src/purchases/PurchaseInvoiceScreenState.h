@@ -146,7 +146,6 @@ public:
     PurchaseSnapshot snapshot() const;
     // The last seven digits of the clock in milliseconds.
     static QString invoiceNumber();
-    QString currency() const;
 
 signals:
     void changed();

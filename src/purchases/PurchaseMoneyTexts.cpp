@@ -2,9 +2,7 @@
 
 #include "core/TillNumbers.h"
 #include "core/Money.h"
-#include "core/Registry.h"
 #include "i18n/I18n.h"
-#include "settings/ShopDetailsController.h"
 
 #include <QLocale>
 
@@ -17,12 +15,6 @@ QString sign(const Money& m)
 }
 
 } // namespace
-
-QString currency()
-{
-    const auto* shop = Registry::find<ShopDetailsController>();
-    return shop && shop->shopDetails() ? shop->shopDetails()->settings.shopCurrency : QStringLiteral("PKR");
-}
 
 QString list(const QString& currency, double amount)
 {

@@ -6,9 +6,6 @@
 // in parentheses.
 namespace PurchaseMoneyTexts {
 
-// The business settings' currency, "PKR" while none are stored.
-QString currency();
-
 // The lists: "PKR 1234.50", no grouping.
 QString list(const QString& currency, double amount);
 // The purchase details: the current language's digits and grouping after

@@ -1,7 +1,7 @@
 #include "sales/SaleListTexts.h"
 
+#include "core/ShopCurrency.h"
 #include "core/TillNumbers.h"
-#include "core/Session.h"
 #include "sales/SaleListView.h"
 #include "sales/SaleTexts.h"
 
@@ -32,12 +32,12 @@ namespace SaleListTexts {
 
 QString money(double amount)
 {
-    return Money::fromDouble(amount).withCurrency(Session::instance().shop().currency);
+    return Money::fromDouble(amount).withCurrency(shopCurrency());
 }
 
 QString groupedMoney(Money amount)
 {
-    return Session::instance().shop().currency + QLatin1Char(' ') + amount.grouped();
+    return shopCurrency() + QLatin1Char(' ') + amount.grouped();
 }
 
 QString date(const std::optional<QString>& stored)

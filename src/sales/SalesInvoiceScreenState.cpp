@@ -4,7 +4,6 @@
 #include "parties/CustomerController.h"
 #include "products/ProductsController.h"
 #include "core/TillNumbers.h"
-#include "settings/ShopDetailsController.h"
 
 #include <QDateTime>
 
@@ -15,12 +14,6 @@ SalesInvoiceScreenState::SalesInvoiceScreenState(QObject* parent)
     , m_products(Registry::findOrPut<ProductsController>())
     , m_customers(Registry::findOrPut<CustomerController>())
 {
-}
-
-QString SalesInvoiceScreenState::currency() const
-{
-    const auto* shop = Registry::find<ShopDetailsController>();
-    return shop && shop->shopDetails() ? shop->shopDetails()->settings.shopCurrency : QStringLiteral("PKR");
 }
 
 void SalesInvoiceScreenState::warn(TillNotice::Tone tone, const QString& text, int durationMs)

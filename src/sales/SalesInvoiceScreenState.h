@@ -140,7 +140,6 @@ public:
 
     // The entry row as a line would be made from it now.
     TillEntry entry() const;
-    QString currency() const;
 
 signals:
     void changed();

@@ -1,8 +1,10 @@
 #include "shell/Vendaro.h"
 
 #include <QGuiApplication>
+#include <QMargins>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QWindow>
 
 Vendaro::Vendaro(QWidget* parent)
     : QMainWindow(parent)
@@ -57,12 +59,33 @@ int Vendaro::depth() const
 
 void Vendaro::fixToWorkArea()
 {
+    m_fixed = true;
+    setWindowTitle(QStringLiteral("DirudirEVU"));
+    fitFrame();
+}
+
+// The title bar and borders come on top of the window's own area: the whole
+// frame, not just the inside, stays within the work area.
+void Vendaro::fitFrame()
+{
     QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
-    setGeometry(area);
-    setMinimumSize(area.size());
-    setMaximumSize(area.size());
-    setWindowTitle(QStringLiteral("DirudirEVU"));
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    m_frame = frame;
+    const QSize inside = area.size().shrunkBy(frame);
+    setMinimumSize(inside);
+    setMaximumSize(inside);
+    setGeometry(QRect(area.topLeft() + QPoint(frame.left(), frame.top()), inside));
+}
+
+bool Vendaro::event(QEvent* event)
+{
+    const bool done = QMainWindow::event(event);
+    // The window manager adds its frame after the window shows (and may change it).
+    if (m_fixed && (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show)
+        && windowHandle() && windowHandle()->frameMargins() != m_frame)
+        fitFrame();
+    return done;
 }

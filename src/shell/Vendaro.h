@@ -2,6 +2,7 @@
 #include "widgets/Navigation.h"
 
 #include <QMainWindow>
+#include <QMargins>
 
 class QStackedWidget;
 
@@ -21,9 +22,16 @@ public:
     int depth() const override;
     QWidget* hostWindow() override { return this; }
 
-    // Fixes the window to the work area of the screen it is on.
+    // Fixes the window, its frame included, to the work area of the screen it is on.
     void fixToWorkArea();
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
+    void fitFrame();
+
     QStackedWidget* m_stack;
+    bool m_fixed = false;
+    QMargins m_frame;
 };

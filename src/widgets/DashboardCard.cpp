@@ -1,6 +1,5 @@
 #include "widgets/DashboardCard.h"
 
-#include "i18n/I18n.h"
 #include "core/Money.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -61,6 +60,11 @@ QWidget* buildMetricRow(QWidget* context, const QColor& color, Icons::Kind icon,
     return row;
 }
 
+QString transactionsFooterText(int count)
+{
+    return QString::number(count) + QStringLiteral(" transactions");
+}
+
 QWidget* buildTransactionsFooter(QWidget* context, int count)
 {
     auto* row = new QWidget(context);
@@ -73,8 +77,9 @@ QWidget* buildTransactionsFooter(QWidget* context, int count)
         l->setStyleSheet(QStringLiteral("background:rgba(0,0,0,26); border:none;"));
         return l;
     };
-    auto* text = new QLabel(QString::number(count) + tk("transactions_count"), row);
+    auto* text = new QLabel(transactionsFooterText(count), row);
     text->setObjectName(QStringLiteral("footerText"));
+    text->setProperty("fixedEnglish", true); // the same word in every language
     text->setStyleSheet(QStringLiteral("color:rgba(0,0,0,153); font-size:12px;"));
     h->addWidget(line(), 1);
     h->addWidget(text);

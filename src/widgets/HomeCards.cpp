@@ -1,7 +1,7 @@
 #include "widgets/HomeCards.h"
 
+#include "core/ShopCurrency.h"
 #include "i18n/I18n.h"
-#include "core/Session.h"
 #include "widgets/Theme.h"
 #include "widgets/DashboardCard.h"
 
@@ -19,11 +19,6 @@ QLabel* title(const QString& text, QWidget* parent)
     label->setObjectName(QStringLiteral("cardTitle"));
     label->setStyleSheet(QStringLiteral("font-size:16px; font-weight:600;"));
     return label;
-}
-
-QString currency()
-{
-    return Session::instance().shop().currency;
 }
 
 // Title and metric labels come translated.
@@ -63,7 +58,7 @@ QWidget* cashCard()
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(title(I18n::text(QStringLiteral("cash_balance")), body));
-    auto* amount = new QLabel(currency() + QLatin1Char(' ') + metricText(0.0), body);
+    auto* amount = new QLabel(shopCurrency() + QLatin1Char(' ') + metricText(0.0), body);
     amount->setObjectName(QStringLiteral("cashAmount"));
     amount->setAlignment(Qt::AlignCenter);
     amount->setStyleSheet(QStringLiteral("font-size:28px; font-weight:700; color:%1;").arg(Theme::success.name()));
@@ -102,7 +97,7 @@ QWidget* emptyState(Slot slot)
                             {tk("outstanding"), Icons::Kind::Wallet}},
                            true);
     case Slot::Profit:
-        return emptyPanel(I18n::text(QStringLiteral("Profit")), currency() + QLatin1Char(' ') + metricText(0.0));
+        return emptyPanel(I18n::text(QStringLiteral("Profit")), shopCurrency() + QLatin1Char(' ') + metricText(0.0));
     case Slot::Cash:
         return cashCard();
     case Slot::TransactionsChart:

@@ -67,18 +67,60 @@ void ShareTableView::updateGeometries()
 
 void ShareTableView::applyShares()
 {
-    const int total = viewport()->width();
-    const int sum = std::accumulate(m_shares.cbegin(), m_shares.cend(), 0);
+    ItemViews::applyShares(this, m_shares);
+}
+
+namespace ItemViews {
+
+void applyShares(QTableView* view, const QList<int>& shares)
+{
+    const int total = view->viewport()->width();
+    const int sum = std::accumulate(shares.cbegin(), shares.cend(), 0);
     if (total <= 0 || sum <= 0)
         return;
     int used = 0;
-    for (int i = 0; i < m_shares.size(); ++i) {
-        const int w = i + 1 == m_shares.size() ? total - used : total * m_shares.at(i) / sum;
+    for (int i = 0; i < shares.size(); ++i) {
+        const int w = i + 1 == shares.size() ? total - used : total * shares.at(i) / sum;
         used += w;
-        if (horizontalHeader()->sectionSize(i) != w)
-            horizontalHeader()->resizeSection(i, w);
+        if (view->horizontalHeader()->sectionSize(i) != w)
+            view->horizontalHeader()->resizeSection(i, w);
     }
 }
+
+namespace {
+class ShareKeeper : public QObject {
+public:
+    ShareKeeper(QTableView* view, QList<int> shares)
+        : QObject(view)
+        , m_view(view)
+        , m_shares(std::move(shares))
+    {
+        view->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            applyShares(m_view, m_shares);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QTableView* m_view;
+    QList<int> m_shares;
+};
+} // namespace
+
+void keepShares(QTableView* view, QList<int> shares)
+{
+    view->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    applyShares(view, shares);
+    new ShareKeeper(view, std::move(shares));
+}
+
+} // namespace ItemViews
 
 // ---- CardGridView ----------------------------------------------------------
 

@@ -19,6 +19,11 @@ namespace ItemViews {
 // (start or end of the line): the header takes alignments as they are, not
 // mirrored, so this resolves them for the application's direction.
 Qt::Alignment headingAlignment(Qt::Alignment logical);
+// Sizes the columns of the view to these shares of its width (the last takes
+// what rounding left).
+void applyShares(QTableView* view, const QList<int>& shares);
+// The same for a table of widgets, kept as the view is resized.
+void keepShares(QTableView* view, QList<int> shares);
 } // namespace ItemViews
 
 // A table whose columns take fixed shares of its width, with rows of one

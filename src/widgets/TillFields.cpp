@@ -79,6 +79,13 @@ void show(QLineEdit* edit, const QString& text)
         edit->setText(text);
 }
 
+void showChange(QLabel* label, Money change, const QString& currency)
+{
+    label->setText(QStringLiteral("Change: ") + change.withCurrency(currency));
+    label->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;")
+                             .arg((change < Money() ? Theme::failure : Theme::success).name()));
+}
+
 QPushButton* toggle(const QString& text, const QString& name, QWidget* parent)
 {
     auto* b = new QPushButton(text, parent);

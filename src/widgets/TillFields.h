@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Money.h"
 #include "widgets/Icons.h"
 
 #include <QString>
@@ -22,6 +23,9 @@ struct Labelled {
 Labelled make(const QString& label, const QString& name, QWidget* parent);
 // Shows the state's text without moving the cursor when it is already there.
 void show(QLineEdit* edit, const QString& text);
+// "Change: <currency> <amount>": green while the money paid covers the
+// total, red when it falls short (the change is negative).
+void showChange(QLabel* label, Money change, const QString& currency);
 // One half of a two-way toggle ("Credit" | "Cash"), checked when chosen.
 QPushButton* toggle(const QString& text, const QString& name, QWidget* parent);
 // A rounded white card.

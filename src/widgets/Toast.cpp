@@ -54,6 +54,14 @@ public:
     }
 
 protected:
+    // Hidden first, while a shadow effect is still attached, so the window
+    // redraws the shadow's area too; deleting alone repaints only the piece's
+    // own rectangle and leaves the shadow drawn.
+    void leave()
+    {
+        hide();
+        deleteLater();
+    }
     virtual void place() = 0;
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -89,7 +97,7 @@ public:
         show();
         raise();
         m_anim.start();
-        QTimer::singleShot(kToastMs, this, &QObject::deleteLater);
+        QTimer::singleShot(kToastMs, this, [this] { leave(); });
     }
 
 protected:
@@ -192,7 +200,7 @@ private:
         const qreal progress = 1.0 - qreal(m_clock.elapsed()) / m_duration;
         if (progress <= 0) {
             m_timer.stop();
-            deleteLater();
+            leave();
             return;
         }
         m_progress = progress;
@@ -231,7 +239,7 @@ public:
         place();
         show();
         raise();
-        QTimer::singleShot(kMessageBarMs, this, &QObject::deleteLater);
+        QTimer::singleShot(kMessageBarMs, this, [this] { leave(); });
     }
 
 protected:

@@ -3,6 +3,7 @@
 #include "core/Money.h"
 #include "core/NumberInput.h"
 #include "core/Session.h"
+#include "core/ShopCurrency.h"
 #include "i18n/I18n.h"
 #include "widgets/FieldMessage.h"
 #include "widgets/Theme.h"
@@ -44,11 +45,6 @@ QString shortestText(double value)
     return s;
 }
 
-QString currency()
-{
-    return Session::instance().shop().currency;
-}
-
 QString twoDecimals(std::optional<double> value)
 {
     return Money::fromDouble(value.value_or(0.0)).plain(); // the same rounding as amounts
@@ -56,7 +52,7 @@ QString twoDecimals(std::optional<double> value)
 
 QString money(std::optional<double> amount)
 {
-    return Money::fromDouble(amount.value_or(0.0)).withCurrency(currency());
+    return Money::fromDouble(amount.value_or(0.0)).withCurrency(shopCurrency());
 }
 
 QPushButton* accentButton(const QString& text, std::optional<Icons::Kind> icon)
@@ -208,6 +204,10 @@ LabeledField labeledField(const QString& label, Icons::Kind icon, const QString&
     f.edit->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0px; margin: 0px; "
                                          "font-size: 14px; }"));
     f.edit->installEventFilter(new FocusOutline(f.box, f.edit));
+    // A click anywhere on the box (its label, icon or frame) puts the caret in
+    // this field, not in the one that had it.
+    f.box->setFocusPolicy(Qt::ClickFocus);
+    f.box->setFocusProxy(f.edit);
     column->addWidget(f.edit);
     bh->addLayout(column, 1);
     hv->addWidget(f.box);

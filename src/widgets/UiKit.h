@@ -30,7 +30,6 @@ std::optional<qint64> readWhole(const QString& text);
 QString shortestText(double value);
 // "<currency> <amount with two decimals>", the shop's currency ("PKR" by default).
 QString money(std::optional<double> amount);
-QString currency();
 // The number with two decimals, "0.00" when empty.
 QString twoDecimals(std::optional<double> value);
 

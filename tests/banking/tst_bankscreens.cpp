@@ -117,6 +117,13 @@ private slots:
         BankScreen screen;
         QCOMPARE(screen.bodyShown(), QStringLiteral("list"));
         QCOMPARE(screen.list()->rowCount(), 2);
+        // Name, number, opening date, balance and actions share the width 3:1:1:1:2.
+        screen.resize(1000, 600);
+        screen.show();
+        const auto width = [&screen](int column) { return screen.list()->columnWidth(column); };
+        QTRY_VERIFY(width(1) > 0);
+        for (const auto& [column, share] : std::initializer_list<std::pair<int, int>>{{0, 3}, {2, 1}, {3, 1}, {4, 2}})
+            QVERIFY2(qAbs(width(column) - share * width(1)) <= 8, qPrintable(QString::number(column)));
         QCOMPARE(screen.list()->item(0, 3)->text(), QStringLiteral("PKR 1234.50"));
         screen.searchField()->setText(QStringLiteral("nothing like it"));
         QCOMPARE(screen.bodyShown(), QStringLiteral("empty"));
@@ -315,6 +322,15 @@ private slots:
         CashManagementWidget dialog;
         dialog.show();
         QVERIFY(dialog.previewLabel()->isHidden());
+        // The amount carries the currency after it; the heading closes the dialog.
+        QCOMPARE(dialog.amountField()->findChild<QLabel*>("currencySuffix")->text(), QStringLiteral("PKR"));
+        {
+            CashManagementWidget other;
+            other.show();
+            other.findChild<QToolButton*>("closeButton")->click();
+            QCOMPARE(other.result(), int(QDialog::Rejected));
+            QVERIFY(!other.isVisible());
+        }
         dialog.setDeposit(false);
         dialog.amountField()->setText(QStringLiteral("2000"));
         QVERIFY(dialog.previewLabel()->text().endsWith(QStringLiteral("PKR -800.00")));

@@ -107,6 +107,16 @@ private slots:
         QCOMPARE(InvoiceLines::text({"Soap", 40.0, 2.0, 80.0}, "PKR"), "Soap:  PKR 40.00 \nQty : 2.00000  X 80.00 PKR");
     }
 
+    // An Arabic name in the English title stays one run: the title reads
+    // "<name>'s Ledger" in either reading direction.
+    void titleIsolatesTheName()
+    {
+        addCustomer(1, 0);
+        CustomerLedgerScreen page(1, QString::fromUtf8("محمد الأفغاني"));
+        QCOMPARE(page.findChild<QLabel*>("ledgerTitle")->text(),
+                 QString::fromUtf8("\u2068محمد الأفغاني\u2069's Ledger"));
+    }
+
     void customerPageFilterSummaryAndDelete()
     {
         addCustomer(1, -20);
@@ -123,6 +133,10 @@ private slots:
                                                    "Total Returns\nPKR 40.00"}));
 
         page.chooseFrom(QDate(2025, 3, 5));
+        // The pick is the controller's at once, without filtering the rows.
+        QCOMPARE(Registry::findOrPut<CustomerLedgerController>()->fromDate().value_or(QDateTime()),
+                 QDateTime(QDate(2025, 3, 5), QTime(0, 0)));
+        QCOMPARE(page.countText(), "4 transactions");
         page.apply(); // one date only: nothing
         QCOMPARE(page.countText(), "4 transactions");
         page.chooseTo(QDate(2025, 3, 7));
@@ -148,6 +162,17 @@ private slots:
         QTRY_COMPARE(next.countText(), "3 transactions");
         QCOMPARE(count("customer_ledger WHERE sno = 4 AND is_deleted = 0"), 0);
         QCOMPARE(sql::scalar("SELECT balance FROM customers").toDouble(), -20.0);
+        const auto said = [&next] {
+            const auto shown = next.findChildren<QWidget*>("notification");
+            return shown.isEmpty() ? QString() : shown.last()->property("message").toString();
+        };
+        QCOMPARE(said(), "Ledger entry deleted");
+
+        // A row gone behind the page's back: the failure is said.
+        next.showEntryDetails(0);
+        sql::exec("UPDATE customer_ledger SET is_deleted = 1 WHERE sno = 3");
+        next.findChild<QDialog*>("entryDetails")->findChild<QPushButton*>("deleteButton")->click();
+        QTRY_VERIFY(said().startsWith("Error deleting customer ledger"));
     }
 
     // A customer's month booked as the shop books it: each row's amount

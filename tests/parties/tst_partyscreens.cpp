@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolButton>
 #include <QToolTip>
 
@@ -116,6 +117,11 @@ private slots:
         QCOMPARE(screen->model()->index(1, PartyListModel::Balance).data(Qt::ForegroundRole).value<QColor>(),
                  PartyDisplay::red);
         QCOMPARE(screen->table()->verticalHeader()->defaultSectionSize(), 60);
+        // Name, phone, address, balance and actions share the width 3:1:1:1:2.
+        const auto width = [&screen](int column) { return screen->table()->columnWidth(column); };
+        QVERIFY(width(1) > 0);
+        for (const auto& [column, share] : std::initializer_list<std::pair<int, int>>{{0, 3}, {2, 1}, {3, 1}, {4, 2}})
+            QVERIFY2(qAbs(width(column) - share * width(1)) <= 8, qPrintable(QString::number(column)));
 
         QTest::keyClick(screen.get(), Qt::Key_G, Qt::ControlModifier);
         QCOMPARE(screen->bodyShown(), "grid");
@@ -146,7 +152,7 @@ private slots:
         };
         Dialogs::setTestAnswers(a);
         screen->trigger(0, PartyListScreen::Delete);
-        QCOMPARE(asked, "Delete Supplier|Are you sure you want to delete Haji Traders? This action cannot be undone.");
+        QCOMPARE(asked, "Delete Supplier|Are you sure you want to delete \u2068Haji Traders\u2069? This action cannot be undone.");
         QTRY_COMPARE(screen->bodyShown(), "empty");
         QCOMPARE(count("suppliers WHERE is_deleted = 1"), 1);
     }
@@ -188,6 +194,22 @@ private slots:
         QCOMPARE(add.result(), int(QDialog::Accepted));
         QCOMPARE(sql::scalar("SELECT balance FROM customers").toDouble(), 1500.0);
         QCOMPARE(savedId, sql::scalar("SELECT id FROM customers").toLongLong());
+    }
+
+    // With the preview and the bank choice shown, Confirm and Cancel stay in
+    // view and the dialog stays on the screen.
+    void paymentDialogKeepsItsButtonsInView()
+    {
+        addCustomer(1, 100);
+        PartyPaymentDialog dialog(PartyPayment(PartyPayment::Party::Customer,
+                                               *PartyPayment::load(PartyPayment::Party::Customer, 1)));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.picker()->choose(PaymentMethod::onlineTransfer);
+        dialog.amountField()->setText("12.5");
+        QPushButton* confirm = dialog.confirmButton();
+        QTRY_COMPARE(confirm->visibleRegion(), QRegion(confirm->rect()));
+        QVERIFY(dialog.screen()->availableGeometry().contains(dialog.frameGeometry()));
     }
 
     void paymentDialogFlow()

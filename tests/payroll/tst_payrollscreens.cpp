@@ -1,8 +1,10 @@
+#include "Ink.h"
 #include "PayrollFixtures.h"
 
 #include "banking/BankController.h"
 #include "banking/ui/PaymentSelectionWidget.h"
 #include "core/Registry.h"
+#include "core/Session.h"
 #include "payroll/EmployeeController.h"
 #include "payroll/EmployeeSalaryController.h"
 #include "payroll/ExpenditureController.h"
@@ -15,6 +17,8 @@
 #include "payroll/ui/SalaryPaymentDialog.h"
 #include "widgets/Dialogs.h"
 #include "widgets/EmptyState.h"
+#include "widgets/Navigation.h"
+#include "widgets/Theme.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -22,6 +26,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QToolButton>
@@ -107,6 +112,31 @@ private slots:
         QCOMPARE(screen.emptyState()->lineLabel()->text(), QStringLiteral("No Employees Found"));
     }
 
+    // A tap on the card itself, not on one of its buttons, opens the ledger.
+    void cardTapOpensTheLedger()
+    {
+        struct Pages : Navigation::Host {
+            ~Pages() override { qDeleteAll(pushed); }
+            void setRootPage(QWidget*) override {}
+            void pushPage(QWidget* page) override { pushed << page; }
+            void popPage() override {}
+            QWidget* currentPage() const override { return pushed.isEmpty() ? nullptr : pushed.last(); }
+            int depth() const override { return int(pushed.size()); }
+            QWidget* hostWindow() override { return nullptr; }
+            QList<QWidget*> pushed;
+        } pages;
+        Navigation::setHost(&pages);
+        EmployeeScreen screen;
+        screen.resize(1000, 700);
+        screen.show();
+        screen.setGridView(true);
+        QWidget* card = screen.cards().first();
+        QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(card->width() / 2, 8));
+        Navigation::releaseHost(&pages);
+        QCOMPARE(pages.pushed.size(), 1);
+        QVERIFY(qobject_cast<EmployeeLedgerScreen*>(pages.pushed.first()));
+    }
+
     void paidCardsAndTheTablesPay()
     {
         addSalary(1, ali.id, Constants::dateformate());
@@ -178,10 +208,24 @@ private slots:
         };
         Dialogs::setTestAnswers(yes);
         screen.confirmDeleteEmployee(0);
-        QCOMPARE(asked, QStringLiteral("Are you sure you want to delete Ali Raza? This action cannot be undone."));
+        QCOMPARE(asked, QStringLiteral("Are you sure you want to delete \u2068Ali Raza\u2069? This action cannot be undone."));
         QCOMPARE(screen.body()->currentWidget(), screen.emptyState());
         QCOMPARE(text("SELECT status FROM employees"), QStringLiteral("0"));
         QVERIFY(feedback().contains("Employee deleted"));
+    }
+
+    // With the new balance and the bank choice shown, Confirm stays in view.
+    void paymentDialogKeepsItsButtonsInView()
+    {
+        EmployeeScreen screen;
+        SalaryPaymentDialog* d = screen.viewPayments(0);
+        QVERIFY(QTest::qWaitForWindowExposed(d));
+        d->amountField()->clear();
+        QTest::keyClicks(d->amountField(), "300");
+        d->findChild<PaymentSelectionWidget*>()->choose(PaymentMethod::onlineTransfer);
+        QPushButton* confirm = d->confirmButton();
+        QTRY_COMPARE(confirm->visibleRegion(), QRegion(confirm->rect()));
+        QVERIFY(d->screen()->availableGeometry().contains(d->frameGeometry()));
     }
 
     void paymentDialogBalanceAndMethods()
@@ -250,7 +294,40 @@ private slots:
         QCOMPARE(screen.emptyTexts(), (QStringList{"No salary records found", "Add a new salary record to get started"}));
     }
 
+    // A shop that counts in afghanis sees afghanis on the staff member's ledger.
+    void ledgerNamesTheShopCurrency()
+    {
+        SessionShop shop;
+        shop.currency = QStringLiteral("AFN");
+        Session::instance().setShop(shop);
+        addSalary(1, ali.id, "12-31-2025", 10);
+        EmployeeLedgerScreen screen(ali.id, ali.name);
+        Session::instance().setShop({});
+        QCOMPARE(screen.totalLabel()->text(), QStringLiteral("AFN 10.00"));
+        QCOMPARE(screen.salaryLabel()->text(), QStringLiteral("AFN 250.00"));
+    }
+
     // ---- expenses -----------------------------------------------------------------------
+
+    // Under the application's theme the chosen method alone is filled.
+    void expenseMethodShowsTheChosenOne()
+    {
+        const QPalette before = qApp->palette();
+        Theme::apply(*qApp);
+        ExpensesScreen screen;
+        screen.show();
+        QTest::mouseClick(screen.formToggle(), Qt::LeftButton);
+        screen.selectMethod("bank");
+        const auto fill = [&screen](const char* method) {
+            return Ink::background(Ink::picture(screen.methodButton(QString::fromLatin1(method))));
+        };
+        const QColor chosen = fill("bank");
+        const QColor cash = fill("cash");
+        qApp->setStyleSheet(QString());
+        qApp->setPalette(before);
+        QCOMPARE(chosen, Theme::accent);
+        QCOMPARE(cash, QColor(Qt::white));
+    }
 
     void expenseFormChecksAndRecords()
     {

@@ -1,6 +1,7 @@
 #include "PdfReadBack.h"
 #include "TestEnv.h"
 
+#include "core/Session.h"
 #include "documents/Printing.h"
 #include "payroll/ui/SalaryReport.h"
 #include "widgets/Dialogs.h"
@@ -76,6 +77,17 @@ private slots:
         QVERIFY(all.contains(QStringLiteral("PKR 0.00")));
         QVERIFY(all.contains(QStringLiteral("Amount")));
         QVERIFY(!all.contains(QStringLiteral("Period:")));
+    }
+
+    // The total is named in the shop's currency.
+    void totalInTheShopCurrency()
+    {
+        SessionShop shop;
+        shop.currency = QStringLiteral("AFN");
+        Session::instance().setShop(shop);
+        const SalaryReport::Snapshot s = snapshot(1);
+        Session::instance().setShop({});
+        QVERIFY(PdfReadBack::text(PdfReadBack::save(SalaryReport::build(s), "afn.pdf")).contains(QStringLiteral("AFN 101.00")));
     }
 
     void fileNameIsSafe()

@@ -215,7 +215,7 @@ private slots:
         auto screen = openScreen();
         ConfirmAnswers confirm;
         QTest::mouseClick(screen->table()->viewport(), Qt::LeftButton, {}, actionPoint(*screen, 1, ProductsScreen::Delete));
-        QTRY_COMPARE(confirm.asked, QStringList({"Delete Product", "Are you sure you want to delete Soap?"}));
+        QTRY_COMPARE(confirm.asked, QStringList({"Delete Product", "Are you sure you want to delete \u2068Soap\u2069?"}));
         QCOMPARE(sql::scalar("SELECT is_deleted FROM products WHERE id = 2").toInt(), 0);
         QCOMPARE(toasts(screen.get()), QStringList());
 

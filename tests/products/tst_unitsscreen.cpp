@@ -102,7 +102,7 @@ private slots:
         const QRect cell = screen->table()->visualRect(screen->model()->index(0, UnitTableModel::Actions));
         const QPoint bin = ActionDelegate::endIcons(cell, 2, 36, 4, screen->layoutDirection()).at(1).center();
         QTest::mouseClick(screen->table()->viewport(), Qt::LeftButton, {}, bin);
-        QTRY_COMPARE(confirm.asked, QStringList({"Delete Unit", "Are you sure you want to delete \"Box\"? This action cannot be undone."}));
+        QTRY_COMPARE(confirm.asked, QStringList({"Delete Unit", "Are you sure you want to delete \"\u2068Box\u2069\"? This action cannot be undone."}));
         QCOMPARE(rows(), QList<QVariantList>({{id, "Box", 0}}));
         QCOMPARE(toasts(screen.get()), QStringList());
 

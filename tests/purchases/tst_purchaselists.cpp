@@ -1,6 +1,7 @@
 #include "TestEnv.h"
 
 #include "core/Registry.h"
+#include "core/ShopCurrency.h"
 #include "core/Sql.h"
 #include "i18n/I18n.h"
 #include "purchases/PurchaseListView.h"
@@ -173,10 +174,10 @@ private slots:
     void currencyFromTheBusinessSettings()
     {
         TestEnv::freshDatabase();
-        QCOMPARE(PurchaseMoneyTexts::currency(), QStringLiteral("PKR"));
+        QCOMPARE(shopCurrency(), QStringLiteral("PKR"));
         sql::exec("INSERT INTO shop_details (id, branchId, shop_name, shop_currency) VALUES (1, 7, 'Shop', 'AED')");
         Registry::findOrPut<ShopDetailsController>()->loadShopDetails();
-        QCOMPARE(PurchaseMoneyTexts::currency(), QStringLiteral("AED"));
+        QCOMPARE(shopCurrency(), QStringLiteral("AED"));
     }
 };
 

@@ -13,6 +13,7 @@
 #include "widgets/ChangeDialog.h"
 #include "widgets/ScreenTable.h"
 #include "widgets/SuggestionList.h"
+#include "widgets/Theme.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -59,6 +60,12 @@ class TestPurchaseTill : public QObject {
     PurchaseInvoiceScreenState& state() { return *screen->state(); }
     QLineEdit* field(const char* name) { return screen->findChild<QLineEdit*>(QString::fromLatin1(name)); }
     QPushButton* button(const char* name) { return screen->findChild<QPushButton*>(QString::fromLatin1(name)); }
+    QColor changeColour()
+    {
+        auto* change = screen->findChild<QLabel*>("changeLabel");
+        change->ensurePolished();
+        return change->palette().color(change->foregroundRole());
+    }
     void type(const char* name, const QString& text)
     {
         QLineEdit* f = field(name);
@@ -363,10 +370,12 @@ private slots:
         QCOMPARE(screen->findChild<QLabel*>("changeLabel")->text(), QStringLiteral("Change: PKR 100.00"));
         type("paidField", "400");
         QCOMPARE(screen->findChild<QLabel*>("changeLabel")->text(), QStringLiteral("Change: PKR -100.00"));
+        QCOMPARE(changeColour(), Theme::failure); // short of the total
         // The change follows the cart too.
         QTest::mouseClick(screen->cartTable()->cellWidget(1, 6), Qt::LeftButton);
         QCOMPARE(state().cart.size(), 1);
         QCOMPARE(screen->findChild<QLabel*>("changeLabel")->text(), QStringLiteral("Change: PKR 100.00"));
+        QCOMPARE(changeColour(), Theme::success);
     }
 
     void resetKeepsTheEntry()

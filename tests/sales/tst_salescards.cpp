@@ -146,6 +146,23 @@ private slots:
         QTRY_COMPARE(profit.amountText("Today"), QStringLiteral("PKR 80.00")); // 20 + 50 + 20 - 10
     }
 
+    // Every drawn product has its legend item: the rows the box cannot hold
+    // scroll into view instead of staying hidden.
+    void legendShowsEveryProduct()
+    {
+        for (int i = 0; i < 8; ++i)
+            addLine(QStringLiteral("Product %1").arg(i), 100 + i, 0, dayText(0));
+        reload();
+        const auto chart = shownChart(QStringLiteral("Yearly"));
+        QCOMPARE(chart->sections().size(), 8);
+        QSet<int> tops;
+        for (int i = 0; i < 8; ++i) {
+            QVERIFY2(chart->legendItem(i)->isVisibleTo(chart.get()), qPrintable(QString::number(i)));
+            tops << chart->legendItem(i)->y();
+        }
+        QCOMPARE(tops.size(), 4); // two to a row
+    }
+
     // Tap, tap again, tap a third time, tap another; a new frame clears it.
     void legendTaps()
     {

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
+#include <QScreen>
 
 namespace {
 
@@ -98,6 +99,25 @@ private slots:
         const double half = card ? card->property("progress").toDouble() : 0.5;
         QVERIFY2(half > 0.0 && half < 0.9, qPrintable(QString::number(half)));
         QTRY_VERIFY_WITH_TIMEOUT(pieces(m_window.get(), "notification").isEmpty(), d + 5000);
+    }
+
+    // Once a notification has gone, the window shows what it showed before:
+    // no shadow or box of it stays drawn over the content.
+    void notificationLeavesNothingBehind()
+    {
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        const auto drawn = [this] {
+            QCoreApplication::processEvents();
+            return m_window->screen()->grabWindow(m_window->winId()).toImage();
+        };
+        QTest::qWait(50);
+        const QImage before = drawn();
+        QVERIFY(!before.isNull());
+        NotificationWidget::show(m_window.get(), Qt::red, NotificationWidget::Icon::Info, QStringLiteral("Saved"), 300);
+        QTest::qWait(100);
+        QVERIFY(drawn() != before); // shown
+        QTRY_VERIFY(pieces(m_window.get(), "notification").isEmpty());
+        QTRY_COMPARE(drawn(), before);
     }
 
     void longNotificationWraps()

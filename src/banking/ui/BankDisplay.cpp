@@ -1,6 +1,6 @@
 #include "banking/ui/BankDisplay.h"
 
-#include "core/Session.h"
+#include "core/ShopCurrency.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -40,19 +40,14 @@ QString openingDate(const BanksModel& b, const QString& pattern)
     return QLocale::c().toString(at, pattern);
 }
 
-QString currency()
-{
-    return Session::instance().shop().currency;
-}
-
 QString plain(Money m)
 {
-    return m.withCurrency(currency());
+    return m.withCurrency(shopCurrency());
 }
 
 QString grouped(Money m)
 {
-    return currency() + QLatin1Char(' ') + m.grouped();
+    return shopCurrency() + QLatin1Char(' ') + m.grouped();
 }
 
 QString label(const BanksModel& b)

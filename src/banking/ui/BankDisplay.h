@@ -24,7 +24,6 @@ QString name(const BanksModel& b);
 // The opening date in `pattern` when it reads as "yyyy-MM-dd HH:mm:ss" (or a
 // bare day), the stored text otherwise, empty without one.
 QString openingDate(const BanksModel& b, const QString& pattern);
-QString currency();
 // "PKR 1234.50" and "PKR 1,234.50".
 QString plain(Money m);
 QString grouped(Money m);

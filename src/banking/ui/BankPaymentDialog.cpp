@@ -4,6 +4,7 @@
 #include "banking/ui/BankDisplay.h"
 #include "banking/ui/PaymentMethodSelector.h"
 #include "core/Registry.h"
+#include "core/ShopCurrency.h"
 #include "widgets/Navigation.h"
 #include "widgets/Toast.h"
 
@@ -61,7 +62,7 @@ BankPaymentDialog::BankPaymentDialog(const BanksModel& account, const QList<Bank
     auto* validator = new QDoubleValidator(this);
     validator->setLocale(QLocale::c());
     m_amount->setValidator(validator);
-    m_amount->setPlaceholderText(BankDisplay::currency());
+    m_amount->setPlaceholderText(shopCurrency());
     layout->addWidget(m_amount);
     connect(m_amount, &QLineEdit::textChanged, this, [this] {
         m_touched = true;

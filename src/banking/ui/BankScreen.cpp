@@ -8,9 +8,11 @@
 #include "banking/ui/BankSyncStatusWidgets.h"
 #include "core/Log.h"
 #include "core/Registry.h"
+#include "core/TextRuns.h"
 #include "i18n/I18n.h"
 #include "widgets/Dialogs.h"
 #include "widgets/EmptyState.h"
+#include "widgets/ItemViews.h"
 #include "widgets/Navigation.h"
 #include "widgets/Responsive.h"
 #include "widgets/Theme.h"
@@ -70,8 +72,7 @@ BankScreen::BankScreen(QWidget* parent)
     m_list->verticalHeader()->setDefaultSectionSize(60);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
-    m_list->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    m_list->horizontalHeader()->setSectionResizeMode(Name, QHeaderView::Stretch);
+    ItemViews::keepShares(m_list, {3, 1, 1, 1, 2});
     connect(m_list, &QTableWidget::cellClicked, this, [this](int row, int column) {
         const QList<BanksModel> banks = m_banks->filteredBanks();
         if (column != Actions && row >= 0 && row < banks.size())
@@ -236,7 +237,7 @@ void BankScreen::showAddBankDialog(const std::optional<BanksModel>& bank)
 
 void BankScreen::confirmDeleteBank(const BanksModel& bank)
 {
-    const QString body = QStringLiteral("Are you sure you want to delete ") + bank.bank_name.value_or(QString())
+    const QString body = QStringLiteral("Are you sure you want to delete ") + isolated(bank.bank_name.value_or(QString()))
                          + QStringLiteral("? This action cannot be undone.");
     if (!Dialogs::confirm(this, QStringLiteral("Delete Bank Account"), body, QStringLiteral("Cancel"), QStringLiteral("Delete")))
         return;

@@ -11,6 +11,7 @@
 #include "widgets/EmptyState.h"
 #include "widgets/Icons.h"
 #include "widgets/Theme.h"
+#include "widgets/Toast.h"
 
 #include <QAbstractTableModel>
 #include <QDialog>
@@ -158,6 +159,9 @@ CashFlowScreen::CashFlowScreen(QWidget* parent)
     connect(m_flows, &CashFlowController::cashFlowsChanged, this, &CashFlowScreen::redraw);
     connect(m_flows, &CashFlowController::filtersChanged, this, &CashFlowScreen::redraw);
     connect(m_flows, &CashFlowController::loadingChanged, this, &CashFlowScreen::redraw);
+    connect(m_flows, &CashFlowController::loadFailed, this, [this] {
+        MessageBar::show(this, QStringLiteral("Error"), QStringLiteral("Failed to load cash flows"), BankDisplay::red);
+    });
     redraw();
 }
 
@@ -332,8 +336,12 @@ void CashFlowScreen::showCashFlowDetails(int row)
 
 void CashFlowScreen::deleteRow(int row)
 {
-    if (row >= 0 && row < m_model->rowCount())
-        (void)m_flows->softDeleteCashFlow(m_model->row(row).id);
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    if (m_flows->softDeleteCashFlow(m_model->row(row).id))
+        MessageBar::show(this, QStringLiteral("Success"), QStringLiteral("Cash flow deleted"), BankDisplay::green);
+    else
+        MessageBar::show(this, QStringLiteral("Error"), QStringLiteral("Failed to delete cash flow"), BankDisplay::red);
 }
 
 void CashFlowScreen::generateCashFlowReport()

@@ -3,6 +3,7 @@
 #include "banking/CashInHandController.h"
 #include "banking/ui/BankDisplay.h"
 #include "core/Registry.h"
+#include "core/ShopCurrency.h"
 #include "i18n/I18n.h"
 #include "widgets/Icons.h"
 #include "widgets/Navigation.h"
@@ -15,6 +16,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -29,6 +32,32 @@ QString colored(const QColor& c)
 {
     return QStringLiteral("color: %1;").arg(c.name());
 }
+
+// Keeps a label at the end of its field, vertically centred.
+class SuffixPlacer : public QObject {
+public:
+    SuffixPlacer(QLabel* suffix, QLineEdit* field)
+        : QObject(field)
+        , m_suffix(suffix)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize) {
+            auto* field = static_cast<QWidget*>(watched);
+            m_suffix->adjustSize();
+            const QRect end(field->width() - m_suffix->width() - 8, (field->height() - m_suffix->height()) / 2,
+                            m_suffix->width(), m_suffix->height());
+            m_suffix->setGeometry(QStyle::visualRect(field->layoutDirection(), field->rect(), end));
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QLabel* m_suffix;
+};
 
 } // namespace
 
@@ -63,7 +92,7 @@ void CashDisplayWidget::redraw()
 {
     const Money cash = cashNow();
     // The card writes the currency glued to the amount.
-    m_balance->setText(BankDisplay::currency() + cash.grouped());
+    m_balance->setText(shopCurrency() + cash.grouped());
     m_balance->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: bold; ")
                              + colored(cash < Money() ? BankDisplay::red : BankDisplay::green));
 }
@@ -81,9 +110,20 @@ CashManagementWidget::CashManagementWidget(QWidget* parent)
 {
     setWindowTitle(tk("cash_management"));
     auto* v = new QVBoxLayout(this);
+    auto* head = new QHBoxLayout();
+    auto* wallet = new QLabel(this);
+    wallet->setPixmap(Icons::pixmap(Icons::Kind::Wallet, BankDisplay::green, 24));
+    head->addWidget(wallet);
     auto* title = new QLabel(tk("cash_management"), this);
     title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
-    v->addWidget(title);
+    head->addWidget(title, 1);
+    auto* close = new QToolButton(this);
+    close->setObjectName(QStringLiteral("closeButton"));
+    close->setIcon(Icons::icon(Icons::Kind::Close, Theme::darkText));
+    close->setAutoRaise(true);
+    connect(close, &QToolButton::clicked, this, &QDialog::reject);
+    head->addWidget(close);
+    v->addLayout(head);
     v->addWidget(new QLabel(tk("current_cash_balance"), this));
     m_current->setText(BankDisplay::grouped(m_currentBalance));
     m_current->setStyleSheet(QStringLiteral("font-weight: bold;"));
@@ -98,7 +138,13 @@ CashManagementWidget::CashManagementWidget(QWidget* parent)
     auto* validator = new QDoubleValidator(this);
     validator->setLocale(QLocale::c());
     m_amount->setValidator(validator);
-    m_amount->setPlaceholderText(BankDisplay::currency());
+    m_amount->addAction(Icons::icon(Icons::Kind::Payments, Theme::muted), QLineEdit::LeadingPosition);
+    // The currency code stands after the amount, inside the field.
+    auto* suffix = new QLabel(shopCurrency(), m_amount);
+    suffix->setObjectName(QStringLiteral("currencySuffix"));
+    suffix->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(Theme::muted.name()));
+    m_amount->setTextMargins(0, 0, suffix->sizeHint().width() + 8, 0);
+    m_amount->installEventFilter(new SuffixPlacer(suffix, m_amount));
     v->addWidget(m_amount);
     connect(m_amount, &QLineEdit::textChanged, this, [this] {
         m_touched = true;

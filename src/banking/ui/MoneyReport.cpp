@@ -3,6 +3,7 @@
 #include "banking/ui/BankDisplay.h"
 #include "core/Money.h"
 #include "core/Session.h"
+#include "core/ShopCurrency.h"
 #include "documents/Printing.h"
 #include "widgets/Toast.h"
 
@@ -57,7 +58,7 @@ QString businessName()
 
 QString glued(double amount)
 {
-    return BankDisplay::currency() + Money::fromDouble(amount).plain();
+    return shopCurrency() + Money::fromDouble(amount).plain();
 }
 
 QString period(const std::optional<QDateTime>& start, const std::optional<QDateTime>& end)
@@ -70,7 +71,8 @@ QString period(const std::optional<QDateTime>& start, const std::optional<QDateT
 
 void deliver(const Document& document, const QString& suggestedName, const QString& savedText, QWidget* parent)
 {
-    const Printing::Outcome out = Printing::handOver(document, Printing::safeFileName(suggestedName, QStringLiteral("Report")), parent);
+    const Printing::Outcome out = Printing::handOver(document, Printing::safeFileName(suggestedName, QStringLiteral("Report")),
+                                                     parent, {QStringLiteral("Save Report As"), {}});
     if (out.kind == Printing::Outcome::Kind::Saved)
         MessageBar::show(parent, savedText);
     else if (out.kind == Printing::Outcome::Kind::Failed)

@@ -4,6 +4,7 @@
 #include "banking/ui/BankDisplay.h"
 #include "core/Registry.h"
 #include "core/Session.h"
+#include "core/ShopCurrency.h"
 #include "i18n/I18n.h"
 #include "widgets/Theme.h"
 
@@ -42,7 +43,7 @@ QString hidden(int i)
 
 QString money(Money m)
 {
-    return BankDisplay::currency() + m.plain();
+    return shopCurrency() + m.plain();
 }
 
 } // namespace
@@ -219,7 +220,7 @@ void TransactionBarChartWidget::redraw()
     m_yAxis->setStartValue(0);
     for (int i = 0; i <= 6; ++i) {
         const double at = std::min(m_data.step * i, m_data.top);
-        m_yAxis->append(BankDisplay::currency() + QString::number(qint64(at)), at);
+        m_yAxis->append(shopCurrency() + QString::number(qint64(at)), at);
     }
     auto* series = static_cast<QBarSeries*>(m_chart->series().constFirst());
     const QString& period = m_data.period;

@@ -8,6 +8,7 @@
 #include "banking/ui/TransactionReport.h"
 #include "core/Money.h"
 #include "core/Registry.h"
+#include "core/ShopCurrency.h"
 #include "widgets/EmptyState.h"
 #include "widgets/Icons.h"
 #include "widgets/Theme.h"
@@ -73,8 +74,8 @@ public:
         case Description:
             return r.entity_name;
         case Amount:
-            return in ? QString(QLatin1Char('+') + BankDisplay::currency() + Money::fromDouble(r.cash_in).plain())
-                      : QString(QLatin1Char('-') + BankDisplay::currency() + Money::fromDouble(r.cash_out).plain());
+            return in ? QString(QLatin1Char('+') + shopCurrency() + Money::fromDouble(r.cash_in).plain())
+                      : QString(QLatin1Char('-') + shopCurrency() + Money::fromDouble(r.cash_out).plain());
         default:
             return {};
         }
@@ -183,7 +184,7 @@ QString TransactionScreen::signedAmount(double value)
 {
     const Money m = Money::fromDouble(value);
     const Money abs = m < Money() ? -m : m;
-    return (m < Money() ? QStringLiteral("-") : QStringLiteral("+")) + BankDisplay::currency() + abs.plain();
+    return (m < Money() ? QStringLiteral("-") : QStringLiteral("+")) + shopCurrency() + abs.plain();
 }
 
 QColor TransactionScreen::typeColor(const QString& type)
@@ -207,10 +208,7 @@ void TransactionScreen::handleTimeFilterSelection(const QString& period)
     const QDateTime now = QDateTime::currentDateTime();
     m_journal->selectedPeriod = period;
     const auto start = QuickPeriods::start(period, now);
-    if (period == QLatin1String("This Week") && start) // the week starts at Monday's midnight here
-        m_journal->startDate = QDateTime(start->date(), QTime(0, 0));
-    else
-        m_journal->startDate = start;
+    m_journal->startDate = start;
     m_journal->endDate = start ? std::optional(now) : std::nullopt;
     redraw();
 }
@@ -294,12 +292,12 @@ void TransactionScreen::showTransactionDetails(int row)
     const Money in = Money::fromDouble(r.cash_in);
     const Money out = Money::fromDouble(r.cash_out);
     if (in > Money()) {
-        auto* l = new QLabel(BankDisplay::currency() + in.plain(), &dialog);
+        auto* l = new QLabel(shopCurrency() + in.plain(), &dialog);
         l->setStyleSheet(QStringLiteral("color: #4CAF50;"));
         form->addRow(QStringLiteral("Amount Received"), l);
     }
     if (out > Money()) {
-        auto* l = new QLabel(BankDisplay::currency() + out.plain(), &dialog);
+        auto* l = new QLabel(shopCurrency() + out.plain(), &dialog);
         l->setStyleSheet(QStringLiteral("color: #F44336;"));
         form->addRow(QStringLiteral("Amount Paid"), l);
     }

@@ -2,6 +2,7 @@
 
 #include "banking/ui/BankDisplay.h"
 #include "core/Money.h"
+#include "core/ShopCurrency.h"
 #include "widgets/Theme.h"
 
 #include <QPainter>
@@ -62,7 +63,7 @@ QStringList LedgerHistoryModel::lineTexts(int row) const
     QStringList out;
     if (!e.ino)
         return out;
-    const QString currency = BankDisplay::currency();
+    const QString currency = shopCurrency();
     const bool returned = e.kind() == LedgerEntry::Kind::Return;
     for (const InvoiceLine& l : returned ? m_returnLines.value(-*e.ino) : m_lines.value(*e.ino))
         out << InvoiceLines::text(l, currency);

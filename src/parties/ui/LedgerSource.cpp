@@ -161,6 +161,8 @@ public:
     }
     Bound from() const override { return m_ledger->fromDate(); }
     Bound to() const override { return m_ledger->toDate(); }
+    void setFrom(const Bound& f) override { m_ledger->setFromDate(f); }
+    void setTo(const Bound& t) override { m_ledger->setToDate(t); }
     void apply(const Bound& f, const Bound& t) override { m_ledger->applyDateFilters(f, t); }
     void clear() override { m_ledger->clearDateFilters(); }
     void load() override { (void)m_ledger->fetchLedgerByCustomer(m_id); }
@@ -212,6 +214,8 @@ public:
     bool loading() const override { return m_ledger->isLoading(); }
     Bound from() const override { return m_ledger->fromDate(); }
     Bound to() const override { return m_ledger->toDate(); }
+    void setFrom(const Bound& f) override { m_ledger->setFromDate(f); }
+    void setTo(const Bound& t) override { m_ledger->setToDate(t); }
     void apply(const Bound& f, const Bound& t) override { m_ledger->applyDateFilters(f, t); }
     void clear() override { m_ledger->clearDateFilters(); }
     void load() override { (void)m_ledger->fetchLedgerBySuppler(m_id); }

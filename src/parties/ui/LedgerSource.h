@@ -64,6 +64,9 @@ public:
     virtual bool loading() const { return false; }
     virtual Bound from() const = 0;
     virtual Bound to() const = 0;
+    // Keep a picked date in the controller without filtering.
+    virtual void setFrom(const Bound& from) = 0;
+    virtual void setTo(const Bound& to) = 0;
     virtual void apply(const Bound& from, const Bound& to) = 0;
     virtual void clear() = 0;
     virtual void load() = 0;

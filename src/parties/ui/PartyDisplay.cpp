@@ -2,6 +2,7 @@
 
 #include "banking/ui/BankDisplay.h"
 #include "core/Money.h"
+#include "core/ShopCurrency.h"
 
 #include <cmath>
 
@@ -29,7 +30,7 @@ QColor balanceColor(Kind kind, double balance)
 
 QString balanceText(double balance)
 {
-    return Money::fromDouble(balance).withCurrency(BankDisplay::currency());
+    return Money::fromDouble(balance).withCurrency(shopCurrency());
 }
 
 QString chipText(Kind kind, double balance)

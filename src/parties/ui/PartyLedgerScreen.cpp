@@ -2,6 +2,8 @@
 
 #include "banking/ui/BankDisplay.h"
 #include "core/Money.h"
+#include "core/ShopCurrency.h"
+#include "core/TextRuns.h"
 #include "parties/ui/LedgerHistory.h"
 #include "parties/ui/PartyLedgerReport.h"
 #include "parties/ui/SupplierSyncWidgets.h"
@@ -9,6 +11,7 @@
 #include "widgets/Navigation.h"
 #include "widgets/Spinner.h"
 #include "widgets/Theme.h"
+#include "widgets/Toast.h"
 #include "widgets/UiKit.h"
 
 #include <QCalendarWidget>
@@ -55,7 +58,7 @@ QString outlined(const QString& extra = QString())
 
 QString money(double amount)
 {
-    return Money::fromDouble(amount).withCurrency(BankDisplay::currency());
+    return Money::fromDouble(amount).withCurrency(shopCurrency());
 }
 
 } // namespace
@@ -127,10 +130,6 @@ PartyLedgerScreen::PartyLedgerScreen(std::unique_ptr<LedgerSource> source, const
     v->addLayout(row, 1);
 
     m_source->onChanged(this, [this] { redraw(); });
-    if (m_source->from())
-        m_fromText = m_source->from()->date().toString(kDay);
-    if (m_source->to())
-        m_toText = m_source->to()->date().toString(kDay);
     m_source->load();
     m_source->upload();
     redraw();
@@ -148,7 +147,7 @@ QWidget* PartyLedgerScreen::buildHeader(QWidget* extra, bool withMenu)
     back->setAutoRaise(true);
     connect(back, &QToolButton::clicked, this, [this] { Navigation::leave(this); });
     h->addWidget(back);
-    auto* title = new QLabel(m_name + QStringLiteral("'s Ledger"), bar);
+    auto* title = new QLabel(isolated(m_name) + QStringLiteral("'s Ledger"), bar);
     title->setObjectName(QStringLiteral("ledgerTitle"));
     title->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: bold;"));
     h->addWidget(title);
@@ -244,48 +243,47 @@ void PartyLedgerScreen::pickDate(bool from)
     from ? chooseFrom(calendar->selectedDate()) : chooseTo(calendar->selectedDate());
 }
 
+// A picked date is the controller's at once; only "Apply" filters by it.
 void PartyLedgerScreen::chooseFrom(const QDate& day)
 {
-    m_fromText = day.toString(kDay);
+    m_source->setFrom(QDateTime(day, QTime(0, 0)));
     showDates();
 }
 
 void PartyLedgerScreen::chooseTo(const QDate& day)
 {
-    m_toText = day.toString(kDay);
+    m_source->setTo(QDateTime(day, QTime(0, 0)));
     showDates();
 }
 
 void PartyLedgerScreen::showDates()
 {
-    m_fromBox->setText(m_fromText.isEmpty() ? QStringLiteral("Select From Date") : m_fromText);
-    m_toBox->setText(m_toText.isEmpty() ? QStringLiteral("Select To Date") : m_toText);
+    const QString from = fromText();
+    const QString to = toText();
+    m_fromBox->setText(from.isEmpty() ? QStringLiteral("Select From Date") : from);
+    m_toBox->setText(to.isEmpty() ? QStringLiteral("Select To Date") : to);
 }
 
 void PartyLedgerScreen::apply()
 {
-    if (m_fromText.isEmpty() || m_toText.isEmpty())
-        return;
-    m_source->apply(QDateTime(QDate::fromString(m_fromText, kDay), QTime(0, 0)),
-                    QDateTime(QDate::fromString(m_toText, kDay), QTime(0, 0)));
+    if (m_source->from() && m_source->to())
+        m_source->apply(m_source->from(), m_source->to());
 }
 
 void PartyLedgerScreen::clear()
 {
-    m_fromText.clear();
-    m_toText.clear();
     m_source->clear();
     redraw();
 }
 
 QString PartyLedgerScreen::fromText() const
 {
-    return m_fromText;
+    return m_source->from() ? m_source->from()->date().toString(kDay) : QString();
 }
 
 QString PartyLedgerScreen::toText() const
 {
-    return m_toText;
+    return m_source->to() ? m_source->to()->date().toString(kDay) : QString();
 }
 
 void PartyLedgerScreen::redraw()
@@ -425,8 +423,12 @@ void PartyLedgerScreen::showEntryDetails(int row)
     const qint64 sno = e.sno;
     connect(del, &QPushButton::clicked, this, [this, dialog, sno] {
         dialog->close();
-        // The controller reports its own failures; the list reloads either way.
-        (void)m_source->remove(sno);
+        // Said as the party pages say a deletion; the list reloads either way.
+        const Outcome removed = m_source->remove(sno);
+        if (removed)
+            NotificationWidget::show(this, kRed, NotificationWidget::Icon::Delete, QStringLiteral("Ledger entry deleted"));
+        else
+            NotificationWidget::show(this, kRed, NotificationWidget::Icon::Error, removed.error());
     });
     dialog->open();
 }

@@ -65,8 +65,6 @@ private:
     QList<QLabel*> m_tiles;
     QPushButton* m_fromBox = nullptr;
     QPushButton* m_toBox = nullptr;
-    QString m_fromText;
-    QString m_toText;
 };
 
 class CustomerLedgerScreen : public PartyLedgerScreen {

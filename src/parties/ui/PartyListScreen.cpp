@@ -1,5 +1,6 @@
 #include "parties/ui/PartyListScreen.h"
 
+#include "core/TextRuns.h"
 #include "parties/ui/PartyListModel.h"
 #include "widgets/CardButtons.h"
 #include "widgets/Dialogs.h"
@@ -190,7 +191,7 @@ void PartyListScreen::build(QWidget* syncIndicator)
     v->setSpacing(0);
     v->addWidget(buildHeader(syncIndicator));
 
-    m_table = new ShareTableView({3, 2, 2, 2, 2}, 60); // room for a seven-figure balance
+    m_table = new ShareTableView({3, 1, 1, 1, 2}, 60);
     m_table->setObjectName(QStringLiteral("partyTable"));
     m_table->setModel(m_model);
     m_table->setItemDelegate(new PartyRowDelegate(m_texts.actionTips, this));
@@ -262,7 +263,7 @@ void PartyListScreen::trigger(int row, Action action)
 bool PartyListScreen::confirmDelete(const QString& title, const PartyDisplay::Row& party)
 {
     return Dialogs::confirm(this, title,
-                            QStringLiteral("Are you sure you want to delete ") + party.name
+                            QStringLiteral("Are you sure you want to delete ") + isolated(party.name)
                                 + QStringLiteral("? This action cannot be undone."),
                             QStringLiteral("Cancel"), QStringLiteral("Delete"));
 }

@@ -2,7 +2,9 @@
 
 #include "banking/ui/BankDisplay.h"
 #include "banking/ui/PaymentSelectionWidget.h"
+#include "core/ShopCurrency.h"
 #include "i18n/I18n.h"
+#include "widgets/GrowingBody.h"
 #include "widgets/Theme.h"
 #include "widgets/Toast.h"
 #include "widgets/UiKit.h"
@@ -11,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -22,7 +23,7 @@ const QColor kGrey {0x61, 0x61, 0x61};
 
 QString grouped(Money m)
 {
-    return BankDisplay::currency() + QLatin1Char(' ') + m.grouped();
+    return shopCurrency() + QLatin1Char(' ') + m.grouped();
 }
 
 } // namespace
@@ -63,13 +64,8 @@ PartyPaymentDialog::PartyPaymentDialog(PartyPayment payment, QWidget* parent)
     setWindowTitle(party.name);
 
     auto* outer = new QVBoxLayout(this);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* page = new QWidget(scroll);
+    QWidget* page = GrowingBody::add(this, outer);
     auto* v = new QVBoxLayout(page);
-    scroll->setWidget(page);
-    outer->addWidget(scroll);
 
     v->addWidget(UiKit::dialogTitleRow(party.name, this));
     const auto info = [&](const char* english, const char* key, const std::optional<QString>& value) {
@@ -107,7 +103,7 @@ PartyPaymentDialog::PartyPaymentDialog(PartyPayment payment, QWidget* parent)
 
     m_amount = new QLineEdit(page);
     m_amount->setObjectName(QStringLiteral("amountField"));
-    m_amount->setPlaceholderText(text("Amount", "amount") + QStringLiteral(" (") + BankDisplay::currency() + QLatin1Char(')'));
+    m_amount->setPlaceholderText(text("Amount", "amount") + QStringLiteral(" (") + shopCurrency() + QLatin1Char(')'));
     connect(m_amount, &QLineEdit::textChanged, this, [this](const QString& t) {
         m_payment.setAmountText(t);
         redraw();
@@ -132,7 +128,7 @@ PartyPaymentDialog::PartyPaymentDialog(PartyPayment payment, QWidget* parent)
     m_confirm->setAutoDefault(false);
     connect(m_confirm, &QPushButton::clicked, this, &PartyPaymentDialog::confirm);
     buttons->addWidget(m_confirm);
-    v->addLayout(buttons);
+    outer->addLayout(buttons); // in view whatever the body holds
 
     chooseDirection(true);
     m_projection->hide(); // until the amount is edited or a direction tapped

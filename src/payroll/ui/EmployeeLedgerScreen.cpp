@@ -3,6 +3,8 @@
 #include "core/Log.h"
 #include "core/Money.h"
 #include "core/Registry.h"
+#include "core/ShopCurrency.h"
+#include "core/TextRuns.h"
 #include "payroll/EmployeeController.h"
 #include "payroll/ui/PayrollWidgets.h"
 #include "payroll/ui/SalaryReport.h"
@@ -29,7 +31,7 @@ const QString kPicked = QStringLiteral("dd-MM-yyyy");
 
 QString pkr(double amount)
 {
-    return QStringLiteral("PKR ") + Money::fromDouble(amount).plain();
+    return Money::fromDouble(amount).withCurrency(shopCurrency());
 }
 
 QFrame* card(const QString& title, QWidget* parent, QVBoxLayout*& body)
@@ -59,7 +61,7 @@ EmployeeLedgerScreen::EmployeeLedgerScreen(qint64 employeeId, const QString& emp
     back->setToolTip(QStringLiteral("Back"));
     connect(back, &QToolButton::clicked, this, [this] { Navigation::leave(this); });
     bar->addWidget(back);
-    auto* title = new QLabel(employeeName + QStringLiteral("'s Ledger"), this);
+    auto* title = new QLabel(isolated(employeeName) + QStringLiteral("'s Ledger"), this);
     title->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: bold;"));
     bar->addWidget(title, 1);
     auto* print = new QToolButton(this);
@@ -178,7 +180,7 @@ void EmployeeLedgerScreen::redraw()
     for (const EmployeeSalaryModel& s : std::as_const(m_shown))
         total += Money::fromDouble(s.amount);
     m_salary->setText(pkr(salary));
-    m_total->setText(QStringLiteral("PKR ") + total.plain());
+    m_total->setText(total.withCurrency(shopCurrency()));
 
     const bool filtered = !m_from->text().isEmpty() || !m_to->text().isEmpty();
     m_empty->setTexts(QStringLiteral("No salary records found"),

@@ -2,6 +2,8 @@
 
 #include "core/Money.h"
 #include "core/Registry.h"
+#include "core/ShopCurrency.h"
+#include "core/TextRuns.h"
 #include "payroll/EmployeeController.h"
 #include "payroll/EmployeeSalaryController.h"
 #include "payroll/ui/EmployeeFormDialog.h"
@@ -22,6 +24,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -30,6 +33,29 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// A card that runs `tapped` for a click anywhere on it outside its buttons
+// (they take their own clicks).
+class TappableCard : public QFrame {
+public:
+    TappableCard(std::function<void()> tapped, QWidget* parent)
+        : QFrame(parent)
+        , m_tapped(std::move(tapped))
+    {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            m_tapped();
+    }
+
+private:
+    std::function<void()> m_tapped;
+};
 
 QToolButton* action(Icons::Kind icon, const QString& label, const QColor& color, const QString& tooltip, bool full,
                     QWidget* parent)
@@ -144,7 +170,8 @@ QWidget* EmployeeScreen::buildCard(const EmployeeModel& e, int index, const Empl
 {
     const bool paid = figures.paidThisMonth;
     const auto lastPaid = paid ? figures.lastPaidOn : std::nullopt;
-    auto* card = new QFrame(m_cards);
+    // A tap anywhere else on the card opens the ledger, as its "Ledger" does.
+    auto* card = new TappableCard([this, index] { viewSalaryLedger(index); }, m_cards);
     card->setObjectName(QStringLiteral("employeeCard"));
     card->setProperty("paid", paid);
     card->setMinimumHeight(200);
@@ -162,7 +189,7 @@ QWidget* EmployeeScreen::buildCard(const EmployeeModel& e, int index, const Empl
     auto* name = new QLabel(e.name, card);
     name->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold;"));
     top->addWidget(name, 1);
-    auto* chip = new QLabel(PayrollWidgets::currency() + QLatin1Char(' ') + QString::number(e.salary, 'f', 2), card);
+    auto* chip = new QLabel(shopCurrency() + QLatin1Char(' ') + QString::number(e.salary, 'f', 2), card);
     chip->setObjectName(QStringLiteral("salaryChip"));
     const QColor chipColor = paid ? Theme::success : Theme::info;
     chip->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 10px; padding: 3px 8px;")
@@ -205,7 +232,7 @@ void EmployeeScreen::redraw()
         m_table->setItem(i, 0, new QTableWidgetItem(e.name));
         m_table->setItem(i, 1, new QTableWidgetItem(e.designation));
         m_table->setItem(i, 2, new QTableWidgetItem(e.contact));
-        auto* salary = new QTableWidgetItem(PayrollWidgets::currency() + QLatin1Char(' ') + QString::number(e.salary, 'f', 2));
+        auto* salary = new QTableWidgetItem(shopCurrency() + QLatin1Char(' ') + QString::number(e.salary, 'f', 2));
         salary->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_table->setItem(i, 3, salary);
         auto* cell = new QWidget(m_table);
@@ -255,7 +282,7 @@ void EmployeeScreen::confirmDeleteEmployee(int index)
         return;
     const EmployeeModel e = m_shown.at(index);
     if (!Dialogs::confirm(this, QStringLiteral("Delete Employee"),
-                          QStringLiteral("Are you sure you want to delete ") + e.name
+                          QStringLiteral("Are you sure you want to delete ") + isolated(e.name)
                               + QStringLiteral("? This action cannot be undone."),
                           QStringLiteral("Cancel"), QStringLiteral("Delete")))
         return;

@@ -183,8 +183,9 @@ QWidget* ExpensesScreen::buildForm()
     for (int i = 0; i < kMethods.size(); ++i) {
         auto* b = new QPushButton(names.at(i), m_form);
         b->setCheckable(true);
-        b->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 6px; padding: 6px; } "
-                                        "QPushButton:checked { background: %1; color: white; }")
+        // Outlined until chosen, over the application's filled buttons.
+        b->setStyleSheet(QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid %1; border-radius: 6px; "
+                                        "padding: 6px; } QPushButton:checked { background: %1; color: white; }")
                              .arg(Theme::accent.name()));
         const QString method = kMethods.at(i);
         connect(b, &QPushButton::clicked, this, [this, method] { selectMethod(method); });

@@ -1,7 +1,7 @@
 #include "payroll/ui/PayrollWidgets.h"
 
 #include "core/Money.h"
-#include "core/Session.h"
+#include "core/ShopCurrency.h"
 #include "widgets/Theme.h"
 
 #include <QCalendarWidget>
@@ -75,15 +75,9 @@ std::optional<QDate> pickDay(QWidget* parent)
     return calendar->selectedDate();
 }
 
-QString currency()
-{
-    const QString c = Session::instance().shop().currency;
-    return c.isEmpty() ? QStringLiteral("PKR") : c;
-}
-
 QString money(double amount)
 {
-    return currency() + QLatin1Char(' ') + Money::fromDouble(amount).grouped();
+    return shopCurrency() + QLatin1Char(' ') + Money::fromDouble(amount).grouped();
 }
 
 QLineEdit* dayField(const QString& placeholder, const QString& format, QWidget* parent)

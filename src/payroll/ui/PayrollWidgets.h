@@ -19,7 +19,6 @@ void setDayAnswer(std::function<std::optional<QDate>()> answer);
 
 // The shop currency, a blank and the amount grouped with two decimals.
 QString money(double amount);
-QString currency();
 
 // A read-only field that opens the day picker when clicked and writes the day in `format`.
 QLineEdit* dayField(const QString& placeholder, const QString& format, QWidget* parent);

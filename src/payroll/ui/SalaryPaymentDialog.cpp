@@ -2,15 +2,16 @@
 
 #include "banking/ui/PaymentSelectionWidget.h"
 #include "core/Registry.h"
+#include "core/ShopCurrency.h"
 #include "payroll/EmployeeController.h"
 #include "payroll/ui/PayrollWidgets.h"
+#include "widgets/GrowingBody.h"
 #include "widgets/Theme.h"
 #include "widgets/Toast.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -50,13 +51,8 @@ SalaryPaymentDialog::SalaryPaymentDialog(const EmployeeModel& employee, QWidget*
     setModal(true);
     setMaximumWidth(500);
     auto* outer = new QVBoxLayout(this);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* content = new QWidget(scroll);
+    QWidget* content = GrowingBody::add(this, outer);
     auto* layout = new QVBoxLayout(content);
-    scroll->setWidget(content);
-    outer->addWidget(scroll);
 
     auto* head = new QHBoxLayout();
     auto* name = new QLabel(employee.name, content);
@@ -79,7 +75,7 @@ SalaryPaymentDialog::SalaryPaymentDialog(const EmployeeModel& employee, QWidget*
 
     layout->addWidget(new QLabel(QStringLiteral("Amount"), content));
     m_amount = new QLineEdit(m_payment.amountText(), content);
-    m_amount->setPlaceholderText(PayrollWidgets::currency());
+    m_amount->setPlaceholderText(shopCurrency());
     connect(m_amount, &QLineEdit::textEdited, this, [this](const QString& text) {
         m_payment.setAmountText(text);
         redrawBalance();

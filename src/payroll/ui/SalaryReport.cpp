@@ -2,6 +2,7 @@
 
 #include "core/Money.h"
 #include "core/Session.h"
+#include "core/ShopCurrency.h"
 #include "documents/PageWriter.h"
 #include "documents/Printing.h"
 #include "widgets/Toast.h"
@@ -46,6 +47,7 @@ Snapshot take(const QString& employeeName, const QList<EmployeeSalaryModel>& row
     s.to = to;
     s.hasRecord = shop.hasRecord;
     s.shopName = shop.name;
+    s.currency = shopCurrency();
     s.logo = shop.logo;
     s.today = QDate::currentDate();
     return s;
@@ -78,7 +80,7 @@ Document build(const Snapshot& s)
     box.columns = {{{}, 1, doc::Align::Left}, {{}, 1, doc::Align::Right}};
     box.showHeader = false;
     box.padding = 10;
-    box.rows = {{QStringLiteral("Total Salaries Paid:"), QStringLiteral("PKR ") + total.plain()}};
+    box.rows = {{QStringLiteral("Total Salaries Paid:"), total.withCurrency(s.currency)}};
     box.cellStyle = [](int, int column) { return doc::TextStyle{10, column == 1}; };
     w.table(box);
     w.addSpace(20);

@@ -21,6 +21,7 @@ struct Snapshot {
     std::optional<QDate> to;
     bool hasRecord = false; // a business record is stored
     QString shopName;
+    QString currency = QStringLiteral("PKR");
     QByteArray logo;
     QDate today;
 };

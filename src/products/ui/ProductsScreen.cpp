@@ -1,5 +1,6 @@
 #include "products/ui/ProductsScreen.h"
 
+#include "core/TextRuns.h"
 #include "i18n/I18n.h"
 #include "core/Registry.h"
 #include "products/ProductsController.h"
@@ -405,7 +406,7 @@ void ProductsScreen::confirmDeleteProduct(const ProductsModel& product)
     if (!product.id)
         return;
     if (!Dialogs::confirm(this, tk("delete_product"),
-                          tk("delete_product_question").arg(product.item_name.value_or(QString())),
+                          tk("delete_product_question").arg(isolated(product.item_name.value_or(QString()))),
                           tk("cancel"), tk("delete")))
         return;
     if (const Outcome deleted = m_products->deleteProduct(*product.id))

@@ -1,5 +1,6 @@
 #include "products/ui/UnitsScreen.h"
 
+#include "core/TextRuns.h"
 #include "i18n/I18n.h"
 #include "core/Ids.h"
 #include "core/Registry.h"
@@ -368,7 +369,7 @@ UnitDialog* UnitsScreen::showAddUnitDialog(const std::optional<UnitModel>& unit)
 void UnitsScreen::confirmDeleteUnit(const UnitModel& unit)
 {
     if (!Dialogs::confirm(this, tk("delete_unit"),
-                          tk("delete_unit_question").arg(unit.unit_name),
+                          tk("delete_unit_question").arg(isolated(unit.unit_name)),
                           tk("cancel"), tk("delete")))
         return;
     if (const Outcome deleted = m_units->deleteUnit(unit.id))

@@ -1,6 +1,7 @@
 #include "purchases/ui/PurchaseDetailsScreen.h"
 
 #include "core/Registry.h"
+#include "core/ShopCurrency.h"
 #include "purchases/PurchaseController.h"
 #include "purchases/PurchaseDetailsController.h"
 #include "purchases/PurchaseMoneyTexts.h"
@@ -33,7 +34,7 @@ void reprint(const QList<PurchaseLine>& lines, const std::optional<Header>& head
 PurchaseDetailsScreen::PurchaseDetailsScreen(qint64 invoiceNo, QWidget* parent)
     : PurchaseLinesPage({QStringLiteral("Purchase Details #") + QString::number(invoiceNo), QStringLiteral("Purchase Items"),
                          QStringLiteral("No items found for this purchase")},
-                        [](double v) { return PurchaseMoneyTexts::details(PurchaseMoneyTexts::currency(), v); }, parent)
+                        [](double v) { return PurchaseMoneyTexts::details(shopCurrency(), v); }, parent)
     , m_invoiceNo(invoiceNo)
 {
     setObjectName(QStringLiteral("purchaseDetailsScreen"));
@@ -62,7 +63,7 @@ void PurchaseDetailsScreen::printCurrentInvoice()
 PurchaseReturnDetailsScreen::PurchaseReturnDetailsScreen(qint64 returnNo, QWidget* parent)
     : PurchaseLinesPage({QStringLiteral("Purchase Return #") + QString::number(returnNo), QStringLiteral("Return Items"),
                          QStringLiteral("No items found for this return")},
-                        [](double v) { return PurchaseMoneyTexts::returnDetails(PurchaseMoneyTexts::currency(), v); },
+                        [](double v) { return PurchaseMoneyTexts::returnDetails(shopCurrency(), v); },
                         parent)
     , m_returnNo(returnNo)
 {

@@ -2,6 +2,7 @@
 
 #include "banking/ui/PaymentWidget.h"
 #include "core/Constants.h"
+#include "core/ShopCurrency.h"
 #include "core/TillNumbers.h"
 #include "parties/SupplierController.h"
 #include "purchases/ui/PurchaseEntryRow.h"
@@ -206,7 +207,6 @@ QWidget* PurchaseInvoiceScreen::totalsCard()
     m_paidPrefix->setStyleSheet(QStringLiteral("color: #616161; background: transparent;"));
     m_change = new QLabel(paid.box);
     m_change->setObjectName(QStringLiteral("changeLabel"));
-    m_change->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(Theme::success.name()));
     paid.box->layout()->addWidget(m_change);
     row->addWidget(paid.box, 1);
     column->addLayout(row);
@@ -256,7 +256,7 @@ void PurchaseInvoiceScreen::sync()
     m_supplierOptions->refresh(s.supplierOptions().highlighted);
     m_entry->sync();
     syncCart();
-    const QString currency = s.currency();
+    const QString currency = shopCurrency();
     m_subtotal->setText(s.totalAmount().withCurrency(currency));
     m_net->setText(s.netAmount().withCurrency(currency));
     TillFields::show(m_paid, s.paidText);
@@ -264,7 +264,7 @@ void PurchaseInvoiceScreen::sync()
     m_paidPrefix->adjustSize();
     m_paidPrefix->move(8, (m_paid->height() - m_paidPrefix->height()) / 2);
     m_paid->setTextMargins(m_paidPrefix->width(), 0, 0, 0);
-    m_change->setText(QStringLiteral("Change: ") + s.change().withCurrency(currency));
+    TillFields::showChange(m_change, s.change(), currency);
     syncPayment();
 }
 

@@ -1,5 +1,6 @@
 #include "purchases/ui/PurchaseListRows.h"
 
+#include "core/ShopCurrency.h"
 #include "purchases/PurchaseListView.h"
 #include "purchases/PurchaseMoneyTexts.h"
 #include "widgets/Icons.h"
@@ -131,7 +132,7 @@ int gridColumns(int windowWidth)
 PurchaseRowsModelBase::PurchaseRowsModelBase(Kind kind, QObject* parent)
     : RefreshingTableModel(int(headings(kind).size()), parent)
     , m_kind(kind)
-    , m_currency(PurchaseMoneyTexts::currency())
+    , m_currency(shopCurrency())
 {
 }
 

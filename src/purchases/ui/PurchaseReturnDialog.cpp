@@ -1,5 +1,6 @@
 #include "purchases/ui/PurchaseReturnDialog.h"
 
+#include "core/ShopCurrency.h"
 #include "purchases/PurchaseMoneyTexts.h"
 #include "widgets/Theme.h"
 #include "widgets/Toast.h"
@@ -46,7 +47,7 @@ PurchaseReturnDialog::PurchaseReturnDialog(const PurchaseModel& purchase, const 
                                            QWidget* parent)
     : QDialog(parent)
     , m_booking(purchase, lines)
-    , m_currency(PurchaseMoneyTexts::currency())
+    , m_currency(shopCurrency())
 {
     setObjectName(QStringLiteral("purchaseReturnDialog"));
     setModal(true);

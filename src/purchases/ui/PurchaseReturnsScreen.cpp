@@ -1,6 +1,7 @@
 #include "purchases/ui/PurchaseReturnsScreen.h"
 
 #include "core/Registry.h"
+#include "core/ShopCurrency.h"
 #include "purchases/PurchaseMoneyTexts.h"
 #include "purchases/PurchaseReturnController.h"
 #include "purchases/PurchaseReturnDetailsController.h"
@@ -46,7 +47,7 @@ PurchaseReturnsScreen::PurchaseReturnsScreen(QWidget* parent)
 QStringList PurchaseReturnsScreen::statistics(bool& warn) const
 {
     const auto s = m_view.statistics();
-    const QString currency = PurchaseMoneyTexts::currency();
+    const QString currency = shopCurrency();
     warn = false;
     return {QString::number(s.count), PurchaseMoneyTexts::list(currency, s.total.toDouble()),
             PurchaseMoneyTexts::list(currency, s.second.toDouble())};

@@ -69,6 +69,5 @@ void PurchaseWidget::redraw()
     m_values.at(0)->setText(metricText(figures.total.toDouble()));
     m_values.at(1)->setText(metricText(figures.paid.toDouble()));
     m_values.at(2)->setText(metricText(figures.outstanding.toDouble()));
-    // Worded as every card's footer, in the current language.
-    m_count->setText(QString::number(figures.count) + tk("transactions_count"));
+    m_count->setText(transactionsFooterText(int(figures.count)));
 }

@@ -1,6 +1,7 @@
 #include "purchases/ui/PurchaseinvWidget.h"
 
 #include "core/Log.h"
+#include "core/ShopCurrency.h"
 #include "core/TillNumbers.h"
 #include "documents/InvoicePrintWidget.h"
 #include "i18n/I18n.h"
@@ -31,7 +32,7 @@ PurchaseinvWidget::PurchaseinvWidget(PurchaseInvoiceScreenState* state, QWidget*
     connect(m_button, &QPushButton::clicked, this, &PurchaseinvWidget::_saveAndPrint);
 
     m_askChange = [state](QWidget* over, Money change, std::function<void(bool)> answer) {
-        ChangeDialog::ask(over, state->currency(), change, QStringLiteral("Credit Supplier Wallet"), std::move(answer));
+        ChangeDialog::ask(over, shopCurrency(), change, QStringLiteral("Credit Supplier Wallet"), std::move(answer));
     };
     m_print = [](const PurchaseSnapshot& p, const PurchaseReceipt& r) {
         InvoicePrintWidget invoice(p.supplierName, QString::number(r.invoiceNo), p.items, QStringLiteral("Purchase"),

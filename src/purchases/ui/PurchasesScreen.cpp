@@ -1,6 +1,7 @@
 #include "purchases/ui/PurchasesScreen.h"
 
 #include "core/Registry.h"
+#include "core/ShopCurrency.h"
 #include "purchases/PurchaseController.h"
 #include "purchases/PurchaseDetailsController.h"
 #include "purchases/PurchaseMoneyTexts.h"
@@ -52,7 +53,7 @@ PurchasesScreen::PurchasesScreen(QWidget* parent)
 QStringList PurchasesScreen::statistics(bool& warn) const
 {
     const auto s = m_view.statistics();
-    const QString currency = PurchaseMoneyTexts::currency();
+    const QString currency = shopCurrency();
     warn = s.second > Money();
     return {QString::number(s.count), PurchaseMoneyTexts::list(currency, s.total.toDouble()),
             PurchaseMoneyTexts::list(currency, s.second.toDouble())};

@@ -5,6 +5,8 @@
 
 #include <QAbstractButton>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 
 namespace {
@@ -76,10 +78,17 @@ private:
 
 SalesLegend::SalesLegend(std::function<void(int)> tapped, QWidget* parent)
     : QWidget(parent)
+    , m_scroll(new QScrollArea(this))
+    , m_rows(new QWidget)
     , m_tapped(std::move(tapped))
 {
     setObjectName(QStringLiteral("salesLegend"));
     setFixedHeight(80);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setWidget(m_rows);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_rows->setAutoFillBackground(false);
 }
 
 void SalesLegend::setSections(const QList<SalesCardFigures::Section>& sections)
@@ -91,7 +100,7 @@ void SalesLegend::setSections(const QList<SalesCardFigures::Section>& sections)
         gone->deleteLater();
     }
     while (m_items.size() < sections.size()) {
-        auto* item = new LegendItem(this);
+        auto* item = new LegendItem(m_rows);
         const int i = int(m_items.size());
         connect(item, &QAbstractButton::clicked, this, [this, i] { m_tapped(i); });
         m_items.append(item);
@@ -109,11 +118,22 @@ void SalesLegend::resizeEvent(QResizeEvent* event)
 
 void SalesLegend::place()
 {
-    const int cellWidth = std::max(1, (width() - 8) / 2);
+    m_scroll->setGeometry(rect());
+    // Rows beyond the box's height scroll into view; the scroll bar takes its
+    // width from the cells only when it shows.
+    const auto rowsHeight = [this](int width) {
+        const int cellHeight = int(std::max(1, (width - 8) / 2) / 3.5);
+        return int((m_items.size() + 1) / 2) * (cellHeight + 4);
+    };
+    int width = this->width();
+    if (rowsHeight(width) > height())
+        width -= m_scroll->verticalScrollBar()->sizeHint().width();
+    const int cellWidth = std::max(1, (width - 8) / 2);
     const int cellHeight = int(cellWidth / 3.5);
+    m_rows->resize(width, std::max(height(), rowsHeight(width)));
     for (int i = 0; i < m_items.size(); ++i) {
         const QRect cell((i % 2) * (cellWidth + 8), (i / 2) * (cellHeight + 4), cellWidth, cellHeight);
-        m_items[i]->setGeometry(QStyle::visualRect(layoutDirection(), rect(), cell));
-        m_items[i]->setVisible(cell.bottom() < height()); // no half items
+        m_items[i]->setGeometry(QStyle::visualRect(layoutDirection(), m_rows->rect(), cell));
+        m_items[i]->show();
     }
 }

@@ -6,10 +6,11 @@
 #include <functional>
 
 class QAbstractButton;
+class QScrollArea;
 
 // The sales chart's legend: two columns of items 3.5 times wider than high,
 // 8 px apart side by side and 4 px between rows, in a box 80 px high that
-// does not scroll (an item that does not fit whole stays hidden). An item: the section's
+// scrolls when the rows need more, so every drawn product has its item. An item: the section's
 // colour dot, the name (bold when highlighted) and its share of the drawn
 // sections; a tap reports the item's position.
 class SalesLegend : public QWidget {
@@ -26,6 +27,8 @@ protected:
 private:
     void place();
 
+    QScrollArea* m_scroll;
+    QWidget* m_rows; // the items' parent inside the scrolling box
     QList<QAbstractButton*> m_items;
     std::function<void(int)> m_tapped;
 };

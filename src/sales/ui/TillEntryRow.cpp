@@ -1,5 +1,6 @@
 #include "sales/ui/TillEntryRow.h"
 
+#include "core/ShopCurrency.h"
 #include "products/ui/AddProductDialog.h"
 #include "sales/SalesInvoiceScreenState.h"
 #include "core/TillNumbers.h"
@@ -188,7 +189,7 @@ void TillEntryRow::sync()
     m_marginBox->setVisible(s.showMargin);
     m_priceLabel->setText(s.isWeightBased ? QStringLiteral("Amount") : QStringLiteral("Unit Price"));
     m_quantityLabel->setText(!s.isWeightBased ? QStringLiteral("Quantity")
-                             : s.isAmountMode ? QStringLiteral("Amount (") + s.currency() + QStringLiteral(")")
+                             : s.isAmountMode ? QStringLiteral("Amount (") + shopCurrency() + QStringLiteral(")")
                                               : QStringLiteral("Weight"));
     m_amountMode->setVisible(s.isWeightBased);
     m_amountMode->setEnabled(s.canToggleAmountMode());

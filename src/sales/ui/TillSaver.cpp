@@ -1,6 +1,7 @@
 #include "sales/ui/TillSaver.h"
 
 #include "core/Log.h"
+#include "core/ShopCurrency.h"
 #include "documents/InvoicePrintWidget.h"
 #include "widgets/ChangeDialog.h"
 #include "widgets/Theme.h"
@@ -12,7 +13,7 @@ TillSaver::TillSaver(SalesInvoiceScreenState* state, QWidget* screen)
     , m_screen(screen)
 {
     m_askChange = [state](QWidget* over, Money change, std::function<void(bool)> answer) {
-        ChangeDialog::ask(over, state->currency(), change, QStringLiteral("Credit Customer Wallet"), std::move(answer));
+        ChangeDialog::ask(over, shopCurrency(), change, QStringLiteral("Credit Customer Wallet"), std::move(answer));
     };
     m_print = [](const TillSale& t, qint64 invoiceNo) {
         InvoicePrintWidget invoice(t.sale.customerName, QString::number(invoiceNo), t.sale.items,

@@ -1,6 +1,7 @@
 #include "sales/ui/TillTotals.h"
 
 #include "banking/ui/PaymentWidget.h"
+#include "core/ShopCurrency.h"
 #include "sales/SalesInvoiceScreenState.h"
 #include "sales/ui/SaleInvWidget.h"
 #include "widgets/TillFields.h"
@@ -87,7 +88,6 @@ TillTotals::TillTotals(SalesInvoiceScreenState* state, QWidget* parent) : QWidge
     m_paidError->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(Theme::failure.name()));
     m_change = new QLabel(paid.box);
     m_change->setObjectName(QStringLiteral("changeLabel"));
-    m_change->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(Theme::success.name()));
     paid.box->layout()->addWidget(m_paidError);
     paid.box->layout()->addWidget(m_change);
     row->addWidget(paid.box);
@@ -121,7 +121,7 @@ TillTotals::TillTotals(SalesInvoiceScreenState* state, QWidget* parent) : QWidge
 void TillTotals::sync()
 {
     const SalesInvoiceScreenState& s = *m_state;
-    const QString currency = s.currency();
+    const QString currency = shopCurrency();
     m_subtotal->setText(s.totalAmount().withCurrency(currency));
     m_productDiscount->setText(s.totalProductDiscount().withCurrency(currency));
     m_net->setText(s.netAmount().withCurrency(currency));
@@ -135,7 +135,7 @@ void TillTotals::sync()
     const QString error = s.paidError();
     m_paidError->setText(error);
     m_paidError->setVisible(!error.isEmpty());
-    m_change->setText(QStringLiteral("Change: ") + s.changeAmount().withCurrency(currency));
+    TillFields::showChange(m_change, s.changeAmount(), currency);
     const bool credit = s.paymentType == QLatin1String("Credit");
     m_payment->setVisible(credit);
     // The panel reports once when first shown; back to credit, it is read again.

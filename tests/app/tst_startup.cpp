@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QWheelEvent>
 #include <QScreen>
+#include <QWindow>
 
 class TestStartup : public QObject {
     Q_OBJECT
@@ -31,11 +32,13 @@ private slots:
         QVERIFY(QFile::exists(QStringLiteral("dirudirevu.db")));
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'").toInt(), 29);
         QCOMPARE(window->windowTitle(), QStringLiteral("DirudirEVU"));
-        const QRect area = window->screen()->availableGeometry();
-        QCOMPARE(window->minimumSize(), area.size());
-        QCOMPARE(window->maximumSize(), area.size());
-        window->resize(area.width() / 2, area.height() / 2);
-        QCOMPARE(window->size(), area.size()); // can be neither shrunk nor enlarged
+        // The inside is the work area less the frame the platform draws around it.
+        const QMargins frame = window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
+        const QSize inside = window->screen()->availableGeometry().size().shrunkBy(frame);
+        QCOMPARE(window->minimumSize(), inside);
+        QCOMPARE(window->maximumSize(), inside);
+        window->resize(inside.width() / 2, inside.height() / 2);
+        QCOMPARE(window->size(), inside); // can be neither shrunk nor enlarged
         QVERIFY(window->currentPage());
         delete window;
     }

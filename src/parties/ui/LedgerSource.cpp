@@ -11,12 +11,15 @@
 
 namespace {
 
+// A customer's type is shown capitalised ("Opening balance"): compare
+// without case.
 bool isOpening(const QString& type)
 {
-    if (type == QLatin1String("Opening Balance"))
+    const auto same = [&type](const QString& word) { return type.compare(word, Qt::CaseInsensitive) == 0; };
+    if (same(QStringLiteral("Opening Balance")))
         return true;
     for (const LanguageModel& l : AppLanguages::languages())
-        if (type == I18n::text(l.code, QStringLiteral("initial")) || type == I18n::text(l.code, QStringLiteral("updated")))
+        if (same(I18n::text(l.code, QStringLiteral("initial"))) || same(I18n::text(l.code, QStringLiteral("updated"))))
             return true;
     return false;
 }

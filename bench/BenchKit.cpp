@@ -8,7 +8,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QCoreApplication>
 #include <QLoggingCategory>
+#include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
@@ -87,6 +90,30 @@ void printBooking(const char* what, double bookedMs, double plainMs)
     std::printf("%s: %.2f ms\n", what, bookedMs);
     std::printf("plain SQLite, same rows, one transaction: %.2f ms\n", plainMs);
     std::printf("ratio: %.2fx (aim: at most 3x)\n", bookedMs / plainMs);
+}
+
+void waitShown(QWidget* w)
+{
+    QElapsedTimer t;
+    t.start();
+    while ((!w->windowHandle() || !w->windowHandle()->isExposed()) && t.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+int printBareWindow(const QElapsedTimer& sinceMain)
+{
+    QWidget w;
+    w.resize(1280, 800);
+    w.show();
+    waitShown(&w);
+    std::printf("%.2f %ld\n", ms(sinceMain), rssKb());
+    return 0;
+}
+
+void printRow(const char* what, double ours, double plain, const char* unit, const char* aim)
+{
+    std::printf("%-52s %9.1f %s %9.1f %s %7.2fx   %s\n", what, ours, unit, plain, unit, ours / plain, aim);
 }
 
 long rssKb(const QByteArray& field)

@@ -9,6 +9,8 @@
 
 #include <functional>
 
+class QWidget;
+
 namespace BenchKit {
 
 // Before the application object: the offscreen platform unless one is named.
@@ -46,6 +48,14 @@ double median(QList<double> v);
 // A booking's three lines: its time, the same rows written with plain SQLite
 // statements, and the ratio against the aim.
 void printBooking(const char* what, double bookedMs, double plainMs);
+
+// The event loop until the window is on screen (60 s at most), then one turn.
+void waitShown(QWidget* w);
+// A bare Qt window, shown: prints "<ms since main> <resident kB>" (the plain
+// reference of a start-up measure, run in a process of its own).
+int printBareWindow(const QElapsedTimer& sinceMain);
+// One line of a figures table: ours, plain, their ratio and the aim.
+void printRow(const char* what, double ours, double plain, const char* unit, const char* aim);
 
 // Resident memory now ("VmRSS") or at its peak ("VmHWM"), in kB.
 long rssKb(const QByteArray& field = "VmRSS");

@@ -31,6 +31,8 @@ QElapsedTimer g_sinceMain;
 
 using BenchKit::median;
 using BenchKit::ms;
+using BenchKit::printRow;
+using BenchKit::waitShown;
 
 void settleFor(int msecs)
 {
@@ -38,15 +40,6 @@ void settleFor(int msecs)
     t.start();
     while (t.elapsed() < msecs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-void waitShown(QWidget* w)
-{
-    QElapsedTimer t;
-    t.start();
-    while ((!w->windowHandle() || !w->windowHandle()->isExposed()) && t.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    settleFor(1);
 }
 
 // The longest the window's thread is held while work() runs and the event
@@ -89,16 +82,6 @@ bool openFromMenu(DashboardScreen* dashboard, int screenIndex)
 }
 
 // ---- child processes -------------------------------------------------------
-
-int childBare()
-{
-    QWidget w;
-    w.resize(1280, 800);
-    w.show();
-    waitShown(&w);
-    std::printf("%.2f %ld\n", ms(g_sinceMain), BenchKit::rssKb());
-    return 0;
-}
 
 Vendaro* startToDashboard(double* shownMs)
 {
@@ -168,11 +151,6 @@ QList<QList<double>> runChild(const QString& mode, const QString& dir)
     return lines;
 }
 
-void row(const char* what, double ours, double plain, const char* unit, const char* aim)
-{
-    std::printf("%-52s %9.1f %s %9.1f %s %7.2fx   %s\n", what, ours, unit, plain, unit, ours / plain, aim);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -186,7 +164,7 @@ int main(int argc, char** argv)
         QDir::setCurrent(args.at(2));
         BenchKit::pointAtServer(1); // nothing listens: the start-up transfers fail at once
         if (args.at(1) == QLatin1String("--bare"))
-            return childBare();
+            return BenchKit::printBareWindow(g_sinceMain);
         return args.at(1) == QLatin1String("--screens") ? childScreens() : childStart();
     }
 
@@ -208,13 +186,13 @@ int main(int argc, char** argv)
     const QList<QList<double>> screens = runChild(QStringLiteral("--screens"), shop.path());
 
     std::printf("\n%-52s %12s %12s %8s   %s\n", "", "ours", "plain", "ratio", "aim");
-    row("start to the login window (vs a bare Qt window)", median(start), median(bare), "ms", "within 3x");
-    row("resident memory at the dashboard (vs a bare window)", median(dashRss) / 1024.0, median(bareRss) / 1024.0,
+    printRow("start to the login window (vs a bare Qt window)", median(start), median(bare), "ms", "within 3x");
+    printRow("resident memory at the dashboard (vs a bare window)", median(dashRss) / 1024.0, median(bareRss) / 1024.0,
         "MB", "within 4x");
     for (int i = 0; i < int(std::size(kScreens)); ++i) {
         const QList<double> s = screens.value(i, {-1, -1});
         const QByteArray what = QByteArray("opening ") + kScreens[i].name + ": longest hold (vs a frame)";
-        row(what.constData(), s.value(0), kFrameMs, "ms", "no hold over 100 ms");
+        printRow(what.constData(), s.value(0), kFrameMs, "ms", "no hold over 100 ms");
     }
     if (!screens.isEmpty())
         std::printf("(resident after the last screen: %.0f MB)\n", screens.last().value(1) / 1024.0);

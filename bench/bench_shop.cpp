@@ -44,6 +44,8 @@ QElapsedTimer g_sinceMain;
 
 using BenchKit::median;
 using BenchKit::ms;
+using BenchKit::printRow;
+using BenchKit::waitShown;
 using BenchKit::pointAtServer;
 
 void settle(int rounds = 3)
@@ -52,26 +54,7 @@ void settle(int rounds = 3)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-void waitShown(QWidget* w)
-{
-    QElapsedTimer t;
-    t.start();
-    while ((!w->windowHandle() || !w->windowHandle()->isExposed()) && t.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    settle(1);
-}
-
 // ---- child processes -------------------------------------------------------
-
-int childBare()
-{
-    QWidget w;
-    w.resize(1280, 800);
-    w.show();
-    waitShown(&w);
-    std::printf("%.2f %ld\n", ms(g_sinceMain), BenchKit::rssKb());
-    return 0;
-}
 
 int childStart()
 {
@@ -195,11 +178,6 @@ double batchedMerge(const MergePlan& plan, const QJsonArray& rows)
     return ms(t);
 }
 
-void row(const char* what, double ours, double plain, const char* unit, const char* aim)
-{
-    std::printf("%-52s %9.1f %s %9.1f %s %7.2fx   %s\n", what, ours, unit, plain, unit, ours / plain, aim);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -212,7 +190,7 @@ int main(int argc, char** argv)
     if (args.size() >= 3) {
         QDir::setCurrent(args.at(2));
         pointAtServer(1); // nothing listens: the start-up transfers fail at once
-        return args.at(1) == QLatin1String("--bare") ? childBare() : childStart();
+        return args.at(1) == QLatin1String("--bare") ? BenchKit::printBareWindow(g_sinceMain) : childStart();
     }
 
     const BenchKit::Shop shop(BenchKit::Shop::User::None);
@@ -316,19 +294,19 @@ int main(int argc, char** argv)
     const double mergeLedger = batchedMerge(ProductLedgerController::mergePlan(), ledger);
 
     std::printf("\n%-52s %12s %12s %8s   %s\n", "", "ours", "plain", "ratio", "aim");
-    row("start to the login window (vs a bare Qt window)", median(start), median(bare), "ms", "within 3x");
-    row("a 20-line sale's stock postings (vs plain SQLite)", sale, plainSale, "ms", "within 3x");
-    row("opening the products screen, first (vs one frame)", openCold, kFrameMs, "ms", "under 50 ms");
-    row("longest stall while the catalogue is read (vs a frame)", loadStall, kFrameMs, "ms", "under 100 ms");
+    printRow("start to the login window (vs a bare Qt window)", median(start), median(bare), "ms", "within 3x");
+    printRow("a 20-line sale's stock postings (vs plain SQLite)", sale, plainSale, "ms", "within 3x");
+    printRow("opening the products screen, first (vs one frame)", openCold, kFrameMs, "ms", "under 50 ms");
+    printRow("longest stall while the catalogue is read (vs a frame)", loadStall, kFrameMs, "ms", "under 100 ms");
     std::printf("(the catalogue was read in the background in %.0f ms after the screen showed)\n", backgroundMs);
-    row("opening the products screen again (vs one frame)", openWarm, kFrameMs, "ms", "under 50 ms");
-    row("search keystroke \"a\", most rows match (vs one frame)", broadKey, kFrameMs, "ms", "under 50 ms");
-    row("emptying the search (vs one frame)", emptySearch, kFrameMs, "ms", "under 50 ms");
+    printRow("opening the products screen again (vs one frame)", openWarm, kFrameMs, "ms", "under 50 ms");
+    printRow("search keystroke \"a\", most rows match (vs one frame)", broadKey, kFrameMs, "ms", "under 50 ms");
+    printRow("emptying the search (vs one frame)", emptySearch, kFrameMs, "ms", "under 50 ms");
     const double dashMb = (median(dashRss) - median(bareRss)) / 1024.0;
-    row("resident memory at the dashboard over a bare window", dashMb, catalogueMb, "MB", "under 2x");
-    row("merge of 100,000 products, empty table (vs insert)", mergeProducts, plainProducts, "ms", "at most 2x");
-    row("merge of 100,000 ledger rows, empty table (vs insert)", mergeLedger, plainLedger, "ms", "at most 2x");
-    row("longest window stall while both download (vs a frame)", stall, kFrameMs, "ms", "under 100 ms");
+    printRow("resident memory at the dashboard over a bare window", dashMb, catalogueMb, "MB", "under 2x");
+    printRow("merge of 100,000 products, empty table (vs insert)", mergeProducts, plainProducts, "ms", "at most 2x");
+    printRow("merge of 100,000 ledger rows, empty table (vs insert)", mergeLedger, plainLedger, "ms", "at most 2x");
+    printRow("longest window stall while both download (vs a frame)", stall, kFrameMs, "ms", "under 100 ms");
     std::printf("(the two downloads, every row updated, took %.0f ms; resident at the dashboard %.0f MB, "
                 "bare window %.0f MB)\n",
                 downloadMs, median(dashRss) / 1024.0, median(bareRss) / 1024.0);

@@ -1,7 +1,10 @@
 #include "sync/EntitySync.h"
 
 #include "core/Log.h"
+#include "sync/ServerRows.h"
 #include "sync/SyncUploader.h"
+
+#include <QJsonArray>
 
 #include <memory>
 
@@ -43,10 +46,50 @@ EntitySync::Done EntitySync::answeringOk(std::function<void(bool)> done)
     };
 }
 
+namespace {
+
+QString oversizedText(const QString& entity, const QString& field)
+{
+    return QStringLiteral("Refused ") + entity + QStringLiteral(": \"") + field + QStringLiteral("\" is longer than ")
+        + QString::number(ServerRows::kMaxFieldBytes / 1024) + QStringLiteral(" KB");
+}
+
+// What a store hook is handed: a list without its rows that carry a field over
+// the bound (each logged), or a single record refused whole for one.
+Result<DownloadResult> withinBounds(const QString& entity, const DownloadResult& r)
+{
+    if (r.data.isObject()) {
+        const QString field = ServerRows::oversizedField(r.data.toObject());
+        if (!field.isEmpty())
+            return Failure{oversizedText(entity, field)};
+        return r;
+    }
+    if (!r.data.isArray())
+        return r;
+    DownloadResult kept = r;
+    QJsonArray rows;
+    for (const QJsonValue& v : r.data.toArray()) {
+        const QString field = v.isObject() ? ServerRows::oversizedField(v.toObject()) : QString();
+        if (!field.isEmpty()) {
+            dlog(QStringLiteral("⚠️ ") + oversizedText(entity, field));
+            continue;
+        }
+        rows.append(v);
+    }
+    kept.data = rows;
+    return kept;
+}
+
+} // namespace
+
 Outcome EntitySync::storeDownload(const DownloadResult& r) const
 {
-    if (m_config.store)
-        return m_config.store(r);
+    if (m_config.store) {
+        const Result<DownloadResult> bounded = withinBounds(m_config.name, r);
+        if (!bounded)
+            return Failure{bounded.error()};
+        return m_config.store(*bounded);
+    }
     return mergeOutcome(RowMerger::merge(m_config.merge, r.data.toArray()));
 }
 

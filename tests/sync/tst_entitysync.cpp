@@ -9,6 +9,8 @@
 #include "sync/SyncUploader.h"
 
 #include <QApplication>
+#include <QJsonArray>
+#include <QJsonObject>
 
 // The one sync cycle, on a stand-in entity over customers.
 class TestEntitySync : public QObject {
@@ -120,6 +122,46 @@ private slots:
         QCOMPARE(finished.count(), 1);
         QCOMPARE(customers(), 0);
         QTRY_COMPARE(sync.state().syncStatus(), QStringLiteral("idle"));
+    }
+
+    // An entity that stores its download itself is handed no row with a field
+    // beyond the bound: a list loses that row, a single record is refused.
+    void storeHooksGetNoOversizedField_data()
+    {
+        QTest::addColumn<bool>("single");
+        QTest::newRow("list") << false;
+        QTest::newRow("record") << true;
+    }
+    void storeHooksGetNoOversizedField()
+    {
+        QFETCH(bool, single);
+        signIn();
+        const QString huge(70 * 1024, QLatin1Char('x'));
+        const QString bad = QStringLiteral(R"({"id":6,"server_id":"s6","name":"%1"})").arg(huge);
+        const QString body = single ? QStringLiteral(R"({"success":true,"data":%1})").arg(bad)
+                                    : QStringLiteral(R"({"success":true,"data":[{"id":5,"server_id":"s5","name":"A"},%1]})").arg(bad);
+        server.addRest("GET", "/api/v1/customer/7", 200, body);
+        EntitySync::Config c = config(EntitySync::Cycle::PullOnly);
+        c.download.data = DownloadPlan::Data::Any;
+        QList<QJsonValue> handed;
+        c.store = [&](const DownloadResult& r) -> Outcome {
+            handed << r.data;
+            return {};
+        };
+        EntitySync sync(c);
+        std::optional<Outcome> answer;
+        sync.run([&](const Outcome& o) { answer = o; });
+        QTRY_VERIFY(answer.has_value());
+        if (single) {
+            QVERIFY(handed.isEmpty());
+            QVERIFY2(!answer->ok() && answer->error().contains(QStringLiteral("\"name\" is longer than 64 KB")),
+                     qPrintable(answer->error()));
+        } else {
+            QVERIFY(answer->ok());
+            QCOMPARE(handed.size(), 1);
+            QCOMPARE(handed.first().toArray().size(), 1);
+            QCOMPARE(handed.first().toArray().first().toObject().value("server_id").toString(), QStringLiteral("s5"));
+        }
     }
 
     void notReadyAnswersAtOnce()

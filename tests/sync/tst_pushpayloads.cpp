@@ -363,23 +363,28 @@ private slots:
         QStringList payloads;
         for (int i = 0; i < n; ++i)
             payloads << QStringLiteral(R"({"customers":[{"server_id":"b%1","name":"Burst %1"}]})").arg(i);
-        QSignalSpy written(l, &PushListener::payloadWritten);
-        QElapsedTimer clock;
-        qint64 last = 0;
-        qint64 longest = 0;
-        QTimer turns;
-        turns.setInterval(1);
-        QObject::connect(&turns, &QTimer::timeout, [&] {
-            longest = qMax(longest, clock.elapsed() - last);
-            last = clock.elapsed();
+        // Counted in turns of the event loop, not in milliseconds: with a batch
+        // worth 1 ms of writing, no turn may write a large part of the burst
+        // (written as it arrived, hundreds of pushes went in one turn).
+        const int budget = PushListener::batchBudgetMs();
+        PushListener::batchBudgetMs() = 1;
+        int inThisTurn = 0;
+        int mostInOneTurn = 0;
+        int written = 0;
+        connect(l, &PushListener::payloadWritten, this, [&] {
+            ++written;
+            mostInOneTurn = qMax(mostInOneTurn, ++inThisTurn);
         });
-        clock.start();
+        QTimer turns;
+        turns.setInterval(0);
+        QObject::connect(&turns, &QTimer::timeout, [&] { inThisTurn = 0; });
         turns.start();
         QCOMPARE(server.burst("/customer", "customer", payloads), 1);
-        QTRY_COMPARE_WITH_TIMEOUT(written.size(), n, 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(written, n, 120000);
         turns.stop();
+        PushListener::batchBudgetMs() = budget;
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM customers").toInt(), n);
-        QVERIFY2(longest < 100, qPrintable(QStringLiteral("the window waited %1 ms").arg(longest)));
+        QVERIFY2(mostInOneTurn < 100, qPrintable(QStringLiteral("%1 pushes written in one turn").arg(mostInOneTurn)));
     }
 
     // Rows once stored under one shared server id: a push writes the row with

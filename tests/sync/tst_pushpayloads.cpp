@@ -371,7 +371,8 @@ private slots:
         int inThisTurn = 0;
         int mostInOneTurn = 0;
         int written = 0;
-        connect(l, &PushListener::payloadWritten, this, [&] {
+        QObject context; // the counting ends with this test
+        connect(l, &PushListener::payloadWritten, &context, [&] {
             ++written;
             mostInOneTurn = qMax(mostInOneTurn, ++inThisTurn);
         });

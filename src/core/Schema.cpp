@@ -220,6 +220,21 @@ const QList<Index>& indexes()
         // Salaries: each employee's card and ledger read its payments.
         {"idx_employee_salaries_employee", "employee_salaries", "employee_id, is_deleted"},
         {"idx_employee_salaries_sync_status", "employee_salaries", "sync_status"},
+        // A new row from the server is checked for an id another local row
+        // holds, one look-up per row of a download or push.
+        {"idx_users_id", "users", "id"},
+        {"idx_shop_details_id", "shop_details", "id"},
+        {"idx_sales_id", "sales", "id"},
+        {"idx_sales_return_id", "sales_return", "id"},
+        {"idx_purchases_id", "purchases", "id"},
+        {"idx_purchase_return_id", "purchase_return", "id"},
+        {"idx_tbl_expenses_id", "tbl_expenses", "id"},
+        {"idx_employees_id", "employees", "id"},
+        {"idx_employee_salaries_id", "employee_salaries", "id"},
+        {"idx_units_id", "units", "id"},
+        {"idx_category_id", "category", "id"},
+        {"idx_brand_id", "brand", "id"},
+        {"idx_manufacturer_id", "manufacturer", "id"},
     };
     return list;
 }

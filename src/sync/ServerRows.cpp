@@ -47,11 +47,10 @@ void claimLocalId(const QString& table, sql::Row& row, const QString& what)
     const auto it = row.find(QStringLiteral("id"));
     if (it == row.end() || !Fields::isIntegral(*it))
         return;
-    const bool taken = sql::scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM ") + sql::quoteIdentifier(table)
-                                       + QStringLiteral(" WHERE id = ?)"),
-                                   {*it})
-                           .toBool();
-    if (!taken)
+    // Through the table's id index, on a statement kept in the connection's cache.
+    sql::Prepared taken(QStringLiteral("SELECT 1 FROM ") + sql::quoteIdentifier(table)
+                        + QStringLiteral(" WHERE id = ? LIMIT 1"));
+    if (!taken.first({*it}))
         return;
     const qint64 fresh = UniqueIdGenerator::generate();
     dlog(QStringLiteral("🆔 ") + what + QStringLiteral(": id ") + it->toString()

@@ -1,5 +1,6 @@
 #pragma once
 #include <QPointer>
+#include <QtGlobal>
 #include <QString>
 
 #include <optional>
@@ -23,16 +24,23 @@ public:
 
     bool ok() const { return m_value.has_value(); }
     explicit operator bool() const { return ok(); }
-    const T& value() const& { return *m_value; }
-    T& value() & { return *m_value; }
-    T&& value() && { return std::move(*m_value); }
-    const T* operator->() const { return &*m_value; }
-    const T& operator*() const { return *m_value; }
+    // Reading the value of a failure is a programming fault: it stops here
+    // instead of reading an empty optional.
+    const T& value() const& { return checked(), *m_value; }
+    T& value() & { return checked(), *m_value; }
+    T&& value() && { return checked(), std::move(*m_value); }
+    const T* operator->() const { return &(checked(), *m_value); }
+    const T& operator*() const { return checked(), *m_value; }
     T valueOr(T fallback) const { return m_value ? *m_value : std::move(fallback); }
     // Empty when the result holds a value.
     const QString& error() const { return m_reason; }
 
 private:
+    void checked() const
+    {
+        if (!m_value)
+            qFatal("Result::value() read on a failure: %s", qPrintable(m_reason));
+    }
     std::optional<T> m_value;
     QString m_reason;
 };

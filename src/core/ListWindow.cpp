@@ -131,6 +131,19 @@ const QList<sql::Row>& ListWindow::page(int index)
 
 QList<sql::Row> ListWindow::readPage(int index)
 {
+    return sql::query(pageStatement(index, "SELECT "), m_pageArgs);
+}
+
+QString ListWindow::pagePlan()
+{
+    QStringList steps;
+    for (const sql::Row& r : sql::query(pageStatement(0, "EXPLAIN QUERY PLAN SELECT "), m_pageArgs))
+        steps << r.value(QStringLiteral("detail")).toString();
+    return steps.join(QLatin1Char('\n'));
+}
+
+QString ListWindow::pageStatement(int index, const char* verb)
+{
     sql::Params args;
     QString where = whereClause(args);
     QString after;
@@ -142,14 +155,15 @@ QList<sql::Row> ListWindow::readPage(int index)
         where += (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + after;
         args << afterArgs;
     }
-    QString statement = QStringLiteral("SELECT ") + m_query.columns + QStringLiteral(" FROM ") + m_query.from + where
+    QString statement = QLatin1String(verb) + m_query.columns + QStringLiteral(" FROM ") + m_query.from + where
         + orderBy(m_query.order) + QStringLiteral(" LIMIT ?");
     args << m_pageSize;
     if (!keyset) {
         statement += QStringLiteral(" OFFSET ?");
         args << qint64(index) * m_pageSize;
     }
-    return sql::query(statement, args);
+    m_pageArgs = args;
+    return statement;
 }
 
 int ListWindow::rowOfKey(const QVariant& key, int near)

@@ -64,12 +64,18 @@ public:
     // The condition (with " WHERE " in front, or "") and its values.
     QString whereClause(sql::Params& args) const;
 
+    // How SQLite reads the first page (EXPLAIN QUERY PLAN, one step a line):
+    // a list's tests check that its pages come by index, without a sort.
+    QString pagePlan();
+
     // "%text%" for LIKE ... ESCAPE '\', so % and _ in the text match themselves.
     static QString likePattern(const QString& text);
 
 private:
     const QList<sql::Row>& page(int index);
     QList<sql::Row> readPage(int index);
+    // The statement that reads page index; its values go to m_pageArgs.
+    QString pageStatement(int index, const char* verb);
     QString keyName() const;
 
     ListQuery m_query;
@@ -80,4 +86,5 @@ private:
     int m_count = -1;
     QHash<int, QList<sql::Row>> m_pages;
     QList<int> m_recent; // page indexes, most recent last
+    sql::Params m_pageArgs;
 };

@@ -47,7 +47,8 @@ public:
     // kept holds row i): what a view showed, even if the table changed since.
     QVariant readKeyAt(int i) const;
     // Where the row with this key stands now (-1: not in the list). Looks in
-    // the page around near first, so a refresh finds a shown row cheaply.
+    // the pages kept and around near first, so a refresh finds a shown row
+    // cheaply; only a row far from there is numbered by a pass over the list.
     int rowOfKey(const QVariant& key, int near = 0);
 
     // The search text, matched anywhere in the search columns ("" all rows).

@@ -17,48 +17,32 @@ EmployeeController::EmployeeController(QObject* parent)
 {
     EntitySync::Config c = EntitySync::pullOnly(QStringLiteral("employees"), uploadPlan(), downloadPlan(), mergePlan());
     c.store = PayrollSync::droppingDeletedNumbers(mergePlan());
-    c.reload = [this] { return fetchEmployees(); };
+    c.reload = [this] {
+        emit employeesChanged();
+        return Outcome{};
+    };
     m_sync = new EntitySync(std::move(c), this);
-    connect(m_sync->uploader(), &SyncUploader::rowsMarked, this, [this] { (void)fetchEmployees(); });
+    connect(m_sync->uploader(), &SyncUploader::rowsMarked, this, &EmployeeController::employeesChanged);
 }
 
 EmployeeController::~EmployeeController() = default;
 
 void EmployeeController::onInit()
 {
-    (void)fetchEmployees();
     syncEmployees();
     uploadPendingEmployeesViaSocket();
 }
 
-void EmployeeController::setSearchQuery(const QString& text)
+ListQuery EmployeeController::listQuery()
 {
-    m_searchQuery = text;
-    emit employeesChanged();
-}
-
-QList<EmployeeModel> EmployeeController::filteredEmployees() const
-{
-    const QString q = m_searchQuery.toLower();
-    QList<EmployeeModel> out;
-    for (const EmployeeModel& e : m_employees)
-        if (e.name.toLower().contains(q) || e.contact.contains(q) || e.cnic.contains(q))
-            out.append(e);
-    return out;
-}
-
-Outcome EmployeeController::fetchEmployees()
-{
-    try {
-        QList<EmployeeModel> list;
-        for (const sql::Row& r : sql::query(QStringLiteral("SELECT * FROM employees WHERE status = 1 ORDER BY rowid")))
-            list.append(EmployeeModel::fromJson(r));
-        m_employees = std::move(list);
-    } catch (const std::exception& e) {
-        return Failure{QStringLiteral("Error fetching employees: ") + sql::describe(e)};
-    }
-    emit employeesChanged();
-    return {};
+    ListQuery q;
+    q.columns = QStringLiteral("*, rowid AS list_rowid");
+    q.from = QStringLiteral("employees");
+    q.where = QStringLiteral("status = 1");
+    q.searchColumns = {QStringLiteral("name"), QStringLiteral("contact"), QStringLiteral("cnic")};
+    q.order = {{QStringLiteral("rowid"), QStringLiteral("list_rowid"), false}};
+    q.key = QStringLiteral("id");
+    return q;
 }
 
 std::optional<EmployeeModel> EmployeeController::fetchEmployeeById(qint64 id)
@@ -77,7 +61,7 @@ Outcome EmployeeController::afterWrite(Outcome written)
 {
     if (!written)
         return written;
-    (void)fetchEmployees();
+    emit employeesChanged();
     uploadPendingEmployeesViaSocket();
     return {};
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Controller.h"
+#include "core/ListWindow.h"
 #include "core/Result.h"
 #include "payroll/EmployeeModel.h"
 #include "sync/EntitySync.h"
@@ -10,8 +11,9 @@
 
 class SyncUploader;
 
-// The branch's employees: the active ones (status 1) in table order, their
-// search, local writes and sync over REST and the "employee" namespace.
+// The branch's employees: the list of active ones (status 1) in table order,
+// searched (read by the screen a page at a time, never held here), one
+// employee by id, local writes and sync over REST and the "employee" namespace.
 class EmployeeController : public Controller {
     Q_OBJECT
 public:
@@ -20,20 +22,16 @@ public:
     explicit EmployeeController(QObject* parent = nullptr);
     ~EmployeeController() override;
 
-    // Start hook: loads, downloads, uploads the pending rows.
+    // Start hook: downloads, uploads the pending rows (reads no list).
     void onInit() override;
-    void reloadFromDatabase() override { (void)fetchEmployees(); }
+    void reloadFromDatabase() override { emit employeesChanged(); }
 
-    const QList<EmployeeModel>& employees() const { return m_employees; }
-    QString searchQuery() const { return m_searchQuery; }
-    void setSearchQuery(const QString& text);
-    // Name in any case, contact and CNIC as typed; empty text matches all.
-    QList<EmployeeModel> filteredEmployees() const;
     bool isLoading() const { return m_sync->isRunning(); }
 
-    Outcome fetchEmployees();
+    // The active employees in table order, searched in name, contact and CNIC.
+    static ListQuery listQuery();
     std::optional<EmployeeModel> fetchEmployeeById(qint64 id);
-    // Each write reloads and starts the upload once it succeeded.
+    // Each write tells the lists and starts the upload once it succeeded.
     Outcome addEmployee(const EmployeeModel& model);
     Outcome updateEmployee(const EmployeeModel& model);
     Outcome deleteEmployee(qint64 id);
@@ -48,12 +46,11 @@ public:
     static MergePlan mergePlan();
 
 signals:
+    // The table changed: lists read again.
     void employeesChanged();
 
 private:
     Outcome afterWrite(Outcome written);
 
-    QList<EmployeeModel> m_employees;
-    QString m_searchQuery;
     EntitySync* m_sync = nullptr;
 };

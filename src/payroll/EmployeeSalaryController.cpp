@@ -46,7 +46,7 @@ EmployeeSalaryController::EmployeeSalaryController(QObject* parent)
     EntitySync::Config c =
         EntitySync::pullOnly(QStringLiteral("salaries"), uploadPlan(), downloadPlan(), mergePlan());
     c.store = PayrollSync::droppingDeletedNumbers(mergePlan());
-    c.reload = [this] { return fetchAllSalaries(); };
+    c.reload = [this]() -> Outcome { return reload(); };
     m_sync = new EntitySync(std::move(c), this);
     connect(m_sync->uploader(), &SyncUploader::rowMarked, this, &EmployeeSalaryController::markRow);
     // One notice for a reply's marks, not one per row.
@@ -57,9 +57,22 @@ EmployeeSalaryController::~EmployeeSalaryController() = default;
 
 void EmployeeSalaryController::onInit()
 {
-    (void)fetchAllSalaries();
     syncSalaries();
     uploadPendingSalariesViaSocket();
+}
+
+void EmployeeSalaryController::reloadFromDatabase()
+{
+    (void)reload();
+}
+
+Outcome EmployeeSalaryController::reload()
+{
+    if (!m_loaded) {
+        emit salariesChanged();
+        return {};
+    }
+    return m_employee ? fetchSalariesByEmployee(*m_employee, m_range) : fetchAllSalaries();
 }
 
 Outcome EmployeeSalaryController::fetchAllSalaries()
@@ -198,7 +211,8 @@ void EmployeeSalaryController::afterWrite(qint64 id)
 void EmployeeSalaryController::refreshRow(qint64 id)
 {
     if (!m_loaded) {
-        (void)fetchAllSalaries();
+        // No list is held: the screens that read the table look again.
+        emit salariesChanged();
         return;
     }
     std::optional<EmployeeSalaryModel> stored;

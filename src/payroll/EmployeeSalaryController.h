@@ -14,10 +14,11 @@
 class SyncUploader;
 
 // The salary payments: the shared list `salaries` (a load of all live rows or
-// of one employee's), the payment questions the employee cards ask, local
-// writes and their sync over REST and the "employeeSalaries" namespace (every
-// pending row in one message, one reply within 10 s). A write or a sync mark
-// changes its one row of the list in place; loads and downloads replace it.
+// of one employee's, only when one is asked for: nothing is loaded at
+// start-up), the payment questions the employee cards ask, local writes and
+// their sync over REST and the "employeeSalaries" namespace (every pending
+// row in one message, one reply within 10 s). A write or a sync mark changes
+// its one row of the list in place; loads and downloads replace it.
 // The money a payment moves is booked by SalaryPayment, not here.
 class EmployeeSalaryController : public Controller {
     Q_OBJECT
@@ -34,9 +35,10 @@ public:
     explicit EmployeeSalaryController(QObject* parent = nullptr);
     ~EmployeeSalaryController() override;
 
-    // Start hook: loads, downloads, uploads the pending rows.
+    // Start hook: downloads, uploads the pending rows; loads no list (one is
+    // loaded when asked for).
     void onInit() override;
-    void reloadFromDatabase() override { (void)fetchAllSalaries(); }
+    void reloadFromDatabase() override;
 
     const QList<EmployeeSalaryModel>& salaries() const { return m_list->rows(); }
     // The same list for views.
@@ -82,6 +84,8 @@ signals:
     void salariesChanged();
 
 private:
+    // The list as it was loaded, if one was; else the readers look again.
+    Outcome reload();
     void afterWrite(qint64 id);
     // Brings the list's row of that payment in line with the table.
     void refreshRow(qint64 id);

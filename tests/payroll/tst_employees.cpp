@@ -48,9 +48,12 @@ private slots:
         m.contact = "0300-9";
         m.salary = 30000;
         m.joiningDate = "02-01-2026";
+        QSignalSpy changed(&c, &EmployeeController::employeesChanged);
         QVERIFY(c.addEmployee(m).ok());
-        QCOMPARE(c.employees().size(), 1);
-        EmployeeModel added = c.employees().first();
+        QCOMPARE(changed.count(), 1);
+        ListWindow list(EmployeeController::listQuery());
+        QCOMPARE(list.count(), 1);
+        EmployeeModel added = *c.fetchEmployeeById(list.keyAt(0).toLongLong());
         QCOMPARE(added.branchId, qint64(7));
         QVERIFY(added.serverId && !added.serverId->isEmpty());
         QCOMPARE(added.syncStatus.value_or(""), QStringLiteral("pending"));
@@ -62,7 +65,8 @@ private slots:
         QCOMPARE(c.fetchEmployeeById(added.id)->serverId, added.serverId);
 
         QVERIFY(c.deleteEmployee(added.id).ok());
-        QVERIFY(c.employees().isEmpty());
+        list.invalidate();
+        QCOMPARE(list.count(), 0);
         const auto deleted = c.fetchEmployeeById(added.id);
         QVERIFY(deleted);
         QCOMPARE(deleted->status, 0);
@@ -88,12 +92,11 @@ private slots:
         addEmployee(1, "e-1", "synced");
         addEmployee(2, "e-2", "synced", 1, "Sara Khan");
         addEmployee(3, "e-3", "synced", 0, "Gone Away");
-        EmployeeController c;
-        QVERIFY(c.fetchEmployees().ok());
-        c.setSearchQuery(query);
+        ListWindow list(EmployeeController::listQuery());
+        list.setSearch(query);
         QStringList got;
-        for (const EmployeeModel& e : c.filteredEmployees())
-            got << e.name;
+        for (int i = 0; i < list.count(); ++i)
+            got << list.row(i).value("name").toString();
         QCOMPARE(got, names);
     }
 
@@ -131,7 +134,7 @@ private slots:
             QCOMPARE(column("salary", sid).toDouble(), 41000.5);
             QCOMPARE(column("sync_status", sid).toString(), QStringLiteral("synced"));
             QVERIFY(column("id", sid).toLongLong() != 0);
-            QCOMPARE(c.employees().size(), 1);
+            QCOMPARE(ListWindow(EmployeeController::listQuery()).count(), 1);
         }
     }
 

@@ -17,6 +17,7 @@
 #include "payroll/ui/SalaryPaymentDialog.h"
 #include "widgets/Dialogs.h"
 #include "widgets/EmptyState.h"
+#include "widgets/ListWindowModel.h"
 #include "widgets/Navigation.h"
 #include "widgets/Theme.h"
 
@@ -76,7 +77,6 @@ private slots:
         fixtures::freshStart(server);
         fixtures::signIn();
         ali = standardBooks();
-        QVERIFY(Registry::findOrPut<EmployeeController>()->fetchEmployees().ok());
         QVERIFY(Registry::findOrPut<EmployeeSalaryController>()->fetchAllSalaries().ok());
     }
     void cleanup()
@@ -98,7 +98,7 @@ private slots:
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
         QCOMPARE(screen.body()->currentWidget(), screen.table());
-        QCOMPARE(screen.table()->rowCount(), 1);
+        QCOMPARE(screen.listModel()->rowCount(), 1);
         screen.searchField()->setFocus();
         QTest::keyClick(screen.searchField(), Qt::Key_G, Qt::ControlModifier);
         QVERIFY(screen.isGridView());
@@ -106,7 +106,7 @@ private slots:
         QTest::keyClick(screen.searchField(), Qt::Key_L, Qt::ControlModifier);
         QVERIFY(!screen.isGridView());
         QTest::keyClicks(screen.searchField(), "ALI");
-        QCOMPARE(screen.table()->rowCount(), 1); // the name in any case
+        QCOMPARE(screen.listModel()->rowCount(), 1); // the name in any case
         screen.searchField()->setText("nobody");
         QCOMPARE(screen.body()->currentWidget(), screen.emptyState());
         QCOMPARE(screen.emptyState()->lineLabel()->text(), QStringLiteral("No Employees Found"));
@@ -180,13 +180,13 @@ private slots:
         QCOMPARE(text("SELECT printf('%s|%s|%g|%s', name, cnic, salary, joining_date) FROM employees WHERE name = 'Sara'"),
                  QStringLiteral("Sara|0000|25000|03-09-2026"));
         QVERIFY(feedback().contains("Employee added successfully"));
-        QCOMPARE(screen.table()->rowCount(), 2);
+        QCOMPARE(screen.listModel()->rowCount(), 2);
     }
 
     void editKeepsIdsAndDeleteAsks()
     {
         EmployeeScreen screen;
-        EmployeeFormDialog* d = screen.showAddEmployeeDialog(0);
+        EmployeeFormDialog* d = screen.showAddEmployeeDialog(ali.id);
         QCOMPARE(d->field(EmployeeFormDialog::Salary)->text(), QStringLiteral("250.0"));
         d->field(EmployeeFormDialog::Designation)->setText("Manager");
         d->field(EmployeeFormDialog::JoiningDate)->setText("01-05-2026");
@@ -198,8 +198,8 @@ private slots:
         Dialogs::Answers no;
         no.confirm = [](const QString&, const QString&) { return false; };
         Dialogs::setTestAnswers(no);
-        screen.confirmDeleteEmployee(0);
-        QCOMPARE(screen.table()->rowCount(), 1);
+        screen.confirmDeleteEmployee(ali.id);
+        QCOMPARE(screen.listModel()->rowCount(), 1);
         Dialogs::Answers yes;
         QString asked;
         yes.confirm = [&](const QString&, const QString& body) {
@@ -207,7 +207,7 @@ private slots:
             return true;
         };
         Dialogs::setTestAnswers(yes);
-        screen.confirmDeleteEmployee(0);
+        screen.confirmDeleteEmployee(ali.id);
         QCOMPARE(asked, QStringLiteral("Are you sure you want to delete \u2068Ali Raza\u2069? This action cannot be undone."));
         QCOMPARE(screen.body()->currentWidget(), screen.emptyState());
         QCOMPARE(text("SELECT status FROM employees"), QStringLiteral("0"));
@@ -218,7 +218,7 @@ private slots:
     void paymentDialogKeepsItsButtonsInView()
     {
         EmployeeScreen screen;
-        SalaryPaymentDialog* d = screen.viewPayments(0);
+        SalaryPaymentDialog* d = screen.viewPayments(ali.id);
         QVERIFY(QTest::qWaitForWindowExposed(d));
         d->amountField()->clear();
         QTest::keyClicks(d->amountField(), "300");
@@ -231,7 +231,7 @@ private slots:
     void paymentDialogBalanceAndMethods()
     {
         EmployeeScreen screen;
-        SalaryPaymentDialog* d = screen.viewPayments(0);
+        SalaryPaymentDialog* d = screen.viewPayments(ali.id);
         QVERIFY(d);
         QCOMPARE(d->amountField()->text(), QStringLiteral("250.00"));
         QVERIFY(d->newBalanceLabel()->isHidden());
@@ -249,7 +249,7 @@ private slots:
         QCOMPARE(text("SELECT bank_info FROM employee_salaries"), QStringLiteral("AC-5"));
         QVERIFY(feedback().contains("Salary payment processed successfully"));
 
-        SalaryPaymentDialog* again = screen.viewPayments(0); // starts on cash with no bank
+        SalaryPaymentDialog* again = screen.viewPayments(ali.id); // starts on cash with no bank
         QCOMPARE(again->payment().method(), QStringLiteral("cash"));
         again->picker()->choose(PaymentMethod::cheque);
         QVERIFY(again->noteField()->parentWidget()->isHidden());
@@ -258,7 +258,7 @@ private slots:
         QCOMPARE(text("SELECT notes FROM employee_salaries WHERE payment_type = 'cheque'"), QStringLiteral("CHQ-1"));
 
         sql::exec("DELETE FROM employees");
-        QVERIFY(!screen.viewPayments(0));
+        QVERIFY(!screen.viewPayments(ali.id));
         QVERIFY(feedback().contains("Employee not found"));
     }
 
@@ -364,7 +364,7 @@ private slots:
         QVERIFY(!screen.isFormOpen());
         QCOMPARE(screen.amountField()->text(), QString()); // cleared
         QCOMPARE(screen.entry().method, QStringLiteral("cash"));
-        QCOMPARE(screen.table()->rowCount(), 1);
+        QCOMPARE(screen.listModel()->rowCount(), 1);
         QCOMPARE(real("SELECT amount FROM bank_accounts WHERE id = 5"), 350.0);
     }
 
@@ -390,14 +390,14 @@ private slots:
         addExpense(3, "Tea", "Ali", "Cash", 1);
         QVERIFY(Registry::findOrPut<BankController>()->fetchBanks());
         ExpensesScreen screen;
-        QCOMPARE(screen.table()->rowCount(), 2); // the deleted one hidden
+        QCOMPARE(screen.listModel()->rowCount(), 2); // the deleted one hidden
         screen.searchField()->setText("omar");
-        QCOMPARE(screen.table()->rowCount(), 1);
+        QCOMPARE(screen.listModel()->rowCount(), 1);
         screen.searchField()->setText("CHEQUE");
-        QCOMPARE(screen.shown().first().id, qint64(2));
+        QCOMPARE(screen.listModel()->keyAt(0).toLongLong(), qint64(2));
         screen.searchField()->setText("ac-5");
-        QCOMPARE(screen.shown().first().id, qint64(1));
-        screen.editExpense(0);
+        QCOMPARE(screen.listModel()->keyAt(0).toLongLong(), qint64(1));
+        screen.editExpense(screen.listModel()->keyAt(0).toLongLong());
         QVERIFY(screen.isFormOpen());
         QCOMPARE(screen.amountField()->text(), QStringLiteral("12.0"));
         QCOMPARE(screen.entry().method, QStringLiteral("bank"));
@@ -410,9 +410,9 @@ private slots:
         yes.confirm = [](const QString&, const QString&) { return true; };
         Dialogs::setTestAnswers(yes);
         screen.searchField()->clear();
-        const int before = screen.table()->rowCount();
-        screen.confirmDelete(0);
-        QCOMPARE(screen.table()->rowCount(), before - 1);
+        const int before = screen.listModel()->rowCount();
+        screen.confirmDelete(screen.listModel()->keyAt(0).toLongLong());
+        QCOMPARE(screen.listModel()->rowCount(), before - 1);
         QVERIFY(feedback().contains("Expense deleted"));
     }
 };

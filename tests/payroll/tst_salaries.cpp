@@ -53,6 +53,21 @@ private slots:
         signIn();
     }
 
+    // Start-up holds no salary list (a busy shop's thousands): the screens
+    // read what they show when they open; a download with no list loaded
+    // only tells them to look again.
+    void startUpAndADownloadLoadNoList()
+    {
+        addSalary(1, 5, "01-10-2024");
+        addSalary(2, 6, "01-11-2024");
+        server.addRest("GET", kPath, 200, R"({"success":true,"data":[]})");
+        EmployeeSalaryController c;
+        c.onInit();
+        QVERIFY(c.salaries().isEmpty());
+        QTRY_VERIFY(!c.isLoading());
+        QVERIFY(c.salaries().isEmpty());
+    }
+
     void lastPaymentAcrossYears()
     {
         addSalary(1, 5, "01-10-2024", "synced", 0, 900);
@@ -128,6 +143,7 @@ private slots:
     void addAndDelete()
     {
         EmployeeSalaryController c;
+        QVERIFY(c.fetchAllSalaries().ok()); // a list on show follows the writes
         EmployeeSalaryModel m;
         m.employee_id = 5;
         m.amount = 250;

@@ -35,6 +35,8 @@ private slots:
         fixtures::freshStart(server);
         fixtures::signIn();
         employee = standardBooks();
+        // A salary list on show (nothing loads one at start-up).
+        QVERIFY(Registry::findOrPut<EmployeeSalaryController>()->fetchAllSalaries().ok());
     }
 
     void dialogState()

@@ -172,10 +172,8 @@ void EmployeeLedgerScreen::redraw()
         dlog(rows.error());
     m_shown = rows ? *rows : QList<EmployeeSalaryModel>();
 
-    double salary = 0;
-    for (const EmployeeModel& e : Registry::findOrPut<EmployeeController>()->employees())
-        if (e.id == m_employeeId)
-            salary = e.salary;
+    const auto employee = Registry::findOrPut<EmployeeController>()->fetchEmployeeById(m_employeeId);
+    const double salary = employee ? employee->salary : 0;
     Money total;
     for (const EmployeeSalaryModel& s : std::as_const(m_shown))
         total += Money::fromDouble(s.amount);

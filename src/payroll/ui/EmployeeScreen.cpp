@@ -13,6 +13,9 @@
 #include "widgets/Dialogs.h"
 #include "widgets/EmptyState.h"
 #include "widgets/Icons.h"
+#include "widgets/ItemViews.h"
+#include "widgets/ListPage.h"
+#include "widgets/ListWindowModel.h"
 #include "widgets/LoggingActionDispatcher.h"
 #include "widgets/Navigation.h"
 #include "widgets/Responsive.h"
@@ -21,14 +24,12 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -88,21 +89,7 @@ EmployeeScreen::EmployeeScreen(QWidget* parent)
                              QStringLiteral("Click the + button to add your first employee"), m_body);
     m_body->addWidget(m_empty);
 
-    m_table = new QTableWidget(0, 5, m_body);
-    m_table->setHorizontalHeaderLabels({QStringLiteral("Employee Name"), QStringLiteral("Designation"),
-                                        QStringLiteral("Contact"), QStringLiteral("Salary"), QStringLiteral("Actions")});
-    m_table->verticalHeader()->hide();
-    m_table->verticalHeader()->setDefaultSectionSize(60);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    auto* header = m_table->horizontalHeader();
-    for (int c = 0; c < 5; ++c)
-        header->setSectionResizeMode(c, QHeaderView::Stretch);
-    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    connect(m_table, &QTableWidget::cellClicked, this, [this](int row, int column) {
-        if (column != 4)
-            viewSalaryLedger(row);
-    });
+    m_table = buildTable();
     m_body->addWidget(m_table);
 
     auto* scroll = new QScrollArea(m_body);
@@ -119,8 +106,10 @@ EmployeeScreen::EmployeeScreen(QWidget* parent)
     // Ctrl+G and Ctrl+L switch the view wherever the focus is, while the page exists.
     ViewShortcuts::install(this, [this](bool grid) { setGridView(grid); }, Qt::ApplicationShortcut);
 
-    m_employees->setSearchQuery(QString());
-    connect(m_employees, &EmployeeController::employeesChanged, this, &EmployeeScreen::redraw);
+    connect(m_employees, &EmployeeController::employeesChanged, this, [this] {
+        m_model->refresh();
+        redraw();
+    });
     connect(m_salaries, &EmployeeSalaryController::salariesChanged, this, &EmployeeScreen::redraw);
     redraw();
 }
@@ -146,13 +135,55 @@ QWidget* EmployeeScreen::buildHeader()
     m_search->setPlaceholderText(QStringLiteral("Search Employees..."));
     m_search->setClearButtonEnabled(true);
     m_search->addAction(Icons::icon(Icons::Kind::Search, Theme::muted), QLineEdit::LeadingPosition);
-    connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) { m_employees->setSearchQuery(text); });
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_model->setSearch(text);
+        redraw();
+    });
     h->addWidget(m_search);
     auto* add = PayrollWidgets::button(QStringLiteral("Add New"), bar);
     add->setIcon(Icons::icon(Icons::Kind::Add, Qt::white));
     connect(add, &QPushButton::clicked, this, [this] { showAddEmployeeDialog(); });
     h->addWidget(add);
     return bar;
+}
+
+QTableView* EmployeeScreen::buildTable()
+{
+    const auto salary = [](const sql::Row& row, int role) -> QVariant {
+        if (role == Qt::DisplayRole)
+            return QString(shopCurrency() + QLatin1Char(' ') + QString::number(row.value(QStringLiteral("salary")).toDouble(), 'f', 2));
+        if (role == Qt::TextAlignmentRole)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    };
+    m_model = new ListWindowModel(EmployeeController::listQuery(),
+                                  {ListColumn::field(QStringLiteral("Employee Name"), QStringLiteral("name")),
+                                   ListColumn::field(QStringLiteral("Designation"), QStringLiteral("designation")),
+                                   ListColumn::field(QStringLiteral("Contact"), QStringLiteral("contact")),
+                                   ListColumn{QStringLiteral("Salary"), salary}, ListColumn{QStringLiteral("Actions"), {}}},
+                                  this);
+    auto* table = new ShareTableView({1, 1, 1, 1, 1}, 60, m_body);
+    table->setModel(m_model);
+    auto* delegate = new ListRowDelegate({{Pay, Icons::Kind::Payments, Theme::success, QStringLiteral("Pay")},
+                                          {Edit, Icons::Kind::Edit, Theme::warning, QStringLiteral("Edit")},
+                                          {Delete, Icons::Kind::Delete, Theme::danger, QStringLiteral("Delete")}},
+                                         Ledger, table);
+    table->setItemDelegate(delegate);
+    // The id is taken at the click; the action runs once the click is handled.
+    connect(delegate, &ActionDelegate::triggered, this, [this](int row, int action) {
+        const qint64 id = m_model->keyAt(row).toLongLong();
+        QMetaObject::invokeMethod(this, [this, id, action] {
+            if (action == Pay)
+                (void)viewPayments(id);
+            else if (action == Edit)
+                (void)showAddEmployeeDialog(id);
+            else if (action == Delete)
+                confirmDeleteEmployee(id);
+            else
+                viewSalaryLedger(id);
+        }, Qt::QueuedConnection);
+    });
+    return table;
 }
 
 void EmployeeScreen::setGridView(bool grid)
@@ -166,12 +197,13 @@ QList<QWidget*> EmployeeScreen::cards() const
     return m_cards->findChildren<QWidget*>(QStringLiteral("employeeCard"), Qt::FindDirectChildrenOnly);
 }
 
-QWidget* EmployeeScreen::buildCard(const EmployeeModel& e, int index, const EmployeeSalaryController::CardFigures& figures)
+QWidget* EmployeeScreen::buildCard(const EmployeeModel& e, const EmployeeSalaryController::CardFigures& figures)
 {
     const bool paid = figures.paidThisMonth;
     const auto lastPaid = paid ? figures.lastPaidOn : std::nullopt;
     // A tap anywhere else on the card opens the ledger, as its "Ledger" does.
-    auto* card = new TappableCard([this, index] { viewSalaryLedger(index); }, m_cards);
+    const qint64 id = e.id;
+    auto* card = new TappableCard([this, id] { viewSalaryLedger(id); }, m_cards);
     card->setObjectName(QStringLiteral("employeeCard"));
     card->setProperty("paid", paid);
     card->setMinimumHeight(200);
@@ -205,16 +237,16 @@ QWidget* EmployeeScreen::buildCard(const EmployeeModel& e, int index, const Empl
                        paid ? QStringLiteral("Salary already paid this month") : QStringLiteral("Pay salary"), true, card);
     pay->setObjectName(QStringLiteral("payAction"));
     pay->setEnabled(!paid);
-    connect(pay, &QToolButton::clicked, this, [this, index] { viewPayments(index); });
+    connect(pay, &QToolButton::clicked, this, [this, id] { viewPayments(id); });
     actions->addWidget(pay);
     auto* ledger = action(Icons::Kind::Receipt, QStringLiteral("Ledger"), Theme::info, {}, true, card);
-    connect(ledger, &QToolButton::clicked, this, [this, index] { viewSalaryLedger(index); });
+    connect(ledger, &QToolButton::clicked, this, [this, id] { viewSalaryLedger(id); });
     actions->addWidget(ledger);
     auto* edit = action(Icons::Kind::Edit, QStringLiteral("Edit"), Theme::warning, {}, true, card);
-    connect(edit, &QToolButton::clicked, this, [this, index] { showAddEmployeeDialog(index); });
+    connect(edit, &QToolButton::clicked, this, [this, id] { showAddEmployeeDialog(id); });
     actions->addWidget(edit);
     auto* del = action(Icons::Kind::Delete, QStringLiteral("Delete"), Theme::danger, {}, true, card);
-    connect(del, &QToolButton::clicked, this, [this, index] { confirmDeleteEmployee(index); });
+    connect(del, &QToolButton::clicked, this, [this, id] { confirmDeleteEmployee(id); });
     actions->addWidget(del);
     v->addLayout(actions);
     return card;
@@ -222,65 +254,43 @@ QWidget* EmployeeScreen::buildCard(const EmployeeModel& e, int index, const Empl
 
 void EmployeeScreen::redraw()
 {
-    m_shown = m_employees->filteredEmployees();
     m_gridButton->setIcon(Icons::icon(Icons::Kind::Grid, m_grid ? Theme::accent : Theme::muted));
     m_listButton->setIcon(Icons::icon(Icons::Kind::List, m_grid ? Theme::muted : Theme::accent));
 
-    m_table->setRowCount(int(m_shown.size()));
-    for (int i = 0; i < m_shown.size(); ++i) {
-        const EmployeeModel& e = m_shown.at(i);
-        m_table->setItem(i, 0, new QTableWidgetItem(e.name));
-        m_table->setItem(i, 1, new QTableWidgetItem(e.designation));
-        m_table->setItem(i, 2, new QTableWidgetItem(e.contact));
-        auto* salary = new QTableWidgetItem(shopCurrency() + QLatin1Char(' ') + QString::number(e.salary, 'f', 2));
-        salary->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        m_table->setItem(i, 3, salary);
-        auto* cell = new QWidget(m_table);
-        auto* h = new QHBoxLayout(cell);
-        h->setContentsMargins(0, 0, 0, 0);
-        h->addStretch();
-        auto* pay = action(Icons::Kind::Payments, QStringLiteral("Pay"), Theme::success, {}, false, cell);
-        connect(pay, &QToolButton::clicked, this, [this, i] { viewPayments(i); });
-        h->addWidget(pay);
-        auto* edit = action(Icons::Kind::Edit, QStringLiteral("Edit"), Theme::warning, {}, false, cell);
-        connect(edit, &QToolButton::clicked, this, [this, i] { showAddEmployeeDialog(i); });
-        h->addWidget(edit);
-        auto* del = action(Icons::Kind::Delete, QStringLiteral("Delete"), Theme::danger, {}, false, cell);
-        connect(del, &QToolButton::clicked, this, [this, i] { confirmDeleteEmployee(i); });
-        h->addWidget(del);
-        m_table->setCellWidget(i, 4, cell);
-    }
-
     qDeleteAll(cards());
+    const int shown = m_model->rowCount();
     if (m_grid) {
         const int columns = qMax(1, ResponsiveGridUtils::calculateCrossAxisCount(this));
         const auto figures = m_salaries->cardFigures();
-        for (int i = 0; i < m_shown.size(); ++i)
-            m_cardGrid->addWidget(buildCard(m_shown.at(i), i, figures.value(m_shown.at(i).id)), i / columns, i % columns);
+        for (int i = 0; i < shown; ++i) {
+            const EmployeeModel e = EmployeeModel::fromJson(m_model->rowAt(i));
+            m_cardGrid->addWidget(buildCard(e, figures.value(e.id)), i / columns, i % columns);
+        }
         // The cards keep their height; the room below stays empty.
         for (int r = 0; r < m_cardGrid->rowCount(); ++r)
             m_cardGrid->setRowStretch(r, 0);
-        m_cardGrid->setRowStretch(int((m_shown.size() + columns - 1) / columns), 1);
+        m_cardGrid->setRowStretch((shown + columns - 1) / columns, 1);
     }
-    m_body->setCurrentIndex(m_shown.isEmpty() ? 0 : m_grid ? 2 : 1);
+    m_body->setCurrentIndex(shown == 0 ? 0 : m_grid ? 2 : 1);
 }
 
-EmployeeFormDialog* EmployeeScreen::showAddEmployeeDialog(std::optional<int> editIndex)
+EmployeeFormDialog* EmployeeScreen::showAddEmployeeDialog(std::optional<qint64> editId)
 {
     std::optional<EmployeeModel> editing;
-    if (editIndex && *editIndex >= 0 && *editIndex < m_shown.size())
-        editing = m_shown.at(*editIndex);
+    if (editId)
+        editing = m_employees->fetchEmployeeById(*editId);
     auto* dialog = new EmployeeFormDialog(editing, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
     return dialog;
 }
 
-void EmployeeScreen::confirmDeleteEmployee(int index)
+void EmployeeScreen::confirmDeleteEmployee(qint64 id)
 {
-    if (index < 0 || index >= m_shown.size())
+    const auto found = m_employees->fetchEmployeeById(id);
+    if (!found)
         return;
-    const EmployeeModel e = m_shown.at(index);
+    const EmployeeModel e = *found;
     if (!Dialogs::confirm(this, QStringLiteral("Delete Employee"),
                           QStringLiteral("Are you sure you want to delete ") + isolated(e.name)
                               + QStringLiteral("? This action cannot be undone."),
@@ -293,16 +303,13 @@ void EmployeeScreen::confirmDeleteEmployee(int index)
     NotificationWidget::show(this, Theme::info, NotificationWidget::Icon::Info, QStringLiteral("Employee deleted"));
 }
 
-SalaryPaymentDialog* EmployeeScreen::viewPayments(int index)
+SalaryPaymentDialog* EmployeeScreen::viewPayments(qint64 id)
 {
-    if (index < 0 || index >= m_shown.size())
-        return nullptr;
-    return SalaryPaymentDialog::openFor(m_shown.at(index).id, this);
+    return SalaryPaymentDialog::openFor(id, this);
 }
 
-void EmployeeScreen::viewSalaryLedger(int index)
+void EmployeeScreen::viewSalaryLedger(qint64 id)
 {
-    if (index < 0 || index >= m_shown.size())
-        return;
-    Navigation::push(new EmployeeLedgerScreen(m_shown.at(index).id, m_shown.at(index).name));
+    if (const auto e = m_employees->fetchEmployeeById(id))
+        Navigation::push(new EmployeeLedgerScreen(e->id, e->name));
 }

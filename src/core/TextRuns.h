@@ -8,3 +8,11 @@ inline QString isolated(const QString& run)
 {
     return QChar(0x2068) + run + QChar(0x2069);
 }
+
+// A signed amount ("+AFN70.00", "- 500.00") keeps its sign in front on a
+// right-to-left page: a left-to-right mark ahead of it makes the text read left
+// to right, where the sign alone would go to the far end.
+inline QString signedRun(const QString& amount)
+{
+    return QChar(0x200E) + amount;
+}

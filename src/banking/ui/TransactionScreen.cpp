@@ -8,6 +8,7 @@
 #include "banking/ui/TransactionReport.h"
 #include "core/Money.h"
 #include "core/Registry.h"
+#include "core/TextRuns.h"
 #include "core/ShopCurrency.h"
 #include "widgets/EmptyState.h"
 #include "widgets/Icons.h"
@@ -74,8 +75,8 @@ public:
         case Description:
             return r.entity_name;
         case Amount:
-            return in ? QString(QLatin1Char('+') + shopCurrency() + Money::fromDouble(r.cash_in).plain())
-                      : QString(QLatin1Char('-') + shopCurrency() + Money::fromDouble(r.cash_out).plain());
+            return signedRun(in ? QString(QLatin1Char('+') + shopCurrency() + Money::fromDouble(r.cash_in).plain())
+                                : QString(QLatin1Char('-') + shopCurrency() + Money::fromDouble(r.cash_out).plain()));
         default:
             return {};
         }

@@ -72,10 +72,8 @@ Qt::AlignmentFlag side(const QImage& image)
     return fromLeft <= fromRight ? Qt::AlignLeft : Qt::AlignRight;
 }
 
-bool signLeftOfDigits(const QString& text, Qt::LayoutDirection page)
+qreal drawnX(const QString& text, int index, Qt::LayoutDirection page)
 {
-    static const QRegularExpression sign(QStringLiteral("[+-]"));
-    static const QRegularExpression digit(QStringLiteral("\\d"));
     QTextLayout layout(text, QApplication::font());
     QTextOption option;
     option.setTextDirection(page);
@@ -84,7 +82,14 @@ bool signLeftOfDigits(const QString& text, Qt::LayoutDirection page)
     QTextLine line = layout.createLine();
     line.setLineWidth(10000);
     layout.endLayout();
-    return line.cursorToX(int(text.indexOf(sign))) < line.cursorToX(int(text.indexOf(digit)));
+    return line.cursorToX(index);
+}
+
+bool signLeftOfDigits(const QString& text, Qt::LayoutDirection page)
+{
+    static const QRegularExpression sign(QStringLiteral("[+-]"));
+    static const QRegularExpression digit(QStringLiteral("\\d"));
+    return drawnX(text, int(text.indexOf(sign)), page) < drawnX(text, int(text.indexOf(digit)), page);
 }
 
 } // namespace Ink

@@ -170,6 +170,30 @@ private slots:
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
     }
 
+    // Stored descriptions read in their own order on a right-to-left page:
+    // "1234567 Sale Transaction" keeps its number first, a name its place.
+    void descriptionsReadInTheirOwnOrder()
+    {
+        const QString text = QString::fromUtf8("1234567 Sale Transaction محمد ()");
+        journalRow(QStringLiteral("Sale"), 100, 0, today(), text);
+        flowRow(100, 0, 100, today(), text);
+        QVERIFY(Registry::findOrPut<TransactionController>()->fetchTransections());
+        QVERIFY(Registry::findOrPut<CashFlowController>()->fetchCashFlows());
+        TransactionScreen journal;
+        CashFlowScreen flows;
+        for (const QString& shown : {journal.table()->model()->index(0, 2).data().toString(),
+                                     flows.table()->model()->index(0, 1).data().toString()}) {
+            // Characters inside each run: a run's edges are where two runs meet.
+            const int number = int(shown.indexOf(QStringLiteral("23")));
+            const int words = int(shown.indexOf(QStringLiteral("ale")));
+            const int name = int(shown.indexOf(QString::fromUtf8("حمد")));
+            const int brackets = int(shown.indexOf(QLatin1Char(')')));
+            QVERIFY2(Ink::drawnX(shown, number, Qt::RightToLeft) < Ink::drawnX(shown, words, Qt::RightToLeft), qPrintable(shown));
+            QVERIFY(Ink::drawnX(shown, words, Qt::RightToLeft) < Ink::drawnX(shown, name, Qt::RightToLeft));
+            QVERIFY(Ink::drawnX(shown, name, Qt::RightToLeft) < Ink::drawnX(shown, brackets, Qt::RightToLeft));
+        }
+    }
+
     // A quick period shows in the calendars, as a pick would.
     void quickPeriodShownInCalendars_data()
     {

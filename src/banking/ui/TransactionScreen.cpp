@@ -73,7 +73,7 @@ public:
         case Type:
             return r.type;
         case Description:
-            return r.entity_name;
+            return isolated(r.entity_name); // stored English text that may hold a name
         case Amount:
             return signedRun(in ? QString(QLatin1Char('+') + shopCurrency() + Money::fromDouble(r.cash_in).plain())
                                 : QString(QLatin1Char('-') + shopCurrency() + Money::fromDouble(r.cash_out).plain()));

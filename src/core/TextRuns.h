@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 // A name set among fixed words keeps its own direction: wrapped in first-strong
 // and pop directional isolates, an Arabic name in an English title (or the
@@ -7,4 +8,23 @@
 inline QString isolated(const QString& run)
 {
     return QChar(0x2068) + run + QChar(0x2069);
+}
+
+// Each line of a text isolated on its own: a stored English text holding a
+// name ("Cash payment from customer <name> ()") reads in its own order on a
+// right-to-left page, its place still following the page.
+inline QString isolatedLines(const QString& text)
+{
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        line = isolated(line);
+    return lines.join(QLatin1Char('\n'));
+}
+
+// A signed amount ("+AFN70.00", "- 500.00") keeps its sign in front on a
+// right-to-left page: a left-to-right mark ahead of it makes the text read left
+// to right, where the sign alone would go to the far end.
+inline QString signedRun(const QString& amount)
+{
+    return QChar(0x200E) + amount;
 }

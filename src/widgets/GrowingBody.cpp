@@ -1,5 +1,7 @@
 #include "widgets/GrowingBody.h"
 
+#include "widgets/WorkArea.h"
+
 #include <QDialog>
 #include <QEvent>
 #include <QScreen>
@@ -47,13 +49,7 @@ private:
         const int height = std::min(tallest, m_dialog->height() + std::max(0, missing));
         if (height > m_dialog->height())
             m_dialog->resize(m_dialog->width(), height);
-        // Within the work area, the frame included.
-        const QRect outer = m_dialog->frameGeometry();
-        QPoint at = outer.topLeft();
-        at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - outer.height())));
-        at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - outer.width())));
-        if (at != outer.topLeft())
-            m_dialog->move(at);
+        WorkArea::keepWithin(m_dialog, m_dialog->frameGeometry().topLeft());
     }
 
     QDialog* m_dialog;

@@ -90,6 +90,8 @@ History history(const QString& heading, int columns, QWidget* parent)
     h.table->setSelectionMode(QAbstractItemView::NoSelection);
     h.table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     h.table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    // The amount and its balance each keep one line.
+    h.table->horizontalHeader()->setSectionResizeMode(columns - 1, QHeaderView::ResizeToContents);
     h.table->verticalHeader()->setDefaultSectionSize(56);
     layout->addWidget(h.table);
     return h;

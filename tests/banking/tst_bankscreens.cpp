@@ -1,3 +1,4 @@
+#include "Ink.h"
 #include "MoneyFixtures.h"
 #include "PdfReadBack.h"
 
@@ -239,7 +240,7 @@ private slots:
         QCOMPARE(screen.countLabel()->text(), QStringLiteral("3 transactions"));
         QCOMPARE(screen.creditsLabel()->text(), QStringLiteral("PKR 650.00"));
         QCOMPARE(screen.debitsLabel()->text(), QStringLiteral("PKR 250.00"));
-        QVERIFY(screen.history()->item(1, 2)->text().startsWith(QStringLiteral("- 250.00")));
+        QVERIFY(screen.history()->item(1, 2)->text().contains(QStringLiteral("- 250.00\nBalance: 250.00")));
 
         screen.fromField()->setText(QStringLiteral("01-01-2026"));
         screen.apply(); // one field empty: nothing changes
@@ -252,6 +253,36 @@ private slots:
         QCOMPARE(screen.emptyTexts().value(1), QStringLiteral("Try adjusting your date filters"));
         screen.clear();
         QCOMPARE(screen.countLabel()->text(), QStringLiteral("3 transactions"));
+    }
+
+    // The amount column fits its lines, and the sign reads in front on a
+    // right-to-left page too.
+    void ledgerAmountsRead_data()
+    {
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::newRow("left to right") << Qt::LeftToRight;
+        QTest::newRow("right to left") << Qt::RightToLeft;
+    }
+    void ledgerAmountsRead()
+    {
+        QFETCH(Qt::LayoutDirection, direction);
+        addAccount(1, 400);
+        addLedger(1, QStringLiteral("Initial"), -500, -500, QStringLiteral("01-05-2026"));
+        addLedger(1, QStringLiteral("credit"), 123456.78, 122956.78, QStringLiteral("01-06-2026"));
+        BankLedgerScreen screen(1, QStringLiteral("Bank 1"), Money::fromDouble(122956.78));
+        screen.setLayoutDirection(direction);
+        screen.resize(1000, 700);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QTableWidget* history = screen.history();
+        for (int row = 0; row < 2; ++row) {
+            const QString text = history->item(row, 2)->text();
+            QVERIFY2(Ink::signLeftOfDigits(text.section(QLatin1Char('\n'), 0, 0), direction), qPrintable(text));
+            int widest = 0;
+            for (const QString& line : text.split(QLatin1Char('\n')))
+                widest = qMax(widest, history->fontMetrics().horizontalAdvance(line));
+            QVERIFY2(history->columnWidth(2) > widest, qPrintable(QString::number(history->columnWidth(2))));
+        }
     }
 
     // Opening the page sends the rows left pending and downloads the branch's.

@@ -1,3 +1,4 @@
+#include "Ink.h"
 #include "MoneyFixtures.h"
 #include "PdfReadBack.h"
 
@@ -13,9 +14,11 @@
 #include "core/Session.h"
 #include "documents/Printing.h"
 
+#include <QCalendarWidget>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 
 using namespace fixtures;
 using namespace money;
@@ -99,6 +102,9 @@ private slots:
         QVERIFY(Registry::findOrPut<TransactionController>()->fetchTransections());
         TransactionScreen screen;
         QCOMPARE(screen.cardTexts(), (QStringList{"+PKR100.00", "+PKR250.00", "-PKR150.00"}));
+        // The rows' signed amounts keep their sign in front on a right-to-left page.
+        for (int row = 0; row < 2; ++row)
+            QVERIFY(Ink::signLeftOfDigits(screen.table()->model()->index(row, 3).data().toString(), Qt::RightToLeft));
         QCOMPARE(TransactionScreen::formatDate(QStringLiteral("12-13-2025")), QStringLiteral("12-13-2025"));
         QCOMPARE(TransactionScreen::formatDate(QStringLiteral("2025-12-13T10:00:00")), QStringLiteral("Dec 13, 2025"));
         screen.handleTimeFilterSelection(QStringLiteral("Today"));
@@ -162,6 +168,47 @@ private slots:
         QCOMPARE(dialog.pendingStart()->time(), QTime(0, 0));
         dialog.apply();
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    }
+
+    // Stored descriptions read in their own order on a right-to-left page:
+    // "1234567 Sale Transaction" keeps its number first, a name its place.
+    void descriptionsReadInTheirOwnOrder()
+    {
+        const QString text = QString::fromUtf8("1234567 Sale Transaction محمد ()");
+        journalRow(QStringLiteral("Sale"), 100, 0, today(), text);
+        flowRow(100, 0, 100, today(), text);
+        QVERIFY(Registry::findOrPut<TransactionController>()->fetchTransections());
+        QVERIFY(Registry::findOrPut<CashFlowController>()->fetchCashFlows());
+        TransactionScreen journal;
+        CashFlowScreen flows;
+        for (const QString& shown : {journal.table()->model()->index(0, 2).data().toString(),
+                                     flows.table()->model()->index(0, 1).data().toString()}) {
+            // Characters inside each run: a run's edges are where two runs meet.
+            const int number = int(shown.indexOf(QStringLiteral("23")));
+            const int words = int(shown.indexOf(QStringLiteral("ale")));
+            const int name = int(shown.indexOf(QString::fromUtf8("حمد")));
+            const int brackets = int(shown.indexOf(QLatin1Char(')')));
+            QVERIFY2(Ink::drawnX(shown, number, Qt::RightToLeft) < Ink::drawnX(shown, words, Qt::RightToLeft), qPrintable(shown));
+            QVERIFY(Ink::drawnX(shown, words, Qt::RightToLeft) < Ink::drawnX(shown, name, Qt::RightToLeft));
+            QVERIFY(Ink::drawnX(shown, name, Qt::RightToLeft) < Ink::drawnX(shown, brackets, Qt::RightToLeft));
+        }
+    }
+
+    // A quick period shows in the calendars, as a pick would.
+    void quickPeriodShownInCalendars_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::newRow("today") << "Today";
+        QTest::newRow("this week") << "This Week";
+    }
+    void quickPeriodShownInCalendars()
+    {
+        QFETCH(QString, label);
+        DateRangeDialog dialog(std::nullopt, std::nullopt, {label});
+        dialog.quick(label);
+        QCOMPARE(dialog.fromCalendar()->selectedDate(),
+                 QuickPeriods::start(label, QDateTime::currentDateTime())->date());
+        QCOMPARE(dialog.toCalendar()->selectedDate(), QDate::currentDate());
     }
 
     // Deleting and loading say how they went; a failed load keeps the rows shown.

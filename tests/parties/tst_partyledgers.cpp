@@ -1,3 +1,4 @@
+#include "Ink.h"
 #include "../sales/ShopFixtures.h"
 #include "PartyFixtures.h"
 #include "PdfReadBack.h"
@@ -115,6 +116,22 @@ private slots:
         CustomerLedgerScreen page(1, QString::fromUtf8("محمد الأفغاني"));
         QCOMPARE(page.findChild<QLabel*>("ledgerTitle")->text(),
                  QString::fromUtf8("\u2068محمد الأفغاني\u2069's Ledger"));
+    }
+
+    // A stored description joining fixed words and a name reads in its own
+    // order on a right-to-left page: the words first, the phone's brackets last.
+    void historyTitleReadsInItsOwnOrder()
+    {
+        LedgerEntry e;
+        e.type = QStringLiteral("Payment");
+        e.description = QString::fromUtf8("Cash payment from customer محمد الأفغاني ()");
+        const QString line = LedgerHistoryDelegate::shownTitle(e).section(QLatin1Char('\n'), 1, 1);
+        // Characters inside each run: a run's edges are where two runs meet.
+        const int words = int(line.indexOf(QStringLiteral("ash")));
+        const int name = int(line.indexOf(QString::fromUtf8("حمد")));
+        const int brackets = int(line.indexOf(QLatin1Char(')')));
+        QVERIFY(Ink::drawnX(line, words, Qt::RightToLeft) < Ink::drawnX(line, name, Qt::RightToLeft));
+        QVERIFY(Ink::drawnX(line, name, Qt::RightToLeft) < Ink::drawnX(line, brackets, Qt::RightToLeft));
     }
 
     void customerPageFilterSummaryAndDelete()

@@ -220,6 +220,21 @@ private slots:
         QCOMPARE(headings.size(), 5);
     }
 
+    // The dialog takes its size once shown: it is placed again for it, so
+    // PROCESS RETURN and CANCEL stay on screen.
+    void wholeDialogOnScreen()
+    {
+        auto dialog = open();
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        const QRect area = dialog->screen()->availableGeometry();
+        QVERIFY2(area.contains(dialog->frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                        .arg(dialog->frameGeometry().x())
+                                                                        .arg(dialog->frameGeometry().y())
+                                                                        .arg(dialog->frameGeometry().width())
+                                                                        .arg(dialog->frameGeometry().height())));
+    }
+
     // A booking refused keeps the dialog, its lines and its buttons.
     void refusedBookingKeepsTheDialog()
     {

@@ -1,6 +1,9 @@
 #include "Ink.h"
 
+#include <QApplication>
 #include <QHash>
+#include <QRegularExpression>
+#include <QTextLayout>
 #include <QWidget>
 
 #include <cstdlib>
@@ -67,6 +70,26 @@ Qt::AlignmentFlag side(const QImage& image)
     const int fromLeft = distanceToMark(inner, bg, 0, 1);
     const int fromRight = distanceToMark(inner, bg, inner.width() - 1, -1);
     return fromLeft <= fromRight ? Qt::AlignLeft : Qt::AlignRight;
+}
+
+qreal drawnX(const QString& text, int index, Qt::LayoutDirection page)
+{
+    QTextLayout layout(text, QApplication::font());
+    QTextOption option;
+    option.setTextDirection(page);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(10000);
+    layout.endLayout();
+    return line.cursorToX(index);
+}
+
+bool signLeftOfDigits(const QString& text, Qt::LayoutDirection page)
+{
+    static const QRegularExpression sign(QStringLiteral("[+-]"));
+    static const QRegularExpression digit(QStringLiteral("\\d"));
+    return drawnX(text, int(text.indexOf(sign)), page) < drawnX(text, int(text.indexOf(digit)), page);
 }
 
 } // namespace Ink

@@ -18,5 +18,11 @@ int distanceToMark(const QImage& image, const QColor& background, int x, int ste
 QColor background(const QImage& image);
 // The edge nearer to what is drawn in the image (a cell, a heading): Qt::AlignLeft or Qt::AlignRight.
 Qt::AlignmentFlag side(const QImage& image);
+// Where the character at `index` of a one-line text starts when the text is
+// laid out on a page of that direction (x from the left).
+qreal drawnX(const QString& text, int index, Qt::LayoutDirection page);
+// Whether a signed amount ("+PKR 5.00", "- 5.00") laid out on a page of that
+// direction shows its sign left of its digits, as an amount reads.
+bool signLeftOfDigits(const QString& text, Qt::LayoutDirection page);
 
 } // namespace Ink

@@ -8,6 +8,7 @@
 #include "banking/ui/BankSyncStatusWidgets.h"
 #include "banking/ui/MoneyTile.h"
 #include "core/Registry.h"
+#include "core/TextRuns.h"
 #include "widgets/EmptyState.h"
 #include "widgets/Icons.h"
 #include "widgets/LedgerTable.h"
@@ -245,7 +246,7 @@ void BankLedgerScreen::redraw()
         text->setToolTip(r.description);
         m_history->setItem(i, 1, text);
         const Money balance = Money::fromDouble(r.balance);
-        auto* amount = new QTableWidgetItem(BankLedgerFlow::signedText(r) + QStringLiteral("\nBalance: ") + balance.plain());
+        auto* amount = new QTableWidgetItem(signedRun(BankLedgerFlow::signedText(r)) + QStringLiteral("\nBalance: ") + balance.plain());
         amount->setForeground(flowColor(r));
         amount->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_history->setItem(i, 2, amount);

@@ -8,6 +8,7 @@
 #include "banking/ui/MoneyTile.h"
 #include "banking/ui/PeriodChips.h"
 #include "core/Registry.h"
+#include "core/TextRuns.h"
 #include "widgets/EmptyState.h"
 #include "widgets/Icons.h"
 #include "widgets/Theme.h"
@@ -79,7 +80,7 @@ public:
         case When:
             return QString(r.formattedDate() + QStringLiteral(" - ") + r.time);
         case Description:
-            return r.description;
+            return isolated(r.description); // stored English text that may hold a name
         case In:
             return in > Money() ? BankDisplay::plain(in) : QStringLiteral("-");
         case Out:

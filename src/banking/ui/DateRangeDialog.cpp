@@ -71,6 +71,10 @@ void DateRangeDialog::quick(const QString& label)
     if (const auto s = QuickPeriods::start(label, now)) {
         m_start = *s;
         m_end = now;
+        // The calendars show the period taken.
+        m_to->setMinimumDate(m_start->date());
+        m_from->setSelectedDate(m_start->date());
+        m_to->setSelectedDate(m_end->date());
     }
 }
 

@@ -8,6 +8,7 @@
 #include "banking/ui/TransactionReport.h"
 #include "core/Money.h"
 #include "core/Registry.h"
+#include "core/TextRuns.h"
 #include "core/ShopCurrency.h"
 #include "widgets/EmptyState.h"
 #include "widgets/Icons.h"
@@ -72,10 +73,10 @@ public:
         case Type:
             return r.type;
         case Description:
-            return r.entity_name;
+            return isolated(r.entity_name); // stored English text that may hold a name
         case Amount:
-            return in ? QString(QLatin1Char('+') + shopCurrency() + Money::fromDouble(r.cash_in).plain())
-                      : QString(QLatin1Char('-') + shopCurrency() + Money::fromDouble(r.cash_out).plain());
+            return signedRun(in ? QString(QLatin1Char('+') + shopCurrency() + Money::fromDouble(r.cash_in).plain())
+                                : QString(QLatin1Char('-') + shopCurrency() + Money::fromDouble(r.cash_out).plain()));
         default:
             return {};
         }

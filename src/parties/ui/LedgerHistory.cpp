@@ -3,6 +3,7 @@
 #include "banking/ui/BankDisplay.h"
 #include "core/Money.h"
 #include "core/ShopCurrency.h"
+#include "core/TextRuns.h"
 #include "widgets/Theme.h"
 
 #include <QPainter>
@@ -158,7 +159,7 @@ void LedgerHistoryDelegate::paint(QPainter* p, const QStyleOptionViewItem& optio
     p->setFont(titleFont);
     p->setPen(QColor(0x21, 0x21, 0x21));
     p->drawText(at(QRect(middle.left(), middle.top(), middle.width(), 40)), int(startAlign | Qt::AlignTop),
-                e.title());
+                shownTitle(e));
     int y = middle.top() + 42;
     const QFont lineFont = pixelFont(12);
     p->setFont(lineFont);
@@ -193,4 +194,9 @@ void LedgerHistoryDelegate::paint(QPainter* p, const QStyleOptionViewItem& optio
     for (const ActionSpot& s : spots(option, index))
         Icons::paint(*p, QRectF(s.rect.adjusted(6, 6, -6, -6)), Icons::Kind::Sync, kBlue);
     p->restore();
+}
+
+QString LedgerHistoryDelegate::shownTitle(const LedgerEntry& e)
+{
+    return isolatedLines(e.title());
 }

@@ -45,6 +45,8 @@ public:
 
     static QColor kindColor(LedgerEntry::Kind kind);
     static Icons::Kind kindIcon(LedgerEntry::Kind kind);
+    // The title as drawn: each line reads in its own direction.
+    static QString shownTitle(const LedgerEntry& e);
 
 private:
     const LedgerHistoryModel* m_model;

@@ -7,6 +7,7 @@
 #include "sales/SalePostings.h"
 #include "widgets/Icons.h"
 #include "widgets/SuggestionList.h"
+#include "widgets/WorkArea.h"
 #include "widgets/TillFields.h"
 #include "widgets/Theme.h"
 #include "widgets/Toast.h"
@@ -365,6 +366,8 @@ void SalesReturnDialog::showEvent(QShowEvent* event)
         const int maxWidth = area.width() > 1200 ? 1400 : area.width();
         resize(qMin(maxWidth, area.width() - 2 * margin), int(area.height() * 0.9));
         setMaximumHeight(int(area.height() * 0.9));
+        // Placed for its size before this one: centred again, all on screen.
+        WorkArea::centre(this);
     }
     QTimer::singleShot(0, m_search, [this] { m_search->setFocus(); });
 }

@@ -146,8 +146,8 @@ void printRows(const QString& dir)
         while (v.size() < 5)
             v << -1;
         const QByteArray name = QByteArray(kReports[i].name) + " (" + QByteArray::number(int(v[4])) + " pages)";
-        BenchKit::printRow((name + ": longest hold (vs a frame)").constData(), v[0], kFrameMs, "ms", "no hold over 100 ms");
-        BenchKit::printRow((name + ": to done (vs reading its rows)").constData(), v[1], v[2], "ms", "progress, Cancel");
+        BenchKit::printRow(QByteArray(name + ": longest hold (vs a frame)").constData(), v[0], kFrameMs, "ms", "no hold over 100 ms");
+        BenchKit::printRow(QByteArray(name + ": to done (vs reading its rows)").constData(), v[1], v[2], "ms", "progress, Cancel");
         std::printf("  (peak resident while it was written: %.0f MB)\n", v[3] / 1024.0);
     }
 }

@@ -13,6 +13,7 @@
 #include "core/Registry.h"
 #include "core/Session.h"
 #include "documents/Printing.h"
+#include "documents/ReportProgress.h"
 
 #include <QDir>
 #include <QFile>
@@ -324,6 +325,8 @@ private slots:
                 CashFlowReport::generate(*flows, &parent);
         };
         generate();
+        // The window's thread is back at once, showing the progress (its result comes queued).
+        QVERIFY(parent.findChild<ReportProgress*>());
         QTRY_VERIFY_WITH_TIMEOUT(said().contains(QStringLiteral("saved successfully")), 30000);
         // The whole build is stamped with the same minute as the job's.
         const QDateTime now = QDateTime::currentDateTime();

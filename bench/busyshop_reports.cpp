@@ -43,8 +43,8 @@ struct Report {
 const Report kReports[] = {
     {"cash book report", "SELECT * FROM cash_flow WHERE is_deleted = 0"},
     {"journal report", "SELECT * FROM transections WHERE is_deleted = 0"},
-    {"customer ledger report (2,000 rows)", "SELECT * FROM customer_ledger WHERE customer_id = ?1 AND is_deleted = 0"},
-    {"bank ledger report (one account)", "SELECT * FROM bank_ledger WHERE bank_account_id = ?1 AND is_deleted = 0"},
+    {"customer ledger report", "SELECT * FROM customer_ledger WHERE customer_id = ?1 AND is_deleted = 0"},
+    {"bank ledger report", "SELECT * FROM bank_ledger WHERE bank_account_id = ?1 AND is_deleted = 0"},
 };
 
 // Every row of the query stepped and each column read as text.
@@ -145,10 +145,10 @@ void printRows(const QString& dir)
             v << part.toDouble();
         while (v.size() < 5)
             v << -1;
-        const QByteArray name = QByteArray(kReports[i].name) + " (" + QByteArray::number(int(v[4])) + " pages)";
+        const QByteArray name(kReports[i].name);
         BenchKit::printRow(QByteArray(name + ": longest hold (vs a frame)").constData(), v[0], kFrameMs, "ms", "no hold over 100 ms");
         BenchKit::printRow(QByteArray(name + ": to done (vs reading its rows)").constData(), v[1], v[2], "ms", "progress, Cancel");
-        std::printf("  (peak resident while it was written: %.0f MB)\n", v[3] / 1024.0);
+        std::printf("  (%d pages; peak resident while it was written: %.0f MB)\n", int(v[4]), v[3] / 1024.0);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QCoreApplication>
 #include <QLoggingCategory>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -90,6 +91,28 @@ void printBooking(const char* what, double bookedMs, double plainMs)
     std::printf("%s: %.2f ms\n", what, bookedMs);
     std::printf("plain SQLite, same rows, one transaction: %.2f ms\n", plainMs);
     std::printf("ratio: %.2fx (aim: at most 3x)\n", bookedMs / plainMs);
+}
+
+double longestHold(const std::function<void()>& work, const std::function<bool()>& settled, int maxMs)
+{
+    QElapsedTimer since;
+    QElapsedTimer total;
+    double longest = 0;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longest = std::max(longest, ms(since));
+        since.restart();
+    });
+    tick.start();
+    since.start();
+    work(); // runs on the window's thread: the gap it makes is counted when the next tick fires
+    total.start();
+    do
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    while (!settled() && total.elapsed() < maxMs);
+    return longest;
 }
 
 void waitShown(QWidget* w)

@@ -49,6 +49,12 @@ double median(QList<double> v);
 // statements, and the ratio against the aim.
 void printBooking(const char* what, double bookedMs, double plainMs);
 
+// The longest the window's thread is held while work() runs and the event
+// loop then turns until settled() (checked every few ms; maxMs at most after
+// work() returned): the
+// widest gap between ticks of a 1 ms timer.
+double longestHold(const std::function<void()>& work, const std::function<bool()>& settled, int maxMs);
+
 // The event loop until the window is on screen (60 s at most), then one turn.
 void waitShown(QWidget* w);
 // A bare Qt window, shown: prints "<ms since main> <resident kB>" (the plain

@@ -7,6 +7,7 @@
 // Runs headless unless QT_QPA_PLATFORM says otherwise (Xvfb: QT_QPA_PLATFORM=xcb).
 #include "BenchKit.h"
 #include "BusyShop.h"
+#include "busyshop_reports.h"
 
 #include "app/Startup.h"
 #include "shell/DashboardScreen.h"
@@ -46,20 +47,12 @@ void settleFor(int msecs)
 // loop then settles for settleMs: the widest gap between ticks of a 1 ms timer.
 double longestHold(const std::function<void()>& work, int settleMs)
 {
-    QElapsedTimer since;
-    double longest = 0;
-    QTimer tick;
-    tick.setTimerType(Qt::PreciseTimer);
-    tick.setInterval(1);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        longest = std::max(longest, ms(since));
-        since.restart();
-    });
-    tick.start();
-    since.start();
-    work(); // runs on the window's thread: the gap it makes is counted when the next tick fires
-    settleFor(settleMs);
-    return longest;
+    QElapsedTimer since; // from the first check, once work() returned
+    return BenchKit::longestHold(work, [&] {
+        if (!since.isValid())
+            since.start();
+        return since.elapsed() >= settleMs;
+    }, settleMs);
 }
 
 // Opens a screen as a tap on its menu entry (inside its submenu when it has one).
@@ -165,6 +158,8 @@ int main(int argc, char** argv)
         BenchKit::pointAtServer(1); // nothing listens: the start-up transfers fail at once
         if (args.at(1) == QLatin1String("--bare"))
             return BenchKit::printBareWindow(g_sinceMain);
+        if (args.at(1) == QLatin1String("--reports"))
+            return BusyShopReports::child();
         return args.at(1) == QLatin1String("--screens") ? childScreens() : childStart();
     }
 
@@ -196,5 +191,6 @@ int main(int argc, char** argv)
     }
     if (!screens.isEmpty())
         std::printf("(resident after the last screen: %.0f MB)\n", screens.last().value(1) / 1024.0);
+    BusyShopReports::printRows(shop.path());
     return 0;
 }

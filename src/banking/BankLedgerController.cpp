@@ -1,4 +1,5 @@
 #include "banking/BankLedgerController.h"
+#include "banking/BankLedgerRows.h"
 
 #include "banking/Cents.h"
 #include "banking/Failures.h"
@@ -133,12 +134,7 @@ void BankLedgerController::applyPushedLedger(const BankLedgerModel& stored)
 
 bool BankLedgerController::passesDates(const BankLedgerModel& row) const
 {
-    if (!m_from && !m_to)
-        return true;
-    const QDate d = MoneyDates::parseDay(row.transaction_date);
-    if (!d.isValid())
-        return false;
-    return !(m_from && d < *m_from) && !(m_to && d > *m_to);
+    return BankLedgerRows{m_account.value_or(0), m_from, m_to}.passes(row);
 }
 
 void BankLedgerController::applyDateFilters(const std::optional<QDate>& from, const std::optional<QDate>& to)

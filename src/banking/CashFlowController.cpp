@@ -1,5 +1,6 @@
 #include "banking/CashFlowController.h"
 
+#include "banking/CashBookRows.h"
 #include "banking/Cents.h"
 #include "banking/Failures.h"
 #include "banking/MoneyFields.h"
@@ -200,18 +201,7 @@ Outcome CashFlowController::softDeleteCashFlow(qint64 id)
 
 bool CashFlowController::passesFilter(const CashFlowModel& row) const
 {
-    if (!m_searchText.isEmpty() && !row.description.toLower().contains(m_searchText.toLower())
-        && !QString::number(row.branchId).contains(m_searchText))
-        return false;
-    const QDate day = row.parsedDate();
-    if (!day.isValid())
-        return false;
-    const QDateTime midnight = day.startOfDay();
-    if (m_start && !(midnight > m_start->addSecs(-86400)))
-        return false;
-    if (m_end && !(midnight < m_end->addSecs(86400)))
-        return false;
-    return true;
+    return CashBookFilter{m_searchText, m_start, m_end}.passes(row);
 }
 
 void CashFlowController::filterCashFlows()

@@ -2,6 +2,7 @@
 
 #include "banking/Cents.h"
 #include "banking/Failures.h"
+#include "banking/JournalRows.h"
 #include "banking/MoneyFields.h"
 #include "core/Booking.h"
 #include "core/Ids.h"
@@ -110,44 +111,14 @@ QDateTime TransactionController::parseCustomDate(const QString& text)
     return QDateTime::fromString(text, Qt::ISODateWithMs);
 }
 
-namespace {
-
-// "Payment" takes every kind of payment (customer, supplier, salary) and
-// "Transfer" the transfers between accounts, since no row carries those
-// words alone; the other choices compare whole types.
-bool typeMatches(const QString& chosen, const QString& type)
-{
-    if (chosen == QLatin1String("payment"))
-        return type.contains(QLatin1String("payment"));
-    if (chosen == QLatin1String("transfer"))
-        return type == QLatin1String("bank to bank");
-    return type == chosen;
-}
-
-} // namespace
-
 QList<TransactionModel> TransactionController::filteredTransections() const
 {
-    const QDate today = QDate::currentDate();
-    const QString q = searchText.toLower();
-    const QString type = selectedType.toLower();
-    const bool anyType = selectedType == QLatin1String("All");
-    const bool onlyToday = selectedPeriod == QLatin1String("Today");
+    const JournalFilter filter{searchText, selectedPeriod, selectedType, startDate, endDate};
     QList<std::pair<QDateTime, const TransactionModel*>> passing;
     for (const TransactionModel& r : m_rows) {
-        if (r.is_deleted == 1)
-            continue;
-        if (!q.isEmpty() && !r.entity_name.toLower().contains(q) && !r.entity_type.toLower().contains(q)
-            && !r.type.toLower().contains(q))
-            continue;
-        if (!anyType && !typeMatches(type, r.type.toLower()))
-            continue;
-        const QDateTime at = parseCustomDate(r.date);
-        if (!at.isValid())
-            continue;
-        if ((startDate && at < *startDate) || (endDate && at > *endDate) || (onlyToday && at.date() != today))
-            continue;
-        passing.append({at, &r});
+        const QDateTime at = filter.passes(r);
+        if (at.isValid())
+            passing.append({at, &r});
     }
     std::sort(passing.begin(), passing.end(), [](const auto& a, const auto& b) {
         if (a.first != b.first)

@@ -1,7 +1,8 @@
 #include "documents/Document.h"
 
+#include "documents/PageOutput.h"
+
 #include <QBuffer>
-#include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -9,36 +10,17 @@
 
 namespace {
 
-QPageLayout layoutFor(const QSizeF& size)
-{
-    const QPageSize pageSize(size, QPageSize::Point, QString(), QPageSize::ExactMatch);
-    return QPageLayout(pageSize, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point);
-}
-
 template <class Device>
 Outcome renderOn(const Document& doc, Device& device)
 {
     if (doc.pages.isEmpty())
         return Failure{QStringLiteral("the document has no page")};
     device.setResolution(72);
-    if (!device.setPageLayout(layoutFor(doc.pages.first().size)))
-        return Failure{QStringLiteral("the page size was refused")};
-    QPainter painter;
-    if (!painter.begin(&device))
-        return Failure{QStringLiteral("cannot start painting on the output")};
-    for (int i = 0; i < doc.pageCount(); ++i) {
-        if (i > 0) {
-            device.setPageLayout(layoutFor(doc.pages.at(i).size));
-            if (!device.newPage()) {
-                painter.end();
-                return Failure{QStringLiteral("cannot start a new page")};
-            }
-        }
-        doc.paintPage(i, painter);
-    }
-    if (!painter.end())
-        return Failure{QStringLiteral("the output could not be finished")};
-    return {};
+    PageOutput out(device);
+    for (const Document::Page& page : doc.pages)
+        if (const Outcome ok = out.add(page); !ok)
+            return ok;
+    return out.finish();
 }
 
 } // namespace

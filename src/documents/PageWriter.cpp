@@ -186,10 +186,15 @@ bool PageWriter::atPageTop() const
 
 void PageWriter::beginPage()
 {
+    if (m_output && !m_doc.pages.isEmpty()) {
+        m_output(m_doc.title, m_doc.pages.last());
+        m_doc.pages.clear();
+        ++m_pagesOut;
+    }
     m_doc.pages.append(Document::Page{m_format.size, {}});
     m_y = m_format.margins.top();
     m_pageTop = m_y;
-    if (m_pageStart && m_doc.pages.size() > 1 && !m_inPageStart) {
+    if (m_pageStart && pageIndex() > 0 && !m_inPageStart) {
         m_inPageStart = true;
         m_pageStart(*this);
         m_inPageStart = false;
@@ -207,6 +212,11 @@ void PageWriter::newPage()
 void PageWriter::place(std::function<void(QPainter&)> step)
 {
     m_doc.pages.last().steps.append(std::move(step));
+}
+
+void PageWriter::setPageOutput(std::function<void(const QString&, const Document::Page&)> output)
+{
+    m_output = std::move(output);
 }
 
 void PageWriter::setPageStart(std::function<void(PageWriter&)> start)
@@ -359,12 +369,12 @@ void PageWriter::box(const BoxStyle& style, const std::function<void()>& content
     m_y = qMin(m_y + style.padding, qMax(m_y, bottom()));
 
     const int last = pageIndex();
-    for (int page = start.page; page <= last; ++page) {
+    for (int page = qMax(start.page, m_pagesOut); page <= last; ++page) {
         const qreal top = page == start.page ? start.top : m_format.margins.top();
         const qreal end = page == last ? m_y : bottom();
         const QRectF frame(left() + style.borderWidth / 2, top + style.borderWidth / 2,
                            contentWidth() - style.borderWidth, end - top - style.borderWidth);
-        auto& steps = m_doc.pages[page].steps;
+        auto& steps = m_doc.pages[page - m_pagesOut].steps;
         steps.insert(page == start.page ? start.step : 0, [frame, style](QPainter& p) {
             p.setRenderHint(QPainter::Antialiasing);
             p.setBrush(style.background.alpha() > 0 ? QBrush(style.background) : QBrush(Qt::NoBrush));
@@ -404,10 +414,25 @@ void PageWriter::tableHeader(const Table& t, const QList<qreal>& widths,
 
 void PageWriter::table(const Table& t)
 {
+    if (t.columns.isEmpty())
+        return;
+    const TableFit fit = fitTable(t, contentWidth());
+    const int columns = static_cast<int>(t.columns.size());
+    table(t, fit, [&](const RowSink& sink) {
+        for (int r = 0; r < t.rows.size(); ++r) {
+            QList<TextStyle> styles;
+            for (int c = 0; c < columns; ++c)
+                styles << (t.cellStyle ? t.cellStyle(r, c) : t.bodyStyle);
+            sink(t.rows.at(r), styles);
+        }
+    });
+}
+
+void PageWriter::table(const Table& t, const TableFit& fit, const RowFeed& feed)
+{
     const int columns = static_cast<int>(t.columns.size());
     if (columns == 0)
         return;
-    const TableFit fit = fitTable(t, contentWidth());
     const QList<qreal>& widths = fit.widths;
     const qreal pad = t.padding;
     const QPen border(t.borderColor, t.borderWidth);
@@ -421,16 +446,6 @@ void PageWriter::table(const Table& t)
             headerHeight = qMax(headerHeight, header.last()->height(0, header.last()->lines()) + 2 * pad);
         }
     }
-    auto layRow = [&](int r, qreal& height) {
-        QList<std::shared_ptr<Paragraph>> cells;
-        height = 0;
-        for (int c = 0; c < columns; ++c) {
-            const TextStyle style = fit.cellStyle(r, c);
-            cells << Paragraph::make(t.rows.at(r).value(c), style, widths.at(c) - 2 * pad, t.columns.at(c).align);
-            height = qMax(height, cells.last()->height(0, cells.last()->lines()) + 2 * pad);
-        }
-        return cells;
-    };
     // A page holds no row of this table yet, only (at most) its header: a row
     // that doesn't fit there is split rather than moved on.
     bool fresh = false;
@@ -440,21 +455,30 @@ void PageWriter::table(const Table& t)
             tableHeader(t, widths, header, headerHeight);
         fresh = true;
     };
+    // The header waits for the first row: it never stands alone at the foot of a page.
+    bool headerPlaced = false;
+    auto placeHeader = [&](qreal firstHeight) {
+        if (headerHeight + firstHeight > spaceLeft() && !atPageTop())
+            newPage();
+        fresh = true;
+        if (t.showHeader)
+            tableHeader(t, widths, header, headerHeight);
+        headerPlaced = true;
+    };
 
-    qreal firstHeight = 0;
-    QList<std::shared_ptr<Paragraph>> pending = t.rows.isEmpty() ? QList<std::shared_ptr<Paragraph>>() : layRow(0, firstHeight);
-    // The header never stands alone at the foot of a page.
-    if (headerHeight + firstHeight > spaceLeft() && !atPageTop())
-        newPage();
-    fresh = true;
-    if (t.showHeader)
-        tableHeader(t, widths, header, headerHeight);
-
-    for (int r = 0; r < t.rows.size(); ++r) {
+    int r = 0;
+    feed([&](const QStringList& row, const QList<TextStyle>& styles) {
         if (t.progress && r % 256 == 0 && !t.progress(r))
             throw Cancelled();
-        qreal rowHeight = firstHeight;
-        const QList<std::shared_ptr<Paragraph>> cells = r == 0 ? pending : layRow(r, rowHeight);
+        QList<std::shared_ptr<Paragraph>> cells;
+        qreal rowHeight = 0;
+        for (int c = 0; c < columns; ++c) {
+            const TextStyle style = fit.scaled(c < styles.size() ? styles.at(c) : t.bodyStyle);
+            cells << Paragraph::make(row.value(c), style, widths.at(c) - 2 * pad, t.columns.at(c).align);
+            rowHeight = qMax(rowHeight, cells.last()->height(0, cells.last()->lines()) + 2 * pad);
+        }
+        if (!headerPlaced)
+            placeHeader(rowHeight);
         if (rowHeight > spaceLeft() && !fresh)
             startPage();
 
@@ -516,13 +540,22 @@ void PageWriter::table(const Table& t)
                 break;
             startPage();
         }
-    }
+        ++r;
+    });
+    if (!headerPlaced)
+        placeHeader(0);
 }
 
 Document PageWriter::finish()
 {
     if (m_format.grows())
         m_doc.pages.last().size.setHeight(m_y + m_format.margins.bottom() + m_footerHeight);
+    if (m_output) {
+        m_output(m_doc.title, m_doc.pages.last());
+        m_doc.pages.clear();
+        ++m_pagesOut;
+        return m_doc;
+    }
     if (m_footer) {
         const int count = m_doc.pageCount();
         for (int i = 0; i < count; ++i) {

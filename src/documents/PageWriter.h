@@ -86,6 +86,14 @@ struct Table {
     std::function<bool(int rowsDone)> progress;
 };
 
+// A table's rows handed over one at a time (a report reading a query): the
+// cells and, optionally, a style per column.
+using RowSink = std::function<void(const QStringList& cells, const QList<TextStyle>& styles)>;
+// Hands every row, in order, to the sink.
+using RowFeed = std::function<void(const RowSink& sink)>;
+
+struct TableFit;
+
 // A document given up through a table's progress callback.
 struct Cancelled : std::runtime_error {
     Cancelled()
@@ -116,7 +124,7 @@ public:
     qreal y() const { return m_y; }
     // Room left on this page above the footer (unbounded on a growing page).
     qreal spaceLeft() const;
-    int pageIndex() const { return static_cast<int>(m_doc.pages.size()) - 1; }
+    int pageIndex() const { return m_pagesOut + static_cast<int>(m_doc.pages.size()) - 1; }
     bool atPageTop() const;
 
     // Vertical space; dropped at a page break.
@@ -140,6 +148,9 @@ public:
     // frame whose content runs onto further pages is drawn on each of them.
     void box(const BoxStyle& style, const std::function<void()>& content);
     void table(const Table& table);
+    // A table whose rows come from feed (table.rows and cellStyle unused),
+    // fitted beforehand from the same rows (TableMeasure).
+    void table(const Table& head, const TableFit& fit, const RowFeed& feed);
     void newPage();
 
     // Runs at the top of every page after the first (a report's running heading).
@@ -147,6 +158,11 @@ public:
     // Reserves `height` at the bottom of every page for a footer, drawn once the
     // page count is known (page numbers are 1-based).
     void setFooter(qreal height, std::function<void(QPainter&, const QRectF& area, int page, int pageCount)> paint);
+
+    // Hands every finished page to output and forgets it, so a long report
+    // holds one page at a time. Set before anything is laid; such a writer has
+    // no footer and its frames stay on one page. finish() hands the last page.
+    void setPageOutput(std::function<void(const QString& title, const Document::Page&)> output);
 
     // The document; a growing page takes the height of its content.
     Document finish();
@@ -169,6 +185,8 @@ private:
 
     PageFormat m_format;
     Document m_doc;
+    std::function<void(const QString&, const Document::Page&)> m_output;
+    int m_pagesOut = 0; // pages handed to the output
     qreal m_y = 0;
     qreal m_pageTop = 0; // where content starts after the running heading
     bool m_inPageStart = false;

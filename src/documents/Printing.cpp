@@ -110,24 +110,31 @@ Outcome handOver(const Document& doc, const QString& jobName, QWidget* parent)
     return handOver(doc, jobName, parent, {});
 }
 
-Outcome handOver(const Document& doc, const QString& jobName, QWidget* parent, const SaveNames& save)
+Target chooseTarget(const QString& jobName, QWidget* parent, const SaveNames& save)
 {
+    Target target;
     if (installedPrinters().isEmpty()) {
         const QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         const QString file = save.fileName.isEmpty() ? safeFileName(jobName, QStringLiteral("Document")) + QStringLiteral(".pdf")
                                                      : safeFileName(save.fileName);
         const QString caption = save.caption.isEmpty() ? jobName : save.caption;
-        const QString path = saveAsker() ? saveAsker()(parent, caption, QDir(dir).filePath(file)) : QString();
-        if (path.isEmpty())
-            return {Outcome::Kind::Cancelled, {}, {}};
-        return saveTo(doc, path);
+        target.path = saveAsker() ? saveAsker()(parent, caption, QDir(dir).filePath(file)) : QString();
+        return target;
     }
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(jobName);
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    printer->setDocName(jobName);
     const PrintDialog& dialog = hooks().dialog ? hooks().dialog : PrintDialog(systemDialog);
-    if (!dialog(printer, parent))
+    if (dialog(*printer, parent))
+        target.printer = printer;
+    return target;
+}
+
+Outcome handOver(const Document& doc, const QString& jobName, QWidget* parent, const SaveNames& save)
+{
+    const Target target = chooseTarget(jobName, parent, save);
+    if (!target.chosen())
         return {Outcome::Kind::Cancelled, {}, {}};
-    return printOn(doc, printer);
+    return target.printer ? printOn(doc, *target.printer) : saveTo(doc, target.path);
 }
 
 void setSaveAsker(SaveAsker asker)

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class QPrinter;
 class QWidget;
@@ -37,6 +38,16 @@ struct SaveNames {
     QString caption;
     QString fileName;
 };
+
+// Where a document goes: a PDF file, or a printer set up in the print dialog.
+struct Target {
+    QString path;
+    std::shared_ptr<QPrinter> printer;
+    bool chosen() const { return printer || !path.isEmpty(); }
+};
+// The print dialog when a printer is installed, else the save dialog
+// (suggested name: job name + ".pdf"); nothing chosen when it was cancelled.
+Target chooseTarget(const QString& jobName, QWidget* parent, const SaveNames& save);
 
 // Print dialog, then the pages at the document's own sizes whatever the dialog
 // chose; with no printer, the save dialog (suggested name: job name + ".pdf").

@@ -11,7 +11,7 @@ constexpr qreal kSmallestScale = 0.5;
 // Measured and laid-out widths differ by rounding.
 constexpr qreal kSlack = 1;
 
-TextStyle scaled(TextStyle style, qreal scale)
+TextStyle atScale(TextStyle style, qreal scale)
 {
     style.size *= scale;
     return style;
@@ -66,12 +66,12 @@ QList<qreal> share(const QList<TableColumn>& columns, const QList<qreal>& needs,
 
 TextStyle TableFit::headerStyle() const
 {
-    return scaled(table->headerStyle, scale);
+    return atScale(table->headerStyle, scale);
 }
 
 TextStyle TableFit::cellStyle(int row, int column) const
 {
-    return scaled(table->cellStyle ? table->cellStyle(row, column) : table->bodyStyle, scale);
+    return atScale(table->cellStyle ? table->cellStyle(row, column) : table->bodyStyle, scale);
 }
 
 qreal widestWord(const QString& text, const TextStyle& style, bool numbersOnly)
@@ -90,26 +90,42 @@ qreal widestWord(const QString& text, const TextStyle& style, bool numbersOnly)
     return widest;
 }
 
-TableFit fitTable(const Table& t, qreal width)
+TextStyle TableFit::scaled(const TextStyle& style) const
 {
+    return atScale(style, scale);
+}
+
+TableMeasure::TableMeasure(const Table& t)
+    : m_table(&t)
+    , m_words(t.columns.size(), 0)
+    , m_numbers(t.columns.size(), 0)
+{
+    if (t.showHeader)
+        for (int c = 0; c < t.columns.size(); ++c)
+            takeCell(c, t.columns[c].title, t.headerStyle);
+}
+
+// The widest word of each column at full size, of all words and of those
+// holding a digit (amounts, quantities, codes, dates).
+void TableMeasure::takeCell(int c, const QString& text, const TextStyle& style)
+{
+    m_words[c] = qMax(m_words[c], widestWord(text, style, false));
+    m_numbers[c] = qMax(m_numbers[c], widestWord(text, style, true));
+}
+
+void TableMeasure::take(const QStringList& cells, const QList<TextStyle>& styles)
+{
+    for (int c = 0; c < m_words.size(); ++c)
+        takeCell(c, cells.value(c), c < styles.size() ? styles[c] : m_table->bodyStyle);
+}
+
+TableFit TableMeasure::fit(qreal width) const
+{
+    const Table& t = *m_table;
     TableFit fit;
     fit.table = &t;
     const int n = static_cast<int>(t.columns.size());
     const qreal fixedRoom = 2 * t.padding + kSlack;
-    // The widest word of each column at full size, of all words and of those
-    // holding a digit (amounts, quantities, codes, dates).
-    QList<qreal> words(n, 0);
-    QList<qreal> numbers(n, 0);
-    const auto take = [&](int c, const QString& text, const TextStyle& style) {
-        words[c] = qMax(words[c], widestWord(text, style, false));
-        numbers[c] = qMax(numbers[c], widestWord(text, style, true));
-    };
-    for (int c = 0; c < n; ++c) {
-        if (t.showHeader)
-            take(c, t.columns[c].title, fit.headerStyle());
-        for (int r = 0; r < t.rows.size(); ++r)
-            take(c, t.rows[r].value(c), fit.cellStyle(r, c));
-    }
     const auto needs = [&](const QList<qreal>& widest, qreal scale) {
         QList<qreal> out;
         for (qreal w : widest)
@@ -124,15 +140,28 @@ TableFit fitTable(const Table& t, qreal width)
     };
     // Every word whole if it can be; else the numbers whole and long words
     // wrapped; else the numbers whole in smaller text.
-    if (total(needs(words, 1)) <= width) {
-        fit.widths = share(t.columns, needs(words, 1), width);
+    if (total(needs(m_words, 1)) <= width) {
+        fit.widths = share(t.columns, needs(m_words, 1), width);
         return fit;
     }
-    const qreal allNumbers = total(numbers);
+    const qreal allNumbers = total(m_numbers);
     if (allNumbers > 0 && n * fixedRoom + allNumbers > width)
         fit.scale = qBound(kSmallestScale, (width - n * fixedRoom) / allNumbers, 1.0);
-    fit.widths = share(t.columns, needs(numbers, fit.scale), width);
+    fit.widths = share(t.columns, needs(m_numbers, fit.scale), width);
     return fit;
+}
+
+TableFit fitTable(const Table& t, qreal width)
+{
+    TableMeasure measure(t);
+    const int n = static_cast<int>(t.columns.size());
+    for (int r = 0; r < t.rows.size(); ++r) {
+        QList<TextStyle> styles;
+        for (int c = 0; c < n; ++c)
+            styles << (t.cellStyle ? t.cellStyle(r, c) : t.bodyStyle);
+        measure.take(t.rows[r], styles);
+    }
+    return measure.fit(width);
 }
 
 } // namespace doc

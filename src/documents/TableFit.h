@@ -19,6 +19,25 @@ struct TableFit {
 
     TextStyle headerStyle() const;
     TextStyle cellStyle(int row, int column) const;
+    // A style given with a row, at the table's scale.
+    TextStyle scaled(const TextStyle& style) const;
+};
+
+// The widest words of a table's columns, taken row by row, so a table whose
+// rows are read from a query is fitted without holding them.
+class TableMeasure {
+public:
+    explicit TableMeasure(const Table& table);
+    // One body row; styles per column (bodyStyle where missing).
+    void take(const QStringList& cells, const QList<TextStyle>& styles = {});
+    TableFit fit(qreal width) const;
+
+private:
+    void takeCell(int column, const QString& text, const TextStyle& style);
+
+    const Table* m_table;
+    QList<qreal> m_words;
+    QList<qreal> m_numbers;
 };
 
 TableFit fitTable(const Table& table, qreal width);

@@ -417,12 +417,16 @@ private slots:
             QVERIFY2(QRegularExpression("^Ali_ledger_\\d{13}\\.pdf$").match(QFileInfo(suggested).fileName()).hasMatch(),
                      qPrintable(suggested));
         }
-        QTEST(int(QDir(TestEnv::dir()).entryList({"*.pdf"}, QDir::Files).size()), "files");
-        QStringList notes;
-        for (QWidget* w : page.findChildren<QWidget*>("notification"))
-            notes << w->property("message").toString();
+        // The report is written on a worker: its file and message follow.
+        const auto notes = [&page] {
+            QStringList out;
+            for (QWidget* w : page.findChildren<QWidget*>("notification"))
+                out << w->property("message").toString();
+            return out;
+        };
         QFETCH(QString, message);
-        QCOMPARE(notes, message.isEmpty() ? QStringList() : QStringList{message});
+        QTRY_COMPARE_WITH_TIMEOUT(notes(), message.isEmpty() ? QStringList() : QStringList{message}, 30000);
+        QTEST(int(QDir(TestEnv::dir()).entryList({"*.pdf"}, QDir::Files).size()), "files");
         Printing::useNoPrinterForTests();
     }
 

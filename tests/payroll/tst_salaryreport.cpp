@@ -121,8 +121,9 @@ private slots:
         QCOMPARE(caption, QStringLiteral("Save Salary Report As"));
         QVERIFY2(suggested.contains(QStringLiteral("_salary_report_")) && suggested.endsWith(QStringLiteral(".pdf")),
                  qPrintable(suggested));
+        // Written on a worker: the file and the message follow.
+        QTRY_COMPARE_WITH_TIMEOUT(messages(host).contains(QStringLiteral("Salary report saved successfully")), choose, 30000);
         QCOMPARE(QFile::exists(path), choose);
-        QCOMPARE(messages(host).contains(QStringLiteral("Salary report saved successfully")), choose);
     }
 };
 

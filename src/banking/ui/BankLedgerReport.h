@@ -1,13 +1,13 @@
 #pragma once
-#include "banking/BankLedgerModel.h"
+#include "banking/BankLedgerRows.h"
 #include "documents/Document.h"
 
 #include <QDate>
-#include <QList>
 
 #include <optional>
 
 class BankLedgerController;
+class ReportRun;
 class QWidget;
 
 // The printable ledger of one account: the rows the screen's date filter
@@ -17,9 +17,8 @@ namespace BankLedgerReport {
 // Everything the report shows, taken once when it is asked for.
 struct Snapshot {
     QString bankName;
-    QList<BankLedgerModel> rows; // newest first, as the controller lists them
-    std::optional<QDate> from;
-    std::optional<QDate> to;
+    BankLedgerRows rows; // the account and the screen's day bounds
+
     bool hasRecord = false; // a business record is stored
     QString shopName;
     QString shopPhone;
@@ -28,8 +27,9 @@ struct Snapshot {
 };
 
 Snapshot take(const QString& bankName, const BankLedgerController& ledger);
-Document build(const Snapshot& s);
-// Builds and hands over; toasts the outcome.
+// Built whole on this thread, or page by page for a running job.
+Document build(const Snapshot& s, const ReportRun* run = nullptr);
+// Written on a worker with progress and Cancel; toasts the outcome.
 void generate(const QString& bankName, const BankLedgerController& ledger, QWidget* parent);
 
 } // namespace BankLedgerReport

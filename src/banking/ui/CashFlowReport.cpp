@@ -1,34 +1,64 @@
 #include "banking/ui/CashFlowReport.h"
 
+#include "banking/CashBookRows.h"
 #include "banking/CashFlowController.h"
+#include "banking/Cents.h"
 #include "banking/ui/MoneyReport.h"
 #include "core/Money.h"
-#include "core/Session.h"
 
 namespace CashFlowReport {
+namespace {
+
+// The cash book's report as the screen's filters leave it; the rows are read
+// (twice) when the report is laid out, on whichever thread does it.
+MoneyReport::Spec spec(const CashFlowController& flows, const QDateTime& now)
+{
+    MoneyReport::Spec s;
+    s.shop = MoneyReport::Shop::current();
+    const QString currency = s.shop.currency;
+    s.title = QStringLiteral("CASH FLOW REPORT");
+    s.period = MoneyReport::period(flows.startDate(), flows.endDate());
+    s.countLabel = QStringLiteral("Total Records: ");
+    s.table.columns = {{QStringLiteral("Date"), 1.4}, {QStringLiteral("Description"), 3}, {QStringLiteral("Cash In"), 1.3},
+                       {QStringLiteral("Cash Out"), 1.3}, {QStringLiteral("Balance"), 1.3}};
+    struct Sums {
+        qint64 in = 0;
+        qint64 out = 0;
+    };
+    const auto sums = std::make_shared<Sums>();
+    const CashBookFilter filter{flows.searchText(), flows.startDate(), flows.endDate()};
+    s.rows = [filter, sums, currency](const doc::RowSink& sink) {
+        *sums = {};
+        const auto amount = [&currency](double v) {
+            return Money::fromDouble(v) > Money() ? MoneyReport::glued(v, currency) : QStringLiteral("-");
+        };
+        CashBookRows::each(filter, [&](const CashFlowModel& r) {
+            sums->in += Cents::of(r.cash_in).value_or(0);
+            sums->out += Cents::of(r.cash_out).value_or(0);
+            sink({r.formattedDate(), r.description, amount(r.cash_in), amount(r.cash_out),
+                  MoneyReport::glued(r.cash_in_hand, currency)},
+                 {});
+        });
+    };
+    s.figures = [sums, currency] {
+        const double in = Cents::toAmount(sums->in);
+        const double out = Cents::toAmount(sums->out);
+        const double net = Cents::rounded(in - out).value_or(0.0);
+        const QColor green(0x4C, 0xAF, 0x50);
+        const QColor red(0xF4, 0x43, 0x36);
+        return QList<MoneyReport::Figure>{{QStringLiteral("Total Cash In"), MoneyReport::glued(in, currency), green},
+                                          {QStringLiteral("Total Cash Out"), MoneyReport::glued(out, currency), red},
+                                          {QStringLiteral("Net Flow"), MoneyReport::glued(net, currency), net < 0 ? red : green}};
+    };
+    s.now = now;
+    return s;
+}
+
+} // namespace
 
 Document build(const CashFlowController& flows, const QDateTime& now)
 {
-    // One snapshot: the rows and the figures are read together, here.
-    const QList<CashFlowModel> rows = flows.filteredCashFlows();
-    const double net = flows.netCashFlow();
-    MoneyReport::Spec s;
-    s.title = QStringLiteral("CASH FLOW REPORT");
-    s.period = MoneyReport::period(flows.startDate(), flows.endDate());
-    s.count = QStringLiteral("Total Records: ") + QString::number(rows.size());
-    s.figures = {{QStringLiteral("Total Cash In"), MoneyReport::glued(flows.totalCashIn()), QColor(0x4C, 0xAF, 0x50)},
-                 {QStringLiteral("Total Cash Out"), MoneyReport::glued(flows.totalCashOut()), QColor(0xF4, 0x43, 0x36)},
-                 {QStringLiteral("Net Flow"), MoneyReport::glued(net), net < 0 ? QColor(0xF4, 0x43, 0x36) : QColor(0x4C, 0xAF, 0x50)}};
-    s.table.columns = {{QStringLiteral("Date"), 1.4}, {QStringLiteral("Description"), 3}, {QStringLiteral("Cash In"), 1.3},
-                       {QStringLiteral("Cash Out"), 1.3}, {QStringLiteral("Balance"), 1.3}};
-    const auto amount = [](double v) { return Money::fromDouble(v) > Money() ? MoneyReport::glued(v) : QStringLiteral("-"); };
-    for (const CashFlowModel& r : rows)
-        s.table.rows << QStringList{r.formattedDate(), r.description, amount(r.cash_in), amount(r.cash_out),
-                                    MoneyReport::glued(r.cash_in_hand)};
-    s.businessName = MoneyReport::businessName();
-    s.logo = Session::instance().shop().logo;
-    s.now = now;
-    return MoneyReport::build(s);
+    return MoneyReport::build(spec(flows, now));
 }
 
 QString suggestedName(const QDateTime& now)
@@ -39,7 +69,7 @@ QString suggestedName(const QDateTime& now)
 void generate(const CashFlowController& flows, QWidget* parent)
 {
     const QDateTime now = QDateTime::currentDateTime();
-    MoneyReport::deliver(build(flows, now), suggestedName(now), QStringLiteral("Cash flow report saved successfully"), parent);
+    MoneyReport::start(spec(flows, now), suggestedName(now), QStringLiteral("Cash flow report saved successfully"), parent);
 }
 
 } // namespace CashFlowReport

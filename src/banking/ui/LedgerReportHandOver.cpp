@@ -1,10 +1,8 @@
 #include "banking/ui/LedgerReportHandOver.h"
 
-#include "documents/Printing.h"
+#include "documents/ReportJob.h"
 
 #include <QDateTime>
-
-#include <exception>
 
 namespace LedgerReportHandOver {
 
@@ -14,20 +12,15 @@ QString jobName(const QString& owner, qint64 msSinceEpoch)
                                   QStringLiteral("ledger"));
 }
 
-void deliver(const std::function<Document()>& build, const QString& owner, QWidget* page, const Messages& say)
+void start(const std::function<void(const ReportRun& run)>& write, const QString& owner, QWidget* page, const Messages& say)
 {
-    Printing::Outcome out;
-    try {
-        const QString job = jobName(owner, QDateTime::currentMSecsSinceEpoch());
-        out = Printing::handOver(build(), job, page, {QStringLiteral("Save Ledger Report As"), {}});
-    } catch (const std::exception& e) {
-        out.kind = Printing::Outcome::Kind::Failed;
-        out.error = QString::fromUtf8(e.what());
-    }
-    if (out.kind == Printing::Outcome::Kind::Saved)
-        say.saved(page);
-    else if (out.kind == Printing::Outcome::Kind::Failed)
-        say.failed(page, out.error);
+    const QString job = jobName(owner, QDateTime::currentMSecsSinceEpoch());
+    ReportJob::start(page, job, {QStringLiteral("Save Ledger Report As"), {}}, write, [page, say](const Printing::Outcome& out) {
+        if (out.kind == Printing::Outcome::Kind::Saved)
+            say.saved(page);
+        else if (out.kind == Printing::Outcome::Kind::Failed)
+            say.failed(page, out.error);
+    });
 }
 
 } // namespace LedgerReportHandOver

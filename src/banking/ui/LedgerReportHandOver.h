@@ -6,11 +6,13 @@
 #include <functional>
 
 class QWidget;
+class ReportRun;
 
 // How a ledger report (bank or party) leaves its page: the print dialog when
 // a printer is installed, else a save dialog titled "Save Ledger Report As"
-// proposing "<owner>_ledger_<ms>.pdf". A document that fails to build counts
-// as a failed report; a cancelled dialog says nothing.
+// proposing "<owner>_ledger_<ms>.pdf", then the report written on a worker
+// with progress and Cancel. A document that fails to build counts as a failed
+// report; a cancelled dialog or job says nothing.
 namespace LedgerReportHandOver {
 
 // "<owner>_ledger_<ms>" made safe for a file name.
@@ -22,6 +24,6 @@ struct Messages {
     std::function<void(QWidget* page, const QString& error)> failed;
 };
 
-void deliver(const std::function<Document()>& build, const QString& owner, QWidget* page, const Messages& say);
+void start(const std::function<void(const ReportRun& run)>& write, const QString& owner, QWidget* page, const Messages& say);
 
 } // namespace LedgerReportHandOver

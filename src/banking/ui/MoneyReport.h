@@ -1,17 +1,22 @@
 #pragma once
 #include "documents/Document.h"
 #include "documents/PageWriter.h"
+#include "documents/ReportJob.h"
 
 #include <QColor>
 #include <QDateTime>
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 class QWidget;
 
 // The layout shared by the cash-flow and transactions reports: a heading
 // with the logo, the period and the count, a box of three totals, the table
-// (its heading repeated on every page) and the closing line.
+// (its heading repeated on every page) and the closing line. The rows are
+// read twice from their query, never held: once to count them, add them up
+// and fit the columns, once to lay them out.
 namespace MoneyReport {
 
 struct Figure {
@@ -20,25 +25,36 @@ struct Figure {
     QColor color;
 };
 
-struct Spec {
-    QString title;     // "CASH FLOW REPORT"
-    QString period;    // "Period: All Time - Now"
-    QString count;     // "Total Records: 3"
-    QList<Figure> figures;
-    doc::Table table;
+// What the shop's record gives every report, taken on the window's thread.
+struct Shop {
     QString businessName;
     QByteArray logo;
+    QString currency;
+    static Shop current();
+};
+
+struct Spec {
+    QString title;      // "CASH FLOW REPORT"
+    QString period;     // "Period: All Time - Now"
+    QString countLabel; // "Total Records: ", the count follows
+    // The three totals, asked once the rows were read through.
+    std::function<QList<Figure>()> figures;
+    doc::Table table;   // the columns
+    doc::RowFeed rows;  // every row, in order; runs twice
+    Shop shop;
     QDateTime now;
 };
 
-Document build(const Spec& spec);
+Document build(const Spec& spec, const ReportRun* run = nullptr);
 // The business name a report prints: the stored one, "Business" without a record.
 QString businessName();
 // "PKR1500.00": the currency glued to the amount.
-QString glued(double amount);
+QString glued(double amount, const QString& currency);
 // "Period: " and the two ends, "All Time" and "Now" when unset.
 QString period(const std::optional<QDateTime>& start, const std::optional<QDateTime>& end);
-// Hands the document over under a safe name, reporting on the page's bar.
-void deliver(const Document& document, const QString& suggestedName, const QString& savedText, QWidget* parent);
+// Writes the report on a worker under a safe name, reporting on the page's
+// bar. The spec's filters and shop are taken on the window's thread; its rows
+// are read on the worker's connection.
+void start(const Spec& spec, const QString& suggestedName, const QString& savedText, QWidget* parent);
 
 } // namespace MoneyReport

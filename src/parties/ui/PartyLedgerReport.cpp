@@ -5,6 +5,7 @@
 #include "core/Session.h"
 #include "documents/PageWriter.h"
 #include "documents/PdfFontHelper.h"
+#include "documents/ReportJob.h"
 #include "i18n/I18n.h"
 #include "widgets/Theme.h"
 #include "widgets/Toast.h"
@@ -61,7 +62,7 @@ Snapshot take(const QString& party, const LedgerSource& source)
     return s;
 }
 
-Document build(const Snapshot& s)
+Document build(const Snapshot& s, const ReportRun* run)
 {
     PdfFontHelper::init();
     // Only the customer report follows the language's direction.
@@ -69,6 +70,8 @@ Document build(const Snapshot& s)
     const doc::Align start = rtl ? doc::Align::Right : doc::Align::Left;
     const bool record = s.hasRecord;
     doc::PageWriter w(doc::PageFormat::a4(32), s.customer ? QStringLiteral("Customer Ledger") : QStringLiteral("Vendor Ledger"));
+    if (run)
+        run->attach(w);
     const QImage logo = s.logo.isEmpty() ? QImage() : QImage::fromData(s.logo);
     if (!logo.isNull())
         w.image(logo, {60, 60});
@@ -158,6 +161,8 @@ Document build(const Snapshot& s)
         for (QStringList& row : t.rows)
             std::reverse(row.begin(), row.end());
     }
+    if (run)
+        t.progress = run->tableProgress(int(t.rows.size()));
     w.table(t);
     w.addSpace(20);
     w.text(QStringLiteral("Thank you for your business!\n") + s.shopPhone, {10, true}, doc::Align::Center);
@@ -166,7 +171,8 @@ Document build(const Snapshot& s)
 
 void generate(const QString& party, const LedgerSource& source, QWidget* parent)
 {
-    LedgerReportHandOver::deliver([&] { return build(take(party, source)); }, party, parent,
+    // One party's rows, as its page lists them, are taken here; laid out and written on the worker.
+    LedgerReportHandOver::start([s = take(party, source)](const ReportRun& run) { build(s, &run); }, party, parent,
                                   {[](QWidget* page) {
                                        NotificationWidget::show(page, Theme::success, NotificationWidget::Icon::Success,
                                                                 QStringLiteral("Ledger report saved successfully"));

@@ -8,6 +8,7 @@
 #include <optional>
 
 class QWidget;
+class ReportRun;
 
 // The printable statement of the rows a customer or supplier ledger page
 // lists: the shop's heading, the party, the period, four figures and the
@@ -31,8 +32,9 @@ struct Snapshot {
 };
 
 Snapshot take(const QString& party, const LedgerSource& source);
-Document build(const Snapshot& s);
-// Builds and hands over; toasts the outcome.
+// Built whole on this thread, or page by page for a running job.
+Document build(const Snapshot& s, const ReportRun* run = nullptr);
+// Written on a worker with progress and Cancel; says the outcome.
 void generate(const QString& party, const LedgerSource& source, QWidget* parent);
 
 } // namespace PartyLedgerReport

@@ -4,6 +4,7 @@
 #include "core/Session.h"
 #include "core/ShopCurrency.h"
 #include "documents/PageWriter.h"
+#include "documents/ReportJob.h"
 #include "documents/Printing.h"
 #include "widgets/Toast.h"
 
@@ -53,9 +54,11 @@ Snapshot take(const QString& employeeName, const QList<EmployeeSalaryModel>& row
     return s;
 }
 
-Document build(const Snapshot& s)
+Document build(const Snapshot& s, const ReportRun* run)
 {
     doc::PageWriter w(doc::PageFormat::a4(32), QStringLiteral("Salary Report"));
+    if (run)
+        run->attach(w);
     const QImage logo = s.logo.isEmpty() ? QImage() : QImage::fromData(s.logo);
     if (!logo.isNull())
         w.image(logo, {60, 60});
@@ -117,19 +120,16 @@ QString fileName(const QString& employeeName, qint64 msSinceEpoch)
 void generate(const Snapshot& s, QWidget* parent)
 {
     const QString name = fileName(s.employeeName, QDateTime::currentMSecsSinceEpoch());
-    Printing::Outcome out;
-    try {
-        out = Printing::handOver(build(s), name.chopped(4), parent,
-                                 {QStringLiteral("Save Salary Report As"), name});
-    } catch (const std::exception& e) {
-        out.error = QString::fromUtf8(e.what());
-    }
-    if (out.kind == Printing::Outcome::Kind::Saved)
-        MessageBar::show(parent, QStringLiteral("Success"), QStringLiteral("Salary report saved successfully"),
-                         kGreen);
-    else if (out.kind == Printing::Outcome::Kind::Failed)
-        MessageBar::show(parent, QStringLiteral("Error"),
-                         QStringLiteral("Failed to generate salary report: ") + out.error, QColor(0xE5, 0x73, 0x73));
+    ReportJob::start(
+        parent, name.chopped(4), {QStringLiteral("Save Salary Report As"), name}, [s](const ReportRun& run) { build(s, &run); },
+        [parent](const Printing::Outcome& out) {
+            if (out.kind == Printing::Outcome::Kind::Saved)
+                MessageBar::show(parent, QStringLiteral("Success"), QStringLiteral("Salary report saved successfully"),
+                                 kGreen);
+            else if (out.kind == Printing::Outcome::Kind::Failed)
+                MessageBar::show(parent, QStringLiteral("Error"),
+                                 QStringLiteral("Failed to generate salary report: ") + out.error, QColor(0xE5, 0x73, 0x73));
+        });
 }
 
 } // namespace SalaryReport

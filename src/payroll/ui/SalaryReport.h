@@ -8,6 +8,7 @@
 #include <optional>
 
 class QWidget;
+class ReportRun;
 
 // The printable salary history of one employee: the rows the ledger screen
 // shows, their total, and the shop's heading.
@@ -28,10 +29,11 @@ struct Snapshot {
 
 Snapshot take(const QString& employeeName, const QList<EmployeeSalaryModel>& rows, std::optional<QDate> from,
               std::optional<QDate> to);
-Document build(const Snapshot& s);
+// Built whole on this thread, or page by page for a running job.
+Document build(const Snapshot& s, const ReportRun* run = nullptr);
 // "<employee>_salary_report_<ms>.pdf", made safe for a file name.
 QString fileName(const QString& employeeName, qint64 msSinceEpoch);
-// Builds and hands over; says so after a save, or why it failed.
+// Written on a worker with progress and Cancel; says so after a save, or why it failed.
 void generate(const Snapshot& s, QWidget* parent);
 
 } // namespace SalaryReport

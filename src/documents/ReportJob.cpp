@@ -1,0 +1,180 @@
+#include "documents/ReportJob.h"
+
+#include "core/Log.h"
+#include "core/Sql.h"
+#include "core/WorkerDb.h"
+#include "documents/PageOutput.h"
+#include "documents/PageWriter.h"
+#include "documents/PdfFontHelper.h"
+#include "documents/ReportProgress.h"
+
+#include <QCoreApplication>
+#include <QPdfWriter>
+#include <QPointer>
+#include <QPrinter>
+#include <QSaveFile>
+
+#include <stdexcept>
+
+ReportRun::ReportRun(PageOut out, Progress progress)
+    : m_out(std::move(out))
+    , m_progress(std::move(progress))
+{
+}
+
+void ReportRun::attach(doc::PageWriter& writer) const
+{
+    writer.setPageOutput(m_out);
+}
+
+void ReportRun::rows(int done, int total) const
+{
+    if (!m_progress(done, total))
+        throw doc::Cancelled();
+}
+
+std::function<bool(int)> ReportRun::tableProgress(int total) const
+{
+    return [progress = m_progress, total](int done) { return progress(done, total); };
+}
+
+StreamedTable::StreamedTable(doc::Table& table, const doc::RowFeed& rows, qreal width, const ReportRun* run)
+    : m_table(table)
+    , m_rows(rows)
+{
+    doc::TableMeasure measure(table);
+    rows([&](const QStringList& cells, const QList<doc::TextStyle>& styles) {
+        if (run && m_count % 256 == 0)
+            run->rows(m_count, 0);
+        measure.take(cells, styles);
+        ++m_count;
+    });
+    m_fit = measure.fit(width);
+    if (run)
+        m_table.progress = run->tableProgress(m_count);
+}
+
+void StreamedTable::lay(doc::PageWriter& writer) const
+{
+    writer.table(m_table, m_fit, m_rows);
+}
+
+namespace ReportJob {
+namespace {
+
+struct Failed : std::runtime_error {
+    explicit Failed(const QString& why)
+        : std::runtime_error(why.toStdString())
+    {
+    }
+};
+
+void check(const Outcome& ok)
+{
+    if (!ok)
+        throw Failed(ok.error());
+}
+
+// Lays the report out onto the target, page by page. A PDF is written beside
+// its name and put in place only when complete.
+Printing::Outcome write(const Printing::Target& target, const Work& work, ReportCounters& counters,
+                        const std::atomic_bool& stop)
+{
+    Printing::Outcome out;
+    std::unique_ptr<QSaveFile> file;
+    std::unique_ptr<QPdfWriter> pdf;
+    QPagedPaintDevice* device = target.printer.get();
+    if (!target.printer) {
+        file = std::make_unique<QSaveFile>(target.path);
+        if (!file->open(QIODevice::WriteOnly))
+            throw Failed(file->errorString());
+        pdf = std::make_unique<QPdfWriter>(file.get());
+        pdf->setCreator(QStringLiteral("DirudirEVU"));
+        pdf->setResolution(72);
+        device = pdf.get();
+    } else {
+        target.printer->setFullPage(true);
+        target.printer->setResolution(72);
+    }
+    {
+        PageOutput output(*device);
+        const ReportRun run(
+            [&](const QString& title, const Document::Page& page) {
+                if (output.pages() == 0 && pdf)
+                    pdf->setTitle(title);
+                if (output.pages() == 0 && target.printer && target.printer->docName().isEmpty())
+                    target.printer->setDocName(title);
+                check(output.add(page));
+                ++counters.pages;
+            },
+            [&](int rows, int total) {
+                counters.rows = rows;
+                counters.total = total;
+                return !counters.cancelled && !stop;
+            });
+        try {
+            work(run);
+        } catch (const doc::Cancelled&) {
+            if (target.printer)
+                target.printer->abort();
+            throw;
+        }
+        check(output.finish());
+    }
+    pdf.reset();
+    if (file && !file->commit())
+        throw Failed(file->errorString());
+    out.kind = target.printer ? Printing::Outcome::Kind::Printed : Printing::Outcome::Kind::Saved;
+    out.path = target.path;
+    return out;
+}
+
+} // namespace
+
+void start(QWidget* parent, const QString& jobName, const Printing::SaveNames& save, Work work, Done done)
+{
+    const Printing::Target target = Printing::chooseTarget(jobName, parent, save);
+    if (!target.chosen()) {
+        done({Printing::Outcome::Kind::Cancelled, {}, {}});
+        return;
+    }
+    // Fonts are registered here, on the window's thread; the worker only uses them.
+    PdfFontHelper::init();
+    auto counters = std::make_shared<ReportCounters>();
+    QPointer<ReportProgress> window = new ReportProgress(counters, jobName, parent);
+    // A page closed under its report stops the work.
+    QObject::connect(window, &QObject::destroyed, [counters] { counters->cancelled = true; });
+    window->show();
+    QPointer<QWidget> page = parent;
+    const auto deliver = [window, page, done](const Printing::Outcome& out) {
+        QMetaObject::invokeMethod(
+            qApp,
+            [window, page, done, out] {
+                if (window) {
+                    window->hide();
+                    window->deleteLater();
+                }
+                if (out.kind == Printing::Outcome::Kind::Failed)
+                    dlog(QStringLiteral("❌ Report failed: ") + out.error);
+                if (page)
+                    done(out);
+            },
+            Qt::QueuedConnection);
+    };
+    const bool started = WorkerDb::start([target, work, counters, deliver](const std::atomic_bool& stop) {
+        Printing::Outcome out;
+        try {
+            out = write(target, work, *counters, stop);
+        } catch (const doc::Cancelled&) {
+            out.kind = Printing::Outcome::Kind::Cancelled;
+        } catch (const std::exception& e) {
+            out.kind = Printing::Outcome::Kind::Failed;
+            out.error = sql::describe(e);
+        }
+        deliver(out);
+    });
+    if (!started)
+        deliver({Printing::Outcome::Kind::Failed, {}, QStringLiteral("no database is open")});
+}
+
+} // namespace ReportJob

@@ -1,0 +1,67 @@
+#pragma once
+#include "documents/Document.h"
+#include "documents/PageWriter.h"
+#include "documents/TableFit.h"
+#include "documents/Printing.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+// What a report's work sees while it runs: where its finished pages go and
+// whether to go on. Without a job (a report built whole, as tests do) pages
+// stay in the writer and nothing is ever cancelled.
+class ReportRun {
+public:
+    using PageOut = std::function<void(const QString& title, const Document::Page& page)>;
+    // Rows read or laid so far, of total; false once the report is to stop.
+    using Progress = std::function<bool(int rows, int total)>;
+
+    ReportRun(PageOut out, Progress progress);
+
+    // The writer hands each finished page to the job's output and forgets it.
+    void attach(doc::PageWriter& writer) const;
+    // Says how far the rows are; throws doc::Cancelled once Cancel was pressed.
+    void rows(int done, int total) const;
+    // The same, as a table's progress callback.
+    std::function<bool(int)> tableProgress(int total) const;
+
+private:
+    PageOut m_out;
+    Progress m_progress;
+};
+
+// A report's table whose rows come from a query: read once to count them and
+// fit the columns (the feed may add up its totals meanwhile), then laid out
+// from a second reading by lay(). `table` must outlive it.
+class StreamedTable {
+public:
+    StreamedTable(doc::Table& table, const doc::RowFeed& rows, qreal width, const ReportRun* run);
+    int count() const { return m_count; }
+    void lay(doc::PageWriter& writer) const;
+
+private:
+    doc::Table& m_table;
+    doc::RowFeed m_rows;
+    int m_count = 0;
+    doc::TableFit m_fit;
+};
+
+// Writes a report on a worker thread with a database connection of its own:
+// the print or save dialog first, then a progress window with Cancel while
+// the pages are laid out and written one by one; the window stays free.
+// Cancel (or closing the file) stops the work and leaves no file behind; a
+// failure is reported with its reason. `done` runs on the window's thread,
+// and only while `parent` still exists.
+namespace ReportJob {
+
+// Lays the report out; throws on failure (doc::Cancelled when stopped).
+using Work = std::function<void(const ReportRun& run)>;
+using Done = std::function<void(const Printing::Outcome& outcome)>;
+
+void start(QWidget* parent, const QString& jobName, const Printing::SaveNames& save, Work work, Done done);
+
+} // namespace ReportJob

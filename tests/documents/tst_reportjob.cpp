@@ -1,0 +1,140 @@
+#include "PdfReadBack.h"
+#include "TestEnv.h"
+
+#include "documents/PdfFontHelper.h"
+#include "documents/Printing.h"
+#include "documents/ReportJob.h"
+#include "documents/ReportProgress.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPushButton>
+#include <QTest>
+#include <QThread>
+
+#include <optional>
+
+// A report written by a job: on a worker, page by page, stopped by Cancel
+// without leaving a file, its failure said.
+class TestReportJob : public QObject {
+    Q_OBJECT
+
+    // A long table: rows of a number and a word, with a heading per page.
+    static Document lay(const ReportRun* run, int rows)
+    {
+        doc::PageWriter w(doc::PageFormat::a4(32), QStringLiteral("Job"));
+        if (run)
+            run->attach(w);
+        w.text(QStringLiteral("JOB REPORT"), {18, true}, doc::Align::Center);
+        doc::Table t;
+        t.columns = {{QStringLiteral("#"), 1}, {QStringLiteral("Name"), 3}};
+        const auto feed = [rows](const doc::RowSink& sink) {
+            for (int i = 1; i <= rows; ++i)
+                sink({QString::number(i), QStringLiteral("Row %1").arg(i)}, {});
+        };
+        const StreamedTable table(t, feed, w.contentWidth(), run);
+        table.lay(w);
+        return w.finish();
+    }
+
+    std::optional<Printing::Outcome> m_outcome;
+
+    void startJob(QWidget* parent, const ReportJob::Work& work)
+    {
+        ReportJob::start(parent, QStringLiteral("job"), {}, work, [this](const Printing::Outcome& o) { m_outcome = o; });
+    }
+    static QStringList filesLeft() { return QDir(TestEnv::dir()).entryList({QStringLiteral("*.pdf*")}, QDir::Files); }
+
+private slots:
+    void initTestCase() { PdfFontHelper::init(); }
+    void init()
+    {
+        TestEnv::freshDatabase();
+        Printing::useNoPrinterForTests();
+        Printing::setSaveAsker([](QWidget*, const QString&, const QString&) { return TestEnv::dir() + "/job.pdf"; });
+        m_outcome.reset();
+    }
+    void cleanup()
+    {
+        Printing::setSaveAsker({});
+        Printing::clearTestHooks();
+    }
+
+    // Pages handed over one by one read the same as the document built whole.
+    void workerPagesMatchTheWholeDocument()
+    {
+        QWidget parent;
+        startJob(&parent, [](const ReportRun& run) { lay(&run, 150); });
+        QTRY_VERIFY_WITH_TIMEOUT(m_outcome.has_value(), 30000);
+        QCOMPARE(int(m_outcome->kind), int(Printing::Outcome::Kind::Saved));
+        const QString whole = PdfReadBack::save(lay(nullptr, 150), QStringLiteral("whole.pdf"));
+        const QString job = TestEnv::dir() + "/job.pdf";
+        QCOMPARE(m_outcome->path, job);
+        const int pages = int(PdfReadBack::pageSizes(whole).size());
+        QVERIFY(pages >= 3);
+        QCOMPARE(PdfReadBack::pageSizes(job), PdfReadBack::pageSizes(whole));
+        for (int p = 1; p <= pages; ++p)
+            QCOMPARE(PdfReadBack::text(job, p), PdfReadBack::text(whole, p));
+        QVERIFY(PdfReadBack::text(job, 2).contains(QStringLiteral("Name"))); // the heading again
+    }
+
+    // Cancel stops the work mid-way and the partial file goes.
+    void cancelLeavesNoFile()
+    {
+        QWidget parent;
+        std::atomic_bool pageWritten{false};
+        startJob(&parent, [&pageWritten](const ReportRun& run) {
+            doc::PageWriter w(doc::PageFormat::a4(32), QStringLiteral("Job"));
+            run.attach(w);
+            w.text(QStringLiteral("first"));
+            w.newPage(); // the first page is written
+            pageWritten = true;
+            for (int i = 0; i < 6000; ++i) { // until cancelled (a minute at most)
+                run.rows(i, 10);
+                QThread::msleep(10);
+            }
+            w.finish();
+        });
+        auto* progress = parent.findChild<ReportProgress*>();
+        QVERIFY(progress);
+        QTRY_VERIFY(pageWritten);
+        progress->cancelButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(m_outcome.has_value(), 30000);
+        QCOMPARE(int(m_outcome->kind), int(Printing::Outcome::Kind::Cancelled));
+        QCOMPARE(filesLeft(), QStringList());
+        QTRY_VERIFY(!parent.findChild<ReportProgress*>());
+    }
+
+    // A failing report says why and leaves no file.
+    void failureIsSaid()
+    {
+        QWidget parent;
+        startJob(&parent, [](const ReportRun& run) {
+            doc::PageWriter w(doc::PageFormat::a4(32), QStringLiteral("Job"));
+            run.attach(w);
+            w.text(QStringLiteral("first"));
+            w.newPage();
+            throw std::runtime_error("no such table: cash_flow");
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(m_outcome.has_value(), 30000);
+        QCOMPARE(int(m_outcome->kind), int(Printing::Outcome::Kind::Failed));
+        QCOMPARE(m_outcome->error, QStringLiteral("no such table: cash_flow"));
+        QCOMPARE(filesLeft(), QStringList());
+    }
+
+    // A cancelled save dialog starts nothing.
+    void cancelledDialogStartsNothing()
+    {
+        Printing::setSaveAsker([](QWidget*, const QString&, const QString&) { return QString(); });
+        QWidget parent;
+        bool ran = false;
+        startJob(&parent, [&ran](const ReportRun&) { ran = true; });
+        QVERIFY(m_outcome.has_value());
+        QCOMPARE(int(m_outcome->kind), int(Printing::Outcome::Kind::Cancelled));
+        QVERIFY(!parent.findChild<ReportProgress*>());
+        QVERIFY(!ran);
+    }
+};
+
+DIRU_TEST_MAIN(TestReportJob)
+#include "tst_reportjob.moc"

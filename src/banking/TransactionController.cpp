@@ -8,8 +8,12 @@
 #include "core/Log.h"
 #include "core/Session.h"
 #include "core/Sql.h"
+#include "core/SqlDays.h"
+#include "core/SqlSums.h"
 #include "core/TimeUtil.h"
 #include "sync/SyncUploader.h"
+
+#include <QPointer>
 
 #include <algorithm>
 
@@ -19,14 +23,12 @@ TransactionController::TransactionController(QObject* parent)
     : Controller(parent)
 {
     m_sync = new EntitySync(syncConfig(), this);
-    connect(m_sync->uploader(), &SyncUploader::rowMarked, this, &TransactionController::onRowMarked);
 }
 
 TransactionController::~TransactionController() = default;
 
 void TransactionController::onInit()
 {
-    (void)fetchTransections();
     uploadPendingTransectionsViaSocket();
     syncWithServer();
 }
@@ -63,31 +65,49 @@ Outcome TransactionController::addTransection(const TransactionModel& model)
         return fail(QStringLiteral("Error adding transection: ") + sql::describe(e));
     }
     dlog(QStringLiteral("Transection Added"));
+    // Whether the totals shown take the row, asked of the stored row itself.
+    bool counted = false;
+    if (m_totals) {
+        try {
+            MoneyCondition stored = m_totals->first;
+            stored.add(QStringLiteral("server_id = ?"), {row.server_id});
+            counted = sql::scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM transections WHERE ") + stored.sql
+                                      + QLatin1Char(')'),
+                                  stored.args)
+                          .toBool();
+        } catch (const std::exception& e) {
+            m_totals.reset();
+            dlog(QStringLiteral("Error reading transection totals: ") + sql::describe(e));
+        }
+    }
     QPointer<TransactionController> self(this);
-    Booking::afterCommit([self, row] {
+    Booking::afterCommit([self, row, counted] {
         if (!self)
             return;
-        self->m_rows.append(row);
-        emit self->transectionsChanged();
+        if (counted && self->m_totals) {
+            Totals& t = self->m_totals->second;
+            t.income += std::max(Money::fromDouble(row.cash_in), Money());
+            t.expenses += std::max(Money::fromDouble(row.cash_out), Money());
+            ++t.count;
+        }
+        emit self->transectionAdded(row);
     });
+    Booking::afterSettle(
+        [self] {
+            if (self)
+                emit self->transectionsChanged();
+        },
+        QStringLiteral("transections shown"));
     uploadPendingTransectionsViaSocket();
     return {};
 }
 
 Outcome TransactionController::fetchTransections()
 {
-    try {
-        const QList<sql::Row> rows = sql::query(QStringLiteral("SELECT * FROM transections"));
-        QList<TransactionModel> list;
-        list.reserve(rows.size());
-        for (const sql::Row& r : rows)
-            list.append(TransactionModel::fromMap(r));
-        m_rows = std::move(list);
-        emit transectionsChanged();
-        return {};
-    } catch (const std::exception& e) {
-        return fail(QStringLiteral("Error fetching transections: ") + sql::describe(e));
-    }
+    m_totals.reset();
+    emit transectionsReloaded();
+    emit transectionsChanged();
+    return {};
 }
 
 QDateTime TransactionController::parseCustomDate(const QString& text)
@@ -110,65 +130,74 @@ QDateTime TransactionController::parseCustomDate(const QString& text)
     return QDateTime::fromString(text, Qt::ISODateWithMs);
 }
 
-namespace {
-
-// "Payment" takes every kind of payment (customer, supplier, salary) and
-// "Transfer" the transfers between accounts, since no row carries those
-// words alone; the other choices compare whole types.
-bool typeMatches(const QString& chosen, const QString& type)
+QString TransactionController::orderBy()
 {
-    if (chosen == QLatin1String("payment"))
-        return type.contains(QLatin1String("payment"));
-    if (chosen == QLatin1String("transfer"))
-        return type == QLatin1String("bank to bank");
-    return type == chosen;
+    return sql::dayKeyOrIso(QStringLiteral("date")) + QStringLiteral(" DESC, id DESC");
 }
 
-} // namespace
+MoneyCondition TransactionController::filterCondition() const
+{
+    // A row's date reads as its midnight ("MM-dd-yyyy") or its day (ISO-8601):
+    // a bound later in the day leaves that day out.
+    QString first = sql::firstDay();
+    QString last = sql::lastDay();
+    if (startDate)
+        first = sql::dayValue(startDate->time() == QTime(0, 0) ? startDate->date() : startDate->date().addDays(1));
+    if (endDate)
+        last = sql::dayValue(endDate->date());
+    if (selectedPeriod == QLatin1String("Today")) {
+        const QString today = sql::dayValue(QDate::currentDate());
+        first = std::max(first, today);
+        last = std::min(last, today);
+    }
+    MoneyCondition c;
+    c.add(QStringLiteral("is_deleted = 0"));
+    c.add(sql::dayKeyOrIso(QStringLiteral("date")) + QStringLiteral(" BETWEEN ? AND ?"), {first, last});
+    if (!searchText.isEmpty()) {
+        const QString q = MoneyQuery::contains(searchText);
+        c.add(QStringLiteral("(entity_name LIKE ? ESCAPE '\\' OR entity_type LIKE ? ESCAPE '\\' OR type LIKE ? ESCAPE '\\')"),
+              {q, q, q});
+    }
+    // "Payment" takes every kind of payment (customer, supplier, salary) and
+    // "Transfer" the transfers between accounts, since no row carries those
+    // words alone; the other choices compare whole types.
+    const QString type = selectedType.toLower();
+    if (type == QLatin1String("payment"))
+        c.add(QStringLiteral("type LIKE '%payment%'"));
+    else if (type == QLatin1String("transfer"))
+        c.add(QStringLiteral("lower(type) = 'bank to bank'"));
+    else if (selectedType != QLatin1String("All"))
+        c.add(QStringLiteral("lower(type) = ?"), {type});
+    return c;
+}
 
 QList<TransactionModel> TransactionController::filteredTransections() const
 {
-    const QDate today = QDate::currentDate();
-    const QString q = searchText.toLower();
-    const QString type = selectedType.toLower();
-    const bool anyType = selectedType == QLatin1String("All");
-    const bool onlyToday = selectedPeriod == QLatin1String("Today");
-    QList<std::pair<QDateTime, const TransactionModel*>> passing;
-    for (const TransactionModel& r : m_rows) {
-        if (r.is_deleted == 1)
-            continue;
-        if (!q.isEmpty() && !r.entity_name.toLower().contains(q) && !r.entity_type.toLower().contains(q)
-            && !r.type.toLower().contains(q))
-            continue;
-        if (!anyType && !typeMatches(type, r.type.toLower()))
-            continue;
-        const QDateTime at = parseCustomDate(r.date);
-        if (!at.isValid())
-            continue;
-        if ((startDate && at < *startDate) || (endDate && at > *endDate) || (onlyToday && at.date() != today))
-            continue;
-        passing.append({at, &r});
-    }
-    std::sort(passing.begin(), passing.end(), [](const auto& a, const auto& b) {
-        if (a.first != b.first)
-            return a.first > b.first;
-        return a.second->id > b.second->id;
-    });
-    QList<TransactionModel> out;
-    out.reserve(passing.size());
-    for (const auto& p : passing)
-        out.append(*p.second);
-    return out;
+    return MoneyQuery::rows<TransactionModel>(QStringLiteral("transections"), filterCondition(), orderBy(), &TransactionModel::fromMap);
 }
 
-void TransactionController::onRowMarked(const QVariant& id)
+TransactionController::Totals TransactionController::totals() const
 {
-    const qint64 key = id.toLongLong();
-    for (TransactionModel& r : m_rows) {
-        if (r.id == key)
-            r.sync_status = QStringLiteral("synced");
+    const MoneyCondition c = filterCondition();
+    if (m_totals && m_totals->first == c)
+        return m_totals->second;
+    const QString in = sql::cents(QStringLiteral("cash_in"));
+    const QString out = sql::cents(QStringLiteral("cash_out"));
+    try {
+        const sql::Row r = sql::queryOne(
+            QStringLiteral("SELECT COUNT(*) AS n, SUM(MAX(%1, 0)) AS income, SUM(MAX(%2, 0)) AS expenses FROM transections WHERE ")
+                    .arg(in, out)
+                + c.sql,
+            c.args);
+        const Totals t{Money::fromCents(r.value(QStringLiteral("income")).toLongLong()),
+                       Money::fromCents(r.value(QStringLiteral("expenses")).toLongLong()), r.value(QStringLiteral("n")).toInt()};
+        m_totals = std::pair{c, t};
+        return t;
+    } catch (const std::exception& e) {
+        dlog(QStringLiteral("Error reading transection totals: ") + sql::describe(e));
+        m_totals.reset();
+        return {};
     }
-    emit transectionsChanged();
 }
 
 // ---- sync ----------------------------------------------------------------

@@ -218,11 +218,11 @@ void BankLedgerScreen::redraw()
     m_shown.clear();
     if (m_ledger->shownAccount() == m_bankId) {
         // The controller lists newest first; the history reads oldest first.
-        const QList<BankLedgerModel>& rows = m_ledger->filteredLedgers();
+        const QList<BankLedgerModel> rows = m_ledger->filteredLedgers();
         for (auto it = rows.crbegin(); it != rows.crend(); ++it)
             m_shown << *it;
     }
-    const BankLedgerFlow::Totals totals = BankLedgerFlow::totals(m_shown);
+    const BankLedgerFlow::Totals totals = m_ledger->totals();
     m_credits->setText(BankDisplay::plain(totals.in));
     m_debits->setText(BankDisplay::plain(totals.out));
     if (m_shown.isEmpty()) {

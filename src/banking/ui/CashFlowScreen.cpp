@@ -156,13 +156,18 @@ CashFlowScreen::CashFlowScreen(QWidget* parent)
     m_body->addWidget(m_table);
     layout->addWidget(m_body, 1);
 
-    connect(m_flows, &CashFlowController::cashFlowsChanged, this, &CashFlowScreen::redraw);
+    // The rows are read again only when they changed; filters and loading redraw the rest.
+    connect(m_flows, &CashFlowController::cashFlowsChanged, this, [this] {
+        m_model->reload();
+        redraw();
+    });
     connect(m_flows, &CashFlowController::filtersChanged, this, &CashFlowScreen::redraw);
     connect(m_flows, &CashFlowController::loadingChanged, this, &CashFlowScreen::redraw);
     connect(m_flows, &CashFlowController::loadFailed, this, [this] {
         MessageBar::show(this, QStringLiteral("Error"), QStringLiteral("Failed to load cash flows"), BankDisplay::red);
     });
-    redraw();
+    // The figures are read when the page opens (the rows as they come into view).
+    (void)m_flows->fetchCashFlows();
 }
 
 const QStringList& CashFlowScreen::quickLabels()
@@ -295,7 +300,6 @@ void CashFlowScreen::redraw()
         m_tiles.at(i)->setText(BankDisplay::plain(Money::fromDouble(balances.value(QString::fromLatin1(keys[i]), 0.0))));
     m_range->setText(PeriodChips::rangeText(m_flows->startDate(), m_flows->endDate()));
     m_chips->select(m_flows->selectedTimeFilter());
-    m_model->reload();
     m_body->setCurrentIndex(m_flows->isLoading() ? 1 : m_model->rowCount() ? 2 : 0);
 }
 

@@ -252,16 +252,9 @@ int TransactionScreen::rowCount() const
 void TransactionScreen::redraw()
 {
     const QList<TransactionModel> rows = m_journal->filteredTransections();
-    Money income;
-    Money expenses;
-    for (const TransactionModel& r : rows) {
-        const Money in = Money::fromDouble(r.cash_in);
-        const Money out = Money::fromDouble(r.cash_out);
-        if (in > Money())
-            income += in;
-        if (out > Money())
-            expenses += out;
-    }
+    const TransactionController::Totals totals = m_journal->totals();
+    const Money income = totals.income;
+    const Money expenses = totals.expenses;
     const Money net = income - expenses;
     m_cards.at(0)->setText(signedAmount(income.toDouble()));
     m_cards.at(1)->setText(signedAmount(expenses.toDouble()));

@@ -9,7 +9,7 @@
 #include "core/Log.h"
 #include "core/Session.h"
 #include "core/Sql.h"
-#include "core/SqlDays.h"
+#include "core/SqlDates.h"
 #include "core/TimeUtil.h"
 #include "sync/SyncUploader.h"
 
@@ -87,11 +87,13 @@ Outcome BankLedgerController::addLedger(const BankLedgerModel& model)
     return {};
 }
 
-QString BankLedgerController::orderBy(bool newestFirst)
+ListQuery BankLedgerController::listQuery(bool newestFirst)
 {
-    const QString way = newestFirst ? QStringLiteral(" DESC") : QString();
-    return sql::dayKey(QStringLiteral("transaction_date")) + way + QStringLiteral(", ")
-        + sql::secondsKey(QStringLiteral("transaction_time")) + way + QStringLiteral(", id") + way;
+    return MoneyQuery::listOf(QStringLiteral("bank_ledger"),
+                              {{SqlDates::readable(QStringLiteral("transaction_date")), QStringLiteral("day_key"), newestFirst},
+                               {SqlDates::readableTime(QStringLiteral("transaction_time")), QStringLiteral("time_key"), newestFirst},
+                               {QStringLiteral("id"), QStringLiteral("id"), newestFirst},
+                               {QStringLiteral("rowid"), QStringLiteral("row_key"), newestFirst}});
 }
 
 MoneyCondition BankLedgerController::accountCondition() const
@@ -99,7 +101,7 @@ MoneyCondition BankLedgerController::accountCondition() const
     MoneyCondition c;
     c.add(QStringLiteral("bank_account_id = ? AND is_deleted = 0"), {m_account.value_or(0)});
     // The key spelled as the index has it, so the account's rows come in order.
-    c.add(sql::dayKey(QStringLiteral("transaction_date")) + QStringLiteral(" >= ''"));
+    c.add(SqlDates::readable(QStringLiteral("transaction_date")) + QStringLiteral(" >= ''"));
     return c;
 }
 
@@ -108,8 +110,8 @@ MoneyCondition BankLedgerController::listCondition() const
     MoneyCondition c = accountCondition();
     // With a bound, a day that doesn't read is left out.
     if (m_from || m_to)
-        c.add(sql::dayKey(QStringLiteral("transaction_date")) + QStringLiteral(" BETWEEN ? AND ?"),
-              {m_from ? sql::dayValue(*m_from) : sql::firstDay(), m_to ? sql::dayValue(*m_to) : sql::lastDay()});
+        c.add(SqlDates::readable(QStringLiteral("transaction_date")) + QStringLiteral(" BETWEEN ? AND ?"),
+              {m_from ? SqlDates::sortableValue(*m_from) : SqlDates::firstDay(), m_to ? SqlDates::sortableValue(*m_to) : SqlDates::lastDay()});
     return c;
 }
 
@@ -117,7 +119,7 @@ QList<BankLedgerModel> BankLedgerController::ledgers() const
 {
     if (!m_account)
         return {};
-    return MoneyQuery::rows<BankLedgerModel>(QStringLiteral("bank_ledger"), accountCondition(), orderBy(true),
+    return MoneyQuery::rows<BankLedgerModel>(QStringLiteral("bank_ledger"), accountCondition(), MoneyQuery::orderBy(listQuery(true).order),
                                              &BankLedgerModel::fromJson);
 }
 
@@ -125,7 +127,7 @@ QList<BankLedgerModel> BankLedgerController::filteredLedgers() const
 {
     if (!m_account)
         return {};
-    return MoneyQuery::rows<BankLedgerModel>(QStringLiteral("bank_ledger"), listCondition(), orderBy(true),
+    return MoneyQuery::rows<BankLedgerModel>(QStringLiteral("bank_ledger"), listCondition(), MoneyQuery::orderBy(listQuery(true).order),
                                              &BankLedgerModel::fromJson);
 }
 

@@ -35,8 +35,8 @@ public:
     QList<BankLedgerModel> filteredLedgers() const;
     // The shown account's rows the date filter lets through (none without an account).
     MoneyCondition listCondition() const;
-    // Day, time of day, id.
-    static QString orderBy(bool newestFirst);
+    // The page's list: every column, oldest first (day, time of day, id), keyed by rowid.
+    static ListQuery listQuery(bool newestFirst = false);
     // Money in and out over the rows the filter lets through.
     BankLedgerFlow::Totals totals() const;
     std::optional<qint64> shownAccount() const { return m_account; }

@@ -5,11 +5,12 @@
 #include "banking/MoneyFields.h"
 #include "core/Booking.h"
 #include "core/Ids.h"
+#include "core/ListWindow.h"
 #include "core/Log.h"
 #include "core/Registry.h"
 #include "core/Session.h"
 #include "core/Sql.h"
-#include "core/SqlDays.h"
+#include "core/SqlDates.h"
 #include "core/SqlSums.h"
 #include "core/Fields.h"
 #include "core/TimeUtil.h"
@@ -82,22 +83,31 @@ void CashFlowController::resetFilters()
 
 // ---- the filter as SQL -------------------------------------------------------
 
+ListQuery CashFlowController::listQuery()
+{
+    // Spelled as the index has them, so pages come in its order.
+    return MoneyQuery::listOf(QStringLiteral("cash_flow"),
+                              {{SqlDates::readable(QStringLiteral("date")), QStringLiteral("day_key"), true},
+                               {SqlDates::readableTime(QStringLiteral("time")), QStringLiteral("time_key"), true},
+                               {QStringLiteral("id"), QStringLiteral("id"), true},
+                               {QStringLiteral("rowid"), QStringLiteral("row_key"), true}});
+}
+
 QString CashFlowController::orderBy()
 {
-    return sql::dayKey(QStringLiteral("date")) + QStringLiteral(" DESC, ") + sql::secondsKey(QStringLiteral("time"))
-        + QStringLiteral(" DESC, id DESC");
+    return MoneyQuery::orderBy(listQuery().order);
 }
 
 std::pair<QString, QString> CashFlowController::dayBounds() const
 {
     // A day passes when its midnight is after start - 1 day and before end + 1 day.
-    QString first = sql::firstDay();
-    QString last = sql::lastDay();
+    QString first = SqlDates::firstDay();
+    QString last = SqlDates::lastDay();
     if (m_start)
-        first = sql::dayValue(m_start->addSecs(-86400).date().addDays(1));
+        first = SqlDates::sortableValue(m_start->addSecs(-86400).date().addDays(1));
     if (m_end) {
         const QDateTime bound = m_end->addSecs(86400);
-        last = sql::dayValue(bound.time() == QTime(0, 0) ? bound.date().addDays(-1) : bound.date());
+        last = SqlDates::sortableValue(bound.time() == QTime(0, 0) ? bound.date().addDays(-1) : bound.date());
     }
     return {first, last};
 }
@@ -108,11 +118,11 @@ MoneyCondition CashFlowController::filterCondition() const
     const auto [first, last] = dayBounds();
     MoneyCondition c;
     c.add(QStringLiteral("is_deleted = 0"));
-    c.add(sql::dayKey(QStringLiteral("date")) + QStringLiteral(" BETWEEN ? AND ?"), {first, last});
+    c.add(SqlDates::readable(QStringLiteral("date")) + QStringLiteral(" BETWEEN ? AND ?"), {first, last});
     if (!m_searchText.isEmpty()) {
         // LIKE ignores case as toLower did; the branch's digits match as typed.
         c.add(QStringLiteral("(description LIKE ? ESCAPE '\\' OR CAST(branchId AS TEXT) LIKE ? ESCAPE '\\')"),
-              {MoneyQuery::contains(m_searchText), MoneyQuery::contains(m_searchText)});
+              {ListWindow::likePattern(m_searchText), ListWindow::likePattern(m_searchText)});
     }
     return c;
 }
@@ -234,10 +244,10 @@ void CashFlowController::calculateBalances()
     const QDate yesterday = QDateTime::currentDateTime().addSecs(-86400).date();
     // The newest movement within each period, found by the index on day and time.
     sql::Prepared newest(QStringLiteral("SELECT cash_in_hand FROM cash_flow WHERE is_deleted = 0 AND ")
-                         + sql::dayKey(QStringLiteral("date")) + QStringLiteral(" BETWEEN ? AND ? ORDER BY ") + orderBy()
+                         + SqlDates::readable(QStringLiteral("date")) + QStringLiteral(" BETWEEN ? AND ? ORDER BY ") + orderBy()
                          + QStringLiteral(" LIMIT 1"));
     const auto balance = [&newest](const QDate& from, const QDate& to) {
-        const QList<sql::Row> rows = newest.query({sql::dayValue(from), sql::dayValue(to)});
+        const QList<sql::Row> rows = newest.query({SqlDates::sortableValue(from), SqlDates::sortableValue(to)});
         return rows.isEmpty() ? 0.0 : Fields::toDouble(rows.first().value(QStringLiteral("cash_in_hand")), 0.0);
     };
     m_balances = {{QStringLiteral("today"), balance(today, today)},

@@ -35,6 +35,8 @@ public:
 
     // What the filter lets through, in the book's order.
     MoneyCondition filterCondition() const;
+    // The screen's list: every column, newest first, keyed by rowid.
+    static ListQuery listQuery();
     static QString orderBy();
     // Every row the filter lets through, read now (the report's rows).
     QList<CashFlowModel> filteredCashFlows() const;

@@ -4,13 +4,27 @@
 
 namespace MoneyQuery {
 
-QString contains(const QString& text)
+QString orderBy(const QList<ListOrderTerm>& order)
 {
-    QString escaped = text;
-    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
-        .replace(QLatin1Char('%'), QStringLiteral("\\%"))
-        .replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return QLatin1Char('%') + escaped + QLatin1Char('%');
+    QStringList terms;
+    for (const ListOrderTerm& t : order)
+        terms << t.expr + (t.descending ? QStringLiteral(" DESC") : QString());
+    return terms.join(QStringLiteral(", "));
+}
+
+ListQuery listOf(const QString& table, const QList<ListOrderTerm>& order)
+{
+    ListQuery q;
+    q.columns = QStringLiteral("*");
+    for (const ListOrderTerm& t : order) {
+        if (t.expr != t.column)
+            q.columns += QStringLiteral(", ") + t.expr + QStringLiteral(" AS ") + t.column;
+    }
+    q.from = table;
+    q.order = order;
+    q.key = QStringLiteral("rowid");
+    q.keyColumn = QStringLiteral("row_key");
+    return q;
 }
 
 void failed(const QString& table, const std::exception& e)

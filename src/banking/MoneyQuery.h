@@ -1,4 +1,5 @@
 #pragma once
+#include "core/ListWindow.h"
 #include "core/Sql.h"
 
 #include <QString>
@@ -21,8 +22,11 @@ struct MoneyCondition {
 
 namespace MoneyQuery {
 
-// "%text%" for LIKE ... ESCAPE '\', so % and _ typed in a search match themselves.
-QString contains(const QString& text);
+// The ORDER BY text of a list's order terms.
+QString orderBy(const QList<ListOrderTerm>& order);
+// A list over one money table: every column, with the rowid as its key and the
+// order's values under their own names.
+ListQuery listOf(const QString& table, const QList<ListOrderTerm>& order);
 // Logs a read of the table that failed.
 void failed(const QString& table, const std::exception& e);
 // The rows of a table that pass, in the given order, one model each; none

@@ -3,7 +3,7 @@
 #include "banking/MoneyDates.h"
 #include "core/Log.h"
 #include "core/Sql.h"
-#include "core/SqlDays.h"
+#include "core/SqlDates.h"
 #include "core/SqlSums.h"
 
 #include <QLocale>
@@ -78,16 +78,16 @@ void sumFromJournal(Chart& chart)
     } else if (chart.period == QLatin1String("Today")) {
         first = last = today;
     }
-    const QString key = sql::dayKey(QStringLiteral("substr(date, 1, 10)"));
+    const QString key = SqlDates::readable(QStringLiteral("substr(date, 1, 10)"));
     // The hour only matters today; a text after the day is read only then.
     const QString hour = chart.period == QLatin1String("Today") ? QStringLiteral("substr(date, 11)") : QStringLiteral("''");
     const QString statement = QStringLiteral("SELECT %1 AS day, %2 AS rest, SUM(%3) AS cents_in, SUM(%4) AS cents_out "
                                              "FROM transections WHERE is_deleted = 0 AND %1 BETWEEN ? AND ? "
                                              "GROUP BY day, rest")
                                   .arg(key, hour, sql::cents(QStringLiteral("cash_in")), sql::cents(QStringLiteral("cash_out")));
-    sql::each(statement, {sql::dayValue(first), sql::dayValue(last)}, [&chart](const sql::Row& r) {
-        const QString iso = r.value(QStringLiteral("day")).toString(); // yyyy-MM-dd
-        const QString stored = iso.mid(5, 2) + QLatin1Char('-') + iso.mid(8, 2) + QLatin1Char('-') + iso.left(4)
+    sql::each(statement, {SqlDates::sortableValue(first), SqlDates::sortableValue(last)}, [&chart](const sql::Row& r) {
+        const QString day = r.value(QStringLiteral("day")).toString(); // yyyyMMdd
+        const QString stored = day.mid(4, 2) + QLatin1Char('-') + day.mid(6, 2) + QLatin1Char('-') + day.left(4)
             + r.value(QStringLiteral("rest")).toString();
         addTo(chart, readDay(stored), Money::fromCents(r.value(QStringLiteral("cents_in")).toLongLong()),
               Money::fromCents(r.value(QStringLiteral("cents_out")).toLongLong()));
@@ -134,8 +134,8 @@ Chart build(const QString& timeFrame, const QDateTime& now)
                        [](const Bucket& b) { return b.cashIn == Money() && b.cashOut == Money(); })) {
         // Whether any row fell on today, even with nothing in or out.
         const bool anyToday = sql::scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM transections WHERE is_deleted = 0 AND ")
-                                              + sql::dayKey(QStringLiteral("substr(date, 1, 10)")) + QStringLiteral(" = ?)"),
-                                          {sql::dayValue(chart.day)})
+                                              + SqlDates::readable(QStringLiteral("substr(date, 1, 10)")) + QStringLiteral(" = ?)"),
+                                          {SqlDates::sortableValue(chart.day)})
                                   .toBool();
         if (!anyToday) {
             chart.buckets.clear();

@@ -5,10 +5,11 @@
 #include "banking/MoneyFields.h"
 #include "core/Booking.h"
 #include "core/Ids.h"
+#include "core/ListWindow.h"
 #include "core/Log.h"
 #include "core/Session.h"
 #include "core/Sql.h"
-#include "core/SqlDays.h"
+#include "core/SqlDates.h"
 #include "core/SqlSums.h"
 #include "core/TimeUtil.h"
 #include "sync/SyncUploader.h"
@@ -130,31 +131,39 @@ QDateTime TransactionController::parseCustomDate(const QString& text)
     return QDateTime::fromString(text, Qt::ISODateWithMs);
 }
 
+ListQuery TransactionController::listQuery()
+{
+    return MoneyQuery::listOf(QStringLiteral("transections"),
+                              {{SqlDates::readableOrIso(QStringLiteral("date")), QStringLiteral("day_key"), true},
+                               {QStringLiteral("id"), QStringLiteral("id"), true},
+                               {QStringLiteral("rowid"), QStringLiteral("row_key"), true}});
+}
+
 QString TransactionController::orderBy()
 {
-    return sql::dayKeyOrIso(QStringLiteral("date")) + QStringLiteral(" DESC, id DESC");
+    return MoneyQuery::orderBy(listQuery().order);
 }
 
 MoneyCondition TransactionController::filterCondition() const
 {
     // A row's date reads as its midnight ("MM-dd-yyyy") or its day (ISO-8601):
     // a bound later in the day leaves that day out.
-    QString first = sql::firstDay();
-    QString last = sql::lastDay();
+    QString first = SqlDates::firstDay();
+    QString last = SqlDates::lastDay();
     if (startDate)
-        first = sql::dayValue(startDate->time() == QTime(0, 0) ? startDate->date() : startDate->date().addDays(1));
+        first = SqlDates::sortableValue(startDate->time() == QTime(0, 0) ? startDate->date() : startDate->date().addDays(1));
     if (endDate)
-        last = sql::dayValue(endDate->date());
+        last = SqlDates::sortableValue(endDate->date());
     if (selectedPeriod == QLatin1String("Today")) {
-        const QString today = sql::dayValue(QDate::currentDate());
+        const QString today = SqlDates::sortableValue(QDate::currentDate());
         first = std::max(first, today);
         last = std::min(last, today);
     }
     MoneyCondition c;
     c.add(QStringLiteral("is_deleted = 0"));
-    c.add(sql::dayKeyOrIso(QStringLiteral("date")) + QStringLiteral(" BETWEEN ? AND ?"), {first, last});
+    c.add(SqlDates::readableOrIso(QStringLiteral("date")) + QStringLiteral(" BETWEEN ? AND ?"), {first, last});
     if (!searchText.isEmpty()) {
-        const QString q = MoneyQuery::contains(searchText);
+        const QString q = ListWindow::likePattern(searchText);
         c.add(QStringLiteral("(entity_name LIKE ? ESCAPE '\\' OR entity_type LIKE ? ESCAPE '\\' OR type LIKE ? ESCAPE '\\')"),
               {q, q, q});
     }

@@ -45,7 +45,8 @@ public:
     // What the search, type, date and period filters let through: rows marked
     // deleted and rows whose date is neither "MM-dd-yyyy" nor ISO-8601 are left out.
     MoneyCondition filterCondition() const;
-    // Newest date first, then id.
+    // The screen's list: every column, newest date first, then id, keyed by rowid.
+    static ListQuery listQuery();
     static QString orderBy();
     // Every row the filter lets through, read now (the report's rows).
     QList<TransactionModel> filteredTransections() const;

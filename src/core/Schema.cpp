@@ -1,6 +1,6 @@
 #include "core/Schema.h"
 
-#include "core/SqlDays.h"
+#include "core/SqlDates.h"
 
 namespace Schema {
 namespace {
@@ -167,18 +167,18 @@ const QList<Index>& indexes()
     // The money lists page, filter and sum by day without reading the rows: the
     // columns their figures and searches read ride along, so those are
     // answered from the index alone.
-    static const QByteArray cashBook = (QStringLiteral("is_deleted, ") + sql::dayKey(QStringLiteral("date")) + QStringLiteral(", ")
-                                        + sql::secondsKey(QStringLiteral("time"))
+    static const QByteArray cashBook = (QStringLiteral("is_deleted, ") + SqlDates::readable(QStringLiteral("date")) + QStringLiteral(", ")
+                                        + SqlDates::readableTime(QStringLiteral("time"))
                                         + QStringLiteral(", id, cash_in, cash_out, cash_in_hand, branchId, description"))
                                            .toUtf8();
-    static const QByteArray journal = (QStringLiteral("is_deleted, ") + sql::dayKeyOrIso(QStringLiteral("date"))
+    static const QByteArray journal = (QStringLiteral("is_deleted, ") + SqlDates::readableOrIso(QStringLiteral("date"))
                                        + QStringLiteral(", id, cash_in, cash_out, type, entity_type, entity_name"))
                                           .toUtf8();
-    static const QByteArray journalChart = (QStringLiteral("is_deleted, ") + sql::dayKey(QStringLiteral("substr(date, 1, 10)"))
+    static const QByteArray journalChart = (QStringLiteral("is_deleted, ") + SqlDates::readable(QStringLiteral("substr(date, 1, 10)"))
                                             + QStringLiteral(", cash_in, cash_out"))
                                                .toUtf8();
-    static const QByteArray bankLedger = (QStringLiteral("bank_account_id, is_deleted, ") + sql::dayKey(QStringLiteral("transaction_date"))
-                                          + QStringLiteral(", ") + sql::secondsKey(QStringLiteral("transaction_time"))
+    static const QByteArray bankLedger = (QStringLiteral("bank_account_id, is_deleted, ") + SqlDates::readable(QStringLiteral("transaction_date"))
+                                          + QStringLiteral(", ") + SqlDates::readableTime(QStringLiteral("transaction_time"))
                                           + QStringLiteral(", id, amount, transaction_type, description"))
                                              .toUtf8();
     // Each area adds the columns its code finds rows by (keys, invoice numbers,

@@ -9,11 +9,11 @@
 #include "banking/ui/PeriodChips.h"
 #include "core/Registry.h"
 #include "widgets/EmptyState.h"
+#include "widgets/ListWindowModel.h"
 #include "widgets/Icons.h"
 #include "widgets/Theme.h"
 #include "widgets/Toast.h"
 
-#include <QAbstractTableModel>
 #include <QDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -27,74 +27,50 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-// The filtered rows as a table; only the rows in view are drawn.
-class CashFlowTableModel : public QAbstractTableModel {
-public:
-    enum Column { When, Description, In, Out, Balance, Delete, Count };
+namespace {
 
-    explicit CashFlowTableModel(CashFlowController* flows, QObject* parent)
-        : QAbstractTableModel(parent)
-        , m_flows(flows)
-    {
-    }
-    void reload()
-    {
-        beginResetModel();
-        m_rows = m_flows->filteredCashFlows();
-        endResetModel();
-    }
-    const CashFlowModel& row(int i) const { return m_rows.at(i); }
-    int rowCount(const QModelIndex& = {}) const override { return int(m_rows.size()); }
-    int columnCount(const QModelIndex& = {}) const override { return Count; }
-    QVariant headerData(int section, Qt::Orientation o, int role) const override
-    {
-        static const char* titles[] = {"Date & Time", "Description", "Cash In", "Cash Out", "Balance", ""};
-        if (o != Qt::Horizontal || role != Qt::DisplayRole)
-            return {};
-        return QString::fromLatin1(titles[section]);
-    }
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        const CashFlowModel& r = m_rows.at(index.row());
-        const Money in = Money::fromDouble(r.cash_in);
-        const Money out = Money::fromDouble(r.cash_out);
-        if (role == Qt::ForegroundRole) {
-            switch (index.column()) {
-            case In:
-                return BankDisplay::green;
-            case Out:
-            case Delete:
-                return BankDisplay::red;
-            default:
-                return {};
-            }
-        }
-        if (role == Qt::DecorationRole && index.column() == Delete)
-            return Icons::icon(Icons::Kind::Delete, BankDisplay::red, 18);
-        if (role == Qt::ToolTipRole && index.column() == Description)
-            return r.description;
-        if (role != Qt::DisplayRole)
-            return {};
-        switch (index.column()) {
-        case When:
-            return QString(r.formattedDate() + QStringLiteral(" - ") + r.time);
-        case Description:
-            return r.description;
-        case In:
-            return in > Money() ? BankDisplay::plain(in) : QStringLiteral("-");
-        case Out:
-            return out > Money() ? BankDisplay::plain(out) : QStringLiteral("-");
-        case Balance:
-            return BankDisplay::plain(Money::fromDouble(r.cash_in_hand));
-        default:
-            return {};
-        }
-    }
+enum Column { When, Description, In, Out, Balance, Delete };
 
-private:
-    CashFlowController* m_flows;
-    QList<CashFlowModel> m_rows;
-};
+// The cash book's columns over the rows the list window reads.
+QList<ListColumn> cashColumns()
+{
+    const auto column = [](const char* heading, int which) {
+        return ListColumn{QString::fromLatin1(heading), [which](const sql::Row& row, int role) -> QVariant {
+                              const CashFlowModel r = CashFlowModel::fromJson(row);
+                              if (role == Qt::ForegroundRole) {
+                                  if (which == In)
+                                      return BankDisplay::green;
+                                  return which == Out || which == Delete ? QVariant(BankDisplay::red) : QVariant();
+                              }
+                              if (role == Qt::DecorationRole && which == Delete)
+                                  return Icons::icon(Icons::Kind::Delete, BankDisplay::red, 18);
+                              if (role == Qt::ToolTipRole && which == Description)
+                                  return r.description;
+                              if (role != Qt::DisplayRole)
+                                  return {};
+                              const Money in = Money::fromDouble(r.cash_in);
+                              const Money out = Money::fromDouble(r.cash_out);
+                              switch (which) {
+                              case When:
+                                  return QString(r.formattedDate() + QStringLiteral(" - ") + r.time);
+                              case Description:
+                                  return r.description;
+                              case In:
+                                  return in > Money() ? BankDisplay::plain(in) : QStringLiteral("-");
+                              case Out:
+                                  return out > Money() ? BankDisplay::plain(out) : QStringLiteral("-");
+                              case Balance:
+                                  return BankDisplay::plain(Money::fromDouble(r.cash_in_hand));
+                              default:
+                                  return {};
+                              }
+                          }};
+    };
+    return {column("Date & Time", When), column("Description", Description), column("Cash In", In),
+            column("Cash Out", Out),     column("Balance", Balance),         column("", Delete)};
+}
+
+} // namespace
 
 namespace {
 
@@ -139,16 +115,17 @@ CashFlowScreen::CashFlowScreen(QWidget* parent)
     m_body->addWidget(new EmptyState(Icons::Kind::MoneyOff, QStringLiteral("No Cash Flows Found"),
                                      QStringLiteral("Try adjusting your filters or add new cash flows"), m_body));
     m_body->addWidget(new QLabel(QStringLiteral("Loading..."), m_body));
-    m_model = new CashFlowTableModel(m_flows, this);
+    m_model = new ListWindowModel(CashFlowController::listQuery(), cashColumns(), this);
+    showFilter();
     m_table = new QTableView(m_body);
     m_table->setModel(m_model);
     m_table->verticalHeader()->hide();
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
     m_table->setMouseTracking(true);
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    m_table->horizontalHeader()->setSectionResizeMode(CashFlowTableModel::Delete, QHeaderView::ResizeToContents);
+    m_table->horizontalHeader()->setSectionResizeMode(Delete, QHeaderView::ResizeToContents);
     connect(m_table, &QTableView::clicked, this, [this](const QModelIndex& i) {
-        if (i.column() == CashFlowTableModel::Delete)
+        if (i.column() == Delete)
             deleteRow(i.row());
         else
             showCashFlowDetails(i.row());
@@ -156,9 +133,11 @@ CashFlowScreen::CashFlowScreen(QWidget* parent)
     m_body->addWidget(m_table);
     layout->addWidget(m_body, 1);
 
-    // The rows are read again only when they changed; filters and loading redraw the rest.
+    // A new filter shows its rows from the top; a booking or a push keeps the
+    // view where it is.
     connect(m_flows, &CashFlowController::cashFlowsChanged, this, [this] {
-        m_model->reload();
+        if (!showFilter())
+            m_model->refresh();
         redraw();
     });
     connect(m_flows, &CashFlowController::filtersChanged, this, &CashFlowScreen::redraw);
@@ -238,6 +217,16 @@ QAbstractTableModel* CashFlowScreen::model() const
     return m_model;
 }
 
+bool CashFlowScreen::showFilter()
+{
+    const MoneyCondition c = m_flows->filterCondition();
+    if (c == m_shownFilter)
+        return false;
+    m_shownFilter = c;
+    m_model->setFilter(c.sql, c.args);
+    return true;
+}
+
 void CashFlowScreen::handleTimeFilterSelection(const QString& label)
 {
     const QDateTime now = QDateTime::currentDateTime();
@@ -305,9 +294,10 @@ void CashFlowScreen::redraw()
 
 void CashFlowScreen::showCashFlowDetails(int row)
 {
-    if (row < 0 || row >= m_model->rowCount())
+    const sql::Row shown = m_model->rowAt(row);
+    if (shown.isEmpty())
         return;
-    const CashFlowModel r = m_model->row(row);
+    const CashFlowModel r = CashFlowModel::fromJson(shown);
     QDialog dialog(this);
     dialog.setWindowTitle(QStringLiteral("Cash Flow Details"));
     auto* v = new QVBoxLayout(&dialog);
@@ -340,9 +330,11 @@ void CashFlowScreen::showCashFlowDetails(int row)
 
 void CashFlowScreen::deleteRow(int row)
 {
-    if (row < 0 || row >= m_model->rowCount())
+    // The row under the pointer, by its id: the list may move after it.
+    const sql::Row shown = m_model->rowAt(row);
+    if (shown.isEmpty())
         return;
-    if (m_flows->softDeleteCashFlow(m_model->row(row).id))
+    if (m_flows->softDeleteCashFlow(CashFlowModel::fromJson(shown).id))
         MessageBar::show(this, QStringLiteral("Success"), QStringLiteral("Cash flow deleted"), BankDisplay::green);
     else
         MessageBar::show(this, QStringLiteral("Error"), QStringLiteral("Failed to delete cash flow"), BankDisplay::red);

@@ -49,10 +49,9 @@ void measure(const char* name, const std::function<QWidget*()>& make, const std:
         book();
         QCoreApplication::processEvents();
     });
-    BenchKit::printRow((QByteArray("opening the ") + name + ": held (vs a frame)").constData(), held, kFrameMs, "ms",
-                       "no hold over 100 ms");
-    BenchKit::printRow((QByteArray("  a booking with it open: held (vs a frame)")).constData(), booked, kFrameMs, "ms",
-                       "no hold over 100 ms");
+    const QByteArray what = QByteArray("opening the ") + name + QByteArray(": held (vs a frame)");
+    BenchKit::printRow(what.constData(), held, kFrameMs, "ms", "no hold over 100 ms");
+    BenchKit::printRow("  a booking with it open: held (vs a frame)", booked, kFrameMs, "ms", "no hold over 100 ms");
     std::printf("  memory the page added: %.1f MB\n", (after - before) / 1024.0);
 }
 

@@ -41,18 +41,27 @@ std::unique_ptr<QWidget> open(const std::function<QWidget*()>& make, double* hel
 
 void measure(const char* name, const std::function<QWidget*()>& make, const std::function<void()>& book)
 {
+    double first = 0;
+    (void)open(make, &first);
+    // Again, once what any first page of the process sets up is there.
     const long before = BenchKit::rssKb();
     double held = 0;
     const auto page = open(make, &held);
     const long after = BenchKit::rssKb();
-    const double booked = BenchKit::timed([&] {
-        book();
-        QCoreApplication::processEvents();
-    });
+    const auto booking = [&] {
+        return BenchKit::timed([&] {
+            book();
+            QCoreApplication::processEvents();
+        });
+    };
+    const double firstBooking = booking();
+    const double booked = booking();
     const QByteArray what = QByteArray("opening the ") + name + QByteArray(": held (vs a frame)");
     BenchKit::printRow(what.constData(), held, kFrameMs, "ms", "no hold over 100 ms");
+    std::printf("  (the first opening in the process: %.1f ms)\n", first);
     BenchKit::printRow("  a booking with it open: held (vs a frame)", booked, kFrameMs, "ms", "no hold over 100 ms");
-    std::printf("  memory the page added: %.1f MB\n", (after - before) / 1024.0);
+    std::printf("  (the first booking: %.1f ms)\n  memory the page added: %.1f MB\n", firstBooking,
+                (after - before) / 1024.0);
 }
 
 } // namespace

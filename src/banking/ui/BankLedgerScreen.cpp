@@ -292,7 +292,7 @@ void BankLedgerScreen::redraw()
 
 void BankLedgerScreen::showEntryDetails(int row)
 {
-    const sql::Row shown = m_model->rowAt(row);
+    const sql::Row shown = BankDisplay::shownRow(m_model, row);
     if (shown.isEmpty())
         return;
     const BankLedgerModel r = BankLedgerModel::fromJson(shown);

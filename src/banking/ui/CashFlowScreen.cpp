@@ -42,8 +42,10 @@ QList<ListColumn> cashColumns()
                                       return BankDisplay::green;
                                   return which == Out || which == Delete ? QVariant(BankDisplay::red) : QVariant();
                               }
-                              if (role == Qt::DecorationRole && which == Delete)
-                                  return Icons::icon(Icons::Kind::Delete, BankDisplay::red, 18);
+                              if (role == Qt::DecorationRole && which == Delete) {
+                                  static const QIcon bin = Icons::icon(Icons::Kind::Delete, BankDisplay::red, 18);
+                                  return bin;
+                              }
                               if (role == Qt::ToolTipRole && which == Description)
                                   return r.description;
                               if (role != Qt::DisplayRole)
@@ -123,7 +125,9 @@ CashFlowScreen::CashFlowScreen(QWidget* parent)
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
     m_table->setMouseTracking(true);
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    m_table->horizontalHeader()->setSectionResizeMode(Delete, QHeaderView::ResizeToContents);
+    // A fixed width: fitting it to its contents would read a thousand rows.
+    m_table->horizontalHeader()->setSectionResizeMode(Delete, QHeaderView::Fixed);
+    m_table->horizontalHeader()->resizeSection(Delete, 40);
     connect(m_table, &QTableView::clicked, this, [this](const QModelIndex& i) {
         if (i.column() == Delete)
             deleteRow(i.row());
@@ -294,7 +298,7 @@ void CashFlowScreen::redraw()
 
 void CashFlowScreen::showCashFlowDetails(int row)
 {
-    const sql::Row shown = m_model->rowAt(row);
+    const sql::Row shown = BankDisplay::shownRow(m_model, row);
     if (shown.isEmpty())
         return;
     const CashFlowModel r = CashFlowModel::fromJson(shown);
@@ -331,10 +335,8 @@ void CashFlowScreen::showCashFlowDetails(int row)
 void CashFlowScreen::deleteRow(int row)
 {
     // The row under the pointer, by its id: the list may move after it.
-    const sql::Row shown = m_model->rowAt(row);
-    if (shown.isEmpty())
-        return;
-    if (m_flows->softDeleteCashFlow(CashFlowModel::fromJson(shown).id))
+    const sql::Row shown = BankDisplay::shownRow(m_model, row);
+    if (!shown.isEmpty() && m_flows->softDeleteCashFlow(CashFlowModel::fromJson(shown).id))
         MessageBar::show(this, QStringLiteral("Success"), QStringLiteral("Cash flow deleted"), BankDisplay::green);
     else
         MessageBar::show(this, QStringLiteral("Error"), QStringLiteral("Failed to delete cash flow"), BankDisplay::red);

@@ -43,8 +43,10 @@ QList<ListColumn> journalColumns()
                                       return TransactionScreen::typeColor(r.type);
                                   return which == Amount ? QVariant(in ? BankDisplay::green : BankDisplay::red) : QVariant();
                               }
-                              if (role == Qt::DecorationRole && which == Info)
-                                  return Icons::icon(Icons::Kind::Info, Theme::muted, 18);
+                              if (role == Qt::DecorationRole && which == Info) {
+                                  static const QIcon info = Icons::icon(Icons::Kind::Info, Theme::muted, 18);
+                                  return info;
+                              }
                               if (role == Qt::ToolTipRole && which == Description)
                                   return r.entity_name;
                               if (role != Qt::DisplayRole)
@@ -264,7 +266,7 @@ void TransactionScreen::redraw()
 
 void TransactionScreen::showTransactionDetails(int row)
 {
-    const sql::Row shown = m_model->rowAt(row);
+    const sql::Row shown = BankDisplay::shownRow(m_model, row);
     if (shown.isEmpty())
         return;
     const TransactionModel r = TransactionModel::fromMap(shown);

@@ -137,6 +137,12 @@ CashFlowScreen::CashFlowScreen(QWidget* parent)
     m_body->addWidget(m_table);
     layout->addWidget(m_body, 1);
 
+    connect(m_flows, &CashFlowController::loadFailed, this, [this] {
+        MessageBar::show(this, QStringLiteral("Error"), QStringLiteral("Failed to load cash flows"), BankDisplay::red);
+    });
+    // The figures are read when the page opens (the rows as they come into
+    // view), before the page listens, so it is drawn once.
+    (void)m_flows->fetchCashFlows();
     // A new filter shows its rows from the top; a booking or a push keeps the
     // view where it is.
     connect(m_flows, &CashFlowController::cashFlowsChanged, this, [this] {
@@ -146,11 +152,9 @@ CashFlowScreen::CashFlowScreen(QWidget* parent)
     });
     connect(m_flows, &CashFlowController::filtersChanged, this, &CashFlowScreen::redraw);
     connect(m_flows, &CashFlowController::loadingChanged, this, &CashFlowScreen::redraw);
-    connect(m_flows, &CashFlowController::loadFailed, this, [this] {
-        MessageBar::show(this, QStringLiteral("Error"), QStringLiteral("Failed to load cash flows"), BankDisplay::red);
-    });
-    // The figures are read when the page opens (the rows as they come into view).
-    (void)m_flows->fetchCashFlows();
+    m_cards.at(0)->setStyleSheet(QStringLiteral("font-weight: bold; color: #4CAF50;"));
+    m_cards.at(1)->setStyleSheet(QStringLiteral("font-weight: bold; color: #F44336;"));
+    redraw();
 }
 
 const QStringList& CashFlowScreen::quickLabels()
@@ -283,10 +287,11 @@ void CashFlowScreen::redraw()
     m_cards.at(0)->setText(BankDisplay::plain(in));
     m_cards.at(1)->setText(BankDisplay::plain(out));
     m_cards.at(2)->setText(BankDisplay::plain(net));
-    m_cards.at(0)->setStyleSheet(QStringLiteral("font-weight: bold; color: #4CAF50;"));
-    m_cards.at(1)->setStyleSheet(QStringLiteral("font-weight: bold; color: #F44336;"));
-    m_cards.at(2)->setStyleSheet(QStringLiteral("font-weight: bold; color: %1;")
-                                     .arg((net < Money() ? BankDisplay::red : BankDisplay::green).name()));
+    // A style sheet set again re-polishes the label: only when the colour changes.
+    const QString netStyle = QStringLiteral("font-weight: bold; color: %1;")
+                                 .arg((net < Money() ? BankDisplay::red : BankDisplay::green).name());
+    if (m_cards.at(2)->styleSheet() != netStyle)
+        m_cards.at(2)->setStyleSheet(netStyle);
     const QMap<QString, double>& balances = m_flows->periodBalances();
     const char* keys[] = {"today", "yesterday", "monthly", "yearly"};
     for (int i = 0; i < 4; ++i)

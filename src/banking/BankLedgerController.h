@@ -40,7 +40,6 @@ public:
     // Money in and out over the rows the filter lets through.
     BankLedgerFlow::Totals totals() const;
     std::optional<qint64> shownAccount() const { return m_account; }
-    bool isLoading() const { return m_loading; }
     std::optional<QDate> fromDate() const { return m_from; }
     std::optional<QDate> toDate() const { return m_to; }
 
@@ -81,6 +80,5 @@ private:
     std::optional<qint64> m_account;
     std::optional<QDate> m_from;
     std::optional<QDate> m_to;
-    bool m_loading = false;
     EntitySync* m_sync = nullptr;
 };

@@ -1,12 +1,11 @@
-// The home page's transactions chart recomputes its buckets from the whole
-// journal at every redraw. Here: the buckets of each period over a journal of
+// The home page's transactions chart sums its buckets by SQL over the index
+// on the journal's day. Here: the buckets of each period over a journal of
 // 100,000 rows spread over this year (one in fifty dated today), beside the
 // plain SQLite GROUP BY that sums the same rows, as ratios; the sums are
 // checked to agree.
 #include "BenchKit.h"
 
 #include "banking/TransactionChartData.h"
-#include "banking/TransactionController.h"
 #include "core/Booking.h"
 #include "core/Sql.h"
 
@@ -56,8 +55,6 @@ int main(int argc, char** argv)
     const QDateTime now = QDateTime::currentDateTime();
     const QDate today = now.date();
     fillJournal(today);
-    TransactionController journal;
-    (void)journal.fetchTransections();
 
     const QString year = QString::number(today.year());
     const QString month = QStringLiteral("%1").arg(today.month(), 2, 10, QLatin1Char('0'));
@@ -76,8 +73,8 @@ int main(int argc, char** argv)
          {year}},
     };
 
-    std::printf("journal of %d rows over this year; median of %d rounds each\n", int(journal.transections().size()),
-                kRounds);
+    std::printf("journal of %d rows over this year; median of %d rounds each\n",
+                sql::scalar(QStringLiteral("SELECT COUNT(*) FROM transections")).toInt(), kRounds);
     for (const GroupBy& g : plain) {
         QList<double> chartMs, sqlMs;
         TransactionChartData::Chart chart;
@@ -85,7 +82,7 @@ int main(int argc, char** argv)
         for (int r = 0; r < kRounds; ++r) {
             QElapsedTimer t;
             t.start();
-            chart = TransactionChartData::build(journal.transections(), QString::fromLatin1(g.period), now);
+            chart = TransactionChartData::build(QString::fromLatin1(g.period), now);
             chartMs << ms(t);
             t.restart();
             grouped = sql::query(g.statement, g.params);

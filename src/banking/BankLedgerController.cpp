@@ -1,37 +1,26 @@
 #include "banking/BankLedgerController.h"
-#include "banking/BankLedgerRows.h"
 
 #include "banking/Cents.h"
 #include "banking/Failures.h"
 #include "banking/MoneyFields.h"
-#include "banking/MoneyDates.h"
 #include "core/Fields.h"
 #include "core/Booking.h"
 #include "core/Ids.h"
 #include "core/Log.h"
 #include "core/Session.h"
 #include "core/Sql.h"
+#include "core/SqlDates.h"
 #include "core/TimeUtil.h"
 #include "sync/SyncUploader.h"
 
-#include <algorithm>
+#include <QPointer>
 
 using MoneyFailure::fail;
-
-namespace {
-
-bool newerFirst(const BankLedgerModel& a, const BankLedgerModel& b)
-{
-    return a.orderKey() > b.orderKey();
-}
-
-} // namespace
 
 BankLedgerController::BankLedgerController(QObject* parent)
     : Controller(parent)
 {
     m_sync = new EntitySync(syncConfig(), this);
-    connect(m_sync->uploader(), &SyncUploader::rowMarked, this, &BankLedgerController::onRowMarked);
     connect(m_sync, &EntitySync::finished, this, [this](const Outcome& o) {
         if (!o.ok())
             emit syncFailed(QStringLiteral("Sync failed: ") + o.error());
@@ -64,89 +53,127 @@ Outcome BankLedgerController::addLedger(const BankLedgerModel& model)
         row.branchId = Session::instance().branchId();
     row.sync_status = QStringLiteral("pending");
     row.updated_at = TimeUtil::nowUtcIso();
+    // Whether the shown totals take the row: they then move by its own amount.
+    const bool shown = m_account == row.bank_account_id;
+    bool counted = false;
     try {
-        sql::exec(QStringLiteral("INSERT INTO bank_ledger (id, server_id, branchId, bank_account_id, transaction_type, "
-                                 "amount, balance, description, transaction_date, transaction_time, is_deleted, "
-                                 "sync_status, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'pending', ?)"),
-                  {row.id, Fields::bind(row.server_id), row.branchId, Fields::bind(row.bank_account_id),
-                   row.transaction_type, row.amount, row.balance, row.description, row.transaction_date,
-                   row.transaction_time, row.is_deleted, row.updated_at});
+        const qint64 rowid = sql::scalar(
+            QStringLiteral("INSERT INTO bank_ledger (id, server_id, branchId, bank_account_id, transaction_type, "
+                           "amount, balance, description, transaction_date, transaction_time, is_deleted, "
+                           "sync_status, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'pending', ?) RETURNING rowid"),
+            {row.id, Fields::bind(row.server_id), row.branchId, Fields::bind(row.bank_account_id), row.transaction_type,
+             row.amount, row.balance, row.description, row.transaction_date, row.transaction_time, row.is_deleted,
+             row.updated_at})
+                                 .toLongLong();
+        counted = shown && m_totals && MoneyQuery::passes(QStringLiteral("bank_ledger"), rowid, listCondition());
     } catch (const std::exception& e) {
         return fail(QStringLiteral("Error adding ledger: ") + sql::describe(e));
     }
-    row.transaction_type = row.transaction_type.toLower(); // as it reads back
     QPointer<BankLedgerController> self(this);
-    Booking::afterCommit([self, row] {
-        if (!self || self->m_account != row.bank_account_id || row.is_deleted != 0)
-            return;
-        self->m_ledgers.insert(std::lower_bound(self->m_ledgers.begin(), self->m_ledgers.end(), row, newerFirst), row);
-        if (self->passesDates(row))
-            self->m_filtered.insert(std::lower_bound(self->m_filtered.begin(), self->m_filtered.end(), row, newerFirst), row);
-        emit self->ledgersChanged();
-    });
+    if (shown) {
+        Booking::afterCommit([self, row, counted] {
+            if (!self || !counted || !self->m_totals)
+                return;
+            (BankLedgerFlow::isIn(row) ? self->m_totals->in : self->m_totals->out) += BankLedgerFlow::magnitude(row);
+        });
+        Booking::afterSettle(
+            [self] {
+                if (self)
+                    emit self->ledgersChanged();
+            },
+            QStringLiteral("bank_ledger shown"));
+    }
     uploadPendingBanksViaSocket();
     return {};
 }
 
+ListQuery BankLedgerController::listQuery(bool newestFirst)
+{
+    return MoneyQuery::listOf(QStringLiteral("bank_ledger"),
+                              {{SqlDates::readable(QStringLiteral("transaction_date")), QStringLiteral("day_key"), newestFirst},
+                               {SqlDates::readableTime(QStringLiteral("transaction_time")), QStringLiteral("time_key"), newestFirst},
+                               {QStringLiteral("id"), QStringLiteral("id"), newestFirst},
+                               {QStringLiteral("rowid"), QStringLiteral("row_key"), newestFirst}});
+}
+
+MoneyCondition BankLedgerController::accountCondition() const
+{
+    MoneyCondition c;
+    c.add(QStringLiteral("bank_account_id = ? AND is_deleted = 0"), {m_account.value_or(0)});
+    // The key spelled as the index has it, so the account's rows come in order.
+    c.add(SqlDates::readable(QStringLiteral("transaction_date")) + QStringLiteral(" >= ''"));
+    return c;
+}
+
+MoneyCondition BankLedgerController::listCondition() const
+{
+    MoneyCondition c = accountCondition();
+    // With a bound, a day that doesn't read is left out.
+    if (m_from || m_to)
+        c.add(SqlDates::readable(QStringLiteral("transaction_date")) + QStringLiteral(" BETWEEN ? AND ?"),
+              {m_from ? SqlDates::sortableValue(*m_from) : SqlDates::firstDay(), m_to ? SqlDates::sortableValue(*m_to) : SqlDates::lastDay()});
+    return c;
+}
+
+QList<BankLedgerModel> BankLedgerController::ledgers() const
+{
+    if (!m_account)
+        return {};
+    return MoneyQuery::rows<BankLedgerModel>(QStringLiteral("bank_ledger"), accountCondition(), MoneyQuery::orderBy(listQuery(true).order),
+                                             &BankLedgerModel::fromJson);
+}
+
+MoneyQuery::MoneyRows BankLedgerController::reportRows() const
+{
+    return {QStringLiteral("bank_ledger"), listCondition(), MoneyQuery::orderBy(listQuery(true).order)};
+}
+
+QList<BankLedgerModel> BankLedgerController::filteredLedgers() const
+{
+    if (!m_account)
+        return {};
+    return MoneyQuery::rows<BankLedgerModel>(QStringLiteral("bank_ledger"), listCondition(), MoneyQuery::orderBy(listQuery(true).order),
+                                             &BankLedgerModel::fromJson);
+}
+
+BankLedgerFlow::Totals BankLedgerController::totals() const
+{
+    if (!m_account)
+        return {};
+    if (!m_totals) {
+        const MoneyCondition c = listCondition();
+        try {
+            m_totals = BankLedgerFlow::totalsOf(sql::queryOne(
+                QStringLiteral("SELECT ") + BankLedgerFlow::totalsSql() + QStringLiteral(" FROM bank_ledger WHERE ") + c.sql,
+                c.args));
+        } catch (const std::exception& e) {
+            dlog(QStringLiteral("Error reading ledger totals: ") + sql::describe(e));
+            return {};
+        }
+    }
+    return *m_totals;
+}
+
 Outcome BankLedgerController::fetchLedgerByBankId(qint64 bankId)
 {
-    m_loading = true;
-    Outcome ok;
-    try {
-        const QList<sql::Row> rows = sql::query(
-            QStringLiteral("SELECT * FROM bank_ledger WHERE bank_account_id = ? AND is_deleted = 0"), {bankId});
-        QList<std::pair<QString, BankLedgerModel>> keyed;
-        keyed.reserve(rows.size());
-        for (const sql::Row& r : rows) {
-            BankLedgerModel m = BankLedgerModel::fromJson(r);
-            keyed.append({m.orderKey(), std::move(m)});
-        }
-        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-        QList<BankLedgerModel> list;
-        list.reserve(keyed.size());
-        for (auto& k : keyed)
-            list.append(std::move(k.second));
-        m_ledgers = std::move(list);
-        m_account = bankId;
-        m_loading = false;
-        applyDateFilters(m_from, m_to);
-    } catch (const std::exception& e) {
-        ok = fail(QStringLiteral("Error fetching ledger: ") + sql::describe(e));
-    }
-    m_loading = false;
-    return ok;
+    m_account = bankId;
+    m_totals.reset();
+    emit ledgersChanged();
+    return {};
 }
 
-void BankLedgerController::applyPushedLedger(const BankLedgerModel& stored)
+void BankLedgerController::applyPushedLedger(const BankLedgerModel&)
 {
-    bool changed = false;
-    for (QList<BankLedgerModel>* list : {&m_ledgers, &m_filtered})
-        changed |= list->removeIf([&](const BankLedgerModel& r) { return r.id == stored.id; }) > 0;
-    if (m_account && m_account == stored.bank_account_id && stored.is_deleted == 0) {
-        m_ledgers.insert(std::lower_bound(m_ledgers.begin(), m_ledgers.end(), stored, newerFirst), stored);
-        if (passesDates(stored))
-            m_filtered.insert(std::lower_bound(m_filtered.begin(), m_filtered.end(), stored, newerFirst), stored);
-        changed = true;
-    }
-    if (changed)
-        emit ledgersChanged();
-}
-
-bool BankLedgerController::passesDates(const BankLedgerModel& row) const
-{
-    return BankLedgerRows{m_account.value_or(0), m_from, m_to}.passes(row);
+    // The row may have joined or left the shown account; nothing says which it was before.
+    if (m_account)
+        reloadShown();
 }
 
 void BankLedgerController::applyDateFilters(const std::optional<QDate>& from, const std::optional<QDate>& to)
 {
     m_from = from;
     m_to = to;
-    QList<BankLedgerModel> out;
-    for (const BankLedgerModel& r : std::as_const(m_ledgers)) {
-        if (passesDates(r))
-            out.append(r);
-    }
-    m_filtered = std::move(out);
+    m_totals.reset();
     emit ledgersChanged();
 }
 
@@ -179,22 +206,6 @@ void BankLedgerController::reloadShown()
 {
     if (m_account)
         (void)fetchLedgerByBankId(*m_account);
-}
-
-void BankLedgerController::onRowMarked(const QVariant& id)
-{
-    const qint64 key = id.toLongLong();
-    bool shown = false;
-    for (QList<BankLedgerModel>* list : {&m_ledgers, &m_filtered}) {
-        for (BankLedgerModel& r : *list) {
-            if (r.id == key) {
-                r.sync_status = QStringLiteral("synced");
-                shown = true;
-            }
-        }
-    }
-    if (shown)
-        emit ledgersChanged();
 }
 
 // ---- sync ----------------------------------------------------------------

@@ -1,5 +1,7 @@
 #pragma once
+#include "banking/BankLedgerFlow.h"
 #include "banking/BankLedgerModel.h"
+#include "banking/MoneyQuery.h"
 #include "core/Controller.h"
 #include "sync/EntitySync.h"
 #include "sync/UploadPlan.h"
@@ -12,9 +14,10 @@
 class SyncUploader;
 
 // The bank ledger: rows added by the bookings, the ledger of the one account a
-// screen asked for (newest first, with its date filter), a field-compare
-// download and an upload of every pending row over "bankLedgers". Postings,
-// uploads and downloads on other accounts leave the shown lists alone.
+// screen asked for (as SQL: newest first, with its date filter, and its
+// totals), a field-compare download and an upload of every pending row over
+// "bankLedgers". It holds no rows; the screen reads a page at a time.
+// Postings, uploads and downloads on other accounts leave the shown figures alone.
 class BankLedgerController : public Controller {
     Q_OBJECT
 public:
@@ -26,20 +29,29 @@ public:
     // Start hook: downloads the branch's ledger rows.
     void onInit() override;
 
-    const QList<BankLedgerModel>& ledgers() const { return m_ledgers; }
-    const QList<BankLedgerModel>& filteredLedgers() const { return m_filtered; }
+    // The shown account's live rows, newest first, read now (the report's and
+    // the checks' rows; the screen pages through listCondition instead).
+    QList<BankLedgerModel> ledgers() const;
+    QList<BankLedgerModel> filteredLedgers() const;
+    // The shown account's rows the date filter lets through (none without an account).
+    MoneyCondition listCondition() const;
+    // The shown account's rows within the day bounds, newest first, for a report to read.
+    MoneyQuery::MoneyRows reportRows() const;
+    // The page's list: every column, oldest first (day, time of day, id), keyed by rowid.
+    static ListQuery listQuery(bool newestFirst = false);
+    // Money in and out over the rows the filter lets through.
+    BankLedgerFlow::Totals totals() const;
     std::optional<qint64> shownAccount() const { return m_account; }
-    bool isLoading() const { return m_loading; }
     std::optional<QDate> fromDate() const { return m_from; }
     std::optional<QDate> toDate() const { return m_to; }
 
     // Stores a pending row (an id and a server_id of its own when it has none;
     // amounts rounded to cents). Inside a booking the lists follow after COMMIT.
     Outcome addLedger(const BankLedgerModel& model);
-    // Loads one account's live rows; that account is the one shown from now on.
+    // That account is the one shown from now on; its totals are read again.
     Outcome fetchLedgerByBankId(qint64 bankId);
-    // A row another device changed, as stored: it replaces the listed row with
-    // its id, and is listed only when it is a live row of the account shown.
+    // A row another device changed, as stored: the shown account's figures are
+    // read again (it may have joined or left it).
     void applyPushedLedger(const BankLedgerModel& stored);
     void applyDateFilters(const std::optional<QDate>& from, const std::optional<QDate>& to);
     void clearDateFilters();
@@ -63,15 +75,12 @@ signals:
 
 private:
     EntitySync::Config syncConfig();
-    bool passesDates(const BankLedgerModel& row) const;
+    MoneyCondition accountCondition() const;
     void reloadShown();
-    void onRowMarked(const QVariant& id);
 
-    QList<BankLedgerModel> m_ledgers;
-    QList<BankLedgerModel> m_filtered;
+    mutable std::optional<BankLedgerFlow::Totals> m_totals;
     std::optional<qint64> m_account;
     std::optional<QDate> m_from;
     std::optional<QDate> m_to;
-    bool m_loading = false;
     EntitySync* m_sync = nullptr;
 };

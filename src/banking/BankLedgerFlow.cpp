@@ -1,5 +1,7 @@
 #include "banking/BankLedgerFlow.h"
 
+#include "core/SqlSums.h"
+
 namespace BankLedgerFlow {
 
 bool isIn(const BankLedgerModel& row)
@@ -19,6 +21,16 @@ bool isIn(const BankLedgerModel& row)
     return row.amount >= 0;
 }
 
+QString isInSql()
+{
+    const QString type = QStringLiteral("lower(trim(transaction_type))");
+    return QStringLiteral("(CASE WHEN %1 IN ('credit', 'bank transfer in') THEN 1 "
+                          "WHEN %1 IN ('debit', 'bank transfer out', 'salary_payment', 'expense transaction') THEN 0 "
+                          "WHEN %1 = 'onlinetransfer' THEN COALESCE(description, '') NOT LIKE 'Online Transfer to%' "
+                          "ELSE COALESCE(amount, 0) >= 0 END)")
+        .arg(type);
+}
+
 Money magnitude(const BankLedgerModel& row)
 {
     const Money m = Money::fromDouble(row.amount);
@@ -36,6 +48,23 @@ Totals totals(const QList<BankLedgerModel>& rows)
     for (const BankLedgerModel& r : rows)
         (isIn(r) ? t.in : t.out) += magnitude(r);
     return t;
+}
+
+} // namespace BankLedgerFlow
+
+namespace BankLedgerFlow {
+
+QString totalsSql()
+{
+    const QString cents = QStringLiteral("ABS(") + sql::cents(QStringLiteral("amount")) + QLatin1Char(')');
+    return QStringLiteral("SUM(CASE WHEN %1 THEN %2 ELSE 0 END) AS cents_in, SUM(CASE WHEN %1 THEN 0 ELSE %2 END) AS cents_out")
+        .arg(isInSql(), cents);
+}
+
+Totals totalsOf(const QVariantMap& row)
+{
+    return {Money::fromCents(row.value(QStringLiteral("cents_in")).toLongLong()),
+            Money::fromCents(row.value(QStringLiteral("cents_out")).toLongLong())};
 }
 
 } // namespace BankLedgerFlow

@@ -11,6 +11,8 @@ namespace BankLedgerFlow {
 
 // True for money into the account.
 bool isIn(const BankLedgerModel& row);
+// The same rule as an SQL expression over a bank_ledger row (1 for money in).
+QString isInSql();
 // The amount without its sign.
 Money magnitude(const BankLedgerModel& row);
 // "+ 250.00" or "- 250.00".
@@ -21,5 +23,9 @@ struct Totals {
     Money out;
 };
 Totals totals(const QList<BankLedgerModel>& rows);
+// "SUM(...) AS cents_in, SUM(...) AS cents_out" for a SELECT over bank_ledger,
+// and the totals read back from its row.
+QString totalsSql();
+Totals totalsOf(const QVariantMap& row);
 
 } // namespace BankLedgerFlow

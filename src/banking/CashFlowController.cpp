@@ -1,19 +1,20 @@
 #include "banking/CashFlowController.h"
 
-#include "banking/CashBookRows.h"
 #include "banking/Cents.h"
 #include "banking/Failures.h"
 #include "banking/MoneyFields.h"
 #include "core/Booking.h"
 #include "core/Ids.h"
+#include "core/ListWindow.h"
 #include "core/Log.h"
 #include "core/Registry.h"
 #include "core/Session.h"
 #include "core/Sql.h"
+#include "core/SqlDates.h"
+#include "core/SqlSums.h"
+#include "core/Fields.h"
 #include "core/TimeUtil.h"
 #include "sync/SyncUploader.h"
-
-#include <algorithm>
 
 using MoneyFailure::fail;
 
@@ -21,7 +22,6 @@ CashFlowController::CashFlowController(QObject* parent)
     : Controller(parent)
 {
     m_sync = new EntitySync(syncConfig(), this);
-    connect(m_sync->uploader(), &SyncUploader::rowMarked, this, &CashFlowController::onRowMarked);
 }
 
 CashFlowController::~CashFlowController() = default;
@@ -33,7 +33,6 @@ CashFlowController* CashFlowController::to()
 
 void CashFlowController::onInit()
 {
-    (void)fetchCashFlows();
     syncWithServer();
 }
 
@@ -82,6 +81,57 @@ void CashFlowController::resetFilters()
     filterCashFlows();
 }
 
+// ---- the filter as SQL -------------------------------------------------------
+
+ListQuery CashFlowController::listQuery()
+{
+    // Spelled as the index has them, so pages come in its order.
+    return MoneyQuery::listOf(QStringLiteral("cash_flow"),
+                              {{SqlDates::readable(QStringLiteral("date")), QStringLiteral("day_key"), true},
+                               {SqlDates::readableTime(QStringLiteral("time")), QStringLiteral("time_key"), true},
+                               {QStringLiteral("id"), QStringLiteral("id"), true},
+                               {QStringLiteral("rowid"), QStringLiteral("row_key"), true}});
+}
+
+QString CashFlowController::orderBy()
+{
+    return MoneyQuery::orderBy(listQuery().order);
+}
+
+std::pair<QString, QString> CashFlowController::dayBounds() const
+{
+    // A day passes when its midnight is after start - 1 day and before end + 1 day.
+    QString first = SqlDates::firstDay();
+    QString last = SqlDates::lastDay();
+    if (m_start)
+        first = SqlDates::sortableValue(m_start->addSecs(-86400).date().addDays(1));
+    if (m_end) {
+        const QDateTime bound = m_end->addSecs(86400);
+        last = SqlDates::sortableValue(bound.time() == QTime(0, 0) ? bound.date().addDays(-1) : bound.date());
+    }
+    return {first, last};
+}
+
+MoneyCondition CashFlowController::filterCondition() const
+{
+    // Only rows whose day reads are shown, with or without bounds.
+    const auto [first, last] = dayBounds();
+    MoneyCondition c;
+    c.add(QStringLiteral("is_deleted = 0"));
+    c.add(SqlDates::readable(QStringLiteral("date")) + QStringLiteral(" BETWEEN ? AND ?"), {first, last});
+    if (!m_searchText.isEmpty()) {
+        // LIKE ignores case as toLower did; the branch's digits match as typed.
+        c.add(QStringLiteral("(description LIKE ? ESCAPE '\\' OR CAST(branchId AS TEXT) LIKE ? ESCAPE '\\')"),
+              {ListWindow::likePattern(m_searchText), ListWindow::likePattern(m_searchText)});
+    }
+    return c;
+}
+
+QList<CashFlowModel> CashFlowController::filteredCashFlows() const
+{
+    return MoneyQuery::rows<CashFlowModel>(QStringLiteral("cash_flow"), filterCondition(), orderBy(), &CashFlowModel::fromJson);
+}
+
 // ---- rows --------------------------------------------------------------------
 
 Outcome CashFlowController::addCashFlow(const CashFlowModel& model)
@@ -104,22 +154,28 @@ Outcome CashFlowController::addCashFlow(const CashFlowModel& model)
     if (row.updated_at.isEmpty())
         row.updated_at = TimeUtil::nowUtcIso();
     row.sync_status = QStringLiteral("pending");
+    bool shown = false;
     try {
-        sql::exec(QStringLiteral("INSERT INTO cash_flow (id, server_id, branchId, cash_in_hand, description, cash_in, "
-                                 "cash_out, date, time, updated_at, sync_status, is_deleted) "
-                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'pending', ?)"),
-                  {row.id, row.server_id, row.branchId, row.cash_in_hand, row.description, row.cash_in, row.cash_out,
-                   row.date, row.time, row.updated_at, row.is_deleted});
+        const qint64 rowid =
+            sql::scalar(QStringLiteral("INSERT INTO cash_flow (id, server_id, branchId, cash_in_hand, description, cash_in, "
+                                       "cash_out, date, time, updated_at, sync_status, is_deleted) "
+                                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'pending', ?) RETURNING rowid"),
+                        {row.id, row.server_id, row.branchId, row.cash_in_hand, row.description, row.cash_in, row.cash_out,
+                         row.date, row.time, row.updated_at, row.is_deleted})
+                .toLongLong();
+        shown = m_totals && MoneyQuery::passes(QStringLiteral("cash_flow"), rowid, filterCondition());
     } catch (const std::exception& e) {
         return fail(QStringLiteral("Error adding cash flow: ") + sql::describe(e));
     }
     QPointer<CashFlowController> self(this);
-    Booking::afterCommit([self, row] {
-        if (self && row.is_deleted == 0)
-            self->insertLoaded(row);
-    });
-    // The balances once per booking, after all of its rows are in (a purchase
-    // adds one per line).
+    if (shown) {
+        Booking::afterCommit([self, row] {
+            if (self)
+                self->moveTotals({row}, 1);
+        });
+    }
+    // The balances and the screen once per booking, after all of its rows are
+    // in (a purchase adds one per line).
     Booking::afterSettle(
         [self] {
             if (!self)
@@ -133,50 +189,23 @@ Outcome CashFlowController::addCashFlow(const CashFlowModel& model)
     return {};
 }
 
-// Puts one stored row into the lists at its place, without reloading the table;
-// the balances follow once the booking has settled.
-void CashFlowController::insertLoaded(const CashFlowModel& row)
-{
-    // The row's key once; a new row is the newest and usually belongs on top.
-    const QString key = row.orderKey();
-    const auto place = [&key](QList<CashFlowModel>& list) {
-        if (list.isEmpty() || list.first().orderKey() <= key)
-            return list.begin();
-        return std::lower_bound(list.begin(), list.end(), key,
-                                [](const CashFlowModel& e, const QString& k) { return e.orderKey() > k; });
-    };
-    m_cashFlows.insert(place(m_cashFlows), row);
-    if (passesFilter(row))
-        m_filtered.insert(place(m_filtered), row);
-}
-
 Outcome CashFlowController::fetchCashFlows()
 {
     m_loading = true;
     emit loadingChanged();
     Outcome ok;
     try {
-        const QList<sql::Row> rows = sql::query(QStringLiteral("SELECT * FROM cash_flow WHERE is_deleted = 0"));
-        QList<std::pair<QString, CashFlowModel>> keyed;
-        keyed.reserve(rows.size());
-        for (const sql::Row& r : rows) {
-            CashFlowModel m = CashFlowModel::fromJson(r);
-            keyed.append({m.orderKey(), std::move(m)});
-        }
-        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-        QList<CashFlowModel> list;
-        list.reserve(keyed.size());
-        for (auto& k : keyed)
-            list.append(std::move(k.second));
-        m_cashFlows = std::move(list);
+        m_totals = readTotals();
         calculateBalances();
-        filterCashFlows();
     } catch (const std::exception& e) {
         ok = fail(QStringLiteral("Error fetching cash flows: ") + sql::describe(e));
     }
     m_loading = false;
     emit loadingChanged();
-    if (!ok)
+    // A failed load leaves what is shown as it was.
+    if (ok)
+        emit cashFlowsChanged();
+    else
         emit loadFailed();
     return ok;
 }
@@ -184,34 +213,28 @@ Outcome CashFlowController::fetchCashFlows()
 Outcome CashFlowController::softDeleteCashFlow(qint64 id)
 {
     try {
+        MoneyCondition live = filterCondition();
+        live.add(QStringLiteral("id = ?"), {id});
+        const QList<CashFlowModel> leaving =
+            m_totals ? MoneyQuery::rows<CashFlowModel>(QStringLiteral("cash_flow"), live, QStringLiteral("rowid"),
+                                                       &CashFlowModel::fromJson)
+                     : QList<CashFlowModel>();
         sql::exec(QStringLiteral("UPDATE cash_flow SET is_deleted = 1, sync_status = 'pending', updated_at = ? "
                                  "WHERE id = ?"),
                   {TimeUtil::nowUtcIso(), id});
+        moveTotals(leaving, -1);
+        calculateBalances();
     } catch (const std::exception& e) {
         return fail(QStringLiteral("Error deleting cash flow: ") + sql::describe(e));
     }
-    const auto sameId = [id](const CashFlowModel& r) { return r.id == id; };
-    m_cashFlows.removeIf(sameId);
-    m_filtered.removeIf(sameId);
-    calculateBalances();
     emit cashFlowsChanged();
     uploadPendingCashFlowsViaSocket();
     return {};
 }
 
-bool CashFlowController::passesFilter(const CashFlowModel& row) const
-{
-    return CashBookFilter{m_searchText, m_start, m_end}.passes(row);
-}
-
 void CashFlowController::filterCashFlows()
 {
-    QList<CashFlowModel> out;
-    for (const CashFlowModel& r : std::as_const(m_cashFlows)) {
-        if (passesFilter(r))
-            out.append(r);
-    }
-    m_filtered = std::move(out);
+    forgetTotals();
     emit cashFlowsChanged();
 }
 
@@ -219,63 +242,75 @@ void CashFlowController::calculateBalances()
 {
     const QDate today = QDate::currentDate();
     const QDate yesterday = QDateTime::currentDateTime().addSecs(-86400).date();
-    // The list is newest first: nothing older than both periods can count.
-    const QDate oldest = std::min(yesterday, QDate(today.year(), 1, 1));
-    std::optional<double> t, y, m, yr;
-    for (const CashFlowModel& r : std::as_const(m_cashFlows)) {
-        const QDate d = r.parsedDate();
-        if (!d.isValid())
-            continue;
-        if (d < oldest)
-            break;
-        if (!t && d == today)
-            t = r.cash_in_hand;
-        if (!y && d == yesterday)
-            y = r.cash_in_hand;
-        if (!m && d.year() == today.year() && d.month() == today.month())
-            m = r.cash_in_hand;
-        if (!yr && d.year() == today.year())
-            yr = r.cash_in_hand;
-        if (t && y && m && yr)
-            break;
+    // The newest movement within each period, found by the index on day and time.
+    sql::Prepared newest(QStringLiteral("SELECT cash_in_hand FROM cash_flow WHERE is_deleted = 0 AND ")
+                         + SqlDates::readable(QStringLiteral("date")) + QStringLiteral(" BETWEEN ? AND ? ORDER BY ") + orderBy()
+                         + QStringLiteral(" LIMIT 1"));
+    const auto balance = [&newest](const QDate& from, const QDate& to) {
+        const QList<sql::Row> rows = newest.query({SqlDates::sortableValue(from), SqlDates::sortableValue(to)});
+        return rows.isEmpty() ? 0.0 : Fields::toDouble(rows.first().value(QStringLiteral("cash_in_hand")), 0.0);
+    };
+    m_balances = {{QStringLiteral("today"), balance(today, today)},
+                  {QStringLiteral("yesterday"), balance(yesterday, yesterday)},
+                  {QStringLiteral("monthly"), balance(QDate(today.year(), today.month(), 1), QDate(today.year(), today.month(), today.daysInMonth()))},
+                  {QStringLiteral("yearly"), balance(QDate(today.year(), 1, 1), QDate(today.year(), 12, 31))}};
+}
+
+CashFlowController::Totals CashFlowController::readTotals() const
+{
+    const MoneyCondition c = filterCondition();
+    const sql::Row r = sql::queryOne(QStringLiteral("SELECT COUNT(*) AS n, SUM(") + sql::cents(QStringLiteral("cash_in"))
+                                         + QStringLiteral(") AS cents_in, SUM(") + sql::cents(QStringLiteral("cash_out"))
+                                         + QStringLiteral(") AS cents_out FROM cash_flow WHERE ") + c.sql,
+                                     c.args);
+    return {Money::fromCents(r.value(QStringLiteral("cents_in")).toLongLong()),
+            Money::fromCents(r.value(QStringLiteral("cents_out")).toLongLong()), r.value(QStringLiteral("n")).toInt()};
+}
+
+CashFlowController::Totals CashFlowController::totals() const
+{
+    if (!m_totals) {
+        try {
+            m_totals = readTotals();
+        } catch (const std::exception& e) {
+            dlog(QStringLiteral("Error fetching cash flows: ") + sql::describe(e));
+            return {};
+        }
     }
-    m_balances = {{QStringLiteral("today"), t.value_or(0.0)},
-                  {QStringLiteral("yesterday"), y.value_or(0.0)},
-                  {QStringLiteral("monthly"), m.value_or(0.0)},
-                  {QStringLiteral("yearly"), yr.value_or(0.0)}};
+    return *m_totals;
+}
+
+void CashFlowController::moveTotals(const QList<CashFlowModel>& rows, int sign)
+{
+    if (!m_totals)
+        return;
+    for (const CashFlowModel& r : rows) {
+        const Money in = Money::fromDouble(r.cash_in);
+        const Money out = Money::fromDouble(r.cash_out);
+        m_totals->in += sign > 0 ? in : -in;
+        m_totals->out += sign > 0 ? out : -out;
+        m_totals->count += sign;
+    }
 }
 
 double CashFlowController::totalCashIn() const
 {
-    qint64 cents = 0;
-    for (const CashFlowModel& r : m_filtered)
-        cents += Cents::of(r.cash_in).value_or(0);
-    return Cents::toAmount(cents);
+    return totals().in.toDouble();
 }
 
 double CashFlowController::totalCashOut() const
 {
-    qint64 cents = 0;
-    for (const CashFlowModel& r : m_filtered)
-        cents += Cents::of(r.cash_out).value_or(0);
-    return Cents::toAmount(cents);
+    return totals().out.toDouble();
 }
 
 double CashFlowController::netCashFlow() const
 {
-    return Cents::rounded(totalCashIn() - totalCashOut()).value_or(0.0);
+    return (totals().in - totals().out).toDouble();
 }
 
-void CashFlowController::onRowMarked(const QVariant& id)
+int CashFlowController::filteredCount() const
 {
-    const qint64 key = id.toLongLong();
-    for (QList<CashFlowModel>* list : {&m_cashFlows, &m_filtered}) {
-        for (CashFlowModel& r : *list) {
-            if (r.id == key)
-                r.sync_status = QStringLiteral("synced");
-        }
-    }
-    emit cashFlowsChanged();
+    return totals().count;
 }
 
 // ---- sync ----------------------------------------------------------------

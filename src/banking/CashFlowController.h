@@ -1,6 +1,8 @@
 #pragma once
 #include "banking/CashFlowModel.h"
+#include "banking/MoneyQuery.h"
 #include "core/Controller.h"
+#include "core/Money.h"
 #include "sync/EntitySync.h"
 #include "sync/UploadPlan.h"
 
@@ -12,10 +14,12 @@
 
 class SyncUploader;
 
-// The cash book: every live row newest first (day, time of day, id), a filtered
-// copy for the cash-flow screen, the closing balances of today, yesterday, this
-// month and this year, and the totals of the filtered rows. Synced over REST
-// and the "cashflow" namespace.
+// The cash book: the filter of the cash-flow screen as SQL over the live rows,
+// newest first (day, time of day, id), the closing balances of today,
+// yesterday, this month and this year, and the totals of the filtered rows.
+// It holds no rows: a busy shop's book is read a page at a time by the screen,
+// through indexes on the day and time. Synced over REST and the "cashflow"
+// namespace.
 class CashFlowController : public Controller {
     Q_OBJECT
 public:
@@ -25,12 +29,17 @@ public:
     ~CashFlowController() override;
     static CashFlowController* to();
 
-    // Start hook: loads the rows and downloads the branch's.
+    // Start hook: downloads the branch's rows; nothing is read before a screen asks.
     void onInit() override;
     void reloadFromDatabase() override;
 
-    const QList<CashFlowModel>& cashFlows() const { return m_cashFlows; }
-    const QList<CashFlowModel>& filteredCashFlows() const { return m_filtered; }
+    // What the filter lets through, in the book's order.
+    MoneyCondition filterCondition() const;
+    // The screen's list: every column, newest first, keyed by rowid.
+    static ListQuery listQuery();
+    static QString orderBy();
+    // Every row the filter lets through, read now (the report's rows).
+    QList<CashFlowModel> filteredCashFlows() const;
     // "today", "yesterday", "monthly", "yearly": the cash in hand after the
     // newest movement of each period, 0 without one.
     const QMap<QString, double>& periodBalances() const { return m_balances; }
@@ -48,20 +57,21 @@ public:
     void resetFilters();
 
     // Stores a new pending row (its own server_id and id when it has none; amounts
-    // rounded to cents). Inside a booking the lists follow after COMMIT.
+    // rounded to cents). Inside a booking the figures follow after COMMIT, by
+    // the row's own amounts, and the screen is told once the booking settles.
     Outcome addCashFlow(const CashFlowModel& model);
+    // Re-reads the figures (balances and totals) and tells the screen to re-read its rows.
     Outcome fetchCashFlows();
     // Marks the rows with that id deleted and pending, so the deletion is uploaded.
     Outcome softDeleteCashFlow(qint64 id);
+    // The filter changed: the totals are read again, the screen re-reads its rows.
     void filterCashFlows();
     void calculateBalances();
+    // Over the filtered rows; read when first asked after a change of filter.
     double totalCashIn() const;
     double totalCashOut() const;
     double netCashFlow() const;
-
-    // The filter's test of one row: search, a readable day, the bounds with a
-    // one-day allowance.
-    bool passesFilter(const CashFlowModel& row) const;
+    int filteredCount() const;
 
     void syncWithServer(Done done = {});
     void downloadCashFlowsFromServer(Done done = {});
@@ -81,12 +91,22 @@ signals:
     void loadFailed();
 
 private:
+    struct Totals {
+        Money in;
+        Money out;
+        int count = 0;
+    };
     EntitySync::Config syncConfig();
-    void insertLoaded(const CashFlowModel& row);
-    void onRowMarked(const QVariant& id);
+    Totals readTotals() const; // throws
+    // The cached figures, read first when the filter changed; none when that fails.
+    Totals totals() const;
+    void forgetTotals() { m_totals.reset(); }
+    // Moves the totals by rows that joined (sign 1) or left (-1) the filtered set.
+    void moveTotals(const QList<CashFlowModel>& rows, int sign);
+    // The days the date bounds let through, with their one-day allowance.
+    std::pair<QString, QString> dayBounds() const;
 
-    QList<CashFlowModel> m_cashFlows;
-    QList<CashFlowModel> m_filtered;
+    mutable std::optional<Totals> m_totals;
     QMap<QString, double> m_balances;
     bool m_loading = false;
     QString m_searchText;

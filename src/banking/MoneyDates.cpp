@@ -1,6 +1,5 @@
 #include "banking/MoneyDates.h"
 
-#include "core/SqlFunction.h"
 
 #include <QTime>
 
@@ -63,13 +62,6 @@ QString orderKey(const QString& day, const QString& time, qint64 id)
     // Ids are clock numbers of up to 19 digits; a sign-free fixed width sorts them.
     return dayPart + QString::number(s + 1).rightJustified(5, QLatin1Char('0'))
         + QString::number(static_cast<quint64>(id) ^ (quint64(1) << 63)).rightJustified(20, QLatin1Char('0'));
-}
-
-void defineOrderKeyInSql()
-{
-    sql::defineFunction("money_order_key", 3, [](const QVariantList& a) {
-        return QVariant(orderKey(a.at(0).toString(), a.at(1).toString(), a.at(2).toLongLong()));
-    });
 }
 
 } // namespace MoneyDates

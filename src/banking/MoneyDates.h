@@ -23,8 +23,5 @@ int secondsOfDay(const QString& text);
 // A text that sorts rows by day, then time of day, then id (all ascending);
 // rows whose day does not read sort first.
 QString orderKey(const QString& day, const QString& time, qint64 id);
-// The same key as the SQL function money_order_key(day, time, id) on this
-// thread's connection, so a query lists rows in the order the screens keep.
-void defineOrderKeyInSql();
 
 } // namespace MoneyDates

@@ -1,6 +1,10 @@
 #include "banking/TransactionChartData.h"
 
 #include "banking/MoneyDates.h"
+#include "core/Log.h"
+#include "core/Sql.h"
+#include "core/SqlDates.h"
+#include "core/SqlSums.h"
 
 #include <QLocale>
 
@@ -9,24 +13,17 @@
 namespace TransactionChartData {
 namespace {
 
-// "MM-dd-yyyy" at the start of the text, and the hour of "MM-dd-yyyy HH:mm".
+// A journal date: "MM-dd-yyyy" at the start of the text, and the hour of
+// "MM-dd-yyyy HH:mm" (0 without one).
 struct Day {
-    int year = 0, month = 0, day = 0;
+    MoneyDates::Day date;
     int hour = 0;
-    bool valid = false;
 };
 
 Day readDay(const QString& s)
 {
-    Day d;
-    const MoneyDates::Day date = MoneyDates::readDay(QStringView(s).left(10));
-    if (!date.valid())
-        return d;
-    d.year = date.year;
-    d.month = date.month;
-    d.day = date.day;
-    d.valid = true;
-    if (s.size() >= 16 && s.at(10) == QLatin1Char(' ') && s.at(13) == QLatin1Char(':')) {
+    Day d{MoneyDates::readDay(QStringView(s).left(10))};
+    if (d.date.valid() && s.size() >= 16 && s.at(10) == QLatin1Char(' ') && s.at(13) == QLatin1Char(':')) {
         const auto twoDigits = [&s](int at) {
             const bool ok = s.at(at).isDigit() && s.at(at).unicode() <= '9' && s.at(at + 1).isDigit()
                 && s.at(at + 1).unicode() <= '9';
@@ -39,68 +36,125 @@ Day readDay(const QString& s)
     return d;
 }
 
+// The bucket a day falls in, -1 for none.
+int bucketOf(const Chart& chart, const Day& d)
+{
+    const QDate today = chart.day;
+    if (!d.date.valid() || d.date.year != today.year())
+        return -1;
+    if (chart.period == QLatin1String("Yearly"))
+        return d.date.month - 1;
+    if (d.date.month != today.month())
+        return -1;
+    if (chart.period == QLatin1String("Monthly"))
+        return d.date.day - 1;
+    return d.date.day == today.day() ? d.hour : -1;
+}
+
+void addTo(Chart& chart, const Day& d, Money in, Money out)
+{
+    const int i = bucketOf(chart, d);
+    if (i < 0 || i >= chart.buckets.size())
+        return;
+    chart.buckets[i].cashIn += in;
+    chart.buckets[i].cashOut += out;
+}
+
+bool anyLiveRow()
+{
+    return sql::scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM transections WHERE is_deleted = 0)")).toBool();
+}
+
+// One sum per day of the period (and per hour for today), each day checked
+// as a calendar day by the same reader a single row goes through.
+void sumFromJournal(Chart& chart)
+{
+    const QDate today = chart.day;
+    QDate first(today.year(), 1, 1);
+    QDate last(today.year(), 12, 31);
+    if (chart.period == QLatin1String("Monthly")) {
+        first = QDate(today.year(), today.month(), 1);
+        last = QDate(today.year(), today.month(), today.daysInMonth());
+    } else if (chart.period == QLatin1String("Today")) {
+        first = last = today;
+    }
+    const QString key = SqlDates::readable(QStringLiteral("substr(date, 1, 10)"));
+    // The hour only matters today; a text after the day is read only then.
+    const QString hour = chart.period == QLatin1String("Today") ? QStringLiteral("substr(date, 11)") : QStringLiteral("''");
+    const QString statement = QStringLiteral("SELECT %1 AS day, %2 AS rest, SUM(%3) AS cents_in, SUM(%4) AS cents_out "
+                                             "FROM transections WHERE is_deleted = 0 AND %1 BETWEEN ? AND ? "
+                                             "GROUP BY day, rest")
+                                  .arg(key, hour, sql::cents(QStringLiteral("cash_in")), sql::cents(QStringLiteral("cash_out")));
+    sql::each(statement, {SqlDates::sortableValue(first), SqlDates::sortableValue(last)}, [&chart](const sql::Row& r) {
+        const QString day = r.value(QStringLiteral("day")).toString(); // yyyyMMdd
+        const QString stored = day.mid(4, 2) + QLatin1Char('-') + day.mid(6, 2) + QLatin1Char('-') + day.left(4)
+            + r.value(QStringLiteral("rest")).toString();
+        addTo(chart, readDay(stored), Money::fromCents(r.value(QStringLiteral("cents_in")).toLongLong()),
+              Money::fromCents(r.value(QStringLiteral("cents_out")).toLongLong()));
+    });
+}
+
 } // namespace
 
-Chart build(const QList<TransactionModel>& rows, const QString& timeFrame, const QDateTime& now)
+Chart build(const QString& timeFrame, const QDateTime& now)
 {
     Chart chart;
+    chart.day = now.date();
     chart.period = timeFrame == QLatin1String("Yearly") || timeFrame == QLatin1String("Today") ? timeFrame
                                                                                                 : QStringLiteral("Monthly");
-    // Rows marked deleted are gone from the journal, as on its screen.
-    const bool anyLive = std::any_of(rows.begin(), rows.end(), [](const TransactionModel& r) { return r.is_deleted != 1; });
-    if (!anyLive) {
-        chart.emptyKey = QStringLiteral("no_transaction_data_available");
-        scale(chart);
-        return chart;
-    }
-    const QDate today = now.date();
-    int count = 0;
-    if (chart.period == QLatin1String("Today")) {
-        count = 24;
-        chart.labelEvery = 4;
-        for (int h = 0; h < count; ++h)
-            chart.buckets.append({QString::number(h) + QStringLiteral(":00"), {}, {}});
-    } else if (chart.period == QLatin1String("Yearly")) {
-        count = 12;
-        const QLocale english(QLocale::English);
-        for (int m = 1; m <= count; ++m)
-            chart.buckets.append({english.monthName(m, QLocale::ShortFormat), {}, {}});
-    } else {
-        count = today.daysInMonth();
-        chart.labelEvery = 5;
-        for (int d = 1; d <= count; ++d)
-            chart.buckets.append({QString::number(d), {}, {}});
-    }
-
-    bool anyToday = false;
-    for (const TransactionModel& row : rows) {
-        if (row.is_deleted == 1)
-            continue;
-        const Day d = readDay(row.date);
-        if (!d.valid || d.year != today.year())
-            continue;
-        int i = -1;
-        if (chart.period == QLatin1String("Yearly"))
-            i = d.month - 1;
-        else if (d.month == today.month()) {
-            if (chart.period == QLatin1String("Monthly"))
-                i = d.day - 1;
-            else if (d.day == today.day())
-                i = d.hour;
+    try {
+        // Rows marked deleted are gone from the journal, as on its screen.
+        if (!anyLiveRow()) {
+            chart.emptyKey = QStringLiteral("no_transaction_data_available");
+            scale(chart);
+            return chart;
         }
-        if (i < 0)
-            continue;
-        anyToday = true;
-        Bucket& b = chart.buckets[i];
-        b.cashIn += Money::fromDouble(row.cash_in);
-        b.cashOut += Money::fromDouble(row.cash_out);
-    }
-    if (chart.period == QLatin1String("Today") && !anyToday) {
+        const QDate today = chart.day;
+        if (chart.period == QLatin1String("Today")) {
+            chart.labelEvery = 4;
+            for (int h = 0; h < 24; ++h)
+                chart.buckets.append({QString::number(h) + QStringLiteral(":00"), {}, {}});
+        } else if (chart.period == QLatin1String("Yearly")) {
+            const QLocale english(QLocale::English);
+            for (int m = 1; m <= 12; ++m)
+                chart.buckets.append({english.monthName(m, QLocale::ShortFormat), {}, {}});
+        } else {
+            chart.labelEvery = 5;
+            for (int d = 1; d <= today.daysInMonth(); ++d)
+                chart.buckets.append({QString::number(d), {}, {}});
+        }
+        sumFromJournal(chart);
+    } catch (const std::exception& e) {
+        dlog(QStringLiteral("Error reading the transactions chart: ") + sql::describe(e));
         chart.buckets.clear();
-        chart.emptyKey = QStringLiteral("no_transactions_for_today");
+        chart.emptyKey = QStringLiteral("no_transaction_data_available");
+    }
+    if (chart.period == QLatin1String("Today") && chart.emptyKey.isEmpty()
+        && std::all_of(chart.buckets.begin(), chart.buckets.end(),
+                       [](const Bucket& b) { return b.cashIn == Money() && b.cashOut == Money(); })) {
+        // Whether any row fell on today, even with nothing in or out.
+        const bool anyToday = sql::scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM transections WHERE is_deleted = 0 AND ")
+                                              + SqlDates::readable(QStringLiteral("substr(date, 1, 10)")) + QStringLiteral(" = ?)"),
+                                          {SqlDates::sortableValue(chart.day)})
+                                  .toBool();
+        if (!anyToday) {
+            chart.buckets.clear();
+            chart.emptyKey = QStringLiteral("no_transactions_for_today");
+        }
     }
     scale(chart);
     return chart;
+}
+
+bool add(Chart& chart, const TransactionModel& row, const QDateTime& now)
+{
+    if (row.is_deleted != 0)
+        return true;
+    if (!chart.emptyKey.isEmpty() || now.date() != chart.day)
+        return false;
+    addTo(chart, readDay(row.date), Money::fromDouble(row.cash_in), Money::fromDouble(row.cash_out));
+    scale(chart);
+    return true;
 }
 
 void scale(Chart& chart)

@@ -2,15 +2,19 @@
 
 #include "banking/Cents.h"
 #include "banking/Failures.h"
-#include "banking/JournalRows.h"
 #include "banking/MoneyFields.h"
 #include "core/Booking.h"
 #include "core/Ids.h"
+#include "core/ListWindow.h"
 #include "core/Log.h"
 #include "core/Session.h"
 #include "core/Sql.h"
+#include "core/SqlDates.h"
+#include "core/SqlSums.h"
 #include "core/TimeUtil.h"
 #include "sync/SyncUploader.h"
+
+#include <QPointer>
 
 #include <algorithm>
 
@@ -20,14 +24,12 @@ TransactionController::TransactionController(QObject* parent)
     : Controller(parent)
 {
     m_sync = new EntitySync(syncConfig(), this);
-    connect(m_sync->uploader(), &SyncUploader::rowMarked, this, &TransactionController::onRowMarked);
 }
 
 TransactionController::~TransactionController() = default;
 
 void TransactionController::onInit()
 {
-    (void)fetchTransections();
     uploadPendingTransectionsViaSocket();
     syncWithServer();
 }
@@ -64,31 +66,49 @@ Outcome TransactionController::addTransection(const TransactionModel& model)
         return fail(QStringLiteral("Error adding transection: ") + sql::describe(e));
     }
     dlog(QStringLiteral("Transection Added"));
+    // Whether the totals shown take the row, asked of the stored row itself.
+    bool counted = false;
+    if (m_totals) {
+        try {
+            MoneyCondition stored = m_totals->first;
+            stored.add(QStringLiteral("server_id = ?"), {row.server_id});
+            counted = sql::scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM transections WHERE ") + stored.sql
+                                      + QLatin1Char(')'),
+                                  stored.args)
+                          .toBool();
+        } catch (const std::exception& e) {
+            m_totals.reset();
+            dlog(QStringLiteral("Error reading transection totals: ") + sql::describe(e));
+        }
+    }
     QPointer<TransactionController> self(this);
-    Booking::afterCommit([self, row] {
+    Booking::afterCommit([self, row, counted] {
         if (!self)
             return;
-        self->m_rows.append(row);
-        emit self->transectionsChanged();
+        if (counted && self->m_totals) {
+            Totals& t = self->m_totals->second;
+            t.income += std::max(Money::fromDouble(row.cash_in), Money());
+            t.expenses += std::max(Money::fromDouble(row.cash_out), Money());
+            ++t.count;
+        }
+        emit self->transectionAdded(row);
     });
+    Booking::afterSettle(
+        [self] {
+            if (self)
+                emit self->transectionsChanged();
+        },
+        QStringLiteral("transections shown"));
     uploadPendingTransectionsViaSocket();
     return {};
 }
 
 Outcome TransactionController::fetchTransections()
 {
-    try {
-        const QList<sql::Row> rows = sql::query(QStringLiteral("SELECT * FROM transections"));
-        QList<TransactionModel> list;
-        list.reserve(rows.size());
-        for (const sql::Row& r : rows)
-            list.append(TransactionModel::fromMap(r));
-        m_rows = std::move(list);
-        emit transectionsChanged();
-        return {};
-    } catch (const std::exception& e) {
-        return fail(QStringLiteral("Error fetching transections: ") + sql::describe(e));
-    }
+    m_totals.reset();
+    emit transectionsReloaded();
+    emit transectionsChanged();
+    return {};
 }
 
 QDateTime TransactionController::parseCustomDate(const QString& text)
@@ -111,35 +131,82 @@ QDateTime TransactionController::parseCustomDate(const QString& text)
     return QDateTime::fromString(text, Qt::ISODateWithMs);
 }
 
-QList<TransactionModel> TransactionController::filteredTransections() const
+ListQuery TransactionController::listQuery()
 {
-    const JournalFilter filter{searchText, selectedPeriod, selectedType, startDate, endDate};
-    QList<std::pair<QDateTime, const TransactionModel*>> passing;
-    for (const TransactionModel& r : m_rows) {
-        const QDateTime at = filter.passes(r);
-        if (at.isValid())
-            passing.append({at, &r});
-    }
-    std::sort(passing.begin(), passing.end(), [](const auto& a, const auto& b) {
-        if (a.first != b.first)
-            return a.first > b.first;
-        return a.second->id > b.second->id;
-    });
-    QList<TransactionModel> out;
-    out.reserve(passing.size());
-    for (const auto& p : passing)
-        out.append(*p.second);
-    return out;
+    return MoneyQuery::listOf(QStringLiteral("transections"),
+                              {{SqlDates::readableOrIso(QStringLiteral("date")), QStringLiteral("day_key"), true},
+                               {QStringLiteral("id"), QStringLiteral("id"), true},
+                               {QStringLiteral("rowid"), QStringLiteral("row_key"), true}});
 }
 
-void TransactionController::onRowMarked(const QVariant& id)
+QString TransactionController::orderBy()
 {
-    const qint64 key = id.toLongLong();
-    for (TransactionModel& r : m_rows) {
-        if (r.id == key)
-            r.sync_status = QStringLiteral("synced");
+    return MoneyQuery::orderBy(listQuery().order);
+}
+
+MoneyCondition TransactionController::filterCondition() const
+{
+    // A row's date reads as its midnight ("MM-dd-yyyy") or its day (ISO-8601):
+    // a bound later in the day leaves that day out.
+    QString first = SqlDates::firstDay();
+    QString last = SqlDates::lastDay();
+    if (startDate)
+        first = SqlDates::sortableValue(startDate->time() == QTime(0, 0) ? startDate->date() : startDate->date().addDays(1));
+    if (endDate)
+        last = SqlDates::sortableValue(endDate->date());
+    if (selectedPeriod == QLatin1String("Today")) {
+        const QString today = SqlDates::sortableValue(QDate::currentDate());
+        first = std::max(first, today);
+        last = std::min(last, today);
     }
-    emit transectionsChanged();
+    MoneyCondition c;
+    c.add(QStringLiteral("is_deleted = 0"));
+    c.add(SqlDates::readableOrIso(QStringLiteral("date")) + QStringLiteral(" BETWEEN ? AND ?"), {first, last});
+    if (!searchText.isEmpty()) {
+        const QString q = ListWindow::likePattern(searchText);
+        c.add(QStringLiteral("(entity_name LIKE ? ESCAPE '\\' OR entity_type LIKE ? ESCAPE '\\' OR type LIKE ? ESCAPE '\\')"),
+              {q, q, q});
+    }
+    // "Payment" takes every kind of payment (customer, supplier, salary) and
+    // "Transfer" the transfers between accounts, since no row carries those
+    // words alone; the other choices compare whole types.
+    const QString type = selectedType.toLower();
+    if (type == QLatin1String("payment"))
+        c.add(QStringLiteral("type LIKE '%payment%'"));
+    else if (type == QLatin1String("transfer"))
+        c.add(QStringLiteral("lower(type) = 'bank to bank'"));
+    else if (selectedType != QLatin1String("All"))
+        c.add(QStringLiteral("lower(type) = ?"), {type});
+    return c;
+}
+
+QList<TransactionModel> TransactionController::filteredTransections() const
+{
+    return MoneyQuery::rows<TransactionModel>(QStringLiteral("transections"), filterCondition(), orderBy(), &TransactionModel::fromMap);
+}
+
+TransactionController::Totals TransactionController::totals() const
+{
+    const MoneyCondition c = filterCondition();
+    if (m_totals && m_totals->first == c)
+        return m_totals->second;
+    const QString in = sql::cents(QStringLiteral("cash_in"));
+    const QString out = sql::cents(QStringLiteral("cash_out"));
+    try {
+        const sql::Row r = sql::queryOne(
+            QStringLiteral("SELECT COUNT(*) AS n, SUM(MAX(%1, 0)) AS income, SUM(MAX(%2, 0)) AS expenses FROM transections WHERE ")
+                    .arg(in, out)
+                + c.sql,
+            c.args);
+        const Totals t{Money::fromCents(r.value(QStringLiteral("income")).toLongLong()),
+                       Money::fromCents(r.value(QStringLiteral("expenses")).toLongLong()), r.value(QStringLiteral("n")).toInt()};
+        m_totals = std::pair{c, t};
+        return t;
+    } catch (const std::exception& e) {
+        dlog(QStringLiteral("Error reading transection totals: ") + sql::describe(e));
+        m_totals.reset();
+        return {};
+    }
 }
 
 // ---- sync ----------------------------------------------------------------

@@ -1,6 +1,8 @@
 #pragma once
+#include "banking/MoneyQuery.h"
 #include "banking/TransactionModel.h"
 #include "core/Controller.h"
+#include "core/Money.h"
 #include "sync/EntitySync.h"
 #include "sync/UploadPlan.h"
 
@@ -11,9 +13,10 @@
 
 class SyncUploader;
 
-// The transaction journal: every row of every branch, a filtered and sorted view
-// for the transactions screen and its report, synced over REST and the
-// "transection" namespace.
+// The transaction journal: the filter of the transactions screen and its report
+// as SQL over the rows of every branch, newest day first, and its totals. It
+// holds no rows: the screen reads a page at a time through the index on the
+// day. Synced over REST and the "transection" namespace.
 class TransactionController : public Controller {
     Q_OBJECT
 public:
@@ -22,11 +25,9 @@ public:
     explicit TransactionController(QObject* parent = nullptr);
     ~TransactionController() override;
 
-    // Start hook: loads, uploads pending rows, downloads the branch's.
+    // Start hook: uploads pending rows, downloads the branch's; reads no rows.
     void onInit() override;
     void reloadFromDatabase() override;
-
-    const QList<TransactionModel>& transections() const { return m_rows; }
 
     QString searchText;
     QString selectedPeriod = QStringLiteral("All"); // "Today", "This Week", ...
@@ -35,12 +36,28 @@ public:
     std::optional<QDateTime> endDate;
 
     // Stores a new pending row (an id and a server_id of its own when it has
-    // none; amounts rounded to cents). A server_id already stored fails.
+    // none; amounts rounded to cents). A server_id already stored fails. After
+    // COMMIT the totals move by its amounts and transectionAdded says so.
     Outcome addTransection(const TransactionModel& model);
+    // The rows changed under the controller (a download): the totals are read
+    // again and the screens re-read theirs.
     Outcome fetchTransections();
-    // The rows that pass the search, type, date and period filters, newest date
-    // first (then id); rows marked deleted and rows whose date doesn't read are left out.
+    // What the search, type, date and period filters let through: rows marked
+    // deleted and rows whose date is neither "MM-dd-yyyy" nor ISO-8601 are left out.
+    MoneyCondition filterCondition() const;
+    // The screen's list: every column, newest date first, then id, keyed by rowid.
+    static ListQuery listQuery();
+    static QString orderBy();
+    // Every row the filter lets through, read now (the report's rows).
     QList<TransactionModel> filteredTransections() const;
+
+    struct Totals {
+        Money income;   // the cash_in above 0
+        Money expenses; // the cash_out above 0
+        int count = 0;
+    };
+    // Over the filtered rows, read again when the filter differs from the last read.
+    Totals totals() const;
     // "MM-dd-yyyy" as local midnight, else ISO-8601; invalid when neither reads.
     static QDateTime parseCustomDate(const QString& text);
 
@@ -56,11 +73,14 @@ public:
 
 signals:
     void transectionsChanged();
+    // A row stored by a booking, after COMMIT (the chart adds it to its buckets).
+    void transectionAdded(const TransactionModel& row);
+    // Rows changed other than by a booking here (a download, a new database).
+    void transectionsReloaded();
 
 private:
     EntitySync::Config syncConfig();
-    void onRowMarked(const QVariant& id);
 
-    QList<TransactionModel> m_rows;
+    mutable std::optional<std::pair<MoneyCondition, Totals>> m_totals;
     EntitySync* m_sync = nullptr;
 };

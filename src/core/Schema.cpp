@@ -1,5 +1,7 @@
 #include "core/Schema.h"
 
+#include "core/SqlDates.h"
+
 namespace Schema {
 namespace {
 
@@ -162,6 +164,23 @@ const QStringList& serverIdIndexTables()
 
 const QList<Index>& indexes()
 {
+    // The money lists page, filter and sum by day without reading the rows: the
+    // columns their figures and searches read ride along, so those are
+    // answered from the index alone.
+    static const QByteArray cashBook = (QStringLiteral("is_deleted, ") + SqlDates::readable(QStringLiteral("date")) + QStringLiteral(", ")
+                                        + SqlDates::readableTime(QStringLiteral("time"))
+                                        + QStringLiteral(", id, cash_in, cash_out, cash_in_hand, branchId, description"))
+                                           .toUtf8();
+    static const QByteArray journal = (QStringLiteral("is_deleted, ") + SqlDates::readableOrIso(QStringLiteral("date"))
+                                       + QStringLiteral(", id, cash_in, cash_out, type, entity_type, entity_name"))
+                                          .toUtf8();
+    static const QByteArray journalChart = (QStringLiteral("is_deleted, ") + SqlDates::readable(QStringLiteral("substr(date, 1, 10)"))
+                                            + QStringLiteral(", cash_in, cash_out"))
+                                               .toUtf8();
+    static const QByteArray bankLedger = (QStringLiteral("bank_account_id, is_deleted, ") + SqlDates::readable(QStringLiteral("transaction_date"))
+                                          + QStringLiteral(", ") + SqlDates::readableTime(QStringLiteral("transaction_time"))
+                                          + QStringLiteral(", id, amount, transaction_type, description"))
+                                             .toUtf8();
     // Each area adds the columns its code finds rows by (keys, invoice numbers,
     // foreign keys, the sync state its uploads scan for) beside its tables here.
     static const QList<Index> list = {
@@ -240,6 +259,11 @@ const QList<Index>& indexes()
          "is_deleted, (substr(date, 7, 4) || substr(date, 1, 2) || substr(date, 4, 2)), "
          "(((CAST(substr(time, 1, 2) AS INTEGER) % 12) + (CASE WHEN upper(substr(time, 10, 2)) = 'PM' THEN 12 ELSE 0 END)) "
          "* 3600 + CAST(substr(time, 4, 2) AS INTEGER) * 60 + CAST(substr(time, 7, 2) AS INTEGER)), id"},
+        // Banking: the cash book, journal, home chart and bank ledger by day.
+        {"idx_cash_flow_day", "cash_flow", cashBook.constData()},
+        {"idx_transections_day", "transections", journal.constData()},
+        {"idx_transections_chart_day", "transections", journalChart.constData()},
+        {"idx_bank_ledger_day", "bank_ledger", bankLedger.constData()},
     };
     return list;
 }

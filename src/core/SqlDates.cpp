@@ -29,4 +29,26 @@ QString between(const QString& column, const QDate& start, const QDate& end, sql
     return sortable(column) + QStringLiteral(" BETWEEN ? AND ?");
 }
 
+namespace {
+const QString kDayShape = QStringLiteral("'[0-9][0-9]-[0-9][0-9]-[0-9][0-9][0-9][0-9]'");
+} // namespace
+
+QString readable(const QString& column)
+{
+    return QStringLiteral("(CASE WHEN %1 GLOB %2 THEN %3 ELSE '' END)").arg(column, kDayShape, sortable(column));
+}
+
+QString readableOrIso(const QString& column)
+{
+    return QStringLiteral("(CASE WHEN %1 GLOB %2 THEN %3 WHEN %1 GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*' "
+                          "THEN substr(%1, 1, 4) || substr(%1, 6, 2) || substr(%1, 9, 2) ELSE '' END)")
+        .arg(column, kDayShape, sortable(column));
+}
+
+QString readableTime(const QString& column)
+{
+    return QStringLiteral("(CASE WHEN %1 GLOB '[0-1][0-9]:[0-5][0-9]:[0-5][0-9] [AaPp][Mm]' THEN %2 ELSE -1 END)")
+        .arg(column, sortableTime(column));
+}
+
 } // namespace SqlDates

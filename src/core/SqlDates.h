@@ -18,4 +18,15 @@ QString sortableValue(const QDate& date);
 // "<sortable> BETWEEN ? AND ?" and its two values (the dates in either order).
 QString between(const QString& column, const QDate& start, const QDate& end, sql::Params& args);
 
+// The sortable form only of texts that have the stored shape, '' for the
+// others (so they sort first and `BETWEEN firstDay() AND lastDay()` leaves
+// them out): lists that never show a day that doesn't read filter by this.
+QString readable(const QString& column);
+// The same, also reading an ISO-8601 text ("yyyy-MM-dd", with or without a time).
+QString readableOrIso(const QString& column);
+// sortableTime of a text that has the "hh:mm:ss AP" shape, -1 for the others.
+QString readableTime(const QString& column);
+inline QString firstDay() { return QStringLiteral("0"); }
+inline QString lastDay() { return QStringLiteral("9"); }
+
 } // namespace SqlDates

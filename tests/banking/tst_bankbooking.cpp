@@ -11,6 +11,7 @@
 #include "i18n/I18n.h"
 
 #include <QElapsedTimer>
+#include <QSignalSpy>
 
 using namespace fixtures;
 using namespace money;
@@ -430,7 +431,48 @@ private slots:
         QFETCH(QString, type);
         QFETCH(double, amount);
         QFETCH(QString, description);
-        QTEST(BankLedgerFlow::signedText(ledgerRow(type, amount, description)), "shown");
+        QFETCH(QString, shown);
+        BankLedgerModel row = ledgerRow(type, amount, description);
+        QCOMPARE(BankLedgerFlow::signedText(row), shown);
+        // The page's totals, summed by SQL, read the direction the same way.
+        addAccount(1, 0);
+        row.bank_account_id = 1;
+        QVERIFY(Registry::findOrPut<BankLedgerController>()->addLedger(row));
+        auto* ledger = Registry::findOrPut<BankLedgerController>();
+        QVERIFY(ledger->fetchLedgerByBankId(1));
+        const BankLedgerFlow::Totals t = ledger->totals();
+        QCOMPARE((shown.startsWith('+') ? t.in : t.out), BankLedgerFlow::magnitude(row));
+        QCOMPARE((shown.startsWith('+') ? t.out : t.in), Money());
+    }
+
+    // A booking on the shown account moves its totals by the row's amount (one
+    // redraw per booking); one on another account or outside the dates does not.
+    void bookingMovesTheShownTotals()
+    {
+        standardBooks();
+        const auto dated = [](const QString& type, double amount, const QString& day) {
+            BankLedgerModel r = ledgerRow(type, amount);
+            r.transaction_date = day;
+            r.transaction_time = QStringLiteral("10:00:00 AM");
+            return r;
+        };
+        QVERIFY(MoneyPostings::bank(1, 100, dated(QStringLiteral("credit"), 100, QStringLiteral("01-05-2026"))).ok());
+        auto* ledger = Registry::findOrPut<BankLedgerController>();
+        QVERIFY(ledger->fetchLedgerByBankId(1));
+        ledger->applyDateFilters(QDate(2026, 1, 5), std::nullopt);
+        QCOMPARE(ledger->totals().in.cents(), 10000);
+        QSignalSpy changed(ledger, &BankLedgerController::ledgersChanged);
+        QVERIFY(MoneyPostings::bank(1, -40, dated(QStringLiteral("debit"), -40, QStringLiteral("01-06-2026"))).ok());
+        QVERIFY(MoneyPostings::bank(1, 7, dated(QStringLiteral("credit"), 7, QStringLiteral("01-01-2026"))).ok());
+        QVERIFY(MoneyPostings::bank(3, 5, dated(QStringLiteral("credit"), 5, QStringLiteral("01-06-2026"))).ok());
+        QCOMPARE(changed.count(), 2);
+        const BankLedgerFlow::Totals t = ledger->totals();
+        QCOMPARE(t.in.cents(), 10000);
+        QCOMPARE(t.out.cents(), 4000);
+        QCOMPARE(ledger->filteredLedgers().size(), 2);
+        ledger->applyDateFilters(QDate(2026, 1, 5), std::nullopt); // read afresh
+        QCOMPARE(ledger->totals().in, t.in);
+        QCOMPARE(ledger->totals().out, t.out);
     }
 
     void totalsSumMoneyInAndOut()

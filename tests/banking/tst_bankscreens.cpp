@@ -240,7 +240,7 @@ private slots:
         QCOMPARE(screen.countLabel()->text(), QStringLiteral("3 transactions"));
         QCOMPARE(screen.creditsLabel()->text(), QStringLiteral("PKR 650.00"));
         QCOMPARE(screen.debitsLabel()->text(), QStringLiteral("PKR 250.00"));
-        QVERIFY(screen.history()->item(1, 2)->text().contains(QStringLiteral("- 250.00\nBalance: 250.00")));
+        QVERIFY(screen.history()->model()->index(1, 2).data().toString().contains(QStringLiteral("- 250.00")));
 
         screen.fromField()->setText(QStringLiteral("01-01-2026"));
         screen.apply(); // one field empty: nothing changes

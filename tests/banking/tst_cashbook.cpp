@@ -1,11 +1,14 @@
 #include "MoneyFixtures.h"
 
 #include "banking/CashFlowController.h"
+#include "core/Booking.h"
+
+#include <QSignalSpy>
 
 using namespace fixtures;
 using namespace money;
 
-// The cash book's lists: order, filter, closing balances and totals.
+// The cash book as SQL: order, filter, closing balances and totals.
 class TestCashBook : public QObject {
     Q_OBJECT
 
@@ -42,8 +45,8 @@ private slots:
         addFlow(6, "", "09:00:00 AM", 6);
         CashFlowController flows;
         QVERIFY(flows.fetchCashFlows());
-        QCOMPARE(ids(flows.cashFlows()), (QList<qint64>{3, 2, 5, 4, 1, 6}));
         QCOMPARE(ids(flows.filteredCashFlows()), (QList<qint64>{3, 2, 5, 4, 1})); // an unreadable day is never shown
+        QCOMPARE(flows.filteredCount(), 5);
     }
 
     // Today's closing balance is the one after 01:15 PM, not after 12:30 PM.
@@ -120,25 +123,63 @@ private slots:
         QCOMPARE(flows.totalCashIn(), 0.0);
     }
 
-    // A new row takes its place in the lists without a reload.
-    void addedRowTakesItsPlace()
+    // A booked row moves the totals by its own amounts, a row the filter
+    // leaves out does not, and a deletion takes its amounts back; the figures
+    // always match a fresh read.
+    void bookingMovesTheTotals()
     {
-        addFlow(1, "01-05-2025", "10:00:00 AM", 100);
-        addFlow(2, "01-07-2025", "10:00:00 AM", 100);
+        addFlow(1, "01-05-2025", "10:00:00 AM", 100, 100);
+        addFlow(2, "01-07-2025", "10:00:00 AM", 100, 0, 40);
         CashFlowController flows;
         QVERIFY(flows.fetchCashFlows());
-        CashFlowModel row;
-        row.id = 3;
-        row.date = "01-06-2025";
-        row.time = "08:00:00 PM";
-        row.cash_in = 5;
-        row.cash_in_hand = 105;
-        QVERIFY(flows.addCashFlow(row));
-        QCOMPARE(ids(flows.cashFlows()), (QList<qint64>{2, 3, 1}));
-        QCOMPARE(ids(flows.filteredCashFlows()), (QList<qint64>{2, 3, 1}));
+        flows.setStartDate(QDateTime(QDate(2025, 1, 5), QTime(0, 0)));
+        QCOMPARE(flows.totalCashIn(), 100.0);
+        QSignalSpy changed(&flows, &CashFlowController::cashFlowsChanged);
+        const auto book = [&](qint64 id, const QString& date, double in, double out) {
+            CashFlowModel row;
+            row.id = id;
+            row.date = date;
+            row.time = "08:00:00 PM";
+            row.cash_in = in;
+            row.cash_out = out;
+            return Booking::run([&] { return flows.addCashFlow(row); });
+        };
+        QVERIFY(book(3, "01-06-2025", 5.25, 0));
+        QVERIFY(book(4, "01-01-2025", 70, 0)); // before the start: not counted
+        QVERIFY(book(5, "01-06-2025", 0, 1.5));
+        QCOMPARE(changed.count(), 3); // once per booking
+        QCOMPARE(flows.totalCashIn(), 105.25);
+        QCOMPARE(flows.totalCashOut(), 41.5);
+        QCOMPARE(flows.filteredCount(), 4);
+        QCOMPARE(ids(flows.filteredCashFlows()), (QList<qint64>{2, 5, 3, 1}));
         QCOMPARE(sql::scalar("SELECT sync_status FROM cash_flow WHERE id = 3").toString(), QStringLiteral("pending"));
+
         QVERIFY(flows.softDeleteCashFlow(3));
-        QCOMPARE(ids(flows.cashFlows()), (QList<qint64>{2, 1}));
+        QCOMPARE(flows.totalCashIn(), 100.0);
+        QCOMPARE(flows.filteredCount(), 3);
+        CashFlowController fresh;
+        fresh.setStartDate(flows.startDate());
+        QCOMPARE(fresh.totalCashIn(), flows.totalCashIn());
+        QCOMPARE(fresh.totalCashOut(), flows.totalCashOut());
+    }
+
+    // A failed booking leaves the totals as they were.
+    void rolledBackRowCountsNowhere()
+    {
+        addFlow(1, "01-05-2025", "10:00:00 AM", 100, 100);
+        CashFlowController flows;
+        QVERIFY(flows.fetchCashFlows());
+        QCOMPARE(flows.totalCashIn(), 100.0);
+        CashFlowModel row;
+        row.date = "01-06-2025";
+        row.cash_in = 9;
+        QVERIFY(!Booking::run([&]() -> Outcome {
+            if (const Outcome added = flows.addCashFlow(row); !added)
+                return added;
+            return Failure{QStringLiteral("the next posting failed")};
+        }));
+        QCOMPARE(flows.totalCashIn(), 100.0);
+        QCOMPARE(count("cash_flow"), 1);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "MoneyFixtures.h"
 
 #include "banking/TransactionController.h"
+#include "core/Booking.h"
 #include "sync/SyncUploader.h"
 
 using namespace fixtures;
@@ -72,13 +73,47 @@ private slots:
         addRow(7, "Sale", "Exchange Payment", "Unreadable day", "someday");
         TransactionController journal;
         QVERIFY(journal.fetchTransections());
-        QCOMPARE(journal.transections().size(), 7);
         journal.searchText = search;
         journal.selectedType = type;
         journal.selectedPeriod = period;
         if (start.isValid())
             journal.startDate = start.toDateTime();
         QCOMPARE(ids(journal.filteredTransections()), expected);
+    }
+
+    // The cards' totals move by a booked row's own amounts when the filter
+    // takes it, and agree with a fresh read.
+    void bookingMovesTheTotals()
+    {
+        addRow(1, "Customer Payment", "Cash", "Payment from Ali", "01-05-2025");
+        addRow(2, "Purchase", "Purchase", "Invoice 12", "01-06-2025");
+        TransactionController journal;
+        journal.selectedType = "Payment";
+        QCOMPARE(journal.totals().income.cents(), 1000);
+        QSignalSpy added(&journal, &TransactionController::transectionAdded);
+        const auto book = [&](const QString& type, double in, double out) {
+            TransactionModel t;
+            t.type = type;
+            t.entity_type = "Cash";
+            t.entity_name = "booked";
+            t.cash_in = in;
+            t.cash_out = out;
+            t.date = "01-07-2025";
+            return Booking::run([&] { return journal.addTransection(t); });
+        };
+        QVERIFY(book("Supplier Cash Payment", 0, 7.25));
+        QVERIFY(book("Purchase", 0, 99)); // not a payment: not counted
+        QVERIFY(book("Customer Payment", 2.5, 0));
+        QCOMPARE(added.count(), 3);
+        const TransactionController::Totals t = journal.totals();
+        QCOMPARE(t.income.cents(), 1250);
+        QCOMPARE(t.expenses.cents(), 725);
+        QCOMPARE(t.count, 3);
+        TransactionController fresh;
+        fresh.selectedType = "Payment";
+        QCOMPARE(fresh.totals().income, t.income);
+        QCOMPARE(fresh.totals().expenses, t.expenses);
+        QCOMPARE(ids(journal.filteredTransections()).size(), 3);
     }
 
     void merge()
@@ -111,7 +146,7 @@ private slots:
         QCOMPARE(name("t-5"), QStringLiteral("server"));
         QCOMPARE(count("transections WHERE server_id = 't-6'"), 0);
         QCOMPARE(name("t-7"), QStringLiteral("new"));
-        QCOMPARE(journal.transections().size(), 5);
+        QCOMPARE(count("transections"), 5);
     }
 
     void upload_data()
@@ -135,7 +170,7 @@ private slots:
         t.cash_in = 12.5;
         t.date = "01-05-2026";
         QVERIFY(journal.addTransection(t));
-        QCOMPARE(journal.transections().size(), 1);
+        QCOMPARE(count("transections"), 1);
         QTRY_COMPARE(finished.count(), 1);
         const QList<QJsonArray> sent = sentGroups(server, "/transection", "syncTransection", "transection");
         QCOMPARE(sent.size(), 1);

@@ -11,6 +11,7 @@
 #include "banking/ui/DateRangeDialog.h"
 #include "banking/ui/TransactionReport.h"
 #include "banking/ui/TransactionScreen.h"
+#include "core/Booking.h"
 #include "core/Registry.h"
 #include "core/Session.h"
 #include "documents/Printing.h"
@@ -140,6 +141,37 @@ private slots:
         QCOMPARE(screen.model()->rowCount(), 2);
         screen.deleteRow(0);
         QCOMPARE(screen.model()->rowCount(), 1);
+    }
+
+    // The cash book reads its rows a page at a time, in the book's order, and
+    // a booking joins the list in place: a row held in view stays the same row.
+    void cashBookPagesAndUpdatesInPlace()
+    {
+        sql::exec("BEGIN");
+        for (int i = 0; i < 450; ++i)
+            flowRow(i, 0, i, QDate(2025, 1, 1).addDays(i).toString("MM-dd-yyyy"), QStringLiteral("Row %1").arg(i));
+        sql::exec("COMMIT");
+        CashFlowScreen screen;
+        QAbstractItemModel* model = screen.model();
+        QCOMPARE(model->rowCount(), 450);
+        QCOMPARE(model->index(0, 1).data().toString(), QStringLiteral("Row 449")); // newest first
+        QCOMPARE(model->index(449, 1).data().toString(), QStringLiteral("Row 0"));
+        QCOMPARE(model->index(250, 1).data().toString(), QStringLiteral("Row 199"));
+        const QPersistentModelIndex held = model->index(300, 1);
+        CashFlowModel row;
+        row.date = today();
+        row.time = "11:00:00 PM";
+        row.description = "Booked";
+        row.cash_in = 5;
+        QVERIFY(Booking::run([&] { return Registry::findOrPut<CashFlowController>()->addCashFlow(row); }));
+        QCOMPARE(model->rowCount(), 451);
+        QCOMPARE(model->index(0, 1).data().toString(), QStringLiteral("Booked"));
+        QCOMPARE(held.row(), 301);
+        QCOMPARE(held.data().toString(), QStringLiteral("Row 149"));
+        screen.setSearching(true);
+        screen.searchField()->setText(QStringLiteral("row 44"));
+        QCOMPARE(model->rowCount(), 11); // Row 44, Row 440 .. 449
+        QCOMPARE(screen.cardTexts().value(0), QStringLiteral("PKR 4489.00"));
     }
 
     // A period begins at midnight of its first day, so the rows of that morning

@@ -4,6 +4,7 @@
 #include "banking/TransactionController.h"
 #include "banking/ui/TransactionBarChartWidget.h"
 #include "core/Registry.h"
+#include "core/Sql.h"
 
 #include <QBarSet>
 #include <QPushButton>
@@ -24,6 +25,15 @@ TransactionModel row(const QString& date, double in, double out = 0, qint64 dele
 
 using Rows = QList<TransactionModel>;
 const QDateTime kNow(QDate(2024, 2, 10), QTime(15, 30)); // a leap February
+
+void store(const Rows& rows)
+{
+    static int n = 0; // server_id is unique across calls
+    for (const TransactionModel& r : rows)
+        sql::exec("INSERT INTO transections (id, server_id, branchId, type, cash_in, cash_out, date, is_deleted) "
+                  "VALUES (?, ?, 7, 'Sale', ?, ?, ?, ?)",
+                  {++n, QStringLiteral("t-%1").arg(n), r.cash_in, r.cash_out, r.date, r.is_deleted});
+}
 
 } // namespace
 
@@ -87,7 +97,8 @@ private slots:
         QFETCH(QString, period);
         QFETCH(QStringList, labels);
         QFETCH(int, bucket);
-        const TransactionChartData::Chart chart = TransactionChartData::build(rows, period, kNow);
+        store(rows);
+        const TransactionChartData::Chart chart = TransactionChartData::build(period, kNow);
         QTEST(chart.emptyKey, "emptyKey");
         QTEST(int(chart.buckets.size()), "count");
         if (chart.buckets.isEmpty())
@@ -110,10 +121,41 @@ private slots:
     void axis()
     {
         QFETCH(double, peak);
-        const Rows rows{peak < 0 ? row("02-03-2024", 0, -peak) : row("02-03-2024", peak)};
-        const TransactionChartData::Chart chart = TransactionChartData::build(rows, QStringLiteral("Monthly"), kNow);
+        store({peak < 0 ? row("02-03-2024", 0, -peak) : row("02-03-2024", peak)});
+        const TransactionChartData::Chart chart = TransactionChartData::build(QStringLiteral("Monthly"), kNow);
         QTEST(chart.top, "top");
         QTEST(chart.step, "step");
+    }
+
+    // A booked row moves its own bucket (and no other), and the chart then
+    // matches one summed afresh; a deleted or other period's row moves none.
+    void bookingMovesItsBucket_data()
+    {
+        QTest::addColumn<QString>("period");
+        QTest::addColumn<int>("bucket");
+        QTest::newRow("month: the day") << "Monthly" << 9;
+        QTest::newRow("year: the month") << "Yearly" << 1;
+        QTest::newRow("today: the hour") << "Today" << 0;
+    }
+    void bookingMovesItsBucket()
+    {
+        QFETCH(QString, period);
+        QFETCH(int, bucket);
+        store({row("02-10-2024", 50, 5), row("02-01-2024", 20), row("01-10-2024", 30)});
+        TransactionChartData::Chart chart = TransactionChartData::build(period, kNow);
+        const Money before = chart.buckets.at(bucket).cashIn;
+        QVERIFY(TransactionChartData::add(chart, row("02-10-2024", 12.25, 1), kNow));
+        QVERIFY(TransactionChartData::add(chart, row("02-10-2024", 99, 0, 1), kNow)); // deleted
+        QVERIFY(TransactionChartData::add(chart, row("02-10-2023", 99), kNow));       // last year
+        QCOMPARE(chart.buckets.at(bucket).cashIn, before + Money::fromCents(1225));
+        store({row("02-10-2024", 12.25, 1)});
+        const TransactionChartData::Chart fresh = TransactionChartData::build(period, kNow);
+        for (int i = 0; i < fresh.buckets.size(); ++i) {
+            QCOMPARE(chart.buckets.at(i).cashIn, fresh.buckets.at(i).cashIn);
+            QCOMPARE(chart.buckets.at(i).cashOut, fresh.buckets.at(i).cashOut);
+        }
+        QCOMPARE(chart.top, fresh.top);
+        QVERIFY(!TransactionChartData::add(chart, row("02-11-2024", 1), kNow.addDays(1))); // a new day: built again
     }
 
     // The card follows the journal: labels as drawn, whole numbers after the

@@ -77,7 +77,9 @@ private slots:
                  << "idx_employee_salaries_id" << "idx_units_id" << "idx_category_id" << "idx_brand_id"
                  << "idx_manufacturer_id"
                  // payroll lists
-                 << "idx_tbl_expenditure_newest";
+                 << "idx_tbl_expenditure_newest"
+                 // banking
+                 << "idx_cash_flow_day" << "idx_transections_day" << "idx_transections_chart_day" << "idx_bank_ledger_day";
         QStringList plain;
         for (const QString& n : names(QStringLiteral("index"))) {
             if (!n.startsWith(QLatin1String("sqlite_autoindex")))

@@ -1,5 +1,8 @@
 #include "banking/ui/BankDisplay.h"
 
+#include "core/Log.h"
+#include "widgets/ListWindowModel.h"
+
 #include "core/ShopCurrency.h"
 
 #include <QDateTime>
@@ -53,6 +56,20 @@ QString grouped(Money m)
 QString label(const BanksModel& b)
 {
     return b.bank_name.value_or(QString()) + QStringLiteral(" (") + b.account_no.value_or(QString()) + QLatin1Char(')');
+}
+
+} // namespace BankDisplay
+
+namespace BankDisplay {
+
+QVariantMap shownRow(const ListWindowModel* model, int row)
+{
+    try {
+        return model->rowAt(row);
+    } catch (const std::exception& e) {
+        dlog(QStringLiteral("Error reading the row shown: ") + sql::describe(e));
+        return {};
+    }
 }
 
 } // namespace BankDisplay

@@ -3,10 +3,13 @@
 #include "core/Money.h"
 
 #include <QColor>
+#include <QVariantMap>
 #include <QString>
 
 // How the bank pages write an account: its masked number, the colour of a
 // balance, its opening date, money in the shop currency.
+class ListWindowModel;
+
 namespace BankDisplay {
 
 inline const QColor positive {0x43, 0xA0, 0x47};
@@ -29,5 +32,8 @@ QString plain(Money m);
 QString grouped(Money m);
 // "Bank (account)" as the transfer lists write an account.
 QString label(const BanksModel& b);
+// The row a money list shows at that place; empty when it cannot be read
+// (the action then does nothing rather than fail).
+QVariantMap shownRow(const ListWindowModel* model, int row);
 
 } // namespace BankDisplay

@@ -38,7 +38,9 @@ Snapshot take(const QString& bankName, const BankLedgerController& ledger)
     const SessionShop& shop = Session::instance().shop();
     Snapshot s;
     s.bankName = bankName;
-    s.rows = {ledger.shownAccount().value_or(0), ledger.fromDate(), ledger.toDate()};
+    s.rows = ledger.reportRows();
+    s.from = ledger.fromDate();
+    s.to = ledger.toDate();
     s.hasRecord = shop.hasRecord;
     if (shop.hasRecord) {
         s.shopName = shop.name;
@@ -66,7 +68,8 @@ Document build(const Snapshot& s, const ReportRun* run)
     const auto feed = [&](const doc::RowSink& sink) {
         totals = {};
         int n = 0;
-        s.rows.each([&](const BankLedgerModel& r) {
+        s.rows.each([&](const sql::Row& row) {
+            const BankLedgerModel r = BankLedgerModel::fromJson(row);
             const Money balance = Money::fromDouble(r.balance);
             const bool in = BankLedgerFlow::isIn(r);
             (in ? totals.in : totals.out) += BankLedgerFlow::magnitude(r);
@@ -96,8 +99,8 @@ Document build(const Snapshot& s, const ReportRun* run)
     w.text(QStringLiteral("BANK LEDGER REPORT"), {18, true}, doc::Align::Center);
     w.addSpace(10);
     QString left = QStringLiteral("Bank: ") + s.bankName;
-    const auto& from = s.rows.from;
-    const auto& to = s.rows.to;
+    const auto& from = s.from;
+    const auto& to = s.to;
     if (from || to)
         left += QStringLiteral("\nPeriod: ") + (from ? slashed(*from) : QStringLiteral("Start")) + QStringLiteral(" - ")
                 + (to ? slashed(*to) : QStringLiteral("End"));

@@ -1,5 +1,5 @@
 #pragma once
-#include "banking/BankLedgerRows.h"
+#include "banking/MoneyQuery.h"
 #include "documents/Document.h"
 
 #include <QDate>
@@ -17,7 +17,9 @@ namespace BankLedgerReport {
 // Everything the report shows, taken once when it is asked for.
 struct Snapshot {
     QString bankName;
-    BankLedgerRows rows; // the account and the screen's day bounds
+    MoneyQuery::MoneyRows rows; // the account's rows within the screen's day bounds
+    std::optional<QDate> from;
+    std::optional<QDate> to;
 
     bool hasRecord = false; // a business record is stored
     QString shopName;

@@ -11,7 +11,7 @@
 #include "core/TextRuns.h"
 #include "widgets/EmptyState.h"
 #include "widgets/Icons.h"
-#include "widgets/LedgerTable.h"
+#include "widgets/ListWindowModel.h"
 #include "widgets/Navigation.h"
 #include "widgets/Theme.h"
 #include "widgets/Toast.h"
@@ -28,7 +28,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -45,6 +45,33 @@ QString dayText(const QString& stored)
 QColor flowColor(const BankLedgerModel& row)
 {
     return BankLedgerFlow::isIn(row) ? BankDisplay::green : BankDisplay::red;
+}
+
+// The history's three columns: the direction's arrow, the description over
+// the day and time, the signed amount over the balance after it.
+QList<ListColumn> historyColumns()
+{
+    const auto column = [](int which) {
+        return ListColumn{QString(), [which](const sql::Row& row, int role) -> QVariant {
+                              const BankLedgerModel r = BankLedgerModel::fromJson(row);
+                              if (role == Qt::ForegroundRole)
+                                  return which == 1 ? QVariant() : QVariant(flowColor(r));
+                              if (role == Qt::TextAlignmentRole && which == 2)
+                                  return int(Qt::AlignRight | Qt::AlignVCenter);
+                              if (role == Qt::ToolTipRole && which == 1)
+                                  return r.description;
+                              if (role != Qt::DisplayRole)
+                                  return {};
+                              if (which == 0)
+                                  return BankLedgerFlow::isIn(r) ? QStringLiteral("↓") : QStringLiteral("↑");
+                              if (which == 1)
+                                  return QString(r.description.section(QLatin1Char('\n'), 0, 0) + QLatin1Char('\n')
+                                                 + dayText(r.transaction_date) + QStringLiteral(" • ") + r.transaction_time);
+                              return QString(signedRun(BankLedgerFlow::signedText(r)) + QStringLiteral("\nBalance: ")
+                                             + Money::fromDouble(r.balance).plain());
+                          }};
+    };
+    return {column(0), column(1), column(2)};
 }
 
 } // namespace
@@ -65,18 +92,13 @@ BankLedgerScreen::BankLedgerScreen(qint64 bankId, const QString& bankName, Money
     m_empty = new EmptyState(Icons::Kind::Wallet, QStringLiteral("No transactions found"), QString(), m_body);
     m_body->addWidget(m_empty);
 
-    const LedgerTable::History list = LedgerTable::history(QStringLiteral("Transaction History"), 3, m_body);
-    m_count = list.count;
-    m_history = list.table;
-    connect(m_history, &QTableWidget::cellClicked, this, [this](int row, int) { showEntryDetails(row); });
-    m_body->addWidget(list.page);
+    m_body->addWidget(buildHistory());
     layout->addWidget(m_body, 1);
 
     connect(m_ledger, &BankLedgerController::ledgersChanged, this, &BankLedgerScreen::redraw);
     connect(m_ledger, &BankLedgerController::syncFailed, this,
             [this](const QString& message) { ToastHelper::showErrorToast(message, this); });
     (void)m_ledger->fetchLedgerByBankId(bankId);
-    redraw();
     // Rows left pending offline go up now, and other devices' rows come down,
     // rather than waiting for the next bank booking.
     m_ledger->uploadPendingBanksViaSocket();
@@ -137,6 +159,34 @@ QWidget* BankLedgerScreen::buildSummary()
     m_credits->setStyleSheet(m_credits->styleSheet() + QStringLiteral("color: #4CAF50;"));
     m_debits->setStyleSheet(m_debits->styleSheet() + QStringLiteral("color: #F44336;"));
     return card;
+}
+
+QWidget* BankLedgerScreen::buildHistory()
+{
+    // A heading with the row count over the rows, read a page at a time.
+    auto* page = new QWidget(m_body);
+    auto* layout = new QVBoxLayout(page);
+    auto* head = new QHBoxLayout();
+    auto* title = new QLabel(QStringLiteral("Transaction History"), page);
+    title->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    head->addWidget(title);
+    head->addStretch();
+    m_count = new QLabel(page);
+    head->addWidget(m_count);
+    layout->addLayout(head);
+    m_model = new ListWindowModel(BankLedgerController::listQuery(), historyColumns(), this);
+    m_history = new QTableView(page);
+    m_history->setModel(m_model);
+    m_history->horizontalHeader()->hide();
+    m_history->verticalHeader()->hide();
+    m_history->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_history->setSelectionMode(QAbstractItemView::NoSelection);
+    m_history->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_history->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    m_history->verticalHeader()->setDefaultSectionSize(56);
+    connect(m_history, &QTableView::clicked, this, [this](const QModelIndex& i) { showEntryDetails(i.row()); });
+    layout->addWidget(m_history);
+    return page;
 }
 
 QWidget* BankLedgerScreen::buildFilter()
@@ -216,49 +266,37 @@ QStringList BankLedgerScreen::emptyTexts() const
 
 void BankLedgerScreen::redraw()
 {
-    m_shown.clear();
-    if (m_ledger->shownAccount() == m_bankId) {
-        // The controller lists newest first; the history reads oldest first.
-        const QList<BankLedgerModel>& rows = m_ledger->filteredLedgers();
-        for (auto it = rows.crbegin(); it != rows.crend(); ++it)
-            m_shown << *it;
+    // Another account's ledger shows nothing here.
+    MoneyCondition filter = m_ledger->listCondition();
+    if (m_ledger->shownAccount() != m_bankId)
+        filter = {QStringLiteral("0"), {}};
+    if (filter != m_shownFilter) {
+        m_shownFilter = filter;
+        m_model->setFilter(filter.sql, filter.args);
+    } else {
+        m_model->refresh();
     }
-    const BankLedgerFlow::Totals totals = BankLedgerFlow::totals(m_shown);
+    const BankLedgerFlow::Totals totals = m_ledger->shownAccount() == m_bankId ? m_ledger->totals() : BankLedgerFlow::Totals{};
     m_credits->setText(BankDisplay::plain(totals.in));
     m_debits->setText(BankDisplay::plain(totals.out));
-    if (m_shown.isEmpty()) {
+    const int rows = m_model->rowCount();
+    if (rows == 0) {
         const bool filtered = m_ledger->fromDate() || m_ledger->toDate();
         m_empty->hintLabel()->setText(filtered ? QStringLiteral("Try adjusting your date filters")
                                       : QStringLiteral("Add a new transaction to get started"));
         m_body->setCurrentIndex(0);
         return;
     }
-    m_count->setText(QString::number(m_shown.size()) + QStringLiteral(" transactions"));
-    m_history->setRowCount(int(m_shown.size()));
-    for (int i = 0; i < m_shown.size(); ++i) {
-        const BankLedgerModel& r = m_shown.at(i);
-        const bool in = BankLedgerFlow::isIn(r);
-        auto* arrow = new QTableWidgetItem(in ? QStringLiteral("↓") : QStringLiteral("↑"));
-        arrow->setForeground(flowColor(r));
-        m_history->setItem(i, 0, arrow);
-        auto* text = new QTableWidgetItem(r.description.section(QLatin1Char('\n'), 0, 0) + QLatin1Char('\n')
-                                          + dayText(r.transaction_date) + QStringLiteral(" • ") + r.transaction_time);
-        text->setToolTip(r.description);
-        m_history->setItem(i, 1, text);
-        const Money balance = Money::fromDouble(r.balance);
-        auto* amount = new QTableWidgetItem(signedRun(BankLedgerFlow::signedText(r)) + QStringLiteral("\nBalance: ") + balance.plain());
-        amount->setForeground(flowColor(r));
-        amount->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        m_history->setItem(i, 2, amount);
-    }
+    m_count->setText(QString::number(rows) + QStringLiteral(" transactions"));
     m_body->setCurrentIndex(1);
 }
 
 void BankLedgerScreen::showEntryDetails(int row)
 {
-    if (row < 0 || row >= m_shown.size())
+    const sql::Row shown = BankDisplay::shownRow(m_model, row);
+    if (shown.isEmpty())
         return;
-    const BankLedgerModel r = m_shown.at(row);
+    const BankLedgerModel r = BankLedgerModel::fromJson(shown);
     const bool in = BankLedgerFlow::isIn(r);
     QDialog dialog(this);
     dialog.setMaximumWidth(500);

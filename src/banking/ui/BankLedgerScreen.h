@@ -1,5 +1,6 @@
 #pragma once
 #include "banking/BankLedgerModel.h"
+#include "banking/MoneyQuery.h"
 #include "core/Money.h"
 
 #include <QWidget>
@@ -8,7 +9,8 @@ class EmptyState;
 class QLabel;
 class QLineEdit;
 class QStackedWidget;
-class QTableWidget;
+class ListWindowModel;
+class QTableView;
 class BankLedgerController;
 
 // The ledger of one account: its summary, a date filter and the movements
@@ -25,14 +27,14 @@ public:
     QLabel* debitsLabel() const { return m_debits; }
     QLabel* balanceLabel() const { return m_balance; }
     QLabel* countLabel() const { return m_count; }
-    QTableWidget* history() const { return m_history; }
+    QTableView* history() const { return m_history; }
     // The empty state's two lines, "" while rows show.
     QStringList emptyTexts() const;
 
     void apply();
     void clear();
     void refresh();
-    // The details of the shown row (oldest first).
+    // The details of the row shown at that place (oldest first).
     void showEntryDetails(int row);
     void generateLedgerReport();
 
@@ -40,6 +42,7 @@ private:
     QWidget* buildTopBar();
     QWidget* buildSummary();
     QWidget* buildFilter();
+    QWidget* buildHistory();
     void pickDate(QLineEdit* field, bool from);
     void redraw();
 
@@ -55,6 +58,7 @@ private:
     QStackedWidget* m_body = nullptr;
     EmptyState* m_empty = nullptr;
     QLabel* m_count = nullptr;
-    QTableWidget* m_history = nullptr;
-    QList<BankLedgerModel> m_shown;
+    QTableView* m_history = nullptr;
+    ListWindowModel* m_model = nullptr;
+    MoneyCondition m_shownFilter;
 };

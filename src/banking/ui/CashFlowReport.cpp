@@ -1,8 +1,8 @@
 #include "banking/ui/CashFlowReport.h"
 
-#include "banking/CashBookRows.h"
 #include "banking/CashFlowController.h"
 #include "banking/Cents.h"
+#include "banking/MoneyQuery.h"
 #include "banking/ui/MoneyReport.h"
 #include "core/Money.h"
 
@@ -26,13 +26,14 @@ MoneyReport::Spec spec(const CashFlowController& flows, const QDateTime& now)
         qint64 out = 0;
     };
     const auto sums = std::make_shared<Sums>();
-    const CashBookFilter filter{flows.searchText(), flows.startDate(), flows.endDate()};
-    s.rows = [filter, sums, currency](const doc::RowSink& sink) {
+    const MoneyQuery::MoneyRows source{QStringLiteral("cash_flow"), flows.filterCondition(), CashFlowController::orderBy()};
+    s.rows = [source, sums, currency](const doc::RowSink& sink) {
         *sums = {};
         const auto amount = [&currency](double v) {
             return Money::fromDouble(v) > Money() ? MoneyReport::glued(v, currency) : QStringLiteral("-");
         };
-        CashBookRows::each(filter, [&](const CashFlowModel& r) {
+        source.each([&](const sql::Row& row) {
+            const CashFlowModel r = CashFlowModel::fromJson(row);
             sums->in += Cents::of(r.cash_in).value_or(0);
             sums->out += Cents::of(r.cash_out).value_or(0);
             sink({r.formattedDate(), r.description, amount(r.cash_in), amount(r.cash_out),

@@ -10,11 +10,11 @@
 #include "core/Registry.h"
 #include "core/TextRuns.h"
 #include "widgets/EmptyState.h"
+#include "widgets/ListWindowModel.h"
 #include "widgets/Icons.h"
 #include "widgets/Theme.h"
 #include "widgets/Toast.h"
 
-#include <QAbstractTableModel>
 #include <QDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -28,74 +28,52 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-// The filtered rows as a table; only the rows in view are drawn.
-class CashFlowTableModel : public QAbstractTableModel {
-public:
-    enum Column { When, Description, In, Out, Balance, Delete, Count };
+namespace {
 
-    explicit CashFlowTableModel(CashFlowController* flows, QObject* parent)
-        : QAbstractTableModel(parent)
-        , m_flows(flows)
-    {
-    }
-    void reload()
-    {
-        beginResetModel();
-        m_rows = m_flows->filteredCashFlows();
-        endResetModel();
-    }
-    const CashFlowModel& row(int i) const { return m_rows.at(i); }
-    int rowCount(const QModelIndex& = {}) const override { return int(m_rows.size()); }
-    int columnCount(const QModelIndex& = {}) const override { return Count; }
-    QVariant headerData(int section, Qt::Orientation o, int role) const override
-    {
-        static const char* titles[] = {"Date & Time", "Description", "Cash In", "Cash Out", "Balance", ""};
-        if (o != Qt::Horizontal || role != Qt::DisplayRole)
-            return {};
-        return QString::fromLatin1(titles[section]);
-    }
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        const CashFlowModel& r = m_rows.at(index.row());
-        const Money in = Money::fromDouble(r.cash_in);
-        const Money out = Money::fromDouble(r.cash_out);
-        if (role == Qt::ForegroundRole) {
-            switch (index.column()) {
-            case In:
-                return BankDisplay::green;
-            case Out:
-            case Delete:
-                return BankDisplay::red;
-            default:
-                return {};
-            }
-        }
-        if (role == Qt::DecorationRole && index.column() == Delete)
-            return Icons::icon(Icons::Kind::Delete, BankDisplay::red, 18);
-        if (role == Qt::ToolTipRole && index.column() == Description)
-            return r.description;
-        if (role != Qt::DisplayRole)
-            return {};
-        switch (index.column()) {
-        case When:
-            return QString(r.formattedDate() + QStringLiteral(" - ") + r.time);
-        case Description:
-            return isolated(r.description); // stored English text that may hold a name
-        case In:
-            return in > Money() ? BankDisplay::plain(in) : QStringLiteral("-");
-        case Out:
-            return out > Money() ? BankDisplay::plain(out) : QStringLiteral("-");
-        case Balance:
-            return BankDisplay::plain(Money::fromDouble(r.cash_in_hand));
-        default:
-            return {};
-        }
-    }
+enum Column { When, Description, In, Out, Balance, Delete };
 
-private:
-    CashFlowController* m_flows;
-    QList<CashFlowModel> m_rows;
-};
+// The cash book's columns over the rows the list window reads.
+QList<ListColumn> cashColumns()
+{
+    const auto column = [](const char* heading, int which) {
+        return ListColumn{QString::fromLatin1(heading), [which](const sql::Row& row, int role) -> QVariant {
+                              const CashFlowModel r = CashFlowModel::fromJson(row);
+                              if (role == Qt::ForegroundRole) {
+                                  if (which == In)
+                                      return BankDisplay::green;
+                                  return which == Out || which == Delete ? QVariant(BankDisplay::red) : QVariant();
+                              }
+                              if (role == Qt::DecorationRole && which == Delete) {
+                                  static const QIcon bin = Icons::icon(Icons::Kind::Delete, BankDisplay::red, 18);
+                                  return bin;
+                              }
+                              if (role == Qt::ToolTipRole && which == Description)
+                                  return r.description;
+                              if (role != Qt::DisplayRole)
+                                  return {};
+                              const Money in = Money::fromDouble(r.cash_in);
+                              const Money out = Money::fromDouble(r.cash_out);
+                              switch (which) {
+                              case When:
+                                  return QString(r.formattedDate() + QStringLiteral(" - ") + r.time);
+                              case Description:
+                                  return isolated(r.description); // stored English text that may hold a name
+                              case In:
+                                  return in > Money() ? BankDisplay::plain(in) : QStringLiteral("-");
+                              case Out:
+                                  return out > Money() ? BankDisplay::plain(out) : QStringLiteral("-");
+                              case Balance:
+                                  return BankDisplay::plain(Money::fromDouble(r.cash_in_hand));
+                              default:
+                                  return {};
+                              }
+                          }};
+    };
+    return {column("Date & Time", When), column("Description", Description), column("Cash In", In),
+            column("Cash Out", Out),     column("Balance", Balance),         column("", Delete)};
+}
+
+} // namespace
 
 namespace {
 
@@ -140,16 +118,19 @@ CashFlowScreen::CashFlowScreen(QWidget* parent)
     m_body->addWidget(new EmptyState(Icons::Kind::MoneyOff, QStringLiteral("No Cash Flows Found"),
                                      QStringLiteral("Try adjusting your filters or add new cash flows"), m_body));
     m_body->addWidget(new QLabel(QStringLiteral("Loading..."), m_body));
-    m_model = new CashFlowTableModel(m_flows, this);
+    m_model = new ListWindowModel(CashFlowController::listQuery(), cashColumns(), this);
+    showFilter();
     m_table = new QTableView(m_body);
     m_table->setModel(m_model);
     m_table->verticalHeader()->hide();
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
     m_table->setMouseTracking(true);
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    m_table->horizontalHeader()->setSectionResizeMode(CashFlowTableModel::Delete, QHeaderView::ResizeToContents);
+    // A fixed width: fitting it to its contents would read a thousand rows.
+    m_table->horizontalHeader()->setSectionResizeMode(Delete, QHeaderView::Fixed);
+    m_table->horizontalHeader()->resizeSection(Delete, 40);
     connect(m_table, &QTableView::clicked, this, [this](const QModelIndex& i) {
-        if (i.column() == CashFlowTableModel::Delete)
+        if (i.column() == Delete)
             deleteRow(i.row());
         else
             showCashFlowDetails(i.row());
@@ -157,12 +138,23 @@ CashFlowScreen::CashFlowScreen(QWidget* parent)
     m_body->addWidget(m_table);
     layout->addWidget(m_body, 1);
 
-    connect(m_flows, &CashFlowController::cashFlowsChanged, this, &CashFlowScreen::redraw);
-    connect(m_flows, &CashFlowController::filtersChanged, this, &CashFlowScreen::redraw);
-    connect(m_flows, &CashFlowController::loadingChanged, this, &CashFlowScreen::redraw);
     connect(m_flows, &CashFlowController::loadFailed, this, [this] {
         MessageBar::show(this, QStringLiteral("Error"), QStringLiteral("Failed to load cash flows"), BankDisplay::red);
     });
+    // The figures are read when the page opens (the rows as they come into
+    // view), before the page listens, so it is drawn once.
+    (void)m_flows->fetchCashFlows();
+    // A new filter shows its rows from the top; a booking or a push keeps the
+    // view where it is.
+    connect(m_flows, &CashFlowController::cashFlowsChanged, this, [this] {
+        if (!showFilter())
+            m_model->refresh();
+        redraw();
+    });
+    connect(m_flows, &CashFlowController::filtersChanged, this, &CashFlowScreen::redraw);
+    connect(m_flows, &CashFlowController::loadingChanged, this, &CashFlowScreen::redraw);
+    m_cards.at(0)->setStyleSheet(QStringLiteral("font-weight: bold; color: #4CAF50;"));
+    m_cards.at(1)->setStyleSheet(QStringLiteral("font-weight: bold; color: #F44336;"));
     redraw();
 }
 
@@ -234,6 +226,16 @@ QAbstractTableModel* CashFlowScreen::model() const
     return m_model;
 }
 
+bool CashFlowScreen::showFilter()
+{
+    const MoneyCondition c = m_flows->filterCondition();
+    if (c == m_shownFilter)
+        return false;
+    m_shownFilter = c;
+    m_model->setFilter(c.sql, c.args);
+    return true;
+}
+
 void CashFlowScreen::handleTimeFilterSelection(const QString& label)
 {
     const QDateTime now = QDateTime::currentDateTime();
@@ -286,25 +288,26 @@ void CashFlowScreen::redraw()
     m_cards.at(0)->setText(BankDisplay::plain(in));
     m_cards.at(1)->setText(BankDisplay::plain(out));
     m_cards.at(2)->setText(BankDisplay::plain(net));
-    m_cards.at(0)->setStyleSheet(QStringLiteral("font-weight: bold; color: #4CAF50;"));
-    m_cards.at(1)->setStyleSheet(QStringLiteral("font-weight: bold; color: #F44336;"));
-    m_cards.at(2)->setStyleSheet(QStringLiteral("font-weight: bold; color: %1;")
-                                     .arg((net < Money() ? BankDisplay::red : BankDisplay::green).name()));
+    // A style sheet set again re-polishes the label: only when the colour changes.
+    const QString netStyle = QStringLiteral("font-weight: bold; color: %1;")
+                                 .arg((net < Money() ? BankDisplay::red : BankDisplay::green).name());
+    if (m_cards.at(2)->styleSheet() != netStyle)
+        m_cards.at(2)->setStyleSheet(netStyle);
     const QMap<QString, double>& balances = m_flows->periodBalances();
     const char* keys[] = {"today", "yesterday", "monthly", "yearly"};
     for (int i = 0; i < 4; ++i)
         m_tiles.at(i)->setText(BankDisplay::plain(Money::fromDouble(balances.value(QString::fromLatin1(keys[i]), 0.0))));
     m_range->setText(PeriodChips::rangeText(m_flows->startDate(), m_flows->endDate()));
     m_chips->select(m_flows->selectedTimeFilter());
-    m_model->reload();
     m_body->setCurrentIndex(m_flows->isLoading() ? 1 : m_model->rowCount() ? 2 : 0);
 }
 
 void CashFlowScreen::showCashFlowDetails(int row)
 {
-    if (row < 0 || row >= m_model->rowCount())
+    const sql::Row shown = BankDisplay::shownRow(m_model, row);
+    if (shown.isEmpty())
         return;
-    const CashFlowModel r = m_model->row(row);
+    const CashFlowModel r = CashFlowModel::fromJson(shown);
     QDialog dialog(this);
     dialog.setWindowTitle(QStringLiteral("Cash Flow Details"));
     auto* v = new QVBoxLayout(&dialog);
@@ -337,9 +340,9 @@ void CashFlowScreen::showCashFlowDetails(int row)
 
 void CashFlowScreen::deleteRow(int row)
 {
-    if (row < 0 || row >= m_model->rowCount())
-        return;
-    if (m_flows->softDeleteCashFlow(m_model->row(row).id))
+    // The row under the pointer, by its id: the list may move after it.
+    const sql::Row shown = BankDisplay::shownRow(m_model, row);
+    if (!shown.isEmpty() && m_flows->softDeleteCashFlow(CashFlowModel::fromJson(shown).id))
         MessageBar::show(this, QStringLiteral("Success"), QStringLiteral("Cash flow deleted"), BankDisplay::green);
     else
         MessageBar::show(this, QStringLiteral("Error"), QStringLiteral("Failed to delete cash flow"), BankDisplay::red);

@@ -1,5 +1,6 @@
 #pragma once
 #include "banking/CashFlowModel.h"
+#include "banking/MoneyQuery.h"
 
 #include <QWidget>
 
@@ -11,7 +12,7 @@ class QPushButton;
 class QStackedWidget;
 class QTableView;
 class CashFlowController;
-class CashFlowTableModel;
+class ListWindowModel;
 
 // The cash book page: the filtered cash-flow rows, their totals, the closing
 // balances, quick periods and a date range, a search, details, delete and
@@ -25,6 +26,7 @@ public:
     void handleTimeFilterSelection(const QString& label);
     // Opens the range dialog; applies what it returns.
     void showDateRangePicker();
+    // The row shown at that place when it was clicked.
     void showCashFlowDetails(int row);
     void deleteRow(int row);
     void generateCashFlowReport();
@@ -42,6 +44,8 @@ public:
 private:
     QWidget* buildAppBar();
     void redraw();
+    // Hands the list a changed filter; false when it is the one shown.
+    bool showFilter();
 
     CashFlowController* m_flows;
     QLineEdit* m_search = nullptr;
@@ -54,5 +58,6 @@ private:
     QList<QLabel*> m_tiles;
     QStackedWidget* m_body = nullptr;
     QTableView* m_table = nullptr;
-    CashFlowTableModel* m_model = nullptr;
+    ListWindowModel* m_model = nullptr;
+    MoneyCondition m_shownFilter;
 };

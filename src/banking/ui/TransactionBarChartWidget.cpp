@@ -112,8 +112,9 @@ TransactionBarChartWidget::TransactionBarChartWidget(const QString& timeFrame, Q
 
     for (QBarSet* set : {m_in, m_out})
         connect(set, &QBarSet::hovered, this, [this](bool on, int index) { touch(index, on); });
-    connect(Registry::findOrPut<TransactionController>(), &TransactionController::transectionsChanged, this,
-            &TransactionBarChartWidget::redraw);
+    auto* journal = Registry::findOrPut<TransactionController>();
+    connect(journal, &TransactionController::transectionAdded, this, &TransactionBarChartWidget::addRow);
+    connect(journal, &TransactionController::transectionsReloaded, this, &TransactionBarChartWidget::redraw);
     connect(&Session::instance(), &Session::shopChanged, this, &TransactionBarChartWidget::redraw);
     redraw();
 }
@@ -193,8 +194,20 @@ void TransactionBarChartWidget::showEvent(QShowEvent* event)
 
 void TransactionBarChartWidget::redraw()
 {
-    m_data = TransactionChartData::build(Registry::findOrPut<TransactionController>()->transections(), m_timeFrame,
-                                         QDateTime::currentDateTime());
+    m_data = TransactionChartData::build(m_timeFrame, QDateTime::currentDateTime());
+    draw();
+}
+
+void TransactionBarChartWidget::addRow(const TransactionModel& row)
+{
+    if (TransactionChartData::add(m_data, row, QDateTime::currentDateTime()))
+        draw();
+    else
+        redraw();
+}
+
+void TransactionBarChartWidget::draw()
+{
     if (!m_data.emptyKey.isEmpty()) {
         m_empty->setText(I18n::text(m_data.emptyKey));
         m_stack->setCurrentWidget(m_empty);

@@ -15,8 +15,8 @@ class QPushButton;
 class QStackedWidget;
 
 // The home page's "Transaction Analytics" card: the journal's money in and out
-// as bars for today, this month or this year, redrawn from the whole journal
-// whenever it changes. A legend chip emphasises its series (the other drawn
+// as bars for today, this month or this year: summed from the journal when
+// drawn or reloaded, moved by each booking's own row. A legend chip emphasises its series (the other drawn
 // faded); the bucket under the pointer is a separate thing and shows a tooltip.
 class TransactionBarChartWidget : public QWidget {
     Q_OBJECT
@@ -47,7 +47,11 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Sums the journal again, then draws.
     void redraw();
+    // A booking's row moves its bucket only.
+    void addRow(const TransactionModel& row);
+    void draw();
     void paintSeries();
     QString label(int bucket) const;
 

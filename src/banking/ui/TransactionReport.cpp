@@ -1,6 +1,6 @@
 #include "banking/ui/TransactionReport.h"
 
-#include "banking/JournalRows.h"
+#include "banking/MoneyQuery.h"
 #include "banking/TransactionController.h"
 #include "banking/ui/MoneyReport.h"
 #include "banking/ui/TransactionScreen.h"
@@ -24,11 +24,11 @@ MoneyReport::Spec spec(const TransactionController& journal, const QDateTime& no
         Money net;
     };
     const auto sums = std::make_shared<Sums>();
-    const JournalFilter filter{journal.searchText, journal.selectedPeriod, journal.selectedType, journal.startDate,
-                               journal.endDate};
-    s.rows = [filter, sums, currency](const doc::RowSink& sink) {
+    const MoneyQuery::MoneyRows source{QStringLiteral("transections"), journal.filterCondition(), TransactionController::orderBy()};
+    s.rows = [source, sums, currency](const doc::RowSink& sink) {
         *sums = {};
-        JournalRows::each(filter, [&](const TransactionModel& r) {
+        source.each([&](const sql::Row& row) {
+            const TransactionModel r = TransactionModel::fromMap(row);
             const Money in = Money::fromDouble(r.cash_in);
             const Money out = Money::fromDouble(r.cash_out);
             if (in > Money())

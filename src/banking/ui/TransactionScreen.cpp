@@ -11,10 +11,10 @@
 #include "core/TextRuns.h"
 #include "core/ShopCurrency.h"
 #include "widgets/EmptyState.h"
+#include "widgets/ListWindowModel.h"
 #include "widgets/Icons.h"
 #include "widgets/Theme.h"
 
-#include <QAbstractTableModel>
 #include <QDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -28,63 +28,50 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-// The filtered journal rows; only the rows in view are drawn.
-class TransactionTableModel : public QAbstractTableModel {
-public:
-    enum Column { Date, Type, Description, Amount, Info, Count };
+namespace {
 
-    using QAbstractTableModel::QAbstractTableModel;
-    void reload(const QList<TransactionModel>& rows)
-    {
-        beginResetModel();
-        m_rows = rows;
-        endResetModel();
-    }
-    const TransactionModel& row(int i) const { return m_rows.at(i); }
-    int rowCount(const QModelIndex& = {}) const override { return int(m_rows.size()); }
-    int columnCount(const QModelIndex& = {}) const override { return Count; }
-    QVariant headerData(int section, Qt::Orientation o, int role) const override
-    {
-        static const char* titles[] = {"Date", "Type", "Description", "Amount", ""};
-        if (o != Qt::Horizontal || role != Qt::DisplayRole)
-            return {};
-        return QString::fromLatin1(titles[section]);
-    }
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        const TransactionModel& r = m_rows.at(index.row());
-        const bool in = Money::fromDouble(r.cash_in) > Money();
-        if (role == Qt::ForegroundRole) {
-            if (index.column() == Type)
-                return TransactionScreen::typeColor(r.type);
-            if (index.column() == Amount)
-                return in ? BankDisplay::green : BankDisplay::red;
-            return {};
-        }
-        if (role == Qt::DecorationRole && index.column() == Info)
-            return Icons::icon(Icons::Kind::Info, Theme::muted, 18);
-        if (role == Qt::ToolTipRole && index.column() == Description)
-            return r.entity_name;
-        if (role != Qt::DisplayRole)
-            return {};
-        switch (index.column()) {
-        case Date:
-            return TransactionScreen::formatDate(r.date);
-        case Type:
-            return r.type;
-        case Description:
-            return isolated(r.entity_name); // stored English text that may hold a name
-        case Amount:
-            return signedRun(in ? QString(QLatin1Char('+') + shopCurrency() + Money::fromDouble(r.cash_in).plain())
-                                : QString(QLatin1Char('-') + shopCurrency() + Money::fromDouble(r.cash_out).plain()));
-        default:
-            return {};
-        }
-    }
+enum Column { Date, Type, Description, Amount, Info };
 
-private:
-    QList<TransactionModel> m_rows;
-};
+// The journal's columns over the rows the list window reads.
+QList<ListColumn> journalColumns()
+{
+    const auto column = [](const char* heading, int which) {
+        return ListColumn{QString::fromLatin1(heading), [which](const sql::Row& row, int role) -> QVariant {
+                              const TransactionModel r = TransactionModel::fromMap(row);
+                              const bool in = Money::fromDouble(r.cash_in) > Money();
+                              if (role == Qt::ForegroundRole) {
+                                  if (which == Type)
+                                      return TransactionScreen::typeColor(r.type);
+                                  return which == Amount ? QVariant(in ? BankDisplay::green : BankDisplay::red) : QVariant();
+                              }
+                              if (role == Qt::DecorationRole && which == Info) {
+                                  static const QIcon info = Icons::icon(Icons::Kind::Info, Theme::muted, 18);
+                                  return info;
+                              }
+                              if (role == Qt::ToolTipRole && which == Description)
+                                  return r.entity_name;
+                              if (role != Qt::DisplayRole)
+                                  return {};
+                              switch (which) {
+                              case Date:
+                                  return TransactionScreen::formatDate(r.date);
+                              case Type:
+                                  return r.type;
+                              case Description:
+                                  return isolated(r.entity_name); // stored English text that may hold a name
+                              case Amount:
+                                  return signedRun(in ? QString(QLatin1Char('+') + shopCurrency() + Money::fromDouble(r.cash_in).plain())
+                                                      : QString(QLatin1Char('-') + shopCurrency() + Money::fromDouble(r.cash_out).plain()));
+                              default:
+                                  return {};
+                              }
+                          }};
+    };
+    return {column("Date", Date), column("Type", Type), column("Description", Description), column("Amount", Amount),
+            column("", Info)};
+}
+
+} // namespace
 
 TransactionScreen::TransactionScreen(QWidget* parent)
     : QWidget(parent)
@@ -141,7 +128,7 @@ TransactionScreen::TransactionScreen(QWidget* parent)
     m_body = new QStackedWidget(this);
     m_body->addWidget(new EmptyState(Icons::Kind::Receipt, QStringLiteral("No Transactions Found"),
                                      QStringLiteral("Try adjusting your filters or add new transactions"), m_body));
-    m_model = new TransactionTableModel(this);
+    m_model = new ListWindowModel(TransactionController::listQuery(), journalColumns(), this);
     m_table = new QTableView(m_body);
     m_table->setModel(m_model);
     m_table->verticalHeader()->hide();
@@ -151,7 +138,11 @@ TransactionScreen::TransactionScreen(QWidget* parent)
     m_body->addWidget(m_table);
     layout->addWidget(m_body, 1);
 
-    connect(m_journal, &TransactionController::transectionsChanged, this, &TransactionScreen::redraw);
+    // A booking or a download keeps the view where it is; a new filter starts at the top.
+    connect(m_journal, &TransactionController::transectionsChanged, this, [this] {
+        m_model->refresh();
+        redraw();
+    });
     redraw();
 }
 
@@ -252,17 +243,14 @@ int TransactionScreen::rowCount() const
 
 void TransactionScreen::redraw()
 {
-    const QList<TransactionModel> rows = m_journal->filteredTransections();
-    Money income;
-    Money expenses;
-    for (const TransactionModel& r : rows) {
-        const Money in = Money::fromDouble(r.cash_in);
-        const Money out = Money::fromDouble(r.cash_out);
-        if (in > Money())
-            income += in;
-        if (out > Money())
-            expenses += out;
+    const MoneyCondition filter = m_journal->filterCondition();
+    if (filter != m_shownFilter) {
+        m_shownFilter = filter;
+        m_model->setFilter(filter.sql, filter.args);
     }
+    const TransactionController::Totals totals = m_journal->totals();
+    const Money income = totals.income;
+    const Money expenses = totals.expenses;
     const Money net = income - expenses;
     m_cards.at(0)->setText(signedAmount(income.toDouble()));
     m_cards.at(1)->setText(signedAmount(expenses.toDouble()));
@@ -274,15 +262,15 @@ void TransactionScreen::redraw()
     m_type->setText(QStringLiteral("Type: ") + m_journal->selectedType);
     m_range->setText(PeriodChips::rangeText(m_journal->startDate, m_journal->endDate));
     m_chips->select(m_journal->selectedPeriod);
-    m_model->reload(rows);
-    m_body->setCurrentIndex(rows.isEmpty() ? 0 : 1);
+    m_body->setCurrentIndex(m_model->rowCount() == 0 ? 0 : 1);
 }
 
 void TransactionScreen::showTransactionDetails(int row)
 {
-    if (row < 0 || row >= m_model->rowCount())
+    const sql::Row shown = BankDisplay::shownRow(m_model, row);
+    if (shown.isEmpty())
         return;
-    const TransactionModel r = m_model->row(row);
+    const TransactionModel r = TransactionModel::fromMap(shown);
     QDialog dialog(this);
     dialog.setWindowTitle(QStringLiteral("Transaction Details"));
     auto* v = new QVBoxLayout(&dialog);

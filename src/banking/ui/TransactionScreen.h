@@ -1,4 +1,5 @@
 #pragma once
+#include "banking/MoneyQuery.h"
 #include "banking/TransactionModel.h"
 
 #include <QWidget>
@@ -10,7 +11,7 @@ class QPushButton;
 class QStackedWidget;
 class QTableView;
 class TransactionController;
-class TransactionTableModel;
+class ListWindowModel;
 
 // The journal page: totals, search, type, quick periods and a date range
 // over the journal rows, newest first, their details and the report. Its
@@ -54,5 +55,6 @@ private:
     QList<QLabel*> m_cards;
     QStackedWidget* m_body;
     QTableView* m_table;
-    TransactionTableModel* m_model;
+    ListWindowModel* m_model;
+    MoneyCondition m_shownFilter;
 };

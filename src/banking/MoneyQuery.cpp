@@ -1,0 +1,49 @@
+#include "banking/MoneyQuery.h"
+
+#include "core/Log.h"
+
+namespace MoneyQuery {
+
+QString orderBy(const QList<ListOrderTerm>& order)
+{
+    QStringList terms;
+    for (const ListOrderTerm& t : order)
+        terms << t.expr + (t.descending ? QStringLiteral(" DESC") : QString());
+    return terms.join(QStringLiteral(", "));
+}
+
+ListQuery listOf(const QString& table, const QList<ListOrderTerm>& order)
+{
+    ListQuery q;
+    q.columns = QStringLiteral("*");
+    for (const ListOrderTerm& t : order) {
+        if (t.expr != t.column)
+            q.columns += QStringLiteral(", ") + t.expr + QStringLiteral(" AS ") + t.column;
+    }
+    q.from = table;
+    q.order = order;
+    q.key = QStringLiteral("rowid");
+    q.keyColumn = QStringLiteral("row_key");
+    return q;
+}
+
+void failed(const QString& table, const std::exception& e)
+{
+    dlog(QStringLiteral("Error reading ") + table + QStringLiteral(": ") + sql::describe(e));
+}
+
+void MoneyRows::each(const std::function<void(const sql::Row&)>& fn) const
+{
+    sql::each(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ") + where.sql + QStringLiteral(" ORDER BY ") + orderBy,
+              where.args, fn);
+}
+
+bool passes(const QString& table, qint64 rowid, const MoneyCondition& where)
+{
+    return sql::scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM ") + table + QStringLiteral(" WHERE rowid = ? AND ")
+                           + where.sql + QLatin1Char(')'),
+                       sql::Params{rowid} + where.args)
+        .toBool();
+}
+
+} // namespace MoneyQuery

@@ -1,0 +1,63 @@
+#pragma once
+#include "core/ListWindow.h"
+#include "core/Sql.h"
+
+#include <QString>
+
+#include <exception>
+#include <functional>
+
+// A condition over one money table with its bound values: what a list shows,
+// what its totals add up and what its report prints are the same rows.
+struct MoneyCondition {
+    QString sql;
+    sql::Params args;
+
+    void add(const QString& condition, const sql::Params& values = {})
+    {
+        sql += (sql.isEmpty() ? QString() : QStringLiteral(" AND ")) + condition;
+        args += values;
+    }
+    bool operator==(const MoneyCondition&) const = default;
+};
+
+namespace MoneyQuery {
+
+// The ORDER BY text of a list's order terms.
+QString orderBy(const QList<ListOrderTerm>& order);
+// A list over one money table: every column, with the rowid as its key and the
+// order's values under their own names.
+ListQuery listOf(const QString& table, const QList<ListOrderTerm>& order);
+// Logs a read of the table that failed.
+void failed(const QString& table, const std::exception& e);
+// The rows of a table that pass, in the given order, one model each; none
+// (logged) when the read fails.
+template <typename Model>
+QList<Model> rows(const QString& table, const MoneyCondition& where, const QString& orderBy,
+                  Model (*read)(const QVariantMap&))
+{
+    QList<Model> out;
+    try {
+        sql::each(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ") + where.sql
+                      + QStringLiteral(" ORDER BY ") + orderBy,
+                  where.args, [&](const sql::Row& r) { out.append(read(r)); });
+    } catch (const std::exception& e) {
+        failed(table, e);
+        return {};
+    }
+    return out;
+}
+// The rows of a table that pass, in the given order, handed over one at a
+// time on this thread's connection: taken on the window's thread from the
+// screen's controller, read on a report's worker. A failed read throws.
+struct MoneyRows {
+    QString table;
+    MoneyCondition where;
+    QString orderBy;
+
+    void each(const std::function<void(const sql::Row&)>& fn) const;
+};
+// Whether the row stored under rowid passes the condition (a point query).
+bool passes(const QString& table, qint64 rowid, const MoneyCondition& where);
+
+} // namespace MoneyQuery

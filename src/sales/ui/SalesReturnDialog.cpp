@@ -1,5 +1,6 @@
 #include "sales/ui/SalesReturnDialog.h"
 
+#include "core/SettleInSlices.h"
 #include "core/NumberInput.h"
 #include "core/TillNumbers.h"
 #include "products/ProductLookup.h"
@@ -536,6 +537,7 @@ void SalesReturnDialog::processReturn()
 {
     m_process->setEnabled(false);
     m_cancel->setEnabled(false);
+    const SettleInSlices sliced; // the lists, cards and uploads follow a piece a turn
     const Result<ReturnBooking::Receipt> booked = m_booking.book();
     m_process->setEnabled(true);
     m_cancel->setEnabled(true);

@@ -109,7 +109,7 @@ std::optional<Found> byItemCode(const QString& code, std::optional<qint64> branc
     return ok ? byItemCode(n, branchId) : std::nullopt;
 }
 
-Page byNameOrCode(const QString& text, bool codes, qint64 afterRowid, int limit)
+Page byNameOrCode(const QString& text, bool codes, qint64 afterRowid, int limit, std::optional<qint64> untilRowid)
 {
     Page page;
     if (text.isEmpty()) {
@@ -124,12 +124,16 @@ Page byNameOrCode(const QString& text, bool codes, qint64 afterRowid, int limit)
         name = QLatin1Char('(') + name + QStringLiteral(" OR CAST(item_code AS TEXT) LIKE ?)");
         params << holding(text);
     }
-    params << afterRowid << limit;
+    params << afterRowid;
+    if (untilRowid)
+        params << *untilRowid;
+    params << limit;
     try {
         if (folded)
             registerFolding();
         sql::Prepared read(columns() + QStringLiteral("WHERE is_deleted = 0 AND ") + name
-                           + QStringLiteral(" AND rowid > ? ORDER BY rowid LIMIT ?"));
+                           + QStringLiteral(" AND rowid > ?") + (untilRowid ? QStringLiteral(" AND rowid <= ?") : QString())
+                           + QStringLiteral(" ORDER BY rowid LIMIT ?"));
         SQLite::Statement& st = read.statement();
         st.tryReset();
         st.clearBindings();
@@ -151,16 +155,25 @@ void Search::start(const QString& text, bool codes)
     m_codes = codes;
     m_after = 0;
     m_ended = text.isEmpty();
+    m_lastRowid = m_ended ? 0 : sql::scalar(QStringLiteral("SELECT MAX(rowid) FROM products")).toLongLong();
 }
 
-QList<Found> Search::next(int limit)
+QList<Found> Search::next(int limit, bool bounded)
 {
     if (m_ended)
         return {};
-    Page page = byNameOrCode(m_text, m_codes, m_after, limit);
+    const qint64 until = m_after + kRowsATurn;
+    Page page = byNameOrCode(m_text, m_codes, m_after, limit,
+                             bounded ? std::optional<qint64>(until) : std::nullopt);
     if (!page.rows.isEmpty())
         m_after = page.rows.constLast().rowid;
-    m_ended = page.ended;
+    if (bounded && page.ended) {
+        // The window ended, not the search (unless it reached the table's end).
+        m_after = until;
+        m_ended = until >= m_lastRowid;
+    } else {
+        m_ended = page.ended;
+    }
     return std::move(page.rows);
 }
 

@@ -34,12 +34,15 @@ struct Page {
 };
 // The products whose name holds the text in any case or, with codes, whose
 // item code's decimal text holds it: in table order, at most limit of them,
-// starting after the row afterRowid.
-Page byNameOrCode(const QString& text, bool codes, qint64 afterRowid, int limit);
+// among the rows after afterRowid up to untilRowid (none: to the end).
+Page byNameOrCode(const QString& text, bool codes, qint64 afterRowid, int limit,
+                  std::optional<qint64> untilRowid = std::nullopt);
 
-// A field's first page, and each later page.
+// A field's first page, and each later page; a later page looks at this
+// many rows of the table at most, so that each turn stays short.
 constexpr int kFirstPage = 50;
 constexpr int kPage = 500;
+constexpr qint64 kRowsATurn = 10000;
 
 // One such search read page by page: a field shows the first page at once
 // and takes the rest a page per turn of the event loop.
@@ -47,7 +50,9 @@ class Search {
 public:
     void start(const QString& text, bool codes);
     void stop() { m_ended = true; }
-    QList<Found> next(int limit);
+    // The next matches; within kRowsATurn rows of the table when bounded
+    // (fewer than limit then says nothing of the end).
+    QList<Found> next(int limit, bool bounded = false);
     bool ended() const { return m_ended; }
     const QString& text() const { return m_text; }
 
@@ -55,6 +60,7 @@ private:
     QString m_text;
     bool m_codes = false;
     qint64 m_after = 0;
+    qint64 m_lastRowid = 0;
     bool m_ended = true;
 };
 

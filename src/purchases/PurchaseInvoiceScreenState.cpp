@@ -122,7 +122,7 @@ void PurchaseInvoiceScreenState::editProductText(const QString& text)
     m_productOptions.typed = text;
     m_productSearch.start(text, wide);
     if (!text.isEmpty()) {
-        takeProductOptions(ProductLookup::kFirstPage);
+        takeProductOptions(ProductLookup::kFirstPage, false);
         if (wide && m_productOptions.rows.empty())
             m_productOptions.addNew = text;
         m_productOptions.highlighted = m_productOptions.isEmpty() ? -1 : 0;
@@ -134,15 +134,15 @@ void PurchaseInvoiceScreenState::editProductText(const QString& text)
     ProductLookup::eachTurn(this, [this, text] {
         if (m_productOptions.typed != text || m_productSearch.ended())
             return false;
-        takeProductOptions(ProductLookup::kPage);
+        takeProductOptions(ProductLookup::kPage, true);
         emit changed();
         return true;
     });
 }
 
-void PurchaseInvoiceScreenState::takeProductOptions(int limit)
+void PurchaseInvoiceScreenState::takeProductOptions(int limit, bool bounded)
 {
-    for (const ProductLookup::Found& f : m_productSearch.next(limit)) {
+    for (const ProductLookup::Found& f : m_productSearch.next(limit, bounded)) {
         const ProductsModel& p = f.product;
         m_productOptions.rows.push_back({p.id.value_or(0), p.item_name.value_or(QString()), p.item_code, p.p_price});
     }

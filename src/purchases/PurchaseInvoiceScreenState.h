@@ -158,7 +158,7 @@ private:
     QVariantMap entryLine() const;
     void focus(PurchaseField field) { emit focusRequested(field); }
 
-    void takeProductOptions(int limit);
+    void takeProductOptions(int limit, bool bounded);
 
     ProductsController* m_products;
     SupplierController* m_suppliers;

@@ -109,7 +109,9 @@ bool TillSuggestions::searchProducts(const QString& text, bool wholeCodeOnly)
         }
     }
     m_search.start(text, true);
-    take(m_search.next(ProductLookup::kFirstPage));
+    // With the code's product first no "Add New: " hangs on the rest: it may
+    // come in short turns from the start.
+    take(m_search.next(ProductLookup::kFirstPage, m_exactRowid != 0));
     finish(text);
     return true;
 }
@@ -128,7 +130,7 @@ bool TillSuggestions::moreProducts()
 {
     if (m_search.ended())
         return false;
-    take(m_search.next(ProductLookup::kPage));
+    take(m_search.next(ProductLookup::kPage, true));
     return true;
 }
 

@@ -319,6 +319,9 @@ SalesReturnDialog* returnLastSale(QWidget* over)
 
 int child(QWidget* window, const std::function<bool(int)>& open)
 {
+    // The tills as wide as a shop's screen (narrower ones search names only).
+    window->resize(1920, 1080);
+    turn();
     // The sales till, opened from the dashboard.
     measure([&] { open(ScreenTable::SaleInvoice); }, 1500);
     auto* till = window->findChild<SalesInvoiceScreen*>();
@@ -376,6 +379,9 @@ int child(QWidget* window, const std::function<bool(int)>& open)
     const int bought = int(purchase->cart.size());
     const Hold booked = measure([&] { buying->saveButton()->_saveAndPrint(); }, 3000);
     const bool purchased = bought == kLines && purchase->cart.isEmpty();
+    if (!purchased)
+        std::fprintf(stderr, "the purchase: %d lines in the cart, %d after the save (wide: %d)\n", bought,
+                     int(purchase->cart.size()), int(purchase->wide));
     printLine(purchased ? booked.longest : -1, plainPurchase(1));
     printLine(purchased ? booked.settled : -1, plainPurchase(2));
 

@@ -44,6 +44,7 @@ constexpr double kBusyGapMs = 5;
 struct Hold {
     double longest = 0; // the widest gap between ticks of a 1 ms timer
     double settled = 0; // from the start until the last busy gap ended
+    double call = 0;    // work() itself: what the staff wait for
 };
 
 // The window's thread while work() runs and the event loop then turns for settleMs.
@@ -66,7 +67,8 @@ Hold measure(const std::function<void()>& work, int settleMs = 2000)
     total.start();
     since.start();
     work();
-    h.settled = std::max(h.settled, ms(total));
+    h.call = ms(total);
+    h.settled = std::max(h.settled, h.call);
     while (total.elapsed() < settleMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     return h;
@@ -304,6 +306,13 @@ void printLine(double ours, double plain)
     std::fflush(stdout);
 }
 
+// A booking's two lines: its hold beside the plain rows, then its call and its time to settle.
+void printBooked(const Hold& h, bool booked, double plain)
+{
+    printLine(booked ? h.longest : -1, plain);
+    printLine(booked ? h.call : -1, booked ? h.settled : -1);
+}
+
 // The return dialog of the sale booked last, every line returned.
 SalesReturnDialog* returnLastSale(QWidget* over)
 {
@@ -357,8 +366,7 @@ int child(QWidget* window, const std::function<bool(int)>& open)
     const int lines = int(state->cartItems.size());
     const Hold sale = measure([&] { till->saver()->save(false); }, 3000);
     const bool saved = state->cartItems.isEmpty() && lines == kLines;
-    printLine(saved ? sale.longest : -1, plainSale(1));
-    printLine(saved ? sale.settled : -1, plainSale(2));
+    printBooked(sale, saved, plainSale(1));
 
     // The purchase till: 20 lines by code, booked in cash.
     measure([&] { open(ScreenTable::PurchaseInvoice); }, 1500);
@@ -366,6 +374,7 @@ int child(QWidget* window, const std::function<bool(int)>& open)
     if (!buying)
         return 1;
     PurchaseInvoiceScreenState* purchase = buying->state();
+    purchase->wide = true; // as on a shop's screen (the offscreen one leaves the page narrower)
     for (int l = 0; l < kLines; ++l) {
         purchase->editProductText(QString::number(ShopData::itemCode(productOf(l))));
         purchase->acceptProductOption();
@@ -382,8 +391,7 @@ int child(QWidget* window, const std::function<bool(int)>& open)
     if (!purchased)
         std::fprintf(stderr, "the purchase: %d lines in the cart, %d after the save (wide: %d)\n", bought,
                      int(purchase->cart.size()), int(purchase->wide));
-    printLine(purchased ? booked.longest : -1, plainPurchase(1));
-    printLine(purchased ? booked.settled : -1, plainPurchase(2));
+    printBooked(booked, purchased, plainPurchase(1));
 
     // A full return of the sale just booked, processed in its dialog.
     SalesReturnDialog* returning = returnLastSale(window);
@@ -393,8 +401,7 @@ int child(QWidget* window, const std::function<bool(int)>& open)
     const Hold returned = measure([&] { returning->processReturn(); }, 3000);
     const bool wasReturned
         = sql::scalar(QStringLiteral("SELECT isReturned FROM sales WHERE SNO = ?"), {returnedSale}).toInt() == 1;
-    printLine(wasReturned ? returned.longest : -1, plainReturn(1, returnedSale));
-    printLine(wasReturned ? returned.settled : -1, 0);
+    printBooked(returned, wasReturned, plainReturn(1, returnedSale));
 
     // A cash salary, confirmed in its dialog.
     const sql::Row employee = sql::queryOne(QStringLiteral("SELECT * FROM employees ORDER BY rowid LIMIT 1"));
@@ -404,8 +411,7 @@ int child(QWidget* window, const std::function<bool(int)>& open)
     emit salary->amountField()->textEdited(salary->amountField()->text());
     turn();
     const Hold paid = measure([&] { salary->confirm(); }, 3000);
-    printLine(salary->payment().booked() ? paid.longest : -1, plainSalary(1));
-    printLine(salary->payment().booked() ? paid.settled : -1, 0);
+    printBooked(paid, salary->payment().booked(), plainSalary(1));
     return 0;
 }
 
@@ -417,15 +423,13 @@ void print(const QList<QList<double>>& lines)
     };
     row(0, "till: first product search by name (vs LIKE, 50)", "no hold over 100 ms");
     row(1, "till: add 20 lines by code (vs 20 point queries)", "no hold over 100 ms");
-    row(2, "till: save a 20-line cash sale, hold (vs rows)", "under 100 ms, 5x");
-    row(3, "till: the same sale, time to settle (vs rows)", "");
-    row(4, "book a 20-line purchase, hold (vs rows)", "under 100 ms, 5x");
-    row(5, "book a 20-line purchase, time to settle (vs rows)", "");
-    row(6, "book a return of 20 lines, hold (vs rows)", "under 100 ms, 5x");
-    row(8, "pay a salary in cash, hold (vs rows)", "under 100 ms, 5x");
-    const QList<double> returnSettled = lines.value(7, {-1});
-    const QList<double> salarySettled = lines.value(9, {-1});
-    std::printf("(return settled in %.0f ms, salary in %.0f ms)\n", returnSettled.value(0), salarySettled.value(0));
+    const char* const booked[] = {"till: save a 20-line cash sale, hold (vs rows)", "book a 20-line purchase, hold (vs rows)",
+                                  "book a return of 20 lines, hold (vs rows)", "pay a salary in cash, hold (vs rows)"};
+    for (int b = 0; b < 4; ++b) {
+        row(2 + 2 * b, booked[b], "under 100 ms, 5x");
+        const QList<double> after = lines.value(3 + 2 * b, {-1, -1});
+        std::printf("    (the call itself %.0f ms; settled in %.0f ms)\n", after.value(0), after.value(1));
+    }
 }
 
 } // namespace BusyShopTill

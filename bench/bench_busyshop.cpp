@@ -8,6 +8,7 @@
 #include "BenchKit.h"
 #include "BusyShop.h"
 #include "busyshop_reports.h"
+#include "busyshop_till.h"
 
 #include "app/Startup.h"
 #include "shell/DashboardScreen.h"
@@ -160,6 +161,12 @@ int main(int argc, char** argv)
             return BenchKit::printBareWindow(g_sinceMain);
         if (args.at(1) == QLatin1String("--reports"))
             return BusyShopReports::child();
+        if (args.at(1) == QLatin1String("--till")) {
+            double shown = 0;
+            Vendaro* window = startToDashboard(&shown);
+            auto* dashboard = window->findChild<DashboardScreen*>();
+            return BusyShopTill::child(window, [dashboard](int screen) { return openFromMenu(dashboard, screen); });
+        }
         return args.at(1) == QLatin1String("--screens") ? childScreens() : childStart();
     }
 
@@ -179,6 +186,7 @@ int main(int argc, char** argv)
         dashRss << s.value(1);
     }
     const QList<QList<double>> screens = runChild(QStringLiteral("--screens"), shop.path());
+    const QList<QList<double>> till = runChild(QStringLiteral("--till"), shop.path());
 
     std::printf("\n%-52s %12s %12s %8s   %s\n", "", "ours", "plain", "ratio", "aim");
     printRow("start to the login window (vs a bare Qt window)", median(start), median(bare), "ms", "within 3x");
@@ -192,5 +200,6 @@ int main(int argc, char** argv)
     if (!screens.isEmpty())
         std::printf("(resident after the last screen: %.0f MB)\n", screens.last().value(1) / 1024.0);
     BusyShopReports::printRows(shop.path());
+    BusyShopTill::print(till);
     return 0;
 }

@@ -1,11 +1,15 @@
 #include "core/Booking.h"
 
 #include "core/Log.h"
+#include "core/SettleInSlices.h"
 #include "core/Sql.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QPair>
 #include <QSet>
+#include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -29,16 +33,51 @@ void enqueue(QList<QPair<QString, std::function<void()>>>& list, const QString& 
     list.append({key, std::move(fn)});
 }
 
+// The pieces left to run a turn at a time (the event loop's thread only).
+int g_sliced = 0;
+QList<std::function<void()>> g_pieces;
+bool g_turnScheduled = false;
+
+void nextTurn()
+{
+    g_turnScheduled = true;
+    QTimer::singleShot(0, QCoreApplication::instance(), [] {
+        if (!g_pieces.isEmpty()) {
+            const std::function<void()> piece = g_pieces.takeFirst();
+            piece();
+        }
+        g_turnScheduled = false;
+        if (!g_pieces.isEmpty())
+            nextTurn();
+    });
+}
+
+bool slicing()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread() && (g_sliced > 0 || !g_pieces.isEmpty());
+}
+
 void drain(bool committed)
 {
     Queued q = std::move(g_queue);
     g_queue = {};
+    QList<std::function<void()>> work;
     if (committed) {
         for (auto& item : q.committed)
-            item.second();
+            work << std::move(item.second);
     }
     for (auto& item : q.settled)
-        item.second();
+        work << std::move(item.second);
+    // Queued behind pieces still waiting, so that every piece keeps its order.
+    if (slicing()) {
+        g_pieces << work;
+        if (!g_turnScheduled && !g_pieces.isEmpty())
+            nextTurn();
+        return;
+    }
+    for (auto& fn : work)
+        fn();
 }
 
 QString savepointName(int depth)
@@ -129,6 +168,16 @@ void Booking::afterSettle(std::function<void()> fn, const QString& key)
         return;
     }
     enqueue(g_queue.settled, key, std::move(fn));
+}
+
+SettleInSlices::SettleInSlices()
+{
+    ++g_sliced;
+}
+
+SettleInSlices::~SettleInSlices()
+{
+    --g_sliced;
 }
 
 Outcome Booking::run(const std::function<Outcome()>& body)

@@ -275,6 +275,15 @@ int EmployeeSalaryController::placeOf(const EmployeeSalaryModel& s) const
 
 Outcome EmployeeSalaryController::addSalary(const EmployeeSalaryModel& m)
 {
+    const Result<qint64> id = insertSalary(m);
+    if (!id)
+        return Failure{id.error()};
+    afterWrite(*id);
+    return {};
+}
+
+Result<qint64> EmployeeSalaryController::insertSalary(const EmployeeSalaryModel& m)
+{
     const qint64 id = m.id ? m.id : UniqueIdGenerator::generate();
     try {
         sql::exec(QStringLiteral("INSERT INTO employee_salaries (id, employee_id, amount, paid_on, payment_type, bank_info, "
@@ -288,8 +297,7 @@ Outcome EmployeeSalaryController::addSalary(const EmployeeSalaryModel& m)
     } catch (const std::exception& e) {
         return Failure{QStringLiteral("Error adding salary: ") + sql::describe(e)};
     }
-    afterWrite(id);
-    return {};
+    return id;
 }
 
 Outcome EmployeeSalaryController::deleteSalary(qint64 id)

@@ -68,6 +68,10 @@ public:
 
     // Inside a caller's Booking the list's change and the upload wait for its end.
     Outcome addSalary(const EmployeeSalaryModel& model);
+    // The salary row alone (its id), for a booking that need not read the
+    // payments list; salaryWritten then shows it and starts its upload.
+    static Result<qint64> insertSalary(const EmployeeSalaryModel& model);
+    void salaryWritten(qint64 id) { afterWrite(id); }
     // Soft delete; the payment's money postings stay.
     Outcome deleteSalary(qint64 id);
 

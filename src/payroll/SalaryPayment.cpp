@@ -84,7 +84,13 @@ Result<QString> SalaryPayment::confirm()
                 !o)
                 return o;
         }
-        return Registry::findOrPut<EmployeeSalaryController>()->addSalary(salary);
+        const Result<qint64> stored = EmployeeSalaryController::insertSalary(salary);
+        if (!stored)
+            return Failure{stored.error()};
+        // The payments list (read whole when first made) shows it after COMMIT,
+        // never inside the booking.
+        Booking::afterCommit([id = *stored] { Registry::findOrPut<EmployeeSalaryController>()->salaryWritten(id); });
+        return {};
     });
     if (!booked) {
         dlog(QStringLiteral("❌ Error processing salary payment: ") + booked.error());

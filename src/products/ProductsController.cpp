@@ -115,7 +115,8 @@ void ProductsController::onInit()
 
 void ProductsController::reloadFromDatabase()
 {
-    (void)fetchProducts(); // a failure is logged
+    if (m_loaded)
+        (void)fetchProducts(); // a failure is logged
 }
 
 void ProductsController::setSearchText(const QString& text)
@@ -820,7 +821,8 @@ EntitySync::Config ProductsController::syncConfig()
     };
     c.notStored = QStringLiteral("Error pulling products: a product could not be stored");
     c.onBatch = [this](const QList<qint64>& rowids) { refreshRowids(rowids); };
-    c.reload = [this] { return fetchProducts(); };
+    // A list nobody has asked for yet is read when first asked, as it is then.
+    c.reload = [this] { return m_loaded ? fetchProducts() : Outcome(); };
     return c;
 }
 

@@ -120,19 +120,32 @@ void PurchaseInvoiceScreenState::editProductText(const QString& text)
     productText = text;
     m_productOptions.clear();
     m_productOptions.typed = text;
+    m_productSearch.start(text, wide);
     if (!text.isEmpty()) {
-        const QList<ProductsModel>& all = m_products->products();
-        const std::vector<int> found = m_products->positionsByNameOrCode(text, wide);
-        m_productOptions.rows.reserve(found.size());
-        for (int i : found) {
-            const ProductsModel& p = all.at(i);
-            m_productOptions.rows.push_back({p.id.value_or(0), p.item_name.value_or(QString()), p.item_code, p.p_price});
-        }
+        takeProductOptions(ProductLookup::kFirstPage, false);
         if (wide && m_productOptions.rows.empty())
             m_productOptions.addNew = text;
         m_productOptions.highlighted = m_productOptions.isEmpty() ? -1 : 0;
     }
     emit changed();
+    // The rest a page a turn, while the options are still those of this text.
+    if (m_productSearch.ended())
+        return;
+    ProductLookup::eachTurn(this, [this, text] {
+        if (m_productOptions.typed != text || m_productSearch.ended())
+            return false;
+        takeProductOptions(ProductLookup::kPage, true);
+        emit changed();
+        return true;
+    });
+}
+
+void PurchaseInvoiceScreenState::takeProductOptions(int limit, bool bounded)
+{
+    for (const ProductLookup::Found& f : m_productSearch.next(limit, bounded)) {
+        const ProductsModel& p = f.product;
+        m_productOptions.rows.push_back({p.id.value_or(0), p.item_name.value_or(QString()), p.item_code, p.p_price});
+    }
 }
 
 void PurchaseInvoiceScreenState::moveProductHighlight(int step)
@@ -175,7 +188,7 @@ void PurchaseInvoiceScreenState::handleProductSelection(int row)
     const ProductOption* option = m_productOptions.at(row);
     if (!option)
         return;
-    const ProductsModel* product = m_products->findById(option->id);
+    const std::optional<ProductsModel> product = ProductLookup::byId(option->id);
     if (!product) {
         editProductText(QString(m_productOptions.typed)); // a copy: the options are cleared first
         return;

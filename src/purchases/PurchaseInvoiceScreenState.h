@@ -2,6 +2,7 @@
 #include "banking/PaymentData.h"
 #include "core/Money.h"
 #include "parties/SupplierModel.h"
+#include "products/ProductLookup.h"
 #include "products/ProductsModel.h"
 #include "purchases/PurchaseBooking.h"
 
@@ -157,8 +158,11 @@ private:
     QVariantMap entryLine() const;
     void focus(PurchaseField field) { emit focusRequested(field); }
 
+    void takeProductOptions(int limit, bool bounded);
+
     ProductsController* m_products;
     SupplierController* m_suppliers;
+    ProductLookup::Search m_productSearch;
     PurchaseOptions<SupplierOption> m_supplierOptions;
     PurchaseOptions<ProductOption> m_productOptions;
 };

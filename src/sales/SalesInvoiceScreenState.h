@@ -151,6 +151,7 @@ signals:
 private:
     void takeCustomerSuggestion(int row);
     void takeProductSuggestion(int row);
+    void moreProductSuggestions(const QString& text);
     void showCustomerFigures();
     void capGrandDiscount();
     void recomputeChange();

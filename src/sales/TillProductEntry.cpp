@@ -1,6 +1,7 @@
 // The till's product entry row: search, selection, weights and the margin preview.
 #include "sales/SalesInvoiceScreenState.h"
 
+#include "products/ProductLookup.h"
 #include "products/ProductsController.h"
 #include "core/TillNumbers.h"
 
@@ -31,17 +32,33 @@ void SalesInvoiceScreenState::editProductText(const QString& text)
     productText = text;
     // A scanned code is ready for its Enter at once; the other matches follow
     // on the next turn of the event loop, unless the text changed meanwhile.
-    if (!m_productSuggestions.searchProducts(*m_products, text, true)) {
+    if (!m_productSuggestions.searchProducts(text, true)) {
         QTimer::singleShot(0, this, [this, text] {
             if (productText == text && m_productSuggestions.count() == 1 && !m_productSuggestions.isAddNew()) {
-                m_productSuggestions.searchProducts(*m_products, text);
+                m_productSuggestions.searchProducts(text);
                 emit changed();
+                moreProductSuggestions(text);
             }
         });
+    } else {
+        moreProductSuggestions(text);
     }
     if (text.isEmpty())
         selectedProduct.reset();
     emit changed();
+}
+
+void SalesInvoiceScreenState::moreProductSuggestions(const QString& text)
+{
+    // A page a turn, while the suggestions are still those of this text.
+    if (!m_productSuggestions.hasMoreProducts())
+        return;
+    ProductLookup::eachTurn(this, [this, text] {
+        if (productText != text || !m_productSuggestions.moreProducts())
+            return false;
+        emit changed();
+        return true;
+    });
 }
 
 void SalesInvoiceScreenState::clearProduct()
@@ -86,11 +103,12 @@ void SalesInvoiceScreenState::takeProductSuggestion(int row)
         emit addProductRequested(name);
         return;
     }
-    const ProductsModel* listed = m_products->findById(m_productSuggestions.at(row)->id);
+    const std::optional<ProductsModel> listed = ProductLookup::byId(m_productSuggestions.at(row)->id);
     if (!listed) {
-        // Gone since the suggestions were made: offer what the list holds now.
-        m_productSuggestions.searchProducts(*m_products, productText);
+        // Gone since the suggestions were made: offer what the table holds now.
+        m_productSuggestions.searchProducts(productText);
         emit changed();
+        moreProductSuggestions(productText);
         return;
     }
     const ProductsModel product = *listed;
@@ -129,12 +147,8 @@ void SalesInvoiceScreenState::handleProductSelection(const ProductsModel& p)
 
 void SalesInvoiceScreenState::productAdded(const QString& name)
 {
-    for (const ProductsModel& p : m_products->products()) {
-        if (p.item_name == name) {
-            handleProductSelection(p);
-            break;
-        }
-    }
+    if (const std::optional<ProductsModel> stored = ProductLookup::byName(name))
+        handleProductSelection(*stored);
     m_products->syncWithServer();
 }
 

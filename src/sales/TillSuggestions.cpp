@@ -1,7 +1,6 @@
 #include "sales/TillSuggestions.h"
 
 #include "parties/CustomerController.h"
-#include "products/ProductsController.h"
 
 #include <charconv>
 #include <string>
@@ -81,6 +80,8 @@ void TillSuggestions::moveUp()
 
 void TillSuggestions::clear()
 {
+    m_search.stop();
+    m_exactRowid = 0;
     m_rows.clear();
     m_addNew.clear();
     m_highlighted = -1;
@@ -93,37 +94,52 @@ void TillSuggestions::finish(const QString& text)
     m_highlighted = count() > 0 ? 0 : -1;
 }
 
-bool TillSuggestions::searchProducts(const ProductsController& controller, const QString& text, bool wholeCodeOnly)
+bool TillSuggestions::searchProducts(const QString& text, bool wholeCodeOnly)
 {
     clear();
     if (text.isEmpty())
         return true;
-    const QList<ProductsModel>& products = controller.products();
     // A scanned or typed code: its product first, so Enter takes it.
-    const ProductsModel* exact = controller.findByItemCode(text);
-    if (exact)
-        m_rows.push_back(TillSuggestion::of(*exact));
-    if (wholeCodeOnly && exact) {
-        m_highlighted = 0;
-        return false;
+    if (const auto exact = ProductLookup::byItemCode(text)) {
+        m_rows.push_back(TillSuggestion::of(exact->product));
+        m_exactRowid = exact->rowid;
+        if (wholeCodeOnly) {
+            m_highlighted = 0;
+            return false;
+        }
     }
-    for (int i : controller.positionsByNameOrCode(text, true)) {
-        if (&products[i] != exact)
-            m_rows.push_back(TillSuggestion::of(products[i]));
-    }
+    m_search.start(text, true);
+    // With the code's product first no "Add New: " hangs on the rest: it may
+    // come in short turns from the start.
+    take(m_search.next(ProductLookup::kFirstPage, m_exactRowid != 0));
     finish(text);
     return true;
 }
 
-void TillSuggestions::searchProductNames(const ProductsController& controller, const QString& text)
+void TillSuggestions::searchProductNames(const QString& text)
 {
     clear();
     if (text.isEmpty())
         return;
-    const QList<ProductsModel>& products = controller.products();
-    for (int i : controller.positionsByNameOrCode(text, false))
-        m_rows.push_back(TillSuggestion::of(products[i]));
+    m_search.start(text, false);
+    take(m_search.next(ProductLookup::kFirstPage));
     m_highlighted = m_rows.empty() ? -1 : 0;
+}
+
+bool TillSuggestions::moreProducts()
+{
+    if (m_search.ended())
+        return false;
+    take(m_search.next(ProductLookup::kPage, true));
+    return true;
+}
+
+void TillSuggestions::take(const QList<ProductLookup::Found>& found)
+{
+    for (const ProductLookup::Found& f : found) {
+        if (f.rowid != m_exactRowid)
+            m_rows.push_back(TillSuggestion::of(f.product));
+    }
 }
 
 void TillSuggestions::searchCustomers(const CustomerController& controller, const QString& text)

@@ -1,13 +1,13 @@
 #pragma once
+#include "products/ProductLookup.h"
+
 #include <QString>
 
 #include <optional>
 #include <vector>
 
 class CustomerController;
-class ProductsController;
 struct CustomerModel;
-struct ProductsModel;
 
 // One suggested record as it stood when the suggestions were made: its id
 // and what its row shows. The controllers' lists may be reloaded between
@@ -52,12 +52,17 @@ public:
     void clear();
 
     // Every product whose name (any case) or item code holds the text, in
-    // list order; a whole item code puts its product first. With
-    // wholeCodeOnly, a whole item code gives that product alone (the rest is
-    // searched later): false then, true when the search is complete.
-    bool searchProducts(const ProductsController& products, const QString& text, bool wholeCodeOnly = false);
+    // table order; a whole item code puts its product first. The first page
+    // comes at once, the rest through moreProducts. With wholeCodeOnly, a
+    // whole item code gives that product alone (the rest is searched later):
+    // false then, true otherwise.
+    bool searchProducts(const QString& text, bool wholeCodeOnly = false);
     // Every product whose name (any case) holds the text; no "Add New: " row.
-    void searchProductNames(const ProductsController& products, const QString& text);
+    void searchProductNames(const QString& text);
+    // The next page of the product search; false when nothing was left.
+    bool moreProducts();
+    bool hasMoreProducts() const { return !m_search.ended(); }
+
     // Every customer whose name (any case), phone or id holds the text.
     void searchCustomers(const CustomerController& customers, const QString& text);
 
@@ -66,7 +71,10 @@ public:
 
 private:
     void finish(const QString& text);
+    void take(const QList<ProductLookup::Found>& found);
 
+    ProductLookup::Search m_search;
+    qint64 m_exactRowid = 0; // the whole code's product, put first
     std::vector<TillSuggestion> m_rows;
     QString m_addNew;
     int m_highlighted = -1;

@@ -2,6 +2,7 @@
 
 #include "core/Booking.h"
 #include "core/OfflineDB.h"
+#include "core/SettleInSlices.h"
 #include "core/Sql.h"
 
 #include <QApplication>
@@ -100,6 +101,37 @@ private slots:
         }));
         QVERIFY(!innerCommitted);
         QCOMPARE(ran, QStringList({"outer", "retried"}));
+    }
+
+    // A booking made at the window: its transaction now, the work after it a
+    // piece a turn, in order, and a later booking's pieces behind them.
+    void slicedSettlingRunsAPieceATurn()
+    {
+        QStringList ran;
+        {
+            const SettleInSlices sliced;
+            QVERIFY(Booking::run([&]() -> Outcome {
+                sql::exec("INSERT INTO sales (id, server_id, branchId) VALUES (1, 's1', 1)");
+                Booking::afterCommit([&] { ran << "list"; });
+                Booking::afterCommit([&] { ran << "upload"; }, "sales");
+                Booking::afterSettle([&] { ran << "reload"; });
+                return {};
+            }));
+            QCOMPARE(count("sales"), 1);
+            QVERIFY(ran.isEmpty());
+        }
+        QVERIFY(Booking::run([&]() -> Outcome {
+            Booking::afterCommit([&] { ran << "second"; });
+            return {};
+        }));
+        QVERIFY(ran.isEmpty());
+        QTRY_COMPARE(ran, QStringList({"list", "upload", "reload", "second"}));
+        // Nothing waiting: a booking's work runs at once again.
+        QVERIFY(Booking::run([&]() -> Outcome {
+            Booking::afterCommit([&] { ran << "at once"; });
+            return {};
+        }));
+        QCOMPARE(ran.last(), QStringLiteral("at once"));
     }
 
     void committedRowsSurviveReopen()

@@ -1,6 +1,7 @@
 #include "PayrollFixtures.h"
 
 #include "core/Registry.h"
+#include "core/SettleInSlices.h"
 #include "payroll/EmployeeSalaryController.h"
 #include "payroll/SalaryPayment.h"
 
@@ -37,6 +38,21 @@ private slots:
         employee = standardBooks();
         // A salary list on show (nothing loads one at start-up).
         QVERIFY(Registry::findOrPut<EmployeeSalaryController>()->fetchAllSalaries().ok());
+    }
+
+    // The payments list is not made inside the booking (made, it reads every
+    // payment): a payment at the window makes it, with the new row, after COMMIT.
+    void theListFollowsTheBooking()
+    {
+        Registry::remove<EmployeeSalaryController>();
+        SalaryPayment p = payment(employee, "cash", "50");
+        {
+            const SettleInSlices sliced;
+            QVERIFY(p.confirm().ok());
+            QVERIFY(!Registry::isRegistered<EmployeeSalaryController>());
+        }
+        QTRY_VERIFY(Registry::isRegistered<EmployeeSalaryController>());
+        QCOMPARE(Registry::findOrPut<EmployeeSalaryController>()->salaries().size(), 1);
     }
 
     void dialogState()

@@ -7,6 +7,7 @@
 #include "parties/SupplierController.h"
 #include "products/ui/AddProductDialog.h"
 #include "products/ui/ProductFieldsForm.h"
+#include "products/ProductLookup.h"
 #include "purchases/ui/PurchaseEntryRow.h"
 #include "purchases/ui/PurchaseInvoiceScreen.h"
 #include "purchases/ui/PurchaseinvWidget.h"
@@ -192,6 +193,21 @@ private slots:
         QCOMPARE(field("marginPercentField")->text(), QStringLiteral("50.00"));
         QTRY_VERIFY(!screen->findChild<AddProductDialog*>());
         QVERIFY(state().chosenProduct);
+    }
+
+    // The options are read from the table (rows stored since the catalogue was
+    // read too): the first page at once, the rest a page a turn.
+    void productOptionsComePageByPage()
+    {
+        const int n = ProductLookup::kFirstPage + 30;
+        for (int i = 0; i < n; ++i)
+            sql::exec("INSERT INTO products (id, item_code, item_name, quantity, unit, p_price, s_price, branchId, "
+                      "server_id) VALUES (?, ?, ?, 1, 'pcs', 5, 10, 7, ?)",
+                      {qint64(500 + i), qint64(7000 + i), QStringLiteral("Bulk %1").arg(i), QStringLiteral("b-%1").arg(i)});
+        type("productField", "bulk");
+        QCOMPARE(state().productOptions().count(), ProductLookup::kFirstPage);
+        QTRY_COMPARE(state().productOptions().count(), n);
+        QCOMPARE(state().productOptions().rows.back().name, QStringLiteral("Bulk %1").arg(n - 1));
     }
 
     void supplierOptions_data()

@@ -157,10 +157,11 @@ private slots:
         else
             dialog->reject();
         QTRY_VERIFY(!returnDialog(&screen));
-        QCOMPARE(screen.view().at(0).isReturned, book);
         QCOMPARE(Registry::findOrPut<SalesController>()->getSaleById(invoice)->isReturned, book);
-        QCOMPARE(screen.card(0).badge, book ? QStringLiteral("RETURNED") : QStringLiteral("Paid"));
-        QCOMPARE(Registry::findOrPut<SalesReturnController>()->salesReturns().size(), book ? 1 : 0);
+        // The list and its card follow the booking a piece a turn.
+        QTRY_COMPARE(screen.view().at(0).isReturned, book);
+        QTRY_COMPARE(screen.card(0).badge, book ? QStringLiteral("RETURNED") : QStringLiteral("Paid"));
+        QTRY_COMPARE(Registry::findOrPut<SalesReturnController>()->salesReturns().size(), book ? 1 : 0);
     }
 
     void returnsList()

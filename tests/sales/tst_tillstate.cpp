@@ -1,6 +1,7 @@
 #include "TillFixtures.h"
 
 #include "core/OfflineDB.h"
+#include "products/ProductLookup.h"
 #include "sales/SalesInvoiceScreenState.h"
 #include "core/TillNumbers.h"
 
@@ -443,6 +444,46 @@ private slots:
         QFETCH(QStringList, names);
         QTRY_COMPARE(productNames(s), names);
         QCOMPARE(s.highlightedIndex(), 0);
+    }
+
+    // Products stored since the catalogue's list was read are found too: the
+    // search reads the table, its first page at once and the rest a page a turn.
+    void productSearchReadsTheTableByPages()
+    {
+        const int n = ProductLookup::kFirstPage + 80;
+        for (int i = 0; i < n; ++i)
+            sql::exec("INSERT INTO products (id, item_code, item_name, quantity, unit, s_price, branchId, server_id) "
+                      "VALUES (?, ?, ?, 1, 'pcs', 10, 7, ?)",
+                      {qint64(100 + i), qint64(9000 + i), QStringLiteral("Candle %1").arg(i), QStringLiteral("c-%1").arg(i)});
+        SalesInvoiceScreenState s;
+        s.editProductText(QStringLiteral("candle"));
+        QCOMPARE(s.productSuggestions().count(), ProductLookup::kFirstPage);
+        QTRY_COMPARE(s.productSuggestions().count(), n);
+        QCOMPARE(productNames(s).last(), QStringLiteral("Candle %1").arg(n - 1)); // table order
+        s.editProductText(QStringLiteral("9042"));
+        QCOMPARE(productNames(s), QStringList{"Candle 42"});
+    }
+
+    // Letters beyond ASCII match in any case; LIKE's wildcards are plain characters.
+    void productSearchTexts_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("folded case") << QString::fromUtf8("çAY") << QStringList{QString::fromUtf8("Çay")};
+        QTest::newRow("percent") << "50%" << QStringList{"50% off"};
+        QTest::newRow("underscore") << "a_b" << QStringList{"a_b"};
+    }
+    void productSearchTexts()
+    {
+        tillfx::addProducts({{20, 2020, "\xc3\x87" "ay", "pcs", 1, 1},
+                             {21, 2021, "50% off", "pcs", 1, 1},
+                             {22, 2022, "500 g", "pcs", 1, 1},
+                             {23, 2023, "a_b", "pcs", 1, 1},
+                             {24, 2024, "axb", "pcs", 1, 1}});
+        SalesInvoiceScreenState s;
+        QFETCH(QString, typed);
+        s.editProductText(typed);
+        QTEST(productNames(s), "names");
     }
 
     void searchesIgnoreTheListPagesSearchText()

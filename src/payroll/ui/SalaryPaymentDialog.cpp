@@ -1,6 +1,7 @@
 #include "payroll/ui/SalaryPaymentDialog.h"
 
 #include "banking/ui/PaymentSelectionWidget.h"
+#include "core/SettleInSlices.h"
 #include "core/Registry.h"
 #include "core/ShopCurrency.h"
 #include "payroll/EmployeeController.h"
@@ -142,6 +143,7 @@ bool SalaryPaymentDialog::confirm()
     }
     m_running = true;
     m_confirm->setEnabled(false);
+    const SettleInSlices sliced; // the lists, cards and uploads follow a piece a turn
     const Result<QString> r = m_payment.confirm();
     m_running = false;
     m_confirm->setEnabled(true);

@@ -1,5 +1,6 @@
 #include "purchases/ui/PurchaseinvWidget.h"
 
+#include "core/SettleInSlices.h"
 #include "core/Log.h"
 #include "core/ShopCurrency.h"
 #include "core/TillNumbers.h"
@@ -76,6 +77,9 @@ void PurchaseinvWidget::_saveAndPrint()
 
 void PurchaseinvWidget::book(const PurchaseSnapshot& purchase)
 {
+    // The window waits for the transaction only; the lists, cards and uploads
+    // follow a piece a turn.
+    const SettleInSlices sliced;
     const Result<PurchaseReceipt> receipt = PurchaseBooking::book(purchase);
     if (!receipt) {
         m_busy = false;

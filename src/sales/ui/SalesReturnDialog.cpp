@@ -1,9 +1,9 @@
 #include "sales/ui/SalesReturnDialog.h"
 
+#include "core/SettleInSlices.h"
 #include "core/NumberInput.h"
 #include "core/TillNumbers.h"
-#include "core/Registry.h"
-#include "products/ProductsController.h"
+#include "products/ProductLookup.h"
 #include "sales/SalePostings.h"
 #include "widgets/Icons.h"
 #include "widgets/SuggestionList.h"
@@ -399,8 +399,16 @@ void SalesReturnDialog::searchProducts(const QString& text)
 {
     m_chosen.reset();
     m_add->setEnabled(false);
-    m_matches.searchProductNames(*Registry::findOrPut<ProductsController>(), text);
+    m_matches.searchProductNames(text);
     m_suggestions->refresh(m_matches.highlighted());
+    if (!m_matches.hasMoreProducts())
+        return;
+    ProductLookup::eachTurn(this, [this, text] {
+        if (m_search->text() != text || !m_matches.moreProducts())
+            return false;
+        m_suggestions->refresh(m_matches.highlighted());
+        return true;
+    });
 }
 
 void SalesReturnDialog::moveHighlight(bool down)
@@ -417,7 +425,7 @@ void SalesReturnDialog::chooseMatch(int row)
     const TillSuggestion* match = m_matches.at(row);
     if (!match)
         return;
-    const ProductsModel* listed = Registry::findOrPut<ProductsController>()->findById(match->id);
+    const std::optional<ProductsModel> listed = ProductLookup::byId(match->id);
     if (!listed) {
         searchProducts(m_search->text());
         return;
@@ -532,6 +540,7 @@ void SalesReturnDialog::processReturn()
 {
     m_process->setEnabled(false);
     m_cancel->setEnabled(false);
+    const SettleInSlices sliced; // the lists, cards and uploads follow a piece a turn
     const Result<ReturnBooking::Receipt> booked = m_booking.book();
     m_process->setEnabled(true);
     m_cancel->setEnabled(true);

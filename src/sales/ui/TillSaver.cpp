@@ -1,5 +1,6 @@
 #include "sales/ui/TillSaver.h"
 
+#include "core/SettleInSlices.h"
 #include "core/Log.h"
 #include "core/ShopCurrency.h"
 #include "documents/InvoicePrintWidget.h"
@@ -55,6 +56,9 @@ void TillSaver::save(bool print)
 
 void TillSaver::book(TillSale sale, bool print)
 {
+    // The window waits for the transaction only; the lists, cards and uploads
+    // follow a piece a turn.
+    const SettleInSlices sliced;
     const Result<SaleReceipt> receipt = SaleBooking::book(sale.sale);
     if (!receipt) {
         dlog(QStringLiteral("Error in _saveInvoice: ") + receipt.error());

@@ -1,0 +1,188 @@
+#include "products/ProductLookup.h"
+
+#include "core/Log.h"
+#include "core/Sql.h"
+
+#include <QTimer>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+namespace ProductLookup {
+namespace {
+
+QString columns()
+{
+    return QStringLiteral("SELECT rowid, ") + ProductsModel::columnList() + QStringLiteral(" FROM products ");
+}
+
+std::optional<Found> one(const QString& where, const sql::Params& params)
+{
+    try {
+        sql::Prepared read(columns() + where);
+        if (!read.first(params))
+            return std::nullopt;
+        Found f{read.statement().getColumn(0).getInt64(), ProductsModel::fromStatement(read.statement(), 1)};
+        read.statement().tryReset();
+        return f;
+    } catch (const std::exception& e) {
+        dlog(QStringLiteral("❌ Error reading a product: ") + sql::describe(e));
+        return std::nullopt;
+    }
+}
+
+bool ascii(const QString& text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+// Only digits and a sign can be held by the decimal text of an item code.
+bool canBeCode(const QString& text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-');
+    });
+}
+
+// The text as a LIKE pattern that holds it anywhere, its wildcards taken literally.
+QString holding(const QString& text)
+{
+    QString escaped = text;
+    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('%'), QStringLiteral("\\%"))
+        .replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
+// LIKE folds only the ASCII letters: a text with other letters is compared
+// case-folded by this function, registered once per connection.
+void holdsFolded(sqlite3_context* context, int, sqlite3_value** values)
+{
+    const auto* name = reinterpret_cast<const char*>(sqlite3_value_text(values[0]));
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(values[1]));
+    const bool holds = name && text
+        && QString::fromUtf8(name).toCaseFolded().contains(QString::fromUtf8(text).toCaseFolded());
+    sqlite3_result_int(context, holds ? 1 : 0);
+}
+
+void registerFolding()
+{
+    static sqlite3* registered = nullptr;
+    sqlite3* handle = sql::db().getHandle();
+    if (handle == registered)
+        return;
+    sqlite3_create_function_v2(handle, "holds_folded", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, holdsFolded,
+                               nullptr, nullptr, nullptr);
+    registered = handle;
+}
+
+std::optional<ProductsModel> product(const std::optional<Found>& found)
+{
+    return found ? std::optional<ProductsModel>(found->product) : std::nullopt;
+}
+
+} // namespace
+
+std::optional<ProductsModel> byId(qint64 id)
+{
+    return product(one(QStringLiteral("WHERE id = ? AND is_deleted = 0 ORDER BY rowid LIMIT 1"), {id}));
+}
+
+std::optional<ProductsModel> byName(const QString& name)
+{
+    return product(one(QStringLiteral("WHERE item_name = ? AND is_deleted = 0 ORDER BY rowid LIMIT 1"), {name}));
+}
+
+std::optional<Found> byItemCode(qint64 itemCode, std::optional<qint64> branchId)
+{
+    if (branchId)
+        return one(QStringLiteral("WHERE item_code = ? AND is_deleted = 0 AND branchId = ? ORDER BY rowid LIMIT 1"),
+                   {itemCode, *branchId});
+    return one(QStringLiteral("WHERE item_code = ? AND is_deleted = 0 ORDER BY rowid LIMIT 1"), {itemCode});
+}
+
+std::optional<Found> byItemCode(const QString& code, std::optional<qint64> branchId)
+{
+    bool ok = false;
+    const qint64 n = code.trimmed().toLongLong(&ok, 10);
+    return ok ? byItemCode(n, branchId) : std::nullopt;
+}
+
+Page byNameOrCode(const QString& text, bool codes, qint64 afterRowid, int limit, std::optional<qint64> untilRowid)
+{
+    Page page;
+    if (text.isEmpty()) {
+        page.ended = true;
+        return page;
+    }
+    const bool folded = !ascii(text);
+    QString name = folded ? QStringLiteral("holds_folded(item_name, ?)")
+                          : QStringLiteral("item_name LIKE ? ESCAPE '\\'");
+    sql::Params params{folded ? QVariant(text) : QVariant(holding(text))};
+    if (codes && canBeCode(text)) {
+        name = QLatin1Char('(') + name + QStringLiteral(" OR CAST(item_code AS TEXT) LIKE ?)");
+        params << holding(text);
+    }
+    params << afterRowid;
+    if (untilRowid)
+        params << *untilRowid;
+    params << limit;
+    try {
+        if (folded)
+            registerFolding();
+        sql::Prepared read(columns() + QStringLiteral("WHERE is_deleted = 0 AND ") + name
+                           + QStringLiteral(" AND rowid > ?") + (untilRowid ? QStringLiteral(" AND rowid <= ?") : QString())
+                           + QStringLiteral(" ORDER BY rowid LIMIT ?"));
+        SQLite::Statement& st = read.statement();
+        st.tryReset();
+        st.clearBindings();
+        sql::bind(st, params);
+        TextPool pool;
+        while (st.executeStep())
+            page.rows.append({st.getColumn(0).getInt64(), ProductsModel::fromStatement(st, 1, &pool)});
+        st.tryReset();
+    } catch (const std::exception& e) {
+        dlog(QStringLiteral("❌ Error searching products: ") + sql::describe(e));
+    }
+    page.ended = page.rows.size() < limit;
+    return page;
+}
+
+void Search::start(const QString& text, bool codes)
+{
+    m_text = text;
+    m_codes = codes;
+    m_after = 0;
+    m_ended = text.isEmpty();
+    m_lastRowid = m_ended ? 0 : sql::scalar(QStringLiteral("SELECT MAX(rowid) FROM products")).toLongLong();
+}
+
+QList<Found> Search::next(int limit, bool bounded)
+{
+    if (m_ended)
+        return {};
+    const qint64 until = m_after + kRowsATurn;
+    Page page = byNameOrCode(m_text, m_codes, m_after, limit,
+                             bounded ? std::optional<qint64>(until) : std::nullopt);
+    if (!page.rows.isEmpty())
+        m_after = page.rows.constLast().rowid;
+    if (bounded && page.ended) {
+        // The window ended, not the search (unless it reached the table's end).
+        m_after = until;
+        m_ended = until >= m_lastRowid;
+    } else {
+        m_ended = page.ended;
+    }
+    return std::move(page.rows);
+}
+
+void eachTurn(QObject* context, std::function<bool()> step)
+{
+    QTimer::singleShot(0, context, [context, step = std::move(step)]() mutable {
+        if (step())
+            eachTurn(context, std::move(step));
+    });
+}
+
+} // namespace ProductLookup

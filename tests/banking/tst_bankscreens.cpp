@@ -274,9 +274,9 @@ private slots:
         screen.resize(1000, 700);
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
-        QTableWidget* history = screen.history();
+        QTableView* history = screen.history();
         for (int row = 0; row < 2; ++row) {
-            const QString text = history->item(row, 2)->text();
+            const QString text = history->model()->index(row, 2).data().toString();
             QVERIFY2(Ink::signLeftOfDigits(text.section(QLatin1Char('\n'), 0, 0), direction), qPrintable(text));
             int widest = 0;
             for (const QString& line : text.split(QLatin1Char('\n')))

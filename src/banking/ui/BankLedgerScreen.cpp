@@ -183,6 +183,10 @@ QWidget* BankLedgerScreen::buildHistory()
     m_history->setSelectionMode(QAbstractItemView::NoSelection);
     m_history->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_history->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    // The amount and its balance each keep one line; a width from the widest
+    // figure, since fitting the column to its contents would read every row.
+    m_history->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Fixed);
+    m_history->setColumnWidth(2, m_history->fontMetrics().horizontalAdvance(QStringLiteral("Balance: -999,999,999,999.99")) + 24);
     m_history->verticalHeader()->setDefaultSectionSize(56);
     connect(m_history, &QTableView::clicked, this, [this](const QModelIndex& i) { showEntryDetails(i.row()); });
     layout->addWidget(m_history);

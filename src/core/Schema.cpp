@@ -235,6 +235,11 @@ const QList<Index>& indexes()
         {"idx_category_id", "category", "id"},
         {"idx_brand_id", "brand", "id"},
         {"idx_manufacturer_id", "manufacturer", "id"},
+        // Sales cards: the periods' sums find rows by their day as "yyyyMMdd".
+        {"idx_sales_details_day", "sales_details", "(substr(date, 7, 4) || substr(date, 1, 2) || substr(date, 4, 2))"},
+        {"idx_sales_day", "sales", "(substr(date, 7, 4) || substr(date, 1, 2) || substr(date, 4, 2))"},
+        {"idx_sales_return_details_day", "sales_return_details",
+         "(substr(date, 7, 4) || substr(date, 1, 2) || substr(date, 4, 2))"},
     };
     return list;
 }

@@ -160,7 +160,7 @@ private slots:
         QCOMPARE(screen.view().at(0).isReturned, book);
         QCOMPARE(Registry::findOrPut<SalesController>()->getSaleById(invoice)->isReturned, book);
         QCOMPARE(screen.card(0).badge, book ? QStringLiteral("RETURNED") : QStringLiteral("Paid"));
-        QCOMPARE(Registry::findOrPut<SalesReturnController>()->salesReturns().size(), book ? 1 : 0);
+        QCOMPARE(Registry::findOrPut<SalesReturnController>()->readLive().size(), book ? 1 : 0);
     }
 
     void returnsList()

@@ -89,9 +89,9 @@ private:
     bool m_gridView = true;
 };
 
-// The page over one header controller's live list (sales or return records):
-// the view-model follows the controller, and each showing pulls the records
-// and sends the pending ones and their lines.
+// The page over one header table's live records (sales or return records),
+// read as it opens: the view-model follows the controller's changes, and each
+// showing pulls the records and sends the pending ones and their lines.
 template <class Record, class Controller>
 class SaleListPageOf : public SaleListPage {
 public:
@@ -103,12 +103,14 @@ protected:
         , m_controller(controller)
         , m_view(other, warns)
     {
-        m_view.setSource(&controller->records());
+        m_rows = controller->readLive();
+        m_view.setSource(&m_rows);
     }
     // Call once the page is built.
     void follow()
     {
         connect(m_controller, &Controller::rowsChanged, this, [this] {
+            m_rows = m_controller->readLive();
             m_view.sourceChanged();
             redraw();
         });
@@ -123,5 +125,6 @@ protected:
     void setSearch(const QString& text) override { m_view.setSearch(text); }
 
     Controller* m_controller;
+    QList<Record> m_rows; // the records as read when the page opened or they changed
     SaleListView<Record> m_view;
 };

@@ -155,7 +155,7 @@ int main(int argc, char** argv)
     const BenchKit::Shop shop;
     const QDateTime now = QDateTime::currentDateTime();
     fill(now);
-    auto* sales = new SalesController();
+    (void)new SalesController();
     std::printf("%d sale lines, %d sales; median of %d rounds\n",
                 sql::scalar(QStringLiteral("SELECT COUNT(*) FROM sales_details")).toInt(),
                 sql::scalar(QStringLiteral("SELECT COUNT(*) FROM sales")).toInt(), kRounds);
@@ -179,16 +179,15 @@ int main(int argc, char** argv)
         std::printf("  cards: %s\n  plain: %s\n", qPrintable(figures(cards).join(QLatin1Char(' '))),
                     qPrintable(figures(plain).join(QLatin1Char(' '))));
 
-    // The sales list's search: the first keystroke after the list changed
-    // makes the search keys, the next ones only scan them.
-    const QList<SalesModel> held = sales->readLive();
+    // The sales list's search: each keystroke narrows the list window in SQL
+    // (its count and sums).
     QList<double> firstMs, nextMs, likeMs;
     int found = 0, liked = 0;
     for (int r = 0; r < kRounds; ++r) {
         QElapsedTimer t;
         t.start();
-        SaleListView<SalesModel> view(&SaleRecord::Balance, true);
-        view.setSource(&held);
+        ListWindow window(SaleListView<SalesModel>::query(QStringLiteral("sales")));
+        SaleListView<SalesModel> view(&window, QStringLiteral("sales"), QStringLiteral("Balance"), true);
         view.setSearch(QStringLiteral("42"));
         firstMs << ms(t);
         t.restart();

@@ -39,17 +39,6 @@ public:
         return first(QStringLiteral("server_id = ? OR (server_id IS NULL AND CAST(id AS TEXT) = ?)"), {key, key});
     }
 
-    // The live records in table order, read when a list screen opens.
-    QList<Header> readLive() const
-    {
-        QList<Header> out;
-        try {
-            table().each(QStringLiteral("is_deleted = 0"), {}, [&out](const sql::RowView& r) { out.append(Header::fromRow(r)); });
-        } catch (const std::exception&) {
-        }
-        return out;
-    }
-
     void uploadPendingSalesViaSocket() { upload(); }
     bool markSaleAsSynced(const QString& key) { return markByKey(key); }
     void downloadSalesFromServer(Done done = {}) { pull(std::move(done)); }

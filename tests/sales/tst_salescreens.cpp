@@ -180,7 +180,7 @@ private slots:
         QCOMPARE(screen.view().at(0).isReturned, book);
         QCOMPARE(Registry::findOrPut<SalesController>()->getSaleById(invoice)->isReturned, book);
         QCOMPARE(screen.card(0).badge, book ? QStringLiteral("RETURNED") : QStringLiteral("Paid"));
-        QCOMPARE(Registry::findOrPut<SalesReturnController>()->readLive().size(), book ? 1 : 0);
+        QCOMPARE(salesfx::count(QStringLiteral("sales_return WHERE is_deleted = 0")), book ? 1 : 0);
     }
 
     void returnsList()

@@ -125,7 +125,6 @@ private slots:
         SalesController sales;
         QCOMPARE(sales.getSaleById(500)->id, 1); // the first in table order, deleted ones included
         QVERIFY(!sales.getSaleById(700));
-        QCOMPARE(sales.readLive().size(), 2);
     }
 
     // Two sales sharing a number: the returned mark goes by the sale's own key.
@@ -139,8 +138,6 @@ private slots:
         QCOMPARE(value("SELECT sync_status FROM sales WHERE id = 1").toString(), QStringLiteral("pending"));
         QVERIFY(value("SELECT updated_at FROM sales WHERE id = 1").toString().endsWith('Z'));
         QCOMPARE(value("SELECT isReturned FROM sales WHERE id = 2").toInt(), 0);
-        QVERIFY(sales.readLive().first().isReturned);
-        QVERIFY(!sales.readLive().last().isReturned);
         SalesModel unknown;
         unknown.server_id = QStringLiteral("nowhere");
         QVERIFY(!sales.markSaleAsReturned(unknown).ok());

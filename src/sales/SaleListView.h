@@ -38,13 +38,15 @@ inline sql::Params args(const QString& typed)
 template <class Record>
 class SaleListView {
 public:
-    // The live records of the table, keyed by their rowid.
+    // The live records of the table, keyed by their rowid. The count, sums
+    // and searches scan the table's list index; "+" keeps pages off it, read
+    // by rowid instead of sorted.
     static ListQuery query(const QString& table)
     {
         ListQuery q;
         q.columns = QStringLiteral("rowid AS list_row, *");
         q.from = table;
-        q.where = QStringLiteral("is_deleted = 0");
+        q.where = QStringLiteral("+is_deleted = 0");
         q.order = {{QStringLiteral("rowid"), QStringLiteral("list_row"), false}};
         q.key = QStringLiteral("rowid");
         q.keyColumn = QStringLiteral("list_row");

@@ -76,7 +76,8 @@ private slots:
                  << "idx_purchases_id" << "idx_purchase_return_id" << "idx_tbl_expenses_id" << "idx_employees_id"
                  << "idx_employee_salaries_id" << "idx_units_id" << "idx_category_id" << "idx_brand_id"
                  << "idx_manufacturer_id"
-                 << "idx_sales_details_day" << "idx_sales_day" << "idx_sales_return_details_day";
+                 << "idx_sales_details_day" << "idx_sales_day" << "idx_sales_return_details_day"
+                 << "idx_sales_list" << "idx_sales_return_list";
         QStringList plain;
         for (const QString& n : names(QStringLiteral("index"))) {
             if (!n.startsWith(QLatin1String("sqlite_autoindex")))

@@ -112,7 +112,7 @@ int main(int argc, char** argv)
     seed();
     // The lists the till's process holds.
     (void)Registry::put(new ProductsController())->fetchProducts();
-    (void)Registry::put(new SalesController())->fetchSales();
+    (void)Registry::put(new SalesController());
 
     const SaleSnapshot sale = creditSale();
     bool failed = false;

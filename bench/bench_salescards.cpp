@@ -1,9 +1,7 @@
-// The home page's sales cards: the chart recomputes from every sale line held
-// in memory, the profit and the summary from SQL sums. Here, over 200,000 lines and 100,000
+// The home page's sales cards, read with SQL sums (off the window's thread in
+// the application). Here, over 200,000 lines and 100,000
 // sales spread over this year and the last: one recomputation of the three
-// cards beside the plain SQLite aggregate queries giving the same figures,
-// and loading the lines beside a plain SELECT of their table, with the
-// resident memory; a search of the sales list beside a LIKE query; each as a
+// cards beside the plain SQLite aggregate queries giving the same figures; a search of the sales list beside a LIKE query; each as a
 // ratio, the figures checked to agree.
 #include "BenchKit.h"
 
@@ -25,7 +23,6 @@ constexpr int kLines = 200000;
 constexpr int kSales = 100000;
 constexpr int kProducts = 600;
 constexpr int kRounds = 9;
-constexpr int kLoadRounds = 3;
 
 using BenchKit::median;
 using BenchKit::ms;
@@ -120,10 +117,10 @@ struct Cards {
     SalesCardFigures::Summary summary;
 };
 
-Cards recompute(const QList<SalesDetailsModel>& lines, const QDateTime& now)
+Cards recompute(const QDateTime& now)
 {
     Cards c;
-    c.lines = SalesCardFigures::compute(lines, now);
+    c.lines = SalesCardFigures::read(now);
     c.profit = SalesCardFigures::profit(now);
     c.chart = SalesCardFigures::sections(c.lines, SalesCardFigures::Yearly, std::nullopt);
     c.summary = SalesCardFigures::summarise();
@@ -158,31 +155,10 @@ int main(int argc, char** argv)
     const BenchKit::Shop shop;
     const QDateTime now = QDateTime::currentDateTime();
     fill(now);
-    auto* lines = new SalesDetailsController();
-    auto* sales = new SalesController();
-
-    // Loading: the lines as the controller holds them against the bare rows.
-    const long rssBefore = BenchKit::rssKb();
-    QList<double> loadMs, selectMs;
-    long rssLoaded = 0, rssSelected = 0;
-    for (int r = 0; r < kLoadRounds; ++r) {
-        QElapsedTimer t;
-        t.start();
-        (void)lines->fetchSaleDetails();
-        loadMs << ms(t);
-        rssLoaded = std::max(rssLoaded, BenchKit::rssKb());
-        t.restart();
-        const QList<sql::Row> rows = sql::query(QStringLiteral("SELECT * FROM sales_details"));
-        selectMs << ms(t);
-        rssSelected = std::max(rssSelected, BenchKit::rssKb());
-    }
-    (void)sales->fetchSales();
-    std::printf("%d sale lines, %d sales; median of %d rounds (loads %d)\n", int(lines->salesDetails().size()),
-                int(sales->sales().size()), kRounds, kLoadRounds);
-    std::printf("load lines %.1f ms, SELECT * %.1f ms, ratio %.2fx; resident %.1f MB before, %.1f MB with the lines, "
-                "%.1f MB at most with a SELECT's rows beside them\n",
-                median(loadMs), median(selectMs), median(loadMs) / median(selectMs), rssBefore / 1024.0,
-                rssLoaded / 1024.0, rssSelected / 1024.0);
+    (void)new SalesController();
+    std::printf("%d sale lines, %d sales; median of %d rounds\n",
+                sql::scalar(QStringLiteral("SELECT COUNT(*) FROM sales_details")).toInt(),
+                sql::scalar(QStringLiteral("SELECT COUNT(*) FROM sales")).toInt(), kRounds);
 
     QList<double> cardsMs, sqlMs;
     Cards cards;
@@ -190,7 +166,7 @@ int main(int argc, char** argv)
     for (int r = 0; r < kRounds; ++r) {
         QElapsedTimer t;
         t.start();
-        cards = recompute(lines->salesDetails(), now);
+        cards = recompute(now);
         cardsMs << ms(t);
         t.restart();
         plain = aggregates(now);
@@ -203,15 +179,15 @@ int main(int argc, char** argv)
         std::printf("  cards: %s\n  plain: %s\n", qPrintable(figures(cards).join(QLatin1Char(' '))),
                     qPrintable(figures(plain).join(QLatin1Char(' '))));
 
-    // The sales list's search: the first keystroke after the list changed
-    // makes the search keys, the next ones only scan them.
+    // The sales list's search: each keystroke narrows the list window in SQL
+    // (its count and sums).
     QList<double> firstMs, nextMs, likeMs;
     int found = 0, liked = 0;
     for (int r = 0; r < kRounds; ++r) {
         QElapsedTimer t;
         t.start();
-        SaleListView<SalesModel> view(&SaleRecord::Balance, true);
-        view.setSource(&sales->sales());
+        ListWindow window(SaleListView<SalesModel>::query(QStringLiteral("sales")));
+        SaleListView<SalesModel> view(&window, QStringLiteral("sales"), QStringLiteral("Balance"), true);
         view.setSearch(QStringLiteral("42"));
         firstMs << ms(t);
         t.restart();

@@ -264,6 +264,14 @@ const QList<Index>& indexes()
         {"idx_transections_day", "transections", journal.constData()},
         {"idx_transections_chart_day", "transections", journalChart.constData()},
         {"idx_bank_ledger_day", "bank_ledger", bankLedger.constData()},
+        // Sales cards: the periods' sums find rows by their day as "yyyyMMdd".
+        {"idx_sales_details_day", "sales_details", "(substr(date, 7, 4) || substr(date, 1, 2) || substr(date, 4, 2))"},
+        {"idx_sales_day", "sales", "(substr(date, 7, 4) || substr(date, 1, 2) || substr(date, 4, 2))"},
+        {"idx_sales_return_details_day", "sales_return_details",
+         "(substr(date, 7, 4) || substr(date, 1, 2) || substr(date, 4, 2))"},
+        // Sales lists: their counts, sums and searches read these, not the wide rows.
+        {"idx_sales_list", "sales", "is_deleted, NetAmount, Balance, SNO, CName"},
+        {"idx_sales_return_list", "sales_return", "is_deleted, NetAmount, Paid, SNO, CName"},
     };
     return list;
 }

@@ -12,12 +12,12 @@ SaleController::SaleController(const SaleTable& table, QObject* parent)
 {
     EntitySync::Config c = EntitySync::pullOnly(table.name, table.uploadPlan(), table.downloadPlan(), table.mergePlan());
     c.downloadNow = [this] { return m_table.downloadPlan(); };
-    c.reload = [this] { return reloadRows(); };
+    c.reload = [this] {
+        announceReplaced();
+        return Outcome{};
+    };
     m_sync = new EntitySync(std::move(c), this);
-    connect(m_sync->uploader(), &SyncUploader::rowMarked, this, [this](const QVariant& key) {
-        onMarked(key.toString());
-        emit rowsChanged();
-    });
+    connect(m_sync->uploader(), &SyncUploader::rowMarked, this, [this] { emit rowsChanged(); });
 }
 
 void SaleController::pull(Done done)
@@ -45,4 +45,10 @@ void SaleController::afterCommit(std::function<void()> fn)
         fn();
         emit self->rowsChanged();
     });
+}
+
+void SaleController::announceReplaced()
+{
+    emit rowsReplaced();
+    emit rowsChanged();
 }

@@ -26,20 +26,27 @@ public:
     // the table has no download path.
     void pull(Done done);
 
+    // The database under the table was replaced: what was read of it is stale.
+    void reloadFromDatabase() override { announceReplaced(); }
+
 signals:
+    // Any stored row changed (a write, a download, a sync mark): lists read again.
     void rowsChanged();
+    // Rows came other than by this till's bookings (a download, another
+    // database): figures drawn from the table are read again.
+    void rowsReplaced();
+    // After COMMIT, a header or a line this till booked, as stored: figures move
+    // by its amounts.
+    void recordBooked(const SaleRecord& record);
+    void lineBooked(const SaleLine& line);
 
 protected:
     SaleController(const SaleTable& table, QObject* parent);
 
-    // Re-reads the controller's rows (after a download).
-    virtual Outcome reloadRows() = 0;
-    // The in-memory row with that key became synced.
-    virtual void onMarked(const QString& key) = 0;
-
     bool markByKey(const QString& key);
     // Runs fn after the write's booking commits (at once outside one).
     void afterCommit(std::function<void()> fn);
+    void announceReplaced();
 
 private:
     SaleTable m_table;

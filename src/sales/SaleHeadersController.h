@@ -6,30 +6,16 @@
 
 #include <optional>
 
-// The live records of one of the two header tables (sales, return records),
-// their lines through the lines' controller (held there once), and their sync.
+// One of the two header tables (sales, return records): its records read by
+// key, the lines through the lines' controller, and their sync. It holds no
+// rows: screens read what they show when they open.
 template <class Header, class LinesController>
 class SaleHeadersController : public SaleController {
 public:
-    void reloadFromDatabase() override { (void)fetchSales(); }
-
-    const QList<Header>& records() const { return m_rows.all(); }
-    quint64 revision() const { return m_rows.revision(); }
-    // The lines not deleted: a view of the lines' controller's list.
-    auto liveLines() const { return lines()->live(); }
     LinesController* lines() const { return Registry::findOrPut<LinesController>(); }
 
-    // Loads the records whose is_deleted is 0, in table order.
-    Outcome fetchSales()
-    {
-        const Outcome loaded = m_rows.load(table(), QStringLiteral("is_deleted = 0"));
-        emit rowsChanged();
-        return loaded;
-    }
-    Outcome fetchSaleDetails() { return lines()->fetchSaleDetails(); }
-
     // Stores a pending record (an id, server id and branch of its own when it
-    // has none); a failed insert is reported. Inside a booking the list
+    // has none); a failed insert is reported. Inside a booking the news of it
     // follows after COMMIT.
     Result<Header> addSale(const Header& record)
     {
@@ -38,7 +24,7 @@ public:
             return Failure{stored.error()};
         Header row = record;
         static_cast<SaleRecord&>(row) = *stored;
-        afterCommit([this, row] { m_rows.append(row); });
+        afterCommit([this, row] { emit recordBooked(row); });
         upload();
         return row;
     }
@@ -63,9 +49,6 @@ protected:
     {
         Registry::findOrPut<LinesController>();
     }
-    Outcome reloadRows() override { return fetchSales(); }
-    void onMarked(const QString& key) override { m_rows.markSynced(key); }
-    SaleRows<Header>& rows() { return m_rows; }
 
 private:
     static std::optional<bool> returnedMark(const Header& record)
@@ -86,6 +69,4 @@ private:
             return std::nullopt;
         }
     }
-
-    SaleRows<Header> m_rows;
 };

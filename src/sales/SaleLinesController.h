@@ -4,29 +4,13 @@
 
 #include <QHash>
 
-// The lines of one of the two line tables, deleted ones included, held once in
-// memory; the lines of one invoice or of many; the lines' sync.
+// One of the two line tables: the lines of one invoice or of many, read by
+// invoice number when asked; the lines' sync. It holds no rows.
 template <class Line>
 class SaleLinesController : public SaleController {
 public:
-    void reloadFromDatabase() override { (void)fetchSaleDetails(); }
-
-    const QList<Line>& lines() const { return m_rows.all(); }
-    // The lines not deleted.
-    QList<Line> live() const { return m_rows.live(); }
-    bool isLoading() const { return m_loading; }
-    quint64 revision() const { return m_rows.revision(); }
-
-    Outcome fetchSaleDetails()
-    {
-        m_loading = true;
-        const Outcome loaded = m_rows.load(table());
-        m_loading = false;
-        emit rowsChanged();
-        return loaded;
-    }
     // Stores a pending line (a line id and server id of its own when it has
-    // none); inside a booking the list follows after COMMIT.
+    // none); inside a booking the news of it follows after COMMIT.
     Result<Line> addSaleDetail(const Line& line)
     {
         const Result<SaleLine> stored = SaleWrites::insertLine(table(), line);
@@ -34,7 +18,7 @@ public:
             return Failure{stored.error()};
         Line row;
         static_cast<SaleLine&>(row) = *stored;
-        afterCommit([this, row] { m_rows.append(row); });
+        afterCommit([this, row] { emit lineBooked(row); });
         upload();
         return row;
     }
@@ -46,7 +30,7 @@ public:
     {
         return readForInvoices(table(), invoiceNos);
     }
-    // The same read of a table without a controller, which would load every line first.
+    // The same read of a table without a controller.
     static QHash<qint64, QList<Line>> readForInvoices(const SaleTable& t, const QList<qint64>& invoiceNos)
     {
         try {
@@ -60,9 +44,10 @@ public:
     bool markSalesDetailAsSynced(const QString& key) { return markByKey(key); }
     void downloadSaleDetailsFromServer(Done done = {}) { pull(std::move(done)); }
 
+    // Pulls the branch's lines and sends the pending ones (found by their
+    // indexed sync state); nothing is read whole.
     void onInit() override
     {
-        (void)fetchSaleDetails();
         downloadSaleDetailsFromServer();
         uploadPendingSalesDetailsViaSocket();
     }
@@ -72,10 +57,4 @@ protected:
         : SaleController(t, parent)
     {
     }
-    Outcome reloadRows() override { return fetchSaleDetails(); }
-    void onMarked(const QString& key) override { m_rows.markSynced(key); }
-
-private:
-    SaleRows<Line> m_rows;
-    bool m_loading = false;
 };

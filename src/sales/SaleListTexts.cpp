@@ -2,31 +2,7 @@
 
 #include "core/ShopCurrency.h"
 #include "core/TillNumbers.h"
-#include "sales/SaleListView.h"
 #include "sales/SaleTexts.h"
-
-namespace SaleListSearch {
-
-QString key(const SaleRecord& r)
-{
-    // The unit separator can't be typed into a search field, so no match
-    // runs across two fields.
-    const QChar gap(0x1F);
-    return (r.SNO ? QString::number(*r.SNO) : QString()) + gap + r.CName.value_or(QString()).toLower() + gap
-        + SaleTexts::real(r.NetAmount).toLower();
-}
-
-QString needle(const QString& typed)
-{
-    return typed.toLower();
-}
-
-bool matches(const QString& key, const QString& needle)
-{
-    return key.contains(needle);
-}
-
-} // namespace SaleListSearch
 
 namespace SaleListTexts {
 

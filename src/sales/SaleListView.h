@@ -1,9 +1,12 @@
 #pragma once
+#include "core/ListWindow.h"
 #include "core/Money.h"
+#include "core/SqlSums.h"
 #include "sales/SaleRecord.h"
 
-#include <QList>
 #include <QString>
+
+#include <functional>
 
 // The sums a list screen shows over the rows it displays.
 struct SaleListTotals {
@@ -14,104 +17,111 @@ struct SaleListTotals {
 };
 
 namespace SaleListSearch {
-// What a search looks into: the number, the name in lower case and the
-// amount's text ("250.0"), joined so one scan finds any of them.
-QString key(const SaleRecord& r);
-// The typed text as the scan wants it: lower case, untrimmed.
-QString needle(const QString& typed);
-bool matches(const QString& key, const QString& needle);
+// What a search looks into: the number, the name and the amount's text
+// ("250.0"), each matched anywhere by the typed text as typed (blanks kept,
+// any case).
+inline QString condition()
+{
+    return QStringLiteral("(CAST(SNO AS TEXT) LIKE ? ESCAPE '\\' OR lower(CName) LIKE ? ESCAPE '\\'"
+                          " OR CAST(NetAmount AS TEXT) LIKE ? ESCAPE '\\')");
+}
+inline sql::Params args(const QString& typed)
+{
+    const QString pattern = ListWindow::likePattern(typed.toLower());
+    return {pattern, pattern, pattern};
+}
 } // namespace SaleListSearch
 
-// The headless state of a list of sale or return records: what is shown for
-// the search typed, and its totals. With no search it is the controller's
-// list itself, so reloads show at once; with one it is the rows that match,
-// held by position and found again at every change of the source. The search keys
-// are made once per change of the source, so a keystroke over 100,000 rows
-// only scans texts.
+// The live records of a header table (sales or return records) as a window
+// over SQL in table order: the count and the rows in view, a typed search
+// narrowing them in SQL, and the totals summed in SQL over what it lets through.
 template <class Record>
 class SaleListView {
 public:
-    // other: the second sum's field; warns: whether it is a debt (sales).
-    SaleListView(double SaleRecord::*other, bool warns)
-        : m_other(other)
+    // The live records of the table, keyed by their rowid. The count, sums
+    // and searches scan the table's list index; "+" keeps pages off it, read
+    // by rowid instead of sorted.
+    static ListQuery query(const QString& table)
+    {
+        ListQuery q;
+        q.columns = QStringLiteral("rowid AS list_row, *");
+        q.from = table;
+        q.where = QStringLiteral("+is_deleted = 0");
+        q.order = {{QStringLiteral("rowid"), QStringLiteral("list_row"), false}};
+        q.key = QStringLiteral("rowid");
+        q.keyColumn = QStringLiteral("list_row");
+        return q;
+    }
+
+    using Filter = std::function<void(const QString& condition, const sql::Params& args)>;
+
+    // window: the list's rows; other: the second sum's column; warns: whether
+    // it is a debt (sales); filter: how a search narrows the window (through
+    // its model when a view shows it).
+    SaleListView(ListWindow* window, QString table, QString other, bool warns, Filter filter = {})
+        : m_window(window)
+        , m_table(std::move(table))
+        , m_other(std::move(other))
         , m_warns(warns)
+        , m_filter(filter ? std::move(filter)
+                          : Filter([window](const QString& c, const sql::Params& a) { window->setFilter(c, a); }))
     {
-    }
-
-    void setSource(const QList<Record>* rows)
-    {
-        m_source = rows;
-        sourceChanged();
-    }
-    // The controller's list changed (reloaded, grown or marked).
-    void sourceChanged()
-    {
-        m_keysStale = true;
-        // Matches are positions: a reload can move every row, so a search
-        // runs again rather than show rows it no longer matched.
-        if (!searching())
-            recount();
-        else
-            filter();
-    }
-
-    const QString& search() const { return m_search; }
-    bool searching() const { return !m_search.isEmpty(); }
-    // Sets the search text and runs the filter.
-    void setSearch(const QString& typed)
-    {
-        m_search = SaleListSearch::needle(typed);
-        filter();
-    }
-    void filter()
-    {
-        m_matched.clear();
-        if (searching() && m_source) {
-            refreshKeys();
-            for (qsizetype i = 0; i < m_keys.size(); ++i) {
-                if (SaleListSearch::matches(m_keys.at(i), m_search))
-                    m_matched.append(int(i));
-            }
-        }
         recount();
     }
 
-    // The controller has no row at all (whatever the search).
-    bool sourceEmpty() const { return !m_source || m_source->isEmpty(); }
-    int size() const { return int(searching() ? m_matched.size() : (m_source ? m_source->size() : 0)); }
-    const Record& at(int row) const { return m_source->at(searching() ? m_matched.at(row) : row); }
+    // The table changed: the rows are read again as they come into view.
+    void sourceChanged()
+    {
+        m_window->invalidate();
+        recount();
+    }
+    // Sets the search text and narrows the rows.
+    void setSearch(const QString& typed)
+    {
+        m_search = typed;
+        if (typed.isEmpty())
+            m_filter({}, {});
+        else
+            m_filter(SaleListSearch::condition(), SaleListSearch::args(typed));
+        recount();
+    }
+    const QString& search() const { return m_search; }
+    bool searching() const { return !m_search.isEmpty(); }
+
+    // The table has no live record at all (whatever the search).
+    bool sourceEmpty() const { return m_sourceEmpty; }
+    int size() const { return m_window->count(); }
+    Record at(int row) const { return Record::fromMap(m_window->row(row)); }
     const SaleListTotals& totals() const { return m_totals; }
 
-private:
-    void refreshKeys()
-    {
-        if (!m_keysStale)
-            return;
-        m_keys.clear();
-        m_keys.reserve(m_source->size());
-        for (const Record& r : *m_source)
-            m_keys.append(SaleListSearch::key(r));
-        m_keysStale = false;
-    }
+    // Sums the rows let through again (after the window was read anew).
     void recount()
     {
         SaleListTotals t;
-        t.count = size();
-        for (int i = 0; i < t.count; ++i) {
-            const Record& r = at(i);
-            t.amount += Money::fromDouble(r.NetAmount);
-            t.other += Money::fromDouble(r.*m_other);
+        try {
+            const sql::Row sums = m_window->aggregate(
+                QStringLiteral("COUNT(*) AS count, SUM(%1) AS amount, SUM(%2) AS other")
+                    .arg(sql::cents(QStringLiteral("NetAmount")), sql::cents(m_other)));
+            t.count = sums.value(QStringLiteral("count")).toInt();
+            t.amount = Money::fromCents(sums.value(QStringLiteral("amount")).toLongLong());
+            t.other = Money::fromCents(sums.value(QStringLiteral("other")).toLongLong());
+            m_sourceEmpty = searching()
+                ? !sql::scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE is_deleted = 0)").arg(m_table)).toBool()
+                : t.count == 0;
+        } catch (const std::exception&) {
+            m_sourceEmpty = true;
         }
         t.warning = m_warns && t.other > Money();
         m_totals = t;
     }
 
-    double SaleRecord::*m_other;
+private:
+    ListWindow* m_window;
+    QString m_table;
+    QString m_other;
     bool m_warns;
-    const QList<Record>* m_source = nullptr;
+    Filter m_filter;
     QString m_search;
-    QList<int> m_matched; // positions in the source
-    QStringList m_keys;
-    bool m_keysStale = true;
+    bool m_sourceEmpty = true;
     SaleListTotals m_totals;
 };

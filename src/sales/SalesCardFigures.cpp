@@ -31,63 +31,126 @@ Frame frameOf(const QString& timeFrame)
     return EveryDay;
 }
 
-LineFigures compute(const QList<SalesDetailsModel>& lines, const QDateTime& now)
+namespace {
+
+// Which frames of now a day falls in.
+void framesOf(const MoneyDates::Day& d, const MoneyDates::Day& thisDay, bool in[FrameCount])
 {
-    // Reals are summed as stored and rounded to cents once, as the figures
-    // of the stored reals; a sum of rounded lines would drift from them.
-    double frameTotals[FrameCount] = {};
-    struct Sums {
-        double frame[FrameCount] = {};
-        bool sold[FrameCount] = {};
-    };
-    QList<QString> names;
-    QList<Sums> sums;
-    QHash<QString, qsizetype> byName;
-    const MoneyDates::Day thisDay = MoneyDates::dayOf(now.date());
-    for (const SalesDetailsModel& line : lines) {
-        if (line.is_deleted != 0 || !line.date)
-            continue;
-        const MoneyDates::Day d = MoneyDates::readDay(*line.date);
-        if (!d.valid())
-            continue;
-        bool in[FrameCount];
-        in[EveryDay] = true;
-        in[Yearly] = d.year == thisDay.year;
-        in[Monthly] = in[Yearly] && d.month == thisDay.month;
-        in[Today] = in[Monthly] && d.day == thisDay.day;
-        if (!line.Total)
-            continue;
-        const double total = *line.Total;
-        for (int f = 0; f < FrameCount; ++f)
-            frameTotals[f] += in[f] ? total : 0;
-        if (!line.ProductName)
-            continue;
-        auto it = byName.constFind(*line.ProductName);
-        if (it == byName.constEnd()) {
-            it = byName.insert(*line.ProductName, names.size());
-            names.append(*line.ProductName);
-            sums.append(Sums{});
-        }
-        Sums& product = sums[*it];
-        for (int f = 0; f < FrameCount; ++f) {
-            if (in[f]) {
-                product.frame[f] += total;
-                product.sold[f] = true;
-            }
+    in[EveryDay] = true;
+    in[Yearly] = d.year == thisDay.year;
+    in[Monthly] = in[Yearly] && d.month == thisDay.month;
+    in[Today] = in[Monthly] && d.day == thisDay.day;
+}
+
+ProductSales& productNamed(LineFigures& f, const QString& name)
+{
+    auto it = f.positions.constFind(name);
+    if (it == f.positions.constEnd()) {
+        it = f.positions.insert(name, f.products.size());
+        ProductSales p;
+        p.name = name;
+        f.products.append(p);
+    }
+    return f.products[*it];
+}
+
+// The frame conditions over a line's day columns y, m, d, in Frame order.
+QString frameCondition(int frame)
+{
+    switch (frame) {
+    case Today:
+        return QStringLiteral("y = ?1 AND m = ?2 AND d = ?3");
+    case Monthly:
+        return QStringLiteral("y = ?1 AND m = ?2");
+    case Yearly:
+        return QStringLiteral("y = ?1");
+    default:
+        return QStringLiteral("1");
+    }
+}
+
+// A "MM-dd-yyyy" text that names a day of the calendar (as MoneyDates reads it).
+QString readableDay(const QString& column)
+{
+    const QString iso = QStringLiteral("substr(%1, 7, 4) || '-' || substr(%1, 1, 2) || '-' || substr(%1, 4, 2)").arg(column);
+    return QStringLiteral("(length(%1) = 10 AND substr(%1, 3, 1) = '-' AND substr(%1, 6, 1) = '-'"
+                          " AND substr(%1, 7, 4) > '0000' AND date(%2) IS %2)")
+        .arg(column, iso);
+}
+
+constexpr qint64 kSliceRows = 20000;
+
+} // namespace
+
+void addLine(LineFigures& figures, const SaleLine& line, const QDateTime& now)
+{
+    if (line.is_deleted != 0 || !line.date || !line.Total)
+        return;
+    const MoneyDates::Day d = MoneyDates::readDay(*line.date);
+    if (!d.valid())
+        return;
+    bool in[FrameCount];
+    framesOf(d, MoneyDates::dayOf(now.date()), in);
+    const Money total = Money::fromDouble(*line.Total);
+    for (int f = 0; f < FrameCount; ++f)
+        figures.frameTotals[f] += in[f] ? total : Money();
+    if (!line.ProductName)
+        return;
+    ProductSales& product = productNamed(figures, *line.ProductName);
+    for (int i = 0; i < FrameCount; ++i) {
+        if (in[i]) {
+            product.sums[i] += total;
+            product.sold[i] = true;
         }
     }
+}
+
+LineFigures compute(const QList<SalesDetailsModel>& lines, const QDateTime& now)
+{
     LineFigures out;
-    for (int f = 0; f < FrameCount; ++f)
-        out.frameTotals[f] = Money::fromDouble(frameTotals[f]);
-    out.products.reserve(names.size());
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        ProductSales p;
-        p.name = names[i];
-        for (int f = 0; f < FrameCount; ++f) {
-            p.sums[f] = Money::fromDouble(sums[i].frame[f]);
-            p.sold[f] = sums[i].sold[f];
-        }
-        out.products.append(p);
+    for (const SalesDetailsModel& line : lines)
+        addLine(out, line, now);
+    return out;
+}
+
+LineFigures read(const QDateTime& now, const std::atomic_bool* stop)
+{
+    QString sums;
+    for (int f = 0; f < FrameCount; ++f) {
+        sums += QStringLiteral(", SUM(CASE WHEN %1 THEN c END) AS s%2, COUNT(CASE WHEN %1 THEN 1 END) AS n%2")
+                    .arg(frameCondition(f))
+                    .arg(f);
+    }
+    const QString statement =
+        QStringLiteral("SELECT name, MIN(row) AS first") + sums
+        + QStringLiteral(" FROM (SELECT rowid AS row, ProductName AS name, %1 AS c, substr(date, 7, 4) AS y,"
+                         " substr(date, 1, 2) AS m, substr(date, 4, 2) AS d FROM sales_details"
+                         " WHERE rowid BETWEEN ?4 AND ?5 AND COALESCE(is_deleted, 0) = 0 AND Total IS NOT NULL AND %2)"
+                         " GROUP BY name ORDER BY first")
+              .arg(sql::cents(QStringLiteral("Total")), readableDay(QStringLiteral("date")));
+    const QDate today = now.date();
+    const QString year = QStringLiteral("%1").arg(today.year(), 4, 10, QLatin1Char('0'));
+    const QString month = QStringLiteral("%1").arg(today.month(), 2, 10, QLatin1Char('0'));
+    const QString day = QStringLiteral("%1").arg(today.day(), 2, 10, QLatin1Char('0'));
+    const qint64 last = sql::queryOne(QStringLiteral("SELECT MAX(rowid) AS last FROM sales_details"))
+                            .value(QStringLiteral("last"))
+                            .toLongLong();
+    LineFigures out;
+    for (qint64 from = 1; from <= last; from += kSliceRows) {
+        if (stop && *stop)
+            return {};
+        sql::each(statement, {year, month, day, from, from + kSliceRows - 1}, [&out](const sql::Row& r) {
+            const QVariant name = r.value(QStringLiteral("name"));
+            ProductSales* product = name.isNull() ? nullptr : &productNamed(out, name.toString());
+            for (int f = 0; f < FrameCount; ++f) {
+                const Money sum = Money::fromCents(r.value(QStringLiteral("s%1").arg(f)).toLongLong());
+                out.frameTotals[f] += sum;
+                if (product && r.value(QStringLiteral("n%1").arg(f)).toLongLong() > 0) {
+                    product->sums[f] += sum;
+                    product->sold[f] = true;
+                }
+            }
+        });
     }
     return out;
 }
@@ -147,45 +210,93 @@ QList<Section> sections(const LineFigures& figures, Frame frame, std::optional<i
     return out;
 }
 
+QString dayKey(const QString& column)
+{
+    return QStringLiteral("(substr(%1, 7, 4) || substr(%1, 1, 2) || substr(%1, 4, 2))").arg(column);
+}
+
+namespace {
+
+// A returned line gives back its refund over what its units cost as sold
+// (the sale's lines of that product); a return of a sale this till never
+// saw gives back nothing it can name. Return records are numbered -SNO.
+QString returnedLineProfit()
+{
+    return QStringLiteral("-") + sql::cents(QStringLiteral(
+               "r.Total - r.Quantity * (SELECT SUM(COALESCE(s.Total, 0) - COALESCE(s.Discount, 0) - COALESCE(s.Margin, 0))"
+               " / NULLIF(SUM(s.Quantity), 0) FROM sales_details s"
+               " WHERE s.InvoiceID = -r.InvoiceID AND s.ProductID = r.ProductID AND s.is_deleted = 0)"));
+}
+
+} // namespace
+
+void addToProfit(Profit& out, const QString& date, Money sum, const QDateTime& now)
+{
+    const MoneyDates::Day d = MoneyDates::readDay(date);
+    if (!d.valid())
+        return;
+    const MoneyDates::Day thisDay = MoneyDates::dayOf(now.date());
+    out.yesterday += d == MoneyDates::dayOf(now.addSecs(-86400).date()) ? sum : Money();
+    if (d.year != thisDay.year)
+        return;
+    out.year += sum;
+    if (d.month != thisDay.month)
+        return;
+    out.month += sum;
+    out.today += d.day == thisDay.day ? sum : Money();
+}
+
 Profit profit(const QDateTime& now)
 {
-    const MoneyDates::Day thisDay = MoneyDates::dayOf(now.date());
-    const MoneyDates::Day dayBefore = MoneyDates::dayOf(now.addSecs(-86400).date());
-    const QString years[] = {QString::number(thisDay.year), QString::number(dayBefore.year)};
-    // A returned line gives back its refund over what its units cost as sold
-    // (the sale's lines of that product); a return of a sale this till never
-    // saw gives back nothing it can name. Return records are numbered -SNO.
+    // The days from the first of the year before's day to the end of this
+    // year, found through the tables' day indexes.
+    const QDate before = now.addSecs(-86400).date();
+    const QString from = QStringLiteral("%1").arg(qMin(before.year(), now.date().year()), 4, 10, QLatin1Char('0'))
+        + QStringLiteral("0000");
+    const QString to = QStringLiteral("%1").arg(now.date().year(), 4, 10, QLatin1Char('0')) + QStringLiteral("9999");
     const QString statement = QStringLiteral(
         "SELECT date, SUM(cents) AS cents FROM ("
-        " SELECT date, %1 AS cents FROM sales_details WHERE is_deleted = 0 AND substr(date, 7, 4) IN (?, ?)"
-        " UNION ALL SELECT date, -%2 FROM sales WHERE is_deleted = 0 AND substr(date, 7, 4) IN (?, ?)"
-        " UNION ALL SELECT r.date, -%3 FROM sales_return_details r"
-        "  WHERE r.is_deleted = 0 AND r.InvoiceID < 0 AND substr(r.date, 7, 4) IN (?, ?)"
+        " SELECT date, %1 AS cents FROM sales_details WHERE is_deleted = 0 AND %4 BETWEEN ?1 AND ?2"
+        " UNION ALL SELECT date, -%2 FROM sales WHERE is_deleted = 0 AND %4 BETWEEN ?1 AND ?2"
+        " UNION ALL SELECT r.date, %3 FROM sales_return_details r"
+        "  WHERE r.is_deleted = 0 AND r.InvoiceID < 0 AND %5 BETWEEN ?1 AND ?2"
         ") GROUP BY date")
-        .arg(sql::cents(QStringLiteral("Margin")), sql::cents(QStringLiteral("Discount")),
-             sql::cents(QStringLiteral(
-                 "r.Total - r.Quantity * (SELECT SUM(COALESCE(s.Total, 0) - COALESCE(s.Discount, 0) - COALESCE(s.Margin, 0))"
-                 " / NULLIF(SUM(s.Quantity), 0) FROM sales_details s"
-                 " WHERE s.InvoiceID = -r.InvoiceID AND s.ProductID = r.ProductID AND s.is_deleted = 0)")));
+        .arg(sql::cents(QStringLiteral("Margin")), sql::cents(QStringLiteral("Discount")), returnedLineProfit(),
+             dayKey(QStringLiteral("date")), dayKey(QStringLiteral("r.date")));
     Profit out;
-    sql::each(statement, {years[0], years[1], years[0], years[1], years[0], years[1]}, [&](const sql::Row& row) {
-        const MoneyDates::Day d = MoneyDates::readDay(row.value(QStringLiteral("date")).toString());
-        if (!d.valid())
-            return;
-        const Money sum = Money::fromCents(row.value(QStringLiteral("cents")).toLongLong());
-        out.yesterday += d == dayBefore ? sum : Money();
-        if (d.year != thisDay.year)
-            return;
-        out.year += sum;
-        if (d.month != thisDay.month)
-            return;
-        out.month += sum;
-        out.today += d.day == thisDay.day ? sum : Money();
+    sql::each(statement, {from, to}, [&](const sql::Row& row) {
+        addToProfit(out, row.value(QStringLiteral("date")).toString(),
+                    Money::fromCents(row.value(QStringLiteral("cents")).toLongLong()), now);
     });
     return out;
 }
 
-Summary summarise()
+void addSoldLine(Profit& figures, const SaleLine& line, const QDateTime& now)
+{
+    if (line.is_deleted == 0 && line.date)
+        addToProfit(figures, *line.date, Money::fromDouble(line.Margin.value_or(0)), now);
+}
+
+void addSale(Profit& figures, const SaleRecord& sale, const QDateTime& now)
+{
+    if (sale.is_deleted.value_or(0) == 0 && sale.date)
+        addToProfit(figures, *sale.date, -Money::fromDouble(sale.Discount), now);
+}
+
+void addReturnedLine(Profit& figures, const SaleLine& line, const QDateTime& now)
+{
+    if (!line.server_id)
+        return;
+    sql::each(QStringLiteral("SELECT r.date AS date, %1 AS cents FROM sales_return_details r"
+                             " WHERE r.server_id = ? AND r.is_deleted = 0 AND r.InvoiceID < 0")
+                  .arg(returnedLineProfit()),
+              {*line.server_id}, [&](const sql::Row& row) {
+                  addToProfit(figures, row.value(QStringLiteral("date")).toString(),
+                              Money::fromCents(row.value(QStringLiteral("cents")).toLongLong()), now);
+              });
+}
+
+Summary salesSums()
 {
     // A sale's balance moved by what stayed owed of it: what the shop kept is
     // its net amount less that move (a walk-in sale keeps its net amount).
@@ -197,8 +308,23 @@ Summary summarise()
     s.count = r.value(QStringLiteral("count")).toInt();
     s.total = Money::fromCents(r.value(QStringLiteral("total")).toLongLong());
     s.paid = Money::fromCents(r.value(QStringLiteral("kept")).toLongLong());
+    return s;
+}
+
+Summary summarise()
+{
+    Summary s = salesSums();
     s.outstanding = PartyTotals::owedByCustomers();
     return s;
+}
+
+void addSale(Summary& summary, const SaleRecord& sale)
+{
+    if (sale.is_deleted.value_or(0) != 0)
+        return;
+    ++summary.count;
+    summary.total += Money::fromDouble(sale.NetAmount);
+    summary.paid += Money::fromDouble(sale.NetAmount - sale.Balance + sale.COldBalance);
 }
 
 } // namespace SalesCardFigures

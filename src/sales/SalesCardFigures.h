@@ -1,16 +1,19 @@
 #pragma once
 #include "core/Money.h"
+#include "sales/SaleRecord.h"
 #include "sales/SalesDetailsModel.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 
+#include <atomic>
 #include <optional>
 
 // What the home page's profit card, sales chart and sales summary card show,
-// computed without widgets. The chart's figures come from one pass over the
-// sale lines; the profit and the summary from SQL sums over the stored rows.
+// computed without widgets: read with SQL sums over the stored rows, then
+// moved by each booked row's own amounts (the same rules, one row at a time).
 // Rows marked deleted and rows whose date is not "MM-dd-yyyy" count nowhere.
 namespace SalesCardFigures {
 
@@ -30,8 +33,15 @@ struct LineFigures {
     QList<ProductSales> products;
     // All sales of each frame, the lines without a name included.
     Money frameTotals[FrameCount];
+    QHash<QString, qsizetype> positions; // of each name in products
 };
+// Adds one sold line to the frames of now it falls in.
+void addLine(LineFigures& figures, const SaleLine& line, const QDateTime& now);
 LineFigures compute(const QList<SalesDetailsModel>& lines, const QDateTime& now);
+// The same figures summed in SQL over the stored lines, a slice of rows per
+// statement so that a booking never waits long for the reading; empty when
+// stop turns true.
+LineFigures read(const QDateTime& now, const std::atomic_bool* stop = nullptr);
 
 // The profit of each period: the margins of the lines sold, less each
 // invoice's discount and less what the returns of the period gave back (a
@@ -41,6 +51,14 @@ struct Profit {
     Money today, yesterday, month, year;
 };
 Profit profit(const QDateTime& now);
+// Adds a sum dated with that "MM-dd-yyyy" text to the periods of now it falls in.
+void addToProfit(Profit& figures, const QString& date, Money sum, const QDateTime& now);
+// What a booked row moves the profit by: a sold line its margin, a sale less
+// its invoice discount, a return line less its refund over its cost as sold
+// (read by the line's key).
+void addSoldLine(Profit& figures, const SaleLine& line, const QDateTime& now);
+void addSale(Profit& figures, const SaleRecord& sale, const QDateTime& now);
+void addReturnedLine(Profit& figures, const SaleLine& line, const QDateTime& now);
 
 // Percent change from yesterday to today; 0 unless yesterday is above 0.
 double change(Money today, Money yesterday);
@@ -70,5 +88,12 @@ struct Summary {
     int count = 0;
 };
 Summary summarise();
+// The sums of the sales alone (outstanding left at 0).
+Summary salesSums();
+// A booked sale moves the count and sums by its own amounts.
+void addSale(Summary& summary, const SaleRecord& sale);
+
+// The sortable day ("yyyyMMdd") of a "MM-dd-yyyy" column, as the day indexes hold it.
+QString dayKey(const QString& column);
 
 } // namespace SalesCardFigures

@@ -1,81 +1,151 @@
 #include "sales/SalesCardsController.h"
 
 #include "core/Registry.h"
+#include "core/WorkerDb.h"
 #include "parties/CustomerController.h"
+#include "parties/PartyTotals.h"
 #include "sales/SalesController.h"
 #include "sales/SalesReturnDetailsController.h"
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QTimer>
 
 SalesCardsController::SalesCardsController(QObject* parent)
     : Controller(parent)
 {
-    follow(Registry::findOrPut<SalesDetailsController>(), {&m_linesState, &m_profitState});
-    follow(Registry::findOrPut<SalesController>(), {&m_profitState, &m_salesState});
-    follow(Registry::findOrPut<SalesReturnDetailsController>(), {&m_profitState});
+    auto* lines = Registry::findOrPut<SalesDetailsController>();
+    auto* sales = Registry::findOrPut<SalesController>();
+    auto* returned = Registry::findOrPut<SalesReturnDetailsController>();
+    for (SaleController* table : std::initializer_list<SaleController*>{lines, sales, returned})
+        connect(table, &SaleController::rowsReplaced, this, &SalesCardsController::stale);
+    // Booked rows move the figures held; stale ones are read anew anyway.
+    connect(lines, &SaleController::lineBooked, this, [this](const SaleLine& line) {
+        if (!m_fresh)
+            return;
+        const QDateTime now = QDateTime::currentDateTime();
+        SalesCardFigures::addLine(m_figures.lines, line, now);
+        SalesCardFigures::addSoldLine(m_figures.profit, line, now);
+        announce(&SalesCardsController::linesChanged);
+        announce(&SalesCardsController::profitChanged);
+    });
+    connect(sales, &SaleController::recordBooked, this, [this](const SaleRecord& sale) {
+        if (!m_fresh)
+            return;
+        SalesCardFigures::addSale(m_figures.profit, sale, QDateTime::currentDateTime());
+        SalesCardFigures::addSale(m_figures.sales, sale);
+        announce(&SalesCardsController::profitChanged);
+        announce(&SalesCardsController::salesChanged);
+    });
+    connect(returned, &SaleController::lineBooked, this, [this](const SaleLine& line) {
+        if (!m_fresh)
+            return;
+        try {
+            SalesCardFigures::addReturnedLine(m_figures.profit, line, QDateTime::currentDateTime());
+        } catch (const std::exception&) {
+            stale();
+            return;
+        }
+        announce(&SalesCardsController::profitChanged);
+    });
+    // A booking during a read may or may not be in it: read once more.
+    for (SaleController* table : std::initializer_list<SaleController*>{lines, sales, returned}) {
+        connect(table, &SaleController::rowsChanged, this, [this] { m_staleWhileReading = m_staleWhileReading || m_reading; });
+    }
     // Payments move what the customers owe without a sale.
     connect(Registry::findOrPut<CustomerController>(), &CustomerController::customersChanged, this,
-            [this] { stale(m_salesState); });
+            [this] { announce(&SalesCardsController::salesChanged); });
 }
 
-template <class Rows>
-void SalesCardsController::follow(Rows* rows, std::initializer_list<Followed*> figures)
+SalesCardsController::Figures SalesCardsController::readAll(const QDateTime& now, const std::atomic_bool* stop)
 {
-    const QList<Followed*> stales(figures);
-    connect(rows, &SaleController::rowsChanged, this, [this, rows, stales, seen = rows->revision()]() mutable {
-        if (rows->revision() == seen)
-            return;
-        seen = rows->revision();
-        for (Followed* f : stales)
-            stale(*f);
-    });
+    Figures f;
+    f.lines = SalesCardFigures::read(now, stop);
+    f.profit = SalesCardFigures::profit(now);
+    f.sales = SalesCardFigures::salesSums();
+    return f;
 }
 
-void SalesCardsController::stale(Followed& figures)
+void SalesCardsController::refreshIfStale()
 {
-    figures.fresh = false;
-    if (figures.announced)
+    const QDateTime now = QDateTime::currentDateTime();
+    if ((m_fresh && m_day == now.date()) || m_reading)
         return;
-    figures.announced = true;
-    QTimer::singleShot(0, this, [this, &figures] {
-        figures.announced = false;
-        emit(this->*figures.signal)();
+    m_fresh = false;
+    m_reading = true;
+    m_staleWhileReading = false;
+    ++m_reads;
+    QPointer<SalesCardsController> self(this);
+    const bool started = WorkerDb::start([self, now](const std::atomic_bool& stop) {
+        const Figures f = readAll(now, &stop);
+        if (stop)
+            return;
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, f, day = now.date()] {
+            if (self)
+                self->received(f, day);
+        });
+    });
+    if (started)
+        return;
+    try {
+        received(readAll(now, nullptr), now.date());
+    } catch (const std::exception&) {
+        received({}, now.date());
+    }
+}
+
+void SalesCardsController::received(const Figures& figures, const QDate& day)
+{
+    m_reading = false;
+    if (m_staleWhileReading) {
+        m_staleWhileReading = false;
+        refreshIfStale();
+        return;
+    }
+    m_figures = figures;
+    m_day = day;
+    m_fresh = true;
+    announce(&SalesCardsController::linesChanged);
+    announce(&SalesCardsController::profitChanged);
+    announce(&SalesCardsController::salesChanged);
+}
+
+void SalesCardsController::stale()
+{
+    m_fresh = false;
+    m_staleWhileReading = m_reading;
+    announce(&SalesCardsController::linesChanged);
+    announce(&SalesCardsController::profitChanged);
+    announce(&SalesCardsController::salesChanged);
+}
+
+void SalesCardsController::announce(void (SalesCardsController::*signal)())
+{
+    if (m_announced.contains(signal))
+        return;
+    m_announced.append(signal);
+    QTimer::singleShot(0, this, [this, signal] {
+        m_announced.removeOne(signal);
+        emit(this->*signal)();
     });
 }
 
 const SalesCardFigures::LineFigures& SalesCardsController::lineFigures()
 {
-    const QDateTime now = QDateTime::currentDateTime();
-    if (!m_linesState.fresh || m_linesDay != now.date()) {
-        m_lines = SalesCardFigures::compute(Registry::findOrPut<SalesDetailsController>()->salesDetails(), now);
-        m_linesDay = now.date();
-        m_linesState.fresh = true;
-        ++m_lineComputations;
-    }
-    return m_lines;
+    refreshIfStale();
+    return m_figures.lines;
 }
 
 const SalesCardFigures::Profit& SalesCardsController::profit()
 {
-    const QDateTime now = QDateTime::currentDateTime();
-    if (!m_profitState.fresh || m_profitDay != now.date()) {
-        m_profit = SalesCardFigures::profit(now);
-        m_profitDay = now.date();
-        m_profitState.fresh = true;
-    }
-    return m_profit;
+    refreshIfStale();
+    return m_figures.profit;
 }
 
 const SalesCardFigures::Summary& SalesCardsController::summary()
 {
-    if (!m_salesState.fresh) {
-        m_summary = SalesCardFigures::summarise();
-        m_salesState.fresh = true;
-    }
+    refreshIfStale();
+    m_summary = m_figures.sales;
+    m_summary.outstanding = PartyTotals::owedByCustomers();
     return m_summary;
-}
-
-bool SalesCardsController::linesLoading() const
-{
-    return Registry::findOrPut<SalesDetailsController>()->isLoading();
 }

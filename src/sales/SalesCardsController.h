@@ -4,24 +4,25 @@
 
 #include <QDate>
 
-// The figures of the home page's sales cards, held once for all of them and
-// recomputed at the first read after what they are made of changed, or after
-// the day turned: the chart's of the sale lines; the profit of the sale lines,
-// the sales (their invoice discounts) and the return lines; the summary of the
-// sales and the customers' balances. A sync mark changes no figure and is
-// ignored; changes that arrive together (the rows of one booking) give one
-// signal.
+// The figures of the home page's sales cards, held once for all of them as
+// sums (no row): read with SQL off the window's thread at the first look, again
+// after a download or when the day turned; between reads a booking moves them
+// by its own rows' amounts. A sync mark changes no figure; the rows of one
+// booking give one signal of each kind.
 class SalesCardsController : public Controller {
     Q_OBJECT
 public:
     explicit SalesCardsController(QObject* parent = nullptr);
 
+    // The figures held (empty while the first read runs); a look starts a read
+    // when they are stale.
     const SalesCardFigures::LineFigures& lineFigures();
     const SalesCardFigures::Profit& profit();
     const SalesCardFigures::Summary& summary();
-    bool linesLoading() const;
-    // The passes over the lines so far.
-    int lineComputations() const { return m_lineComputations; }
+    // Whether a read runs: the cards wait for it.
+    bool linesLoading() const { return m_reading; }
+    // The reads of the stored rows so far.
+    int lineComputations() const { return m_reads; }
 
 signals:
     void linesChanged();
@@ -29,25 +30,25 @@ signals:
     void salesChanged();
 
 private:
-    // One set of figures: whether it is of the rows now stored and whether
-    // its signal is on its way.
-    struct Followed {
-        bool fresh = false;
-        bool announced = false;
-        void (SalesCardsController::*signal)() = nullptr;
+    struct Figures {
+        SalesCardFigures::LineFigures lines;
+        SalesCardFigures::Profit profit;
+        SalesCardFigures::Summary sales; // outstanding kept apart
     };
-    // Follows a sales table's controller; a new revision makes the figures stale.
-    template <class Rows>
-    void follow(Rows* rows, std::initializer_list<Followed*> figures);
-    void stale(Followed& figures);
+    static Figures readAll(const QDateTime& now, const std::atomic_bool* stop);
 
-    Followed m_linesState{false, false, &SalesCardsController::linesChanged};
-    Followed m_profitState{false, false, &SalesCardsController::profitChanged};
-    Followed m_salesState{false, false, &SalesCardsController::salesChanged};
-    SalesCardFigures::LineFigures m_lines;
-    SalesCardFigures::Profit m_profit;
-    SalesCardFigures::Summary m_summary;
-    QDate m_linesDay;
-    QDate m_profitDay;
-    int m_lineComputations = 0;
+    void refreshIfStale();
+    void stale();
+    void received(const Figures& figures, const QDate& day);
+    // Emits the signal once for the rows arriving together.
+    void announce(void (SalesCardsController::*signal)());
+
+    Figures m_figures;
+    SalesCardFigures::Summary m_summary; // the sales' sums and what customers owe
+    QDate m_day;                         // the day the figures are of
+    bool m_fresh = false;
+    bool m_reading = false;
+    bool m_staleWhileReading = false;
+    int m_reads = 0;
+    QList<void (SalesCardsController::*)()> m_announced;
 };

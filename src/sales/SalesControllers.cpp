@@ -12,9 +12,7 @@ SalesController::SalesController(QObject* parent)
 
 void SalesController::onInit()
 {
-    (void)fetchSales();
     lines()->downloadSaleDetailsFromServer();
-    (void)fetchSaleDetails();
     downloadSalesFromServer();
 }
 
@@ -32,13 +30,7 @@ Outcome SalesController::markSaleAsReturned(const SalesModel& sale)
         return Failure{QStringLiteral("Error marking sale as returned: ") + sql::describe(e)};
     }
     dlog(QStringLiteral("Sale ") + SaleTexts::integer(sale.SNO) + QStringLiteral(" marked as returned"));
-    afterCommit([this, key, now] {
-        rows().change(key, [&now](SalesModel& row) {
-            row.isReturned = true;
-            row.sync_status = QStringLiteral("pending");
-            row.updated_at = now;
-        });
-    });
+    afterCommit([] {});
     upload();
     return {};
 }
@@ -50,7 +42,5 @@ SalesReturnController::SalesReturnController(QObject* parent)
 
 void SalesReturnController::onInit()
 {
-    (void)fetchSales();
-    (void)fetchSaleDetails();
     downloadSalesFromServer();
 }

@@ -10,7 +10,6 @@ public:
         : SaleLinesController(SaleTable::salesDetails(), parent)
     {
     }
-    const QList<SalesDetailsModel>& salesDetails() const { return lines(); }
     static QHash<qint64, QList<SalesDetailsModel>> detailsForInvoices(const QList<qint64>& invoiceNos)
     {
         return readForInvoices(SaleTable::salesDetails(), invoiceNos);

@@ -10,5 +10,4 @@ public:
         : SaleLinesController(SaleTable::salesReturnDetails(), parent)
     {
     }
-    const QList<SalesReturnDetailsModel>& salesReturnDetails() const { return lines(); }
 };

@@ -79,7 +79,10 @@ private slots:
                  // payroll lists
                  << "idx_tbl_expenditure_newest"
                  // banking
-                 << "idx_cash_flow_day" << "idx_transections_day" << "idx_transections_chart_day" << "idx_bank_ledger_day";
+                 << "idx_cash_flow_day" << "idx_transections_day" << "idx_transections_chart_day" << "idx_bank_ledger_day"
+                 // sales
+                 << "idx_sales_details_day" << "idx_sales_day" << "idx_sales_return_details_day"
+                 << "idx_sales_list" << "idx_sales_return_list";
         QStringList plain;
         for (const QString& n : names(QStringLiteral("index"))) {
             if (!n.startsWith(QLatin1String("sqlite_autoindex")))

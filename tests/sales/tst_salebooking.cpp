@@ -66,7 +66,7 @@ private slots:
         QCOMPARE(flow.value("server_id"), sale.value("server_id")); // one server id for the header and its cash
         QCOMPARE(count("transections"), 0); // a sale adds no journal row
         QCOMPARE(count("customer_ledger") + count("bank_ledger"), 0);
-        QCOMPARE(Registry::findOrPut<SalesController>()->sales().size(), 1);
+        QCOMPARE(count("sales WHERE is_deleted = 0"), 1);
     }
 
     void creditSale_data()
@@ -199,7 +199,7 @@ private slots:
         QVERIFY2(r.error().contains("forced failure"), qPrintable(r.error()));
         QCOMPARE(rowCounts(), countsBefore);
         QCOMPARE(balances(), before);
-        QVERIFY(Registry::findOrPut<SalesController>()->sales().isEmpty());
+        QCOMPARE(count("sales"), 0);
         sql::exec("DROP TRIGGER fail_step");
         QVERIFY(SaleBooking::book(s).ok()); // what the seller entered books once the fault is gone
         QCOMPARE(count("sales"), 1);

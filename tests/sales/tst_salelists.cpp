@@ -1,5 +1,7 @@
 #include "TestEnv.h"
 
+#include "core/Sql.h"
+
 #include "sales/SaleListTexts.h"
 #include "sales/SaleListView.h"
 #include "sales/SalePrints.h"
@@ -27,6 +29,17 @@ SalesReturnModel record(qint64 sno, double net, double paid)
     r.NetAmount = net;
     r.Paid = paid;
     return r;
+}
+
+// The records stored as live rows of their table, in this order.
+void store(const QString& table, const QList<SaleRecord>& records)
+{
+    for (const SaleRecord& r : records)
+        sql::exec(QStringLiteral("INSERT INTO %1 (SNO, server_id, branchId, CName, NetAmount, Paid, Balance, COldBalance, "
+                                 "is_deleted) VALUES (?, ?, 7, ?, ?, ?, ?, ?, 0)")
+                      .arg(table),
+                  {r.SNO.value_or(0), QStringLiteral("s-%1").arg(r.SNO.value_or(0)),
+                   r.CName ? QVariant(*r.CName) : QVariant(), r.NetAmount, r.Paid, r.Balance, r.COldBalance});
 }
 
 QList<qint64> shown(const SaleListView<SalesModel>& view)
@@ -68,8 +81,10 @@ private slots:
     {
         QFETCH(QString, search);
         QFETCH(QList<qint64>, numbers);
-        SaleListView<SalesModel> view(&SaleRecord::Balance, true);
-        view.setSource(&m_sales);
+        TestEnv::freshDatabase();
+        store(QStringLiteral("sales"), {m_sales.begin(), m_sales.end()});
+        ListWindow window(SaleListView<SalesModel>::query(QStringLiteral("sales")));
+        SaleListView<SalesModel> view(&window, QStringLiteral("sales"), QStringLiteral("Balance"), true);
         view.setSearch(search);
         QCOMPARE(shown(view), numbers);
         QCOMPARE(view.totals().count, numbers.size());
@@ -79,36 +94,47 @@ private slots:
         QCOMPARE(SaleListTexts::money(view.totals().amount.toDouble()), amount);
         QCOMPARE(SaleListTexts::money(view.totals().other.toDouble()), outstanding);
         QCOMPARE(view.totals().warning, warning);
+        QVERIFY(!view.sourceEmpty());
     }
 
-    // A change of the list runs a typed search again, so a reload that moves
-    // rows never shows rows the search did not match; without a search the
-    // controller's list shows at once.
-    void searchFollowsTheList()
+    // Rows are read a page at a time as they are asked for; a change of the
+    // table shows at the next read, a typed search narrowing it still, and a
+    // deleted record leaves the list and its sums.
+    void pagesFollowTheTable()
     {
-        QList<SalesModel> source = m_sales;
-        SaleListView<SalesModel> view(&SaleRecord::Balance, true);
-        view.setSource(&source);
+        TestEnv::freshDatabase();
+        ListWindow window(SaleListView<SalesModel>::query(QStringLiteral("sales")), 10);
+        SaleListView<SalesModel> view(&window, QStringLiteral("sales"), QStringLiteral("Balance"), true);
+        QVERIFY(view.sourceEmpty());
+        QList<SaleRecord> many;
+        for (qint64 n = 1; n <= 35; ++n)
+            many << sale(n, n % 2 ? QStringLiteral("Ali") : QStringLiteral("Zed"), 10, 1);
+        store(QStringLiteral("sales"), many);
+        view.sourceChanged();
+        QCOMPARE(view.size(), 35);
+        QCOMPARE(view.at(34).SNO, 35); // the fourth page
+        QCOMPARE(view.at(0).SNO, 1);
+        QCOMPARE(view.totals().amount.plain(), QStringLiteral("350.00"));
         view.setSearch(QStringLiteral("ali"));
-        source.append(sale(99, QStringLiteral("Ali"), 10, 0));
+        QCOMPARE(view.size(), 18);
+        QCOMPARE(view.at(17).SNO, 35);
+        store(QStringLiteral("sales"), {sale(99, QStringLiteral("Ali"), 10, 0), sale(100, QStringLiteral("Zed"), 10, 0)});
+        sql::exec(QStringLiteral("UPDATE sales SET is_deleted = 1 WHERE SNO = 1"));
         view.sourceChanged();
-        QCOMPARE(shown(view), (QList<qint64>{1500, 12, 99}));
-        // A reload that brings a row before the matches shifts every position.
-        source.prepend(sale(5, QStringLiteral("Zed"), 10, 0));
-        view.sourceChanged();
-        QCOMPARE(shown(view), (QList<qint64>{1500, 12, 99}));
+        QCOMPARE(view.size(), 18);
+        QCOMPARE(view.at(0).SNO, 3);
+        QCOMPARE(view.at(17).SNO, 99);
+        QCOMPARE(view.totals().other.plain(), QStringLiteral("17.00"));
         view.setSearch(QString());
-        source.append(sale(100, QStringLiteral("Zed"), 10, 0));
-        view.sourceChanged();
-        QCOMPARE(view.size(), 6);
-        QCOMPARE(view.totals().count, 6);
+        QCOMPARE(view.totals().count, 36);
     }
 
     void returnsFilter()
     {
-        const QList<SalesReturnModel> records{record(-1702, 50, 50), record(1734567890123, 80, 0)};
-        SaleListView<SalesReturnModel> view(&SaleRecord::Paid, false);
-        view.setSource(&records);
+        TestEnv::freshDatabase();
+        store(QStringLiteral("sales_return"), {record(-1702, 50, 50), record(1734567890123, 80, 0)});
+        ListWindow window(SaleListView<SalesReturnModel>::query(QStringLiteral("sales_return")));
+        SaleListView<SalesReturnModel> view(&window, QStringLiteral("sales_return"), QStringLiteral("Paid"), false);
         QCOMPARE(view.totals().count, 2);
         QCOMPARE(view.totals().amount, Money::fromCents(13000));
         QCOMPARE(view.totals().other, Money::fromCents(5000));

@@ -157,6 +157,7 @@ private slots:
             << QStringList{"Salt=0.00"};
         QTest::newRow("no line in the frame") << QList<Line>{{"03-02-2025", "Rice", 100, 0}} << "Yearly" << QStringList{};
     }
+    // Line by line as bookings move them, and summed in SQL over the stored lines.
     void chartSections()
     {
         QFETCH(QList<Line>, lines);
@@ -164,6 +165,9 @@ private slots:
         QFETCH(QStringList, sections);
         QCOMPARE(drawn(SalesCardFigures::sections(compute(toLines(lines), midMarch()), frameOf(frame), std::nullopt)),
                  sections);
+        TestEnv::freshDatabase();
+        store(lines);
+        QCOMPARE(drawn(SalesCardFigures::sections(read(midMarch()), frameOf(frame), std::nullopt)), sections);
     }
 
     // The highlighted title measures against all sales of the frame, the
@@ -241,14 +245,19 @@ private slots:
         QCOMPARE(sum.count, count);
     }
 
-    // The lines of one booking give one signal and one pass; a sync mark none.
-    void recomputedOncePerChange()
+    // The lines of one booking move the figures by their totals with one
+    // signal and no read of the stored lines; a sync mark changes nothing.
+    void bookingMovesTheFigures()
     {
         TestEnv::freshDatabase();
+        store({{QDate::currentDate().toString(QStringLiteral("MM-dd-yyyy")), "Tea", 5, 1}});
         auto* lines = Registry::findOrPut<SalesDetailsController>();
         auto* cards = Registry::findOrPut<SalesCardsController>();
-        QSignalSpy changed(cards, &SalesCardsController::linesChanged);
         (void)cards->lineFigures();
+        QTRY_VERIFY(!cards->linesLoading());
+        QCOMPARE(cards->lineFigures().frameTotals[Today].plain(), QStringLiteral("5.00"));
+        QTest::qWait(1);
+        QSignalSpy changed(cards, &SalesCardsController::linesChanged);
         const int before = cards->lineComputations();
         const QString today = QDate::currentDate().toString(QStringLiteral("MM-dd-yyyy"));
         QString key;
@@ -267,9 +276,11 @@ private slots:
             booking.commit();
         }
         QTRY_COMPARE(changed.size(), 1);
-        QCOMPARE(cards->lineFigures().frameTotals[Today].plain(), QStringLiteral("30.00"));
-        (void)cards->lineFigures();
-        QCOMPARE(cards->lineComputations(), before + 1);
+        QCOMPARE(cards->lineFigures().frameTotals[Today].plain(), QStringLiteral("35.00"));
+        QCOMPARE(drawn(SalesCardFigures::sections(cards->lineFigures(), Today, std::nullopt)),
+                 (QStringList{"Rice=30.00", "Tea=5.00"}));
+        QCOMPARE(cards->profit().today.plain(), QStringLiteral("7.00"));
+        QCOMPARE(cards->lineComputations(), before);
 
         QSignalSpy rows(lines, &SaleController::rowsChanged);
         QVERIFY(lines->markSalesDetailAsSynced(key));
@@ -277,7 +288,7 @@ private slots:
         QTest::qWait(20);
         QCOMPARE(changed.size(), 1);
         (void)cards->lineFigures();
-        QCOMPARE(cards->lineComputations(), before + 1);
+        QCOMPARE(cards->lineComputations(), before);
     }
 };
 

@@ -3,6 +3,7 @@
 #include "core/Registry.h"
 #include "core/Sql.h"
 #include "sales/ReturnBooking.h"
+#include "sales/SalesCardsController.h"
 #include "sales/SalesController.h"
 #include "sales/ui/ProfitWidget.h"
 #include "sales/ui/SalesChartWidget.h"
@@ -12,6 +13,17 @@
 #include <QAbstractButton>
 
 namespace {
+
+// The cards' read has ended and its news reached the cards shown.
+bool settled()
+{
+    auto* cards = Registry::findOrPut<SalesCardsController>();
+    (void)cards->summary();
+    if (!QTest::qWaitFor([cards] { return !cards->linesLoading(); }, 10000))
+        return false;
+    QTest::qWait(1);
+    return true;
+}
 
 QString dayText(int daysBack)
 {
@@ -36,11 +48,13 @@ void addSale(double net, double paid, double balance, int returned)
     ++id;
 }
 
-void reload()
+// Rows written straight to the tables came as a download does: the cards read
+// them again, off the window's thread, and the cards shown follow.
+bool reload()
 {
-    (void)Registry::findOrPut<SalesDetailsController>()->fetchSaleDetails();
-    (void)Registry::findOrPut<SalesController>()->fetchSales();
-    QCoreApplication::processEvents();
+    Registry::findOrPut<SalesDetailsController>()->reloadFromDatabase();
+    Registry::findOrPut<SalesController>()->reloadFromDatabase();
+    return settled();
 }
 
 // The chart of a frame, shown at the size of its home-page box.
@@ -86,7 +100,7 @@ private slots:
     {
         addLine("Rice", 100, 30, dayText(0));
         addLine("Tea", 100, 20, dayText(0));
-        reload();
+        QVERIFY(reload());
         ProfitWidget card;
         QCOMPARE(card.amountText("Today"), QStringLiteral("PKR 50.00"));
         QCOMPARE(card.amountText("Yesterday"), QStringLiteral("PKR 0.00"));
@@ -95,7 +109,7 @@ private slots:
         QCOMPARE(card.yearSubtitle(), QString::number(QDate::currentDate().year()));
 
         addLine("Rice", 100, 100, dayText(1));
-        reload();
+        QVERIFY(reload());
         QCOMPARE(card.amountText("Yesterday"), QStringLiteral("PKR 100.00"));
         QCOMPARE(card.changeText(), QStringLiteral("50.0%"));
         QVERIFY(!card.changeIsUp());
@@ -104,22 +118,27 @@ private slots:
     void summaryCard()
     {
         SalesWidget empty;
+        QVERIFY(settled());
         QCOMPARE(empty.metricTexts(), (QStringList{"0.00", "0.00", "0.00"}));
         QCOMPARE(empty.footerText(), QStringLiteral("0 transactions"));
         addSale(100, 60, 0, 1);
         addSale(50, 50, 0, 0);
-        reload();
+        QVERIFY(reload());
         QCOMPARE(empty.metricTexts(), (QStringList{"150.00", "150.00", "0.00"}));
         QCOMPARE(empty.footerText(), QStringLiteral("2 transactions"));
     }
 
     // A day of a small shop booked as the till books it: the cards show what
     // the customers owe, what the shop kept and the profit after the invoice
-    // discount and a return.
+    // discount and a return; the bookings move the figures read before them
+    // by their own amounts to what a new read of the tables gives.
     void shopDayAddsUp()
     {
         fixtures::signIn();
         shopfx::openShop(); // Ali owes 500
+        auto* cards = Registry::findOrPut<SalesCardsController>();
+        QVERIFY(settled());
+        const int reads = cards->lineComputations();
         using shopfx::line;
         const double cashBefore = shopfx::cash();
         // Rice 2 x 100 (cost 80) less 20 off the invoice, 250 handed over: 70 back.
@@ -136,14 +155,19 @@ private slots:
         ReturnBooking back(*sales->getSaleById(walkIn->invoiceNo), sales->lines()->getDetailsForInvoice(walkIn->invoiceNo));
         back.setReturnQuantity(0, 1);
         QVERIFY(back.book());
-        reload();
-
-        SalesWidget card;
         QCOMPARE(kept, 430.0);
         QCOMPARE(shopfx::real("SELECT SUM(balance) FROM customers"), 600.0);
-        QCOMPARE(card.metricTexts(), (QStringList{"530.00", "430.00", "600.00"}));
-        ProfitWidget profit;
-        QTRY_COMPARE(profit.amountText("Today"), QStringLiteral("PKR 80.00")); // 20 + 50 + 20 - 10
+
+        for (const bool readAgain : {false, true}) {
+            QVERIFY(readAgain ? reload() : settled());
+            QCOMPARE(cards->lineComputations(), reads + (readAgain ? 1 : 0));
+            SalesWidget card;
+            QCOMPARE(card.metricTexts(), (QStringList{"530.00", "430.00", "600.00"}));
+            QCOMPARE(card.footerText(), QStringLiteral("3 transactions"));
+            ProfitWidget profit;
+            QCOMPARE(profit.amountText("Today"), QStringLiteral("PKR 80.00")); // 20 + 50 + 20 - 10
+            QCOMPARE(cards->lineFigures().frameTotals[SalesCardFigures::Today].plain(), QStringLiteral("550.00"));
+        }
     }
 
     // Every drawn product has its legend item: the rows the box cannot hold
@@ -152,7 +176,7 @@ private slots:
     {
         for (int i = 0; i < 8; ++i)
             addLine(QStringLiteral("Product %1").arg(i), 100 + i, 0, dayText(0));
-        reload();
+        QVERIFY(reload());
         const auto chart = shownChart(QStringLiteral("Yearly"));
         QCOMPARE(chart->sections().size(), 8);
         QSet<int> tops;
@@ -169,7 +193,7 @@ private slots:
         addLine("Rice", 300, 0, dayText(0));
         addLine("tea", 200, 0, dayText(0));
         addLine("Salt", 100, 0, dayText(0));
-        reload();
+        QVERIFY(reload());
         const auto shown = shownChart(QStringLiteral("Yearly"));
         SalesChartWidget& chart = *shown;
         QCOMPARE(chart.sections().size(), 3);
@@ -196,7 +220,7 @@ private slots:
     {
         addLine("Rice", 300, 0, dayText(0));
         addLine("Tea", 100, 0, dayText(0));
-        reload();
+        QVERIFY(reload());
         const auto shown = shownChart(QStringLiteral("Today"));
         SalesChartWidget& chart = *shown;
         QWidget* ring = chart.ring();

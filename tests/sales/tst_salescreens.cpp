@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableWidget>
 
 using namespace screenfx;
@@ -59,6 +60,25 @@ private slots:
         QVERIFY(!screen.totalValue(2)->property("warning").toBool());
         screen.findChild<QPushButton*>(QStringLiteral("clearSearch"))->click();
         QCOMPARE(screen.model()->rowCount(), 2);
+    }
+
+    // A sale booked or marked while the list is open changes its rows in
+    // place: rows are inserted or redrawn, never reset, so the view keeps its place.
+    void listFollowsInPlace()
+    {
+        const qint64 first = sell(false);
+        SalesScreen screen;
+        QSignalSpy resets(screen.model(), &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(screen.model(), &QAbstractItemModel::rowsInserted);
+        const qint64 second = sell(true, 100);
+        QCOMPARE(screen.model()->rowCount(), 2);
+        QCOMPARE(inserted.size(), 1);
+        QCOMPARE(screen.view().at(1).SNO, second);
+        QCOMPARE(screen.totalValue(0)->text(), QStringLiteral("2"));
+        QVERIFY(Registry::findOrPut<SalesController>()->markSaleAsReturned(screen.view().at(0)));
+        QVERIFY(screen.card(0).greyed);
+        QCOMPARE(screen.view().at(0).SNO, first);
+        QCOMPARE(resets.size(), 0);
     }
 
     void keysSwitchTheView()
@@ -159,9 +179,8 @@ private slots:
         QTRY_VERIFY(!returnDialog(&screen));
         QCOMPARE(Registry::findOrPut<SalesController>()->getSaleById(invoice)->isReturned, book);
         // The list and its card follow the booking a piece a turn.
-        QTRY_COMPARE(screen.view().at(0).isReturned, book);
         QTRY_COMPARE(screen.card(0).badge, book ? QStringLiteral("RETURNED") : QStringLiteral("Paid"));
-        QTRY_COMPARE(Registry::findOrPut<SalesReturnController>()->salesReturns().size(), book ? 1 : 0);
+        QCOMPARE(salesfx::count(QStringLiteral("sales_return WHERE is_deleted = 0")), book ? 1 : 0);
     }
 
     void returnsList()

@@ -1,5 +1,8 @@
 #include "SalesFixtures.h"
 
+#include "FullScans.h"
+
+#include "sales/SalesCardsController.h"
 #include "sales/SalesController.h"
 #include "sales/SalesReturnController.h"
 
@@ -96,16 +99,22 @@ private slots:
         QCOMPARE(returned.getDetailsForInvoice(100).size(), 1);
     }
 
-    // The lines are held once: the sales controller's list is the live part of it.
-    void liveLinesAreAView()
+    // Starting the sales controllers and the cards reads no sales table whole
+    // on the window's thread: screens read what they show as they open.
+    void startReadsNoTableWhole()
     {
-        addLine("sales_details", 1, 100);
-        addLine("sales_details", 2, 100, "synced", 1);
-        SalesController sales;
-        QVERIFY(sales.fetchSaleDetails().ok());
-        QCOMPARE(sales.lines()->salesDetails().size(), 2);
-        QCOMPARE(sales.salesDetails().size(), 1);
-        QCOMPARE(sales.salesDetails().first().SNO, 1);
+        for (qint64 n = 1; n <= 3; ++n) {
+            addSale("sales", n, 500 + n);
+            addLine("sales_details", n, 500 + n);
+            addSale("sales_return", n, -500 - n);
+            addLine("sales_return_details", n, -500 - n);
+        }
+        const FullScans scans;
+        (void)Registry::findOrPut<SalesController>();
+        (void)Registry::findOrPut<SalesReturnController>();
+        (void)Registry::findOrPut<SalesCardsController>()->summary();
+        QCoreApplication::processEvents();
+        QCOMPARE(scans.scanned(), QStringList{});
     }
 
     void saleById()
@@ -116,8 +125,6 @@ private slots:
         SalesController sales;
         QCOMPARE(sales.getSaleById(500)->id, 1); // the first in table order, deleted ones included
         QVERIFY(!sales.getSaleById(700));
-        QVERIFY(sales.fetchSales().ok());
-        QCOMPARE(sales.sales().size(), 2);
     }
 
     // Two sales sharing a number: the returned mark goes by the sale's own key.
@@ -126,14 +133,11 @@ private slots:
         addSale("sales", 1, 500);
         addSale("sales", 2, 500);
         SalesController sales;
-        QVERIFY(sales.fetchSales().ok());
         QVERIFY(sales.markSaleAsReturned(*sales.getSaleById(500)).ok());
         QCOMPARE(value("SELECT isReturned FROM sales WHERE id = 1").toInt(), 1);
         QCOMPARE(value("SELECT sync_status FROM sales WHERE id = 1").toString(), QStringLiteral("pending"));
         QVERIFY(value("SELECT updated_at FROM sales WHERE id = 1").toString().endsWith('Z'));
         QCOMPARE(value("SELECT isReturned FROM sales WHERE id = 2").toInt(), 0);
-        QVERIFY(sales.sales().first().isReturned);
-        QVERIFY(!sales.sales().last().isReturned);
         SalesModel unknown;
         unknown.server_id = QStringLiteral("nowhere");
         QVERIFY(!sales.markSaleAsReturned(unknown).ok());

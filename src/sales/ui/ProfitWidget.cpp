@@ -195,11 +195,11 @@ QWidget* ProfitWidget::periodCard(const QString& period, const QString& label, I
 void ProfitWidget::redraw()
 {
     auto* cards = Registry::findOrPut<SalesCardsController>();
+    const SalesCardFigures::Profit& f = cards->profit();
     if (cards->linesLoading()) {
         m_stack->setCurrentIndex(0);
         return;
     }
-    const SalesCardFigures::Profit& f = cards->profit();
     m_amounts.value(kToday)->setText(amount(f.today));
     m_amounts.value(kYesterday)->setText(amount(f.yesterday));
     m_amounts.value(kMonthly)->setText(amount(f.month));

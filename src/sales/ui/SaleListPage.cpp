@@ -37,11 +37,14 @@ SaleListPage::SaleListPage(Texts texts, QWidget* parent)
     setStyleSheet(QStringLiteral("QWidget#saleListPage { background: #F5F7FA; }"));
 }
 
+ListWindowModel* SaleListPage::makeModel(const ListQuery& query, QList<ListColumn> columns)
+{
+    m_model = new SaleListModel(query, std::move(columns), this);
+    return m_model;
+}
+
 void SaleListPage::build(QList<ListButton> rowButtons, int rowTap, int cardTap)
 {
-    m_model = new SaleListModel(
-        m_texts.headings, [this] { return rowCount(); },
-        [this](int row, int column, int role) { return cell(row, column, role); }, this);
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
@@ -83,7 +86,7 @@ void SaleListPage::build(QList<ListButton> rowButtons, int rowTap, int cardTap)
     v->addWidget(m_outer, 1);
 
     connect(m_body, &CatalogueBody::actionTriggered, this, &SaleListPage::trigger);
-    connect(m_model, &SaleListModel::refreshed, this, &SaleListPage::showBody);
+    connect(m_model, &ListWindowModel::refreshed, this, &SaleListPage::showBody);
     connect(m_toggle, &ViewToggle::requested, this, [this](bool grid) {
         m_gridView = grid;
         m_toggle->showGrid(grid);
@@ -194,7 +197,7 @@ void SaleListPage::redraw()
     for (int i = 0; i < 3; ++i)
         m_totalValues[i]->setStyleSheet(value.arg(i == 2 && t.warning ? Theme::warning.name() : QStringLiteral("#212121")));
     m_totalValues[2]->setProperty("warning", t.warning);
-    m_model->refresh();
+    showBody();
 }
 
 void SaleListPage::showBody()
@@ -221,6 +224,11 @@ void SaleListPage::showEvent(QShowEvent* event)
 
 void SaleListPage::trigger(int row, int action)
 {
-    if (row >= 0 && row < rowCount())
+    if (row >= 0 && row < m_model->rowCount())
         act(row, action);
+}
+
+QVariant SaleListPage::cell(int row, int column, int role) const
+{
+    return m_model->data(m_model->index(row, column), role);
 }

@@ -64,33 +64,24 @@ int pillWidth(const QString& text, bool icon)
 
 // ---- SaleListModel -----------------------------------------------------------
 
-SaleListModel::SaleListModel(QStringList headings, std::function<int()> count, Cell cell, QObject* parent)
-    : RefreshingTableModel(int(headings.size()), parent)
-    , m_headings(std::move(headings))
-    , m_count(std::move(count))
-    , m_cell(std::move(cell))
+SaleListModel::SaleListModel(const ListQuery& query, QList<ListColumn> columns, QObject* parent)
+    : ListWindowModel(query, std::move(columns), parent)
 {
-}
-
-QVariant SaleListModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() >= m_count())
-        return {};
-    return m_cell(index.row(), index.column(), role);
 }
 
 QVariant SaleListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal)
-        return {};
-    if (role == Qt::DisplayRole) {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
         // A mark after "Invoice #" keeps the sign at its end right to left.
-        const QString heading = m_headings.value(section);
+        const QString heading = ListWindowModel::headerData(section, orientation, role).toString();
         return heading.endsWith(QLatin1Char('#')) ? heading + QChar(0x200E) : heading;
     }
-    if (role == Qt::TextAlignmentRole)
-        return int(ItemViews::headingAlignment(Qt::Alignment(m_cell(-1, section, role).toInt())));
-    return {};
+    if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole) {
+        // The heading aligns as its column's cells do (asked without a row).
+        const QVariant cells = data(index(0, section), role);
+        return cells.isValid() ? QVariant(int(ItemViews::headingAlignment(Qt::Alignment(cells.toInt())))) : QVariant();
+    }
+    return ListWindowModel::headerData(section, orientation, role);
 }
 
 // ---- SaleRowDelegate ---------------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
 #include "widgets/ItemViews.h"
+#include "widgets/ListWindowModel.h"
 
 #include <QColor>
 #include <QStringList>
@@ -7,28 +8,18 @@
 #include <functional>
 
 // The model and the two delegates the sales and returns pages share: rows are
-// asked of the page by number, so nothing is made per row.
+// read as they come into view, so nothing is made per row.
 
 // Roles the page's cell data answers besides the display text.
 enum SaleListRole { BoldRole = Qt::UserRole + 1, BadgeRole };
 
-class SaleListModel : public RefreshingTableModel {
+// The list window model with the pages' headings: aligned as their cells, the
+// "#" of "Invoice #" kept at its end right to left.
+class SaleListModel : public ListWindowModel {
     Q_OBJECT
 public:
-    using Cell = std::function<QVariant(int row, int column, int role)>;
-    SaleListModel(QStringList headings, std::function<int()> count, Cell cell, QObject* parent);
-
-    QVariant data(const QModelIndex& index, int role) const override;
+    SaleListModel(const ListQuery& query, QList<ListColumn> columns, QObject* parent);
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-
-protected:
-    int count() const override { return m_count(); }
-    void reload() override {}
-
-private:
-    QStringList m_headings;
-    std::function<int()> m_count;
-    Cell m_cell;
 };
 
 // A small button of a row or card: an icon, or a text with an arrow after it.

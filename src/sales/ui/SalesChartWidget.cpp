@@ -85,11 +85,12 @@ QWidget* SalesChartWidget::ring() const
 void SalesChartWidget::redraw()
 {
     auto* cards = Registry::findOrPut<SalesCardsController>();
+    const SalesCardFigures::LineFigures& figures = cards->lineFigures();
     if (cards->linesLoading()) {
         m_stack->setCurrentIndex(0);
         return;
     }
-    m_sections = SalesCardFigures::sections(cards->lineFigures(), SalesCardFigures::frameOf(m_timeFrame), m_highlighted);
+    m_sections = SalesCardFigures::sections(figures, SalesCardFigures::frameOf(m_timeFrame), m_highlighted);
     m_donut->setSections(m_sections);
     m_legend->setSections(m_sections);
     m_stack->setCurrentIndex(1);

@@ -41,18 +41,17 @@ ListButton detailsButton()
 } // namespace
 
 SalesReturnsScreen::SalesReturnsScreen(QWidget* parent)
-    : SaleListPageOf(texts(), Registry::findOrPut<SalesReturnController>(), &SaleRecord::Paid, false, parent)
+    : SaleListPageOf(texts(), Registry::findOrPut<SalesReturnController>(), QStringLiteral("Paid"), false, parent)
 {
     setObjectName(QStringLiteral("salesReturnsScreen"));
     build({printButton(), detailsButton()}, Tap, Tap);
     follow();
 }
 
-QVariant SalesReturnsScreen::cell(int row, int column, int role) const
+QVariant SalesReturnsScreen::cellOf(const SalesReturnModel& r, int column, int role) const
 {
     if (role == Qt::TextAlignmentRole)
         return int((column == Amount || column == Refunded ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-    const SalesReturnModel& r = m_view.at(row);
     switch (role) {
     case Qt::DisplayRole:
         switch (column) {
@@ -74,9 +73,8 @@ QVariant SalesReturnsScreen::cell(int row, int column, int role) const
     }
 }
 
-SaleCard SalesReturnsScreen::card(int row) const
+SaleCard SalesReturnsScreen::cardOf(const SalesReturnModel& r) const
 {
-    const SalesReturnModel& r = m_view.at(row);
     SaleCard c;
     c.title = QStringLiteral("RETURN #") + SaleListTexts::number(r.SNO);
     c.subtitle = SaleListTexts::customer(r.CName);
@@ -89,9 +87,8 @@ SaleCard SalesReturnsScreen::card(int row) const
     return c;
 }
 
-void SalesReturnsScreen::act(int row, int action)
+void SalesReturnsScreen::actOn(const SalesReturnModel& record, int action)
 {
-    const SalesReturnModel record = m_view.at(row);
     if (action == Print)
         printReturn(record);
     else

@@ -15,9 +15,8 @@ public:
 
     void printReturn(const SalesReturnModel& record);
 
-    QVariant cell(int row, int column, int role) const override;
-    SaleCard card(int row) const override;
-
 protected:
-    void act(int row, int action) override;
+    QVariant cellOf(const SalesReturnModel& r, int column, int role) const override;
+    SaleCard cardOf(const SalesReturnModel& r) const override;
+    void actOn(const SalesReturnModel& record, int action) override;
 };

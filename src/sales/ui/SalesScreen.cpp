@@ -54,18 +54,17 @@ const QColor kGreen = Theme::success;
 } // namespace
 
 SalesScreen::SalesScreen(QWidget* parent)
-    : SaleListPageOf(texts(), Registry::findOrPut<SalesController>(), &SaleRecord::Balance, true, parent)
+    : SaleListPageOf(texts(), Registry::findOrPut<SalesController>(), QStringLiteral("Balance"), true, parent)
 {
     setObjectName(QStringLiteral("salesScreen"));
     build({printButton(RowPrint), returnButton(RowReturn), detailsButton(RowDetails)}, RowTap, CardTap);
     follow();
 }
 
-QVariant SalesScreen::cell(int row, int column, int role) const
+QVariant SalesScreen::cellOf(const SalesModel& s, int column, int role) const
 {
     if (role == Qt::TextAlignmentRole)
         return int((column == Amount || column == Balance ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-    const SalesModel& s = m_view.at(row);
     switch (role) {
     case Qt::DisplayRole:
         switch (column) {
@@ -89,9 +88,8 @@ QVariant SalesScreen::cell(int row, int column, int role) const
     }
 }
 
-SaleCard SalesScreen::card(int row) const
+SaleCard SalesScreen::cardOf(const SalesModel& s) const
 {
-    const SalesModel& s = m_view.at(row);
     SaleCard c;
     c.title = QStringLiteral("INVOICE #") + SaleListTexts::number(s.SNO);
     c.subtitle = SaleListTexts::customer(s.CName);
@@ -111,9 +109,8 @@ SaleCard SalesScreen::card(int row) const
     return c;
 }
 
-void SalesScreen::act(int row, int action)
+void SalesScreen::actOn(const SalesModel& sale, int action)
 {
-    const SalesModel sale = m_view.at(row);
     switch (Action(action)) {
     case CardPrint:
     case RowPrint:
@@ -157,11 +154,9 @@ void SalesScreen::showReturnDialog(const SalesModel& sale)
     }
     auto* dialog = new SalesReturnDialog(sale, m_controller->lines()->getDetailsForInvoice(sale.SNO.value_or(0)), this);
     connect(dialog, &QDialog::finished, this, [this](int result) {
-        // The booking stored the mark; the rows the search holds are copies.
-        if (result == QDialog::Accepted) {
-            m_view.filter();
-            redraw();
-        }
+        // The booking stored the mark: the rows shown are read again.
+        if (result == QDialog::Accepted)
+            refreshInPlace();
     });
     dialog->open();
 }

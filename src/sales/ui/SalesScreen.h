@@ -17,10 +17,9 @@ public:
     void showReturnDialog(const SalesModel& sale);
     void printSale(const SalesModel& sale, bool fromCard);
 
-    QVariant cell(int row, int column, int role) const override;
-    SaleCard card(int row) const override;
-
 protected:
-    void act(int row, int action) override;
+    QVariant cellOf(const SalesModel& s, int column, int role) const override;
+    SaleCard cardOf(const SalesModel& s) const override;
+    void actOn(const SalesModel& sale, int action) override;
     void createNew() override;
 };

@@ -4,6 +4,7 @@
 #include "i18n/I18n.h"
 #include "sales/SalesCardsController.h"
 #include "widgets/DashboardCard.h"
+#include "widgets/Spinner.h"
 #include "widgets/Theme.h"
 
 #include <QHBoxLayout>
@@ -47,7 +48,13 @@ void SalesWidget::redraw()
         m_column->removeWidget(m_figures);
         m_figures->deleteLater();
     }
-    const SalesCardFigures::Summary& s = Registry::findOrPut<SalesCardsController>()->summary();
+    auto* cards = Registry::findOrPut<SalesCardsController>();
+    const SalesCardFigures::Summary& s = cards->summary();
+    if (cards->linesLoading()) {
+        m_figures = Spinner::centredPage(Theme::primary, 40, this);
+        m_column->addWidget(m_figures, 1);
+        return;
+    }
     m_figures = new QWidget(this);
     auto* rows = new QVBoxLayout(m_figures);
     rows->setContentsMargins(0, 0, 0, 0);

@@ -235,6 +235,10 @@ const QList<Index>& indexes()
         {"idx_category_id", "category", "id"},
         {"idx_brand_id", "brand", "id"},
         {"idx_manufacturer_id", "manufacturer", "id"},
+        // Parties and purchases: the cards' totals and the purchases' ledger rows.
+        {"idx_customers_balance", "customers", "is_deleted, balance"},
+        {"idx_suppliers_balance", "suppliers", "is_deleted, balance"},
+        {"idx_supplier_ledger_ino", "supplier_ledger", "supplier_id, ino"},
     };
     return list;
 }

@@ -58,11 +58,12 @@ public:
     bool searchProducts(const ProductsController& products, const QString& text, bool wholeCodeOnly = false);
     // Every product whose name (any case) holds the text; no "Add New: " row.
     void searchProductNames(const ProductsController& products, const QString& text);
-    // Every customer whose name (any case), phone or id holds the text.
+    // The first customers whose name (any case), phone or id holds the text,
+    // found by the database.
     void searchCustomers(const CustomerController& customers, const QString& text);
 
-    // The customer as the list holds it now, by id; nullptr when gone.
-    static const CustomerModel* customer(const CustomerController& customers, qint64 id);
+    // The live customer as stored now, by id; none when gone.
+    static std::optional<CustomerModel> customer(const CustomerController& customers, qint64 id);
 
 private:
     void finish(const QString& text);

@@ -75,7 +75,9 @@ private slots:
                  << "idx_users_id" << "idx_shop_details_id" << "idx_sales_id" << "idx_sales_return_id"
                  << "idx_purchases_id" << "idx_purchase_return_id" << "idx_tbl_expenses_id" << "idx_employees_id"
                  << "idx_employee_salaries_id" << "idx_units_id" << "idx_category_id" << "idx_brand_id"
-                 << "idx_manufacturer_id";
+                 << "idx_manufacturer_id"
+                 // parties and purchases
+                 << "idx_customers_balance" << "idx_suppliers_balance" << "idx_supplier_ledger_ino";
         QStringList plain;
         for (const QString& n : names(QStringLiteral("index"))) {
             if (!n.startsWith(QLatin1String("sqlite_autoindex")))

@@ -11,6 +11,8 @@
 #include "widgets/Theme.h"
 #include "widgets/Toast.h"
 
+#include <QPointer>
+
 namespace {
 
 PurchaseListPage::Texts texts()
@@ -32,9 +34,13 @@ PurchaseReturnsScreen::PurchaseReturnsScreen(QWidget* parent)
     : PurchaseListPage(texts(), parent)
     , m_returns(Registry::findOrPut<PurchaseReturnController>())
     , m_lines(Registry::findOrPut<PurchaseReturnDetailsController>())
-    , m_view([c = m_returns]() -> const QList<PurchaseReturnModel>& { return c->purchaseReturns(); }, &PurchaseHeader::Paid)
+    , m_view([c = QPointer(m_returns)]() -> const QList<PurchaseReturnModel>& {
+        static const QList<PurchaseReturnModel> none;
+        return c ? c->purchaseReturns() : none; // a registry cleared under a page still shown
+    }, &PurchaseHeader::Paid)
 {
     setObjectName(QStringLiteral("purchaseReturnsScreen"));
+    (void)m_returns->fetchPurchases(); // read when the list opens
     m_model = new PurchaseRowsModel<PurchaseReturnModel>(PurchaseListRows::Kind::Returns, [this] { return m_view.shown(); }, this);
     build(m_model);
     connect(m_returns, &PurchaseReturnController::rowsChanged, this, &PurchaseReturnsScreen::refresh);

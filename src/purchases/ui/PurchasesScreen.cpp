@@ -15,6 +15,8 @@
 #include "widgets/Theme.h"
 #include "widgets/Toast.h"
 
+#include <QPointer>
+
 namespace {
 
 PurchaseListPage::Texts texts()
@@ -38,9 +40,13 @@ PurchasesScreen::PurchasesScreen(QWidget* parent)
     : PurchaseListPage(texts(), parent)
     , m_purchases(Registry::findOrPut<PurchaseController>())
     , m_details(Registry::findOrPut<PurchaseDetailsController>())
-    , m_view([c = m_purchases]() -> const QList<PurchaseModel>& { return c->purchases(); }, &PurchaseHeader::Balance)
+    , m_view([c = QPointer(m_purchases)]() -> const QList<PurchaseModel>& {
+        static const QList<PurchaseModel> none;
+        return c ? c->purchases() : none; // a registry cleared under a page still shown
+    }, &PurchaseHeader::Balance)
 {
     setObjectName(QStringLiteral("purchasesScreen"));
+    (void)m_purchases->fetchPurchases(); // read when the list opens
     m_model = new PurchaseRowsModel<PurchaseModel>(PurchaseListRows::Kind::Purchases, [this] { return m_view.shown(); }, this);
     build(m_model);
     connect(m_purchases, &PurchaseController::rowsChanged, this, &PurchasesScreen::refresh);

@@ -1,0 +1,17 @@
+#pragma once
+#include "core/Sql.h"
+
+#include <QString>
+
+// The tills' party suggestions, found by the database: no party list is held.
+namespace PartySearch {
+
+// How many suggestions a till lists.
+constexpr int kSuggestions = 50;
+
+// The live rows of table ("customers", "suppliers") whose name (any case)
+// or phone holds text, or with byId whose id's digits do, in table order, at
+// most limit of them. Logged and empty when the read fails.
+QList<sql::Row> rows(const QString& table, const QString& text, int limit, bool byId);
+
+} // namespace PartySearch

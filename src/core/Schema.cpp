@@ -235,6 +235,11 @@ const QList<Index>& indexes()
         {"idx_category_id", "category", "id"},
         {"idx_brand_id", "brand", "id"},
         {"idx_manufacturer_id", "manufacturer", "id"},
+        // Payroll lists: the live expenses newest first, read a page at a time.
+        {"idx_tbl_expenditure_newest", "tbl_expenditure",
+         "is_deleted, (substr(date, 7, 4) || substr(date, 1, 2) || substr(date, 4, 2)), "
+         "(((CAST(substr(time, 1, 2) AS INTEGER) % 12) + (CASE WHEN upper(substr(time, 10, 2)) = 'PM' THEN 12 ELSE 0 END)) "
+         "* 3600 + CAST(substr(time, 4, 2) AS INTEGER) * 60 + CAST(substr(time, 7, 2) AS INTEGER)), id"},
         // Parties and purchases: the cards' totals and the purchases' ledger rows.
         {"idx_customers_balance", "customers", "is_deleted, balance"},
         {"idx_suppliers_balance", "suppliers", "is_deleted, balance"},

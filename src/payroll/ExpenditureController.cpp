@@ -3,8 +3,10 @@
 #include "core/Booking.h"
 #include "core/Fields.h"
 #include "core/Ids.h"
+#include "core/Log.h"
 #include "core/Session.h"
 #include "core/Sql.h"
+#include "core/SqlDates.h"
 #include "core/TimeUtil.h"
 #include "payroll/PayrollSync.h"
 #include "sync/SyncUploader.h"
@@ -16,37 +18,47 @@ ExpenditureController::ExpenditureController(QObject* parent)
 {
     EntitySync::Config c =
         EntitySync::pullOnly(QStringLiteral("expenditures"), uploadPlan(), downloadPlan(), mergePlan());
-    c.reload = [this] { return fetchExpenditures(); };
+    c.reload = [this] {
+        emit expendituresChanged();
+        return Outcome{};
+    };
     m_sync = new EntitySync(std::move(c), this);
-    connect(m_sync->uploader(), &SyncUploader::rowsMarked, this, [this] { (void)fetchExpenditures(); });
+    connect(m_sync->uploader(), &SyncUploader::rowsMarked, this, &ExpenditureController::expendituresChanged);
 }
 
 ExpenditureController::~ExpenditureController() = default;
 
 void ExpenditureController::onInit()
 {
-    (void)fetchExpenditures();
     syncExpenditures();
     uploadPendingExpendituresViaSocket();
 }
 
-Outcome ExpenditureController::fetchExpenditures()
+ListQuery ExpenditureController::listQuery()
 {
-    // "MM-dd-yyyy" and "hh:mm:ss a" read by position; 12 AM is hour 0, 12 PM hour 12.
-    static const QString select = QStringLiteral(
-        "SELECT * FROM tbl_expenditure ORDER BY substr(date, 7, 4) DESC, substr(date, 1, 2) DESC, "
-        "substr(date, 4, 2) DESC, (CAST(substr(time, 1, 2) AS INTEGER) % 12) "
-        "+ (CASE WHEN upper(substr(time, 10, 2)) = 'PM' THEN 12 ELSE 0 END) DESC, substr(time, 4, 5) DESC");
+    ListQuery q;
+    q.columns = QStringLiteral("*, ") + SqlDates::sortable(QStringLiteral("date")) + QStringLiteral(" AS list_day, ")
+        + SqlDates::sortableTime(QStringLiteral("time")) + QStringLiteral(" AS list_time");
+    q.from = QStringLiteral("tbl_expenditure");
+    q.where = QStringLiteral("is_deleted = 0");
+    q.searchColumns = {QStringLiteral("expense"), QStringLiteral("given_by"), QStringLiteral("details"), QStringLiteral("bank")};
+    q.order = {{SqlDates::sortable(QStringLiteral("date")), QStringLiteral("list_day"), true},
+               {SqlDates::sortableTime(QStringLiteral("time")), QStringLiteral("list_time"), true},
+               {QStringLiteral("id"), QStringLiteral("id"), true}};
+    q.key = QStringLiteral("id");
+    return q;
+}
+
+std::optional<ExpenditureModel> ExpenditureController::expenditureById(qint64 id)
+{
     try {
-        QList<ExpenditureModel> list;
-        for (const sql::Row& r : sql::query(select))
-            list.append(ExpenditureModel::fromJson(r));
-        m_expenditures = std::move(list);
+        const sql::Row row = sql::queryOne(QStringLiteral("SELECT * FROM tbl_expenditure WHERE id = ?"), {id});
+        if (!row.isEmpty())
+            return ExpenditureModel::fromJson(row);
     } catch (const std::exception& e) {
-        return Failure{QStringLiteral("Error fetching expenditures: ") + sql::describe(e)};
+        dlog(QStringLiteral("Error fetching expenditure: ") + sql::describe(e));
     }
-    emit expendituresChanged();
-    return {};
+    return std::nullopt;
 }
 
 Outcome ExpenditureController::insertExpenditure(const ExpenditureModel& m)
@@ -83,13 +95,13 @@ Outcome ExpenditureController::deleteExpenditure(qint64 id)
 
 void ExpenditureController::afterWrite()
 {
-    // Inside a booking the list is re-read once it settled: a rolled-back
+    // Inside a booking the lists read again once it settled: a rolled-back
     // expense never shows.
     QPointer<ExpenditureController> self(this);
     Booking::afterSettle(
         [self] {
             if (self)
-                (void)self->fetchExpenditures();
+                emit self->expendituresChanged();
         },
         QStringLiteral("reload:tbl_expenditure"));
     uploadPendingExpendituresViaSocket();

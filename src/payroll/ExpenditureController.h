@@ -1,16 +1,20 @@
 #pragma once
 #include "core/Controller.h"
+#include "core/ListWindow.h"
 #include "core/Result.h"
 #include "payroll/ExpenditureModel.h"
 #include "sync/EntitySync.h"
 
 #include <QList>
 
+#include <optional>
+
 class SyncUploader;
 
-// The expenses: every row, deleted ones included, newest first; new and deleted
-// expenses, synced over REST and the "expenditure" namespace. The money an
-// expense moves is booked by its caller, not here.
+// The expenses: the list of live ones newest first (read by the screen a page
+// at a time, never held here), one expense by id, new and deleted expenses,
+// synced over REST and the "expenditure" namespace. The money an expense
+// moves is booked by its caller, not here.
 class ExpenditureController : public Controller {
     Q_OBJECT
 public:
@@ -19,16 +23,18 @@ public:
     explicit ExpenditureController(QObject* parent = nullptr);
     ~ExpenditureController() override;
 
-    // Start hook: loads, downloads, uploads the pending rows.
+    // Start hook: downloads, uploads the pending rows (reads no list).
     void onInit() override;
-    void reloadFromDatabase() override { (void)fetchExpenditures(); }
+    void reloadFromDatabase() override { emit expendituresChanged(); }
 
-    const QList<ExpenditureModel>& expenditures() const { return m_expenditures; }
     bool isSyncing() const { return m_sync->isRunning(); }
 
-    // By date, newest first, then by the 24-hour time of day, latest first.
-    Outcome fetchExpenditures();
-    // Each write reloads and starts the upload once it succeeded.
+    // The live expenses by date, newest first, then by the 24-hour time of
+    // day, latest first; searched in expense, given by, details and bank.
+    static ListQuery listQuery();
+    // One expense (deleted ones too); empty when there is none.
+    static std::optional<ExpenditureModel> expenditureById(qint64 id);
+    // Each write tells the lists once it settled and starts the upload.
     Outcome insertExpenditure(const ExpenditureModel& model);
     Outcome deleteExpenditure(qint64 id);
 
@@ -42,11 +48,11 @@ public:
     static MergePlan mergePlan();
 
 signals:
+    // The table changed: lists read again.
     void expendituresChanged();
 
 private:
     void afterWrite();
 
-    QList<ExpenditureModel> m_expenditures;
     EntitySync* m_sync = nullptr;
 };

@@ -76,6 +76,8 @@ private slots:
                  << "idx_purchases_id" << "idx_purchase_return_id" << "idx_tbl_expenses_id" << "idx_employees_id"
                  << "idx_employee_salaries_id" << "idx_units_id" << "idx_category_id" << "idx_brand_id"
                  << "idx_manufacturer_id"
+                 // payroll lists
+                 << "idx_tbl_expenditure_newest"
                  // parties and purchases
                  << "idx_customers_balance" << "idx_suppliers_balance" << "idx_supplier_ledger_ino";
         QStringList plain;

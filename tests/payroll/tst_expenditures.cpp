@@ -1,5 +1,6 @@
 #include "SyncFixtures.h"
 
+#include "core/ListWindow.h"
 #include "core/Sql.h"
 #include "payroll/ExpenditureController.h"
 #include "sync/SyncUploader.h"
@@ -21,11 +22,13 @@ QVariant column(const QString& column, const QString& sid)
     return sql::scalar("SELECT " + column + " FROM tbl_expenditure WHERE server_id = ?", {sid});
 }
 
-QList<qint64> ids(const ExpenditureController& c)
+// The expenses list as the screen reads it, a page at a time.
+QList<qint64> ids()
 {
+    ListWindow list(ExpenditureController::listQuery(), 2);
     QList<qint64> out;
-    for (const ExpenditureModel& e : c.expenditures())
-        out << e.id;
+    for (int i = 0; i < list.count(); ++i)
+        out << list.keyAt(i).toLongLong();
     return out;
 }
 
@@ -82,9 +85,12 @@ private slots:
         addExpense(3, "01-02-2026", "01:00:00 PM");
         addExpense(4, "01-02-2026", "12:15:00 AM");
         addExpense(5, "01-10-2026", "09:00:00 AM");
-        ExpenditureController c;
-        QVERIFY(c.fetchExpenditures().ok());
-        QCOMPARE(ids(c), (QList<qint64>{5, 3, 2, 4, 1}));
+        addExpense(6, "01-02-2026", "01:00:00 PM"); // the same moment: the later id first
+        QCOMPARE(ids(), (QList<qint64>{5, 6, 3, 2, 4, 1}));
+        // A page comes by the list's index, in its order: no sort of the table.
+        ListWindow list(ExpenditureController::listQuery());
+        const QString plan = list.pagePlan();
+        QVERIFY2(plan.contains("idx_tbl_expenditure_newest") && !plan.contains("TEMP B-TREE"), qPrintable(plan));
     }
 
     void insertAndDeleteStayPending()
@@ -95,15 +101,18 @@ private slots:
         m.amount = 40;
         m.date = "01-02-2026";
         m.time = "10:00:00 AM";
+        QSignalSpy changed(&c, &ExpenditureController::expendituresChanged);
         QVERIFY(c.insertExpenditure(m).ok());
-        QCOMPARE(c.expenditures().size(), 1);
-        const ExpenditureModel added = c.expenditures().first();
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(ids().size(), 1);
+        const ExpenditureModel added = *ExpenditureController::expenditureById(ids().first());
         QCOMPARE(added.branchId.value_or(0), qint64(7));
         QVERIFY(added.serverId && !added.serverId->isEmpty());
         QVERIFY(c.deleteExpenditure(added.id).ok());
-        QCOMPARE(c.expenditures().size(), 1); // the row stays, marked
-        QCOMPARE(c.expenditures().first().isDeleted, 1);
-        QCOMPARE(c.expenditures().first().syncStatus, QStringLiteral("pending"));
+        QVERIFY(ids().isEmpty()); // the list hides it; the row stays, marked
+        const ExpenditureModel deleted = *ExpenditureController::expenditureById(added.id);
+        QCOMPARE(deleted.isDeleted, 1);
+        QCOMPARE(deleted.syncStatus, QStringLiteral("pending"));
         QVERIFY(!c.deleteExpenditure(424242).ok());
     }
 
@@ -142,7 +151,7 @@ private slots:
         QCOMPARE(column("expense", "x-1").toString(), expenseAfter);
         QCOMPARE(column("is_deleted", "x-1").toInt(), deletedAfter);
         QVERIFY(column("id", "x-1").toLongLong() != 0);
-        QCOMPARE(c.expenditures().size(), rows);
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM tbl_expenditure").toInt(), rows);
     }
 
     void upload_data()

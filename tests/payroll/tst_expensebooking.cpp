@@ -79,7 +79,7 @@ private slots:
         QCOMPARE(text("SELECT printf('%s|%s|%g|%g|%s', type, entity_type, cash_in, cash_out, shopId) FROM transections"),
                  QStringLiteral("expense|expense|0|50|0"));
         QCOMPARE(text("SELECT entity_name FROM transections"), "Rent\nGiven by Sara\nMarch\n" + via);
-        QTRY_COMPARE(Registry::findOrPut<ExpenditureController>()->expenditures().size(), 1);
+        QCOMPARE(ListWindow(ExpenditureController::listQuery()).count(), 1);
     }
 
     void refusalsWriteNothing_data()
@@ -138,7 +138,7 @@ private slots:
         QVERIFY2(r.error().startsWith("Failed to add expense: ") && r.error().contains("forced failure"),
                  qPrintable(r.error()));
         QCOMPARE(books(), before);
-        QVERIFY(Registry::findOrPut<ExpenditureController>()->expenditures().isEmpty());
+        QCOMPARE(ListWindow(ExpenditureController::listQuery()).count(), 0);
         sql::exec("DROP TRIGGER fail_step");
         QVERIFY(e.record().ok());
         QCOMPARE(count("tbl_expenditure"), 1);

@@ -17,6 +17,7 @@
 #include "payroll/ui/SalaryPaymentDialog.h"
 #include "widgets/Dialogs.h"
 #include "widgets/EmptyState.h"
+#include "widgets/ListWindowModel.h"
 #include "widgets/Navigation.h"
 #include "widgets/Theme.h"
 
@@ -364,7 +365,7 @@ private slots:
         QVERIFY(!screen.isFormOpen());
         QCOMPARE(screen.amountField()->text(), QString()); // cleared
         QCOMPARE(screen.entry().method, QStringLiteral("cash"));
-        QCOMPARE(screen.table()->rowCount(), 1);
+        QCOMPARE(screen.listModel()->rowCount(), 1);
         QCOMPARE(real("SELECT amount FROM bank_accounts WHERE id = 5"), 350.0);
     }
 
@@ -390,14 +391,14 @@ private slots:
         addExpense(3, "Tea", "Ali", "Cash", 1);
         QVERIFY(Registry::findOrPut<BankController>()->fetchBanks());
         ExpensesScreen screen;
-        QCOMPARE(screen.table()->rowCount(), 2); // the deleted one hidden
+        QCOMPARE(screen.listModel()->rowCount(), 2); // the deleted one hidden
         screen.searchField()->setText("omar");
-        QCOMPARE(screen.table()->rowCount(), 1);
+        QCOMPARE(screen.listModel()->rowCount(), 1);
         screen.searchField()->setText("CHEQUE");
-        QCOMPARE(screen.shown().first().id, qint64(2));
+        QCOMPARE(screen.listModel()->keyAt(0).toLongLong(), qint64(2));
         screen.searchField()->setText("ac-5");
-        QCOMPARE(screen.shown().first().id, qint64(1));
-        screen.editExpense(0);
+        QCOMPARE(screen.listModel()->keyAt(0).toLongLong(), qint64(1));
+        screen.editExpense(screen.listModel()->keyAt(0).toLongLong());
         QVERIFY(screen.isFormOpen());
         QCOMPARE(screen.amountField()->text(), QStringLiteral("12.0"));
         QCOMPARE(screen.entry().method, QStringLiteral("bank"));
@@ -410,9 +411,9 @@ private slots:
         yes.confirm = [](const QString&, const QString&) { return true; };
         Dialogs::setTestAnswers(yes);
         screen.searchField()->clear();
-        const int before = screen.table()->rowCount();
-        screen.confirmDelete(0);
-        QCOMPARE(screen.table()->rowCount(), before - 1);
+        const int before = screen.listModel()->rowCount();
+        screen.confirmDelete(screen.listModel()->keyAt(0).toLongLong());
+        QCOMPARE(screen.listModel()->rowCount(), before - 1);
         QVERIFY(feedback().contains("Expense deleted"));
     }
 };

@@ -9,19 +9,20 @@
 #include "widgets/Dialogs.h"
 #include "widgets/EmptyState.h"
 #include "widgets/Icons.h"
+#include "widgets/ListPage.h"
+#include "widgets/ListWindowModel.h"
 #include "widgets/Theme.h"
 #include "widgets/Toast.h"
 
 #include <QComboBox>
 #include <QDialog>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -36,14 +37,6 @@ QColor chipColor(const QString& payment)
     if (payment.isEmpty() || payment.contains(QStringLiteral("Cash")))
         return Theme::success;
     return Theme::info;
-}
-
-bool matches(const ExpenditureModel& e, const QString& q)
-{
-    for (const QString& text : {e.expense, e.givenBy, e.details.value_or(QString()), e.bank.value_or(QString())})
-        if (text.contains(q, Qt::CaseInsensitive))
-            return true;
-    return false;
 }
 
 QLabel* label(const QString& text, QWidget* parent)
@@ -61,62 +54,114 @@ ExpensesScreen::ExpensesScreen(QWidget* parent)
     , m_types(Registry::findOrPut<ExpensesTypeController>())
 {
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(buildHeader());
-    auto* split = new QHBoxLayout();
-    split->addWidget(buildForm());
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_page = buildList();
+    m_page->insertBesideList(buildForm());
+    layout->addWidget(m_page);
 
-    m_body = new QStackedWidget(this);
-    m_empty = new EmptyState(Icons::Kind::Receipt, QStringLiteral("No Expenses Recorded"),
-                             QStringLiteral("Click \"Add Expense\" to record your first expense"), m_body);
-    m_body->addWidget(m_empty);
-    m_table = new QTableWidget(0, 6, m_body);
-    m_table->setHorizontalHeaderLabels({QStringLiteral("Date"), QStringLiteral("Expense"), QStringLiteral("Amount"),
-                                        QStringLiteral("Given By"), QStringLiteral("Payment"), QStringLiteral("Actions")});
-    m_table->verticalHeader()->hide();
-    m_table->verticalHeader()->setDefaultSectionSize(52);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    connect(m_table, &QTableWidget::cellClicked, this, [this](int row, int column) {
-        if (column == 1)
-            showExpenseDetails(row);
-    });
-    m_body->addWidget(m_table);
-    split->addWidget(m_body, 1);
-    layout->addLayout(split, 1);
-
-    connect(m_expenses, &ExpenditureController::expendituresChanged, this, &ExpensesScreen::redrawList);
+    connect(m_expenses, &ExpenditureController::expendituresChanged, m_model, &ListWindowModel::refresh);
     connect(m_types, &ExpensesTypeController::expensesTypesChanged, this, &ExpensesScreen::redrawTypes);
     auto* banks = Registry::findOrPut<BankController>();
     connect(banks, &BankController::banksChanged, this, &ExpensesScreen::redrawBanks);
-    (void)m_expenses->fetchExpenditures();
     (void)m_types->fetchExpensesTypes();
     (void)banks->fetchBanks();
-    redrawList();
     redrawTypes();
     redrawBanks();
     selectMethod(ExpenseEntry::kCash);
     setFormOpen(false);
 }
 
-QWidget* ExpensesScreen::buildHeader()
+ListPage* ExpensesScreen::buildList()
 {
-    auto* bar = new QWidget(this);
-    auto* h = new QHBoxLayout(bar);
-    auto* title = new QLabel(QStringLiteral("Expenses Management"), bar);
-    title->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: bold;"));
-    h->addWidget(title);
-    h->addStretch();
-    m_search = new QLineEdit(bar);
-    m_search->setFixedWidth(300);
-    m_search->setPlaceholderText(QStringLiteral("Search expenses..."));
-    m_search->setClearButtonEnabled(true);
-    m_search->addAction(Icons::icon(Icons::Kind::Search, Theme::muted), QLineEdit::LeadingPosition);
-    connect(m_search, &QLineEdit::textChanged, this, &ExpensesScreen::redrawList);
-    h->addWidget(m_search);
-    m_toggle = PayrollWidgets::button(QStringLiteral("Add Expense"), bar);
+    const auto colored = [](const QString& heading, const QString& name, const QColor& color) {
+        return ListColumn{heading, [name, color](const sql::Row& row, int role) -> QVariant {
+                              if (role == Qt::DisplayRole)
+                                  return row.value(name).toString();
+                              if (role == Qt::ForegroundRole)
+                                  return color;
+                              return {};
+                          }};
+    };
+    QList<ListColumn> columns;
+    // The mark keeps "hh:mm:ss a" in its order right to left too.
+    columns << ListColumn{QStringLiteral("Date"), [](const sql::Row& row, int role) -> QVariant {
+                              if (role != Qt::DisplayRole)
+                                  return {};
+                              return QString(row.value(QStringLiteral("date")).toString() + QLatin1Char('\n') + QChar(0x200E)
+                                             + row.value(QStringLiteral("time")).toString());
+                          }};
+    columns << colored(QStringLiteral("Expense"), QStringLiteral("expense"), Theme::info);
+    columns << ListColumn{QStringLiteral("Amount"), [](const sql::Row& row, int role) -> QVariant {
+                              switch (role) {
+                              case Qt::DisplayRole:
+                                  return PayrollWidgets::money(row.value(QStringLiteral("amount")).toDouble());
+                              case Qt::ForegroundRole:
+                                  return Theme::danger;
+                              case Qt::FontRole:
+                                  return ActionDelegate::pixelFont(14, QFont::Bold);
+                              case Qt::TextAlignmentRole:
+                                  return int(Qt::AlignRight | Qt::AlignVCenter);
+                              default:
+                                  return {};
+                              }
+                          }};
+    columns << ListColumn::field(QStringLiteral("Given By"), QStringLiteral("given_by"));
+    columns << ListColumn{QStringLiteral("Payment"), [](const sql::Row& row, int role) -> QVariant {
+                              const QVariant bank = row.value(QStringLiteral("bank"));
+                              const QColor c = chipColor(bank.isNull() ? QString() : bank.toString());
+                              if (role == Qt::DisplayRole)
+                                  return bank.isNull() ? QStringLiteral("Cash") : bank.toString();
+                              if (role == Qt::ForegroundRole)
+                                  return c;
+                              if (role == Qt::BackgroundRole)
+                                  return QColor(c.red(), c.green(), c.blue(), 30);
+                              return {};
+                          }};
+    columns << ListColumn{QStringLiteral("Actions"), {}};
+    m_model = new ListWindowModel(ExpenditureController::listQuery(), columns, this);
+
+    ListPage::Texts texts;
+    texts.title = QStringLiteral("Expenses Management");
+    texts.searchHint = QStringLiteral("Search expenses...");
+    texts.emptyIcon = Icons::Kind::Receipt;
+    texts.emptyLine = QStringLiteral("No Expenses Recorded");
+    texts.emptyHint = QStringLiteral("Click \"Add Expense\" to record your first expense");
+    ListPage::Shape shape;
+    shape.shares = {1, 1, 1, 1, 1, 1};
+    shape.rowHeight = 52;
+    shape.buttons = {{Edit, Icons::Kind::Edit, Theme::info, QStringLiteral("Edit")},
+                     {Delete, Icons::Kind::Delete, Theme::danger, QStringLiteral("Delete")}};
+    shape.rowAction = Details;
+    auto* page = new ListPage(m_model, texts, shape, this);
+    m_search = page->searchField();
+    m_toggle = PayrollWidgets::button(QStringLiteral("Add Expense"), page);
     connect(m_toggle, &QPushButton::clicked, this, [this] { setFormOpen(!isFormOpen()); });
-    h->addWidget(m_toggle);
-    return bar;
+    page->headerRow()->addWidget(m_toggle);
+    connect(page, &ListPage::actionTriggered, this, [this](const QVariant& key, int action) {
+        const qint64 id = key.toLongLong();
+        if (action == Edit)
+            editExpense(id);
+        else if (action == Delete)
+            confirmDelete(id);
+        else
+            showExpenseDetails(id);
+    });
+    return page;
+}
+
+QTableView* ExpensesScreen::table() const
+{
+    return m_page->table();
+}
+
+EmptyState* ExpensesScreen::emptyState() const
+{
+    return m_page->emptyState();
+}
+
+QStackedWidget* ExpensesScreen::body() const
+{
+    return m_page->body();
 }
 
 QWidget* ExpensesScreen::buildForm()
@@ -279,55 +324,6 @@ void ExpensesScreen::redrawBanks()
     m_noBanks->setVisible(banks.isEmpty());
 }
 
-void ExpensesScreen::redrawList()
-{
-    m_shown.clear();
-    const QString q = m_search->text().trimmed();
-    for (const ExpenditureModel& e : m_expenses->expenditures())
-        if (e.isDeleted == 0 && (q.isEmpty() || matches(e, q)))
-            m_shown << e;
-    m_table->setRowCount(int(m_shown.size()));
-    for (int i = 0; i < m_shown.size(); ++i) {
-        const ExpenditureModel& e = m_shown.at(i);
-        // The mark keeps "hh:mm:ss a" in its order right to left too.
-        m_table->setItem(i, 0, new QTableWidgetItem(e.date + QLatin1Char('\n') + QChar(0x200E) + e.time));
-        auto* name = new QTableWidgetItem(e.expense);
-        name->setForeground(Theme::info);
-        m_table->setItem(i, 1, name);
-        auto* amount = new QTableWidgetItem(PayrollWidgets::money(e.amount));
-        amount->setForeground(Theme::danger);
-        QFont bold = amount->font();
-        bold.setBold(true);
-        amount->setFont(bold);
-        amount->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        m_table->setItem(i, 2, amount);
-        m_table->setItem(i, 3, new QTableWidgetItem(e.givenBy));
-        const QString payment = e.bank.value_or(QStringLiteral("Cash"));
-        auto* chip = new QLabel(payment, m_table);
-        const QColor c = chipColor(e.bank.value_or(QString()));
-        chip->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 10px; padding: 2px 8px;")
-                                .arg(c.name(), Theme::rgba(c, 30)));
-        m_table->setCellWidget(i, 4, chip);
-        auto* cell = new QWidget(m_table);
-        auto* h = new QHBoxLayout(cell);
-        h->setContentsMargins(0, 0, 0, 0);
-        auto* edit = new QToolButton(cell);
-        edit->setIcon(Icons::icon(Icons::Kind::Edit, Theme::info));
-        edit->setToolTip(QStringLiteral("Edit"));
-        connect(edit, &QToolButton::clicked, this, [this, i] { editExpense(i); });
-        h->addWidget(edit);
-        auto* del = new QToolButton(cell);
-        del->setIcon(Icons::icon(Icons::Kind::Delete, Theme::danger));
-        del->setToolTip(QStringLiteral("Delete"));
-        connect(del, &QToolButton::clicked, this, [this, i] { confirmDelete(i); });
-        h->addWidget(del);
-        m_table->setCellWidget(i, 5, cell);
-    }
-    const bool none = std::none_of(m_expenses->expenditures().begin(), m_expenses->expenditures().end(),
-                                   [](const ExpenditureModel& e) { return e.isDeleted == 0; });
-    m_body->setCurrentIndex(none ? 0 : 1);
-}
-
 bool ExpensesScreen::addExpense()
 {
     if (m_saving)
@@ -387,20 +383,18 @@ void ExpensesScreen::showFormEntry()
     selectMethod(e.method);
 }
 
-void ExpensesScreen::editExpense(int index)
+void ExpensesScreen::editExpense(qint64 id)
 {
-    if (index < 0 || index >= m_shown.size())
+    const auto expense = ExpenditureController::expenditureById(id);
+    if (!expense)
         return;
-    m_entry = ExpenseEntry::fromExpense(m_shown.at(index), Registry::findOrPut<BankController>()->banks());
+    m_entry = ExpenseEntry::fromExpense(*expense, Registry::findOrPut<BankController>()->banks());
     showFormEntry();
     setFormOpen(true);
 }
 
-void ExpensesScreen::confirmDelete(int index)
+void ExpensesScreen::confirmDelete(qint64 id)
 {
-    if (index < 0 || index >= m_shown.size())
-        return;
-    const qint64 id = m_shown.at(index).id;
     if (!Dialogs::confirm(this, QStringLiteral("Delete Expense"),
                           QStringLiteral("Are you sure you want to delete this expense record?"), QStringLiteral("Cancel"),
                           QStringLiteral("Delete")))
@@ -412,11 +406,12 @@ void ExpensesScreen::confirmDelete(int index)
     ToastHelper::showSuccessToast(QStringLiteral("Expense deleted"), this);
 }
 
-void ExpensesScreen::showExpenseDetails(int index)
+void ExpensesScreen::showExpenseDetails(qint64 id)
 {
-    if (index < 0 || index >= m_shown.size())
+    const auto expense = ExpenditureController::expenditureById(id);
+    if (!expense)
         return;
-    const ExpenditureModel e = m_shown.at(index);
+    const ExpenditureModel& e = *expense;
     auto* dialog = new QDialog(this);
     dialog->setObjectName(QStringLiteral("expenseDetails"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);

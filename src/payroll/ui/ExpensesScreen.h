@@ -5,6 +5,8 @@
 
 class EmptyState;
 class ExpenditureController;
+class ListPage;
+class ListWindowModel;
 class ExpensesTypeController;
 class QComboBox;
 class QLabel;
@@ -12,11 +14,12 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QStackedWidget;
-class QTableWidget;
+class QTableView;
 
-// The expenses page: the live expenses newest first, narrowed by the search;
-// a form that records an expense with its money postings and adds expense
-// types; details, delete and Edit (which refills the form for a new expense).
+// The expenses page: the live expenses newest first, narrowed by the search,
+// read a page at a time as they come into view; a form that records an
+// expense with its money postings and adds expense types; details, delete and
+// Edit (which refills the form for a new expense), each by the expense's id.
 class ExpensesScreen : public QWidget {
     Q_OBJECT
 public:
@@ -37,10 +40,10 @@ public:
     QComboBox* bankBox() const { return m_bankBox; }
     QLabel* noBanksLabel() const { return m_noBanks; }
     QLineEdit* chequeField() const { return m_cheque; }
-    QTableWidget* table() const { return m_table; }
-    EmptyState* emptyState() const { return m_empty; }
-    QStackedWidget* body() const { return m_body; }
-    const QList<ExpenditureModel>& shown() const { return m_shown; }
+    QTableView* table() const;
+    EmptyState* emptyState() const;
+    QStackedWidget* body() const;
+    ListWindowModel* listModel() const { return m_model; }
     // The form as it stands.
     const ExpenseEntry& entry() const { return m_entry; }
 
@@ -49,14 +52,15 @@ public:
     bool addExpense();
     // The add-type row's check button: true once the type is stored.
     bool addNewExpenseType();
-    void editExpense(int index);
-    void confirmDelete(int index);
-    void showExpenseDetails(int index);
+    // The row actions, by the expense's id.
+    enum Action { Edit = 1, Delete, Details };
+    void editExpense(qint64 id);
+    void confirmDelete(qint64 id);
+    void showExpenseDetails(qint64 id);
 
 private:
-    QWidget* buildHeader();
+    ListPage* buildList();
     QWidget* buildForm();
-    void redrawList();
     void redrawTypes();
     void redrawBanks();
     void clearForm();
@@ -65,7 +69,6 @@ private:
     ExpenditureController* m_expenses;
     ExpensesTypeController* m_types;
     ExpenseEntry m_entry;
-    QList<ExpenditureModel> m_shown;
     bool m_saving = false;
     QLineEdit* m_search = nullptr;
     QPushButton* m_toggle = nullptr;
@@ -83,7 +86,6 @@ private:
     QLabel* m_noBanks = nullptr;
     QWidget* m_chequeRow = nullptr;
     QLineEdit* m_cheque = nullptr;
-    QStackedWidget* m_body = nullptr;
-    EmptyState* m_empty = nullptr;
-    QTableWidget* m_table = nullptr;
+    ListWindowModel* m_model = nullptr;
+    ListPage* m_page = nullptr;
 };

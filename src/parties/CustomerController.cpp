@@ -96,6 +96,12 @@ QList<CustomerModel> CustomerController::searchCustomers(const QString& text, in
     return out;
 }
 
+ListQuery CustomerController::listQuery()
+{
+    // A customer with neither a name nor a phone matches no search, not even an empty one.
+    return PartySearch::listQuery(QStringLiteral("customers"), QStringLiteral("(name IS NOT NULL OR phone IS NOT NULL)"));
+}
+
 std::optional<CustomerModel> CustomerController::liveCustomer(qint64 id) const
 {
     const std::optional<CustomerModel> found = fetchSupplierById(id);

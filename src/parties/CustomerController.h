@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Controller.h"
+#include "core/ListWindow.h"
 #include "core/Result.h"
 #include "parties/CustomerModel.h"
 #include "parties/PartySearch.h"
@@ -45,6 +46,9 @@ public:
     QList<CustomerModel> searchCustomers(const QString& text, int limit = PartySearch::kSuggestions) const;
     // One live customer by id.
     std::optional<CustomerModel> liveCustomer(qint64 id) const;
+    // The customers screen's list: the live customers with a name or a phone,
+    // in table order, searched by name and phone.
+    static ListQuery listQuery();
     // What the live customers owe in all (see PartyBalanceTotal).
     Money owedInAll() { return m_owed.value(); }
     // Stores a pending customer (id, server_id and branch of its own when it has none).

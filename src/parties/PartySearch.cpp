@@ -28,4 +28,17 @@ QList<sql::Row> rows(const QString& table, const QString& text, int limit, bool 
     }
 }
 
+ListQuery listQuery(const QString& table, const QString& condition)
+{
+    ListQuery q;
+    q.columns = QStringLiteral("rowid AS list_rowid, *");
+    q.from = sql::quoteIdentifier(table);
+    q.where = QStringLiteral("is_deleted = 0") + (condition.isEmpty() ? QString() : QStringLiteral(" AND ") + condition);
+    q.searchColumns = {QStringLiteral("name"), QStringLiteral("phone")};
+    q.order = {{QStringLiteral("rowid"), QStringLiteral("list_rowid"), false}};
+    q.key = QStringLiteral("rowid");
+    q.keyColumn = QStringLiteral("list_rowid");
+    return q;
+}
+
 } // namespace PartySearch

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/ListWindow.h"
 #include "core/Sql.h"
 
 #include <QString>
@@ -13,5 +14,10 @@ constexpr int kSuggestions = 50;
 // or phone holds text, or with byId whose id's digits do, in table order, at
 // most limit of them. Logged and empty when the read fails.
 QList<sql::Row> rows(const QString& table, const QString& text, int limit, bool byId);
+
+// A party screen's list of the live rows of table in table order (the rowid
+// is the key), with a condition of its own ("" none), searched by name and
+// phone.
+ListQuery listQuery(const QString& table, const QString& condition);
 
 } // namespace PartySearch

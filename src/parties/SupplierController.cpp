@@ -56,6 +56,11 @@ Outcome SupplierController::refreshListed()
     return {};
 }
 
+ListQuery SupplierController::listQuery()
+{
+    return PartySearch::listQuery(QStringLiteral("suppliers"), QString());
+}
+
 QList<SupplierModel> SupplierController::searchSuppliers(const QString& text, int limit) const
 {
     QList<SupplierModel> out;

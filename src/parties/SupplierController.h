@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Controller.h"
+#include "core/ListWindow.h"
 #include "core/Result.h"
 #include "parties/PartySearch.h"
 #include "parties/PartyTotals.h"
@@ -43,6 +44,9 @@ public:
     // The live suppliers whose name (any case) or phone holds text, in table
     // order, at most limit (the purchase till's suggestions).
     QList<SupplierModel> searchSuppliers(const QString& text, int limit = PartySearch::kSuggestions) const;
+    // The suppliers screen's list: the live suppliers in table order,
+    // searched by name and phone.
+    static ListQuery listQuery();
     // What the shop owes its live suppliers in all (see PartyBalanceTotal).
     Money owedInAll() { return m_owed.value(); }
     // Stores a pending supplier (id, server_id and branch of its own when it has none).

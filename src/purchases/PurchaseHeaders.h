@@ -55,6 +55,17 @@ public:
         return std::nullopt;
     }
 
+    // Whether the table holds any row at all.
+    bool hasRows() const
+    {
+        try {
+            return sql::scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM ") + table().table + QLatin1Char(')')).toBool();
+        } catch (const std::exception& e) {
+            dlog(QStringLiteral("Error reading ") + table().name + QStringLiteral(": ") + sql::describe(e));
+            return false;
+        }
+    }
+
     void uploadPendingPurchasesViaSocket() { upload(); }
     void downloadPurchasesFromServer(Done done = {}) { pull(std::move(done)); }
     bool markPurchaseAsSynced(const QString& serverId) { return markSynced(serverId); }

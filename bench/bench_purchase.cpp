@@ -113,7 +113,7 @@ int main(int argc, char** argv)
     // The lists the till's process holds.
     (void)Registry::put(new ProductsController())->fetchProducts();
     (void)Registry::put(new PurchaseController())->fetchPurchases();
-    (void)Registry::put(new PurchaseDetailsController())->fetchPurchaseDetails();
+    (void)Registry::put(new PurchaseDetailsController());
 
     QString failure;
     const double bookedMs = BenchKit::msEach(kPurchases, [&](int i) {

@@ -272,6 +272,10 @@ const QList<Index>& indexes()
         // Sales lists: their counts, sums and searches read these, not the wide rows.
         {"idx_sales_list", "sales", "is_deleted, NetAmount, Balance, SNO, CName"},
         {"idx_sales_return_list", "sales_return", "is_deleted, NetAmount, Paid, SNO, CName"},
+        // Parties and purchases: the cards' totals and the purchases' ledger rows.
+        {"idx_customers_balance", "customers", "is_deleted, balance"},
+        {"idx_suppliers_balance", "suppliers", "is_deleted, balance"},
+        {"idx_supplier_ledger_ino", "supplier_ledger", "supplier_id, ino"},
     };
     return list;
 }

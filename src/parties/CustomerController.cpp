@@ -29,7 +29,6 @@ CustomerController::~CustomerController() = default;
 
 void CustomerController::onInit()
 {
-    (void)fetchCustomers();
     auto* ledger = Registry::findOrPut<CustomerLedgerController>();
     ledger->syncCustomerLedgersWithServer();
     ledger->uploadPendingCustomerLedgersViaSocket();
@@ -38,7 +37,21 @@ void CustomerController::onInit()
 
 void CustomerController::reloadFromDatabase()
 {
-    (void)fetchCustomers();
+    (void)reloadShown();
+}
+
+Outcome CustomerController::reloadShown()
+{
+    m_owed.forget();
+    return refreshListed();
+}
+
+Outcome CustomerController::refreshListed()
+{
+    if (m_listed)
+        return fetchCustomers();
+    emit customersChanged();
+    return {};
 }
 
 void CustomerController::setSearchQuery(const QString& query)
@@ -64,6 +77,7 @@ Outcome CustomerController::fetchCustomers()
         for (const sql::Row& r : sql::query(QStringLiteral("SELECT * FROM customers WHERE is_deleted = 0 ORDER BY rowid")))
             list.append(CustomerModel::fromMap(r));
         m_customers = std::move(list);
+        m_listed = true;
     } catch (const std::exception& e) {
         return partyFailure(QStringLiteral("Error while fetching customers: ") + sql::describe(e));
     }
@@ -71,13 +85,40 @@ Outcome CustomerController::fetchCustomers()
     return {};
 }
 
-void CustomerController::afterWrite()
+QList<CustomerModel> CustomerController::searchCustomers(const QString& text, int limit) const
 {
+    bool digits = !text.isEmpty();
+    for (const QChar c : text)
+        digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    QList<CustomerModel> out;
+    for (const sql::Row& r : PartySearch::rows(QStringLiteral("customers"), text, limit, digits))
+        out.append(CustomerModel::fromMap(r));
+    return out;
+}
+
+ListQuery CustomerController::listQuery()
+{
+    // A customer with neither a name nor a phone matches no search, not even an empty one.
+    return PartySearch::listQuery(QStringLiteral("customers"), QStringLiteral("(name IS NOT NULL OR phone IS NOT NULL)"));
+}
+
+std::optional<CustomerModel> CustomerController::liveCustomer(qint64 id) const
+{
+    const std::optional<CustomerModel> found = fetchSupplierById(id);
+    if (found && !found->is_deleted)
+        return found;
+    return std::nullopt;
+}
+
+void CustomerController::afterWrite(bool totalMoved)
+{
+    if (!totalMoved)
+        m_owed.forget();
     QPointer<CustomerController> self(this);
     Booking::afterSettle(
         [self] {
             if (self)
-                (void)self->fetchCustomers();
+                (void)self->refreshListed();
         },
         QStringLiteral("customers reload"));
     uploadPendingCustomersViaSocket();
@@ -146,8 +187,10 @@ std::optional<CustomerModel> CustomerController::fetchSupplierById(qint64 id) co
 Result<double> CustomerController::changeBalance(qint64 id, double delta)
 {
     Result<double> after = PartyWrites::moveBalance(QStringLiteral("customers"), id, delta, QStringLiteral("customer"));
-    if (after)
-        afterWrite();
+    if (after) {
+        m_owed.moveAfterCommit(Money::fromDouble(delta));
+        afterWrite(true);
+    }
     return after;
 }
 
@@ -191,7 +234,7 @@ EntitySync::Config CustomerController::syncConfig()
     c.upload = uploadPlan();
     c.download = downloadPlan();
     c.store = &CustomerController::storeDownload;
-    c.reload = [this] { return fetchCustomers(); };
+    c.reload = [this] { return reloadShown(); };
     return c;
 }
 

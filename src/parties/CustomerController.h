@@ -1,7 +1,10 @@
 #pragma once
 #include "core/Controller.h"
+#include "core/ListWindow.h"
 #include "core/Result.h"
 #include "parties/CustomerModel.h"
+#include "parties/PartySearch.h"
+#include "parties/PartyTotals.h"
 #include "sync/EntitySync.h"
 
 #include <QList>
@@ -9,7 +12,8 @@
 #include <functional>
 #include <optional>
 
-// The shop's customers: the live list, the edit form's writes, the balance
+// The shop's customers: the list a customers screen asked for, the look-ups
+// and searches by the database, what they owe in all, the edit form's writes, the balance
 // change every booking makes through PartyPostings, and the customers' sync
 // (upload of every pending row, deleted ones included, then the branch's
 // download merged in one transaction; pending rows are never overwritten).
@@ -22,8 +26,8 @@ public:
     explicit CustomerController(QObject* parent = nullptr);
     ~CustomerController() override;
 
-    // Loads the list; starts the ledger's download and upload, then the
-    // customers' sync. Nothing is awaited.
+    // Starts the ledger's download and upload, then the customers' sync.
+    // Nothing is awaited and no customer is read.
     void onInit() override;
     void reloadFromDatabase() override;
 
@@ -34,8 +38,19 @@ public:
     // The customers whose name (any case) or phone holds searchQuery.
     QList<CustomerModel> filteredCustomers() const;
 
-    // The live customers in table order.
+    // The live customers in table order, read for a list that asked; each
+    // write re-reads them from then on.
     Outcome fetchCustomers();
+    // The live customers whose name (any case), phone or, for digits, id
+    // holds text, in table order, at most limit (a till's suggestions).
+    QList<CustomerModel> searchCustomers(const QString& text, int limit = PartySearch::kSuggestions) const;
+    // One live customer by id.
+    std::optional<CustomerModel> liveCustomer(qint64 id) const;
+    // The customers screen's list: the live customers with a name or a phone,
+    // in table order, searched by name and phone.
+    static ListQuery listQuery();
+    // What the live customers owe in all (see PartyBalanceTotal).
+    Money owedInAll() { return m_owed.value(); }
     // Stores a pending customer (id, server_id and branch of its own when it has none).
     Outcome addCustomer(const CustomerModel& model);
     // The edit form's write: name, phone, address and the absolute balance of
@@ -68,10 +83,16 @@ signals:
 
 private:
     EntitySync::Config syncConfig();
-    void afterWrite();
+    // The list follows once the booking settles, then pending rows upload;
+    // unless a booking's move keeps it, the total is summed again.
+    void afterWrite(bool totalMoved = false);
+    Outcome reloadShown();
+    Outcome refreshListed();
     void onRowMarked(const QVariant& id);
 
     QList<CustomerModel> m_customers;
+    bool m_listed = false; // a list asked for the customers
+    PartyBalanceTotal m_owed{QStringLiteral("customers")};
     QString m_searchQuery;
     EntitySync* m_sync = nullptr;
 };

@@ -33,14 +33,40 @@ SupplierController::~SupplierController() = default;
 
 void SupplierController::onInit()
 {
-    (void)fetchSuppliers();
     syncWithServer();
     uploadPendingSuppliersViaSocket();
 }
 
 void SupplierController::reloadFromDatabase()
 {
-    (void)fetchSuppliers();
+    (void)reloadShown();
+}
+
+Outcome SupplierController::reloadShown()
+{
+    m_owed.forget();
+    return refreshListed();
+}
+
+Outcome SupplierController::refreshListed()
+{
+    if (m_listed)
+        return fetchSuppliers();
+    emit suppliersChanged();
+    return {};
+}
+
+ListQuery SupplierController::listQuery()
+{
+    return PartySearch::listQuery(QStringLiteral("suppliers"), QString());
+}
+
+QList<SupplierModel> SupplierController::searchSuppliers(const QString& text, int limit) const
+{
+    QList<SupplierModel> out;
+    for (const sql::Row& r : PartySearch::rows(QStringLiteral("suppliers"), text, limit, false))
+        out.append(SupplierModel::fromMap(r));
+    return out;
 }
 
 void SupplierController::setSearchQuery(const QString& query)
@@ -66,6 +92,7 @@ Outcome SupplierController::fetchSuppliers()
         for (const sql::Row& r : sql::query(QStringLiteral("SELECT * FROM suppliers WHERE is_deleted = 0 ORDER BY rowid")))
             list.append(SupplierModel::fromMap(r));
         m_suppliers = std::move(list);
+        m_listed = true;
     } catch (const std::exception& e) {
         return partyFailure(QStringLiteral("Error while fetching suppliers: ") + sql::describe(e));
     }
@@ -73,13 +100,15 @@ Outcome SupplierController::fetchSuppliers()
     return {};
 }
 
-void SupplierController::afterWrite()
+void SupplierController::afterWrite(bool totalMoved)
 {
+    if (!totalMoved)
+        m_owed.forget();
     QPointer<SupplierController> self(this);
     Booking::afterSettle(
         [self] {
             if (self)
-                (void)self->fetchSuppliers();
+                (void)self->refreshListed();
         },
         QStringLiteral("suppliers reload"));
     uploadPendingSuppliersViaSocket();
@@ -147,8 +176,10 @@ Outcome SupplierController::deleteSupplier(qint64 id)
 Result<double> SupplierController::changeBalance(qint64 id, double delta)
 {
     Result<double> after = PartyWrites::moveBalance(QStringLiteral("suppliers"), id, delta, QStringLiteral("supplier"));
-    if (after)
-        afterWrite();
+    if (after) {
+        m_owed.moveAfterCommit(Money::fromDouble(delta));
+        afterWrite(true);
+    }
     return after;
 }
 
@@ -182,7 +213,7 @@ EntitySync::Config SupplierController::syncConfig()
     c.upload = uploadPlan();
     c.download = downloadPlan();
     c.merge = mergePlan();
-    c.reload = [this] { return fetchSuppliers(); };
+    c.reload = [this] { return reloadShown(); };
     return c;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 #include "core/Controller.h"
+#include "core/ListWindow.h"
 #include "core/Result.h"
+#include "parties/PartySearch.h"
+#include "parties/PartyTotals.h"
 #include "parties/SupplierModel.h"
 #include "sync/EntitySync.h"
 
@@ -10,7 +13,8 @@
 #include <functional>
 #include <optional>
 
-// The shop's suppliers: the live list, the form's writes, the balance change
+// The shop's suppliers: the list a suppliers screen asked for, the look-ups
+// and searches by the database, what is owed them in all, the form's writes, the balance change
 // every booking makes through PartyPostings, and the suppliers' sync with its
 // status (download merged row by row, newer wins, pending rows kept; upload of
 // every pending row, deleted ones included).
@@ -22,7 +26,7 @@ public:
     explicit SupplierController(QObject* parent = nullptr);
     ~SupplierController() override;
 
-    // Loads the list, syncs, uploads; nothing is awaited.
+    // Syncs, uploads; nothing is awaited and no supplier is read.
     void onInit() override;
     void reloadFromDatabase() override;
 
@@ -34,7 +38,17 @@ public:
     QString syncStatus() const { return m_sync->state().syncStatus(); }
     std::optional<QDateTime> lastSyncTime() const { return m_lastSyncTime; }
 
+    // The live suppliers in table order, read for a list that asked; each
+    // write re-reads them from then on.
     Outcome fetchSuppliers();
+    // The live suppliers whose name (any case) or phone holds text, in table
+    // order, at most limit (the purchase till's suggestions).
+    QList<SupplierModel> searchSuppliers(const QString& text, int limit = PartySearch::kSuggestions) const;
+    // The suppliers screen's list: the live suppliers in table order,
+    // searched by name and phone.
+    static ListQuery listQuery();
+    // What the shop owes its live suppliers in all (see PartyBalanceTotal).
+    Money owedInAll() { return m_owed.value(); }
     // Stores a pending supplier (id, server_id and branch of its own when it has none).
     Outcome addSupplier(const SupplierModel& model);
     // The form's write: name, phone, address and the absolute balance of the
@@ -65,9 +79,15 @@ signals:
 
 private:
     EntitySync::Config syncConfig();
-    void afterWrite();
+    // The list follows once the booking settles, then pending rows upload;
+    // unless a booking's move keeps it, the total is summed again.
+    void afterWrite(bool totalMoved = false);
+    Outcome reloadShown();
+    Outcome refreshListed();
 
     QList<SupplierModel> m_suppliers;
+    bool m_listed = false; // a list asked for the suppliers
+    PartyBalanceTotal m_owed{QStringLiteral("suppliers")};
     QString m_searchQuery;
     std::optional<QDateTime> m_lastSyncTime;
     EntitySync* m_sync = nullptr;

@@ -4,25 +4,50 @@
 #include "core/SqlSums.h"
 #include "parties/PartyTotals.h"
 
-PurchaseCardFigures PurchaseCardFigures::read()
+namespace {
+
+// On a supplier's account the balance moved by what stayed owed, so what was
+// paid is the net amount less that move (the purchase's ledger row holds the
+// balance after it); otherwise change above the net amount came back in cash.
+PurchaseCardFigures sums(const QString& condition, const sql::Params& params)
 {
-    // On a supplier's account the balance moved by what stayed owed, so what
-    // was paid is the net amount less that move (the purchase's ledger row
-    // holds the balance after it); otherwise change above the net amount came
-    // back in cash.
     const sql::Row r = sql::queryOne(
         QStringLiteral("SELECT COUNT(*) AS count, SUM(%1) AS total, SUM(%2) AS paid FROM purchases p"
                        " LEFT JOIN supplier_ledger l ON l.supplier_id = p.SID AND l.ino = p.SNO"
                        " AND l.payment_type = 'Purchase' AND l.is_deleted = 0 AND p.SID <> 0"
                        " WHERE p.is_deleted = 0")
-            .arg(sql::cents(QStringLiteral("p.NetAmount")),
-                 sql::cents(QStringLiteral("CASE WHEN l.sno IS NOT NULL"
-                                           " THEN COALESCE(p.NetAmount, 0) - l.balance + COALESCE(p.SOldBalance, 0)"
-                                           " ELSE MIN(COALESCE(p.Paid, 0), COALESCE(p.NetAmount, 0)) END"))));
+                .arg(sql::cents(QStringLiteral("p.NetAmount")),
+                     sql::cents(QStringLiteral("CASE WHEN l.sno IS NOT NULL"
+                                               " THEN COALESCE(p.NetAmount, 0) - l.balance + COALESCE(p.SOldBalance, 0)"
+                                               " ELSE MIN(COALESCE(p.Paid, 0), COALESCE(p.NetAmount, 0)) END")))
+            + condition,
+        params);
     PurchaseCardFigures f;
     f.count = r.value(QStringLiteral("count")).toInt();
     f.total = Money::fromCents(r.value(QStringLiteral("total")).toLongLong());
     f.paid = Money::fromCents(r.value(QStringLiteral("paid")).toLongLong());
+    return f;
+}
+
+} // namespace
+
+PurchaseCardFigures PurchaseCardFigures::read()
+{
+    PurchaseCardFigures f = sums(QString(), {});
     f.outstanding = PartyTotals::owedToSuppliers();
     return f;
+}
+
+PurchaseCardFigures PurchaseCardFigures::shareOf(const QString& serverId)
+{
+    return sums(QStringLiteral(" AND p.server_id = ?"), {serverId});
+}
+
+PurchaseCardFigures& PurchaseCardFigures::operator+=(const PurchaseCardFigures& share)
+{
+    total += share.total;
+    paid += share.paid;
+    outstanding += share.outstanding;
+    count += share.count;
+    return *this;
 }

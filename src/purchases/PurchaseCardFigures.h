@@ -1,6 +1,8 @@
 #pragma once
 #include "core/Money.h"
 
+#include <QString>
+
 // The figures of the home page's purchases card, summed in SQL over the
 // stored purchases (returned ones included, deleted ones not).
 struct PurchaseCardFigures {
@@ -9,5 +11,11 @@ struct PurchaseCardFigures {
     Money outstanding; // what the shop owes its suppliers now
     int count = 0;
 
+    // Every stored purchase's figures.
     static PurchaseCardFigures read();
+    // One stored purchase's own share (by its server id), outstanding left at
+    // zero: a booking adds it to the figures already summed.
+    static PurchaseCardFigures shareOf(const QString& serverId);
+
+    PurchaseCardFigures& operator+=(const PurchaseCardFigures& share);
 };

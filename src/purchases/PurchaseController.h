@@ -1,4 +1,5 @@
 #pragma once
+#include "purchases/PurchaseCardFigures.h"
 #include "purchases/PurchaseHeaders.h"
 #include "purchases/PurchaseModel.h"
 
@@ -20,4 +21,16 @@ public:
     // number) becomes returned and pending again, with a new updated_at; then
     // its upload is requested.
     Outcome markPurchaseAsReturned(const PurchaseModel& purchase);
+
+    // The home card's figures: summed in SQL at the first ask, then moved by
+    // each booked purchase's own share after its COMMIT; a download or reload
+    // has them summed again. What is owed is the suppliers' total.
+    PurchaseCardFigures cardFigures();
+
+protected:
+    void wrote(const PurchaseModel& purchase) override;
+    Outcome reloadRows() override;
+
+private:
+    std::optional<PurchaseCardFigures> m_card;
 };

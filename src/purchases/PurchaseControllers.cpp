@@ -1,5 +1,7 @@
+#include "core/Booking.h"
 #include "core/Log.h"
 #include "core/TimeUtil.h"
+#include "parties/PartyTotals.h"
 #include "purchases/PurchaseController.h"
 #include "purchases/PurchaseDetailsController.h"
 #include "purchases/PurchaseReturnController.h"
@@ -30,6 +32,34 @@ Outcome PurchaseController::markPurchaseAsReturned(const PurchaseModel& purchase
     afterCommit([this, serverId] { refreshRow(serverId); });
     upload();
     return {};
+}
+
+PurchaseCardFigures PurchaseController::cardFigures()
+{
+    // Inside a booking the sums would see its uncommitted rows, which its
+    // shares add again after COMMIT.
+    if (!m_card && !Booking::active())
+        m_card = PurchaseCardFigures::read();
+    PurchaseCardFigures figures = m_card ? *m_card : PurchaseCardFigures::read();
+    figures.outstanding = PartyTotals::owedToSuppliers();
+    return figures;
+}
+
+void PurchaseController::wrote(const PurchaseModel& purchase)
+{
+    if (!m_card || !purchase.serverId)
+        return;
+    const PurchaseCardFigures share = PurchaseCardFigures::shareOf(*purchase.serverId);
+    afterCommit([this, share] {
+        if (m_card)
+            *m_card += share;
+    });
+}
+
+Outcome PurchaseController::reloadRows()
+{
+    m_card.reset();
+    return PurchaseHeaders::reloadRows();
 }
 
 PurchaseReturnController::PurchaseReturnController(QObject* parent)

@@ -8,10 +8,8 @@
 //   Result<PurchaseDetailsModel> addPurchaseDetail(const PurchaseDetailsModel&)
 //   QList<PurchaseDetailsModel> getDetailsForInvoice(qint64 invoiceNo)
 //   QHash<qint64, QList<PurchaseDetailsModel>> getDetailsForInvoices(ids)
-//   Outcome fetchPurchaseDetails(); signal rowsChanged()
+//   signal rowsChanged() after a write or a download
 class PurchaseDetailsController : public PurchaseLines<PurchaseDetailsModel> {
 public:
     explicit PurchaseDetailsController(QObject* parent = nullptr);
-
-    const QList<PurchaseDetailsModel>& purchaseDetails() const { return lines(); }
 };

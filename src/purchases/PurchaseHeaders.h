@@ -7,9 +7,9 @@
 
 #include <optional>
 
-// The header controllers (purchases, purchase returns): every row of the
-// table in table order (no filter on branch or deletion), the writes, the
-// look-up by number and their sync.
+// The header controllers (purchases, purchase returns): the rows of the table
+// in table order (no filter on branch or deletion) once a list asked for them,
+// the writes, the look-up by number and their sync.
 template <class Header>
 class PurchaseHeaders : public PurchaseSyncController {
 public:
@@ -34,6 +34,7 @@ public:
             return Failure{stored.error()};
         }
         const Header row = Header::fromMap(*stored);
+        wrote(row);
         afterCommit([this, row] { m_rows.append(row); });
         upload();
         return row;
@@ -54,26 +55,46 @@ public:
         return std::nullopt;
     }
 
+    // Whether the table holds any row at all.
+    bool hasRows() const
+    {
+        try {
+            return sql::scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM ") + table().table + QLatin1Char(')')).toBool();
+        } catch (const std::exception& e) {
+            dlog(QStringLiteral("Error reading ") + table().name + QStringLiteral(": ") + sql::describe(e));
+            return false;
+        }
+    }
+
     void uploadPendingPurchasesViaSocket() { upload(); }
     void downloadPurchasesFromServer(Done done = {}) { pull(std::move(done)); }
     bool markPurchaseAsSynced(const QString& serverId) { return markSynced(serverId); }
 
-    // Loads the list, downloads the branch's rows, uploads pending ones.
+    // Downloads the branch's rows, uploads pending ones; the rows are read
+    // when a list opens.
     void onInit() override
     {
         OfflineDB::init();
-        (void)fetchPurchases();
         downloadPurchasesFromServer();
         uploadPendingPurchasesViaSocket();
     }
-    void reloadFromDatabase() override { (void)fetchPurchases(); }
+    void reloadFromDatabase() override { (void)reloadRows(); }
 
 protected:
     PurchaseHeaders(const PurchaseTable& t, QObject* parent)
         : PurchaseSyncController(t, parent)
     {
     }
-    Outcome reloadRows() override { return fetchPurchases(); }
+    // A new row was stored (inside its booking when there is one).
+    virtual void wrote(const Header&) {}
+    // Re-reads the rows only when a list holds them.
+    Outcome reloadRows() override
+    {
+        if (m_rows.loaded())
+            return fetchPurchases();
+        emit rowsChanged();
+        return {};
+    }
     void refreshRow(const QString& serverId) override { m_rows.refresh(table(), serverId); }
 
 private:

@@ -57,12 +57,8 @@ void PurchaseInvoiceScreenState::editSupplierText(const QString& text)
     m_supplierOptions.clear();
     m_supplierOptions.typed = text;
     if (!text.isEmpty()) {
-        const QString lower = text.toLower();
-        for (const SupplierModel& s : m_suppliers->suppliers()) {
-            const QString phone = s.phone.value_or(QString());
-            if (s.name.toLower().contains(lower) || phone.contains(text))
-                m_supplierOptions.rows.push_back({s.id, s.name, phone, s.balance});
-        }
+        for (const SupplierModel& s : m_suppliers->searchSuppliers(text))
+            m_supplierOptions.rows.push_back({s.id, s.name, s.phone.value_or(QString()), s.balance});
         m_supplierOptions.highlighted = m_supplierOptions.isEmpty() ? -1 : 0;
     }
     emit changed();

@@ -1,6 +1,5 @@
 #pragma once
 #include "core/Log.h"
-#include "purchases/PurchaseRows.h"
 #include "purchases/PurchaseSyncController.h"
 #include "purchases/PurchaseWrites.h"
 
@@ -8,24 +7,15 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
-// The line controllers (purchase lines, returned lines): every row of the
-// table in table order, the lines of one invoice or of many, the writes and
-// their sync.
+// The line controllers (purchase lines, returned lines): the lines of one
+// invoice or of many read by invoice number, the writes and their sync. No
+// line is held: the tables grow with every purchase.
 template <class Line>
 class PurchaseLines : public PurchaseSyncController {
 public:
-    const QList<Line>& lines() const { return m_rows.all(); }
-
-    // Reads the whole table into the list; on failure the list stays.
-    Outcome fetchPurchaseDetails()
-    {
-        const Outcome loaded = m_rows.load(table());
-        emit rowsChanged();
-        return loaded;
-    }
     // Stores the line as a new pending row (a line SNO, server id and branch
     // of its own when it has none) and gives the stored row. A failed insert
-    // is reported, nothing stored. Inside a booking the list follows after
+    // is reported, nothing stored. Inside a booking rowsChanged follows after
     // COMMIT, as does the upload.
     Result<Line> addPurchaseDetail(const Line& line)
     {
@@ -34,10 +24,9 @@ public:
             dlog(QStringLiteral("Error inserting purchase detail: ") + stored.error());
             return Failure{stored.error()};
         }
-        const Line row = Line::fromMap(*stored);
-        afterCommit([this, row] { m_rows.append(row); });
+        afterCommit([] {});
         upload();
-        return row;
+        return Line::fromMap(*stored);
     }
     // The lines whose InvoiceID is that number, deleted ones included, in
     // table order; empty when none or when the read fails (logged).
@@ -68,23 +57,23 @@ public:
     void downloadPurchaseDetailsFromServer(Done done = {}) { pull(std::move(done)); }
     bool markPurchaseDetailAsSynced(const QString& serverId) { return markSynced(serverId); }
 
-    // Uploads pending lines, loads the list, downloads the branch's lines.
+    // Uploads pending lines, downloads the branch's lines.
     void onInit() override
     {
         uploadPendingPurchaseDetailsViaSocket();
-        (void)fetchPurchaseDetails();
         downloadPurchaseDetailsFromServer();
     }
-    void reloadFromDatabase() override { (void)fetchPurchaseDetails(); }
+    void reloadFromDatabase() override { emit rowsChanged(); }
 
 protected:
     PurchaseLines(const PurchaseTable& t, QObject* parent)
         : PurchaseSyncController(t, parent)
     {
     }
-    Outcome reloadRows() override { return fetchPurchaseDetails(); }
-    void refreshRow(const QString& serverId) override { m_rows.refresh(table(), serverId); }
-
-private:
-    PurchaseRows<Line> m_rows;
+    Outcome reloadRows() override
+    {
+        emit rowsChanged();
+        return {};
+    }
+    void refreshRow(const QString&) override {}
 };

@@ -1,6 +1,8 @@
 #pragma once
+#include "core/ListWindow.h"
 #include "core/Money.h"
 #include "purchases/PurchaseModel.h"
+#include "purchases/PurchaseTable.h"
 
 #include <QList>
 #include <QString>
@@ -71,6 +73,23 @@ private:
     QString m_query;
     QList<Record> m_shown;
 };
+
+// The purchase and purchase-return list screens: every row of the table in
+// table order (the rowid is the key), searched in SQL by the supplier's name,
+// the number's text and the net amount's text, with figures summed in SQL.
+namespace PurchaseList {
+
+ListQuery query(const PurchaseTable& table);
+
+struct Figures {
+    int count = 0;
+    Money total;  // the net amounts
+    Money second; // the balances (purchases) or the amounts paid (returns)
+};
+// The figures of the rows the window lets through; second names the column.
+Figures figures(ListWindow& window, const QString& second);
+
+} // namespace PurchaseList
 
 // A purchase's state in the list: returned, or paid or pending by its balance.
 enum class PurchaseStatus { Returned, Pending, Paid };

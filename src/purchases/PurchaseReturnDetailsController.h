@@ -7,10 +7,8 @@
 //
 //   Result<PurchaseReturnDetailsModel> addPurchaseDetail(const PurchaseReturnDetailsModel&)
 //   QList<PurchaseReturnDetailsModel> getDetailsForInvoice(qint64 returnNo)
-//   Outcome fetchPurchaseDetails(); signal rowsChanged()
+//   signal rowsChanged() after a write or a download
 class PurchaseReturnDetailsController : public PurchaseLines<PurchaseReturnDetailsModel> {
 public:
     explicit PurchaseReturnDetailsController(QObject* parent = nullptr);
-
-    const QList<PurchaseReturnDetailsModel>& purchaseReturnDetails() const { return lines(); }
 };

@@ -6,12 +6,14 @@
 
 #include <QList>
 
-// A table's rows held in memory in table order: loaded whole, and after a
-// write or mark only the touched row is read again.
+// A table's rows held in memory in table order for a list screen: loaded
+// whole when one opens, and after a write or mark only the touched row is read
+// again. Nothing is held until the first load.
 template <class Model>
 class PurchaseRows {
 public:
     const QList<Model>& all() const { return m_rows; }
+    bool loaded() const { return m_loaded; }
 
     // Replaces the rows; on failure they stay as they were (logged).
     Outcome load(const PurchaseTable& t)
@@ -20,6 +22,7 @@ public:
             QList<Model> rows;
             t.each([&rows](const sql::Row& r) { rows.append(Model::fromMap(r)); });
             m_rows = std::move(rows);
+            m_loaded = true;
             return {};
         } catch (const std::exception& e) {
             const QString why = QStringLiteral("Error fetching ") + t.name + QStringLiteral(": ") + sql::describe(e);
@@ -27,10 +30,16 @@ public:
             return Failure{why};
         }
     }
-    void append(const Model& row) { m_rows.append(row); }
+    void append(const Model& row)
+    {
+        if (m_loaded)
+            m_rows.append(row);
+    }
     // Re-reads the row with that server id in place (dropped when gone).
     void refresh(const PurchaseTable& t, const QString& serverId)
     {
+        if (!m_loaded)
+            return;
         try {
             const QList<sql::Row> stored = t.select(QStringLiteral("server_id = ?"), {serverId});
             for (qsizetype i = m_rows.size() - 1; i >= 0; --i) {
@@ -49,4 +58,5 @@ public:
 
 private:
     QList<Model> m_rows;
+    bool m_loaded = false;
 };

@@ -106,7 +106,7 @@ void SalesInvoiceScreenState::takeCustomerSuggestion(int row)
         emit addCustomerRequested(name);
         return;
     }
-    const CustomerModel* listed = TillSuggestions::customer(*m_customers, m_customerSuggestions.at(row)->id);
+    const std::optional<CustomerModel> listed = TillSuggestions::customer(*m_customers, m_customerSuggestions.at(row)->id);
     if (!listed) {
         // Gone since the suggestions were made: offer what the list holds now.
         m_customerSuggestions.searchCustomers(*m_customers, customerText);
@@ -122,7 +122,7 @@ void SalesInvoiceScreenState::customerAdded(const CustomerModel& customer)
 {
     // The stored customer is taken by its id (two customers may share a name
     // and a phone), as the list now holds it.
-    const CustomerModel* listed = TillSuggestions::customer(*m_customers, customer.id);
+    const std::optional<CustomerModel> listed = TillSuggestions::customer(*m_customers, customer.id);
     handleCustomerSelection(listed ? *listed : customer);
     warn(TillNotice::Tone::Success, QStringLiteral("Customer Updated Successfully"));
     m_customers->syncCustomers();

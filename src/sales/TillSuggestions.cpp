@@ -2,35 +2,6 @@
 
 #include "parties/CustomerController.h"
 
-#include <charconv>
-#include <string>
-#include <string_view>
-
-namespace {
-
-bool allDigits(const QString& text)
-{
-    for (const QChar c : text)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return !text.isEmpty();
-}
-
-// The decimal text of the number holds the digits (no text is made per row).
-bool codeHolds(qint64 number, std::string_view digits)
-{
-    char buffer[24];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, number).ptr;
-    return std::string_view(buffer, size_t(end - buffer)).find(digits) != std::string_view::npos;
-}
-
-bool holds(const std::optional<QString>& field, const QString& text, Qt::CaseSensitivity cs)
-{
-    return field && field->contains(text, cs);
-}
-
-} // namespace
-
 TillSuggestion TillSuggestion::of(const ProductsModel& p)
 {
     TillSuggestion row;
@@ -58,12 +29,9 @@ const TillSuggestion* TillSuggestions::at(int row) const
     return m_addNew.isEmpty() && row >= 0 && size_t(row) < m_rows.size() ? &m_rows[size_t(row)] : nullptr;
 }
 
-const CustomerModel* TillSuggestions::customer(const CustomerController& customers, qint64 id)
+std::optional<CustomerModel> TillSuggestions::customer(const CustomerController& customers, qint64 id)
 {
-    for (const CustomerModel& c : customers.customers())
-        if (c.id == id)
-            return &c;
-    return nullptr;
+    return customers.liveCustomer(id);
 }
 
 void TillSuggestions::moveDown()
@@ -147,13 +115,7 @@ void TillSuggestions::searchCustomers(const CustomerController& controller, cons
     clear();
     if (text.isEmpty())
         return;
-    const QList<CustomerModel>& customers = controller.customers();
-    const bool idCanMatch = allDigits(text);
-    const std::string digits = idCanMatch ? text.toStdString() : std::string();
-    for (const CustomerModel& c : customers) {
-        if (holds(c.name, text, Qt::CaseInsensitive) || holds(c.phone, text, Qt::CaseSensitive)
-            || (idCanMatch && codeHolds(c.id, digits)))
-            m_rows.push_back(TillSuggestion::of(c));
-    }
+    for (const CustomerModel& c : controller.searchCustomers(text))
+        m_rows.push_back(TillSuggestion::of(c));
     finish(text);
 }

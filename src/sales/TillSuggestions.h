@@ -63,11 +63,12 @@ public:
     bool moreProducts();
     bool hasMoreProducts() const { return !m_search.ended(); }
 
-    // Every customer whose name (any case), phone or id holds the text.
+    // The first customers whose name (any case), phone or id holds the text,
+    // found by the database.
     void searchCustomers(const CustomerController& customers, const QString& text);
 
-    // The customer as the list holds it now, by id; nullptr when gone.
-    static const CustomerModel* customer(const CustomerController& customers, qint64 id);
+    // The live customer as stored now, by id; none when gone.
+    static std::optional<CustomerModel> customer(const CustomerController& customers, qint64 id);
 
 private:
     void finish(const QString& text);

@@ -1,9 +1,13 @@
 #include "PartyFixtures.h"
 
+#include "core/Booking.h"
 #include "core/Fields.h"
+#include "core/Registry.h"
 #include "parties/CustomerController.h"
 #include "parties/CustomerLedgerController.h"
 #include "parties/PartyFields.h"
+#include "parties/PartyPostings.h"
+#include "parties/PartyTotals.h"
 #include "parties/SupplierController.h"
 #include "parties/SupplierLedgerController.h"
 
@@ -217,6 +221,67 @@ private slots:
         QVERIFY(suppliers.fetchSuppliers().ok());
         suppliers.setSearchQuery(query);
         QCOMPARE(suppliers.filteredSuppliers().size(), matches);
+    }
+
+    // The tills' suggestions come from the database, at most the limit, in
+    // table order; % and _ match only themselves; an id matches by its digits.
+    void searchCustomers_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QList<qint64>>("ids");
+        QTest::newRow("name in capitals") << "ALI" << 50 << QList<qint64>{1, 31};
+        QTest::newRow("phone as stored") << "0345" << 50 << QList<qint64>{2};
+        QTest::newRow("capital letters in a phone never match") << "x9" << 50 << QList<qint64>{};
+        QTest::newRow("digits of an id") << "31" << 50 << QList<qint64>{31};
+        QTest::newRow("limit") << "a" << 2 << QList<qint64>{1, 3};
+        QTest::newRow("percent sign itself") << "%" << 50 << QList<qint64>{3};
+        QTest::newRow("underscore itself") << "_" << 50 << QList<qint64>{};
+        QTest::newRow("deleted never") << "Deleted" << 50 << QList<qint64>{};
+    }
+    void searchCustomers()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, limit);
+        QFETCH(QList<qint64>, ids);
+        addCustomer(1, 0, "synced", 0, "Ali Khan", QVariant());
+        addCustomer(2, 0, "synced", 0, QVariant(), "0345-X9");
+        addCustomer(3, 0, "synced", 0, "Bilal 100%", "0300");
+        addCustomer(31, 0, "synced", 0, "Alia", "0311");
+        addCustomer(5, 0, "synced", 1, "Ali Deleted", "0345");
+        CustomerController customers;
+        QList<qint64> got;
+        for (const CustomerModel& c : customers.searchCustomers(text, limit))
+            got << c.id;
+        QCOMPARE(got, ids);
+        QVERIFY(customers.customers().isEmpty()); // no list was read
+    }
+
+    // What the parties owe in all is summed once, then moved by each
+    // booking's own change after COMMIT (a rolled back one moves nothing);
+    // a balance written behind the controller's back counts after a reload.
+    void totalsMoveByBookings()
+    {
+        addCustomer(1, 100);
+        addCustomer(2, 50);
+        addCustomer(3, 1000, "synced", 1);
+        addSupplier(1, 70);
+        auto* customers = Registry::put(new CustomerController());
+        QCOMPARE(PartyTotals::owedByCustomers(), Money::fromDouble(150));
+        QCOMPARE(PartyTotals::owedToSuppliers(), Money::fromDouble(70));
+        QVERIFY(PartyPostings::customer(1, 25.5, CustomerLedgerModel()).ok());
+        QVERIFY(PartyPostings::supplier(1, -20, SupplierLedger()).ok());
+        {
+            Booking b;
+            QVERIFY(PartyPostings::customer(2, 10, CustomerLedgerModel()).ok());
+            b.rollback();
+        }
+        sql::exec("UPDATE customers SET balance = 60 WHERE id = 2");
+        QCOMPARE(PartyTotals::owedByCustomers(), Money::fromDouble(175.5));
+        QCOMPARE(PartyTotals::owedToSuppliers(), Money::fromDouble(50));
+        customers->reloadFromDatabase();
+        QCOMPARE(PartyTotals::owedByCustomers(), Money::fromDouble(185.5));
+        QVERIFY(customers->customers().isEmpty()); // no list was read
     }
 };
 

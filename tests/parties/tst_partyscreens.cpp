@@ -5,6 +5,7 @@
 #include "core/Registry.h"
 #include "i18n/I18n.h"
 #include "parties/CustomerController.h"
+#include "parties/PartyPostings.h"
 #include "parties/SupplierController.h"
 #include "parties/SupplierLedgerController.h"
 #include "parties/ui/CustomerScreen.h"
@@ -64,7 +65,6 @@ private slots:
     {
         fixtures::freshStart(server);
         fixtures::signIn();
-        Registry::findOrPut<CustomerController>()->setSearchQuery("left from before");
     }
     void cleanup() { Dialogs::clearTestAnswers(); }
 
@@ -107,8 +107,8 @@ private slots:
         addCustomer(1, 1234.5);
         addCustomer(2, -10, "synced", 0, QVariant(), "");
         auto screen = shown<CustomerScreen>();
-        // The page empties a search left from an earlier visit.
-        QCOMPARE(Registry::findOrPut<CustomerController>()->searchQuery(), QString());
+        // The page opens with an empty search of its own.
+        QCOMPARE(screen->model()->window().search(), QString());
         QCOMPARE(screen->bodyShown(), "table");
         QCOMPARE(screen->model()->rowCount(), 2);
         QCOMPARE(cell(*screen, 0, PartyListModel::Balance), "PKR 1234.50");
@@ -135,6 +135,30 @@ private slots:
         QTRY_COMPARE(screen->bodyShown(), "empty");
         screen->searchField()->clear();
         QTRY_COMPARE(screen->model()->rowCount(), 2);
+    }
+
+    // A long list is a window over SQL: counted, read a page at a time and
+    // searched by the database; a booking's change and a deletion show in
+    // place, the current row staying on its customer.
+    void longListPagesSearchesAndFollowsWrites()
+    {
+        for (int i = 1; i <= 450; ++i)
+            addCustomer(i, i, "synced", 0, QStringLiteral("Customer %1").arg(i), QStringLiteral("0300-%1").arg(i));
+        auto screen = shown<CustomerScreen>();
+        PartyListModel* model = screen->model();
+        QCOMPARE(model->rowCount(), 450);
+        QCOMPARE(cell(*screen, 449, PartyListModel::Name), QStringLiteral("Customer 450"));
+        QVERIFY(Registry::findOrPut<CustomerController>()->customers().isEmpty()); // no whole list held
+        screen->table()->setCurrentIndex(model->index(300, 0));
+        QVERIFY(PartyPostings::customer(301, 99, CustomerLedgerModel()).ok());
+        QTRY_COMPARE(cell(*screen, 300, PartyListModel::Balance), QStringLiteral("PKR 400.00"));
+        QVERIFY(Registry::findOrPut<CustomerController>()->deleteCustomer(2).ok());
+        QTRY_COMPARE(model->rowCount(), 449);
+        QCOMPARE(screen->table()->currentIndex().row(), 299);
+        QCOMPARE(model->party(299).id, 301);
+        QTest::keyClicks(screen->searchField(), "Customer 44");
+        QCOMPARE(model->rowCount(), 11); // 44 and 440 to 449
+        QCOMPARE(model->party(0).id, 44);
     }
 
     void supplierPageTextsAndDelete()

@@ -107,6 +107,7 @@ private slots:
             addSupplier(1, 10, local);
         server.addRest("GET", "/api/v1/suppliers/by-branchId/7", 200, QStringLiteral(R"({"success":true,"data":[%1]})").arg(item));
         SupplierController suppliers;
+        QVERIFY(suppliers.fetchSuppliers().ok()); // a list is shown: it follows the merge
         const auto [ok, why] = await([&](OkCallback cb) { suppliers.syncWithServer(cb); });
         QVERIFY2(ok, qPrintable(why));
         QCOMPARE(suppliers.syncStatus(), QStringLiteral("synced"));

@@ -160,10 +160,12 @@ private slots:
     }
 
     // A purchase is stored with the table's defaults and read back as stored;
-    // the list follows, and a second row with the same server id is refused.
+    // a list that was read follows, and a second row with the same server id
+    // is refused.
     void addPurchaseStoresAndReadsBack()
     {
         PurchaseController c;
+        QVERIFY(c.fetchPurchases().ok());
         PurchaseModel p;
         p.serverId = "p-1";
         p.SNO = 1234567;
@@ -186,28 +188,47 @@ private slots:
         QCOMPARE(c.purchases().size(), 1);
     }
 
-    // Inside a booking the list follows only a commit.
-    void listFollowsCommit()
+    // Inside a booking the change is told only after a commit.
+    void changeFollowsCommit()
     {
         PurchaseDetailsController c;
+        QSignalSpy changed(&c, &PurchaseSyncController::rowsChanged);
         PurchaseDetailsModel l;
         l.InvoiceID = 5;
         {
             Booking b;
             QVERIFY(c.addPurchaseDetail(l).ok());
-            QVERIFY(c.purchaseDetails().isEmpty());
+            QCOMPARE(changed.count(), 0);
             b.rollback();
         }
-        QVERIFY(c.purchaseDetails().isEmpty());
+        QCOMPARE(changed.count(), 0);
         QCOMPARE(value("SELECT COUNT(*) FROM purchase_details").toInt(), 0);
         {
             Booking b;
             QVERIFY(c.addPurchaseDetail(l).ok());
             b.commit();
         }
-        QCOMPARE(c.purchaseDetails().size(), 1);
-        QVERIFY(c.purchaseDetails().first().SNO != 0);
-        QVERIFY(c.purchaseDetails().first().serverId);
+        QCOMPARE(changed.count(), 1);
+        const QList<PurchaseDetailsModel> read = c.getDetailsForInvoice(5);
+        QCOMPARE(read.size(), 1);
+        QVERIFY(read.first().SNO != 0);
+        QVERIFY(read.first().serverId);
+    }
+
+    // No row is held until a list reads them: a reload (start-up, sign-in,
+    // a download) reads nothing before that, and the read rows after it.
+    void rowsReadOnlyForAList()
+    {
+        addHeader("purchases", 1, 500);
+        PurchaseController c;
+        QSignalSpy changed(&c, &PurchaseSyncController::rowsChanged);
+        c.reloadFromDatabase();
+        QVERIFY(c.purchases().isEmpty());
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(c.fetchPurchases().ok());
+        addHeader("purchases", 2, 501);
+        c.reloadFromDatabase();
+        QCOMPARE(c.purchases().size(), 2);
     }
 
     void byNumber()
@@ -265,8 +286,8 @@ private slots:
         QCOMPARE(*returns.getPurchaseById(-123)->Date, QStringLiteral("2026-01-05"));
         QCOMPARE(lines.getDetailsForInvoice(-123).size(), 2);
         QVERIFY(lines.getDetailsForInvoice(123).isEmpty());
+        QVERIFY(returns.fetchPurchases().ok());
         QCOMPARE(returns.purchaseReturns().size(), 1);
-        QCOMPARE(lines.purchaseReturnDetails().size(), 2);
     }
 
     void linesOfManyInvoices()

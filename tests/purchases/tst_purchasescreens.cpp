@@ -320,6 +320,31 @@ private slots:
         QVERIFY(!none.findChild<QDialog*>("reprintDialog"));
     }
 
+    // A long list is a window over SQL, counted and read a page at a time; a
+    // stored purchase shows in place with the statistics, the current row
+    // staying on its purchase.
+    void longListFollowsAWriteInPlace()
+    {
+        for (int i = 0; i < 450; ++i)
+            sql::exec("INSERT INTO purchases (id, server_id, branchId, SNO, SName, NetAmount, Balance, Date) "
+                      "VALUES (?, ?, 7, ?, 'Karim Traders', 10, 0, '01-05-2026')",
+                      {i + 1, QStringLiteral("list-%1").arg(i), 1000 + i});
+        PurchasesScreen screen;
+        QCOMPARE(screen.model()->rowCount(), 450);
+        QCOMPARE(screen.model()->record(449).SNO, 1449);
+        QCOMPARE(text(&screen, "statValue0"), QStringLiteral("450"));
+        screen.table()->setCurrentIndex(screen.model()->index(300, 0));
+        PurchaseModel p;
+        p.SNO = 5;
+        p.NetAmount = 25;
+        QVERIFY(Registry::findOrPut<PurchaseController>()->addPurchase(p).ok());
+        QTRY_COMPARE(screen.model()->rowCount(), 451);
+        QCOMPARE(text(&screen, "statValue0"), QStringLiteral("451"));
+        QCOMPARE(text(&screen, "statValue1"), QStringLiteral("PKR 4525.00"));
+        QCOMPARE(screen.table()->currentIndex().row(), 300);
+        QCOMPARE(screen.model()->record(450).SNO, 5);
+    }
+
     void returnsListSearchAndTotals()
     {
         addPurchase();
@@ -330,13 +355,14 @@ private slots:
         QCOMPARE(text(&screen, "statValue1"), QStringLiteral("PKR 240.00"));
         QCOMPARE(text(&screen, "statValue2"), QStringLiteral("PKR 0.00"));
         screen.searchField()->setText("240.0");
-        QCOMPARE(screen.view().shown().size(), 1);
-        // A return stored while searching shows at the next change of the text.
+        QCOMPARE(screen.model()->rowCount(), 1);
+        // A return stored while searching is read in place, under the search.
         bookReturn(502, 2);
-        QTRY_COMPARE(Registry::findOrPut<PurchaseReturnController>()->purchaseReturns().size(), 2);
-        QCOMPARE(screen.view().shown().size(), 1);
+        QCOMPARE(count("purchase_return"), 2);
+        QTRY_COMPARE(text(&screen, "statValue0"), QStringLiteral("1"));
+        QCOMPARE(screen.model()->rowCount(), 1);
         screen.searchField()->setText("250");
-        QCOMPARE(screen.view().shown().size(), 1);
+        QCOMPARE(screen.model()->rowCount(), 1);
         QCOMPARE(text(&screen, "statValue1"), QStringLiteral("PKR 250.00"));
         screen.searchField()->setText("KARIM");
         QCOMPARE(text(&screen, "statValue0"), QStringLiteral("2"));

@@ -262,10 +262,11 @@ private slots:
         QCOMPARE(value("SELECT COUNT(*) FROM " + table + " WHERE server_id = 'bad-1'").toInt(), 0);
     }
 
-    // The list follows a download.
+    // A list that was read follows a download.
     void downloadReloadsTheList()
     {
         PurchaseController c;
+        QVERIFY(c.fetchPurchases().ok());
         server.addRest("GET", "/api/v1/purchases/by-branchId/7", 200,
                        R"({"success":true,"data":[{"server_id":"p-1","SNO":1,"NetAmount":"10"}]})");
         QVERIFY(runPull(c).first);

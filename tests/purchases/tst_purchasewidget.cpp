@@ -88,6 +88,26 @@ private slots:
         QCOMPARE(values(card), (QStringList{"860.00", "680.00", "280.00"}));
     }
 
+    // Once summed, the figures move by each booked purchase's own amounts
+    // (what was paid, what stays owed) and are not summed again: a row
+    // written behind the controller's back shows only after a reload.
+    void bookingMovesTheFigures()
+    {
+        fixtures::signIn();
+        bookfx::openShop(); // the shop owes Hamid 100
+        auto* purchases = Registry::put(new PurchaseController());
+        PurchaseWidget card;
+        QCOMPARE(values(card), (QStringList{"0.00", "0.00", "100.00"}));
+        addPurchase(90, 1000, 1000, 0);
+        QVERIFY(PurchaseBooking::book(bookfx::creditPurchase({bookfx::bought(bookfx::Rice, 1, 80, 100)}, 50)));
+        QVERIFY(PurchaseBooking::book(bookfx::cashPurchase({bookfx::bought(bookfx::Sugar, 1, 200, 250)}, 250)));
+        QCOMPARE(values(card), (QStringList{"280.00", "250.00", "130.00"}));
+        QCOMPARE(footer(card), QStringLiteral("2 transactions"));
+        purchases->reloadFromDatabase();
+        QCOMPARE(values(card), (QStringList{"1280.00", "1250.00", "130.00"}));
+        QCOMPARE(footer(card), QStringLiteral("3 transactions"));
+    }
+
     // The card follows the list.
     void redrawsWhenTheListChanges()
     {

@@ -24,22 +24,18 @@ CustomerScreen::CustomerScreen(QWidget* parent)
     setObjectName(QStringLiteral("customerScreen"));
     build(nullptr);
     connect(m_customers, &CustomerController::customersChanged, this, &CustomerScreen::refresh);
-    (void)m_customers->fetchCustomers();
     m_customers->syncCustomers();
     m_customers->uploadPendingCustomersViaSocket();
 }
 
-QList<PartyDisplay::Row> CustomerScreen::parties() const
+ListQuery CustomerScreen::listQuery() const
 {
-    QList<PartyDisplay::Row> out;
-    for (const CustomerModel& c : m_customers->filteredCustomers())
-        out << PartyDisplay::row(c);
-    return out;
+    return CustomerController::listQuery();
 }
 
-void CustomerScreen::setSearch(const QString& text)
+PartyDisplay::Row CustomerScreen::partyOf(const sql::Row& row) const
 {
-    m_customers->setSearchQuery(text);
+    return PartyDisplay::row(CustomerModel::fromMap(row));
 }
 
 void CustomerScreen::addParty()

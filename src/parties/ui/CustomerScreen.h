@@ -11,8 +11,8 @@ public:
     explicit CustomerScreen(QWidget* parent = nullptr);
 
 protected:
-    QList<PartyDisplay::Row> parties() const override;
-    void setSearch(const QString& text) override;
+    ListQuery listQuery() const override;
+    PartyDisplay::Row partyOf(const sql::Row& row) const override;
     void addParty() override;
     void act(Action action, const PartyDisplay::Row& party) override;
 

@@ -172,10 +172,8 @@ public:
     void upload() override { m_ledger->uploadPendingCustomerLedgersViaSocket(); }
     double partyBalance() const override
     {
-        for (const CustomerModel& c : Registry::findOrPut<CustomerController>()->customers())
-            if (c.id == m_id)
-                return c.balance;
-        return 0.0;
+        const auto c = Registry::findOrPut<CustomerController>()->liveCustomer(m_id);
+        return c ? c->balance : 0.0;
     }
     Outcome remove(qint64 sno) override { return m_ledger->deleteLedger(sno, m_id); }
     void resend(qint64 sno) override { (void)m_ledger->updatestatus(sno); }
@@ -225,10 +223,8 @@ public:
     void upload() override { m_ledger->uploadPendingSupplierLedgersViaSocket(); }
     double partyBalance() const override
     {
-        for (const SupplierModel& s : Registry::findOrPut<SupplierController>()->suppliers())
-            if (s.id == m_id)
-                return s.balance;
-        return 0.0;
+        const auto s = Registry::findOrPut<SupplierController>()->fetchSupplierById(m_id);
+        return s ? s->balance : 0.0;
     }
     Outcome remove(qint64 sno) override { return m_ledger->deleteLedger(sno, m_id); }
     void onChanged(QObject* receiver, std::function<void()> fn) override

@@ -1,49 +1,52 @@
 #include "parties/ui/PartyListModel.h"
 
-PartyListModel::PartyListModel(PartyDisplay::Kind kind, QStringList headings,
-                               std::function<QList<PartyDisplay::Row>()> source, QObject* parent)
-    : RefreshingTableModel(ColumnCount, parent)
-    , m_kind(kind)
-    , m_headings(std::move(headings))
-    , m_source(std::move(source))
+#include "widgets/ItemViews.h"
+
+namespace {
+
+QList<ListColumn> columnsOf(PartyDisplay::Kind kind, const QStringList& headings, const PartyListModel::ToParty& toParty)
 {
-    reload();
+    QList<ListColumn> out;
+    for (int column = 0; column < PartyListModel::ColumnCount; ++column) {
+        out << ListColumn{headings.value(column), [kind, column, toParty](const sql::Row& row, int role) -> QVariant {
+                              if (role == Qt::TextAlignmentRole)
+                                  return int((column >= PartyListModel::Balance ? Qt::AlignRight : Qt::AlignLeft)
+                                             | Qt::AlignVCenter);
+                              if (role != Qt::DisplayRole && !(role == Qt::ForegroundRole && column == PartyListModel::Balance))
+                                  return {};
+                              const PartyDisplay::Row p = toParty(row);
+                              if (role == Qt::ForegroundRole)
+                                  return PartyDisplay::balanceColor(kind, p.balance);
+                              switch (column) {
+                              case PartyListModel::Name:
+                                  return PartyDisplay::shownName(kind, p.name);
+                              case PartyListModel::Phone:
+                                  return p.phone && !p.phone->isEmpty() ? *p.phone : QStringLiteral("-");
+                              case PartyListModel::Address:
+                                  return p.address && !p.address->isEmpty() ? *p.address : QStringLiteral("-");
+                              case PartyListModel::Balance:
+                                  return PartyDisplay::balanceText(p.balance);
+                              default:
+                                  return {};
+                              }
+                          }};
+    }
+    return out;
 }
 
-QVariant PartyListModel::data(const QModelIndex& index, int role) const
+} // namespace
+
+PartyListModel::PartyListModel(PartyDisplay::Kind kind, const QStringList& headings, ListQuery query, ToParty toParty,
+                               QObject* parent)
+    : ListWindowModel(std::move(query), columnsOf(kind, headings, toParty), parent)
+    , m_kind(kind)
+    , m_toParty(std::move(toParty))
 {
-    if (!index.isValid() || index.row() >= m_rows.size())
-        return {};
-    const PartyDisplay::Row& p = m_rows.at(index.row());
-    const int column = index.column();
-    if (role == Qt::DisplayRole) {
-        switch (column) {
-        case Name:
-            return PartyDisplay::shownName(m_kind, p.name);
-        case Phone:
-            return p.phone && !p.phone->isEmpty() ? *p.phone : QStringLiteral("-");
-        case Address:
-            return p.address && !p.address->isEmpty() ? *p.address : QStringLiteral("-");
-        case Balance:
-            return PartyDisplay::balanceText(p.balance);
-        default:
-            return {};
-        }
-    }
-    if (role == Qt::ForegroundRole && column == Balance)
-        return PartyDisplay::balanceColor(m_kind, p.balance);
-    if (role == Qt::TextAlignmentRole)
-        return int((column >= Balance ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-    return {};
 }
 
 QVariant PartyListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || section < 0 || section >= m_headings.size())
-        return {};
-    if (role == Qt::DisplayRole)
-        return m_headings.at(section);
-    if (role == Qt::TextAlignmentRole)
+    if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole && section >= 0 && section < ColumnCount)
         return int(ItemViews::headingAlignment(section >= Balance ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-    return {};
+    return ListWindowModel::headerData(section, orientation, role);
 }

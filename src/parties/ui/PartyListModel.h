@@ -1,32 +1,26 @@
 #pragma once
 #include "parties/ui/PartyDisplay.h"
-#include "widgets/ItemViews.h"
+#include "widgets/ListWindowModel.h"
 
 #include <functional>
 
-// The parties a page lists (its controller's filtered list), one model for the
-// table and the card grid.
-class PartyListModel : public RefreshingTableModel {
+// The parties a page lists, one model for the table and the card grid: a
+// window over the party table, searched in SQL, read a page at a time.
+class PartyListModel : public ListWindowModel {
     Q_OBJECT
 public:
     enum Column { Name, Phone, Address, Balance, Actions, ColumnCount };
+    using ToParty = std::function<PartyDisplay::Row(const sql::Row&)>;
 
-    PartyListModel(PartyDisplay::Kind kind, QStringList headings, std::function<QList<PartyDisplay::Row>()> source,
+    PartyListModel(PartyDisplay::Kind kind, const QStringList& headings, ListQuery query, ToParty toParty,
                    QObject* parent = nullptr);
 
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
-    const PartyDisplay::Row& party(int row) const { return m_rows.at(row); }
+    PartyDisplay::Row party(int row) const { return m_toParty(rowAt(row)); }
     PartyDisplay::Kind kind() const { return m_kind; }
-
-protected:
-    int count() const override { return int(m_rows.size()); }
-    void reload() override { m_rows = m_source(); }
 
 private:
     PartyDisplay::Kind m_kind;
-    QStringList m_headings;
-    std::function<QList<PartyDisplay::Row>()> m_source;
-    QList<PartyDisplay::Row> m_rows;
+    ToParty m_toParty;
 };

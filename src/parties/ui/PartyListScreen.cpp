@@ -184,8 +184,8 @@ PartyListScreen::PartyListScreen(Kind kind, Texts texts, QWidget* parent)
 void PartyListScreen::build(QWidget* syncIndicator)
 {
     // The search field starts empty; so does the filter it drives.
-    setSearch(QString());
-    m_model = new PartyListModel(m_kind, m_texts.headings, [this] { return parties(); }, this);
+    m_model = new PartyListModel(m_kind, m_texts.headings, listQuery(),
+                                 [this](const sql::Row& row) { return partyOf(row); }, this);
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
@@ -228,7 +228,7 @@ QWidget* PartyListScreen::buildHeader(QWidget* syncIndicator)
         h->addWidget(syncIndicator);
     m_search = UiKit::searchField(m_texts.searchHint, 300);
     m_search->setObjectName(QStringLiteral("searchField"));
-    connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) { setSearch(text); });
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) { m_model->setSearch(text); });
     h->addWidget(m_search);
     QPushButton* add = UiKit::accentButton(m_texts.add, Icons::Kind::Add);
     add->setObjectName(QStringLiteral("addButton"));
@@ -240,7 +240,7 @@ QWidget* PartyListScreen::buildHeader(QWidget* syncIndicator)
 void PartyListScreen::refresh()
 {
     if (m_model)
-        m_model->scheduleRefresh();
+        m_model->refresh();
 }
 
 void PartyListScreen::showBody()

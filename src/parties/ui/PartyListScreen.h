@@ -1,4 +1,5 @@
 #pragma once
+#include "core/ListWindow.h"
 #include "parties/ui/PartyDisplay.h"
 
 #include <QWidget>
@@ -39,11 +40,12 @@ protected:
     PartyListScreen(PartyDisplay::Kind kind, Texts texts, QWidget* parent);
     // Builds the page; subclasses call it once they are set up.
     void build(QWidget* syncIndicator);
-    // The list redraws (the controller's list or search changed).
+    // The list is read again in place (a write, a booking, a download).
     void refresh();
 
-    virtual QList<PartyDisplay::Row> parties() const = 0;
-    virtual void setSearch(const QString& text) = 0;
+    // The live parties the page lists, searched by name and phone.
+    virtual ListQuery listQuery() const = 0;
+    virtual PartyDisplay::Row partyOf(const sql::Row& row) const = 0;
     virtual void addParty() = 0;
     virtual void act(Action action, const PartyDisplay::Row& party) = 0;
     // The delete question; true when the user confirmed.

@@ -24,21 +24,17 @@ SupplierScreen::SupplierScreen(QWidget* parent)
     setObjectName(QStringLiteral("supplierScreen"));
     build(new SupplierSyncStatusWidget());
     connect(m_suppliers, &SupplierController::suppliersChanged, this, &SupplierScreen::refresh);
-    (void)m_suppliers->fetchSuppliers();
     m_suppliers->uploadPendingSuppliersViaSocket();
 }
 
-QList<PartyDisplay::Row> SupplierScreen::parties() const
+ListQuery SupplierScreen::listQuery() const
 {
-    QList<PartyDisplay::Row> out;
-    for (const SupplierModel& s : m_suppliers->filteredSuppliers())
-        out << PartyDisplay::row(s);
-    return out;
+    return SupplierController::listQuery();
 }
 
-void SupplierScreen::setSearch(const QString& text)
+PartyDisplay::Row SupplierScreen::partyOf(const sql::Row& row) const
 {
-    m_suppliers->setSearchQuery(text);
+    return PartyDisplay::row(SupplierModel::fromMap(row));
 }
 
 void SupplierScreen::addParty()

@@ -138,8 +138,7 @@ QWidget* PurchaseListPage::buildHeader()
     m_search = UiKit::searchField(m_texts.searchHint, 400);
     m_search->setObjectName(QStringLiteral("searchField"));
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
-        setQuery(text);
-        m_model->refresh(); // what was typed shows at once
+        m_model->setSearch(text); // what was typed shows at once
     });
     h->addWidget(m_search);
     return row;
@@ -157,7 +156,7 @@ QWidget* PurchaseListPage::buildNoMatch()
 
 void PurchaseListPage::refresh()
 {
-    m_model->scheduleRefresh();
+    m_model->refresh();
 }
 
 void PurchaseListPage::showStatistics()

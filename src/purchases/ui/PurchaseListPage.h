@@ -43,12 +43,12 @@ protected:
     PurchaseListPage(Texts texts, QWidget* parent);
     // Builds the page around the model; subclasses call it once set up.
     void build(PurchaseRowsModelBase* model);
-    // The rows, statistics and body again (the list or the search changed).
+    // The rows, statistics and body again, in place (a write, a booking, a download).
     void refresh();
 
     virtual bool sourceEmpty() const = 0;
-    virtual void setQuery(const QString& text) = 0;
-    // The three statistics' values, and whether the third is a warning.
+    // The three statistics' values of the rows the search lets through, and
+    // whether the third is a warning.
     virtual QStringList statistics(bool& warn) const = 0;
     virtual void addNew() {}
 

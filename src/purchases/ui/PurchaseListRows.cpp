@@ -129,8 +129,21 @@ int gridColumns(int windowWidth)
 
 // ---- model -------------------------------------------------------------------
 
-PurchaseRowsModelBase::PurchaseRowsModelBase(Kind kind, QObject* parent)
-    : RefreshingTableModel(int(headings(kind).size()), parent)
+namespace {
+
+// The headings as the window's columns; the cells are drawn from data().
+QList<ListColumn> columnsOf(Kind kind)
+{
+    QList<ListColumn> out;
+    for (const QString& h : headings(kind))
+        out << ListColumn{h, {}};
+    return out;
+}
+
+} // namespace
+
+PurchaseRowsModelBase::PurchaseRowsModelBase(Kind kind, ListQuery query, QObject* parent)
+    : ListWindowModel(std::move(query), columnsOf(kind), parent)
     , m_kind(kind)
     , m_currency(shopCurrency())
 {
@@ -151,8 +164,10 @@ QVariant PurchaseRowsModelBase::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const PurchaseHeader& h = header(index.row());
     const bool purchases = m_kind == Kind::Purchases;
+    if (role == ListWindowModel::RowRole || role == ListWindowModel::KeyRole)
+        return ListWindowModel::data(index, role);
+    const PurchaseHeader h = header(index.row());
     const bool isReturned = returned(index.row());
     const QString number = h.SNO ? QString::number(*h.SNO) : QString();
     const QString supplier = h.SName && !h.SName->isEmpty() ? *h.SName : QStringLiteral("No supplier");

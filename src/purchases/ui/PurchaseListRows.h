@@ -1,14 +1,16 @@
 #pragma once
+#include "core/Log.h"
 #include "purchases/PurchaseModel.h"
 #include "widgets/ItemViews.h"
+#include "widgets/ListWindowModel.h"
 
 #include <QColor>
 
 #include <functional>
 
 // The rows of the purchase and purchase-return lists, one model for the table
-// and the card grid. Texts are made when a row is drawn, so a long list costs
-// nothing until it shows.
+// and the card grid: a window over the table read a page at a time. Texts are
+// made when a row is drawn, so a long list costs nothing until it shows.
 namespace PurchaseListRows {
 
 enum class Kind { Purchases, Returns };
@@ -33,7 +35,7 @@ int gridColumns(int windowWidth);
 
 } // namespace PurchaseListRows
 
-class PurchaseRowsModelBase : public RefreshingTableModel {
+class PurchaseRowsModelBase : public ListWindowModel {
     Q_OBJECT
 public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -41,42 +43,41 @@ public:
 
     PurchaseListRows::Kind kind() const { return m_kind; }
     int actionsColumn() const { return columnCount() - 1; }
-    virtual const PurchaseHeader& header(int row) const = 0;
+    virtual PurchaseHeader header(int row) const = 0;
     virtual bool returned(int row) const = 0;
 
 protected:
-    PurchaseRowsModelBase(PurchaseListRows::Kind kind, QObject* parent);
+    PurchaseRowsModelBase(PurchaseListRows::Kind kind, ListQuery query, QObject* parent);
 
 private:
     PurchaseListRows::Kind m_kind;
     QString m_currency;
 };
 
-// Rows taken from the screen's shown list at each refresh.
+// A row read as its record; a row that does not read is logged and shown empty.
 template <class Record>
 class PurchaseRowsModel : public PurchaseRowsModelBase {
 public:
-    PurchaseRowsModel(PurchaseListRows::Kind kind, std::function<QList<Record>()> source, QObject* parent = nullptr)
-        : PurchaseRowsModelBase(kind, parent)
-        , m_source(std::move(source))
+    PurchaseRowsModel(PurchaseListRows::Kind kind, ListQuery query, QObject* parent = nullptr)
+        : PurchaseRowsModelBase(kind, std::move(query), parent)
     {
     }
-    const Record& record(int row) const { return m_rows.at(row); }
-    const PurchaseHeader& header(int row) const override { return m_rows.at(row); }
+    Record record(int row) const
+    {
+        try {
+            return Record::fromMap(rowAt(row));
+        } catch (const std::exception& e) {
+            dlog(QStringLiteral("Error reading a listed purchase: ") + QString::fromUtf8(e.what()));
+            return {};
+        }
+    }
+    PurchaseHeader header(int row) const override { return record(row); }
     bool returned(int row) const override
     {
         if constexpr (requires(const Record& r) { r.isReturned; })
-            return m_rows.at(row).isReturned;
+            return record(row).isReturned;
         return false;
     }
-
-protected:
-    int count() const override { return int(m_rows.size()); }
-    void reload() override { m_rows = m_source(); }
-
-private:
-    std::function<QList<Record>()> m_source;
-    QList<Record> m_rows;
 };
 
 // A table row: texts per column, the status chip, and at the end the print

@@ -32,10 +32,10 @@ PurchaseReturnsScreen::PurchaseReturnsScreen(QWidget* parent)
     : PurchaseListPage(texts(), parent)
     , m_returns(Registry::findOrPut<PurchaseReturnController>())
     , m_lines(Registry::findOrPut<PurchaseReturnDetailsController>())
-    , m_view([c = m_returns]() -> const QList<PurchaseReturnModel>& { return c->purchaseReturns(); }, &PurchaseHeader::Paid)
 {
     setObjectName(QStringLiteral("purchaseReturnsScreen"));
-    m_model = new PurchaseRowsModel<PurchaseReturnModel>(PurchaseListRows::Kind::Returns, [this] { return m_view.shown(); }, this);
+    m_model = new PurchaseRowsModel<PurchaseReturnModel>(PurchaseListRows::Kind::Returns,
+                                                         PurchaseList::query(m_returns->table()), this);
     build(m_model);
     connect(m_returns, &PurchaseReturnController::rowsChanged, this, &PurchaseReturnsScreen::refresh);
     m_returns->downloadPurchasesFromServer();
@@ -44,9 +44,14 @@ PurchaseReturnsScreen::PurchaseReturnsScreen(QWidget* parent)
     setFocus();
 }
 
+bool PurchaseReturnsScreen::sourceEmpty() const
+{
+    return !m_returns->hasRows();
+}
+
 QStringList PurchaseReturnsScreen::statistics(bool& warn) const
 {
-    const auto s = m_view.statistics();
+    const auto s = PurchaseList::figures(m_model->window(), QStringLiteral("Paid"));
     const QString currency = shopCurrency();
     warn = false;
     return {QString::number(s.count), PurchaseMoneyTexts::list(currency, s.total.toDouble()),

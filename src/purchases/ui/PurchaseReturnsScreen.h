@@ -13,19 +13,16 @@ class PurchaseReturnsScreen : public PurchaseListPage {
 public:
     explicit PurchaseReturnsScreen(QWidget* parent = nullptr);
 
-    const PurchaseListView<PurchaseReturnModel>& view() const { return m_view; }
     PurchaseRowsModel<PurchaseReturnModel>* model() const { return m_model; }
     void trigger(int row, int action) override;
     void reprint(const PurchaseReturnModel& entry);
 
 protected:
-    bool sourceEmpty() const override { return m_view.sourceEmpty(); }
-    void setQuery(const QString& text) override { m_view.setQuery(text); }
+    bool sourceEmpty() const override;
     QStringList statistics(bool& warn) const override;
 
 private:
     PurchaseReturnController* m_returns;
     PurchaseReturnDetailsController* m_lines;
-    PurchaseListView<PurchaseReturnModel> m_view;
     PurchaseRowsModel<PurchaseReturnModel>* m_model = nullptr;
 };

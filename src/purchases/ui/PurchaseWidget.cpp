@@ -65,7 +65,8 @@ PurchaseWidget::PurchaseWidget(QWidget* parent)
 
 void PurchaseWidget::redraw()
 {
-    const PurchaseCardFigures figures = PurchaseCardFigures::read();
+    auto* purchases = Registry::find<PurchaseController>();
+    const PurchaseCardFigures figures = purchases ? purchases->cardFigures() : PurchaseCardFigures::read();
     m_values.at(0)->setText(metricText(figures.total.toDouble()));
     m_values.at(1)->setText(metricText(figures.paid.toDouble()));
     m_values.at(2)->setText(metricText(figures.outstanding.toDouble()));

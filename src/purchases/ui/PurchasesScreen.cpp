@@ -38,10 +38,10 @@ PurchasesScreen::PurchasesScreen(QWidget* parent)
     : PurchaseListPage(texts(), parent)
     , m_purchases(Registry::findOrPut<PurchaseController>())
     , m_details(Registry::findOrPut<PurchaseDetailsController>())
-    , m_view([c = m_purchases]() -> const QList<PurchaseModel>& { return c->purchases(); }, &PurchaseHeader::Balance)
 {
     setObjectName(QStringLiteral("purchasesScreen"));
-    m_model = new PurchaseRowsModel<PurchaseModel>(PurchaseListRows::Kind::Purchases, [this] { return m_view.shown(); }, this);
+    m_model = new PurchaseRowsModel<PurchaseModel>(PurchaseListRows::Kind::Purchases,
+                                                   PurchaseList::query(m_purchases->table()), this);
     build(m_model);
     connect(m_purchases, &PurchaseController::rowsChanged, this, &PurchasesScreen::refresh);
     m_purchases->downloadPurchasesFromServer();
@@ -50,9 +50,14 @@ PurchasesScreen::PurchasesScreen(QWidget* parent)
     setFocus();
 }
 
+bool PurchasesScreen::sourceEmpty() const
+{
+    return !m_purchases->hasRows();
+}
+
 QStringList PurchasesScreen::statistics(bool& warn) const
 {
-    const auto s = m_view.statistics();
+    const auto s = PurchaseList::figures(m_model->window(), QStringLiteral("Balance"));
     const QString currency = shopCurrency();
     warn = s.second > Money();
     return {QString::number(s.count), PurchaseMoneyTexts::list(currency, s.total.toDouble()),
@@ -107,10 +112,7 @@ void PurchasesScreen::showReturnDialog(const PurchaseModel& purchase)
     auto* dialog = new PurchaseReturnDialog(purchase, m_details->getDetailsForInvoice(purchase.SNO.value_or(0)), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     m_returnDialog = dialog;
-    connect(dialog, &QDialog::accepted, this, [this] {
-        m_view.refilter();
-        refresh();
-    });
+    connect(dialog, &QDialog::accepted, this, &PurchasesScreen::refresh);
     dialog->open();
 }
 

@@ -18,7 +18,6 @@ class PurchasesScreen : public PurchaseListPage {
 public:
     explicit PurchasesScreen(QWidget* parent = nullptr);
 
-    const PurchaseListView<PurchaseModel>& view() const { return m_view; }
     PurchaseRowsModel<PurchaseModel>* model() const { return m_model; }
     void trigger(int row, int action) override;
 
@@ -31,15 +30,13 @@ public:
     PurchaseReturnDialog* returnDialog() const;
 
 protected:
-    bool sourceEmpty() const override { return m_view.sourceEmpty(); }
-    void setQuery(const QString& text) override { m_view.setQuery(text); }
+    bool sourceEmpty() const override;
     QStringList statistics(bool& warn) const override;
     void addNew() override;
 
 private:
     PurchaseController* m_purchases;
     PurchaseDetailsController* m_details;
-    PurchaseListView<PurchaseModel> m_view;
     PurchaseRowsModel<PurchaseModel>* m_model = nullptr;
     QPointer<QDialog> m_returnDialog;
 };

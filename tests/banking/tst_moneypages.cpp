@@ -154,9 +154,13 @@ private slots:
         CashFlowScreen screen;
         QAbstractItemModel* model = screen.model();
         QCOMPARE(model->rowCount(), 450);
-        QCOMPARE(model->index(0, 1).data().toString(), QStringLiteral("Row 449")); // newest first
-        QCOMPARE(model->index(449, 1).data().toString(), QStringLiteral("Row 0"));
-        QCOMPARE(model->index(250, 1).data().toString(), QStringLiteral("Row 199"));
+        // The description is isolated for right-to-left pages; compare what it reads.
+        const auto text = [model](int row) {
+            return model->index(row, 1).data().toString().remove(QRegularExpression(QStringLiteral("[\\x{2066}-\\x{2069}]")));
+        };
+        QCOMPARE(text(0), QStringLiteral("Row 449")); // newest first
+        QCOMPARE(text(449), QStringLiteral("Row 0"));
+        QCOMPARE(text(250), QStringLiteral("Row 199"));
         const QPersistentModelIndex held = model->index(300, 1);
         CashFlowModel row;
         row.date = today();
@@ -165,9 +169,9 @@ private slots:
         row.cash_in = 5;
         QVERIFY(Booking::run([&] { return Registry::findOrPut<CashFlowController>()->addCashFlow(row); }));
         QCOMPARE(model->rowCount(), 451);
-        QCOMPARE(model->index(0, 1).data().toString(), QStringLiteral("Booked"));
+        QCOMPARE(text(0), QStringLiteral("Booked"));
         QCOMPARE(held.row(), 301);
-        QCOMPARE(held.data().toString(), QStringLiteral("Row 149"));
+        QCOMPARE(text(held.row()), QStringLiteral("Row 149"));
         screen.setSearching(true);
         screen.searchField()->setText(QStringLiteral("row 44"));
         QCOMPARE(model->rowCount(), 11); // Row 44, Row 440 .. 449

@@ -52,7 +52,10 @@ private slots:
             QVERIFY(!Registry::isRegistered<EmployeeSalaryController>());
         }
         QTRY_VERIFY(Registry::isRegistered<EmployeeSalaryController>());
-        QCOMPARE(Registry::findOrPut<EmployeeSalaryController>()->salaries().size(), 1);
+        // Made after COMMIT it reads no list until one is asked for; asked, it holds the payment.
+        auto* salaries = Registry::findOrPut<EmployeeSalaryController>();
+        QVERIFY(salaries->fetchAllSalaries().ok());
+        QCOMPARE(salaries->salaries().size(), 1);
     }
 
     void dialogState()

@@ -43,11 +43,12 @@ namespace Startup {
 void registerControllers()
 {
     // Each registration runs the controller's start hook at once; later areas
-    // add theirs here in the shop's start-up order.
+    // add theirs here in the shop's start-up order. No hook reads a table
+    // whole: lists and figures are read by query when a screen asks.
     // 1. The lock of the home page's figures: reads its stored flag.
     Registry::put(new SecureLockController());
     // 2. The product ledger (its construction registers the user controller,
-    //    whose start hook so runs first): loads, downloads and uploads its rows.
+    //    whose start hook so runs first): downloads and uploads its rows.
     Registry::put(new ProductLedgerController());
     // 3. The signed-in user: current user, silent re-sign-in, users download
     //    and upload. The product ledger controller (step 2) registers it first
@@ -55,33 +56,31 @@ void registerControllers()
     Registry::findOrPut<UserController>();
     // 4. The REST client.
     ApiService::instance().initialize();
-    // 5. The return records (registering their lines first): loads both,
-    //    pulls the records.
+    // 5. The return records (registering their lines first): pulls the records.
     Registry::put(new SalesReturnController());
-    // 6. The customers (registering the customer ledger first): loads them,
-    //    starts the ledger's download and upload, then the customers' sync.
+    // 6. The customers (registering the customer ledger first): starts the ledger's download and upload, then the customers' sync.
     Registry::put(new CustomerController());
-    // 7. The cash book: loads its rows and downloads the branch's.
+    // 7. The cash book: downloads the branch's rows.
     Registry::put(new CashFlowController());
-    // 8. The return lines: the instance of step 5 stays; it loads, pulls
-    //    and uploads at its registration there.
+    // 8. The return lines: the instance of step 5 stays; it pulls and
+    //    uploads at its registration there.
     Registry::findOrPut<SalesReturnDetailsController>();
-    // 9. The catalogue: loads the products, uploads pending ones, pulls the branch's.
+    // 9. The catalogue: uploads pending products, pulls the branch's.
     Registry::put(new ProductsController());
-    // 10. The suppliers: loads them, syncs with status, uploads pending ones.
+    // 10. The suppliers: syncs with status, uploads pending ones.
     Registry::put(new SupplierController());
     // 11. The supplier ledger: syncs with status, uploads pending rows.
     Registry::put(new SupplierLedgerController());
     // 12. The business record: loads it, then syncs it.
     Registry::put(new ShopDetailsController());
-    // 13. The journal: loads, uploads pending rows, downloads the branch's.
+    // 13. The journal: uploads pending rows, downloads the branch's.
     Registry::put(new TransactionController());
     // 14. The cash in hand: loads the record and downloads the branch's.
     Registry::put(new CashInHandController());
     // 15. The language: reads the stored choice and switches to it.
     Registry::put(new LanguageController());
-    // 16. The sales (registering their lines first, which load, pull and
-    //     upload): loads both and pulls both.
+    // 16. The sales (registering their lines first, which pull and
+    //     upload): pulls both.
     Registry::put(new SalesController());
     // 17. The bank accounts: loads them and downloads the branch's.
     Registry::put(new BankController());
@@ -89,9 +88,9 @@ void registerControllers()
     Registry::put(new BankLedgerController());
     // 19. The sale lines again: the instance of step 16 stays.
     Registry::findOrPut<SalesDetailsController>();
-    // 20. The purchase lines: upload pending ones, load, pull the branch's.
+    // 20. The purchase lines: upload pending ones, pull the branch's.
     Registry::put(new PurchaseDetailsController());
-    // 21. The purchases: load, pull the branch's, upload pending ones.
+    // 21. The purchases: pull the branch's, upload pending ones.
     Registry::put(new PurchaseController());
     // 22. The supplier ledger again: the instance of step 11 stays.
 

@@ -27,8 +27,8 @@ namespace {
 constexpr double kFrameMs = 1000.0 / 60.0;
 constexpr int kSettleMs = 1500;
 
-const char* const kNames[] = {"customer ledger (2,000 rows)", "supplier ledger", "bank ledger (4,000 rows)",
-                              "employee ledger"};
+const char* const kNames[] = {"customer ledger, 2,000 rows", "a supplier ledger", "bank ledger, 4,000 rows",
+                              "an employee ledger"};
 
 qint64 firstId(const char* table)
 {
@@ -53,7 +53,7 @@ int bankRow(QTableWidget* list, const QString& name)
 struct Page {
     int list;                                // the list screen it is opened from
     std::function<void(QWidget* list)> open; // the tap that opens the ledger page
-    std::function<QString()> shown;          // what the page shows, for the log
+    std::function<QString()> shown;          // what the page shows ("" none)
 };
 
 } // namespace
@@ -107,7 +107,6 @@ int child(QWidget* window, const std::function<bool(int)>& open)
             std::fprintf(stderr, "%s: no ledger page opened\n", kNames[i]);
             hold = -1;
         }
-        std::fprintf(stderr, "%s: %s\n", kNames[i], qPrintable(shown));
         std::printf("%.2f %ld\n", hold, BenchKit::rssKb());
         std::fflush(stdout);
         if (Navigation::depth() > depth)
@@ -121,7 +120,7 @@ void print(const QList<QList<double>>& lines)
 {
     for (int i = 0; i < int(std::size(kNames)); ++i) {
         const QList<double> l = lines.value(i, {-1, -1});
-        const QByteArray what = QByteArray("opening the ") + kNames[i] + ": hold (vs a frame)";
+        const QByteArray what = QByteArray("open ") + kNames[i] + ": hold (vs a frame)";
         BenchKit::printRow(what.constData(), l.value(0), kFrameMs, "ms", "no hold over 100 ms");
         std::printf("    (resident after it: %.0f MB)\n", l.value(1) / 1024.0);
     }

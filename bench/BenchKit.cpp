@@ -115,6 +115,14 @@ double longestHold(const std::function<void()>& work, const std::function<bool()
     return longest;
 }
 
+void turnFor(int msecs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < msecs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
 void waitShown(QWidget* w)
 {
     QElapsedTimer t;

@@ -55,6 +55,9 @@ void printBooking(const char* what, double bookedMs, double plainMs);
 // widest gap between ticks of a 1 ms timer.
 double longestHold(const std::function<void()>& work, const std::function<bool()>& settled, int maxMs);
 
+// The event loop turned for msecs.
+void turnFor(int msecs);
+
 // The event loop until the window is on screen (60 s at most), then one turn.
 void waitShown(QWidget* w);
 // A bare Qt window, shown: prints "<ms since main> <resident kB>" (the plain

@@ -7,6 +7,7 @@
 // Runs headless unless QT_QPA_PLATFORM says otherwise (Xvfb: QT_QPA_PLATFORM=xcb).
 #include "BenchKit.h"
 #include "BusyShop.h"
+#include "busyshop_ledgers.h"
 #include "busyshop_reports.h"
 #include "busyshop_till.h"
 
@@ -35,14 +36,6 @@ using BenchKit::median;
 using BenchKit::ms;
 using BenchKit::printRow;
 using BenchKit::waitShown;
-
-void settleFor(int msecs)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < msecs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
 
 // The longest the window's thread is held while work() runs and the event
 // loop then settles for settleMs: the widest gap between ticks of a 1 ms timer.
@@ -84,7 +77,7 @@ Vendaro* startToDashboard(double* shownMs)
     *shownMs = ms(g_sinceMain);
     BenchKit::signIn(QStringLiteral("admin"));
     Navigation::setRoot(Navigation::Route::Dashboard);
-    settleFor(1500);
+    BenchKit::turnFor(1500);
     return window;
 }
 
@@ -133,6 +126,7 @@ QList<QList<double>> runChild(const QString& mode, const QString& dir)
     QProcess p;
     p.setProgram(QCoreApplication::applicationFilePath());
     p.setArguments({mode, dir});
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel); // the drivers say on stderr what went wrong
     p.start();
     p.waitForFinished(600000);
     QList<QList<double>> lines;
@@ -161,11 +155,13 @@ int main(int argc, char** argv)
             return BenchKit::printBareWindow(g_sinceMain);
         if (args.at(1) == QLatin1String("--reports"))
             return BusyShopReports::child();
-        if (args.at(1) == QLatin1String("--till")) {
+        const bool till = args.at(1) == QLatin1String("--till");
+        if (till || args.at(1) == QLatin1String("--ledgers")) {
             double shown = 0;
             Vendaro* window = startToDashboard(&shown);
             auto* dashboard = window->findChild<DashboardScreen*>();
-            return BusyShopTill::child(window, [dashboard](int screen) { return openFromMenu(dashboard, screen); });
+            const auto open = [dashboard](int screen) { return openFromMenu(dashboard, screen); };
+            return till ? BusyShopTill::child(window, open) : BusyShopLedgers::child(window, open);
         }
         return args.at(1) == QLatin1String("--screens") ? childScreens() : childStart();
     }
@@ -187,6 +183,7 @@ int main(int argc, char** argv)
     }
     const QList<QList<double>> screens = runChild(QStringLiteral("--screens"), shop.path());
     const QList<QList<double>> till = runChild(QStringLiteral("--till"), shop.path());
+    const QList<QList<double>> ledgers = runChild(QStringLiteral("--ledgers"), shop.path());
 
     std::printf("\n%-52s %12s %12s %8s   %s\n", "", "ours", "plain", "ratio", "aim");
     printRow("start to the login window (vs a bare Qt window)", median(start), median(bare), "ms", "within 3x");
@@ -199,6 +196,7 @@ int main(int argc, char** argv)
     }
     if (!screens.isEmpty())
         std::printf("(resident after the last screen: %.0f MB)\n", screens.last().value(1) / 1024.0);
+    BusyShopLedgers::print(ledgers);
     BusyShopReports::printRows(shop.path());
     BusyShopTill::print(till);
     return 0;

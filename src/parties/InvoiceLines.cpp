@@ -3,7 +3,7 @@
 namespace InvoiceLines {
 namespace {
 
-BatchReader& reader(Book book)
+BatchReader& slot(Book book)
 {
     static BatchReader readers[4];
     return readers[int(book)];
@@ -13,12 +13,17 @@ BatchReader& reader(Book book)
 
 void setReader(Book book, BatchReader r)
 {
-    reader(book) = std::move(r);
+    slot(book) = std::move(r);
+}
+
+BatchReader reader(Book book)
+{
+    return slot(book);
 }
 
 QHash<qint64, QList<InvoiceLine>> read(Book book, const QList<qint64>& invoiceIds)
 {
-    const BatchReader& r = reader(book);
+    const BatchReader& r = slot(book);
     if (!r || invoiceIds.isEmpty())
         return {};
     return r(invoiceIds);

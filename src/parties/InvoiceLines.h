@@ -24,6 +24,8 @@ enum class Book { Sales, Purchases, SalesReturns, PurchaseReturns };
 using BatchReader = std::function<QHash<qint64, QList<InvoiceLine>>(const QList<qint64>& invoiceIds)>;
 
 void setReader(Book book, BatchReader reader);
+// The one registered (to wrap it and put it back).
+BatchReader reader(Book book);
 // Nothing when no reader is registered or the read failed.
 QHash<qint64, QList<InvoiceLine>> read(Book book, const QList<qint64>& invoiceIds);
 

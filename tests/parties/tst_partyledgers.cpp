@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QToolButton>
 
 using namespace parties;
@@ -246,6 +247,27 @@ private slots:
         customerRow(1, "Sale", 80, 0, 0, 80, 5);
         CustomerLedgerScreen page(1, "Ali");
         QCOMPARE(page.history()->lineTexts(0), QStringList({"Soap:  PKR 40.00 \nQty : 2.00000  X 80.00 PKR"}));
+    }
+
+    // Opening a page reads its rows and their lines once: a long ledger is
+    // not drawn twice.
+    void pageReadsItsLinesOnce()
+    {
+        addCustomer(1, 80);
+        customerRow(1, "Sale", 80, 0, 0, 80, 5);
+        sql::exec("INSERT INTO sales_details (branchId, ProductName, UnitPrice, Quantity, Total, InvoiceID) "
+                  "VALUES (7, 'Soap', 40, 2, 80, 5)");
+        const InvoiceLines::BatchReader registered = InvoiceLines::reader(InvoiceLines::Book::Sales);
+        const auto putBack = qScopeGuard([&] { InvoiceLines::setReader(InvoiceLines::Book::Sales, registered); });
+        int reads = 0;
+        InvoiceLines::setReader(InvoiceLines::Book::Sales, [&](const QList<qint64>& ids) {
+            ++reads;
+            return registered(ids);
+        });
+        CustomerLedgerScreen page(1, "Ali");
+        QCOMPARE(page.countText(), "1 transactions");
+        QCOMPARE(page.history()->lineCount(0), 1);
+        QCOMPARE(reads, 1);
     }
 
     void emptyStates()

@@ -58,17 +58,29 @@ QVariant LedgerHistoryModel::data(const QModelIndex& index, int role) const
     return m_entries.at(index.row()).title();
 }
 
+const QList<InvoiceLine>& LedgerHistoryModel::linesOf(const LedgerEntry& e) const
+{
+    static const QList<InvoiceLine> none;
+    if (!e.ino)
+        return none;
+    const bool returned = e.kind() == LedgerEntry::Kind::Return;
+    const auto& book = returned ? m_returnLines : m_lines;
+    const auto it = book.constFind(returned ? -*e.ino : *e.ino);
+    return it == book.cend() ? none : *it;
+}
+
 QStringList LedgerHistoryModel::lineTexts(int row) const
 {
-    const LedgerEntry& e = m_entries.at(row);
     QStringList out;
-    if (!e.ino)
-        return out;
     const QString currency = shopCurrency();
-    const bool returned = e.kind() == LedgerEntry::Kind::Return;
-    for (const InvoiceLine& l : returned ? m_returnLines.value(-*e.ino) : m_lines.value(*e.ino))
+    for (const InvoiceLine& l : linesOf(m_entries.at(row)))
         out << InvoiceLines::text(l, currency);
     return out;
+}
+
+int LedgerHistoryModel::lineCount(int row) const
+{
+    return int(linesOf(m_entries.at(row)).size());
 }
 
 QStringList LedgerHistoryModel::amountTexts(const LedgerEntry& e)
@@ -121,7 +133,7 @@ Icons::Kind LedgerHistoryDelegate::kindIcon(LedgerEntry::Kind kind)
 
 QSize LedgerHistoryDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    const int lines = int(m_model->lineTexts(index.row()).size());
+    const int lines = m_model->lineCount(index.row());
     return {option.rect.width(), kBaseHeight + lines * kLineHeight};
 }
 

@@ -20,11 +20,15 @@ public:
     const LedgerEntry& entry(int row) const { return m_entries.at(row); }
     // The texts of the row's invoice lines.
     QStringList lineTexts(int row) const;
+    // How many there are, without writing them (a row's height, asked for every row).
+    int lineCount(int row) const;
     // The amounts at the row's right: an opening with its sign ("+500.00",
     // "-20.00"), "+120.00", "-50.00", "-5.00" (those above 0), then "Balance: ...".
     static QStringList amountTexts(const LedgerEntry& e);
 
 private:
+    const QList<InvoiceLine>& linesOf(const LedgerEntry& e) const;
+
     InvoiceLines::Book m_book;
     InvoiceLines::Book m_returnsBook;
     QList<LedgerEntry> m_entries;

@@ -129,10 +129,10 @@ PartyLedgerScreen::PartyLedgerScreen(std::unique_ptr<LedgerSource> source, const
     row->addWidget(m_body, 1);
     v->addLayout(row, 1);
 
+    // A load always says it changed: the page is drawn once, by that.
     m_source->onChanged(this, [this] { redraw(); });
     m_source->load();
     m_source->upload();
-    redraw();
 }
 
 PartyLedgerScreen::~PartyLedgerScreen() = default;

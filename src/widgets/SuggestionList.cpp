@@ -116,6 +116,12 @@ SuggestionList::SuggestionList(Icons::Kind icon, double widthShare, std::functio
     m_scroll->setEasingCurve(QEasingCurve::OutCubic);
     connect(this, &QListView::clicked, this, [this](const QModelIndex& index) { emit chosen(index.row()); });
     field->installEventFilter(this);
+    // The list lives in the window, the field in a page that may close while
+    // the list shows: the rows come from the page, so the list goes with it.
+    connect(field, &QObject::destroyed, this, [this] {
+        hide();
+        deleteLater();
+    });
     hide();
 }
 

@@ -383,6 +383,17 @@ private slots:
         QCOMPARE(real("SELECT cash_in_hand FROM cash_in_hand"), 1000.0);
     }
 
+    // A downloaded expense may name no payment: its chip says Cash, as its details do.
+    void blankPaymentShowsCash()
+    {
+        addExpense(1, "Rent", "Sara", QStringLiteral(""));
+        ExpensesScreen screen;
+        QAbstractItemModel* model = screen.listModel();
+        const int payment = model->columnCount() - 2;
+        QCOMPARE(model->headerData(payment, Qt::Horizontal).toString(), QStringLiteral("Payment"));
+        QCOMPARE(model->index(0, payment).data().toString(), QStringLiteral("Cash"));
+    }
+
     void editRefillsAndSearchNarrows()
     {
         addExpense(1, "Rent", "Sara", "Bank 5 (AC-5)");

@@ -17,7 +17,7 @@ SaleController::SaleController(const SaleTable& table, QObject* parent)
         return Outcome{};
     };
     m_sync = new EntitySync(std::move(c), this);
-    connect(m_sync->uploader(), &SyncUploader::rowMarked, this, [this] { emit rowsChanged(); });
+    connect(m_sync->uploader(), &SyncUploader::rowMarked, this, [this] { emit rowsMarked(); });
 }
 
 void SaleController::pull(Done done)

@@ -30,8 +30,10 @@ public:
     void reloadFromDatabase() override { announceReplaced(); }
 
 signals:
-    // Any stored row changed (a write, a download, a sync mark): lists read again.
+    // Stored rows changed (a write, a download): lists read again.
     void rowsChanged();
+    // A row was marked as sent: only its sync state changed, no figure.
+    void rowsMarked();
     // Rows came other than by this till's bookings (a download, another
     // database): figures drawn from the table are read again.
     void rowsReplaced();

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 // The sums a list screen shows over the rows it displays.
 struct SaleListTotals {
@@ -54,17 +55,32 @@ public:
     }
 
     using Filter = std::function<void(const QString& condition, const sql::Params& args)>;
+    using Figures = std::optional<sql::Row>;
+    // How the figures are read: the statement, its values, and what takes the
+    // row (at once, or later off the window's thread).
+    using Reader = std::function<void(const QString& statement, const sql::Params& args, std::function<void(Figures)> take)>;
 
     // window: the list's rows; other: the second sum's column; warns: whether
     // it is a debt (sales); filter: how a search narrows the window (through
-    // its model when a view shows it).
-    SaleListView(ListWindow* window, QString table, QString other, bool warns, Filter filter = {})
+    // its model when a view shows it); reader: how the totals are read (at
+    // once when empty); arrived: called as read totals are taken.
+    SaleListView(ListWindow* window, QString table, QString other, bool warns, Filter filter = {}, Reader reader = {},
+                 std::function<void()> arrived = {})
         : m_window(window)
         , m_table(std::move(table))
         , m_other(std::move(other))
         , m_warns(warns)
         , m_filter(filter ? std::move(filter)
                           : Filter([window](const QString& c, const sql::Params& a) { window->setFilter(c, a); }))
+        , m_reader(reader ? std::move(reader) : Reader([](const QString& statement, const sql::Params& args, auto take) {
+              Figures row;
+              try {
+                  row = sql::queryOne(statement, args);
+              } catch (const std::exception&) {
+              }
+              take(row);
+          }))
+        , m_arrived(std::move(arrived))
     {
         recount();
     }
@@ -93,26 +109,46 @@ public:
     int size() const { return m_window->count(); }
     Record at(int row) const { return Record::fromMap(m_window->row(row)); }
     const SaleListTotals& totals() const { return m_totals; }
+    // Totals were read for the rows now let through (false while a read is out).
+    bool totalsRead() const { return m_totalsRead; }
 
-    // Sums the rows let through again (after the window was read anew).
+    // Whether any record is live is known at once; the totals over the rows let
+    // through are read by the reader (the last asked for wins).
     void recount()
     {
-        SaleListTotals t;
         try {
-            const sql::Row sums = m_window->aggregate(
-                QStringLiteral("COUNT(*) AS count, SUM(%1) AS amount, SUM(%2) AS other")
-                    .arg(sql::cents(QStringLiteral("NetAmount")), sql::cents(m_other)));
-            t.count = sums.value(QStringLiteral("count")).toInt();
-            t.amount = Money::fromCents(sums.value(QStringLiteral("amount")).toLongLong());
-            t.other = Money::fromCents(sums.value(QStringLiteral("other")).toLongLong());
             m_sourceEmpty = searching()
                 ? !sql::scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE is_deleted = 0)").arg(m_table)).toBool()
-                : t.count == 0;
+                : m_window->count() == 0;
         } catch (const std::exception&) {
             m_sourceEmpty = true;
         }
+        sql::Params args;
+        const QString statement = QStringLiteral("SELECT COUNT(*) AS count, SUM(%1) AS amount, SUM(%2) AS other FROM %3")
+                                      .arg(sql::cents(QStringLiteral("NetAmount")), sql::cents(m_other), m_table)
+            + m_window->whereClause(args);
+        const int asked = ++m_asked;
+        m_totalsRead = false;
+        m_reader(statement, args, [this, asked](const Figures& sums) {
+            if (asked == m_asked)
+                take(sums);
+        });
+    }
+
+private:
+    void take(const Figures& sums)
+    {
+        SaleListTotals t;
+        if (sums) {
+            t.count = sums->value(QStringLiteral("count")).toInt();
+            t.amount = Money::fromCents(sums->value(QStringLiteral("amount")).toLongLong());
+            t.other = Money::fromCents(sums->value(QStringLiteral("other")).toLongLong());
+        }
         t.warning = m_warns && t.other > Money();
         m_totals = t;
+        m_totalsRead = true;
+        if (m_arrived)
+            m_arrived();
     }
 
 private:
@@ -121,7 +157,11 @@ private:
     QString m_other;
     bool m_warns;
     Filter m_filter;
+    Reader m_reader;
+    std::function<void()> m_arrived;
     QString m_search;
+    int m_asked = 0;
+    bool m_totalsRead = false;
     bool m_sourceEmpty = true;
     SaleListTotals m_totals;
 };

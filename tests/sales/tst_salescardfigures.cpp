@@ -282,9 +282,12 @@ private slots:
         QCOMPARE(cards->profit().today.plain(), QStringLiteral("7.00"));
         QCOMPARE(cards->lineComputations(), before);
 
+        // A sync mark is told apart from a change of the rows: it moves no figure.
         QSignalSpy rows(lines, &SaleController::rowsChanged);
+        QSignalSpy marks(lines, &SaleController::rowsMarked);
         QVERIFY(lines->markSalesDetailAsSynced(key));
-        QCOMPARE(rows.size(), 1);
+        QCOMPARE(marks.size(), 1);
+        QCOMPARE(rows.size(), 0);
         QTest::qWait(20);
         QCOMPARE(changed.size(), 1);
         (void)cards->lineFigures();

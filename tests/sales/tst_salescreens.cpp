@@ -1,7 +1,9 @@
 #include "LogCapture.h"
 #include "SaleScreenFixtures.h"
 
+#include "core/Sql.h"
 #include "sales/SalesController.h"
+#include "sync/SyncUploader.h"
 #include "sales/SalesReturnController.h"
 #include "sales/ui/SaleListViews.h"
 #include "sales/ui/SalesReturnDialog.h"
@@ -49,17 +51,43 @@ private slots:
         sell(false);
         sell(true, 100);
         QCOMPARE(screen.bodyShown(), QStringLiteral("grid"));
-        QCOMPARE(screen.totalValue(0)->text(), QStringLiteral("2"));
-        QCOMPARE(screen.totalValue(1)->text(), QStringLiteral("PKR 600.00"));
+        // The totals are read off the window's thread and shown as they arrive.
+        QTRY_COMPARE(screen.totalValue(0)->text(), QStringLiteral("2"));
+        QTRY_COMPARE(screen.totalValue(1)->text(), QStringLiteral("PKR 600.00"));
         // A credit sale stores the balance after it: Ali owed 500, then 700.
-        QCOMPARE(screen.totalValue(2)->text(), QStringLiteral("PKR 700.00"));
+        QTRY_COMPARE(screen.totalValue(2)->text(), QStringLiteral("PKR 700.00"));
         QVERIFY(screen.totalValue(2)->property("warning").toBool());
         screen.searchField()->setText(QStringLiteral("nobody"));
         QCOMPARE(screen.bodyShown(), QStringLiteral("noMatch"));
-        QCOMPARE(screen.totalValue(1)->text(), QStringLiteral("PKR 0.00"));
+        QTRY_COMPARE(screen.totalValue(1)->text(), QStringLiteral("PKR 0.00"));
         QVERIFY(!screen.totalValue(2)->property("warning").toBool());
         screen.findChild<QPushButton*>(QStringLiteral("clearSearch"))->click();
         QCOMPARE(screen.model()->rowCount(), 2);
+    }
+
+    // The page shows its rows at once and its totals as they arrive from a
+    // read off the window's thread; a sync mark changes no figure, so it
+    // reads nothing again.
+    void totalsArriveAndMarksReadNothing()
+    {
+        sell(false);
+        SalesScreen screen;
+        QSignalSpy shown(&screen, &SaleListPage::totalsShown);
+        QCOMPARE(screen.model()->rowCount(), 1);
+        QCOMPARE(screen.bodyShown(), QStringLiteral("grid"));
+        QCOMPARE(screen.totalValue(0)->text(), QString());
+        QVERIFY(shown.wait());
+        QCOMPARE(screen.totalValue(0)->text(), QStringLiteral("1"));
+        auto* sales = Registry::findOrPut<SalesController>();
+        QTRY_VERIFY(!sales->isSyncing());
+        QTest::qWait(100);
+        shown.clear();
+        QSignalSpy refreshed(screen.model(), &ListWindowModel::refreshed);
+        const QVariant key = sql::scalar(QStringLiteral("SELECT server_id FROM sales LIMIT 1"));
+        QVERIFY(sales->sync().uploader()->markSynced(key));
+        QTest::qWait(100);
+        QCOMPARE(refreshed.size(), 0);
+        QCOMPARE(shown.size(), 0);
     }
 
     // A sale booked or marked while the list is open changes its rows in
@@ -74,7 +102,7 @@ private slots:
         QCOMPARE(screen.model()->rowCount(), 2);
         QCOMPARE(inserted.size(), 1);
         QCOMPARE(screen.view().at(1).SNO, second);
-        QCOMPARE(screen.totalValue(0)->text(), QStringLiteral("2"));
+        QTRY_COMPARE(screen.totalValue(0)->text(), QStringLiteral("2"));
         QVERIFY(Registry::findOrPut<SalesController>()->markSaleAsReturned(screen.view().at(0)));
         QVERIFY(screen.card(0).greyed);
         QCOMPARE(screen.view().at(0).SNO, first);
@@ -194,7 +222,7 @@ private slots:
         QCOMPARE(screen.cell(0, SalesReturnsScreen::Number, Qt::DisplayRole).toString(),
                  QStringLiteral("RET--") + QString::number(invoice));
         QCOMPARE(screen.card(0).badge, QStringLiteral("RETURN"));
-        QCOMPARE(screen.totalValue(2)->text(), QStringLiteral("PKR 300.00"));
+        QTRY_COMPARE(screen.totalValue(2)->text(), QStringLiteral("PKR 300.00"));
         QVERIFY(!screen.totalValue(2)->property("warning").toBool());
         screen.trigger(0, SalesReturnsScreen::Print);
         QCOMPARE(printDialog(&screen)->windowTitle(), QStringLiteral("Print Return Invoice"));

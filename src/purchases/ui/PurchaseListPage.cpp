@@ -70,7 +70,6 @@ void PurchaseListPage::build(PurchaseRowsModelBase* model)
     m_table->setItemDelegate(new PurchaseRowDelegate(m_model, this));
     m_grid = new CardGridView([this] { return PurchaseListRows::gridColumns(window()->width()); }, [] { return 1.5; }, 16);
     m_grid->setObjectName(QStringLiteral("purchaseGrid"));
-    m_grid->setModel(m_model);
     m_grid->setItemDelegate(new PurchaseCardDelegate(m_model, this));
     m_body = new CatalogueBody(buildNoMatch(), m_table, m_grid, QMargins(16, 8, 16, 8));
     connect(m_body, &CatalogueBody::actionTriggered, this, [this](int row, int action) { trigger(row, action); });
@@ -87,6 +86,9 @@ void PurchaseListPage::build(PurchaseRowsModelBase* model)
     m_page->addWidget(buildEmpty());
     m_page->addWidget(content);
     v->addWidget(m_page, 1);
+    // The grid takes its rows once it stands in its place: each restyle on
+    // the way there would lay every card out again.
+    m_grid->setModel(m_model);
 
     // The statistics follow the rows once per batched refresh, not once per
     // signal (an upload marks its rows one by one).

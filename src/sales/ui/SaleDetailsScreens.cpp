@@ -163,6 +163,7 @@ void InvoiceDetailsScreen::build(const QList<std::tuple<int, QString, std::funct
     stack->addWidget(m_content);
     v->addWidget(stack, 1);
     connect(linesController(), &SaleController::rowsChanged, this, &InvoiceDetailsScreen::reload);
+    connect(linesController(), &SaleController::rowsMarked, this, &InvoiceDetailsScreen::reload);
     reload();
 }
 

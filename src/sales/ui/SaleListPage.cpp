@@ -77,13 +77,15 @@ void SaleListPage::build(QList<ListButton> rowButtons, int rowTap, int cardTap)
     m_table->setItemDelegate(new SaleRowDelegate(rowTap, actions, std::move(rowButtons), this));
     m_grid = new CardGridView([this] { return gridColumns(window()->width()); }, [] { return 1.5; }, 16);
     m_grid->setObjectName(QStringLiteral("saleGrid"));
-    m_grid->setModel(m_model);
-    m_grid->setModelColumn(0);
     m_grid->setItemDelegate(new SaleCardDelegate(cardTap, [this](int row) { return card(row); }, this));
     m_body = new CatalogueBody(buildNoMatch(), m_table, m_grid, QMargins(16, 8, 16, 8));
     c->addWidget(m_body, 1);
     m_outer->addWidget(content);
     v->addWidget(m_outer, 1);
+    // The grid takes its rows once it stands in its place: each restyle on
+    // the way there would lay every card out again.
+    m_grid->setModel(m_model);
+    m_grid->setModelColumn(0);
 
     connect(m_body, &CatalogueBody::actionTriggered, this, &SaleListPage::trigger);
     connect(m_model, &ListWindowModel::refreshed, this, &SaleListPage::showBody);
@@ -189,6 +191,22 @@ QWidget* SaleListPage::buildNoMatch()
 
 void SaleListPage::redraw()
 {
+    showTotals();
+    showBody();
+}
+
+void SaleListPage::totalsArrived()
+{
+    showTotals();
+    emit totalsShown();
+}
+
+void SaleListPage::showTotals()
+{
+    // Until the first read arrives the tiles stay blank; later reads replace
+    // the figures shown, so a refresh never blinks them.
+    if (!totalsRead() || !m_totalValues[0])
+        return;
     const SaleListTotals& t = totals();
     m_totalValues[0]->setText(QString::number(t.count));
     m_totalValues[1]->setText(SaleListTexts::money(t.amount.toDouble()));
@@ -197,7 +215,6 @@ void SaleListPage::redraw()
     for (int i = 0; i < 3; ++i)
         m_totalValues[i]->setStyleSheet(value.arg(i == 2 && t.warning ? Theme::warning.name() : QStringLiteral("#212121")));
     m_totalValues[2]->setProperty("warning", t.warning);
-    showBody();
 }
 
 void SaleListPage::showBody()

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/OffThreadRead.h"
 #include "sales/SaleListView.h"
 #include "sales/ui/SaleListViews.h"
 #include "widgets/Icons.h"
@@ -56,18 +57,25 @@ public:
     QVariant cell(int row, int column, int role) const;
     virtual SaleCard card(int row) const = 0;
 
+signals:
+    // The totals over the rows let through were read and are shown.
+    void totalsShown();
+
 protected:
     SaleListPage(Texts texts, QWidget* parent);
     // The list's model over the page's query, made before build().
     ListWindowModel* makeModel(const ListQuery& query, QList<ListColumn> columns);
     // Builds the page once the subclass is set up.
     void build(QList<ListButton> rowButtons, int rowTap, int cardTap);
-    // The totals and the body follow the rows now shown.
+    // The totals (once read) and the body follow the rows now shown.
     void redraw();
+    // The totals read off the window's thread came in.
+    void totalsArrived();
     const Texts& pageTexts() const { return m_texts; }
 
     virtual bool sourceEmpty() const = 0;
     virtual const SaleListTotals& totals() const = 0;
+    virtual bool totalsRead() const = 0;
     virtual void setSearch(const QString& text) = 0;
     virtual void act(int row, int action) = 0;
     virtual void createNew() {}
@@ -78,6 +86,7 @@ private:
     QWidget* buildTotals();
     QWidget* buildHeader();
     QWidget* buildNoMatch();
+    void showTotals();
     void showBody();
 
     Texts m_texts;
@@ -108,7 +117,11 @@ protected:
         , m_controller(controller)
         , m_view(&makeModel(SaleListView<Record>::query(controller->table().table), columns())->window(),
                  controller->table().table, other, warns,
-                 [this](const QString& condition, const sql::Params& args) { model()->setFilter(condition, args); })
+                 [this](const QString& condition, const sql::Params& args) { model()->setFilter(condition, args); },
+                 [this](const QString& statement, const sql::Params& args, auto take) {
+                     OffThreadRead::queryOne(this, statement, args, std::move(take));
+                 },
+                 [this] { totalsArrived(); })
     {
     }
     // A cell and a card of a record as shown.
@@ -119,6 +132,7 @@ protected:
     // Call once the page is built.
     void follow()
     {
+        // A sync mark (rowsMarked) changes nothing the list shows: it is not followed.
         connect(m_controller, &Controller::rowsChanged, this, [this] { refreshInPlace(); });
         m_controller->downloadSalesFromServer();
         m_controller->uploadPendingSalesViaSocket();
@@ -134,6 +148,7 @@ protected:
 
     bool sourceEmpty() const override { return m_view.sourceEmpty(); }
     const SaleListTotals& totals() const override { return m_view.totals(); }
+    bool totalsRead() const override { return m_view.totalsRead(); }
     void setSearch(const QString& text) override { m_view.setSearch(text); }
     void act(int row, int action) override { actOn(m_view.at(row), action); }
 

@@ -53,7 +53,7 @@ QString glued(double amount, const QString& currency);
 // "Period: " and the two ends, "All Time" and "Now" when unset.
 QString period(const std::optional<QDateTime>& start, const std::optional<QDateTime>& end);
 // Writes the report on a worker under a safe name, reporting on the page's
-// bar. The spec's filters and shop are taken on the window's thread; its rows
+// bar. The report's filters and shop are taken on the window's thread; its rows
 // are read on the worker's connection.
 void start(const Spec& spec, const QString& suggestedName, const QString& savedText, QWidget* parent);
 

@@ -2,7 +2,11 @@
 
 #include "widgets/Theme.h"
 
+#include "widgets/UiKit.h"
+
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 EmptyState::EmptyState(Icons::Kind icon, const QString& line, const QString& hint, QWidget* parent)
@@ -34,4 +38,20 @@ void EmptyState::setTexts(const QString& line, const QString& hint)
 {
     m_line->setText(line);
     m_hint->setText(hint);
+}
+
+EmptyState* EmptyState::noMatch(const QString& line, std::function<void()> clear)
+{
+    auto* none = new EmptyState(Icons::Kind::FilterOff, line, QString());
+    none->setObjectName(QStringLiteral("noMatch"));
+    none->hintLabel()->hide();
+    QPushButton* button = UiKit::textButton(QStringLiteral("Clear search"), Theme::accent);
+    button->setObjectName(QStringLiteral("clearSearch"));
+    QObject::connect(button, &QPushButton::clicked, none, std::move(clear));
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(button);
+    row->addStretch();
+    static_cast<QVBoxLayout*>(none->layout())->insertLayout(4, row);
+    return none;
 }

@@ -3,6 +3,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
 
 // What a page shows in place of an empty list: a large grey icon, a line and
@@ -11,6 +13,10 @@ class EmptyState : public QWidget {
     Q_OBJECT
 public:
     EmptyState(Icons::Kind icon, const QString& line, const QString& hint, QWidget* parent = nullptr);
+
+    // A list narrowed to nothing: the line, and a "Clear search" button
+    // running clear.
+    static EmptyState* noMatch(const QString& line, std::function<void()> clear);
 
     void setTexts(const QString& line, const QString& hint);
     QLabel* lineLabel() const { return m_line; }

@@ -142,22 +142,11 @@ ListPage::ListPage(ListWindowModel* model, Texts texts, Shape shape, QWidget* pa
 
 QWidget* ListPage::buildNoMatch()
 {
-    auto* none = new EmptyState(Icons::Kind::FilterOff, m_texts.noMatch, QString());
-    none->setObjectName(QStringLiteral("noMatch"));
-    none->hintLabel()->hide();
-    QPushButton* clear = UiKit::textButton(QStringLiteral("Clear search"), Theme::accent);
-    clear->setObjectName(QStringLiteral("clearSearch"));
-    connect(clear, &QPushButton::clicked, this, [this] {
+    return EmptyState::noMatch(m_texts.noMatch, [this] {
         m_search->clear();
         if (m_period)
             setPeriod(std::nullopt);
     });
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(clear);
-    row->addStretch();
-    static_cast<QVBoxLayout*>(none->layout())->insertLayout(4, row);
-    return none;
 }
 
 void ListPage::insertAboveList(QWidget* w)

@@ -175,18 +175,7 @@ QWidget* SaleListPage::buildHeader()
 
 QWidget* SaleListPage::buildNoMatch()
 {
-    auto* none = new EmptyState(Icons::Kind::FilterOff, m_texts.noMatch, QString());
-    none->setObjectName(QStringLiteral("noMatch"));
-    none->hintLabel()->hide();
-    QPushButton* clear = UiKit::textButton(QStringLiteral("Clear search"), Theme::accent);
-    clear->setObjectName(QStringLiteral("clearSearch"));
-    connect(clear, &QPushButton::clicked, this, [this] { m_search->clear(); });
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(clear);
-    row->addStretch();
-    static_cast<QVBoxLayout*>(none->layout())->insertLayout(4, row);
-    return none;
+    return EmptyState::noMatch(m_texts.noMatch, [this] { m_search->clear(); });
 }
 
 void SaleListPage::redraw()

@@ -23,16 +23,19 @@ namespace {
 
 constexpr int kRuns = 3;
 
-QList<QVariantMap> items(int count)
+QList<InvoiceLine> items(int count)
 {
-    QList<QVariantMap> list;
-    for (int i = 0; i < count; ++i)
-        list << QVariantMap{{"description", QStringLiteral("Basmati rice bag %1").arg(i + 1)},
-                            {"quantity", 2.5},
-                            {"unitPrice", 120},
-                            {"total", 300},
-                            {"discount", 10},
-                            {"discountValue", 10}};
+    QList<InvoiceLine> list;
+    for (int i = 0; i < count; ++i) {
+        InvoiceLine l;
+        l.description = QStringLiteral("Basmati rice bag %1").arg(i + 1);
+        l.quantity = 2.5;
+        l.unitPrice = 120;
+        l.total = Money::fromCents(30000);
+        l.discount = 10;
+        l.discountValue = Money::fromCents(1000);
+        list << l;
+    }
     return list;
 }
 
@@ -115,7 +118,7 @@ int main(int argc, char** argv)
         v.customerName = QStringLiteral("Bilal");
         v.items = items(lines);
         v.title = QStringLiteral("Sale");
-        v.netAmount = 290.0 * lines;
+        v.netAmount = Money::fromCents(29000 * qint64(lines));
         int pages = 0;
         const double invoiceMs = bestMs([&] {
             const Result<Document> doc = Invoice::printDocument(v, *context);

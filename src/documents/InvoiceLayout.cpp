@@ -33,7 +33,7 @@ Result<QImage> logo(const Context& context)
     return image;
 }
 
-doc::Table itemTable(const QList<Line>& lines, int from, int to, const TableLook& look)
+doc::Table itemTable(const QList<InvoiceLine>& lines, int from, int to, const TableLook& look)
 {
     doc::Table t;
     const QStringList titles = {QStringLiteral("No"), QStringLiteral("Item"), QStringLiteral("Qty"),
@@ -56,7 +56,7 @@ doc::Table itemTable(const QList<Line>& lines, int from, int to, const TableLook
     return t;
 }
 
-void layPages(doc::PageWriter& w, const QList<Line>& lines, int perPage, const std::function<void()>& header,
+void layPages(doc::PageWriter& w, const QList<InvoiceLine>& lines, int perPage, const std::function<void()>& header,
               const std::function<void(int, int)>& table, const std::function<void()>& footer)
 {
     const int n = static_cast<int>(lines.size());
@@ -134,24 +134,26 @@ void header(doc::PageWriter& w, const Look& look, const PrintValues& v, const Co
     if (!v.customerName.isEmpty())
         row(w, purchase ? QStringLiteral("Supplier:") : QStringLiteral("Customer:"), v.customerName, look.rows);
     // The grand total adds it, so it is printed whenever it is there, a credit too.
-    if (!Money::fromDouble(v.previousBalance).isZero())
-        row(w, QStringLiteral("Previous Due:"), currency + QLatin1Char(' ') + fixed(v.previousBalance, 2), look.rows);
+    if (!v.previousBalance.isZero())
+        row(w, QStringLiteral("Previous Due:"), currency + QLatin1Char(' ') + fixed(v.previousBalance.toDouble(), 2),
+            look.rows);
     row(w, QStringLiteral("Cashier:"), c.cashier.value_or(QString()), look.rows);
     w.addSpace(4);
     w.rule();
 }
 
-void footer(doc::PageWriter& w, const Look& look, const PrintValues& v, const Context& c, const QList<Line>& lines,
+void footer(doc::PageWriter& w, const Look& look, const PrintValues& v, const Context& c, const QList<InvoiceLine>& lines,
             const QString& currency)
 {
     Money subtotal;
     Money lineDiscounts;
-    for (const Line& line : lines) {
+    for (const InvoiceLine& line : lines) {
         subtotal += line.total;
-        lineDiscounts += line.discountValue;
+        if (v.lineDiscountsCounted)
+            lineDiscounts += line.discountValue;
     }
-    const Money net = Money::fromDouble(v.netAmount);
-    const Money grand = net + Money::fromDouble(v.previousBalance);
+    const Money net = v.netAmount;
+    const Money grand = net + v.previousBalance;
     const QString money = currency + QLatin1Char(' ');
     w.addSpace(4);
     w.box({}, [&] {
@@ -180,10 +182,7 @@ void footer(doc::PageWriter& w, const Look& look, const PrintValues& v, const Co
 
 Result<Document> printDocument(const PrintValues& v, const Context& c)
 {
-    const Result<QList<Line>> read = readLines(v.items);
-    if (!read)
-        return Failure{read.error()};
-    const QList<Line>& lines = *read;
+    const QList<InvoiceLine>& lines = v.items;
     if (!c.cashier)
         return Failure{QStringLiteral("no user is signed in")};
     QImage image;
@@ -199,9 +198,10 @@ Result<Document> printDocument(const PrintValues& v, const Context& c)
 
     doc::PageWriter w(thermal ? doc::PageFormat::thermal(c.shop.thermalSize) : a4(),
                       QStringLiteral("Invoice ") + v.invoiceNumber);
-    TableLook table{look.weights, look.table, true, [](const Line& line) {
+    TableLook table{look.weights, look.table, true, [](const InvoiceLine& line) {
                         return QStringList{fixed(line.quantity, 3), fixed(line.unitPrice, 2),
-                                           fixed(line.discount.toDouble(), 2), plain((line.total - line.discount).toDouble())};
+                                           fixed(line.discountValue.toDouble(), 2),
+                                           plain((line.total - line.discountValue).toDouble())};
                     }};
     layPages(
         w, lines, thermal ? 0 : kLinesPerPage, [&] { header(w, look, v, c, image, currency); },

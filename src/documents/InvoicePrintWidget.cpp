@@ -8,20 +8,6 @@
 
 namespace {
 
-Invoice::PrintValues valuesOf(const QString& customerName, const QString& invoiceNumber,
-                              const QList<QVariantMap>& items, const QString& title, double netAmount,
-                              double previousBalance)
-{
-    Invoice::PrintValues v;
-    v.customerName = customerName;
-    v.invoiceNumber = invoiceNumber;
-    v.items = items;
-    v.title = title;
-    v.netAmount = netAmount;
-    v.previousBalance = previousBalance;
-    return v;
-}
-
 Printing::Outcome failed(const QString& reason)
 {
     return {Printing::Outcome::Kind::Failed, {}, reason};
@@ -29,11 +15,9 @@ Printing::Outcome failed(const QString& reason)
 
 } // namespace
 
-InvoicePrintWidget::InvoicePrintWidget(const QString& customerName, const QString& invoiceNumber,
-                                       const QList<QVariantMap>& items, const QString& title, double netAmount,
-                                       double previousBalance, QWidget* parent)
+InvoicePrintWidget::InvoicePrintWidget(Invoice::PrintValues values, QWidget* parent)
     : QWidget(parent)
-    , m_values(valuesOf(customerName, invoiceNumber, items, title, netAmount, previousBalance))
+    , m_values(std::move(values))
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

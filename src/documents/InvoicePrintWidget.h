@@ -11,8 +11,7 @@
 class InvoicePrintWidget : public QWidget {
     Q_OBJECT
 public:
-    InvoicePrintWidget(const QString& customerName, const QString& invoiceNumber, const QList<QVariantMap>& items,
-                       const QString& title, double netAmount, double previousBalance, QWidget* parent = nullptr);
+    explicit InvoicePrintWidget(Invoice::PrintValues values, QWidget* parent = nullptr);
 
     // Builds the document from the shop and the user signed in now, and hands
     // it over. A failure shows "Print Error"; a cancelled dialog shows nothing.

@@ -23,10 +23,7 @@ void row(doc::PageWriter& w, const QString& label, const QString& value, const Q
 
 Result<Document> shareDocument(const ShareValues& v, const Context& c)
 {
-    const Result<QList<Line>> read = readLines(v.items);
-    if (!read)
-        return Failure{read.error()};
-    const QList<Line>& lines = *read;
+    const QList<InvoiceLine>& lines = v.items;
     const Result<QImage> image = logo(c);
     if (!image)
         return Failure{image.error()};
@@ -53,10 +50,10 @@ Result<Document> shareDocument(const ShareValues& v, const Context& c)
         w.addSpace(5);
         w.rule();
     };
-    const TableLook table{{1, 3, 1.5, 1.5, 1.5, 1.5}, kSize, false, [&money](const Line& line) {
+    const TableLook table{{1, 3, 1.5, 1.5, 1.5, 1.5}, kSize, false, [&money](const InvoiceLine& line) {
                               return QStringList{fixed(line.quantity, 2), money(line.unitPrice),
-                                                 money(line.discount.toDouble()),
-                                                 money((line.total - line.discount).toDouble())};
+                                                 money(line.discountValue.toDouble()),
+                                                 money((line.total - line.discountValue).toDouble())};
                           }};
     const auto footer = [&] {
         w.addSpace(10);

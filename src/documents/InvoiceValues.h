@@ -1,4 +1,5 @@
 #pragma once
+#include "core/InvoiceLine.h"
 #include "core/Money.h"
 #include "core/Result.h"
 #include "core/Session.h"
@@ -7,13 +8,11 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
-#include <QVariantMap>
 
 #include <optional>
 
-// What an invoice is printed from: the caller's values, the shop and the
-// signed-in user at the moment of printing, and the lines read from the
-// callers' item maps.
+// What an invoice is printed from: the caller's values and lines, the shop
+// and the signed-in user at the moment of printing.
 namespace Invoice {
 
 struct Context {
@@ -37,35 +36,25 @@ QByteArray logoBytes(const Context& context);
 struct PrintValues {
     QString customerName;
     QString invoiceNumber;
-    QList<QVariantMap> items;
+    QList<InvoiceLine> items;
     QString title; // "Sale", "Sale Invoice", "Return", "Purchase", "Purchase Return"
-    double netAmount = 0;
-    double previousBalance = 0;
+    Money netAmount;
+    Money previousBalance;
+    // Lines made by a till: their discounts are counted apart, the totals'
+    // Discount is what the invoice took off beyond them. Lines read back from
+    // stored rows (false) show theirs in the row only and the totals' Discount
+    // is all that the net amount is below the subtotal.
+    bool lineDiscountsCounted = true;
 };
 
 struct ShareValues {
     QString customerName;
     QString invoiceNumber;
-    QList<QVariantMap> items;
+    QList<InvoiceLine> items;
     double grandTotal = 0;
     double subtotal = 0;
     double previousBalance = 0;
 };
-
-// One invoice item map as printed.
-struct Line {
-    QString description;
-    double quantity = 0;
-    double unitPrice = 0;
-    Money total;         // before the line's discount
-    Money discount;      // the line's discount in money, shown and subtracted in its row
-    Money discountValue; // what the totals block counts
-};
-
-// "description" must be text, "total" and "discountValue" numbers; the other
-// keys read numbers or numeric text and fall back to 0. The row shows
-// "discountValue" when the map has it, else "discount".
-Result<QList<Line>> readLines(const QList<QVariantMap>& items);
 
 // The note printed under the totals for that title ("" for none).
 QString noteFor(const SessionShop& shop, const QString& title);

@@ -3,7 +3,6 @@
 #include "banking/MoneyPostings.h"
 #include "core/Booking.h"
 #include "core/Constants.h"
-#include "core/Fields.h"
 #include "core/Ids.h"
 #include "core/InvoiceNumberAllocator.h"
 #include "core/NumberInput.h"
@@ -18,37 +17,10 @@
 
 namespace {
 
-struct CartLine {
-    qint64 productId = 0;
-    QString description;
-    double quantity = 0;
-    Money unitPrice;
-    Money salePrice;
-    double discount = 0; // the percentage the line was given
-    Money discountValue;
-    Money total;
-    double margin = 0;
-};
-
-double number(const QVariantMap& m, const char* key)
+// A purchase books its unit price in cents.
+Money unitPrice(const InvoiceLine& l)
 {
-    return Fields::toDouble(m.value(QLatin1String(key)), 0.0);
-}
-
-CartLine readLine(const QVariantMap& m)
-{
-    CartLine l;
-    l.productId = Fields::toInt64(m.value(QStringLiteral("productId")), 0);
-    l.description = Fields::toText(m.value(QStringLiteral("description")), QString());
-    l.quantity = Quantity::round(number(m, "quantity"));
-    l.unitPrice = Money::fromDouble(number(m, "unitPrice"));
-    l.salePrice = Money::fromDouble(number(m, "salePrice"));
-    l.discount = number(m, "discount");
-    l.discountValue = Money::fromDouble(number(m, "discountValue"));
-    l.total = Money::fromDouble(number(m, "total"));
-    const QVariant margin = m.value(QStringLiteral("margin"));
-    l.margin = Fields::toDouble(margin.isNull() ? m.value(QStringLiteral("marginPercent")) : margin, 0.0);
-    return l;
+    return Money::fromDouble(l.unitPrice);
 }
 
 QString purchaseText(qint64 invoiceNo)
@@ -154,16 +126,16 @@ Outcome addHeader(const PurchaseSnapshot& s, qint64 invoiceNo, double before, Mo
     return {};
 }
 
-Outcome addDetail(const CartLine& l, const QString& supplier, qint64 invoiceNo)
+Outcome addDetail(const InvoiceLine& l, const QString& supplier, qint64 invoiceNo)
 {
     PurchaseDetailsModel d;
     d.ProductID = l.productId;
     d.ProductName = l.description;
-    d.UnitPrice = l.unitPrice.toDouble();
+    d.UnitPrice = unitPrice(l).toDouble();
     d.Quantity = l.quantity;
     d.Discount = l.discount;
     d.Total = l.total.toDouble();
-    d.Margin = l.margin;
+    d.Margin = l.margin.toDouble();
     d.name = supplier;
     d.InvoiceID = invoiceNo;
     d.date = Constants::dateformate();
@@ -173,7 +145,7 @@ Outcome addDetail(const CartLine& l, const QString& supplier, qint64 invoiceNo)
     return {};
 }
 
-Outcome addJournal(const CartLine& l)
+Outcome addJournal(const InvoiceLine& l)
 {
     TransactionModel row;
     row.id = UniqueIdGenerator::generate();
@@ -190,19 +162,19 @@ Outcome addJournal(const CartLine& l)
 
 // Per line: stock and prices with the product ledger row, the purchase line,
 // the journal row and, for a cash purchase, the line total out of the till.
-Outcome postLines(const PurchaseSnapshot& s, const QList<CartLine>& lines, qint64 invoiceNo)
+Outcome postLines(const PurchaseSnapshot& s, qint64 invoiceNo)
 {
     StockPostings::Batch stockBatch(*Registry::findOrPut<ProductsController>());
-    for (const CartLine& l : lines) {
+    for (const InvoiceLine& l : s.items) {
         StockPostings::Line stock;
         stock.productId = l.productId;
         stock.movement = StockPostings::Movement::Purchase;
         stock.quantity = l.quantity;
         stock.invoiceNo = invoiceNo;
-        stock.description = purchasedText(l.quantity, s.supplierName, invoiceNo);
-        stock.prices.purchasePrice = l.unitPrice.toDouble();
+        stock.description = purchasedText(stock.quantity, s.supplierName, invoiceNo);
+        stock.prices.purchasePrice = unitPrice(l).toDouble();
         stock.prices.salePrice = l.salePrice.toDouble();
-        stock.prices.setmargin = (l.salePrice - l.unitPrice).toDouble();
+        stock.prices.setmargin = (l.salePrice - unitPrice(l)).toDouble();
         if (const Outcome moved = stockBatch.post(stock); !moved)
             return moved;
         if (const Outcome added = addDetail(l, s.supplierName, invoiceNo); !added)
@@ -256,16 +228,14 @@ PurchaseSnapshot PurchaseSnapshot::make()
 Money PurchaseSnapshot::net() const
 {
     Money n;
-    for (const QVariantMap& item : items) {
-        const CartLine l = readLine(item);
+    for (const InvoiceLine& l : items)
         n += l.total - l.discountValue;
-    }
     return n;
 }
 
 Money PurchaseSnapshot::paid() const
 {
-    return Money::fromDouble(paidAmount);
+    return paidAmount;
 }
 
 bool PurchaseSnapshot::asksChange() const
@@ -275,17 +245,16 @@ bool PurchaseSnapshot::asksChange() const
 
 namespace PurchaseBooking {
 
-QString lineRefusal(const QVariantMap& item)
+QString lineRefusal(const InvoiceLine& l)
 {
-    const CartLine l = readLine(item);
-    const QString name = l.description.isEmpty() ? QString::number(l.productId) : l.description;
+    const QString name = l.name();
     if (l.productId <= 0 || !sql::scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM products WHERE id = ?)"), {l.productId}).toBool())
         return QStringLiteral("Choose a product from the list: ") + name;
     if (l.quantity <= 0)
         return QStringLiteral("The quantity must be above 0: ") + name;
-    if (l.unitPrice < Money() || l.salePrice < Money())
+    if (unitPrice(l) < Money() || l.salePrice < Money())
         return QStringLiteral("A price can't be negative: ") + name;
-    for (const Money m : {l.unitPrice, l.salePrice, l.total})
+    for (const Money m : {unitPrice(l), l.salePrice, l.total})
         if (const QString why = NumberInput::refusal(m, name); !why.isEmpty())
             return why;
     return {};
@@ -297,8 +266,8 @@ QString refusal(const PurchaseSnapshot& s)
         return QStringLiteral("No signed-in user");
     if (s.items.isEmpty())
         return QStringLiteral("The cart is empty");
-    for (const QVariantMap& item : s.items)
-        if (const QString why = lineRefusal(item); !why.isEmpty())
+    for (const InvoiceLine& l : s.items)
+        if (const QString why = lineRefusal(l); !why.isEmpty())
             return why;
     if (const QString why = NumberInput::refusal(s.net(), QStringLiteral("Net amount")); !why.isEmpty())
         return why;
@@ -342,9 +311,6 @@ Result<PurchaseReceipt> book(const PurchaseSnapshot& purchase)
                 candidate = InvoiceNumberAllocator::clockTail();
             receipt.invoiceNo = InvoiceNumberAllocator::forPurchases().allocate(candidate);
 
-            QList<CartLine> lines;
-            for (const QVariantMap& item : s.items)
-                lines.append(readLine(item));
             const Money net = s.net();
             receipt.netAmount = net.toDouble();
             if (postsToSupplier(s)) {
@@ -355,7 +321,7 @@ Result<PurchaseReceipt> book(const PurchaseSnapshot& purchase)
             }
             if (const Outcome added = addHeader(s, receipt.invoiceNo, receipt.previousBalance, net); !added)
                 return added;
-            if (const Outcome posted = postLines(s, lines, receipt.invoiceNo); !posted)
+            if (const Outcome posted = postLines(s, receipt.invoiceNo); !posted)
                 return posted;
             return postPayment(s, receipt.invoiceNo);
         });

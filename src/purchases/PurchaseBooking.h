@@ -1,11 +1,11 @@
 #pragma once
 #include "banking/PaymentData.h"
+#include "core/InvoiceLine.h"
 #include "core/Money.h"
 #include "core/Result.h"
 
 #include <QList>
 #include <QString>
-#include <QVariantMap>
 
 #include <optional>
 
@@ -17,10 +17,10 @@
 struct PurchaseSnapshot : InvoicePayment {
     QString key; // made by make(); empty: a new one at booking
     QString invoiceNo; // the till's number (digits); not a number: the clock tail
-    QList<QVariantMap> items; // cart line maps
+    QList<InvoiceLine> items; // the cart
     QString supplierName = QStringLiteral("Cash Supplier");
     qint64 supplierId = 0; // 0: none chosen
-    double paidAmount = 0;
+    Money paidAmount;
     // More paid than owed on a supplier's account: true leaves the change with
     // the supplier as credit, false takes it back in cash.
     bool changeToWallet = false;
@@ -56,6 +56,6 @@ Result<PurchaseReceipt> book(const PurchaseSnapshot& purchase);
 QString refusal(const PurchaseSnapshot& purchase);
 // Why a cart line can't be taken (no product, quantity not above 0, a
 // negative price); empty when it can. The till's "Add" asks the same.
-QString lineRefusal(const QVariantMap& line);
+QString lineRefusal(const InvoiceLine& line);
 
 } // namespace PurchaseBooking

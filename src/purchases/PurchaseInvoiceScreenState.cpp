@@ -254,7 +254,7 @@ void PurchaseInvoiceScreenState::_calculateMargin()
 
 // ---- cart and totals -------------------------------------------------------
 
-QVariantMap PurchaseInvoiceScreenState::entryLine() const
+InvoiceLine PurchaseInvoiceScreenState::entryLine() const
 {
     const Money unit = Money::fromDouble(TillNumbers::read(unitPriceText, 0.0));
     const double quantity = Quantity::round(TillNumbers::read(quantityText, 1.0));
@@ -264,18 +264,18 @@ QVariantMap PurchaseInvoiceScreenState::entryLine() const
     const WeightUnit weight = chosenProduct ? WeightPricing::unitOf(chosenProduct->unit) : WeightUnit::none;
     const Money total = WeightPricing::lineTotal(unit, quantity, weight);
     const Money margin = sale > Money() ? sale - unit : Money();
-    QVariantMap line;
-    line.insert(QStringLiteral("code"), codeText);
-    line.insert(QStringLiteral("description"), productText);
-    line.insert(QStringLiteral("unitPrice"), unit.toDouble());
-    line.insert(QStringLiteral("quantity"), quantity);
-    line.insert(QStringLiteral("discount"), discount);
-    line.insert(QStringLiteral("total"), total.toDouble());
-    line.insert(QStringLiteral("discountValue"), Money::fromDouble(total.toDouble() * discount / 100).toDouble());
-    line.insert(QStringLiteral("productId"), chosenProduct && chosenProduct->id ? QVariant(*chosenProduct->id) : QVariant());
-    line.insert(QStringLiteral("salePrice"), sale.toDouble());
-    line.insert(QStringLiteral("margin"), margin.toDouble());
-    line.insert(QStringLiteral("marginPercent"), unit > Money() ? margin.toDouble() / unit.toDouble() * 100 : 0.0);
+    InvoiceLine line;
+    line.productId = chosenProduct ? chosenProduct->id.value_or(0) : 0;
+    line.code = codeText;
+    line.description = productText;
+    line.quantity = quantity;
+    line.enteredQuantity = quantity;
+    line.unitPrice = unit.toDouble();
+    line.discount = discount;
+    line.discountValue = Money::fromDouble(total.toDouble() * discount / 100);
+    line.total = total;
+    line.salePrice = sale;
+    line.margin = margin;
     return line;
 }
 
@@ -289,7 +289,7 @@ bool PurchaseInvoiceScreenState::addItem()
         emit refused(why);
         return false;
     }
-    const QVariantMap line = entryLine();
+    const InvoiceLine line = entryLine();
     if (const QString why = PurchaseBooking::lineRefusal(line); !why.isEmpty()) {
         emit refused(why);
         return false;
@@ -330,16 +330,16 @@ void PurchaseInvoiceScreenState::resetInvoice()
 Money PurchaseInvoiceScreenState::totalAmount() const
 {
     Money sum;
-    for (const QVariantMap& l : cart)
-        sum += Money::fromDouble(l.value(QStringLiteral("total")).toDouble());
+    for (const InvoiceLine& l : cart)
+        sum += l.total;
     return sum;
 }
 
 Money PurchaseInvoiceScreenState::totalDiscount() const
 {
     Money sum;
-    for (const QVariantMap& l : cart)
-        sum += Money::fromDouble(l.value(QStringLiteral("discountValue")).toDouble());
+    for (const InvoiceLine& l : cart)
+        sum += l.discountValue;
     return sum;
 }
 
@@ -372,7 +372,7 @@ PurchaseSnapshot PurchaseInvoiceScreenState::snapshot() const
     s.items = cart;
     s.supplierName = supplierName;
     s.supplierId = supplierId.value_or(0);
-    s.paidAmount = paid().toDouble();
+    s.paidAmount = paid();
     if (isCredit() && paymentData)
         s.takePayment(*paymentData);
     return s;

@@ -126,7 +126,7 @@ public:
     void _calculateMargin();
 
     // ---- cart and totals ---------------------------------------------------
-    QList<QVariantMap> cart;
+    QList<InvoiceLine> cart;
     QString paidText;
     std::optional<PaymentData> paymentData;
 
@@ -155,7 +155,7 @@ signals:
     void addProductRequested(const QString& name);
 
 private:
-    QVariantMap entryLine() const;
+    InvoiceLine entryLine() const;
     void focus(PurchaseField field) { emit focusRequested(field); }
 
     void takeProductOptions(int limit, bool bounded);

@@ -4,7 +4,6 @@
 #include "banking/PaymentData.h"
 #include "core/Booking.h"
 #include "core/Constants.h"
-#include "core/Fields.h"
 #include "core/Ids.h"
 #include "core/Log.h"
 #include "core/Money.h"
@@ -19,29 +18,6 @@
 #include "sales/SalesController.h"
 
 namespace {
-
-struct CartLine {
-    qint64 productId = 0;
-    double quantity = 0;
-    QString description;
-    double unitPrice = 0;
-    Money discount;
-    Money total;
-    Money margin;
-};
-
-CartLine readLine(const QVariantMap& m)
-{
-    CartLine l;
-    l.productId = Fields::toInt64(m.value(QStringLiteral("productId")), 0);
-    l.quantity = Quantity::round(Fields::toDouble(m.value(QStringLiteral("quantity")), 0.0));
-    l.description = Fields::toText(m.value(QStringLiteral("description")), QString());
-    l.unitPrice = Fields::toDouble(m.value(QStringLiteral("unitPrice")), 0.0);
-    l.discount = Money::fromDouble(Fields::toDouble(m.value(QStringLiteral("discountValue")), 0.0));
-    l.total = Money::fromDouble(Fields::toDouble(m.value(QStringLiteral("total")), 0.0));
-    l.margin = Money::fromDouble(Fields::toDouble(m.value(QStringLiteral("margin")), 0.0));
-    return l;
-}
 
 QString saleText(qint64 invoiceNo)
 {
@@ -109,11 +85,11 @@ Outcome postMoney(const SaleSnapshot& s, const Amounts& a, qint64 invoiceNo)
     return SalePostings::cash(cash, saleText(invoiceNo), s.key);
 }
 
-Outcome postLines(const SaleSnapshot& s, const QList<CartLine>& lines, qint64 invoiceNo)
+Outcome postLines(const SaleSnapshot& s, qint64 invoiceNo)
 {
     auto* details = Registry::findOrPut<SalesDetailsController>();
     StockPostings::Batch stockBatch(*Registry::findOrPut<ProductsController>());
-    for (const CartLine& l : lines) {
+    for (const InvoiceLine& l : s.items) {
         StockPostings::Line stock;
         stock.productId = l.productId;
         stock.movement = StockPostings::Movement::Sale;
@@ -128,7 +104,7 @@ Outcome postLines(const SaleSnapshot& s, const QList<CartLine>& lines, qint64 in
         line.ProductName = l.description;
         line.UnitPrice = l.unitPrice;
         line.Quantity = l.quantity;
-        line.Discount = l.discount.toDouble();
+        line.Discount = l.discountValue.toDouble();
         line.Total = l.total.toDouble();
         line.Margin = l.margin.toDouble();
         line.name = s.customerName;
@@ -159,8 +135,8 @@ QString refusal(const SaleSnapshot& s)
         return why;
     if (s.items.isEmpty())
         return QStringLiteral("The cart is empty");
-    const Money net = Money::fromDouble(s.netAmount);
-    const Money paid = Money::fromDouble(s.paidAmount);
+    const Money net = s.netAmount;
+    const Money paid = s.paidAmount;
     if (const QString why = NumberInput::refusal(net, QStringLiteral("Net amount")); !why.isEmpty())
         return why;
     if (const QString why = NumberInput::refusal(paid, QStringLiteral("Paid")); !why.isEmpty())
@@ -173,28 +149,24 @@ QString refusal(const SaleSnapshot& s)
         return QStringLiteral("Choose the bank account the transfer was paid into");
     if (s.isCredit() && !SalePostings::customerBalance(s.customerId))
         return QStringLiteral("Customer not found: ") + QString::number(s.customerId);
-    for (const QVariantMap& item : s.items) {
-        const CartLine l = readLine(item);
-        const QString name = l.description.isEmpty() ? QString::number(l.productId) : l.description;
+    for (const InvoiceLine& l : s.items) {
         if (!SalePostings::productExists(l.productId))
-            return QStringLiteral("Unknown product: ") + name;
-        if (const QString why = lineRefusal(item); !why.isEmpty())
+            return QStringLiteral("Unknown product: ") + l.name();
+        if (const QString why = lineRefusal(l); !why.isEmpty())
             return why;
-        for (const Money m : {l.total, l.discount})
-            if (const QString why = NumberInput::refusal(m, name); !why.isEmpty())
+        for (const Money m : {l.total, l.discountValue})
+            if (const QString why = NumberInput::refusal(m, l.name()); !why.isEmpty())
                 return why;
     }
     return {};
 }
 
-QString lineRefusal(const QVariantMap& item)
+QString lineRefusal(const InvoiceLine& l)
 {
-    const CartLine l = readLine(item);
-    const QString name = l.description.isEmpty() ? QString::number(l.productId) : l.description;
     if (l.quantity <= 0)
-        return QStringLiteral("The quantity must be above 0: ") + name;
-    if (l.discount < Money())
-        return QStringLiteral("A discount can't be negative: ") + name;
+        return QStringLiteral("The quantity must be above 0: ") + l.name();
+    if (l.discountValue < Money())
+        return QStringLiteral("A discount can't be negative: ") + l.name();
     return {};
 }
 
@@ -222,15 +194,13 @@ Result<SaleReceipt> book(const SaleSnapshot& sale)
                 candidate = InvoiceNumberAllocator::clockTail();
             receipt.invoiceNo = InvoiceNumberAllocator::forSales().allocate(candidate);
 
-            QList<CartLine> lines;
             Amounts a;
-            for (const QVariantMap& item : s.items) {
-                lines.append(readLine(item));
-                a.gross += lines.last().total;
-                a.lineDiscounts += lines.last().discount;
+            for (const InvoiceLine& l : s.items) {
+                a.gross += l.total;
+                a.lineDiscounts += l.discountValue;
             }
-            a.net = Money::fromDouble(s.netAmount);
-            a.paid = Money::fromDouble(s.paidAmount);
+            a.net = s.netAmount;
+            a.paid = s.paidAmount;
 
             double before = 0;
             double after = 0;
@@ -256,7 +226,7 @@ Result<SaleReceipt> book(const SaleSnapshot& sale)
             header.server_id = s.key;
             if (const auto added = Registry::findOrPut<SalesController>()->addSale(header); !added)
                 return Failure{added.error()};
-            if (const Outcome posted = postLines(s, lines, receipt.invoiceNo); !posted)
+            if (const Outcome posted = postLines(s, receipt.invoiceNo); !posted)
                 return posted;
             return postMoney(s, a, receipt.invoiceNo);
         });

@@ -1,10 +1,10 @@
 #pragma once
 #include "banking/PaymentData.h"
+#include "core/InvoiceLine.h"
 #include "core/Result.h"
 
 #include <QList>
 #include <QString>
-#include <QVariantMap>
 
 // A sale as the till holds it when the seller saves: the values the till shows
 // and the answer to the change question (asked before the booking; no
@@ -13,11 +13,11 @@
 struct SaleSnapshot : InvoicePayment {
     QString key; // made by make(); empty: a new one at booking
     QString invoiceNo; // the till's number (digits); not a number: the clock tail
-    QList<QVariantMap> items; // cart line maps
+    QList<InvoiceLine> items; // the cart
     QString customerName = QStringLiteral("Cash Customer");
     qint64 customerId = 0;
-    double netAmount = 0;
-    double paidAmount = 0;
+    Money netAmount;
+    Money paidAmount;
     // A credit sale paid above its net amount: true credits the customer's
     // wallet, false hands the change back in cash.
     bool changeToWallet = false;
@@ -43,6 +43,6 @@ Result<SaleReceipt> book(const SaleSnapshot& sale);
 QString refusal(const SaleSnapshot& sale);
 // Why a cart line can't be sold: a quantity at or below 0 (goods would come
 // back in through a sale) or a negative discount; empty when it can.
-QString lineRefusal(const QVariantMap& item);
+QString lineRefusal(const InvoiceLine& line);
 
 } // namespace SaleBooking

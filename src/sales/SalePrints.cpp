@@ -4,17 +4,18 @@
 
 namespace SalePrints {
 
-QList<QVariantMap> items(const QList<const SaleLine*>& lines, bool withDiscount)
+QList<InvoiceLine> items(const QList<const SaleLine*>& lines, bool withDiscount)
 {
-    QList<QVariantMap> out;
+    QList<InvoiceLine> out;
     out.reserve(lines.size());
     for (const SaleLine* l : lines) {
-        QVariantMap m{{QStringLiteral("description"), l->ProductName.value_or(QString())},
-                      {QStringLiteral("quantity"), l->Quantity.value_or(0.0)},
-                      {QStringLiteral("unitPrice"), l->UnitPrice.value_or(0.0)},
-                      {QStringLiteral("total"), l->Total.value_or(0.0)}};
+        InvoiceLine m;
+        m.description = l->ProductName.value_or(QString());
+        m.quantity = l->Quantity.value_or(0.0);
+        m.unitPrice = l->UnitPrice.value_or(0.0);
+        m.total = Money::fromDouble(l->Total.value_or(0.0));
         if (withDiscount)
-            m.insert(QStringLiteral("discount"), l->Discount.value_or(0.0));
+            m.discountValue = Money::fromDouble(l->Discount.value_or(0.0));
         out.append(m);
     }
     return out;
@@ -22,7 +23,7 @@ QList<QVariantMap> items(const QList<const SaleLine*>& lines, bool withDiscount)
 
 namespace {
 
-Request request(const std::optional<SaleRecord>& header, const QString& number, const QList<QVariantMap>& items)
+Request request(const std::optional<SaleRecord>& header, const QString& number, const QList<InvoiceLine>& items)
 {
     Request r;
     r.invoiceNumber = number;
@@ -36,7 +37,7 @@ Request request(const std::optional<SaleRecord>& header, const QString& number, 
 
 } // namespace
 
-Request fromSalesList(const SalesModel& sale, const QList<QVariantMap>& items, bool returnedCard)
+Request fromSalesList(const SalesModel& sale, const QList<InvoiceLine>& items, bool returnedCard)
 {
     Request r = request(sale, SaleListTexts::number(sale.SNO), items);
     r.title = returnedCard ? QStringLiteral("Return") : QStringLiteral("Sale");
@@ -45,7 +46,7 @@ Request fromSalesList(const SalesModel& sale, const QList<QVariantMap>& items, b
     return r;
 }
 
-Request fromReturnsList(const SalesReturnModel& record, const QList<QVariantMap>& items)
+Request fromReturnsList(const SalesReturnModel& record, const QList<InvoiceLine>& items)
 {
     Request r = request(record, SaleListTexts::number(record.SNO), items);
     r.title = QStringLiteral("Return");
@@ -53,7 +54,7 @@ Request fromReturnsList(const SalesReturnModel& record, const QList<QVariantMap>
     return r;
 }
 
-Request fromSaleDetails(qint64 number, const std::optional<SalesModel>& header, const QList<QVariantMap>& items,
+Request fromSaleDetails(qint64 number, const std::optional<SalesModel>& header, const QList<InvoiceLine>& items,
                         bool preview)
 {
     Request r = request(header, QString::number(number), items);
@@ -65,7 +66,7 @@ Request fromSaleDetails(qint64 number, const std::optional<SalesModel>& header, 
     return r;
 }
 
-Request fromReturnDetails(qint64 number, const std::optional<SalesReturnModel>& header, const QList<QVariantMap>& items)
+Request fromReturnDetails(qint64 number, const std::optional<SalesReturnModel>& header, const QList<InvoiceLine>& items)
 {
     Request r = request(header, QString::number(number), items);
     r.title = QStringLiteral("Return");

@@ -1,15 +1,15 @@
 #pragma once
+#include "core/InvoiceLine.h"
 #include "sales/SaleLine.h"
 #include "sales/SalesModel.h"
 #include "sales/SalesReturnModel.h"
 
 #include <QList>
 #include <QString>
-#include <QVariantMap>
 
 #include <optional>
 
-// What the sales pages hand to invoice printing and sharing: the item maps,
+// What the sales pages hand to invoice printing and sharing: the lines,
 // the values and the dialog's title. A sale passes the balance before it
 // (COldBalance) as the previous balance: its unpaid part is already in the
 // net amount. Returns pass none.
@@ -18,7 +18,7 @@ namespace SalePrints {
 struct Request {
     QString customerName;
     QString invoiceNumber;
-    QList<QVariantMap> items;
+    QList<InvoiceLine> items;
     QString title;       // "Sale", "Sale Invoice" or "Return"
     QString dialogTitle; // "Print Invoice", "Print Returned Invoice", "Print Return Invoice", "PDF Preview"
     QString closeText = QStringLiteral("CANCEL");
@@ -27,11 +27,11 @@ struct Request {
     double previousBalance = 0;
 };
 
-// One map per line: "description", "quantity", "unitPrice", "total" and,
-// when asked, "discount"; numbers are reals, 0 when missing.
-QList<QVariantMap> items(const QList<const SaleLine*>& lines, bool withDiscount);
+// One line per stored line: its description, quantity, unit price, total
+// and, when asked, its discount; 0 when missing.
+QList<InvoiceLine> items(const QList<const SaleLine*>& lines, bool withDiscount);
 template <class Line>
-QList<QVariantMap> items(const QList<Line>& lines, bool withDiscount)
+QList<InvoiceLine> items(const QList<Line>& lines, bool withDiscount)
 {
     QList<const SaleLine*> all;
     for (const Line& l : lines)
@@ -40,11 +40,11 @@ QList<QVariantMap> items(const QList<Line>& lines, bool withDiscount)
 }
 
 // From the sales list: a returned sale's card prints as "Return".
-Request fromSalesList(const SalesModel& sale, const QList<QVariantMap>& items, bool returnedCard);
-Request fromReturnsList(const SalesReturnModel& record, const QList<QVariantMap>& items);
+Request fromSalesList(const SalesModel& sale, const QList<InvoiceLine>& items, bool returnedCard);
+Request fromReturnsList(const SalesReturnModel& record, const QList<InvoiceLine>& items);
 // From the sale's details: the invoice with discounts, or its preview without.
-Request fromSaleDetails(qint64 number, const std::optional<SalesModel>& header, const QList<QVariantMap>& items,
+Request fromSaleDetails(qint64 number, const std::optional<SalesModel>& header, const QList<InvoiceLine>& items,
                         bool preview);
-Request fromReturnDetails(qint64 number, const std::optional<SalesReturnModel>& header, const QList<QVariantMap>& items);
+Request fromReturnDetails(qint64 number, const std::optional<SalesReturnModel>& header, const QList<InvoiceLine>& items);
 
 } // namespace SalePrints

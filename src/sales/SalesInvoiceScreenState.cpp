@@ -148,11 +148,11 @@ bool SalesInvoiceScreenState::addItem()
                  ? QStringLiteral("The quantity or the total of this line is not a number") : line.refusal);
         return false;
     }
-    if (const QString why = SaleBooking::lineRefusal(line.map); !why.isEmpty()) {
+    if (const QString why = SaleBooking::lineRefusal(line.line); !why.isEmpty()) {
         warn(TillNotice::Tone::Error, why);
         return false;
     }
-    cartItems.append(line.map);
+    cartItems.append(line.line);
     paidText = netAmount().wireOneDecimal();
     m_change = Money();
     resetProductFields();
@@ -217,16 +217,16 @@ void SalesInvoiceScreenState::resetInvoice()
 Money SalesInvoiceScreenState::totalAmount() const
 {
     Money sum;
-    for (const QVariantMap& line : cartItems)
-        sum += Money::fromDouble(line.value(QStringLiteral("total")).toDouble());
+    for (const InvoiceLine& line : cartItems)
+        sum += line.total;
     return sum;
 }
 
 Money SalesInvoiceScreenState::totalProductDiscount() const
 {
     Money sum;
-    for (const QVariantMap& line : cartItems)
-        sum += Money::fromDouble(line.value(QStringLiteral("discountValue")).toDouble());
+    for (const InvoiceLine& line : cartItems)
+        sum += line.discountValue;
     return sum;
 }
 
@@ -362,11 +362,11 @@ TillSale SalesInvoiceScreenState::snapshot() const
         s.customerName = m_customer->name.value_or(QStringLiteral("Unknown"));
         s.customerId = m_customer->id;
     }
-    s.netAmount = netAmount().toDouble();
-    s.paidAmount = Money::fromDouble(TillNumbers::read(paidText, 0.0)).toDouble();
+    s.netAmount = netAmount();
+    s.paidAmount = Money::fromDouble(TillNumbers::read(paidText, 0.0));
     if (paymentData)
         s.takePayment(*paymentData);
-    t.previousBalance = m_customer ? m_customer->balance : 0.0;
-    t.changeAmount = m_change.toDouble();
+    t.previousBalance = m_customer ? Money::fromDouble(m_customer->balance) : Money();
+    t.changeAmount = m_change;
     return t;
 }

@@ -18,15 +18,15 @@ class ProductsController;
 // A sale being rung up and what the till needs to save and print it.
 struct TillSale {
     SaleSnapshot sale;
-    double previousBalance = 0;
-    double changeAmount = 0;
+    Money previousBalance;
+    Money changeAmount;
 };
 
 // The till without its widgets: one sale at a time, its customer, the entry
 // row with its weights and margin, the cart with its discounts and totals, the
 // paid amount and the change. The screen shows the texts held here, passes
 // every edit in and follows the signals (redraw, focus, notices, dialogs).
-// Money is kept in cents; the cart lines are the maps the booking reads.
+// Money is kept in cents; the cart lines are the ones the booking reads.
 class SalesInvoiceScreenState : public QObject {
     Q_OBJECT
 public:
@@ -102,7 +102,7 @@ public:
     void toggleMargin();
 
     // ---- cart and totals ---------------------------------------------------
-    QList<QVariantMap> cartItems;
+    QList<InvoiceLine> cartItems;
     QString paidText;
     QString grandDiscountText = QStringLiteral("0");
     DiscountMode discountMode = DiscountMode::amount;

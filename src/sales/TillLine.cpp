@@ -7,14 +7,6 @@
 
 namespace TillLine {
 
-const QStringList& keys()
-{
-    static const QStringList k{"code", "description", "unitPrice", "quantity", "discount", "discountValue",
-                               "grandDiscount", "total", "productId", "unit", "isWeightBased", "displayQuantity",
-                               "isAmountMode", "margin", "purchasePrice"};
-    return k;
-}
-
 Made make(const TillEntry& e)
 {
     const double q = TillNumbers::read(e.quantity, 1.0);
@@ -49,28 +41,26 @@ Made make(const TillEntry& e)
     const Money cost = Money::fromDouble(unitCost * quantity);
     const Money margin = total - discount - cost;
 
-    QVariantMap& m = made.map;
-    m.insert(QStringLiteral("code"), e.code);
-    m.insert(QStringLiteral("description"), e.description);
-    m.insert(QStringLiteral("unitPrice"), unitPrice);
-    m.insert(QStringLiteral("quantity"), quantity);
-    m.insert(QStringLiteral("discount"), d);
-    m.insert(QStringLiteral("discountValue"), discount.toDouble());
-    m.insert(QStringLiteral("grandDiscount"), e.grandDiscount);
-    m.insert(QStringLiteral("total"), total.toDouble());
-    m.insert(QStringLiteral("productId"), e.product.id.value_or(0));
-    m.insert(QStringLiteral("unit"), e.unit);
-    m.insert(QStringLiteral("isWeightBased"), e.isWeightBased());
-    m.insert(QStringLiteral("displayQuantity"), q);
-    m.insert(QStringLiteral("isAmountMode"), e.isAmountMode);
-    m.insert(QStringLiteral("margin"), margin.toDouble());
-    m.insert(QStringLiteral("purchasePrice"), purchase);
+    InvoiceLine& l = made.line;
+    l.productId = e.product.id.value_or(0);
+    l.code = e.code;
+    l.description = e.description;
+    l.unit = e.unit;
+    l.quantity = Quantity::round(quantity);
+    l.enteredQuantity = q;
+    l.isWeightBased = e.isWeightBased();
+    l.isAmountMode = e.isAmountMode;
+    l.unitPrice = unitPrice;
+    l.discount = d;
+    l.discountValue = discount;
+    l.total = total;
+    l.margin = margin;
     return made;
 }
 
-double margin(const TillEntry& entry)
+Money margin(const TillEntry& entry)
 {
-    return make(entry).map.value(QStringLiteral("margin")).toDouble();
+    return make(entry).line.margin;
 }
 
 } // namespace TillLine

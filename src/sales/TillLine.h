@@ -1,9 +1,9 @@
 #pragma once
+#include "core/InvoiceLine.h"
 #include "products/ProductsModel.h"
 #include "sales/TillTypes.h"
 
 #include <QString>
-#include <QVariantMap>
 
 // The entry row as a line would be made from it now: the texts of its fields,
 // the product chosen and the till's discount settings.
@@ -20,30 +20,26 @@ struct TillEntry {
     bool isAmountMode = false;
     DiscountMode mode = DiscountMode::amount;
     DiscountScope scope = DiscountScope::product;
-    double grandDiscount = 0;
 
     bool isWeightBased() const { return weightUnit != WeightUnit::none; }
     // The price of one unit of measure: per kilogram, or per gram for gram products.
     double rate() const { return WeightPricing::perQuantity(productRate, weightUnit); }
 };
 
-// One cart line: the map the booking and the printed invoice read, with its
-// 15 keys. Money is rounded to cents here (total, line discount, margin) and a
-// weight bought by amount to grams' thousandths, so the totals add up to what
-// is printed and stored.
+// One cart line made from the entry row. Money is rounded to cents here
+// (total, line discount, margin) and the quantity to thousandths, a
+// weight bought by amount included, so the totals add up to what is printed
+// and stored.
 namespace TillLine {
 
 struct Made {
-    QVariantMap map;
+    InvoiceLine line;
     bool finite = true; // false: the quantity or the total is not a finite number
     QString refusal;    // why a field of the line is no number; empty when each one reads
 };
 
 Made make(const TillEntry& entry);
 // The margin the line would carry.
-double margin(const TillEntry& entry);
-
-// The 15 keys in their order.
-const QStringList& keys();
+Money margin(const TillEntry& entry);
 
 } // namespace TillLine

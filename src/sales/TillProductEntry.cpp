@@ -23,7 +23,6 @@ TillEntry SalesInvoiceScreenState::entry() const
     e.isAmountMode = isAmountMode;
     e.mode = discountMode;
     e.scope = discountScope;
-    e.grandDiscount = m_grandDiscount.toDouble();
     return e;
 }
 
@@ -201,7 +200,7 @@ void SalesInvoiceScreenState::calculateTotal()
 {
     if (!selectedProduct)
         return;
-    const double margin = TillLine::margin(entry());
+    const double margin = TillLine::margin(entry()).toDouble();
     marginText = (margin < 0 ? QStringLiteral("-") : QStringLiteral("+")) + TillNumbers::fixed(std::abs(margin), 2);
     isLoss = margin < 0;
     lossAmount = std::abs(margin);

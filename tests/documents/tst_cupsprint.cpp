@@ -134,8 +134,13 @@ private slots:
         c.cashier = QStringLiteral("Asad");
         Invoice::PrintValues v;
         v.invoiceNumber = QStringLiteral("7");
-        v.items = {{{"description", "Rice"}, {"quantity", 1}, {"unitPrice", 100}, {"total", 100}}};
-        v.netAmount = 100;
+        InvoiceLine rice;
+        rice.description = QStringLiteral("Rice");
+        rice.quantity = 1;
+        rice.unitPrice = 100;
+        rice.total = Money::fromCents(10000);
+        v.items = {rice};
+        v.netAmount = Money::fromCents(10000);
         const Result<Document> doc = Invoice::printDocument(v, c);
         QVERIFY2(doc.ok(), qPrintable(doc.error()));
         const QString found = printed(*doc);

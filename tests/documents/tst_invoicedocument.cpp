@@ -19,14 +19,19 @@ using PdfReadBack::save;
 
 namespace {
 
-QVariantMap line(const QString& description, double quantity, double price, double total)
+InvoiceLine line(const QString& description, double quantity, double price, double total)
 {
-    return {{"description", description}, {"quantity", quantity}, {"unitPrice", price}, {"total", total}};
+    InvoiceLine l;
+    l.description = description;
+    l.quantity = quantity;
+    l.unitPrice = price;
+    l.total = Money::fromDouble(total);
+    return l;
 }
 
-QList<QVariantMap> numberedLines(int count)
+QList<InvoiceLine> numberedLines(int count)
 {
-    QList<QVariantMap> items;
+    QList<InvoiceLine> items;
     for (int i = 1; i <= count; ++i)
         items << line(QStringLiteral("Item-%1").arg(i, 3, 10, QLatin1Char('0')), 1, 100, 100);
     return items;
@@ -65,13 +70,13 @@ class TestInvoiceDocument : public QObject {
         Invoice::PrintValues v;
         v.customerName = QStringLiteral("Bilal");
         v.invoiceNumber = QStringLiteral("1042");
-        QVariantMap item = line(QStringLiteral("Rice"), 10, 100, 1000);
-        item["discount"] = 50;
-        item["discountValue"] = 50;
+        InvoiceLine item = line(QStringLiteral("Rice"), 10, 100, 1000);
+        item.discount = 50;
+        item.discountValue = Money::fromDouble(50);
         v.items = {item};
         v.title = QStringLiteral("Sale");
-        v.netAmount = 930;
-        v.previousBalance = 500;
+        v.netAmount = Money::fromDouble(930);
+        v.previousBalance = Money::fromDouble(500);
         return v;
     }
     static QString print(const Invoice::PrintValues& v, const Invoice::Context& c)
@@ -218,7 +223,7 @@ private slots:
     {
         Invoice::PrintValues v = example();
         v.items = numberedLines(200);
-        v.netAmount = 20000;
+        v.netAmount = Money::fromDouble(20000);
         const QString pdf = print(v, context());
         const QList<QSizeF> sizes = pageSizes(pdf);
         QCOMPARE(sizes.size(), 1);
@@ -245,7 +250,7 @@ private slots:
         c.shop.printerType = QStringLiteral("a4");
         Invoice::PrintValues v = example();
         v.items = numberedLines(lines);
-        v.netAmount = lines * 100;
+        v.netAmount = Money::fromDouble(lines * 100);
         const QString pdf = print(v, c);
         QCOMPARE(pageSizes(pdf).size(), pages);
         for (int page = 1; page <= pages; ++page) {
@@ -359,7 +364,7 @@ private slots:
         Invoice::PrintValues v = example();
         v.title = title;
         v.customerName = customer;
-        v.previousBalance = previous;
+        v.previousBalance = Money::fromDouble(previous);
         const QString t = flat(print(v, context()));
         for (const QString& s : present)
             QVERIFY2(t.contains(s), qPrintable(s + "\nin:\n" + t));
@@ -371,7 +376,7 @@ private slots:
     {
         Invoice::PrintValues v = example();
         v.customerName = QStringLiteral("احمد علی");
-        v.items.first()["description"] = QStringLiteral("چاول باسمتی");
+        v.items.first().description = QStringLiteral("چاول باسمتی");
         const QString pdf = print(v, context());
         const QString fonts = run(QStringLiteral("pdffonts"), {pdf});
         QVERIFY2(fonts.contains("NotoNaskhArabic"), qPrintable(fonts));
@@ -386,41 +391,25 @@ private slots:
     {
         Invoice::PrintValues v = example();
         v.items = {line(QStringLiteral("Tea"), 2, 100, 200)};
-        v.items.first()["discount"] = 10;
-        v.items.first()["discountValue"] = 20;
-        v.netAmount = 180;
-        v.previousBalance = 0;
+        v.items.first().discount = 10;
+        v.items.first().discountValue = Money::fromDouble(20);
+        v.netAmount = Money::fromDouble(180);
+        v.previousBalance = Money();
         const QString t = flat(print(v, context()));
         QVERIFY2(t.contains("1 Tea 2.000 100.00 20.00 180.0"), qPrintable(t));
         QVERIFY(t.contains("Discount: PKR 0.0"));
     }
 
-    void refusedValues_data()
-    {
-        QTest::addColumn<QString>("key");
-        QTest::addColumn<QVariant>("value");
-        QTest::newRow("description not text") << "description" << QVariant(12);
-        QTest::newRow("total as text") << "total" << QVariant(QStringLiteral("1000"));
-        QTest::newRow("discountValue as text") << "discountValue" << QVariant(QStringLiteral("50"));
-    }
-    void refusedValues()
-    {
-        QFETCH(QString, key);
-        QFETCH(QVariant, value);
-        Invoice::PrintValues v = example();
-        v.items.first()[key] = value;
-        const Result<Document> doc = Invoice::printDocument(v, context());
-        QVERIFY(!doc.ok());
-        QVERIFY2(doc.error().contains(key == "description" ? "description" : key), qPrintable(doc.error()));
-    }
-
-    void lenientNumbers()
+    // Lines read back from stored rows: the row shows the line's discount, the
+    // totals' Discount is all the net amount is below the subtotal.
+    void storedLines()
     {
         Invoice::PrintValues v = example();
-        v.items = {{{"description", "Salt"}, {"quantity", "2.5"}, {"unitPrice", "abc"}, {"total", 40}}};
-        v.netAmount = 40;
+        v.lineDiscountsCounted = false;
+        v.previousBalance = Money();
         const QString t = flat(print(v, context()));
-        QVERIFY2(t.contains("1 Salt 2.500 0.00 0.00 40.0"), qPrintable(t));
+        QVERIFY2(t.contains("1 Rice 10.000 100.00 50.00 950.0"), qPrintable(t));
+        QVERIFY2(t.contains("Discount: PKR 70.0"), qPrintable(t));
     }
 
     void failures_data()

@@ -43,17 +43,19 @@ class TestInvoicePrint : public QObject {
         user.name = QStringLiteral("Asad");
         Session::instance().setCurrent(user);
     }
-    static QList<QVariantMap> items(int count)
+    static QList<InvoiceLine> items(int count)
     {
-        QList<QVariantMap> list;
-        for (int i = 0; i < count; ++i)
-            list << QVariantMap{{"description", "Rice"}, {"quantity", 1}, {"unitPrice", 100}, {"total", 100}};
-        return list;
+        InvoiceLine rice;
+        rice.description = QStringLiteral("Rice");
+        rice.quantity = 1;
+        rice.unitPrice = 100;
+        rice.total = Money::fromCents(10000);
+        return QList<InvoiceLine>(count, rice);
     }
     static InvoicePrintWidget* widget(int lines = 1)
     {
-        return new InvoicePrintWidget(QStringLiteral("Bilal"), QStringLiteral("1042"), items(lines),
-                                      QStringLiteral("Sale"), lines * 100, 0);
+        return new InvoicePrintWidget({QStringLiteral("Bilal"), QStringLiteral("1042"), items(lines),
+                                       QStringLiteral("Sale"), Money::fromCents(lines * 10000), Money()});
     }
     // The save dialog answers with `path` ("" cancels).
     void answerSave(const QString& path)

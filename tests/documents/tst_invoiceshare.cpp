@@ -72,9 +72,13 @@ class TestInvoiceShare : public QObject {
     {
         InvoiceSharingWidget sharing(m_channel);
         sharing.setNumberAsker([number](QWidget*) { return number; });
-        const QList<QVariantMap> items = {
-            {{"description", "Rice"}, {"quantity", 10}, {"unitPrice", 100}, {"total", 1000}, {"discount", 50}}};
-        return sharing.shareInvoiceWithDialog(nullptr, customer, QStringLiteral("1042"), items, 930, 930, 500);
+        InvoiceLine rice;
+        rice.description = QStringLiteral("Rice");
+        rice.quantity = 10;
+        rice.unitPrice = 100;
+        rice.total = Money::fromCents(100000);
+        rice.discountValue = Money::fromCents(5000);
+        return sharing.shareInvoiceWithDialog(nullptr, customer, QStringLiteral("1042"), {rice}, 930, 930, 500);
     }
     static QString sharedFile() { return InvoiceSharingWidget::folder() + QStringLiteral("/Invoice_1042.pdf"); }
 
@@ -179,8 +183,11 @@ private slots:
             asked = true;
             return std::optional<QString>(QStringLiteral("923001234567"));
         });
-        const InvoiceSharingWidget::Outcome out = sharing.shareInvoiceWithDialog(
-            nullptr, {}, QStringLiteral("1042"), {{{"description", "Rice"}, {"total", "1000"}}}, 0, 0, 0);
+        SessionShop unreadable;
+        unreadable.logo = QByteArray("not an image");
+        Session::instance().setShop(unreadable);
+        const InvoiceSharingWidget::Outcome out
+            = sharing.shareInvoiceWithDialog(nullptr, {}, QStringLiteral("1042"), {InvoiceLine()}, 0, 0, 0);
         QCOMPARE(out.kind, Kind::Failed);
         QVERIFY(!asked);
         QCOMPARE(m_shown.size(), 1);

@@ -19,33 +19,31 @@ inline void openShop()
 }
 
 // One cart line as the purchase till holds it.
-inline QVariantMap bought(qint64 product, double quantity, double unitPrice, double salePrice)
+inline InvoiceLine bought(qint64 product, double quantity, double unitPrice, double salePrice)
 {
-    QVariantMap m = shopfx::line(product, quantity, unitPrice);
-    m["discount"] = 0.0;
-    m["salePrice"] = salePrice;
-    m["margin"] = salePrice > 0 ? salePrice - unitPrice : 0.0;
-    m["marginPercent"] = unitPrice > 0 ? m["margin"].toDouble() / unitPrice * 100 : 0.0;
-    return m;
+    InvoiceLine l = shopfx::line(product, quantity, unitPrice);
+    l.salePrice = Money::fromDouble(salePrice);
+    l.margin = Money::fromDouble(salePrice > 0 ? salePrice - unitPrice : 0.0);
+    return l;
 }
 
 // Rice 3 x 80 and Sugar 1.3 kg x 200: 500.
-inline QList<QVariantMap> twoLines()
+inline QList<InvoiceLine> twoLines()
 {
     return {bought(Rice, 3, 80, 100), bought(Sugar, 1.3, 200, 250)};
 }
 
-inline PurchaseSnapshot cashPurchase(const QList<QVariantMap>& items, double paid)
+inline PurchaseSnapshot cashPurchase(const QList<InvoiceLine>& items, double paid)
 {
     PurchaseSnapshot s = PurchaseSnapshot::make();
     s.invoiceNo = QStringLiteral("1234567");
     s.items = items;
-    s.paidAmount = paid;
+    s.paidAmount = Money::fromDouble(paid);
     return s;
 }
 
 // On Hamid's account, paid by "Cash", "Cheque" or "Bank Transfer" (from account 1).
-inline PurchaseSnapshot creditPurchase(const QList<QVariantMap>& items, double paid, const QString& method = "Cash")
+inline PurchaseSnapshot creditPurchase(const QList<InvoiceLine>& items, double paid, const QString& method = "Cash")
 {
     PurchaseSnapshot s = cashPurchase(items, paid);
     s.paymentType = QStringLiteral("Credit");

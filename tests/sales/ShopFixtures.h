@@ -26,26 +26,33 @@ inline void openShop()
 }
 
 // One cart line as the till holds it.
-inline QVariantMap line(qint64 product, double quantity, double unitPrice, double discount = 0, double margin = 0)
+inline InvoiceLine line(qint64 product, double quantity, double unitPrice, double discount = 0, double margin = 0)
 {
     static const QStringList names{"", "Rice", "Sugar", "Saffron"};
-    return {{"productId", QString::number(product)}, {"code", QString::number(100 + product)},
-            {"description", product < names.size() ? names[product] : QStringLiteral("Ghost")},
-            {"unitPrice", unitPrice}, {"quantity", quantity}, {"discountValue", discount},
-            {"total", quantity * unitPrice}, {"margin", margin}};
+    InvoiceLine l;
+    l.productId = product;
+    l.code = QString::number(100 + product);
+    l.description = product < names.size() ? names[product] : QStringLiteral("Ghost");
+    l.unitPrice = unitPrice;
+    l.quantity = Quantity::round(quantity);
+    l.enteredQuantity = quantity;
+    l.discountValue = Money::fromDouble(discount);
+    l.total = Money::fromDouble(quantity * unitPrice);
+    l.margin = Money::fromDouble(margin);
+    return l;
 }
 
-inline SaleSnapshot cashSale(const QList<QVariantMap>& items, double net, double paid)
+inline SaleSnapshot cashSale(const QList<InvoiceLine>& items, double net, double paid)
 {
     SaleSnapshot s = SaleSnapshot::make();
     s.invoiceNo = QStringLiteral("1234567");
     s.items = items;
-    s.netAmount = net;
-    s.paidAmount = paid;
+    s.netAmount = Money::fromDouble(net);
+    s.paidAmount = Money::fromDouble(paid);
     return s;
 }
 
-inline SaleSnapshot creditSale(const QList<QVariantMap>& items, double net, double paid, const QString& method = "Cash")
+inline SaleSnapshot creditSale(const QList<InvoiceLine>& items, double net, double paid, const QString& method = "Cash")
 {
     SaleSnapshot s = cashSale(items, net, paid);
     s.paymentType = QStringLiteral("Credit");

@@ -15,7 +15,7 @@ class TestSaleBooking : public QObject {
 
     TestSyncServer server;
 
-    static QList<QVariantMap> threeLines()
+    static QList<InvoiceLine> threeLines()
     {
         // 2 pieces with 10 off, 0.4 kg, 5 g at the price per gram.
         return {line(Rice, 2, 100, 10, 30), line(Sugar, 0.4, 250, 0, 20), line(Saffron, 5, 2, 0, 2.5)};
@@ -234,9 +234,9 @@ private slots:
 
     void amountsInCents()
     {
-        QVariantMap l = line(Sugar, 0.3335, 1.005);
-        l["total"] = 0.335167;
-        l["discountValue"] = 0.004;
+        InvoiceLine l = line(Sugar, 0.3335, 1.005);
+        l.total = Money::fromDouble(0.335167);
+        l.discountValue = Money::fromDouble(0.004);
         book(shopfx::cashSale({l}, 0.33, 0.33));
         const sql::Row d = sql::queryOne("SELECT * FROM sales_details");
         QCOMPARE(d.value("Total").toDouble(), 0.34);

@@ -126,9 +126,9 @@ private slots:
     {
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("dialogTitle");
-        QTest::addColumn<int>("keys");
-        QTest::newRow("print") << "Print Invoice" << "Print Invoice" << 5;
-        QTest::newRow("preview") << "Preview PDF" << "PDF Preview" << 4;
+        QTest::addColumn<double>("discount"); // the stored line's, shown by the print only
+        QTest::newRow("print") << "Print Invoice" << "Print Invoice" << 2.0;
+        QTest::newRow("preview") << "Preview PDF" << "PDF Preview" << 0.0;
     }
     void missingHeader()
     {
@@ -140,9 +140,9 @@ private slots:
         const Invoice::PrintValues* values = printed(&screen);
         QCOMPARE(values->title, QStringLiteral("Sale Invoice"));
         QCOMPARE(values->customerName, QString());
-        QCOMPARE(values->netAmount, 0.0);
-        QCOMPARE(values->previousBalance, 0.0);
-        QTEST(int(values->items.first().size()), "keys");
+        QCOMPARE(values->netAmount, Money());
+        QCOMPARE(values->previousBalance, Money());
+        QTEST(values->items.first().discountValue.toDouble(), "discount");
     }
 
     // The preview shows the invoice itself, with its print button; printing shows none.

@@ -177,18 +177,18 @@ private slots:
     void prints_data()
     {
         QTest::addColumn<int>("source"); // 0 sales card, 1 returned card, 2 returns list, 3 details, 4 preview, 5 return details, 6 details without header
-        QTest::addColumn<int>("keys");
+        QTest::addColumn<bool>("discount"); // the line's discount is shown
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("dialogTitle");
         QTest::addColumn<QString>("name");
         QTest::addColumn<double>("previous");
-        QTest::newRow("sales list") << 0 << 4 << "Sale" << "Print Invoice" << "Ali" << 40.0;
-        QTest::newRow("returned sale's card") << 1 << 4 << "Return" << "Print Returned Invoice" << "Ali" << 40.0;
-        QTest::newRow("returns list") << 2 << 4 << "Return" << "Print Return Invoice" << "Ali" << 0.0;
-        QTest::newRow("sale details") << 3 << 5 << "Sale Invoice" << "Print Invoice" << "Ali" << 40.0;
-        QTest::newRow("sale preview") << 4 << 4 << "Sale Invoice" << "PDF Preview" << "Ali" << 40.0;
-        QTest::newRow("return details") << 5 << 4 << "Return" << "Print Return Invoice" << "Ali" << 0.0;
-        QTest::newRow("details without header") << 6 << 5 << "Sale Invoice" << "Print Invoice" << "" << 0.0;
+        QTest::newRow("sales list") << 0 << false << "Sale" << "Print Invoice" << "Ali" << 40.0;
+        QTest::newRow("returned sale's card") << 1 << false << "Return" << "Print Returned Invoice" << "Ali" << 40.0;
+        QTest::newRow("returns list") << 2 << false << "Return" << "Print Return Invoice" << "Ali" << 0.0;
+        QTest::newRow("sale details") << 3 << true << "Sale Invoice" << "Print Invoice" << "Ali" << 40.0;
+        QTest::newRow("sale preview") << 4 << false << "Sale Invoice" << "PDF Preview" << "Ali" << 40.0;
+        QTest::newRow("return details") << 5 << false << "Return" << "Print Return Invoice" << "Ali" << 0.0;
+        QTest::newRow("details without header") << 6 << true << "Sale Invoice" << "Print Invoice" << "" << 0.0;
     }
     void prints()
     {
@@ -202,7 +202,7 @@ private slots:
         SalesModel s = sale(77, QStringLiteral("Ali"), 160, 100, 40);
         const SalesReturnModel r = record(-77, 160, 160);
         const bool discounts = source == 3 || source == 6;
-        const QList<QVariantMap> items = SalePrints::items(lines, discounts);
+        const QList<InvoiceLine> items = SalePrints::items(lines, discounts);
         SalePrints::Request req;
         switch (source) {
         case 0: req = SalePrints::fromSalesList(s, items, false); break;
@@ -213,14 +213,14 @@ private slots:
         case 5: req = SalePrints::fromReturnDetails(-77, r, items); break;
         default: req = SalePrints::fromSaleDetails(77, std::nullopt, items, false); break;
         }
-        QFETCH(int, keys);
+        QFETCH(bool, discount);
         QFETCH(QString, title);
         QFETCH(QString, dialogTitle);
         QFETCH(QString, name);
         QFETCH(double, previous);
-        QCOMPARE(req.items.first().size(), keys);
-        QCOMPARE(req.items.first().value("quantity").toDouble(), 2.5);
-        QCOMPARE(req.items.first().value("total").toDouble(), 0.0);
+        QCOMPARE(req.items.first().discountValue.toDouble(), discount ? 12.5 : 0.0);
+        QCOMPARE(req.items.first().quantity, 2.5);
+        QCOMPARE(req.items.first().total, Money());
         QCOMPARE(req.title, title);
         QCOMPARE(req.dialogTitle, dialogTitle);
         QCOMPARE(req.customerName, name);

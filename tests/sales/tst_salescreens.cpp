@@ -170,9 +170,9 @@ private slots:
         QCOMPARE(printDialog(&screen)->windowTitle(), QStringLiteral("Print Returned Invoice"));
         QCOMPARE(printed(&screen)->title, QStringLiteral("Return"));
         QCOMPARE(printed(&screen)->items.size(), 2);
-        QCOMPARE(printed(&screen)->items.first().size(), 4);
+        QCOMPARE(printed(&screen)->items.first().discountValue, Money()); // a list prints no line discounts
         // The balance before the sale: Ali owed 500 then.
-        QCOMPARE(printed(&screen)->previousBalance, 500.0);
+        QCOMPARE(printed(&screen)->previousBalance, Money::fromCents(50000));
         delete printDialog(&screen);
         screen.trigger(returned, SalesScreen::RowPrint);
         QCOMPARE(printDialog(&screen)->windowTitle(), QStringLiteral("Print Invoice"));
@@ -227,7 +227,7 @@ private slots:
         screen.trigger(0, SalesReturnsScreen::Print);
         QCOMPARE(printDialog(&screen)->windowTitle(), QStringLiteral("Print Return Invoice"));
         QCOMPARE(printed(&screen)->title, QStringLiteral("Return"));
-        QCOMPARE(printed(&screen)->previousBalance, 0.0);
+        QCOMPARE(printed(&screen)->previousBalance, Money());
         QCOMPARE(printed(&screen)->invoiceNumber, QStringLiteral("-") + QString::number(invoice));
     }
 };

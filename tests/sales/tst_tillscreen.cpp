@@ -115,7 +115,7 @@ private slots:
             QCOMPARE(focusName(), next);
         }
         QCOMPARE(state().cartItems.size(), 1);
-        QCOMPARE(state().cartItems.first().value("description").toString(), QStringLiteral("Tea"));
+        QCOMPARE(state().cartItems.first().description, QStringLiteral("Tea"));
         QCOMPARE(screen->cart()->table()->rowCount(), 1);
         QCOMPARE(screen->totals()->paidField()->text(), QStringLiteral("12.5"));
     }
@@ -325,7 +325,7 @@ private slots:
     {
         sql::exec("CREATE TRIGGER refuse BEFORE INSERT ON sales_details BEGIN SELECT RAISE(ABORT, 'disk full'); END");
         sell(QStringLiteral("12"));
-        const QList<QVariantMap> cart = state().cartItems;
+        const QList<InvoiceLine> cart = state().cartItems;
         QTest::mouseClick(screen->totals()->saveBar()->printButton(), Qt::LeftButton);
         QCOMPARE(count("sales"), 0);
         QCOMPARE(state().cartItems, cart);

@@ -17,11 +17,6 @@ using tillfx::product;
 
 namespace {
 
-double key(const QVariantMap& line, const char* name)
-{
-    return line.value(QString::fromLatin1(name)).toDouble();
-}
-
 QStringList productNames(const SalesInvoiceScreenState& s)
 {
     QStringList out;
@@ -141,16 +136,18 @@ private slots:
         e.scope = scope;
         const TillLine::Made made = TillLine::make(e);
         QVERIFY(made.finite);
-        QCOMPARE(made.map.keys().size(), 15);
-        for (const QString& k : TillLine::keys())
-            QVERIFY2(made.map.contains(k), qPrintable(k));
-        QTEST(key(made.map, "total"), "total");
-        QTEST(key(made.map, "discountValue"), "discountValue");
-        QTEST(key(made.map, "quantity"), "lineQuantity");
-        QTEST(key(made.map, "unitPrice"), "unitPrice");
-        QTEST(key(made.map, "margin"), "margin");
-        QTEST(key(made.map, "displayQuantity"), "displayQuantity");
-        QCOMPARE(key(made.map, "discount"), TillNumbers::read(discount, 0.0));
+        const InvoiceLine& l = made.line;
+        QCOMPARE(l.productId, 9);
+        QCOMPARE(l.unit, unit);
+        QCOMPARE(l.isWeightBased, unit != "pcs");
+        QCOMPARE(l.isAmountMode, byAmount);
+        QTEST(l.total.toDouble(), "total");
+        QTEST(l.discountValue.toDouble(), "discountValue");
+        QTEST(l.quantity, "lineQuantity");
+        QTEST(l.unitPrice, "unitPrice");
+        QTEST(l.margin.toDouble(), "margin");
+        QTEST(l.enteredQuantity, "displayQuantity");
+        QCOMPARE(l.discount, TillNumbers::read(discount, 0.0));
     }
 
     void addingFillsPaidAndEmptiesTheRow()
@@ -688,7 +685,7 @@ private slots:
         QCOMPARE(s.balanceText, QStringLiteral("0"));
         const TillSale t = s.snapshot();
         QCOMPARE(t.sale.customerId, 0);
-        QCOMPARE(t.previousBalance, 0.0);
+        QCOMPARE(t.previousBalance, Money());
         QVERIFY(t.sale.isCredit());
     }
 
@@ -704,12 +701,12 @@ private slots:
         s.balanceText = QStringLiteral("x");
         s.customerIdText = QStringLiteral("7a");
         const TillSale t = s.snapshot();
-        QCOMPARE(t.sale.paidAmount, 0.0);
+        QCOMPARE(t.sale.paidAmount, Money());
         QCOMPARE(t.sale.customerId, 1);
         QCOMPARE(t.sale.customerName, QStringLiteral("Ali"));
-        QCOMPARE(t.previousBalance, 1500.0);
-        QCOMPARE(t.sale.netAmount, 200.0);
-        QCOMPARE(t.changeAmount, -200.0);
+        QCOMPARE(t.previousBalance, Money::fromCents(150000));
+        QCOMPARE(t.sale.netAmount, Money::fromCents(20000));
+        QCOMPARE(t.changeAmount, Money::fromCents(-20000));
         QCOMPARE(t.sale.items, s.cartItems);
         QVERIFY(!t.sale.key.isEmpty());
         QVERIFY(s.snapshot().sale.key != t.sale.key);

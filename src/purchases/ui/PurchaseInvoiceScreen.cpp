@@ -276,11 +276,11 @@ void PurchaseInvoiceScreen::syncCart()
     m_cartPages->setCurrentIndex(m_shownCart.isEmpty() ? 0 : 1);
     m_cart->setRowCount(int(m_shownCart.size()));
     for (int r = 0; r < m_shownCart.size(); ++r) {
-        const QVariantMap& l = m_shownCart[r];
-        const auto money = [&](const char* key) { return TillNumbers::fixed(l.value(QLatin1String(key)).toDouble(), 2); };
-        const QStringList cells{l.value(QStringLiteral("description")).toString(),
-                                quantityText(l.value(QStringLiteral("quantity")).toDouble()), money("unitPrice"),
-                                money("salePrice"), money("marginPercent") + QLatin1Char('%'), money("total")};
+        const InvoiceLine& l = m_shownCart[r];
+        const auto money = [](double v) { return TillNumbers::fixed(v, 2); };
+        const QStringList cells{l.description, quantityText(l.quantity), money(l.unitPrice),
+                                money(l.salePrice.toDouble()), money(l.marginPercent()) + QLatin1Char('%'),
+                                money(l.total.toDouble())};
         for (int c = 0; c < cells.size(); ++c)
             m_cart->setItem(r, c, new QTableWidgetItem(cells[c]));
         auto* remove = new QToolButton(m_cart);

@@ -62,5 +62,5 @@ private:
     QLabel* m_change = nullptr;
     QVBoxLayout* m_paymentSlot = nullptr;
     PaymentWidget* m_payment = nullptr;
-    QList<QVariantMap> m_shownCart;
+    QList<InvoiceLine> m_shownCart;
 };

@@ -5,18 +5,21 @@
 
 namespace PurchaseReprint {
 
-QVariantMap item(const PurchaseLine& line)
+InvoiceLine item(const PurchaseLine& line)
 {
-    return {{QStringLiteral("description"), line.ProductName.value_or(QString())},
-            {QStringLiteral("quantity"), line.Quantity.value_or(0.0)},
-            {QStringLiteral("unitPrice"), line.UnitPrice.value_or(0.0)},
-            {QStringLiteral("total"), line.Total.value_or(0.0)}};
+    InvoiceLine l;
+    l.description = line.ProductName.value_or(QString());
+    l.quantity = line.Quantity.value_or(0.0);
+    l.unitPrice = line.UnitPrice.value_or(0.0);
+    l.total = Money::fromDouble(line.Total.value_or(0.0));
+    return l;
 }
 
 QDialog* open(const Invoice& invoice, QWidget* parent)
 {
-    auto* print = new InvoicePrintWidget(invoice.party, invoice.number, invoice.items, invoice.title,
-                                         invoice.netAmount, invoice.previousBalance);
+    auto* print = new InvoicePrintWidget({invoice.party, invoice.number, invoice.items, invoice.title,
+                                          Money::fromDouble(invoice.netAmount), Money::fromDouble(invoice.previousBalance),
+                                          false});
     print->setObjectName(QStringLiteral("invoicePrint"));
     return ContentDialog::open(parent, QStringLiteral("reprintDialog"), invoice.dialogTitle, print,
                                QStringLiteral("CANCEL"));

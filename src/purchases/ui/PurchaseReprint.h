@@ -1,8 +1,8 @@
 #pragma once
+#include "core/InvoiceLine.h"
 #include "purchases/PurchaseDetailsModel.h"
 
 #include <QString>
-#include <QVariantMap>
 
 class QDialog;
 class QWidget;
@@ -15,18 +15,18 @@ struct Invoice {
     QString dialogTitle; // "Print Purchase", "Print Purchase Return Invoice", ...
     QString party;
     QString number;
-    QList<QVariantMap> items;
+    QList<InvoiceLine> items;
     QString title; // "Purchase" or "Purchase Return"
     double netAmount = 0;
     double previousBalance = 0;
 };
 
 // A line as the printed invoice lists it.
-QVariantMap item(const PurchaseLine& line);
+InvoiceLine item(const PurchaseLine& line);
 template <class Line>
-QList<QVariantMap> items(const QList<Line>& lines)
+QList<InvoiceLine> items(const QList<Line>& lines)
 {
-    QList<QVariantMap> out;
+    QList<InvoiceLine> out;
     for (const Line& l : lines)
         out << item(l);
     return out;

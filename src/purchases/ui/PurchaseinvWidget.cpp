@@ -36,8 +36,8 @@ PurchaseinvWidget::PurchaseinvWidget(PurchaseInvoiceScreenState* state, QWidget*
         ChangeDialog::ask(over, shopCurrency(), change, QStringLiteral("Credit Supplier Wallet"), std::move(answer));
     };
     m_print = [](const PurchaseSnapshot& p, const PurchaseReceipt& r) {
-        InvoicePrintWidget invoice(p.supplierName, QString::number(r.invoiceNo), p.items, QStringLiteral("Purchase"),
-                                   r.netAmount, r.previousBalance);
+        InvoicePrintWidget invoice({p.supplierName, QString::number(r.invoiceNo), p.items, QStringLiteral("Purchase"),
+                                    Money::fromDouble(r.netAmount), Money::fromDouble(r.previousBalance)});
         return invoice.printInvoice();
     };
 }

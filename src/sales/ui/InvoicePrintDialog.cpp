@@ -10,8 +10,9 @@ namespace InvoicePrintDialog {
 
 QDialog* open(QWidget* parent, const SalePrints::Request& request)
 {
-    auto* print = new InvoicePrintWidget(request.customerName, request.invoiceNumber, request.items, request.title,
-                                         request.netAmount, request.previousBalance);
+    auto* print = new InvoicePrintWidget({request.customerName, request.invoiceNumber, request.items, request.title,
+                                          Money::fromDouble(request.netAmount), Money::fromDouble(request.previousBalance),
+                                          false});
     QWidget* content = print;
     if (request.preview) {
         content = new QWidget();

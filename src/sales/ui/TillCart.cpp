@@ -99,19 +99,17 @@ void TillCart::sync()
     m_table->setColumnHidden(Margin, !s.showMargin);
     m_table->setRowCount(int(s.cartItems.size()));
     for (int r = 0; r < s.cartItems.size(); ++r) {
-        const QVariantMap& line = s.cartItems[r];
-        auto num = [&line](const char* key) { return line.value(QString::fromLatin1(key)).toDouble(); };
-        const bool byAmount = line.value(QStringLiteral("isAmountMode")).toBool();
-        m_table->setItem(r, Item, cell(line.value(QStringLiteral("description")).toString()));
-        m_table->setItem(r, Amount, cell(TillNumbers::trimmed(num("displayQuantity"), byAmount ? 2 : 3)));
-        m_table->setItem(r, Unit, cell(line.value(QStringLiteral("unit")).toString()));
-        m_table->setItem(r, Price, cell(TillNumbers::trimmed(num("unitPrice"), 2)));
-        const double margin = num("margin");
+        const InvoiceLine& line = s.cartItems[r];
+        m_table->setItem(r, Item, cell(line.description));
+        m_table->setItem(r, Amount, cell(TillNumbers::trimmed(line.enteredQuantity, line.isAmountMode ? 2 : 3)));
+        m_table->setItem(r, Unit, cell(line.unit));
+        m_table->setItem(r, Price, cell(TillNumbers::trimmed(line.unitPrice, 2)));
+        const double margin = line.margin.toDouble();
         auto* marginCell = cell(QChar(0x200E) + (margin < 0 ? QStringLiteral("-") : QStringLiteral("+"))
                                 + TillNumbers::fixed(std::abs(margin), 2));
         marginCell->setForeground(margin < 0 ? Theme::failure : Theme::success);
         m_table->setItem(r, Margin, marginCell);
-        m_table->setItem(r, Total, cell(TillNumbers::trimmed(num("total"), 2)));
+        m_table->setItem(r, Total, cell(TillNumbers::trimmed(line.total.toDouble(), 2)));
         auto* remove = new QToolButton(m_table);
         remove->setObjectName(QStringLiteral("deleteLine"));
         remove->setIcon(Icons::icon(Icons::Kind::Delete, Theme::danger, 20));

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "core/InvoiceLine.h"
+
 #include <QList>
-#include <QVariantMap>
 #include <QStackedWidget>
 
 class QTableWidget;
@@ -23,7 +24,7 @@ private:
     QTableWidget* m_table;
     // What the table shows: the screen syncs on every keystroke, and the cart
     // is only rebuilt when its lines or headings changed.
-    QList<QVariantMap> m_shownLines;
+    QList<InvoiceLine> m_shownLines;
     QString m_shownHeading;
     bool m_shownMargin = false;
     bool m_shownOnce = false;

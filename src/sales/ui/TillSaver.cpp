@@ -17,8 +17,9 @@ TillSaver::TillSaver(SalesInvoiceScreenState* state, QWidget* screen)
         ChangeDialog::ask(over, shopCurrency(), change, QStringLiteral("Credit Customer Wallet"), std::move(answer));
     };
     m_print = [](const TillSale& t, qint64 invoiceNo) {
-        InvoicePrintWidget invoice(t.sale.customerName, QString::number(invoiceNo), t.sale.items,
-                                   QStringLiteral("Sale"), t.sale.netAmount, t.previousBalance);
+        InvoicePrintWidget invoice(
+            {t.sale.customerName, QString::number(invoiceNo), t.sale.items, QStringLiteral("Sale"), t.sale.netAmount,
+             t.previousBalance});
         return invoice.printInvoice();
     };
 }
@@ -40,7 +41,7 @@ void TillSaver::save(bool print)
     }
     m_busy = true;
     emit busyChanged(true);
-    const Money change = Money::fromDouble(sale.changeAmount);
+    const Money change = sale.changeAmount;
     if (sale.sale.isCredit() && sale.sale.customerId != 0 && change > Money()) {
         QPointer<TillSaver> self(this);
         m_askChange(m_screen, change, [self, sale, print](bool wallet) mutable {

@@ -23,11 +23,11 @@ namespace {
 
 constexpr int kRuns = 3;
 
-QList<InvoiceLine> items(int count)
+QList<InvoiceItem> items(int count)
 {
-    QList<InvoiceLine> list;
+    QList<InvoiceItem> list;
     for (int i = 0; i < count; ++i) {
-        InvoiceLine l;
+        InvoiceItem l;
         l.description = QStringLiteral("Basmati rice bag %1").arg(i + 1);
         l.quantity = 2.5;
         l.unitPrice = 120;

@@ -33,7 +33,7 @@ Result<QImage> logo(const Context& context)
     return image;
 }
 
-doc::Table itemTable(const QList<InvoiceLine>& lines, int from, int to, const TableLook& look)
+doc::Table itemTable(const QList<InvoiceItem>& lines, int from, int to, const TableLook& look)
 {
     doc::Table t;
     const QStringList titles = {QStringLiteral("No"), QStringLiteral("Item"), QStringLiteral("Qty"),
@@ -56,7 +56,7 @@ doc::Table itemTable(const QList<InvoiceLine>& lines, int from, int to, const Ta
     return t;
 }
 
-void layPages(doc::PageWriter& w, const QList<InvoiceLine>& lines, int perPage, const std::function<void()>& header,
+void layPages(doc::PageWriter& w, const QList<InvoiceItem>& lines, int perPage, const std::function<void()>& header,
               const std::function<void(int, int)>& table, const std::function<void()>& footer)
 {
     const int n = static_cast<int>(lines.size());
@@ -142,12 +142,12 @@ void header(doc::PageWriter& w, const Look& look, const PrintValues& v, const Co
     w.rule();
 }
 
-void footer(doc::PageWriter& w, const Look& look, const PrintValues& v, const Context& c, const QList<InvoiceLine>& lines,
+void footer(doc::PageWriter& w, const Look& look, const PrintValues& v, const Context& c, const QList<InvoiceItem>& lines,
             const QString& currency)
 {
     Money subtotal;
     Money lineDiscounts;
-    for (const InvoiceLine& line : lines) {
+    for (const InvoiceItem& line : lines) {
         subtotal += line.total;
         if (v.lineDiscountsCounted)
             lineDiscounts += line.discountValue;
@@ -182,7 +182,7 @@ void footer(doc::PageWriter& w, const Look& look, const PrintValues& v, const Co
 
 Result<Document> printDocument(const PrintValues& v, const Context& c)
 {
-    const QList<InvoiceLine>& lines = v.items;
+    const QList<InvoiceItem>& lines = v.items;
     if (!c.cashier)
         return Failure{QStringLiteral("no user is signed in")};
     QImage image;
@@ -198,7 +198,7 @@ Result<Document> printDocument(const PrintValues& v, const Context& c)
 
     doc::PageWriter w(thermal ? doc::PageFormat::thermal(c.shop.thermalSize) : a4(),
                       QStringLiteral("Invoice ") + v.invoiceNumber);
-    TableLook table{look.weights, look.table, true, [](const InvoiceLine& line) {
+    TableLook table{look.weights, look.table, true, [](const InvoiceItem& line) {
                         return QStringList{fixed(line.quantity, 3), fixed(line.unitPrice, 2),
                                            fixed(line.discountValue.toDouble(), 2),
                                            plain((line.total - line.discountValue).toDouble())};

@@ -35,13 +35,13 @@ struct TableLook {
     QList<qreal> weights;
     qreal size = 10;
     bool rtl = true;
-    std::function<QStringList(const InvoiceLine& line)> cells; // Qty, Price, Dis, Total
+    std::function<QStringList(const InvoiceItem& line)> cells; // Qty, Price, Dis, Total
 };
-doc::Table itemTable(const QList<InvoiceLine>& lines, int from, int to, const TableLook& look);
+doc::Table itemTable(const QList<InvoiceItem>& lines, int from, int to, const TableLook& look);
 
 // Header on the first page, a table of `perPage` lines on each (0: all on one),
 // footer on the last; an empty list still gives one page with both.
-void layPages(doc::PageWriter& w, const QList<InvoiceLine>& lines, int perPage, const std::function<void()>& header,
+void layPages(doc::PageWriter& w, const QList<InvoiceItem>& lines, int perPage, const std::function<void()>& header,
               const std::function<void(int from, int to)>& table, const std::function<void()>& footer);
 
 } // namespace Layout

@@ -23,7 +23,7 @@ void row(doc::PageWriter& w, const QString& label, const QString& value, const Q
 
 Result<Document> shareDocument(const ShareValues& v, const Context& c)
 {
-    const QList<InvoiceLine>& lines = v.items;
+    const QList<InvoiceItem>& lines = v.items;
     const Result<QImage> image = logo(c);
     if (!image)
         return Failure{image.error()};
@@ -50,7 +50,7 @@ Result<Document> shareDocument(const ShareValues& v, const Context& c)
         w.addSpace(5);
         w.rule();
     };
-    const TableLook table{{1, 3, 1.5, 1.5, 1.5, 1.5}, kSize, false, [&money](const InvoiceLine& line) {
+    const TableLook table{{1, 3, 1.5, 1.5, 1.5, 1.5}, kSize, false, [&money](const InvoiceItem& line) {
                               return QStringList{fixed(line.quantity, 2), money(line.unitPrice),
                                                  money(line.discountValue.toDouble()),
                                                  money((line.total - line.discountValue).toDouble())};

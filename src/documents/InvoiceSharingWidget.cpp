@@ -39,7 +39,7 @@ QString InvoiceSharingWidget::folder()
 }
 
 InvoiceSharingWidget::Outcome InvoiceSharingWidget::shareInvoiceWithDialog(
-    QWidget* context, const QString& customerName, const QString& invoiceNumber, const QList<InvoiceLine>& items,
+    QWidget* context, const QString& customerName, const QString& invoiceNumber, const QList<InvoiceItem>& items,
     double grandTotal, double subtotal, double previousBalance)
 {
     try {

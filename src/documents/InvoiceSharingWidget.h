@@ -27,7 +27,7 @@ public:
     };
 
     Outcome shareInvoiceWithDialog(QWidget* context, const QString& customerName, const QString& invoiceNumber,
-                                   const QList<InvoiceLine>& items, double grandTotal, double subtotal,
+                                   const QList<InvoiceItem>& items, double grandTotal, double subtotal,
                                    double previousBalance);
 
     // Tests answer the number dialog: the digits, or nothing for a cancel.

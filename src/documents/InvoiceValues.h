@@ -1,5 +1,5 @@
 #pragma once
-#include "core/InvoiceLine.h"
+#include "core/InvoiceItem.h"
 #include "core/Money.h"
 #include "core/Result.h"
 #include "core/Session.h"
@@ -36,7 +36,7 @@ QByteArray logoBytes(const Context& context);
 struct PrintValues {
     QString customerName;
     QString invoiceNumber;
-    QList<InvoiceLine> items;
+    QList<InvoiceItem> items;
     QString title; // "Sale", "Sale Invoice", "Return", "Purchase", "Purchase Return"
     Money netAmount;
     Money previousBalance;
@@ -50,7 +50,7 @@ struct PrintValues {
 struct ShareValues {
     QString customerName;
     QString invoiceNumber;
-    QList<InvoiceLine> items;
+    QList<InvoiceItem> items;
     double grandTotal = 0;
     double subtotal = 0;
     double previousBalance = 0;

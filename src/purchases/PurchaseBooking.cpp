@@ -18,7 +18,7 @@
 namespace {
 
 // A purchase books its unit price in cents.
-Money unitPrice(const InvoiceLine& l)
+Money unitPrice(const InvoiceItem& l)
 {
     return Money::fromDouble(l.unitPrice);
 }
@@ -126,7 +126,7 @@ Outcome addHeader(const PurchaseSnapshot& s, qint64 invoiceNo, double before, Mo
     return {};
 }
 
-Outcome addDetail(const InvoiceLine& l, const QString& supplier, qint64 invoiceNo)
+Outcome addDetail(const InvoiceItem& l, const QString& supplier, qint64 invoiceNo)
 {
     PurchaseDetailsModel d;
     d.ProductID = l.productId;
@@ -145,7 +145,7 @@ Outcome addDetail(const InvoiceLine& l, const QString& supplier, qint64 invoiceN
     return {};
 }
 
-Outcome addJournal(const InvoiceLine& l)
+Outcome addJournal(const InvoiceItem& l)
 {
     TransactionModel row;
     row.id = UniqueIdGenerator::generate();
@@ -165,7 +165,7 @@ Outcome addJournal(const InvoiceLine& l)
 Outcome postLines(const PurchaseSnapshot& s, qint64 invoiceNo)
 {
     StockPostings::Batch stockBatch(*Registry::findOrPut<ProductsController>());
-    for (const InvoiceLine& l : s.items) {
+    for (const InvoiceItem& l : s.items) {
         StockPostings::Line stock;
         stock.productId = l.productId;
         stock.movement = StockPostings::Movement::Purchase;
@@ -228,7 +228,7 @@ PurchaseSnapshot PurchaseSnapshot::make()
 Money PurchaseSnapshot::net() const
 {
     Money n;
-    for (const InvoiceLine& l : items)
+    for (const InvoiceItem& l : items)
         n += l.total - l.discountValue;
     return n;
 }
@@ -245,7 +245,7 @@ bool PurchaseSnapshot::asksChange() const
 
 namespace PurchaseBooking {
 
-QString lineRefusal(const InvoiceLine& l)
+QString lineRefusal(const InvoiceItem& l)
 {
     const QString name = l.name();
     if (l.productId <= 0 || !sql::scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM products WHERE id = ?)"), {l.productId}).toBool())
@@ -266,7 +266,7 @@ QString refusal(const PurchaseSnapshot& s)
         return QStringLiteral("No signed-in user");
     if (s.items.isEmpty())
         return QStringLiteral("The cart is empty");
-    for (const InvoiceLine& l : s.items)
+    for (const InvoiceItem& l : s.items)
         if (const QString why = lineRefusal(l); !why.isEmpty())
             return why;
     if (const QString why = NumberInput::refusal(s.net(), QStringLiteral("Net amount")); !why.isEmpty())

@@ -1,6 +1,6 @@
 #pragma once
 #include "banking/PaymentData.h"
-#include "core/InvoiceLine.h"
+#include "core/InvoiceItem.h"
 #include "core/Money.h"
 #include "core/Result.h"
 
@@ -17,7 +17,7 @@
 struct PurchaseSnapshot : InvoicePayment {
     QString key; // made by make(); empty: a new one at booking
     QString invoiceNo; // the till's number (digits); not a number: the clock tail
-    QList<InvoiceLine> items; // the cart
+    QList<InvoiceItem> items; // the cart
     QString supplierName = QStringLiteral("Cash Supplier");
     qint64 supplierId = 0; // 0: none chosen
     Money paidAmount;
@@ -56,6 +56,6 @@ Result<PurchaseReceipt> book(const PurchaseSnapshot& purchase);
 QString refusal(const PurchaseSnapshot& purchase);
 // Why a cart line can't be taken (no product, quantity not above 0, a
 // negative price); empty when it can. The till's "Add" asks the same.
-QString lineRefusal(const InvoiceLine& line);
+QString lineRefusal(const InvoiceItem& line);
 
 } // namespace PurchaseBooking

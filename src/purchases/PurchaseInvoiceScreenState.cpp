@@ -26,6 +26,11 @@ PurchaseInvoiceScreenState::PurchaseInvoiceScreenState(QObject* parent)
 
 // ---- supplier --------------------------------------------------------------
 
+QString PurchaseInvoiceScreenState::balanceText() const
+{
+    return m_supplier ? twoDecimals(m_supplier->balance.toDouble()) : QStringLiteral("0");
+}
+
 void PurchaseInvoiceScreenState::setCredit(bool credit)
 {
     // Pressing "Credit" again keeps the supplier and the payment entry shown
@@ -34,15 +39,14 @@ void PurchaseInvoiceScreenState::setCredit(bool credit)
         return;
     m_supplierOptions.clear();
     if (!credit) {
-        mode = QStringLiteral("Cash");
+        m_mode = QStringLiteral("Cash");
         handleSupplierSelection(std::nullopt);
         return;
     }
-    mode = QStringLiteral("Credit");
-    supplierName.clear();
-    supplierText.clear();
-    supplierId.reset();
-    balanceText = QStringLiteral("0");
+    m_mode = QStringLiteral("Credit");
+    m_supplierName.clear();
+    m_supplierText.clear();
+    m_supplier.reset();
     paymentData.reset(); // a new payment entry reports its own default
     emit changed();
     focus(PurchaseField::Supplier);
@@ -50,10 +54,9 @@ void PurchaseInvoiceScreenState::setCredit(bool credit)
 
 void PurchaseInvoiceScreenState::editSupplierText(const QString& text)
 {
-    supplierText = text;
-    supplierName = text;
-    supplierId.reset();
-    balanceText = QStringLiteral("0");
+    m_supplierText = text;
+    m_supplierName = text;
+    m_supplier.reset();
     m_supplierOptions.clear();
     m_supplierOptions.typed = text;
     if (!text.isEmpty()) {
@@ -95,15 +98,13 @@ void PurchaseInvoiceScreenState::chooseSupplierOption(int row)
 void PurchaseInvoiceScreenState::handleSupplierSelection(const std::optional<SupplierModel>& supplier)
 {
     if (supplier) {
-        supplierName = supplier->name;
-        supplierText = supplier->name + QStringLiteral(" (") + supplier->phone.value_or(QString())
-            + QStringLiteral(") - Balance: ") + twoDecimals(supplier->balance);
-        balanceText = twoDecimals(supplier->balance);
-        supplierId = supplier->id;
+        m_supplier = ChosenParty::of(*supplier);
+        m_supplierName = supplier->name;
+        m_supplierText = supplier->name + QStringLiteral(" (") + supplier->phone.value_or(QString())
+            + QStringLiteral(") - Balance: ") + balanceText();
     } else {
-        supplierName = supplierText = cashSupplier;
-        balanceText = QStringLiteral("0");
-        supplierId.reset();
+        m_supplier.reset();
+        m_supplierName = m_supplierText = cashSupplier;
     }
     emit changed();
     focus(PurchaseField::Product);
@@ -254,7 +255,7 @@ void PurchaseInvoiceScreenState::_calculateMargin()
 
 // ---- cart and totals -------------------------------------------------------
 
-InvoiceLine PurchaseInvoiceScreenState::entryLine() const
+InvoiceItem PurchaseInvoiceScreenState::entryLine() const
 {
     const Money unit = Money::fromDouble(TillNumbers::read(unitPriceText, 0.0));
     const double quantity = Quantity::round(TillNumbers::read(quantityText, 1.0));
@@ -264,7 +265,7 @@ InvoiceLine PurchaseInvoiceScreenState::entryLine() const
     const WeightUnit weight = chosenProduct ? WeightPricing::unitOf(chosenProduct->unit) : WeightUnit::none;
     const Money total = WeightPricing::lineTotal(unit, quantity, weight);
     const Money margin = sale > Money() ? sale - unit : Money();
-    InvoiceLine line;
+    InvoiceItem line;
     line.productId = chosenProduct ? chosenProduct->id.value_or(0) : 0;
     line.code = codeText;
     line.description = productText;
@@ -289,7 +290,7 @@ bool PurchaseInvoiceScreenState::addItem()
         emit refused(why);
         return false;
     }
-    const InvoiceLine line = entryLine();
+    const InvoiceItem line = entryLine();
     if (const QString why = PurchaseBooking::lineRefusal(line); !why.isEmpty()) {
         emit refused(why);
         return false;
@@ -316,11 +317,10 @@ void PurchaseInvoiceScreenState::removeItem(int index)
 
 void PurchaseInvoiceScreenState::resetInvoice()
 {
-    mode = QStringLiteral("Cash");
+    m_mode = QStringLiteral("Cash");
     cart.clear();
-    balanceText = QStringLiteral("0");
-    supplierName = supplierText = cashSupplier;
-    supplierId.reset();
+    m_supplierName = m_supplierText = cashSupplier;
+    m_supplier.reset();
     paidText.clear();
     m_supplierOptions.clear();
     emit changed();
@@ -330,7 +330,7 @@ void PurchaseInvoiceScreenState::resetInvoice()
 Money PurchaseInvoiceScreenState::totalAmount() const
 {
     Money sum;
-    for (const InvoiceLine& l : cart)
+    for (const InvoiceItem& l : cart)
         sum += l.total;
     return sum;
 }
@@ -338,7 +338,7 @@ Money PurchaseInvoiceScreenState::totalAmount() const
 Money PurchaseInvoiceScreenState::totalDiscount() const
 {
     Money sum;
-    for (const InvoiceLine& l : cart)
+    for (const InvoiceItem& l : cart)
         sum += l.discountValue;
     return sum;
 }
@@ -367,11 +367,11 @@ QString PurchaseInvoiceScreenState::invoiceNumber()
 PurchaseSnapshot PurchaseInvoiceScreenState::snapshot() const
 {
     PurchaseSnapshot s = PurchaseSnapshot::make();
-    s.paymentType = mode;
+    s.paymentType = m_mode;
     s.invoiceNo = invoiceNumber();
     s.items = cart;
-    s.supplierName = supplierName;
-    s.supplierId = supplierId.value_or(0);
+    s.supplierName = m_supplierName;
+    s.supplierId = m_supplier ? m_supplier->id : 0;
     s.paidAmount = paid();
     if (isCredit() && paymentData)
         s.takePayment(*paymentData);

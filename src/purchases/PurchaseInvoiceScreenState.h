@@ -1,6 +1,7 @@
 #pragma once
 #include "banking/PaymentData.h"
 #include "core/Money.h"
+#include "parties/ChosenParty.h"
 #include "parties/SupplierModel.h"
 #include "products/ProductLookup.h"
 #include "products/ProductsModel.h"
@@ -71,14 +72,16 @@ public:
     explicit PurchaseInvoiceScreenState(QObject* parent = nullptr);
 
     // ---- supplier ----------------------------------------------------------
-    QString mode = QStringLiteral("Cash");
-    QString supplierName = cashSupplier;
-    QString supplierText = cashSupplier; // what the supplier field shows
-    QString balanceText = QStringLiteral("0");
-    std::optional<qint64> supplierId;
+    const QString& mode() const { return m_mode; }
+    // The name the purchase goes under: the chosen supplier's, or the text typed.
+    const QString& supplierName() const { return m_supplierName; }
+    const QString& supplierText() const { return m_supplierText; } // what the supplier field shows
+    QString balanceText() const;
+    // The supplier chosen from the options, as it was when chosen.
+    const std::optional<ChosenParty>& chosenSupplier() const { return m_supplier; }
     const PurchaseOptions<SupplierOption>& supplierOptions() const { return m_supplierOptions; }
 
-    bool isCredit() const { return mode == QLatin1String("Credit"); }
+    bool isCredit() const { return m_mode == QLatin1String("Credit"); }
     void setCredit(bool credit);
     // Typing in the credit supplier field: a name or phone to look for. It
     // forgets a supplier chosen before.
@@ -126,7 +129,7 @@ public:
     void _calculateMargin();
 
     // ---- cart and totals ---------------------------------------------------
-    QList<InvoiceLine> cart;
+    QList<InvoiceItem> cart;
     QString paidText;
     std::optional<PaymentData> paymentData;
 
@@ -155,11 +158,15 @@ signals:
     void addProductRequested(const QString& name);
 
 private:
-    InvoiceLine entryLine() const;
+    InvoiceItem entryLine() const;
     void focus(PurchaseField field) { emit focusRequested(field); }
 
     void takeProductOptions(int limit, bool bounded);
 
+    QString m_mode = QStringLiteral("Cash");
+    QString m_supplierName = cashSupplier;
+    QString m_supplierText = cashSupplier;
+    std::optional<ChosenParty> m_supplier;
     ProductsController* m_products;
     SupplierController* m_suppliers;
     ProductLookup::Search m_productSearch;

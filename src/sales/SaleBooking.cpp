@@ -89,7 +89,7 @@ Outcome postLines(const SaleSnapshot& s, qint64 invoiceNo)
 {
     auto* details = Registry::findOrPut<SalesDetailsController>();
     StockPostings::Batch stockBatch(*Registry::findOrPut<ProductsController>());
-    for (const InvoiceLine& l : s.items) {
+    for (const InvoiceItem& l : s.items) {
         StockPostings::Line stock;
         stock.productId = l.productId;
         stock.movement = StockPostings::Movement::Sale;
@@ -149,7 +149,7 @@ QString refusal(const SaleSnapshot& s)
         return QStringLiteral("Choose the bank account the transfer was paid into");
     if (s.isCredit() && !SalePostings::customerBalance(s.customerId))
         return QStringLiteral("Customer not found: ") + QString::number(s.customerId);
-    for (const InvoiceLine& l : s.items) {
+    for (const InvoiceItem& l : s.items) {
         if (!SalePostings::productExists(l.productId))
             return QStringLiteral("Unknown product: ") + l.name();
         if (const QString why = lineRefusal(l); !why.isEmpty())
@@ -161,7 +161,7 @@ QString refusal(const SaleSnapshot& s)
     return {};
 }
 
-QString lineRefusal(const InvoiceLine& l)
+QString lineRefusal(const InvoiceItem& l)
 {
     if (l.quantity <= 0)
         return QStringLiteral("The quantity must be above 0: ") + l.name();
@@ -195,7 +195,7 @@ Result<SaleReceipt> book(const SaleSnapshot& sale)
             receipt.invoiceNo = InvoiceNumberAllocator::forSales().allocate(candidate);
 
             Amounts a;
-            for (const InvoiceLine& l : s.items) {
+            for (const InvoiceItem& l : s.items) {
                 a.gross += l.total;
                 a.lineDiscounts += l.discountValue;
             }

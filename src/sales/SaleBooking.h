@@ -1,6 +1,6 @@
 #pragma once
 #include "banking/PaymentData.h"
-#include "core/InvoiceLine.h"
+#include "core/InvoiceItem.h"
 #include "core/Result.h"
 
 #include <QList>
@@ -13,7 +13,7 @@
 struct SaleSnapshot : InvoicePayment {
     QString key; // made by make(); empty: a new one at booking
     QString invoiceNo; // the till's number (digits); not a number: the clock tail
-    QList<InvoiceLine> items; // the cart
+    QList<InvoiceItem> items; // the cart
     QString customerName = QStringLiteral("Cash Customer");
     qint64 customerId = 0;
     Money netAmount;
@@ -43,6 +43,6 @@ Result<SaleReceipt> book(const SaleSnapshot& sale);
 QString refusal(const SaleSnapshot& sale);
 // Why a cart line can't be sold: a quantity at or below 0 (goods would come
 // back in through a sale) or a negative discount; empty when it can.
-QString lineRefusal(const InvoiceLine& line);
+QString lineRefusal(const InvoiceItem& line);
 
 } // namespace SaleBooking

@@ -4,12 +4,12 @@
 
 namespace SalePrints {
 
-QList<InvoiceLine> items(const QList<const SaleLine*>& lines, bool withDiscount)
+QList<InvoiceItem> items(const QList<const SaleLine*>& lines, bool withDiscount)
 {
-    QList<InvoiceLine> out;
+    QList<InvoiceItem> out;
     out.reserve(lines.size());
     for (const SaleLine* l : lines) {
-        InvoiceLine m;
+        InvoiceItem m;
         m.description = l->ProductName.value_or(QString());
         m.quantity = l->Quantity.value_or(0.0);
         m.unitPrice = l->UnitPrice.value_or(0.0);
@@ -23,7 +23,7 @@ QList<InvoiceLine> items(const QList<const SaleLine*>& lines, bool withDiscount)
 
 namespace {
 
-Request request(const std::optional<SaleRecord>& header, const QString& number, const QList<InvoiceLine>& items)
+Request request(const std::optional<SaleRecord>& header, const QString& number, const QList<InvoiceItem>& items)
 {
     Request r;
     r.invoiceNumber = number;
@@ -37,7 +37,7 @@ Request request(const std::optional<SaleRecord>& header, const QString& number, 
 
 } // namespace
 
-Request fromSalesList(const SalesModel& sale, const QList<InvoiceLine>& items, bool returnedCard)
+Request fromSalesList(const SalesModel& sale, const QList<InvoiceItem>& items, bool returnedCard)
 {
     Request r = request(sale, SaleListTexts::number(sale.SNO), items);
     r.title = returnedCard ? QStringLiteral("Return") : QStringLiteral("Sale");
@@ -46,7 +46,7 @@ Request fromSalesList(const SalesModel& sale, const QList<InvoiceLine>& items, b
     return r;
 }
 
-Request fromReturnsList(const SalesReturnModel& record, const QList<InvoiceLine>& items)
+Request fromReturnsList(const SalesReturnModel& record, const QList<InvoiceItem>& items)
 {
     Request r = request(record, SaleListTexts::number(record.SNO), items);
     r.title = QStringLiteral("Return");
@@ -54,7 +54,7 @@ Request fromReturnsList(const SalesReturnModel& record, const QList<InvoiceLine>
     return r;
 }
 
-Request fromSaleDetails(qint64 number, const std::optional<SalesModel>& header, const QList<InvoiceLine>& items,
+Request fromSaleDetails(qint64 number, const std::optional<SalesModel>& header, const QList<InvoiceItem>& items,
                         bool preview)
 {
     Request r = request(header, QString::number(number), items);
@@ -66,7 +66,7 @@ Request fromSaleDetails(qint64 number, const std::optional<SalesModel>& header, 
     return r;
 }
 
-Request fromReturnDetails(qint64 number, const std::optional<SalesReturnModel>& header, const QList<InvoiceLine>& items)
+Request fromReturnDetails(qint64 number, const std::optional<SalesReturnModel>& header, const QList<InvoiceItem>& items)
 {
     Request r = request(header, QString::number(number), items);
     r.title = QStringLiteral("Return");

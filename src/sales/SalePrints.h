@@ -1,5 +1,5 @@
 #pragma once
-#include "core/InvoiceLine.h"
+#include "core/InvoiceItem.h"
 #include "sales/SaleLine.h"
 #include "sales/SalesModel.h"
 #include "sales/SalesReturnModel.h"
@@ -18,7 +18,7 @@ namespace SalePrints {
 struct Request {
     QString customerName;
     QString invoiceNumber;
-    QList<InvoiceLine> items;
+    QList<InvoiceItem> items;
     QString title;       // "Sale", "Sale Invoice" or "Return"
     QString dialogTitle; // "Print Invoice", "Print Returned Invoice", "Print Return Invoice", "PDF Preview"
     QString closeText = QStringLiteral("CANCEL");
@@ -29,9 +29,9 @@ struct Request {
 
 // One line per stored line: its description, quantity, unit price, total
 // and, when asked, its discount; 0 when missing.
-QList<InvoiceLine> items(const QList<const SaleLine*>& lines, bool withDiscount);
+QList<InvoiceItem> items(const QList<const SaleLine*>& lines, bool withDiscount);
 template <class Line>
-QList<InvoiceLine> items(const QList<Line>& lines, bool withDiscount)
+QList<InvoiceItem> items(const QList<Line>& lines, bool withDiscount)
 {
     QList<const SaleLine*> all;
     for (const Line& l : lines)
@@ -40,11 +40,11 @@ QList<InvoiceLine> items(const QList<Line>& lines, bool withDiscount)
 }
 
 // From the sales list: a returned sale's card prints as "Return".
-Request fromSalesList(const SalesModel& sale, const QList<InvoiceLine>& items, bool returnedCard);
-Request fromReturnsList(const SalesReturnModel& record, const QList<InvoiceLine>& items);
+Request fromSalesList(const SalesModel& sale, const QList<InvoiceItem>& items, bool returnedCard);
+Request fromReturnsList(const SalesReturnModel& record, const QList<InvoiceItem>& items);
 // From the sale's details: the invoice with discounts, or its preview without.
-Request fromSaleDetails(qint64 number, const std::optional<SalesModel>& header, const QList<InvoiceLine>& items,
+Request fromSaleDetails(qint64 number, const std::optional<SalesModel>& header, const QList<InvoiceItem>& items,
                         bool preview);
-Request fromReturnDetails(qint64 number, const std::optional<SalesReturnModel>& header, const QList<InvoiceLine>& items);
+Request fromReturnDetails(qint64 number, const std::optional<SalesReturnModel>& header, const QList<InvoiceItem>& items);
 
 } // namespace SalePrints

@@ -25,7 +25,7 @@ void SalesInvoiceScreenState::warn(TillNotice::Tone tone, const QString& text, i
 
 void SalesInvoiceScreenState::setCredit(bool credit)
 {
-    paymentType = credit ? QStringLiteral("Credit") : QStringLiteral("Cash");
+    m_customer.setCredit(credit);
     if (credit) {
         emit changed();
         emit focusRequested(TillField::CustomerSearch);
@@ -41,35 +41,21 @@ void SalesInvoiceScreenState::setCredit(bool credit)
 
 void SalesInvoiceScreenState::handleCustomerSelection(const std::optional<CustomerModel>& customer)
 {
-    m_customer = customer;
-    customerText = customer ? customer->name.value_or(QStringLiteral("Unknown")) : QStringLiteral("Cash Customer");
-    showCustomerFigures();
+    m_customer.choose(customer);
     emit changed();
     emit focusRequested(TillField::Product);
 }
 
-void SalesInvoiceScreenState::showCustomerFigures()
-{
-    balanceText = m_customer ? TillNumbers::fixed(m_customer->balance, 2) : QStringLiteral("0");
-    customerIdText = m_customer ? QString::number(m_customer->id) : QString();
-}
-
 void SalesInvoiceScreenState::editCustomerText(const QString& text)
 {
-    customerText = text;
-    // Typing over the chosen customer's name lets go of that customer: the
-    // sale must not go to one account while the text names another.
-    if (m_customer && text != m_customer->name.value_or(QStringLiteral("Unknown"))) {
-        m_customer.reset();
-        showCustomerFigures();
-    }
+    m_customer.edit(text);
     m_customerSuggestions.searchCustomers(*m_customers, text);
     emit changed();
 }
 
 void SalesInvoiceScreenState::clearCustomerSearch()
 {
-    customerText.clear();
+    m_customer.setText({});
     m_customerSuggestions.clear();
     emit changed();
 }
@@ -101,7 +87,7 @@ void SalesInvoiceScreenState::takeCustomerSuggestion(int row)
     if (m_customerSuggestions.isAddNew()) {
         const QString name = m_customerSuggestions.typed();
         m_customerSuggestions.clear();
-        customerText.clear();
+        m_customer.setText({});
         emit changed();
         emit addCustomerRequested(name);
         return;
@@ -109,7 +95,7 @@ void SalesInvoiceScreenState::takeCustomerSuggestion(int row)
     const std::optional<CustomerModel> listed = TillSuggestions::customer(*m_customers, m_customerSuggestions.at(row)->id);
     if (!listed) {
         // Gone since the suggestions were made: offer what the list holds now.
-        m_customerSuggestions.searchCustomers(*m_customers, customerText);
+        m_customerSuggestions.searchCustomers(*m_customers, m_customer.text());
         emit changed();
         return;
     }
@@ -130,7 +116,7 @@ void SalesInvoiceScreenState::customerAdded(const CustomerModel& customer)
 
 void SalesInvoiceScreenState::customerDialogClosed()
 {
-    if (customerText.isEmpty())
+    if (m_customer.text().isEmpty())
         emit changed();
 }
 
@@ -192,11 +178,8 @@ void SalesInvoiceScreenState::resetProductFields()
 
 void SalesInvoiceScreenState::resetInvoice()
 {
-    paymentType = QStringLiteral("Cash");
-    cartItems.clear();
-    customerText = QStringLiteral("Cash Customer");
     m_customer.reset();
-    showCustomerFigures();
+    cartItems.clear();
     paymentData.reset();
     paidText.clear();
     m_change = Money();
@@ -217,7 +200,7 @@ void SalesInvoiceScreenState::resetInvoice()
 Money SalesInvoiceScreenState::totalAmount() const
 {
     Money sum;
-    for (const InvoiceLine& line : cartItems)
+    for (const InvoiceItem& line : cartItems)
         sum += line.total;
     return sum;
 }
@@ -225,7 +208,7 @@ Money SalesInvoiceScreenState::totalAmount() const
 Money SalesInvoiceScreenState::totalProductDiscount() const
 {
     Money sum;
-    for (const InvoiceLine& line : cartItems)
+    for (const InvoiceItem& line : cartItems)
         sum += line.discountValue;
     return sum;
 }
@@ -327,7 +310,7 @@ void SalesInvoiceScreenState::setPaymentData(const PaymentData& data)
 
 QString SalesInvoiceScreenState::paidError() const
 {
-    if (paymentType.toLower() != QLatin1String("cash"))
+    if (m_customer.paymentType().toLower() != QLatin1String("cash"))
         return {};
     const std::optional<double> paid = TillNumbers::read(paidText);
     return paidText.isEmpty() || (paid && *paid == 0) ? QStringLiteral("Required for cash payment") : QString();
@@ -340,7 +323,7 @@ bool SalesInvoiceScreenState::_validatePayment()
         emit focusRequested(TillField::Paid);
         return false;
     }
-    if (paymentType.toLower() != QLatin1String("cash"))
+    if (m_customer.paymentType().toLower() != QLatin1String("cash"))
         return true;
     const std::optional<double> paid = TillNumbers::read(paidText);
     if (paid && *paid != 0)
@@ -355,18 +338,19 @@ TillSale SalesInvoiceScreenState::snapshot() const
     TillSale t;
     SaleSnapshot& s = t.sale;
     s = SaleSnapshot::make();
-    s.paymentType = paymentType;
+    s.paymentType = m_customer.paymentType();
     s.invoiceNo = invoiceNumber();
     s.items = cartItems;
-    if (m_customer) {
-        s.customerName = m_customer->name.value_or(QStringLiteral("Unknown"));
-        s.customerId = m_customer->id;
+    const std::optional<ChosenParty>& customer = m_customer.chosen();
+    if (customer) {
+        s.customerName = customer->name;
+        s.customerId = customer->id;
     }
     s.netAmount = netAmount();
     s.paidAmount = Money::fromDouble(TillNumbers::read(paidText, 0.0));
     if (paymentData)
         s.takePayment(*paymentData);
-    t.previousBalance = m_customer ? Money::fromDouble(m_customer->balance) : Money();
+    t.previousBalance = customer ? customer->balance : Money();
     t.changeAmount = m_change;
     return t;
 }

@@ -4,6 +4,7 @@
 #include "parties/CustomerModel.h"
 #include "products/ProductsModel.h"
 #include "sales/SaleBooking.h"
+#include "sales/TillCustomer.h"
 #include "sales/TillLine.h"
 #include "sales/TillSuggestions.h"
 #include "sales/TillTypes.h"
@@ -33,18 +34,18 @@ public:
     explicit SalesInvoiceScreenState(QObject* parent = nullptr);
 
     // ---- customer section ------------------------------------------------
-    QString paymentType = QStringLiteral("Cash");
-    QString customerText = QStringLiteral("Cash Customer");
+    const QString& paymentType() const { return m_customer.paymentType(); }
+    const QString& customerText() const { return m_customer.text(); }
     // The chosen customer's figures as shown; the sale takes them from the
     // chosen customer itself.
-    QString balanceText = QStringLiteral("0");
-    QString customerIdText;
-    const std::optional<CustomerModel>& chosenCustomer() const { return m_customer; }
+    QString balanceText() const { return m_customer.balanceText(); }
+    QString customerIdText() const { return m_customer.idText(); }
+    const std::optional<ChosenParty>& chosenCustomer() const { return m_customer.chosen(); }
     const TillSuggestions& customerSuggestions() const { return m_customerSuggestions; }
 
     // Credit (true) or Cash (false): the toggle's two buttons.
     void setCredit(bool credit);
-    bool isCredit() const { return paymentType == QLatin1String("Credit"); }
+    bool isCredit() const { return m_customer.isCredit(); }
     // nullopt: the walk-in customer.
     void handleCustomerSelection(const std::optional<CustomerModel>& customer);
     // Text that no longer names the chosen customer drops that customer.
@@ -102,7 +103,7 @@ public:
     void toggleMargin();
 
     // ---- cart and totals ---------------------------------------------------
-    QList<InvoiceLine> cartItems;
+    QList<InvoiceItem> cartItems;
     QString paidText;
     QString grandDiscountText = QStringLiteral("0");
     DiscountMode discountMode = DiscountMode::amount;
@@ -152,7 +153,6 @@ private:
     void takeCustomerSuggestion(int row);
     void takeProductSuggestion(int row);
     void moreProductSuggestions(const QString& text);
-    void showCustomerFigures();
     void capGrandDiscount();
     void recomputeChange();
     void warn(TillNotice::Tone tone, const QString& text, int durationMs = 3000);
@@ -161,7 +161,7 @@ private:
     CustomerController* m_customers;
     TillSuggestions m_productSuggestions;
     TillSuggestions m_customerSuggestions;
-    std::optional<CustomerModel> m_customer; // none: the walk-in customer
+    TillCustomer m_customer;
     Money m_grandDiscount;
     Money m_change;
 };

@@ -41,7 +41,7 @@ Made make(const TillEntry& e)
     const Money cost = Money::fromDouble(unitCost * quantity);
     const Money margin = total - discount - cost;
 
-    InvoiceLine& l = made.line;
+    InvoiceItem& l = made.line;
     l.productId = e.product.id.value_or(0);
     l.code = e.code;
     l.description = e.description;

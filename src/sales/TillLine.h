@@ -1,5 +1,5 @@
 #pragma once
-#include "core/InvoiceLine.h"
+#include "core/InvoiceItem.h"
 #include "products/ProductsModel.h"
 #include "sales/TillTypes.h"
 
@@ -33,7 +33,7 @@ struct TillEntry {
 namespace TillLine {
 
 struct Made {
-    InvoiceLine line;
+    InvoiceItem line;
     bool finite = true; // false: the quantity or the total is not a finite number
     QString refusal;    // why a field of the line is no number; empty when each one reads
 };

@@ -134,7 +134,7 @@ private slots:
         c.cashier = QStringLiteral("Asad");
         Invoice::PrintValues v;
         v.invoiceNumber = QStringLiteral("7");
-        InvoiceLine rice;
+        InvoiceItem rice;
         rice.description = QStringLiteral("Rice");
         rice.quantity = 1;
         rice.unitPrice = 100;

@@ -19,9 +19,9 @@ using PdfReadBack::save;
 
 namespace {
 
-InvoiceLine line(const QString& description, double quantity, double price, double total)
+InvoiceItem line(const QString& description, double quantity, double price, double total)
 {
-    InvoiceLine l;
+    InvoiceItem l;
     l.description = description;
     l.quantity = quantity;
     l.unitPrice = price;
@@ -29,9 +29,9 @@ InvoiceLine line(const QString& description, double quantity, double price, doub
     return l;
 }
 
-QList<InvoiceLine> numberedLines(int count)
+QList<InvoiceItem> numberedLines(int count)
 {
-    QList<InvoiceLine> items;
+    QList<InvoiceItem> items;
     for (int i = 1; i <= count; ++i)
         items << line(QStringLiteral("Item-%1").arg(i, 3, 10, QLatin1Char('0')), 1, 100, 100);
     return items;
@@ -70,7 +70,7 @@ class TestInvoiceDocument : public QObject {
         Invoice::PrintValues v;
         v.customerName = QStringLiteral("Bilal");
         v.invoiceNumber = QStringLiteral("1042");
-        InvoiceLine item = line(QStringLiteral("Rice"), 10, 100, 1000);
+        InvoiceItem item = line(QStringLiteral("Rice"), 10, 100, 1000);
         item.discount = 50;
         item.discountValue = Money::fromDouble(50);
         v.items = {item};

@@ -43,14 +43,14 @@ class TestInvoicePrint : public QObject {
         user.name = QStringLiteral("Asad");
         Session::instance().setCurrent(user);
     }
-    static QList<InvoiceLine> items(int count)
+    static QList<InvoiceItem> items(int count)
     {
-        InvoiceLine rice;
+        InvoiceItem rice;
         rice.description = QStringLiteral("Rice");
         rice.quantity = 1;
         rice.unitPrice = 100;
         rice.total = Money::fromCents(10000);
-        return QList<InvoiceLine>(count, rice);
+        return QList<InvoiceItem>(count, rice);
     }
     static InvoicePrintWidget* widget(int lines = 1)
     {

@@ -72,7 +72,7 @@ class TestInvoiceShare : public QObject {
     {
         InvoiceSharingWidget sharing(m_channel);
         sharing.setNumberAsker([number](QWidget*) { return number; });
-        InvoiceLine rice;
+        InvoiceItem rice;
         rice.description = QStringLiteral("Rice");
         rice.quantity = 10;
         rice.unitPrice = 100;
@@ -187,7 +187,7 @@ private slots:
         unreadable.logo = QByteArray("not an image");
         Session::instance().setShop(unreadable);
         const InvoiceSharingWidget::Outcome out
-            = sharing.shareInvoiceWithDialog(nullptr, {}, QStringLiteral("1042"), {InvoiceLine()}, 0, 0, 0);
+            = sharing.shareInvoiceWithDialog(nullptr, {}, QStringLiteral("1042"), {InvoiceItem()}, 0, 0, 0);
         QCOMPARE(out.kind, Kind::Failed);
         QVERIFY(!asked);
         QCOMPARE(m_shown.size(), 1);

@@ -19,21 +19,21 @@ inline void openShop()
 }
 
 // One cart line as the purchase till holds it.
-inline InvoiceLine bought(qint64 product, double quantity, double unitPrice, double salePrice)
+inline InvoiceItem bought(qint64 product, double quantity, double unitPrice, double salePrice)
 {
-    InvoiceLine l = shopfx::line(product, quantity, unitPrice);
+    InvoiceItem l = shopfx::line(product, quantity, unitPrice);
     l.salePrice = Money::fromDouble(salePrice);
     l.margin = Money::fromDouble(salePrice > 0 ? salePrice - unitPrice : 0.0);
     return l;
 }
 
 // Rice 3 x 80 and Sugar 1.3 kg x 200: 500.
-inline QList<InvoiceLine> twoLines()
+inline QList<InvoiceItem> twoLines()
 {
     return {bought(Rice, 3, 80, 100), bought(Sugar, 1.3, 200, 250)};
 }
 
-inline PurchaseSnapshot cashPurchase(const QList<InvoiceLine>& items, double paid)
+inline PurchaseSnapshot cashPurchase(const QList<InvoiceItem>& items, double paid)
 {
     PurchaseSnapshot s = PurchaseSnapshot::make();
     s.invoiceNo = QStringLiteral("1234567");
@@ -43,7 +43,7 @@ inline PurchaseSnapshot cashPurchase(const QList<InvoiceLine>& items, double pai
 }
 
 // On Hamid's account, paid by "Cash", "Cheque" or "Bank Transfer" (from account 1).
-inline PurchaseSnapshot creditPurchase(const QList<InvoiceLine>& items, double paid, const QString& method = "Cash")
+inline PurchaseSnapshot creditPurchase(const QList<InvoiceItem>& items, double paid, const QString& method = "Cash")
 {
     PurchaseSnapshot s = cashPurchase(items, paid);
     s.paymentType = QStringLiteral("Credit");

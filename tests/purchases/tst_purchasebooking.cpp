@@ -173,7 +173,7 @@ private slots:
         QTest::addColumn<PurchaseSnapshot>("purchase");
         QTest::addColumn<QString>("why");
         QTest::newRow("empty cart") << cashPurchase({}, 10) << "The cart is empty";
-        InvoiceLine noProduct = bought(Rice, 1, 80, 100);
+        InvoiceItem noProduct = bought(Rice, 1, 80, 100);
         noProduct.productId = 0;
         QTest::newRow("no product") << cashPurchase({noProduct}, 0) << "Choose a product";
         QTest::newRow("unknown product") << cashPurchase({bought(9, 1, 5, 6)}, 0) << "Choose a product";
@@ -272,7 +272,7 @@ private slots:
 
     void amountsInCents()
     {
-        InvoiceLine l = bought(Sugar, 0.3335, 1.005, 1.2049);
+        InvoiceItem l = bought(Sugar, 0.3335, 1.005, 1.2049);
         l.total = Money::fromDouble(0.335167);
         PurchaseSnapshot s = creditPurchase({l}, 0.333);
         QCOMPARE(s.net(), Money::fromCents(34));

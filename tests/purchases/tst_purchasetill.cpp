@@ -229,7 +229,7 @@ private slots:
         for (int i = 0; i < downs; ++i)
             QTest::keyClick(field("supplierField"), Qt::Key_Down);
         QTest::keyClick(field("supplierField"), Qt::Key_Return);
-        QCOMPARE(state().supplierName, chosen);
+        QCOMPARE(state().supplierName(), chosen);
         QVERIFY(field("supplierField")->text().startsWith(chosen + " ("));
         QCOMPARE(focusName(), QStringLiteral("productField"));
         // Back to cash: the cash supplier again, and a later credit purchase has none.
@@ -255,7 +255,7 @@ private slots:
         QCOMPARE(state().chosenProduct->id.value_or(0), qint64(Sugar));
         field("supplierField")->setFocus();
         QTest::keyClick(field("supplierField"), Qt::Key_Return);
-        QCOMPARE(state().supplierId.value_or(0), 2);
+        QCOMPARE(state().chosenSupplier().value_or(ChosenParty()).id, 2);
         type("quantityField", "2");
         QTest::mouseClick(button("addButton"), Qt::LeftButton);
         QTest::mouseClick(screen->saveButton()->button(), Qt::LeftButton);
@@ -293,7 +293,7 @@ private slots:
         list->viewport()->repaint();
         QTest::keyClick(f, Qt::Key_Return);
         QVERIFY(!state().chosenProduct);
-        QVERIFY(!state().supplierId);
+        QVERIFY(!state().chosenSupplier());
         QCOMPARE(f->text(), text);
         QCOMPARE(focusName(), fieldName);
         QCOMPARE(product ? state().productOptions().count() : state().supplierOptions().count(), 1);
@@ -320,7 +320,7 @@ private slots:
     void supplierByPhone()
     {
         creditFrom("0300");
-        QCOMPARE(state().supplierId.value_or(0), 1);
+        QCOMPARE(state().chosenSupplier().value_or(ChosenParty()).id, 1);
         QCOMPARE(field("balanceField")->text(), QStringLiteral("100.00"));
         QCOMPARE(field("supplierField")->text(), QStringLiteral("Hamid (0300) - Balance: 100.00"));
     }
@@ -337,7 +337,7 @@ private slots:
         type("quantityField", "3");
         QTest::mouseClick(button("addButton"), Qt::LeftButton);
         QCOMPARE(state().cart.size(), 1);
-        const InvoiceLine l = state().cart.first();
+        const InvoiceItem l = state().cart.first();
         QCOMPARE(l.total.toDouble(), 30.0);
         QCOMPARE(l.margin.toDouble(), 2.0);
         QCOMPARE(l.marginPercent(), 20.0);
@@ -492,7 +492,7 @@ private slots:
         QCOMPARE(stock(Rice), 100.0);
         QCOMPARE(state().cart.size(), 1);
         QVERIFY(state().isCredit());
-        QCOMPARE(state().supplierId.value_or(0), 1);
+        QCOMPARE(state().chosenSupplier().value_or(ChosenParty()).id, 1);
         QCOMPARE(field("paidField")->text(), QStringLiteral("100"));
         QCOMPARE(printed, 0);
         sql::exec("DROP TRIGGER fail_step");

@@ -11,7 +11,7 @@ namespace screenfx {
 // Rice 2 x 100 and Sugar 0.4 kg x 250 (net 300), in cash or on Ali's account.
 inline qint64 sell(bool credit, double paid = 300)
 {
-    const QList<InvoiceLine> items{shopfx::line(shopfx::Rice, 2, 100), shopfx::line(shopfx::Sugar, 0.4, 250)};
+    const QList<InvoiceItem> items{shopfx::line(shopfx::Rice, 2, 100), shopfx::line(shopfx::Sugar, 0.4, 250)};
     const auto r = SaleBooking::book(credit ? shopfx::creditSale(items, 300, paid) : shopfx::cashSale(items, 300, paid));
     return r.ok() ? r->invoiceNo : 0;
 }

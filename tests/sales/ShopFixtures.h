@@ -26,10 +26,10 @@ inline void openShop()
 }
 
 // One cart line as the till holds it.
-inline InvoiceLine line(qint64 product, double quantity, double unitPrice, double discount = 0, double margin = 0)
+inline InvoiceItem line(qint64 product, double quantity, double unitPrice, double discount = 0, double margin = 0)
 {
     static const QStringList names{"", "Rice", "Sugar", "Saffron"};
-    InvoiceLine l;
+    InvoiceItem l;
     l.productId = product;
     l.code = QString::number(100 + product);
     l.description = product < names.size() ? names[product] : QStringLiteral("Ghost");
@@ -42,7 +42,7 @@ inline InvoiceLine line(qint64 product, double quantity, double unitPrice, doubl
     return l;
 }
 
-inline SaleSnapshot cashSale(const QList<InvoiceLine>& items, double net, double paid)
+inline SaleSnapshot cashSale(const QList<InvoiceItem>& items, double net, double paid)
 {
     SaleSnapshot s = SaleSnapshot::make();
     s.invoiceNo = QStringLiteral("1234567");
@@ -52,7 +52,7 @@ inline SaleSnapshot cashSale(const QList<InvoiceLine>& items, double net, double
     return s;
 }
 
-inline SaleSnapshot creditSale(const QList<InvoiceLine>& items, double net, double paid, const QString& method = "Cash")
+inline SaleSnapshot creditSale(const QList<InvoiceItem>& items, double net, double paid, const QString& method = "Cash")
 {
     SaleSnapshot s = cashSale(items, net, paid);
     s.paymentType = QStringLiteral("Credit");

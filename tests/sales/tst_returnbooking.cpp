@@ -15,7 +15,7 @@ struct Exchange {
 };
 Q_DECLARE_METATYPE(Exchange)
 Q_DECLARE_METATYPE(QList<Exchange>)
-Q_DECLARE_METATYPE(QList<InvoiceLine>)
+Q_DECLARE_METATYPE(QList<InvoiceItem>)
 
 // A return, with or without exchange lines: what it refunds, how it is
 // settled, and that it books whole or not at all.
@@ -25,7 +25,7 @@ class TestReturnBooking : public QObject {
     TestSyncServer server;
 
     // Rice 2 x 100 and Sugar 0.4 kg x 250: net 300.
-    static qint64 sell(bool credit, QList<InvoiceLine> items = {}, double net = 300)
+    static qint64 sell(bool credit, QList<InvoiceItem> items = {}, double net = 300)
     {
         if (items.isEmpty())
             items = {line(Rice, 2, 100), line(Sugar, 0.4, 250)};
@@ -146,20 +146,20 @@ private slots:
     // A line refunds what was charged for it; a full return refunds the net amount exactly.
     void refundIsWhatWasCharged_data()
     {
-        QTest::addColumn<QList<InvoiceLine>>("items");
+        QTest::addColumn<QList<InvoiceItem>>("items");
         QTest::addColumn<double>("net");
         QTest::addColumn<double>("firstHalf"); // the refund of half the first line
-        InvoiceLine grams = line(Saffron, 5, 2000); // price per kilogram, sold in grams
+        InvoiceItem grams = line(Saffron, 5, 2000); // price per kilogram, sold in grams
         grams.total = Money::fromDouble(10.0);
-        QTest::newRow("gram line") << QList<InvoiceLine>{grams} << 10.0 << 5.0;
-        QTest::newRow("thirds") << QList<InvoiceLine>{line(Rice, 1, 100), line(Rice, 1, 100), line(Rice, 1, 100)}
+        QTest::newRow("gram line") << QList<InvoiceItem>{grams} << 10.0 << 5.0;
+        QTest::newRow("thirds") << QList<InvoiceItem>{line(Rice, 1, 100), line(Rice, 1, 100), line(Rice, 1, 100)}
                                 << 299.99 << 50.0;
         QTest::newRow("line and grand discounts")
-            << QList<InvoiceLine>{line(Rice, 2, 100, 10), line(Sugar, 0.4, 250)} << 270.0 << 88.45;
+            << QList<InvoiceItem>{line(Rice, 2, 100, 10), line(Sugar, 0.4, 250)} << 270.0 << 88.45;
     }
     void refundIsWhatWasCharged()
     {
-        QFETCH(QList<InvoiceLine>, items);
+        QFETCH(QList<InvoiceItem>, items);
         QFETCH(double, net);
         QFETCH(double, firstHalf);
         const qint64 n = sell(false, items, net);

@@ -15,7 +15,7 @@ class TestSaleBooking : public QObject {
 
     TestSyncServer server;
 
-    static QList<InvoiceLine> threeLines()
+    static QList<InvoiceItem> threeLines()
     {
         // 2 pieces with 10 off, 0.4 kg, 5 g at the price per gram.
         return {line(Rice, 2, 100, 10, 30), line(Sugar, 0.4, 250, 0, 20), line(Saffron, 5, 2, 0, 2.5)};
@@ -234,7 +234,7 @@ private slots:
 
     void amountsInCents()
     {
-        InvoiceLine l = line(Sugar, 0.3335, 1.005);
+        InvoiceItem l = line(Sugar, 0.3335, 1.005);
         l.total = Money::fromDouble(0.335167);
         l.discountValue = Money::fromDouble(0.004);
         book(shopfx::cashSale({l}, 0.33, 0.33));

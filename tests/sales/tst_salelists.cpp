@@ -202,7 +202,7 @@ private slots:
         SalesModel s = sale(77, QStringLiteral("Ali"), 160, 100, 40);
         const SalesReturnModel r = record(-77, 160, 160);
         const bool discounts = source == 3 || source == 6;
-        const QList<InvoiceLine> items = SalePrints::items(lines, discounts);
+        const QList<InvoiceItem> items = SalePrints::items(lines, discounts);
         SalePrints::Request req;
         switch (source) {
         case 0: req = SalePrints::fromSalesList(s, items, false); break;

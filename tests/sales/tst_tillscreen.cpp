@@ -186,7 +186,7 @@ private slots:
     {
         sell(QStringLiteral("12"));
         creditFor(QStringLiteral("Ali"));
-        QCOMPARE(state().customerIdText, QStringLiteral("1"));
+        QCOMPARE(state().customerIdText(), QStringLiteral("1"));
         QLineEdit* customer = screen->customerSection()->customerField();
         customer->selectAll();
         QTest::keyClicks(customer, QStringLiteral("Bilal"));
@@ -209,8 +209,8 @@ private slots:
         const QModelIndex first = list->model()->index(0, 0);
         QCOMPARE(first.data().toString(), QStringLiteral("BALI"));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(first).center());
-        QCOMPARE(state().customerIdText, QStringLiteral("2"));
-        QCOMPARE(state().customerText, QStringLiteral("BALI"));
+        QCOMPARE(state().customerIdText(), QStringLiteral("2"));
+        QCOMPARE(state().customerText(), QStringLiteral("BALI"));
     }
 
     // The date shown is the day the sale is rung up on, not the day the till was opened.
@@ -304,8 +304,8 @@ private slots:
         sell(QStringLiteral("12"));
         creditFor(QStringLiteral("Ali"));
         state().editPaid(QStringLiteral("20"));
-        QCOMPARE(state().customerIdText, QStringLiteral("1"));
-        QCOMPARE(state().paymentType, QStringLiteral("Credit"));
+        QCOMPARE(state().customerIdText(), QStringLiteral("1"));
+        QCOMPARE(state().paymentType(), QStringLiteral("Credit"));
         QTest::mouseClick(screen->totals()->saveBar()->saveButton(), Qt::LeftButton);
         ChangeDialog* dialog = nullptr;
         QTRY_VERIFY((dialog = screen->findChild<ChangeDialog*>()));
@@ -325,7 +325,7 @@ private slots:
     {
         sql::exec("CREATE TRIGGER refuse BEFORE INSERT ON sales_details BEGIN SELECT RAISE(ABORT, 'disk full'); END");
         sell(QStringLiteral("12"));
-        const QList<InvoiceLine> cart = state().cartItems;
+        const QList<InvoiceItem> cart = state().cartItems;
         QTest::mouseClick(screen->totals()->saveBar()->printButton(), Qt::LeftButton);
         QCOMPARE(count("sales"), 0);
         QCOMPARE(state().cartItems, cart);
@@ -372,11 +372,11 @@ private slots:
         tillfx::addCustomer(9, QStringLiteral("Zed"), QStringLiteral("03451234567"), 250);
         dialog->setFields({QStringLiteral("Zed"), QStringLiteral("03451234567"), QStringLiteral("Main Road"), QStringLiteral("0.00")});
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("saveButton")), Qt::LeftButton);
-        QTRY_COMPARE(state().customerText, QStringLiteral("Zed"));
+        QTRY_COMPARE(state().customerText(), QStringLiteral("Zed"));
         const qint64 id = value("SELECT id FROM customers WHERE name = 'Zed' AND id <> 9").toLongLong();
         QVERIFY(id != 0);
-        QCOMPARE(state().customerIdText, QString::number(id));
-        QCOMPARE(state().balanceText, QStringLiteral("0.00"));
+        QCOMPARE(state().customerIdText(), QString::number(id));
+        QCOMPARE(state().balanceText(), QStringLiteral("0.00"));
         QVERIFY(messages(screen.get()).contains(QStringLiteral("Customer Updated Successfully")));
     }
 

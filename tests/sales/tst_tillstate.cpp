@@ -136,7 +136,7 @@ private slots:
         e.scope = scope;
         const TillLine::Made made = TillLine::make(e);
         QVERIFY(made.finite);
-        const InvoiceLine& l = made.line;
+        const InvoiceItem& l = made.line;
         QCOMPARE(l.productId, 9);
         QCOMPARE(l.unit, unit);
         QCOMPARE(l.isWeightBased, unit != "pcs");
@@ -604,7 +604,7 @@ private slots:
         const QSignalSpy& asked = customers ? customer : product;
         QCOMPARE(asked.size(), 1);
         QCOMPARE(asked.first().at(0).toString(), QStringLiteral("Mango Man"));
-        QCOMPARE(customers ? s.customerText : s.productText, QString());
+        QCOMPARE(customers ? s.customerText() : s.productText, QString());
     }
 
     void customerSelection()
@@ -614,22 +614,22 @@ private slots:
         s.editCustomerText(QStringLiteral("Ali"));
         QSignalSpy focus(&s, &SalesInvoiceScreenState::focusRequested);
         QVERIFY(s.acceptCustomerSuggestion());
-        QCOMPARE(s.customerText, QStringLiteral("Ali"));
-        QCOMPARE(s.balanceText, QStringLiteral("1500.00"));
-        QCOMPARE(s.customerIdText, QStringLiteral("1"));
+        QCOMPARE(s.customerText(), QStringLiteral("Ali"));
+        QCOMPARE(s.balanceText(), QStringLiteral("1500.00"));
+        QCOMPARE(s.customerIdText(), QStringLiteral("1"));
         QCOMPARE(focus.last().at(0).value<TillField>(), TillField::Product);
         s.clearCustomerSearch();
-        QCOMPARE(s.customerIdText, QStringLiteral("1"));
-        QCOMPARE(s.balanceText, QStringLiteral("1500.00"));
+        QCOMPARE(s.customerIdText(), QStringLiteral("1"));
+        QCOMPARE(s.balanceText(), QStringLiteral("1500.00"));
         PaymentData online;
         online.paymentMethod = QStringLiteral("Online");
         s.setPaymentData(online);
         addLine(s, 3, "100", "1");
         s.paidText.clear();
         s.setCredit(false);
-        QCOMPARE(s.customerText, QStringLiteral("Cash Customer"));
-        QCOMPARE(s.balanceText, QStringLiteral("0"));
-        QCOMPARE(s.customerIdText, QString());
+        QCOMPARE(s.customerText(), QStringLiteral("Cash Customer"));
+        QCOMPARE(s.balanceText(), QStringLiteral("0"));
+        QCOMPARE(s.customerIdText(), QString());
         QVERIFY(!s.paymentData);
         QCOMPARE(s.paidText, QStringLiteral("100.00"));
         s.editPaid(QStringLiteral("70"));
@@ -658,7 +658,7 @@ private slots:
     {
         SalesInvoiceScreenState s;
         QFETCH(QString, type);
-        s.paymentType = type;
+        s.setCredit(type == QLatin1String("Credit"));
         QFETCH(QString, paid);
         s.editPaid(paid);
         QSignalSpy spy(&s, &SalesInvoiceScreenState::notice);
@@ -681,8 +681,8 @@ private slots:
         s.editCustomerText(QStringLiteral("Ali")); // still names Ali
         QCOMPARE(s.snapshot().sale.customerId, 1);
         s.editCustomerText(QStringLiteral("Bilal"));
-        QCOMPARE(s.customerIdText, QString());
-        QCOMPARE(s.balanceText, QStringLiteral("0"));
+        QCOMPARE(s.customerIdText(), QString());
+        QCOMPARE(s.balanceText(), QStringLiteral("0"));
         const TillSale t = s.snapshot();
         QCOMPARE(t.sale.customerId, 0);
         QCOMPARE(t.previousBalance, Money());
@@ -697,9 +697,6 @@ private slots:
         s.handleCustomerSelection(Registry::findOrPut<CustomerController>()->customers().first());
         addLine(s, 3, "100", "2");
         s.editPaid(QStringLiteral("abc"));
-        s.customerText = QStringLiteral("Bilal");
-        s.balanceText = QStringLiteral("x");
-        s.customerIdText = QStringLiteral("7a");
         const TillSale t = s.snapshot();
         QCOMPARE(t.sale.paidAmount, Money());
         QCOMPARE(t.sale.customerId, 1);
@@ -735,11 +732,11 @@ private slots:
         s.editGrandDiscount(QStringLiteral("10"));
         s.toggleMargin();
         s.resetInvoice();
-        QCOMPARE(s.paymentType, QStringLiteral("Cash"));
+        QCOMPARE(s.paymentType(), QStringLiteral("Cash"));
         QVERIFY(s.cartItems.isEmpty());
-        QCOMPARE(s.customerText, QStringLiteral("Cash Customer"));
-        QCOMPARE(s.balanceText, QStringLiteral("0"));
-        QVERIFY(s.customerIdText.isEmpty());
+        QCOMPARE(s.customerText(), QStringLiteral("Cash Customer"));
+        QCOMPARE(s.balanceText(), QStringLiteral("0"));
+        QVERIFY(s.customerIdText().isEmpty());
         QVERIFY(!s.paymentData);
         QVERIFY(s.paidText.isEmpty());
         QCOMPARE(s.discountMode, DiscountMode::amount);

@@ -251,8 +251,8 @@ void PurchaseInvoiceScreen::sync()
     m_credit->setChecked(credit);
     m_cash->setChecked(!credit);
     m_supplier->setReadOnly(!credit);
-    TillFields::show(m_supplier, s.supplierText);
-    TillFields::show(m_balance, s.balanceText);
+    TillFields::show(m_supplier, s.supplierText());
+    TillFields::show(m_balance, s.balanceText());
     m_supplierOptions->refresh(s.supplierOptions().highlighted);
     m_entry->sync();
     syncCart();
@@ -276,7 +276,7 @@ void PurchaseInvoiceScreen::syncCart()
     m_cartPages->setCurrentIndex(m_shownCart.isEmpty() ? 0 : 1);
     m_cart->setRowCount(int(m_shownCart.size()));
     for (int r = 0; r < m_shownCart.size(); ++r) {
-        const InvoiceLine& l = m_shownCart[r];
+        const InvoiceItem& l = m_shownCart[r];
         const auto money = [](double v) { return TillNumbers::fixed(v, 2); };
         const QStringList cells{l.description, quantityText(l.quantity), money(l.unitPrice),
                                 money(l.salePrice.toDouble()), money(l.marginPercent()) + QLatin1Char('%'),

@@ -62,5 +62,5 @@ private:
     QLabel* m_change = nullptr;
     QVBoxLayout* m_paymentSlot = nullptr;
     PaymentWidget* m_payment = nullptr;
-    QList<InvoiceLine> m_shownCart;
+    QList<InvoiceItem> m_shownCart;
 };

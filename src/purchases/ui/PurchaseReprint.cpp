@@ -5,9 +5,9 @@
 
 namespace PurchaseReprint {
 
-InvoiceLine item(const PurchaseLine& line)
+InvoiceItem item(const PurchaseLine& line)
 {
-    InvoiceLine l;
+    InvoiceItem l;
     l.description = line.ProductName.value_or(QString());
     l.quantity = line.Quantity.value_or(0.0);
     l.unitPrice = line.UnitPrice.value_or(0.0);

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/InvoiceLine.h"
+#include "core/InvoiceItem.h"
 #include "purchases/PurchaseDetailsModel.h"
 
 #include <QString>
@@ -15,18 +15,18 @@ struct Invoice {
     QString dialogTitle; // "Print Purchase", "Print Purchase Return Invoice", ...
     QString party;
     QString number;
-    QList<InvoiceLine> items;
+    QList<InvoiceItem> items;
     QString title; // "Purchase" or "Purchase Return"
     double netAmount = 0;
     double previousBalance = 0;
 };
 
 // A line as the printed invoice lists it.
-InvoiceLine item(const PurchaseLine& line);
+InvoiceItem item(const PurchaseLine& line);
 template <class Line>
-QList<InvoiceLine> items(const QList<Line>& lines)
+QList<InvoiceItem> items(const QList<Line>& lines)
 {
-    QList<InvoiceLine> out;
+    QList<InvoiceItem> out;
     for (const Line& l : lines)
         out << item(l);
     return out;

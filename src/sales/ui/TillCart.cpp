@@ -99,7 +99,7 @@ void TillCart::sync()
     m_table->setColumnHidden(Margin, !s.showMargin);
     m_table->setRowCount(int(s.cartItems.size()));
     for (int r = 0; r < s.cartItems.size(); ++r) {
-        const InvoiceLine& line = s.cartItems[r];
+        const InvoiceItem& line = s.cartItems[r];
         m_table->setItem(r, Item, cell(line.description));
         m_table->setItem(r, Amount, cell(TillNumbers::trimmed(line.enteredQuantity, line.isAmountMode ? 2 : 3)));
         m_table->setItem(r, Unit, cell(line.unit));

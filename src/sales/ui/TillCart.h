@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/InvoiceLine.h"
+#include "core/InvoiceItem.h"
 
 #include <QList>
 #include <QStackedWidget>
@@ -24,7 +24,7 @@ private:
     QTableWidget* m_table;
     // What the table shows: the screen syncs on every keystroke, and the cart
     // is only rebuilt when its lines or headings changed.
-    QList<InvoiceLine> m_shownLines;
+    QList<InvoiceItem> m_shownLines;
     QString m_shownHeading;
     bool m_shownMargin = false;
     bool m_shownOnce = false;

@@ -113,9 +113,9 @@ void TillCustomerSection::sync()
     m_cash->setChecked(!credit);
     m_customer->setReadOnly(!credit);
     m_customer->setEnabled(credit);
-    TillFields::show(m_customer, m_state->customerText);
-    m_clear->setVisible(credit && !m_state->customerText.isEmpty());
-    TillFields::show(m_balance, m_state->balanceText);
+    TillFields::show(m_customer, m_state->customerText());
+    m_clear->setVisible(credit && !m_state->customerText().isEmpty());
+    TillFields::show(m_balance, m_state->balanceText());
     m_suggestions->refresh(m_state->customerSuggestions().highlighted());
     showDate();
 }

@@ -136,7 +136,7 @@ void TillTotals::sync()
     m_paidError->setText(error);
     m_paidError->setVisible(!error.isEmpty());
     TillFields::showChange(m_change, s.changeAmount(), currency);
-    const bool credit = s.paymentType == QLatin1String("Credit");
+    const bool credit = s.paymentType() == QLatin1String("Credit");
     m_payment->setVisible(credit);
     // The panel reports once when first shown; back to credit, it is read again.
     if (credit && !s.paymentData)

@@ -7,7 +7,7 @@
 // it and the invoice prints it. Money is in cents and the quantity in
 // thousandths from the moment the line is made, so what is shown, stored and
 // printed is the same figure and nothing reads the line twice.
-struct InvoiceLine {
+struct InvoiceItem {
     qint64 productId = 0;
     QString code;
     QString description;
@@ -34,5 +34,5 @@ struct InvoiceLine {
     {
         return unitPrice > 0 ? margin.toDouble() / unitPrice * 100 : 0.0;
     }
-    bool operator==(const InvoiceLine&) const = default;
+    bool operator==(const InvoiceItem&) const = default;
 };

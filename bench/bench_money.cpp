@@ -12,6 +12,7 @@
 #include "banking/MoneyPostings.h"
 #include "banking/TransactionController.h"
 #include "core/Booking.h"
+#include "core/Money.h"
 #include "core/Registry.h"
 #include "core/Sql.h"
 
@@ -93,14 +94,14 @@ int main(int argc, char** argv)
 
     const double cashMs = msEach(kPostings, [&](int) {
         (void)Booking::run([&]() -> Outcome {
-            if (const auto cash = MoneyPostings::cash(10, flow); !cash)
+            if (const auto cash = MoneyPostings::cash(Money::fromCents(1000), flow); !cash)
                 return Failure{cash.error()};
             return MoneyPostings::journal(entry);
         });
     });
     const double bankMs = msEach(kPostings, [&](int) {
         (void)Booking::run([&]() -> Outcome {
-            if (const auto bank = MoneyPostings::bank(1, 10, row); !bank)
+            if (const auto bank = MoneyPostings::bank(1, Money::fromCents(1000), row); !bank)
                 return Failure{bank.error()};
             return {};
         });

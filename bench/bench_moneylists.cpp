@@ -88,7 +88,7 @@ int main(int argc, char** argv)
                 row.date = today.toString(QStringLiteral("MM-dd-yyyy"));
                 row.time = QStringLiteral("11:00:00 AM");
                 row.cash_in = 10;
-                (void)MoneyPostings::cash(10, row);
+                (void)MoneyPostings::cash(Money::fromCents(1000), row);
             });
     measure("journal", [] { return new TransactionScreen(); },
             [&] {
@@ -106,7 +106,7 @@ int main(int argc, char** argv)
                 row.amount = 10;
                 row.transaction_date = today.toString(QStringLiteral("MM-dd-yyyy"));
                 row.transaction_time = QStringLiteral("11:00:00 AM");
-                (void)MoneyPostings::bank(bank, 10, row);
+                (void)MoneyPostings::bank(bank, Money::fromCents(1000), row);
             });
 
     // The figures against plain sums of the same rows.

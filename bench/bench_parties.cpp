@@ -5,6 +5,7 @@
 #include "BenchKit.h"
 
 #include "core/Booking.h"
+#include "core/Money.h"
 #include "core/Registry.h"
 #include "core/Sql.h"
 #include "parties/CustomerController.h"
@@ -75,7 +76,7 @@ int main(int argc, char** argv)
     sale.sales = 10;
     sale.date = QStringLiteral("01-06-2026");
     sale.time = QStringLiteral("11:00:00 AM");
-    const double postingMs = msEach(kPostings, [&](int) { (void)PartyPostings::customer(1, 10, sale); });
+    const double postingMs = msEach(kPostings, [&](int) { (void)PartyPostings::customer(1, Money::fromCents(1000), sale); });
 
     sql::Prepared balancePlain(QStringLiteral("UPDATE customers SET balance = balance + 10 WHERE id = 1 RETURNING balance"));
     sql::Prepared rowPlain(QStringLiteral("INSERT INTO customer_ledger (sno, server_id, customer_id, sales, balance) "

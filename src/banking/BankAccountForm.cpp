@@ -79,7 +79,7 @@ Result<QString> save(const Fields& f, const std::optional<BanksModel>& edited)
         if (edited) {
             if (const Outcome saved = banks->updateBank(account); !saved)
                 return saved;
-            if (const Result<double> moved = MoneyPostings::bank(account.id, change.toDouble(), row); !moved)
+            if (const Result<Money> moved = MoneyPostings::bank(account.id, change, row); !moved)
                 return Failure{moved.error()};
             return {};
         }

@@ -71,13 +71,13 @@ void bookPayment(const Request& r, Money amount, qint64 ledgerId)
     flow.date = Constants::dateformate();
     flow.time = Constants::timeFormat();
     flow.updated_at = TimeUtil::nowLocalIso();
-    check(MoneyPostings::cash((r.debit ? amount : -amount).toDouble(), flow));
+    check(MoneyPostings::cash(r.debit ? amount : -amount, flow));
 
     const QString head = r.method == kCheque ? QStringLiteral("Cheque: ") : QStringLiteral("Cash Transaction");
     BankLedgerModel row = ledgerRow(r.debit ? QStringLiteral("debit") : QStringLiteral("credit"),
                                     r.debit ? -amount : amount, head + QLatin1Char('\n') + r.chequeDetails);
     row.id = ledgerId;
-    check(MoneyPostings::bank(r.accountId, (r.debit ? -amount : amount).toDouble(), row));
+    check(MoneyPostings::bank(r.accountId, r.debit ? -amount : amount, row));
 }
 
 struct TransferIds {
@@ -98,10 +98,10 @@ void bookTransfer(const Request& r, Money amount, const TransferIds& ids)
     BankLedgerModel out = ledgerRow(QStringLiteral("Bank Transfer Out"), -amount, QStringLiteral("To: ") + label(to) + note);
     out.id = ids.out;
     out.server_id = ids.serverId;
-    check(MoneyPostings::bank(from.id, (-amount).toDouble(), out));
+    check(MoneyPostings::bank(from.id, -amount, out));
     BankLedgerModel in = ledgerRow(QStringLiteral("Bank Transfer In"), amount, QStringLiteral("From: ") + label(from) + note);
     in.id = ids.in;
-    check(MoneyPostings::bank(to.id, amount.toDouble(), in));
+    check(MoneyPostings::bank(to.id, amount, in));
 
     TransactionModel journal;
     journal.type = QStringLiteral("Bank To Bank");

@@ -4,6 +4,7 @@
 #include "banking/MoneyFields.h"
 #include "banking/MoneyDates.h"
 #include "core/Fields.h"
+#include "core/Money.h"
 #include "core/TimeUtil.h"
 
 namespace {
@@ -54,8 +55,8 @@ QVariantMap BankLedgerModel::toJson() const
             {QStringLiteral("branchId"), branchId},
             {QStringLiteral("bank_account_id"), Fields::bind(bank_account_id)},
             {QStringLiteral("transaction_type"), transaction_type},
-            {QStringLiteral("amount"), Cents::fixedText(amount, 2)},
-            {QStringLiteral("balance"), Cents::fixedText(balance, 2)},
+            {QStringLiteral("amount"), Money::fromDouble(amount).plain()},
+            {QStringLiteral("balance"), Money::fromDouble(balance).plain()},
             {QStringLiteral("description"), description},
             {QStringLiteral("transaction_date"), transaction_date},
             {QStringLiteral("transaction_time"), transaction_time},

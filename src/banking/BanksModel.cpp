@@ -1,8 +1,8 @@
 #include "banking/BanksModel.h"
 
-#include "banking/Cents.h"
 #include "banking/MoneyFields.h"
 #include "core/Fields.h"
+#include "core/Money.h"
 #include "core/TimeUtil.h"
 
 BanksModel BanksModel::fromMap(const QVariantMap& map)
@@ -42,7 +42,7 @@ OrderedJson BanksModel::toUploadPayload() const
             {QStringLiteral("branchId"), QString::number(branchId)},
             {QStringLiteral("bank_name"), bank_name.value_or(QString())},
             {QStringLiteral("account_no"), account_no.value_or(QString())},
-            {QStringLiteral("amount"), Cents::shortestText(amount)},
+            {QStringLiteral("amount"), Money::fromDouble(amount).wireOneDecimal()},
             {QStringLiteral("opening_date"), opening_date.value_or(QString())},
             {QStringLiteral("server_id"), server_id.value_or(QString())},
             {QStringLiteral("updated_at"), TimeUtil::nowUtcIso()},

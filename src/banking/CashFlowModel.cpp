@@ -1,9 +1,9 @@
 #include "banking/CashFlowModel.h"
 
-#include "banking/Cents.h"
 #include "banking/MoneyFields.h"
 #include "banking/MoneyDates.h"
 #include "core/Fields.h"
+#include "core/Money.h"
 
 #include <QLocale>
 
@@ -47,10 +47,10 @@ OrderedJson CashFlowModel::toUploadPayload() const
 {
     return {{QStringLiteral("id"), QString::number(id)},
             {QStringLiteral("branchId"), QString::number(branchId)},
-            {QStringLiteral("cash_in_hand"), Cents::shortestText(cash_in_hand)},
+            {QStringLiteral("cash_in_hand"), Money::fromDouble(cash_in_hand).wireOneDecimal()},
             {QStringLiteral("description"), description},
-            {QStringLiteral("cash_in"), Cents::shortestText(cash_in)},
-            {QStringLiteral("cash_out"), Cents::shortestText(cash_out)},
+            {QStringLiteral("cash_in"), Money::fromDouble(cash_in).wireOneDecimal()},
+            {QStringLiteral("cash_out"), Money::fromDouble(cash_out).wireOneDecimal()},
             {QStringLiteral("date"), date},
             {QStringLiteral("time"), time},
             {QStringLiteral("server_id"), server_id},

@@ -6,6 +6,7 @@
 #include "core/Booking.h"
 #include "core/Ids.h"
 #include "core/Log.h"
+#include "core/Money.h"
 #include "core/Registry.h"
 #include "core/Session.h"
 #include "core/Sql.h"
@@ -86,7 +87,7 @@ Result<double> CashInHandController::updateCashInHand(double delta)
     if (!amount) {
         return fail(QStringLiteral("Error updating cash: the amount is not a number"));
     }
-    dlog(QStringLiteral("cash is updating by ") + Cents::shortestText(*amount));
+    dlog(QStringLiteral("cash is updating by ") + Money::fromDouble(*amount).wireOneDecimal());
     try {
         sql::Row row = sql::queryOne(
             QStringLiteral("UPDATE cash_in_hand SET cash_in_hand = ROUND(COALESCE(cash_in_hand, 0) + ?, 2), "
@@ -223,7 +224,7 @@ UploadPlan CashInHandController::uploadPlan()
         const CashInHandModel m = CashInHandModel::fromMap(row);
         return OrderedJson{{QStringLiteral("server_id"), m.server_id},
                            {QStringLiteral("branchId"), QString::number(m.branchId)},
-                           {QStringLiteral("cash_in_hand"), Cents::shortestText(m.cash_in_hand)},
+                           {QStringLiteral("cash_in_hand"), Money::fromDouble(m.cash_in_hand).wireOneDecimal()},
                            {QStringLiteral("updated_at"), TimeUtil::nowLocalIso()}};
     };
     return p;

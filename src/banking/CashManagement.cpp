@@ -17,7 +17,7 @@ Money preview(Money current, const Movement& m)
     return m.deposit ? current + amount : current - amount;
 }
 
-Result<double> save(const Movement& m)
+Result<Money> save(const Movement& m)
 {
     if (const QString why = AmountInput::refusal(m.amountText, tk("please_enter_valid_amount")); !why.isEmpty())
         return Failure{why};
@@ -47,11 +47,11 @@ Result<double> save(const Movement& m)
     flow.time = Constants::timeFormat();
     flow.updated_at = TimeUtil::nowLocalIso();
 
-    double balance = 0.0;
+    Money balance;
     const Outcome booked = Booking::run([&]() -> Outcome {
         if (const Outcome j = MoneyPostings::journal(journal); !j)
             return j;
-        const Result<double> c = MoneyPostings::cash((m.deposit ? *amount : -*amount).toDouble(), flow);
+        const Result<Money> c = MoneyPostings::cash(m.deposit ? *amount : -*amount, flow);
         if (!c)
             return Failure{c.error()};
         balance = c.value();

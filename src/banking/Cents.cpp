@@ -27,14 +27,4 @@ double toAmount(qint64 cents)
     return Money::fromCents(cents).toDouble();
 }
 
-QString shortestText(double amount)
-{
-    return Money::fromDouble(rounded(amount).value_or(0.0)).wireOneDecimal();
-}
-
-QString fixedText(double amount, int decimals)
-{
-    return QString::number(rounded(amount).value_or(0.0), 'f', decimals);
-}
-
 } // namespace Cents

@@ -15,10 +15,4 @@ std::optional<qint64> of(double amount);
 std::optional<double> rounded(double amount);
 double toAmount(qint64 cents);
 
-// The shortest decimal text that reads back as the rounded value, with at least
-// one decimal: 1500 -> "1500.0", 0.1 + 0.2 -> "0.3".
-QString shortestText(double amount);
-// Exactly `decimals` decimals of the rounded value: 250 -> "250.0000".
-QString fixedText(double amount, int decimals);
-
 } // namespace Cents

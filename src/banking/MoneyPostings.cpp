@@ -15,19 +15,20 @@ namespace {
 
 // Runs the posting as one booking (a savepoint inside the caller's); the
 // balance it reached, or why it failed. An amount or a balance beyond the
-// limit is refused.
-Result<double> inBooking(double delta, const std::function<Result<double>()>& body)
+// limit is refused. The controllers keep the REAL columns' doubles; the
+// balance they return is read back as Money here, once.
+Result<Money> inBooking(Money delta, const std::function<Result<double>()>& body)
 {
-    double balance = 0.0;
+    Money balance;
     const Outcome booked = Booking::run([&]() -> Outcome {
-        if (const QString why = NumberInput::refusal(Money::fromDouble(delta)); !why.isEmpty())
+        if (const QString why = NumberInput::refusal(delta); !why.isEmpty())
             return Failure{why};
         const Result<double> r = body();
         if (!r)
             return Failure{r.error()};
-        if (const QString why = NumberInput::refusal(Money::fromDouble(*r), QStringLiteral("Balance")); !why.isEmpty())
+        balance = Money::fromDouble(*r);
+        if (const QString why = NumberInput::refusal(balance, QStringLiteral("Balance")); !why.isEmpty())
             return Failure{why};
-        balance = r.value();
         return {};
     });
     if (!booked)
@@ -37,10 +38,10 @@ Result<double> inBooking(double delta, const std::function<Result<double>()>& bo
 
 } // namespace
 
-Result<double> cash(double delta, const std::optional<CashFlowModel>& row)
+Result<Money> cash(Money delta, const std::optional<CashFlowModel>& row)
 {
     return inBooking(delta, [&]() -> Result<double> {
-        const Result<double> balance = Registry::findOrPut<CashInHandController>()->updateCashInHand(delta);
+        const Result<double> balance = Registry::findOrPut<CashInHandController>()->updateCashInHand(delta.toDouble());
         if (!balance || !row)
             return balance;
         CashFlowModel flow = *row;
@@ -51,10 +52,11 @@ Result<double> cash(double delta, const std::optional<CashFlowModel>& row)
     });
 }
 
-Result<double> bank(qint64 accountId, double delta, const BankLedgerModel& row)
+Result<Money> bank(qint64 accountId, Money delta, const BankLedgerModel& row)
 {
     return inBooking(delta, [&]() -> Result<double> {
-        const Result<double> balance = Registry::findOrPut<BankController>()->changeBankBalanceById(accountId, delta);
+        const Result<double> balance =
+            Registry::findOrPut<BankController>()->changeBankBalanceById(accountId, delta.toDouble());
         if (!balance)
             return balance;
         BankLedgerModel ledger = row;

@@ -2,6 +2,7 @@
 #include "banking/BankLedgerModel.h"
 #include "banking/CashFlowModel.h"
 #include "banking/TransactionModel.h"
+#include "core/Money.h"
 #include "core/Result.h"
 
 #include <optional>
@@ -15,10 +16,10 @@ namespace MoneyPostings {
 
 // Changes the cash in hand by the signed delta; with a row, adds it to the cash
 // book with the balance after it in cash_in_hand. The balance after it.
-Result<double> cash(double delta, const std::optional<CashFlowModel>& row = std::nullopt);
+Result<Money> cash(Money delta, const std::optional<CashFlowModel>& row = std::nullopt);
 // Changes the live account's balance by delta and adds the ledger row with the
 // balance after it; the row's amount and type stay as the writer states them.
-Result<double> bank(qint64 accountId, double delta, const BankLedgerModel& row);
+Result<Money> bank(qint64 accountId, Money delta, const BankLedgerModel& row);
 // Adds a journal row.
 Outcome journal(const TransactionModel& row);
 

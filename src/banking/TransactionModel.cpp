@@ -1,8 +1,8 @@
 #include "banking/TransactionModel.h"
 
-#include "banking/Cents.h"
 #include "banking/MoneyFields.h"
 #include "core/Fields.h"
+#include "core/Money.h"
 #include "core/TimeUtil.h"
 
 TransactionModel TransactionModel::fromMap(const QVariantMap& map)
@@ -44,6 +44,16 @@ QVariantMap TransactionModel::toMap() const
             {QStringLiteral("server_id"), server_id}};
 }
 
+namespace {
+
+// The journal sends its amounts rounded to cents with four decimals: "250.0000".
+QString fourDecimals(double amount)
+{
+    return QString::number(Money::fromDouble(amount).toDouble(), 'f', 4);
+}
+
+} // namespace
+
 OrderedJson TransactionModel::toUploadPayload() const
 {
     return {{QStringLiteral("id"), QString::number(id)},
@@ -51,8 +61,8 @@ OrderedJson TransactionModel::toUploadPayload() const
             {QStringLiteral("branchId"), QString::number(branchId)},
             {QStringLiteral("entity_type"), entity_type},
             {QStringLiteral("entity_name"), entity_name},
-            {QStringLiteral("cash_in"), Cents::fixedText(cash_in, 4)},
-            {QStringLiteral("cash_out"), Cents::fixedText(cash_out, 4)},
+            {QStringLiteral("cash_in"), fourDecimals(cash_in)},
+            {QStringLiteral("cash_out"), fourDecimals(cash_out)},
             {QStringLiteral("date"), date},
             {QStringLiteral("shopId"), shopId},
             {QStringLiteral("is_deleted"), is_deleted},

@@ -31,11 +31,6 @@ QString shownTime(const QString& text)
     return parts[0].rightJustified(2, QLatin1Char('0')) + QLatin1Char(':') + parts[1].rightJustified(2, QLatin1Char('0'));
 }
 
-QString shortestDecimal(double amount)
-{
-    return Money::fromDouble(amount).wireOneDecimal();
-}
-
 QJsonValue textOrNull(const std::optional<QString>& v)
 {
     return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null);

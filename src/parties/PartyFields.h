@@ -20,8 +20,6 @@ QString shownDate(const QString& text);
 // A time cut to hours and minutes, each two digits ("9:05:33 PM" gives "09:05").
 QString shownTime(const QString& text);
 
-// The shortest text with one decimal at least (1500 -> "1500.0").
-QString shortestDecimal(double amount);
 // A text or JSON null.
 QJsonValue textOrNull(const std::optional<QString>& v);
 // Amounts rounded to cents as they are stored.

@@ -61,7 +61,7 @@ void bookCash(const Posting& p, bool moneyIn, const QString& journalType)
     flow.time = Constants::timeFormat();
     flow.updated_at = TimeUtil::nowLocalIso();
     const Money signedAmount = moneyIn ? p.amount : -p.amount;
-    const Result<double> cash = MoneyPostings::cash(signedAmount.toDouble(), flow);
+    const Result<Money> cash = MoneyPostings::cash(signedAmount, flow);
     check(QStringLiteral("Cash payment processing failed"), cash.error());
     check(QStringLiteral("Journal"),
           MoneyPostings::journal(journalRow(p, journalType, QStringLiteral("Cash"), p.description, moneyIn)).error());
@@ -83,7 +83,7 @@ void bookBank(const Posting& p, const BanksModel& bank, bool moneyIn, const QStr
     row.transaction_date = Constants::dateformate();
     row.transaction_time = Constants::timeFormat();
     const Money delta = moneyIn ? p.amount : -p.amount;
-    check(QStringLiteral("Bank"), MoneyPostings::bank(bank.id, delta.toDouble(), row).error());
+    check(QStringLiteral("Bank"), MoneyPostings::bank(bank.id, delta, row).error());
 }
 
 template <class Row>
@@ -212,7 +212,7 @@ Result<QString> PartyPayment::confirm()
                 if (!p.isDefault)
                     row.sales = p.amount.toDouble();
                 check(QStringLiteral("Customer"),
-                      PartyPostings::customer(m_shown.id, (moneyIn ? -p.amount : p.amount).toDouble(), row).error());
+                      PartyPostings::customer(m_shown.id, moneyIn ? -p.amount : p.amount, row).error());
             } else {
                 SupplierLedger row;
                 fillLedger(row, p);
@@ -220,7 +220,7 @@ Result<QString> PartyPayment::confirm()
                     row.purchase = p.amount.toDouble();
                 row.updated_at = TimeUtil::nowUtcIso();
                 check(QStringLiteral("Supplier"),
-                      PartyPostings::supplier(m_shown.id, (moneyIn ? p.amount : -p.amount).toDouble(), row).error());
+                      PartyPostings::supplier(m_shown.id, moneyIn ? p.amount : -p.amount, row).error());
             }
             if (method == kCash) {
                 bookCash(p, moneyIn, customer ? QStringLiteral("Customer Payment") : QStringLiteral("Supplier Cash Payment"));

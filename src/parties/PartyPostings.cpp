@@ -15,22 +15,23 @@ namespace {
 
 // Moves the balance, then adds the row with the balance after it, as one
 // booking (a savepoint inside the caller's). An amount or a balance beyond
-// the limit is refused.
+// the limit is refused. The stored columns are REAL: the delta and the
+// balance cross to doubles here, once.
 template <class Parties, class Ledgers, class Row>
-Result<double> post(qint64 id, double delta, Row row, void (*own)(Row&, qint64))
+Result<Money> post(qint64 id, Money delta, Row row, void (*own)(Row&, qint64))
 {
-    double after = 0.0;
+    Money after;
     const Outcome booked = Booking::run([&]() -> Outcome {
-        if (const QString why = NumberInput::refusal(Money::fromDouble(delta)); !why.isEmpty())
+        if (const QString why = NumberInput::refusal(delta); !why.isEmpty())
             return Failure{why};
-        const Result<double> balance = Registry::findOrPut<Parties>()->changeBalance(id, delta);
+        const Result<double> balance = Registry::findOrPut<Parties>()->changeBalance(id, delta.toDouble());
         if (!balance)
             return Failure{balance.error()};
-        if (const QString why = NumberInput::refusal(Money::fromDouble(*balance), QStringLiteral("Balance")); !why.isEmpty())
+        after = Money::fromDouble(*balance);
+        if (const QString why = NumberInput::refusal(after, QStringLiteral("Balance")); !why.isEmpty())
             return Failure{why};
         own(row, id);
         row.balance = *balance;
-        after = *balance;
         return Registry::findOrPut<Ledgers>()->addLedger(row);
     });
     if (!booked)
@@ -40,13 +41,13 @@ Result<double> post(qint64 id, double delta, Row row, void (*own)(Row&, qint64))
 
 } // namespace
 
-Result<double> customer(qint64 id, double delta, const CustomerLedgerModel& row)
+Result<Money> customer(qint64 id, Money delta, const CustomerLedgerModel& row)
 {
     return post<CustomerController, CustomerLedgerController>(
         id, delta, row, +[](CustomerLedgerModel& r, qint64 party) { r.customer_id = party; });
 }
 
-Result<double> supplier(qint64 id, double delta, const SupplierLedger& row)
+Result<Money> supplier(qint64 id, Money delta, const SupplierLedger& row)
 {
     return post<SupplierController, SupplierLedgerController>(
         id, delta, row, +[](SupplierLedger& r, qint64 party) { r.supplier_id = party; });

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Money.h"
 #include "core/Result.h"
 #include "parties/CustomerLedgerModel.h"
 #include "parties/SupplierLedger.h"
@@ -12,8 +13,8 @@ namespace PartyPostings {
 
 // delta raises what the customer owes (a sale) or lowers it (a payment). The
 // balance after it.
-Result<double> customer(qint64 id, double delta, const CustomerLedgerModel& row);
+Result<Money> customer(qint64 id, Money delta, const CustomerLedgerModel& row);
 // delta raises what the shop owes the supplier (a purchase) or lowers it.
-Result<double> supplier(qint64 id, double delta, const SupplierLedger& row);
+Result<Money> supplier(qint64 id, Money delta, const SupplierLedger& row);
 
 } // namespace PartyPostings

@@ -2,6 +2,7 @@
 
 #include "banking/MoneyFields.h"
 #include "core/Fields.h"
+#include "core/Money.h"
 #include "core/TimeUtil.h"
 #include "parties/PartyFields.h"
 
@@ -30,7 +31,7 @@ PartyFields::Pairs SupplierModel::uploadPairs() const
             {QStringLiteral("name"), name},
             {QStringLiteral("phone"), phone.value_or(QString())},
             {QStringLiteral("address"), address.value_or(QString())},
-            {QStringLiteral("balance"), shortestDecimal(balance)},
+            {QStringLiteral("balance"), Money::fromDouble(balance).wireOneDecimal()},
             {QStringLiteral("is_deleted"), QString::number(is_deleted.value_or(0))},
             {QStringLiteral("updated_at"), TimeUtil::nowUtcIso()},
             {QStringLiteral("server_id"), server_id.value_or(QString())}};

@@ -28,7 +28,7 @@ Outcome cash(const Out& out, const QString& description)
     flow.date = Constants::dateformate();
     flow.time = Constants::timeFormat();
     flow.updated_at = TimeUtil::nowLocalIso();
-    return step(QStringLiteral("Cash"), MoneyPostings::cash((-out.amount).toDouble(), flow).error());
+    return step(QStringLiteral("Cash"), MoneyPostings::cash(-out.amount, flow).error());
 }
 
 Outcome bank(const Out& out, qint64 accountId, const QString& type, const QString& description)
@@ -42,7 +42,7 @@ Outcome bank(const Out& out, qint64 accountId, const QString& type, const QStrin
     row.description = description;
     row.transaction_date = Constants::dateformate();
     row.transaction_time = Constants::timeFormat();
-    return step(QStringLiteral("Bank"), MoneyPostings::bank(accountId, (-out.amount).toDouble(), row).error());
+    return step(QStringLiteral("Bank"), MoneyPostings::bank(accountId, -out.amount, row).error());
 }
 
 Outcome journal(const Out& out, const QString& type, const QString& entityType, const QString& entityName)

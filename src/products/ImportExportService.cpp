@@ -104,7 +104,7 @@ ProductsModel ImportExportService::_validateAndCreateProduct(const SheetData& sh
         throw RowError("Item Code must be a valid number");
     const double purchase = _parsePositiveDouble(amount(PPrice), QStringLiteral("Purchase Price"));
     const double sale = _parsePositiveDouble(amount(SPrice), QStringLiteral("Sale Price"));
-    const double quantity = _parseNonNegativeDouble(amount(Quantity), QStringLiteral("Quantity"));
+    const double quantity = _parseNonNegativeDouble(amount(Column::Quantity), QStringLiteral("Quantity"));
     if (sale <= purchase)
         throw RowError("Sale Price must be greater than Purchase Price");
     double threshold = 10;

@@ -167,7 +167,7 @@ public:
 
         const double after = Quantity::round(before->quantity + change);
         // A purchase that reprices the product records the margin it set.
-        const auto margin = line.margin ? line.margin
+        const auto margin = line.margin ? std::optional<double>(line.margin->toDouble())
             : in && line.prices.setmargin ? line.prices.setmargin
                                           : before->margin;
         ProductLedgerModel row = ledgerRow(before->itemCode, ledgerBranch(line, before->branchId), margin,

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Money.h"
 #include "core/Result.h"
 #include "products/ProductsController.h"
 #include "products/ProductsModel.h"
@@ -35,7 +36,7 @@ struct Line {
     QString description; // the ledger row's text; empty: the product's name
     // The ledger row's margin: a sale's or return's own line margin. Empty: the
     // margin a purchase sets, else the product's stored one.
-    std::optional<double> margin;
+    std::optional<Money> margin;
     ProductsController::PriceChange prices; // a purchase may reprice the product
 };
 

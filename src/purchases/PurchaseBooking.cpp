@@ -79,14 +79,14 @@ Outcome postCash(Money delta, qint64 invoiceNo)
     row.cash_out = delta < Money() ? (-delta).toDouble() : 0.0;
     row.date = Constants::dateformate();
     row.time = Constants::timeFormat();
-    if (const Result<double> moved = MoneyPostings::cash(delta.toDouble(), row); !moved)
+    if (const Result<Money> moved = MoneyPostings::cash(delta, row); !moved)
         return Failure{moved.error()};
     return {};
 }
 
 // The supplier's account: the stored balance moves by N - P (plus C when the
 // change came back in cash) and the "Purchase" row records it. B0.
-Result<double> postSupplier(const PurchaseSnapshot& s, Money net, qint64 invoiceNo)
+Result<Money> postSupplier(const PurchaseSnapshot& s, Money net, qint64 invoiceNo)
 {
     const Money paid = s.paid();
     const Money delta = changeInCash(s) ? net - paid + s.change() : net - paid;
@@ -101,10 +101,10 @@ Result<double> postSupplier(const PurchaseSnapshot& s, Money net, qint64 invoice
     row.payment_type = QStringLiteral("Purchase");
     row.date = Constants::dateformate();
     row.time = Constants::timeFormat();
-    const Result<double> after = PartyPostings::supplier(s.supplierId, delta.toDouble(), row);
+    const Result<Money> after = PartyPostings::supplier(s.supplierId, delta, row);
     if (!after)
         return after;
-    return (Money::fromDouble(*after) - delta).toDouble();
+    return *after - delta;
 }
 
 Outcome addHeader(const PurchaseSnapshot& s, qint64 invoiceNo, double before, Money net)
@@ -207,7 +207,7 @@ Outcome postPayment(const PurchaseSnapshot& s, qint64 invoiceNo)
         row.description = purchaseText(invoiceNo);
         row.transaction_date = Constants::dateformate();
         row.transaction_time = Constants::timeFormat();
-        if (const Result<double> moved = MoneyPostings::bank(*s.bankAccountId, (-s.paid()).toDouble(), row); !moved)
+        if (const Result<Money> moved = MoneyPostings::bank(*s.bankAccountId, -s.paid(), row); !moved)
             return Failure{moved.error()};
     }
     // Change the supplier hands back in notes enters the drawer however the purchase was paid.
@@ -314,10 +314,10 @@ Result<PurchaseReceipt> book(const PurchaseSnapshot& purchase)
             const Money net = s.net();
             receipt.netAmount = net.toDouble();
             if (postsToSupplier(s)) {
-                const Result<double> before = postSupplier(s, net, receipt.invoiceNo);
+                const Result<Money> before = postSupplier(s, net, receipt.invoiceNo);
                 if (!before)
                     return Failure{before.error()};
-                receipt.previousBalance = *before;
+                receipt.previousBalance = before->toDouble();
             }
             if (const Outcome added = addHeader(s, receipt.invoiceNo, receipt.previousBalance, net); !added)
                 return added;

@@ -16,11 +16,6 @@ QString sign(const Money& m)
 
 } // namespace
 
-QString list(const QString& currency, double amount)
-{
-    return Money::fromDouble(amount).withCurrency(currency);
-}
-
 QString details(const QString& currency, double amount)
 {
     const Money m = Money::fromDouble(amount);

@@ -1,13 +1,11 @@
 #pragma once
 #include <QString>
 
-// The money texts of the purchase lists, details and returns. Each builds its
-// sign, symbol and digits itself: a negative amount reads "-PKR12.00", never
-// in parentheses.
+// The money texts of the purchase details and returns (the lists show
+// Money::withCurrency). Each builds its sign, symbol and digits itself: a
+// negative amount reads "-PKR12.00", never in parentheses.
 namespace PurchaseMoneyTexts {
 
-// The lists: "PKR 1234.50", no grouping.
-QString list(const QString& currency, double amount);
 // The purchase details: the current language's digits and grouping after
 // "PKR ": "PKR 1,234.50".
 QString details(const QString& currency, double amount);

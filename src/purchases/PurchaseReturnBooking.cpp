@@ -41,7 +41,7 @@ Outcome postSupplier(const PurchaseModel& purchase, Money net)
     row.description = returnText(purchase.SNO.value_or(0));
     row.date = Constants::dateformate();
     row.time = Constants::timeFormat();
-    if (const Result<double> after = PartyPostings::supplier(id, -net.toDouble(), row); !after)
+    if (const Result<Money> after = PartyPostings::supplier(id, -net, row); !after)
         return Failure{after.error()};
     return {};
 }

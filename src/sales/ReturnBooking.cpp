@@ -64,7 +64,7 @@ Outcome settleOnAccount(const SalesModel& sale, Money due, Money refund)
     row.description = returnText(sale.SNO.value_or(0));
     row.date = Constants::dateformate();
     row.time = Constants::timeFormat();
-    if (const Result<double> after = PartyPostings::customer(*sale.CID, due.toDouble(), row); !after)
+    if (const Result<Money> after = PartyPostings::customer(*sale.CID, due, row); !after)
         return Failure{after.error()};
     return {};
 }
@@ -100,7 +100,7 @@ Outcome addLine(SalesReturnDetailsModel line, const SalesModel& sale, qint64 rec
     l.quantity = *line.Quantity;
     l.invoiceNo = invoiceNo;
     l.description = description;
-    l.margin = margin.toDouble();
+    l.margin = margin;
     return StockPostings::post({l});
 }
 

@@ -51,10 +51,10 @@ Result<std::pair<double, double>> postCustomer(const SaleSnapshot& s, const Amou
     row.description = wallet ? QStringLiteral("Change added to wallet") : QStringLiteral("Change returned as cash");
     row.date = Constants::dateformate();
     row.time = Constants::timeFormat();
-    const Result<double> after = PartyPostings::customer(s.customerId, delta.toDouble(), row);
+    const Result<Money> after = PartyPostings::customer(s.customerId, delta, row);
     if (!after)
         return Failure{after.error()};
-    return std::pair{(Money::fromDouble(*after) - delta).toDouble(), *after};
+    return std::pair{(*after - delta).toDouble(), after->toDouble()};
 }
 
 // Where the money of the sale went: a cash sale's net amount into the cash in
@@ -75,7 +75,7 @@ Outcome postMoney(const SaleSnapshot& s, const Amounts& a, qint64 invoiceNo)
         row.description = saleText(invoiceNo);
         row.transaction_date = Constants::dateformate();
         row.transaction_time = Constants::timeFormat();
-        const Result<double> moved = MoneyPostings::bank(*s.bankAccountId, a.paid.toDouble(), row);
+        const Result<Money> moved = MoneyPostings::bank(*s.bankAccountId, a.paid, row);
         if (!moved)
             return Failure{moved.error()};
     }
@@ -96,7 +96,7 @@ Outcome postLines(const SaleSnapshot& s, qint64 invoiceNo)
         stock.quantity = l.quantity;
         stock.invoiceNo = invoiceNo;
         stock.description = SalePostings::soldText(l.quantity, s.customerName, invoiceNo);
-        stock.margin = l.margin.toDouble();
+        stock.margin = l.margin;
         if (const Outcome moved = stockBatch.post(stock); !moved)
             return moved;
         SalesDetailsModel line;

@@ -40,7 +40,7 @@ Outcome cash(Money delta, const QString& description, const QString& serverId)
     row.cash_out = delta < Money() ? (-delta).toDouble() : 0.0;
     row.date = Constants::dateformate();
     row.time = Constants::timeFormat();
-    if (const Result<double> moved = MoneyPostings::cash(delta.toDouble(), row); !moved)
+    if (const Result<Money> moved = MoneyPostings::cash(delta, row); !moved)
         return Failure{moved.error()};
     return {};
 }

@@ -1,9 +1,6 @@
 #include "widgets/UiKit.h"
 
-#include "core/Money.h"
 #include "core/NumberInput.h"
-#include "core/Session.h"
-#include "core/ShopCurrency.h"
 #include "i18n/I18n.h"
 #include "widgets/FieldMessage.h"
 #include "widgets/Theme.h"
@@ -35,24 +32,6 @@ std::optional<qint64> readWhole(const QString& text)
     bool ok = false;
     const qint64 n = text.trimmed().toLongLong(&ok, 10);
     return ok ? std::optional<qint64>(n) : std::nullopt;
-}
-
-QString shortestText(double value)
-{
-    QString s = QString::number(value, 'g', QLocale::FloatingPointShortest);
-    if (std::isfinite(value) && !s.contains(QLatin1Char('.')) && !s.contains(QLatin1Char('e')))
-        s += QStringLiteral(".0");
-    return s;
-}
-
-QString twoDecimals(std::optional<double> value)
-{
-    return Money::fromDouble(value.value_or(0.0)).plain(); // the same rounding as amounts
-}
-
-QString money(std::optional<double> amount)
-{
-    return Money::fromDouble(amount.value_or(0.0)).withCurrency(shopCurrency());
 }
 
 QPushButton* accentButton(const QString& text, std::optional<Icons::Kind> icon)

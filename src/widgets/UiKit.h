@@ -25,13 +25,6 @@ namespace UiKit {
 std::optional<double> readDecimal(const QString& text);
 // A whole decimal number ("007" reads 7); empty otherwise.
 std::optional<qint64> readWhole(const QString& text);
-// The shortest text that reads back as the number, always with a decimal part
-// or an exponent: 120 -> "120.0", 12.5 -> "12.5".
-QString shortestText(double value);
-// "<currency> <amount with two decimals>", the shop's currency ("PKR" by default).
-QString money(std::optional<double> amount);
-// The number with two decimals, "0.00" when empty.
-QString twoDecimals(std::optional<double> value);
 
 // The filled teal button with white text.
 QPushButton* accentButton(const QString& text, std::optional<Icons::Kind> icon = std::nullopt);

@@ -271,9 +271,9 @@ private slots:
         QFETCH(bool, deposit);
         QFETCH(QString, note);
         sql::exec("INSERT INTO cash_in_hand (server_id, branchId, cash_in_hand, sync_status) VALUES ('c', 7, 1200, 'synced')");
-        const Result<double> r = CashManagement::save({deposit, deposit ? QStringLiteral("500") : QStringLiteral("1500"), note});
+        const Result<Money> r = CashManagement::save({deposit, deposit ? QStringLiteral("500") : QStringLiteral("1500"), note});
         QVERIFY2(r.ok(), qPrintable(r.error()));
-        QTEST(r.value(), "after");
+        QTEST(r.value().toDouble(), "after");
         QTEST(scalarReal("SELECT cash_in_hand FROM cash_in_hand"), "after");
         QTEST(scalarReal("SELECT cash_in_hand FROM cash_flow"), "after");
         QTEST(column("SELECT entity_name FROM transections"), "entityName");
@@ -302,7 +302,7 @@ private slots:
         setCash(100);
         if (!failingTable.isEmpty())
             failInserts(failingTable);
-        const Result<double> r = CashManagement::save({true, amount, {}});
+        const Result<Money> r = CashManagement::save({true, amount, {}});
         QCOMPARE(r.error(), I18n::text(key));
         QCOMPARE(count("transections") + count("cash_flow"), 0);
         QCOMPARE(scalarReal("SELECT cash_in_hand FROM cash_in_hand"), 100.0);
@@ -365,7 +365,7 @@ private slots:
         QVERIFY(BankAccountForm::save({QStringLiteral("HBL"), QStringLiteral("1"), QStringLiteral("-500"), {}}).ok());
         const BanksModel opened
             = Registry::findOrPut<BankController>()->fetchBankById(sql::scalar("SELECT id FROM bank_accounts").toLongLong()).value();
-        QVERIFY(MoneyPostings::bank(opened.id, 30, ledgerRow(QStringLiteral("credit"), 30)).ok());
+        QVERIFY(MoneyPostings::bank(opened.id, Money::fromCents(3000), ledgerRow(QStringLiteral("credit"), 30)).ok());
 
         const Result<QString> r = BankAccountForm::save({QStringLiteral("HBL Main"), QStringLiteral("1"), typed, {}}, opened);
         QVERIFY2(r.ok(), qPrintable(r.error()));
@@ -456,15 +456,15 @@ private slots:
             r.transaction_time = QStringLiteral("10:00:00 AM");
             return r;
         };
-        QVERIFY(MoneyPostings::bank(1, 100, dated(QStringLiteral("credit"), 100, QStringLiteral("01-05-2026"))).ok());
+        QVERIFY(MoneyPostings::bank(1, Money::fromCents(10000), dated(QStringLiteral("credit"), 100, QStringLiteral("01-05-2026"))).ok());
         auto* ledger = Registry::findOrPut<BankLedgerController>();
         QVERIFY(ledger->fetchLedgerByBankId(1));
         ledger->applyDateFilters(QDate(2026, 1, 5), std::nullopt);
         QCOMPARE(ledger->totals().in.cents(), 10000);
         QSignalSpy changed(ledger, &BankLedgerController::ledgersChanged);
-        QVERIFY(MoneyPostings::bank(1, -40, dated(QStringLiteral("debit"), -40, QStringLiteral("01-06-2026"))).ok());
-        QVERIFY(MoneyPostings::bank(1, 7, dated(QStringLiteral("credit"), 7, QStringLiteral("01-01-2026"))).ok());
-        QVERIFY(MoneyPostings::bank(3, 5, dated(QStringLiteral("credit"), 5, QStringLiteral("01-06-2026"))).ok());
+        QVERIFY(MoneyPostings::bank(1, Money::fromCents(-4000), dated(QStringLiteral("debit"), -40, QStringLiteral("01-06-2026"))).ok());
+        QVERIFY(MoneyPostings::bank(1, Money::fromCents(700), dated(QStringLiteral("credit"), 7, QStringLiteral("01-01-2026"))).ok());
+        QVERIFY(MoneyPostings::bank(3, Money::fromCents(500), dated(QStringLiteral("credit"), 5, QStringLiteral("01-06-2026"))).ok());
         QCOMPARE(changed.count(), 2);
         const BankLedgerFlow::Totals t = ledger->totals();
         QCOMPARE(t.in.cents(), 10000);

@@ -3,6 +3,7 @@
 #include "banking/BankController.h"
 #include "banking/BankLedgerController.h"
 #include "banking/MoneyPostings.h"
+#include "core/Money.h"
 #include "core/Registry.h"
 #include "sync/SyncUploader.h"
 
@@ -235,13 +236,13 @@ private slots:
         QVERIFY(ledgers->fetchLedgerByBankId(1));
         QCOMPARE(ledgers->ledgers().size(), 2);
         QCOMPARE(ledgers->ledgers().first().id, qint64(2)); // newest day first
-        QVERIFY(MoneyPostings::bank(2, 50, ledger(50)).ok());
+        QVERIFY(MoneyPostings::bank(2, Money::fromCents(5000), ledger(50)).ok());
         QTRY_VERIFY(!ledgers->syncState().isSyncing()); // the start hook's download
         const auto [ok, why] = await([&](OkCallback cb) { ledgers->syncBankLedgersWithServer(cb); });
         QVERIFY2(ok, qPrintable(why));
         QCOMPARE(ledgers->shownAccount().value(), qint64(1));
         QCOMPARE(ledgers->ledgers().size(), 2);
-        QVERIFY(MoneyPostings::bank(1, 20, ledger(20)).ok());
+        QVERIFY(MoneyPostings::bank(1, Money::fromCents(2000), ledger(20)).ok());
         QCOMPARE(ledgers->ledgers().size(), 3);
         QCOMPARE(ledgers->ledgers().at(1).amount, 20.0); // 01-05-2026 11:00 AM, after the 01-07 row
 

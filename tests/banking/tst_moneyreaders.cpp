@@ -84,14 +84,16 @@ private slots:
         QFETCH(qint64, cents);
         QFETCH(QString, shortest);
         QCOMPARE(Cents::of(amount).value(), cents);
-        QCOMPARE(Cents::shortestText(amount), shortest);
+        QCOMPARE(Money::fromDouble(amount).wireOneDecimal(), shortest);
     }
 
     void nonFiniteAmountsHaveNoCents()
     {
         QVERIFY(!Cents::of(std::nan("")));
         QVERIFY(!Cents::of(INFINITY));
-        QCOMPARE(Cents::fixedText(250, 4), QStringLiteral("250.0000"));
+        TransactionModel journal;
+        journal.cash_in = 250;
+        QVERIFY(journal.toUploadPayload().text().contains(QStringLiteral("\"250.0000\""))); // the journal's wire form
     }
 
     // 12:30 PM comes before 01:15 PM, and the id settles equal times.

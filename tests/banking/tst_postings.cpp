@@ -1,11 +1,13 @@
 #include "MoneyFixtures.h"
 #include "KilledChild.h"
 
+#include "banking/BankController.h"
 #include "banking/BankLedgerController.h"
 #include "banking/Cents.h"
 #include "banking/CashInHandController.h"
 #include "banking/MoneyPostings.h"
 #include "core/Booking.h"
+#include "core/Money.h"
 #include "core/OfflineDB.h"
 #include "core/Registry.h"
 
@@ -81,8 +83,6 @@ private slots:
         QTest::newRow("empty table makes the record") << QVariant() << 50.0 << true << 50.0;
         QTest::newRow("cents: 0.1 + 0.2") << QVariant(0.1) << 0.2 << true << 0.3;
         QTest::newRow("half a cent away from zero") << QVariant(0.0) << -1.005 << true << -1.01;
-        QTest::newRow("not a number") << QVariant(100.0) << double(NAN) << false << 100.0;
-        QTest::newRow("infinite") << QVariant(100.0) << double(INFINITY) << false << 100.0;
     }
     void cashChanges()
     {
@@ -92,14 +92,14 @@ private slots:
         QFETCH(double, after);
         if (start.isValid())
             setCash(start.toDouble());
-        const Result<double> p = MoneyPostings::cash(delta, flow(std::fabs(delta), 0));
+        const Result<Money> p = MoneyPostings::cash(Money::fromDouble(delta), flow(std::fabs(delta), 0));
         QCOMPARE(p.ok(), ok);
         QCOMPARE(count("cash_in_hand"), start.isValid() || ok ? 1 : 0);
         if (count("cash_in_hand"))
             QCOMPARE(scalarReal("SELECT cash_in_hand FROM cash_in_hand"), after);
         QCOMPARE(count("cash_flow"), ok ? 1 : 0);
         if (ok) {
-            QCOMPARE(p.value(), after);
+            QCOMPARE(p.value().toDouble(), after);
             QCOMPARE(scalarReal("SELECT cash_in_hand FROM cash_flow"), after);
             QCOMPARE(sql::scalar("SELECT sync_status FROM cash_in_hand").toString(), QStringLiteral("pending"));
             QVERIFY(!sql::scalar("SELECT server_id FROM cash_flow").toString().isEmpty());
@@ -112,8 +112,27 @@ private slots:
     void cashWithoutRowAddsNone()
     {
         setCash(10);
-        QCOMPARE(MoneyPostings::cash(-5).value(), 5.0);
+        QCOMPARE(MoneyPostings::cash(Money::fromCents(-500)).value(), Money::fromCents(500));
         QCOMPARE(count("cash_flow"), 0);
+    }
+
+    // Postings carry Money; a double that is not a number still meets the
+    // balance writers and is refused there, the stored balance untouched.
+    void balanceWritersRefuseNonFinite_data()
+    {
+        QTest::addColumn<double>("delta");
+        QTest::newRow("not a number") << double(NAN);
+        QTest::newRow("infinite") << double(INFINITY);
+    }
+    void balanceWritersRefuseNonFinite()
+    {
+        QFETCH(double, delta);
+        setCash(100);
+        addAccount(1, 1000);
+        QVERIFY(!Registry::findOrPut<CashInHandController>()->updateCashInHand(delta).ok());
+        QVERIFY(!Registry::findOrPut<BankController>()->changeBankBalanceById(1, delta).ok());
+        QCOMPARE(scalarReal("SELECT cash_in_hand FROM cash_in_hand"), 100.0);
+        QCOMPARE(scalarReal("SELECT amount FROM bank_accounts WHERE id = 1"), 1000.0);
     }
 
     // The balance is read from the stored row, not from a copy the caller held.
@@ -123,8 +142,8 @@ private slots:
         auto* cash = Registry::findOrPut<CashInHandController>();
         QCOMPARE(cash->getCurrentCashInHand().value(), 100.0);
         sql::exec("UPDATE cash_in_hand SET cash_in_hand = 130"); // another booking's change
-        QCOMPARE(MoneyPostings::cash(20, flow(20, 0)).value(), 150.0);
-        QCOMPARE(MoneyPostings::cash(-50, flow(0, 50)).value(), 100.0);
+        QCOMPARE(MoneyPostings::cash(Money::fromCents(2000), flow(20, 0)).value(), Money::fromCents(15000));
+        QCOMPARE(MoneyPostings::cash(Money::fromCents(-5000), flow(0, 50)).value(), Money::fromCents(10000));
         QCOMPARE(sql::scalar("SELECT group_concat(cash_in_hand) FROM (SELECT cash_in_hand FROM cash_flow ORDER BY rowid)")
                      .toString(),
                  QStringLiteral("150.0,100.0"));
@@ -143,7 +162,6 @@ private slots:
         QTest::newRow("below zero") << qint64(1) << -1500.0 << true << -500.0;
         QTest::newRow("unknown account") << qint64(99) << 10.0 << false << 1000.0;
         QTest::newRow("deleted account") << qint64(2) << 10.0 << false << 1000.0;
-        QTest::newRow("not a number") << qint64(1) << double(NAN) << false << 1000.0;
     }
     void bankChanges()
     {
@@ -153,13 +171,13 @@ private slots:
         QFETCH(double, after);
         addAccount(1, 1000);
         addAccount(2, 1000, "synced", 1);
-        const Result<double> p = MoneyPostings::bank(account, delta, ledger(delta, "Bank Transfer"));
+        const Result<Money> p = MoneyPostings::bank(account, Money::fromDouble(delta), ledger(delta, "Bank Transfer"));
         QCOMPARE(p.ok(), ok);
         QCOMPARE(count("bank_ledger"), ok ? 1 : 0);
         QCOMPARE(scalarReal("SELECT amount FROM bank_accounts WHERE id = ?", {ok ? account : qint64(1)}), after);
         QCOMPARE(scalarReal("SELECT amount FROM bank_accounts WHERE id = 2"), 1000.0);
         if (ok) {
-            QCOMPARE(p.value(), after);
+            QCOMPARE(p.value().toDouble(), after);
             const sql::Row row = sql::queryOne("SELECT * FROM bank_ledger");
             QCOMPARE(row.value("balance").toDouble(), after);
             QCOMPARE(row.value("amount").toDouble(), *Cents::rounded(delta)); // as the writer signed it
@@ -173,8 +191,8 @@ private slots:
     {
         addAccount(1, 1000);
         QVERIFY(Booking::run([]() -> Outcome {
-            const auto a = MoneyPostings::bank(1, 100, ledger(100));
-            const auto b = MoneyPostings::bank(1, -30, ledger(-30, "debit"));
+            const auto a = MoneyPostings::bank(1, Money::fromCents(10000), ledger(100));
+            const auto b = MoneyPostings::bank(1, Money::fromCents(-3000), ledger(-30, "debit"));
             if (!a || !b)
                 return Failure{a.error() + b.error()};
             return {};
@@ -205,8 +223,8 @@ private slots:
         auto* ledgers = Registry::findOrPut<BankLedgerController>();
         QVERIFY(ledgers->fetchLedgerByBankId(1));
         const Outcome committed = Booking::run([]() -> Outcome {
-            const auto a = MoneyPostings::cash(100, flow(100, 0));
-            const auto b = MoneyPostings::bank(1, 50, ledger(50));
+            const auto a = MoneyPostings::cash(Money::fromCents(10000), flow(100, 0));
+            const auto b = MoneyPostings::bank(1, Money::fromCents(5000), ledger(50));
             const auto c = MoneyPostings::journal(journalRow("j-1"));
             if (!a || !b || !c)
                 return Failure{c.error()};
@@ -245,8 +263,8 @@ private slots:
         KilledChild::open();
         signIn();
         Booking booking;
-        QVERIFY(MoneyPostings::cash(100, flow(100, 0)).ok());
-        QVERIFY(MoneyPostings::bank(1, 50, ledger(50)).ok());
+        QVERIFY(MoneyPostings::cash(Money::fromCents(10000), flow(100, 0)).ok());
+        QVERIFY(MoneyPostings::bank(1, Money::fromCents(5000), ledger(50)).ok());
         KilledChild::markAndWait();
     }
 };

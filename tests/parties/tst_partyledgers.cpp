@@ -5,6 +5,7 @@
 
 #include "app/Registrations.h"
 #include "banking/ui/LedgerReportHandOver.h"
+#include "core/Money.h"
 #include "core/Session.h"
 #include "core/Registry.h"
 #include "documents/Printing.h"
@@ -214,7 +215,7 @@ private slots:
         CustomerLedgerModel paid;
         paid.payment_type = "Payment";
         paid.payment = 500;
-        QVERIFY(PartyPostings::customer(sara->id, -500, paid));
+        QVERIFY(PartyPostings::customer(sara->id, Money::fromCents(-50000), paid));
         auto* sales = Registry::findOrPut<SalesController>();
         ReturnBooking back(*sales->getSaleById(second), sales->lines()->getDetailsForInvoice(second));
         back.setReturnQuantity(1, 0); // the sugar only

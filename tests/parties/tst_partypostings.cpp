@@ -2,11 +2,13 @@
 #include "KilledChild.h"
 
 #include "core/Booking.h"
+#include "core/Money.h"
 #include "core/OfflineDB.h"
 #include "core/Registry.h"
 #include "parties/CustomerController.h"
 #include "parties/CustomerLedgerController.h"
 #include "parties/PartyPostings.h"
+#include "parties/SupplierController.h"
 #include "parties/SupplierLedgerController.h"
 
 #include <cmath>
@@ -24,7 +26,7 @@ class TestPartyPostings : public QObject {
     static QString ledgerTable(bool customer) { return customer ? "customer_ledger" : "supplier_ledger"; }
 
     // Posts on either party kind with a row whose server_id is given (empty: a new one).
-    static Result<double> post(bool customer, qint64 id, double delta, const QString& sid = {})
+    static Result<Money> post(bool customer, qint64 id, double delta, const QString& sid = {})
     {
         if (customer) {
             CustomerLedgerModel row;
@@ -34,7 +36,7 @@ class TestPartyPostings : public QObject {
             row.time = QStringLiteral("10:00:00 AM");
             if (!sid.isEmpty())
                 row.server_id = sid;
-            return PartyPostings::customer(id, delta, row);
+            return PartyPostings::customer(id, Money::fromDouble(delta), row);
         }
         SupplierLedger row;
         row.payment_type = QStringLiteral("Purchase");
@@ -43,7 +45,7 @@ class TestPartyPostings : public QObject {
         row.time = QStringLiteral("10:00:00 AM");
         if (!sid.isEmpty())
             row.server_id = sid;
-        return PartyPostings::supplier(id, delta, row);
+        return PartyPostings::supplier(id, Money::fromDouble(delta), row);
     }
     static void addParties(bool customer)
     {
@@ -96,7 +98,6 @@ private slots:
             QTest::addRow("%s: cents, half away from zero", who) << customer << qint64(1) << -0.005 << true << 999.99;
             QTest::addRow("%s: unknown", who) << customer << qint64(99) << 10.0 << false << 1000.0;
             QTest::addRow("%s: deleted", who) << customer << qint64(2) << 10.0 << false << 1000.0;
-            QTest::addRow("%s: not a number", who) << customer << qint64(1) << double(NAN) << false << 1000.0;
         }
     }
     void posting()
@@ -107,7 +108,7 @@ private slots:
         QFETCH(bool, ok);
         QFETCH(double, after);
         addParties(customer);
-        const Result<double> p = post(customer, party, delta);
+        const Result<Money> p = post(customer, party, delta);
         QCOMPARE(p.ok(), ok);
         QCOMPARE(balance(customer, 1), after);
         QCOMPARE(balance(customer, 2), 1000.0);
@@ -116,13 +117,26 @@ private slots:
             QVERIFY(!p.error().isEmpty());
             return;
         }
-        QCOMPARE(p.value(), after);
+        QCOMPARE(p.value().toDouble(), after);
         const sql::Row row = sql::queryOne("SELECT * FROM " + ledgerTable(customer));
         QCOMPARE(row.value("balance").toDouble(), after);
         QCOMPARE(row.value(customer ? "customer_id" : "supplier_id").toLongLong(), party);
         QCOMPARE(row.value("sync_status").toString(), QStringLiteral("pending"));
         QVERIFY(!row.value("server_id").toString().isEmpty());
         QCOMPARE(value("SELECT sync_status FROM " + table(customer) + " WHERE id = 1").toString(), QStringLiteral("pending"));
+    }
+
+    // Postings carry Money; a double that is not a number still meets the
+    // balance writer and is refused there.
+    void balanceWriterRefusesNonFinite_data() { bothKinds(); }
+    void balanceWriterRefusesNonFinite()
+    {
+        QFETCH(bool, customer);
+        addParties(customer);
+        const Result<double> moved = customer ? Registry::findOrPut<CustomerController>()->changeBalance(1, double(NAN))
+                                              : Registry::findOrPut<SupplierController>()->changeBalance(1, double(NAN));
+        QVERIFY(!moved.ok());
+        QCOMPARE(balance(customer, 1), 1000.0);
     }
 
     // The balance is read from the stored row, not from a copy held since a
@@ -139,7 +153,7 @@ private slots:
                 return Failure{a.error() + b.error()};
             return {};
         }));
-        QCOMPARE(post(customer, 1, 5).value(), 1075.0);
+        QCOMPARE(post(customer, 1, 5).value(), Money::fromCents(107500));
         QCOMPARE(value("SELECT group_concat(balance) FROM (SELECT balance FROM " + ledgerTable(customer) + " ORDER BY rowid)")
                      .toString(),
                  QStringLiteral("1100.0,1070.0,1075.0"));
@@ -151,7 +165,7 @@ private slots:
         QFETCH(bool, customer);
         addParties(customer);
         QVERIFY(post(customer, 1, 10, "dup").ok());
-        const Result<double> again = post(customer, 1, 10, "dup");
+        const Result<Money> again = post(customer, 1, 10, "dup");
         QVERIFY(!again.ok());
         QVERIFY(again.error().contains("UNIQUE"));
         QCOMPARE(balance(customer, 1), 1010.0);

@@ -269,11 +269,11 @@ private slots:
         auto* customers = Registry::put(new CustomerController());
         QCOMPARE(PartyTotals::owedByCustomers(), Money::fromDouble(150));
         QCOMPARE(PartyTotals::owedToSuppliers(), Money::fromDouble(70));
-        QVERIFY(PartyPostings::customer(1, 25.5, CustomerLedgerModel()).ok());
-        QVERIFY(PartyPostings::supplier(1, -20, SupplierLedger()).ok());
+        QVERIFY(PartyPostings::customer(1, Money::fromCents(2550), CustomerLedgerModel()).ok());
+        QVERIFY(PartyPostings::supplier(1, Money::fromCents(-2000), SupplierLedger()).ok());
         {
             Booking b;
-            QVERIFY(PartyPostings::customer(2, 10, CustomerLedgerModel()).ok());
+            QVERIFY(PartyPostings::customer(2, Money::fromCents(1000), CustomerLedgerModel()).ok());
             b.rollback();
         }
         sql::exec("UPDATE customers SET balance = 60 WHERE id = 2");

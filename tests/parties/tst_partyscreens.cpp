@@ -150,7 +150,7 @@ private slots:
         QCOMPARE(cell(*screen, 449, PartyListModel::Name), QStringLiteral("Customer 450"));
         QVERIFY(Registry::findOrPut<CustomerController>()->customers().isEmpty()); // no whole list held
         screen->table()->setCurrentIndex(model->index(300, 0));
-        QVERIFY(PartyPostings::customer(301, 99, CustomerLedgerModel()).ok());
+        QVERIFY(PartyPostings::customer(301, Money::fromCents(9900), CustomerLedgerModel()).ok());
         QTRY_COMPARE(cell(*screen, 300, PartyListModel::Balance), QStringLiteral("PKR 400.00"));
         QVERIFY(Registry::findOrPut<CustomerController>()->deleteCustomer(2).ok());
         QTRY_COMPARE(model->rowCount(), 449);

@@ -148,7 +148,7 @@ private slots:
         QFETCH(double, amount);
         QFETCH(QString, text);
         const QString c = QStringLiteral("PKR");
-        const QString made = form == "list" ? PurchaseMoneyTexts::list(c, amount)
+        const QString made = form == "list" ? Money::fromDouble(amount).withCurrency(c)
             : form == "details"             ? PurchaseMoneyTexts::details(c, amount)
             : form == "dialog"              ? PurchaseMoneyTexts::dialog(c, amount)
                                             : PurchaseMoneyTexts::returnDetails(c, amount);

@@ -191,7 +191,7 @@ void CashManagementWidget::calculateNewBalance()
 
 void CashManagementWidget::save()
 {
-    const Result<double> r = CashManagement::save({m_deposit, m_amount->text(), m_note->toPlainText()});
+    const Result<Money> r = CashManagement::save({m_deposit, m_amount->text(), m_note->toPlainText()});
     if (!r) {
         NotificationWidget::show(this, BankDisplay::red, NotificationWidget::Icon::Error, r.error());
         return;

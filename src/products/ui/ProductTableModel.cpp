@@ -1,9 +1,10 @@
 #include "products/ui/ProductTableModel.h"
 
+#include "core/Money.h"
+#include "core/ShopCurrency.h"
 #include "i18n/I18n.h"
 #include "products/ProductsController.h"
 #include "products/ui/ProductsUi.h"
-#include "widgets/UiKit.h"
 
 #include <algorithm>
 
@@ -77,9 +78,9 @@ QString ProductTableModel::text(const ProductsModel& p, int column)
     case Category:
         return orDash(p.category);
     case Price:
-        return UiKit::money(p.s_price);
+        return Money::fromDouble(p.s_price.value_or(0.0)).withCurrency(shopCurrency());
     case Qty:
-        return UiKit::twoDecimals(p.quantity);
+        return Money::fromDouble(p.quantity.value_or(0.0)).plain();
     case Unit:
         return orDash(p.unit);
     default:

@@ -1,5 +1,7 @@
 #include "products/ui/ProductsScreen.h"
 
+#include "core/Money.h"
+#include "core/ShopCurrency.h"
 #include "core/TextRuns.h"
 #include "i18n/I18n.h"
 #include "core/Registry.h"
@@ -187,14 +189,15 @@ public:
             QString text;
             bool quantity = false;
         };
+        const QString currency = shopCurrency();
         const QList<QList<Item>> lines = {
             {{Icons::Kind::Category, orText(product.category, tk("no_category"))},
              {Icons::Kind::Brand, orText(product.brand, tk("no_brand"))}},
             {{Icons::Kind::Store, orText(product.manufacture, tk("no_manufacturer"))}},
-            {{Icons::Kind::Payments, tk("purchase_colon") + UiKit::money(product.p_price)},
-             {Icons::Kind::Sell, tk("sale_colon") + UiKit::money(product.s_price)}},
-            {{Icons::Kind::TrendingUp, tk("margin_colon") + UiKit::money(product.margin)},
-             {Icons::Kind::Product, tk("qty_colon") + UiKit::twoDecimals(product.quantity), true},
+            {{Icons::Kind::Payments, tk("purchase_colon") + Money::fromDouble(product.p_price.value_or(0.0)).withCurrency(currency)},
+             {Icons::Kind::Sell, tk("sale_colon") + Money::fromDouble(product.s_price.value_or(0.0)).withCurrency(currency)}},
+            {{Icons::Kind::TrendingUp, tk("margin_colon") + Money::fromDouble(product.margin.value_or(0.0)).withCurrency(currency)},
+             {Icons::Kind::Product, tk("qty_colon") + Money::fromDouble(product.quantity.value_or(0.0)).plain(), true},
              {Icons::Kind::Sell, tk("unit_colon") + orText(product.unit, QStringLiteral("-"))}},
         };
         for (int l = 0; l < lines.size(); ++l) {

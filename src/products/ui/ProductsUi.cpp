@@ -1,5 +1,6 @@
 #include "products/ui/ProductsUi.h"
 
+#include "core/TillNumbers.h"
 #include "i18n/I18n.h"
 #include "core/Registry.h"
 #include "products/ProductsController.h"
@@ -11,7 +12,6 @@
 #include "widgets/ScreenTable.h"
 #include "widgets/SyncStatusWidget.h"
 #include "widgets/Theme.h"
-#include "widgets/UiKit.h"
 
 namespace ProductsUi {
 
@@ -55,7 +55,7 @@ BarcodeTexts barcodeTexts(const ProductsModel& product)
     BarcodeTexts t;
     t.code = product.item_code ? QString::number(*product.item_code) : QStringLiteral("0000");
     t.name = product.item_name && !product.item_name->isEmpty() ? *product.item_name : QStringLiteral("Product");
-    t.price = UiKit::shortestText(product.s_price.value_or(0.0));
+    t.price = TillNumbers::shortest(product.s_price.value_or(0.0));
     return t;
 }
 

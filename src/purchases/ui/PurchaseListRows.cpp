@@ -1,8 +1,8 @@
 #include "purchases/ui/PurchaseListRows.h"
 
+#include "core/Money.h"
 #include "core/ShopCurrency.h"
 #include "purchases/PurchaseListView.h"
-#include "purchases/PurchaseMoneyTexts.h"
 #include "widgets/Icons.h"
 #include "widgets/Theme.h"
 
@@ -172,7 +172,7 @@ QVariant PurchaseRowsModelBase::data(const QModelIndex& index, int role) const
     const QString number = h.SNO ? QString::number(*h.SNO) : QString();
     const QString supplier = h.SName && !h.SName->isEmpty() ? *h.SName : QStringLiteral("No supplier");
     const QString date = h.Date && !h.Date->isEmpty() ? *h.Date : (purchases ? QString() : QStringLiteral("No date"));
-    const auto money = [this](const std::optional<double>& v) { return PurchaseMoneyTexts::list(m_currency, v.value_or(0.0)); };
+    const auto money = [this](const std::optional<double>& v) { return Money::fromDouble(v.value_or(0.0)).withCurrency(m_currency); };
     const std::optional<double>& second = purchases ? h.Balance : h.Paid;
     PurchaseStatus status = PurchaseStatus::Paid;
     if (purchases) {

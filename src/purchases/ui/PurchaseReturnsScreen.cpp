@@ -1,8 +1,8 @@
 #include "purchases/ui/PurchaseReturnsScreen.h"
 
+#include "core/Money.h"
 #include "core/Registry.h"
 #include "core/ShopCurrency.h"
-#include "purchases/PurchaseMoneyTexts.h"
 #include "purchases/PurchaseReturnController.h"
 #include "purchases/PurchaseReturnDetailsController.h"
 #include "purchases/ui/PurchaseReprint.h"
@@ -54,8 +54,8 @@ QStringList PurchaseReturnsScreen::statistics(bool& warn) const
     const auto s = PurchaseList::figures(m_model->window(), QStringLiteral("Paid"));
     const QString currency = shopCurrency();
     warn = false;
-    return {QString::number(s.count), PurchaseMoneyTexts::list(currency, s.total.toDouble()),
-            PurchaseMoneyTexts::list(currency, s.second.toDouble())};
+    return {QString::number(s.count), s.total.withCurrency(currency),
+            s.second.withCurrency(currency)};
 }
 
 void PurchaseReturnsScreen::trigger(int row, int action)

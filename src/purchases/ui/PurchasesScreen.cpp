@@ -1,10 +1,10 @@
 #include "purchases/ui/PurchasesScreen.h"
 
+#include "core/Money.h"
 #include "core/Registry.h"
 #include "core/ShopCurrency.h"
 #include "purchases/PurchaseController.h"
 #include "purchases/PurchaseDetailsController.h"
-#include "purchases/PurchaseMoneyTexts.h"
 #include "purchases/PurchaseReturnBooking.h"
 #include "purchases/ui/PurchaseDetailsScreen.h"
 #include "purchases/ui/PurchaseInvoiceScreen.h"
@@ -60,8 +60,8 @@ QStringList PurchasesScreen::statistics(bool& warn) const
     const auto s = PurchaseList::figures(m_model->window(), QStringLiteral("Balance"));
     const QString currency = shopCurrency();
     warn = s.second > Money();
-    return {QString::number(s.count), PurchaseMoneyTexts::list(currency, s.total.toDouble()),
-            PurchaseMoneyTexts::list(currency, s.second.toDouble())};
+    return {QString::number(s.count), s.total.withCurrency(currency),
+            s.second.withCurrency(currency)};
 }
 
 void PurchasesScreen::trigger(int row, int action)

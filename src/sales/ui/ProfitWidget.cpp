@@ -2,6 +2,7 @@
 
 #include "core/Registry.h"
 #include "core/Session.h"
+#include "core/ShopCurrency.h"
 #include "products/ui/ProductLedgerScreen.h"
 #include "sales/SalesCardsController.h"
 #include "widgets/DashboardCard.h"
@@ -85,7 +86,7 @@ const QString kYearly = QStringLiteral("Yearly");
 
 QString amount(Money m)
 {
-    return m.withCurrency(Session::instance().shop().currency);
+    return m.withCurrency(shopCurrency());
 }
 
 QFrame* tile(QWidget* parent, const QColor& fill, const QColor& border)

@@ -54,12 +54,19 @@ PurchaseSnapshot cashPurchase(int n)
 {
     PurchaseSnapshot s = PurchaseSnapshot::make();
     s.invoiceNo = QString::number(5000000 + n);
-    for (int p = 1; p <= kLines; ++p)
-        s.items.append({{"productId", qint64(p)}, {"code", QString::number(1000 + p)},
-                        {"description", QStringLiteral("Item %1").arg(p)}, {"unitPrice", 80.0}, {"quantity", 2.0},
-                        {"discount", 0.0}, {"total", 160.0}, {"discountValue", 0.0}, {"salePrice", 100.0},
-                        {"margin", 20.0}, {"marginPercent", 25.0}});
-    s.paidAmount = 160.0 * kLines;
+    for (int p = 1; p <= kLines; ++p) {
+        InvoiceItem item;
+        item.productId = p;
+        item.code = QString::number(1000 + p);
+        item.description = QStringLiteral("Item %1").arg(p);
+        item.unitPrice = 80.0;
+        item.quantity = item.enteredQuantity = 2.0;
+        item.total = Money::fromCents(16000);
+        item.salePrice = Money::fromCents(10000);
+        item.margin = Money::fromCents(2000);
+        s.items.append(item);
+    }
+    s.paidAmount = Money::fromCents(16000 * kLines);
     return s;
 }
 

@@ -54,12 +54,19 @@ SaleSnapshot creditSale()
     s.customerId = 1;
     s.customerName = QStringLiteral("Ali");
     s.invoiceNo = QStringLiteral("5000000");
-    for (int p = 1; p <= kLines; ++p)
-        s.items.append({{"productId", QString::number(p)}, {"code", QString::number(1000 + p)},
-                        {"description", QStringLiteral("Item %1").arg(p)}, {"unitPrice", 100.0}, {"quantity", 1.5},
-                        {"discountValue", 0.0}, {"total", 150.0}, {"margin", 30.0}});
-    s.netAmount = 150.0 * kLines;
-    s.paidAmount = 1000;
+    for (int p = 1; p <= kLines; ++p) {
+        InvoiceItem item;
+        item.productId = p;
+        item.code = QString::number(1000 + p);
+        item.description = QStringLiteral("Item %1").arg(p);
+        item.unitPrice = 100.0;
+        item.quantity = item.enteredQuantity = 1.5;
+        item.total = Money::fromCents(15000);
+        item.margin = Money::fromCents(3000);
+        s.items.append(item);
+    }
+    s.netAmount = Money::fromCents(15000 * kLines);
+    s.paidAmount = Money::fromCents(100000);
     return s;
 }
 

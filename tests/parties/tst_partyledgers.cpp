@@ -202,7 +202,7 @@ private slots:
         shopfx::openShop();
         const Result<CustomerModel> sara = PartyForms::storeCustomer({}, {"Sara", "03001234567", "Main Road", "1,000"});
         QVERIFY(sara);
-        const auto sell = [&](const QList<QVariantMap>& items, double net, double paid) {
+        const auto sell = [&](const QList<InvoiceItem>& items, double net, double paid) {
             SaleSnapshot sale = shopfx::creditSale(items, net, paid);
             sale.customerId = sara->id;
             sale.customerName = "Sara";

@@ -5,6 +5,7 @@
 #include "documents/PdfFontHelper.h"
 #include "documents/Printing.h"
 #include "parties/SupplierController.h"
+#include "parties/ui/TillPartySection.h"
 #include "products/ui/AddProductDialog.h"
 #include "products/ui/ProductFieldsForm.h"
 #include "products/ProductLookup.h"
@@ -151,7 +152,7 @@ private slots:
     {
         type("productField", "10");
         QCOMPARE(state().productOptions().count(), 3);
-        QVERIFY(screen->entryRow()->options()->isVisible());
+        QVERIFY(screen->entryRow()->suggestions()->isVisible());
         QCOMPARE(state().productOptions().highlighted, 0);
         QTest::keyClick(field("productField"), Qt::Key_Up);
         QCOMPARE(state().productOptions().highlighted, 2);
@@ -167,7 +168,7 @@ private slots:
         QCOMPARE(field("marginValueField")->text(), QStringLiteral("50.00"));
         QCOMPARE(field("marginPercentField")->text(), QStringLiteral("25.00"));
         QCOMPARE(focusName(), QStringLiteral("unitPriceField"));
-        QVERIFY(!screen->entryRow()->options()->isVisible());
+        QVERIFY(!screen->entryRow()->suggestions()->isVisible());
         // A key release alone moves nothing.
         type("productField", "10");
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier);
@@ -289,7 +290,7 @@ private slots:
         sql::exec(gone);
         QVERIFY(Registry::findOrPut<SupplierController>()->fetchSuppliers());
         QVERIFY(Registry::findOrPut<ProductsController>()->fetchProducts());
-        SuggestionList* list = product ? screen->entryRow()->options() : screen->supplierOptions();
+        SuggestionList* list = product ? screen->entryRow()->suggestions() : screen->supplierSection()->suggestions();
         list->viewport()->repaint();
         QTest::keyClick(f, Qt::Key_Return);
         QVERIFY(!state().chosenProduct);

@@ -9,7 +9,7 @@
 #include "sales/ui/SaleInvWidget.h"
 #include "sales/ui/SalesInvoiceScreen.h"
 #include "sales/ui/TillCart.h"
-#include "sales/ui/TillCustomerSection.h"
+#include "parties/ui/TillPartySection.h"
 #include "sales/ui/TillEntryRow.h"
 #include "sales/ui/TillSaver.h"
 #include "sales/ui/TillTotals.h"
@@ -69,7 +69,7 @@ class TestTillScreen : public QObject {
     void creditFor(const QString& name)
     {
         QTest::mouseClick(screen->findChild<QPushButton*>(QStringLiteral("creditButton")), Qt::LeftButton);
-        QLineEdit* customer = screen->customerSection()->customerField();
+        QLineEdit* customer = screen->customerSection()->field();
         QTest::keyClicks(customer, name);
         QTest::keyClick(customer, Qt::Key_Return);
     }
@@ -187,7 +187,7 @@ private slots:
         sell(QStringLiteral("12"));
         creditFor(QStringLiteral("Ali"));
         QCOMPARE(state().customerIdText(), QStringLiteral("1"));
-        QLineEdit* customer = screen->customerSection()->customerField();
+        QLineEdit* customer = screen->customerSection()->field();
         customer->selectAll();
         QTest::keyClicks(customer, QStringLiteral("Bilal"));
         QCOMPARE(screen->findChild<QLineEdit*>(QStringLiteral("balanceField"))->text(), QStringLiteral("0"));
@@ -201,7 +201,7 @@ private slots:
     void clickAfterAReload()
     {
         QTest::mouseClick(screen->findChild<QPushButton*>(QStringLiteral("creditButton")), Qt::LeftButton);
-        QTest::keyClicks(screen->customerSection()->customerField(), QStringLiteral("BALI"));
+        QTest::keyClicks(screen->customerSection()->field(), QStringLiteral("BALI"));
         SuggestionList* list = screen->customerSection()->suggestions();
         QVERIFY(list->isVisible());
         sql::exec("DELETE FROM customers WHERE id = 1");

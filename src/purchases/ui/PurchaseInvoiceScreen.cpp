@@ -1,10 +1,9 @@
 #include "purchases/ui/PurchaseInvoiceScreen.h"
 
 #include "banking/ui/PaymentWidget.h"
-#include "core/Constants.h"
 #include "core/ShopCurrency.h"
 #include "core/TillNumbers.h"
-#include "parties/SupplierController.h"
+#include "parties/ui/TillPartySection.h"
 #include "purchases/ui/PurchaseEntryRow.h"
 #include "purchases/ui/PurchaseinvWidget.h"
 #include "widgets/EmptyState.h"
@@ -101,67 +100,31 @@ PurchaseInvoiceScreen::PurchaseInvoiceScreen(QWidget* parent)
 
 QWidget* PurchaseInvoiceScreen::supplierCard()
 {
-    auto* card = new QWidget(this);
-    auto* column = new QVBoxLayout(card);
-    column->setContentsMargins(16, 12, 16, 12);
-    auto* row = new QHBoxLayout();
-    row->setSpacing(12);
-    m_credit = TillFields::toggle(QStringLiteral("Credit"), QStringLiteral("creditButton"), card);
-    m_cash = TillFields::toggle(QStringLiteral("Cash"), QStringLiteral("cashButton"), card);
-    auto* toggle = new QHBoxLayout();
-    toggle->setSpacing(0);
-    toggle->addWidget(m_credit);
-    toggle->addWidget(m_cash);
-    auto* toggleBox = new QVBoxLayout();
-    toggleBox->addSpacing(16);
-    toggleBox->addLayout(toggle);
-    row->addLayout(toggleBox);
-    const TillFields::Labelled supplier = TillFields::make(QStringLiteral("Supplier"), QStringLiteral("supplierField"), card);
-    m_supplier = supplier.edit;
-    row->addWidget(supplier.box, 2);
-    const TillFields::Labelled balance = TillFields::make(QStringLiteral("Balance"), QStringLiteral("balanceField"), card);
-    m_balance = balance.edit;
-    m_balance->setReadOnly(true);
-    m_balance->setEnabled(false);
-    row->addWidget(balance.box, 1);
-    column->addLayout(row);
-    auto* date = new QLabel(QStringLiteral("Date: ") + Constants::dateformate(), card);
-    date->setObjectName(QStringLiteral("dateLabel"));
-    date->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    date->setStyleSheet(QStringLiteral("color: #616161;"));
-    column->addWidget(date);
-
-    m_supplierOptions = new SuggestionList(
-        Icons::Kind::Person, 0.7, [this] { return m_state->supplierOptions().count(); },
-        [this](int row) {
-            const SupplierOption* s = m_state->supplierOptions().at(row);
-            if (!s)
-                return SuggestionRow{};
-            return SuggestionRow{s->name,
-                                 QStringLiteral("Phone: ") + s->phone + QStringLiteral("\nBalance: ")
-                                     + TillNumbers::fixed(s->balance, 2),
-                                 false};
-        },
-        m_supplier);
-    connect(m_supplierOptions, &SuggestionList::chosen, m_state, &PurchaseInvoiceScreenState::chooseSupplierOption);
-    connect(m_credit, &QPushButton::clicked, m_state, [this] { m_state->setCredit(true); });
-    connect(m_cash, &QPushButton::clicked, m_state, [this] { m_state->setCredit(false); });
-    connect(m_supplier, &QLineEdit::textEdited, m_state, &PurchaseInvoiceScreenState::editSupplierText);
-    TillFields::onKeys(
-        m_supplier, [this] { return m_state->acceptSupplierOption(); },
-        [this] {
-            if (m_state->supplierOptions().isEmpty())
-                return;
-            m_state->moveSupplierHighlight(-1);
-            m_supplierOptions->scrollToHighlighted();
-        },
-        [this] {
-            if (m_state->supplierOptions().isEmpty())
-                return;
-            m_state->moveSupplierHighlight(+1);
-            m_supplierOptions->scrollToHighlighted();
-        });
-    return card;
+    PurchaseInvoiceScreenState* state = m_state;
+    TillPartySection::Config config;
+    config.label = QStringLiteral("Supplier");
+    config.fieldName = QStringLiteral("supplierField");
+    config.view = [state] {
+        return TillPartyView{state->isCredit(), state->supplierText(), state->balanceText(),
+                             state->supplierOptions().highlighted};
+    };
+    config.count = [state] { return state->supplierOptions().count(); };
+    config.row = [state](int row) {
+        const SupplierOption* s = state->supplierOptions().at(row);
+        return s ? TillPartySection::row(s->name, s->phone, s->balance) : SuggestionRow{};
+    };
+    config.enter = [state](QLineEdit*) { return state->acceptSupplierOption(); };
+    config.move = [state](int step) {
+        if (state->supplierOptions().isEmpty())
+            return false;
+        state->moveSupplierHighlight(step);
+        return true;
+    };
+    m_supplier = new TillPartySection(std::move(config), this);
+    connect(m_supplier, &TillPartySection::creditChosen, m_state, &PurchaseInvoiceScreenState::setCredit);
+    connect(m_supplier, &TillPartySection::textEdited, m_state, &PurchaseInvoiceScreenState::editSupplierText);
+    connect(m_supplier, &TillPartySection::chosen, m_state, &PurchaseInvoiceScreenState::chooseSupplierOption);
+    return m_supplier;
 }
 
 QWidget* PurchaseInvoiceScreen::cartCard()
@@ -230,7 +193,7 @@ QWidget* PurchaseInvoiceScreen::focusTarget(PurchaseField field) const
 {
     switch (field) {
     case PurchaseField::Supplier:
-        return m_supplier;
+        return m_supplier->field();
     case PurchaseField::Paid:
         return m_paid;
     default:
@@ -247,13 +210,7 @@ void PurchaseInvoiceScreen::resizeEvent(QResizeEvent* event)
 void PurchaseInvoiceScreen::sync()
 {
     const PurchaseInvoiceScreenState& s = *m_state;
-    const bool credit = s.isCredit();
-    m_credit->setChecked(credit);
-    m_cash->setChecked(!credit);
-    m_supplier->setReadOnly(!credit);
-    TillFields::show(m_supplier, s.supplierText());
-    TillFields::show(m_balance, s.balanceText());
-    m_supplierOptions->refresh(s.supplierOptions().highlighted);
+    m_supplier->sync();
     m_entry->sync();
     syncCart();
     const QString currency = shopCurrency();

@@ -12,7 +12,7 @@ class QPushButton;
 class QStackedWidget;
 class QTableWidget;
 class QVBoxLayout;
-class SuggestionList;
+class TillPartySection;
 
 // The purchase till: "Purchase Invoice" with the supplier card (Credit | Cash,
 // the supplier search, the balance and the date), the product entry, the cart
@@ -29,7 +29,7 @@ public:
     PurchaseInvoiceScreenState* state() const { return m_state; }
     PurchaseEntryRow* entryRow() const { return m_entry; }
     PurchaseinvWidget* saveButton() const { return m_save; }
-    SuggestionList* supplierOptions() const { return m_supplierOptions; }
+    TillPartySection* supplierSection() const { return m_supplier; }
     QTableWidget* cartTable() const { return m_cart; }
     PaymentWidget* paymentWidget() const { return m_payment; }
     QWidget* focusTarget(PurchaseField field) const;
@@ -48,11 +48,7 @@ private:
     PurchaseInvoiceScreenState* m_state;
     PurchaseEntryRow* m_entry;
     PurchaseinvWidget* m_save;
-    QPushButton* m_credit = nullptr;
-    QPushButton* m_cash = nullptr;
-    QLineEdit* m_supplier = nullptr;
-    QLineEdit* m_balance = nullptr;
-    SuggestionList* m_supplierOptions = nullptr;
+    TillPartySection* m_supplier = nullptr;
     QStackedWidget* m_cartPages = nullptr;
     QTableWidget* m_cart = nullptr;
     QLabel* m_subtotal = nullptr;

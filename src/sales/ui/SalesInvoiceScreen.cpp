@@ -2,6 +2,7 @@
 
 #include "core/Registry.h"
 #include "parties/CustomerController.h"
+#include "parties/ui/TillPartySection.h"
 #include "products/ProductsController.h"
 #include "sales/SalesInvoiceScreenState.h"
 #include "sales/ui/DiscountModeDialog.h"
@@ -65,7 +66,7 @@ SalesInvoiceScreen::SalesInvoiceScreen(QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("QWidget#salesInvoiceScreen { background: #F5F7FA; }"));
-    m_customer = new TillCustomerSection(m_state, this);
+    m_customer = TillCustomerSection::make(m_state, this);
     m_entry = new TillEntryRow(m_state, this);
     m_cart = new TillCart(m_state, this);
     m_totals = new TillTotals(m_state, this);
@@ -87,8 +88,8 @@ SalesInvoiceScreen::SalesInvoiceScreen(QWidget* parent)
             return;
         w->setFocus(Qt::OtherFocusReason);
         // Typing a customer replaces "Cash Customer" instead of adding to it.
-        if (f == TillField::CustomerSearch && w == m_customer->customerField())
-            m_customer->customerField()->selectAll();
+        if (f == TillField::CustomerSearch && w == m_customer->field())
+            m_customer->field()->selectAll();
     });
     connect(m_totals->saveBar(), &SaleInvWidget::saveRequested, m_saver, &TillSaver::save);
     connect(m_saver, &TillSaver::busyChanged, m_totals->saveBar(), &SaleInvWidget::setBusy);
@@ -162,7 +163,7 @@ QWidget* SalesInvoiceScreen::focusTarget(TillField field) const
 {
     switch (field) {
     case TillField::CustomerSearch:
-        return m_state->isCredit() ? static_cast<QWidget*>(m_customer->customerField()) : m_entry->productField();
+        return m_state->isCredit() ? static_cast<QWidget*>(m_customer->field()) : m_entry->productField();
     case TillField::Product:
         return m_entry->productField();
     case TillField::Price:

@@ -5,7 +5,7 @@
 
 class SalesInvoiceScreenState;
 class TillCart;
-class TillCustomerSection;
+class TillPartySection;
 class TillEntryRow;
 class TillSaver;
 class TillTotals;
@@ -24,7 +24,7 @@ public:
 
     SalesInvoiceScreenState* state() const { return m_state; }
     TillSaver* saver() const { return m_saver; }
-    TillCustomerSection* customerSection() const { return m_customer; }
+    TillPartySection* customerSection() const { return m_customer; }
     TillEntryRow* entryRow() const { return m_entry; }
     TillCart* cart() const { return m_cart; }
     TillTotals* totals() const { return m_totals; }
@@ -46,7 +46,7 @@ private:
 
     SalesInvoiceScreenState* m_state;
     TillSaver* m_saver;
-    TillCustomerSection* m_customer;
+    TillPartySection* m_customer;
     TillEntryRow* m_entry;
     TillCart* m_cart;
     TillTotals* m_totals;

@@ -1,15 +1,11 @@
 #include "sales/ui/TillEntryRow.h"
 
 #include "core/ShopCurrency.h"
-#include "products/ui/AddProductDialog.h"
 #include "sales/SalesInvoiceScreenState.h"
 #include "core/TillNumbers.h"
-#include "widgets/TillFields.h"
-#include "widgets/SuggestionList.h"
 #include "widgets/Theme.h"
 
 #include <QAction>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,123 +38,97 @@ QWidget* withButton(const TillFields::Labelled& field, QToolButton* button, QWid
 
 } // namespace
 
-TillEntryRow::TillEntryRow(SalesInvoiceScreenState* state, QWidget* parent) : QWidget(parent), m_state(state)
+TillEntryRow::TillEntryRow(SalesInvoiceScreenState* state, QWidget* parent)
+    : ProductEntryRow(QStringLiteral("entryRow"), 12, parent), m_state(state)
 {
-    setObjectName(QStringLiteral("entryRow"));
     build();
-    m_suggestions = new SuggestionList(
-        Icons::Kind::ShoppingBag, 0.5, [state] { return state->productSuggestions().count(); },
-        [state](int row) {
-            const TillSuggestions& list = state->productSuggestions();
-            if (list.isAddNew())
-                return SuggestionRow{list.addNewName(), {}, true};
-            const TillSuggestion* p = list.at(row);
-            if (!p)
-                return SuggestionRow{};
-            return SuggestionRow{p->name.value_or(QString()),
-                                 QStringLiteral("Code: ") + (p->code ? QString::number(*p->code) : QString())
-                                     + QStringLiteral(" | Price: ") + TillNumbers::fixed(p->salePrice, 2),
-                                 false};
-        },
-        m_product);
+    search({[state] { return state->productSuggestions().count(); },
+            [state](int row) {
+                const TillSuggestions& list = state->productSuggestions();
+                if (list.isAddNew())
+                    return SuggestionRow{list.addNewName(), {}, true};
+                const TillSuggestion* p = list.at(row);
+                if (!p)
+                    return SuggestionRow{};
+                return ProductEntryRow::row(p->name.value_or(QString()), p->code, TillNumbers::fixed(p->salePrice, 2));
+            },
+            [state] { return !state->productSuggestions().isEmpty() && state->acceptProductSuggestion(); },
+            [state](int step) {
+                state->moveProductHighlight(step);
+                return true;
+            }});
 
-    connect(m_product, &QLineEdit::textEdited, this, [this](const QString& t) { m_state->editProductText(t); });
-    connect(m_clear, &QAction::triggered, this, [this] { m_state->clearProduct(); });
+    connect(this, &ProductEntryRow::productEdited, state, &SalesInvoiceScreenState::editProductText);
+    connect(this, &ProductEntryRow::clearRequested, state, &SalesInvoiceScreenState::clearProduct);
     connect(m_price, &QLineEdit::textEdited, this, [this](const QString& t) { m_state->editPrice(t); });
     connect(m_quantity, &QLineEdit::textEdited, this, [this](const QString& t) { m_state->editQuantity(t); });
     connect(m_discount, &QLineEdit::textEdited, this, [this](const QString& t) { m_state->editDiscount(t); });
     connect(m_amountMode, &QToolButton::clicked, this, [this] { m_state->toggleAmountMode(); });
     connect(m_discountMode, &QToolButton::clicked, this, [this] { m_state->toggleDiscountMode(); });
-    connect(m_add, &QPushButton::clicked, this, [this] { m_state->addItem(); });
-    connect(m_suggestions, &SuggestionList::chosen, this, [this](int row) { m_state->chooseProductSuggestion(row); });
-    connect(state, &SalesInvoiceScreenState::addProductRequested, this, &TillEntryRow::openAddProduct);
-
-    TillFields::onKeys(
-        m_product, [this] { return !m_state->productSuggestions().isEmpty() && m_state->acceptProductSuggestion(); },
-        [this] {
-            m_state->moveProductHighlight(-1);
-            m_suggestions->scrollToHighlighted();
-        },
-        [this] {
-            m_state->moveProductHighlight(+1);
-            m_suggestions->scrollToHighlighted();
-        });
-    TillFields::onKeys(m_price, [this] { return m_quantity->setFocus(), true; });
-    TillFields::onKeys(m_quantity, [this] { return m_discount->setFocus(), true; });
-    TillFields::onKeys(m_discount, [this] { return m_add->setFocus(), true; });
-    TillFields::onKeys(m_add, [this] { return m_add->click(), true; });
+    connect(addButton(), &QPushButton::clicked, this, [this] { m_state->addItem(); });
+    connect(suggestions(), &SuggestionList::chosen, this, [this](int row) { m_state->chooseProductSuggestion(row); });
+    connect(state, &SalesInvoiceScreenState::addProductRequested, this, [this](const QString& name) {
+        openAddProduct(
+            name, [this, name](const ProductsModel&) { m_state->productAdded(name); },
+            [this] { m_state->productDialogClosed(); });
+    });
+    walk({m_price, m_quantity, m_discount, addButton()}, Qt::OtherFocusReason);
 }
 
 void TillEntryRow::build()
 {
-    auto make = [this](const QString& label, const QString& name) {
-        return TillFields::make(label, name, this);
-    };
-    const TillFields::Labelled code = make(QStringLiteral("Code"), QStringLiteral("codeField"));
+    const TillFields::Labelled code = makeField(QStringLiteral("Code"), QStringLiteral("codeField"));
     m_code = code.edit;
     m_code->setReadOnly(true);
     m_code->setEnabled(false);
-    const TillFields::Labelled product = make(QStringLiteral("Product"), QStringLiteral("productField"));
-    m_product = product.edit;
-    m_product->addAction(Icons::icon(Icons::Kind::ShoppingBag, Theme::muted, 18), QLineEdit::LeadingPosition);
-    m_clear = m_product->addAction(Icons::icon(Icons::Kind::Close, Theme::muted, 18), QLineEdit::TrailingPosition);
-    const TillFields::Labelled price = make(QStringLiteral("Unit Price"), QStringLiteral("priceField"));
+    const TillFields::Labelled product = productBox();
+    product.edit->addAction(Icons::icon(Icons::Kind::ShoppingBag, Theme::muted, 18), QLineEdit::LeadingPosition);
+    const TillFields::Labelled price = makeField(QStringLiteral("Unit Price"), QStringLiteral("priceField"));
     m_price = price.edit;
     m_priceLabel = price.label;
-    const TillFields::Labelled unit = make(QStringLiteral("Unit"), QStringLiteral("unitField"));
+    const TillFields::Labelled unit = makeField(QStringLiteral("Unit"), QStringLiteral("unitField"));
     m_unit = unit.edit;
     m_unit->setReadOnly(true);
-    const TillFields::Labelled quantity = make(QStringLiteral("Quantity"), QStringLiteral("quantityField"));
+    const TillFields::Labelled quantity = makeField(QStringLiteral("Quantity"), QStringLiteral("quantityField"));
     m_quantity = quantity.edit;
     m_quantityLabel = quantity.label;
     m_amountMode = blueButton(QStringLiteral("amountModeButton"), this);
-    const TillFields::Labelled discount = make(QStringLiteral("Discount"), QStringLiteral("discountField"));
+    const TillFields::Labelled discount = makeField(QStringLiteral("Discount"), QStringLiteral("discountField"));
     m_discount = discount.edit;
     m_discountMode = blueButton(QStringLiteral("discountModeButton"), this);
-    const TillFields::Labelled margin = make(QStringLiteral("Margin"), QStringLiteral("marginField"));
+    const TillFields::Labelled margin = makeField(QStringLiteral("Margin"), QStringLiteral("marginField"));
     m_margin = margin.edit;
     m_margin->setReadOnly(true);
     m_marginBox = margin.box;
-    m_add = new QPushButton(Icons::icon(Icons::Kind::Add, Qt::white, 20), QStringLiteral("Add"), this);
-    m_add->setObjectName(QStringLiteral("addButton"));
-    m_add->setMinimumHeight(56);
-    m_add->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 8px;"
-                                        " padding: 0 20px; font-weight: 600; }"
-                                        " QPushButton:focus { border: 3px solid #1B5E20; }")
-                             .arg(Theme::success.name()));
+    QPushButton* add = makeAdd();
+    add->setIcon(Icons::icon(Icons::Kind::Add, Qt::white, 20));
+    add->setMinimumHeight(56);
+    add->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 8px;"
+                                      " padding: 0 20px; font-weight: 600; }"
+                                      " QPushButton:focus { border: 3px solid #1B5E20; }")
+                           .arg(Theme::success.name()));
 
-    m_controls = {code.box, product.box, price.box, unit.box, withButton(quantity, m_amountMode, this),
-                  withButton(discount, m_discountMode, this), m_marginBox, m_add};
-    m_grid = new QGridLayout(this);
-    m_grid->setContentsMargins(16, 12, 16, 12);
-    m_grid->setHorizontalSpacing(12);
-    m_grid->setVerticalSpacing(12);
+    setControls({code.box, product.box, price.box, unit.box, withButton(quantity, m_amountMode, this),
+                 withButton(discount, m_discountMode, this), m_marginBox, add});
     arrange(false);
 }
 
 void TillEntryRow::arrange(bool narrow)
 {
-    static const int shares[] = {2, 4, 2, 2, 2, 2, 2, 0};
-    for (QWidget* w : m_controls)
-        m_grid->removeWidget(w);
-    for (int c = 0; c < 8; ++c)
-        m_grid->setColumnStretch(c, 0);
     // Narrow: three rows (code and product; price, unit, quantity; discount, margin, Add).
+    static const int shares[] = {2, 4, 2, 2, 2, 2, 2, 0};
     static const int narrowRow[] = {0, 0, 1, 1, 1, 2, 2, 2};
     static const int narrowCol[] = {0, 1, 0, 1, 2, 0, 1, 2};
-    for (int i = 0; i < m_controls.size(); ++i) {
+    Arrangement a;
+    for (int i = 0; i < 8; ++i) {
         const Qt::Alignment bottom = i == 7 ? Qt::AlignBottom : Qt::Alignment();
-        if (narrow) {
-            const int span = i == 1 ? 2 : 1;
-            m_grid->addWidget(m_controls[i], narrowRow[i], narrowCol[i], 1, span, bottom);
-        } else {
-            m_grid->addWidget(m_controls[i], 0, i, bottom);
-            m_grid->setColumnStretch(i, shares[i]);
-        }
+        a.places << (narrow ? Place{narrowRow[i], narrowCol[i], i == 1 ? 2 : 1, bottom} : Place{0, i, 1, bottom});
+        if (!narrow)
+            a.stretch << shares[i];
     }
     if (narrow)
-        for (int c = 0; c < 3; ++c)
-            m_grid->setColumnStretch(c, 1);
+        a.stretch = {1, 1, 1};
+    place(a);
     m_narrow = narrow;
 }
 
@@ -174,8 +144,7 @@ void TillEntryRow::sync()
 {
     const SalesInvoiceScreenState& s = *m_state;
     TillFields::show(m_code, s.codeText);
-    TillFields::show(m_product, s.productText);
-    m_clear->setVisible(!s.productText.isEmpty());
+    TillFields::show(productField(), s.productText);
     TillFields::show(m_price, s.priceText);
     TillFields::show(m_unit, s.unitText);
     TillFields::show(m_quantity, s.quantityText);
@@ -203,23 +172,5 @@ void TillEntryRow::sync()
     m_discountMode->setToolButtonStyle(percent ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
     m_discountMode->setToolTip(QStringLiteral("Toggle discount mode (Ctrl+D)\nCurrent: ")
                                + (percent ? QStringLiteral("Percentage") : QStringLiteral("Fixed Amount")));
-    m_suggestions->refresh(s.highlightedIndex());
-}
-
-void TillEntryRow::openAddProduct(const QString& name)
-{
-    QPointer<TillEntryRow> self(this);
-    auto* dialog = new AddProductDialog(
-        name,
-        [self, name](const ProductsModel&) {
-            if (self)
-                self->m_state->productAdded(name);
-        },
-        this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QDialog::finished, this, [self] {
-        if (self)
-            self->m_state->productDialogClosed();
-    });
-    dialog->open();
+    suggestions()->refresh(s.highlightedIndex());
 }

@@ -140,7 +140,10 @@ QString sheet()
 
 void styleInWindow(QWidget* till, const QString& sheet)
 {
-    new LateSheet(till, sheet);
+    if (till->parentWidget())
+        till->setStyleSheet(sheet);
+    else
+        new LateSheet(till, sheet);
 }
 
 void onKeys(QWidget* field, std::function<bool()> enter, std::function<void()> up, std::function<void()> down)

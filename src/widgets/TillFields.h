@@ -18,9 +18,9 @@ namespace TillFields {
 // holds them: one style sheet restyles far faster than one per widget when
 // the till is built and put into its window.
 QString sheet();
-// Sets the till's style sheet once it is put into its window (or, shown on
-// its own, when first polished): Qt polishes every widget under a style sheet
-// again each time the widget holding the sheet is given a new parent.
+// Sets the till's style sheet once it has a parent (or, shown on its own,
+// when first polished): Qt polishes every widget under a style sheet again
+// each time the widget holding the sheet is given a new parent.
 void styleInWindow(QWidget* till, const QString& sheet);
 // A field under a small label, in a column widget; the field is named.
 struct Labelled {

@@ -197,3 +197,32 @@ bool SuggestionList::eventFilter(QObject* watched, QEvent* event)
     }
     return QListView::eventFilter(watched, event);
 }
+
+LazySuggestionList::LazySuggestionList(Icons::Kind icon, double widthShare, std::function<int()> count,
+                                       SuggestionModel::RowFn row, QWidget* field)
+    : QObject(field), m_icon(icon), m_widthShare(widthShare), m_count(std::move(count)), m_row(std::move(row)),
+      m_field(field)
+{
+}
+
+SuggestionList* LazySuggestionList::list()
+{
+    if (!m_list && m_field) {
+        m_list = new SuggestionList(m_icon, m_widthShare, m_count, m_row, m_field);
+        connect(m_list, &SuggestionList::chosen, this, &LazySuggestionList::chosen);
+    }
+    return m_list;
+}
+
+void LazySuggestionList::refresh(int highlighted)
+{
+    if (m_list || m_count() > 0)
+        if (SuggestionList* l = list())
+            l->refresh(highlighted);
+}
+
+void LazySuggestionList::scrollToHighlighted()
+{
+    if (m_list)
+        m_list->scrollToHighlighted();
+}

@@ -75,3 +75,29 @@ private:
     SuggestionModel* m_model;
     QPropertyAnimation* m_scroll;
 };
+
+// A suggestion list made when it first has rows to show: a till opens without
+// building (and styling) the lists it may never show.
+class LazySuggestionList : public QObject {
+    Q_OBJECT
+public:
+    LazySuggestionList(Icons::Kind icon, double widthShare, std::function<int()> count, SuggestionModel::RowFn row,
+                       QWidget* field);
+
+    // The list, made now if it was not yet.
+    SuggestionList* list();
+    // As SuggestionList::refresh; with no rows and no list, nothing is made.
+    void refresh(int highlighted);
+    void scrollToHighlighted();
+
+signals:
+    void chosen(int row);
+
+private:
+    Icons::Kind m_icon;
+    double m_widthShare;
+    std::function<int()> m_count;
+    SuggestionModel::RowFn m_row;
+    QPointer<QWidget> m_field;
+    QPointer<SuggestionList> m_list;
+};

@@ -51,6 +51,28 @@ private:
     std::function<void()> m_down;
 };
 
+// Gives the till its style sheet once it has a parent, or when it is first
+// polished on its own.
+class LateSheet : public QObject {
+public:
+    LateSheet(QWidget* till, QString sheet) : QObject(till), m_sheet(std::move(sheet)) { till->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* till = static_cast<QWidget*>(watched);
+        if ((event->type() == QEvent::ParentChange && till->parentWidget()) || event->type() == QEvent::Polish) {
+            till->removeEventFilter(this);
+            till->setStyleSheet(m_sheet);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QString m_sheet;
+};
+
 } // namespace
 
 Labelled make(const QString& label, const QString& name, QWidget* parent)
@@ -60,14 +82,11 @@ Labelled make(const QString& label, const QString& name, QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
     auto* l = new QLabel(label, box);
-    l->setStyleSheet(QStringLiteral("color: #616161; font-size: 12px;"));
+    l->setObjectName(QStringLiteral("tillFieldLabel"));
     auto* edit = new QLineEdit(box);
     edit->setObjectName(name);
+    edit->setProperty("tillField", true);
     edit->setMinimumHeight(40);
-    edit->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid #BDBDBD; border-radius: 6px; padding: 0 8px;"
-                                       " background: white; } QLineEdit:focus { border: 2px solid %1; }"
-                                       " QLineEdit:disabled { background: #F5F5F5; color: #424242; }")
-                            .arg(Theme::accent.name()));
     column->addWidget(l);
     column->addWidget(edit);
     return {box, l, edit};
@@ -90,11 +109,9 @@ QPushButton* toggle(const QString& text, const QString& name, QWidget* parent)
 {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(name);
+    b->setProperty("tillToggle", true);
     b->setCheckable(true);
     b->setMinimumSize(80, 40);
-    b->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; color: %1; background: white; padding: 0 12px; }"
-                                    " QPushButton:checked { background: %1; color: white; }")
-                         .arg(Theme::accent.name()));
     return b;
 }
 
@@ -103,9 +120,30 @@ QWidget* card(QWidget* parent)
     auto* w = new QWidget(parent);
     w->setAttribute(Qt::WA_StyledBackground);
     w->setObjectName(QStringLiteral("tillCard"));
-    w->setStyleSheet(QStringLiteral("QWidget#tillCard { background: white; border: 1px solid #E0E0E0;"
-                                    " border-radius: 10px; }"));
     return w;
+}
+
+QString sheet()
+{
+    const QString accent = Theme::accent.name();
+    return QStringLiteral("QLabel#tillFieldLabel { color: #616161; font-size: 12px; }"
+                          " QLineEdit[tillField=\"true\"] { border: 1px solid #BDBDBD; border-radius: 6px;"
+                          " padding: 0 8px; background: white; }"
+                          " QLineEdit[tillField=\"true\"]:focus { border: 2px solid %1; }"
+                          " QLineEdit[tillField=\"true\"]:disabled { background: #F5F5F5; color: #424242; }"
+                          " QPushButton[tillToggle=\"true\"] { border: 1px solid %1; color: %1; background: white;"
+                          " padding: 0 12px; }"
+                          " QPushButton[tillToggle=\"true\"]:checked { background: %1; color: white; }"
+                          " QWidget#tillCard { background: white; border: 1px solid #E0E0E0; border-radius: 10px; }")
+        .arg(accent);
+}
+
+void styleInWindow(QWidget* till, const QString& sheet)
+{
+    if (till->parentWidget())
+        till->setStyleSheet(sheet);
+    else
+        new LateSheet(till, sheet);
 }
 
 void onKeys(QWidget* field, std::function<bool()> enter, std::function<void()> up, std::function<void()> down)

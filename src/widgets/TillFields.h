@@ -14,6 +14,14 @@ class QWidget;
 // The labelled fields of the sale and purchase tills and how they follow the till state.
 namespace TillFields {
 
+// The look of the fields, toggles and cards below, set once on the till that
+// holds them: one style sheet restyles far faster than one per widget when
+// the till is built and put into its window.
+QString sheet();
+// Sets the till's style sheet once it has a parent (or, shown on its own,
+// when first polished): Qt polishes every widget under a style sheet again
+// each time the widget holding the sheet is given a new parent.
+void styleInWindow(QWidget* till, const QString& sheet);
 // A field under a small label, in a column widget; the field is named.
 struct Labelled {
     QWidget* box;

@@ -123,6 +123,17 @@ private slots:
         QCOMPARE(page->property("screenIndex").toInt(), 10);
     }
 
+    // Opening builds nothing the staff have not asked for: the options come
+    // with their first rows, the cart table with its first line.
+    void hiddenPartsComeWhenNeeded()
+    {
+        QVERIFY(screen->findChildren<SuggestionList*>().isEmpty());
+        QVERIFY(!screen->cartTable());
+        buy("Sugar", "10", "12", "1");
+        QCOMPARE(screen->findChildren<SuggestionList*>().size(), 1);
+        QCOMPARE(screen->cartTable()->rowCount(), 1);
+    }
+
     void arrangementByWidth_data()
     {
         QTest::addColumn<int>("width");

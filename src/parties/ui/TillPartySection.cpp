@@ -63,12 +63,12 @@ TillPartySection::TillPartySection(Config config, QWidget* parent) : QWidget(par
         clock->start();
     }
 
-    m_suggestions = new SuggestionList(Icons::Kind::Person, 0.7, m_config.count, m_config.row, m_field);
+    m_suggestions = new LazySuggestionList(Icons::Kind::Person, 0.7, m_config.count, m_config.row, m_field);
 
     connect(m_credit, &QPushButton::clicked, this, [this] { emit creditChosen(true); });
     connect(m_cash, &QPushButton::clicked, this, [this] { emit creditChosen(false); });
     connect(m_field, &QLineEdit::textEdited, this, &TillPartySection::textEdited);
-    connect(m_suggestions, &SuggestionList::chosen, this, &TillPartySection::chosen);
+    connect(m_suggestions, &LazySuggestionList::chosen, this, &TillPartySection::chosen);
     const auto step = [this](int by) {
         return [this, by] {
             if (m_config.move(by))
@@ -76,6 +76,11 @@ TillPartySection::TillPartySection(Config config, QWidget* parent) : QWidget(par
         };
     };
     TillFields::onKeys(m_field, [this] { return m_config.enter(m_field); }, step(-1), step(+1));
+}
+
+SuggestionList* TillPartySection::suggestions() const
+{
+    return m_suggestions->list();
 }
 
 SuggestionRow TillPartySection::row(const QString& name, const QString& phone, double balance)

@@ -50,7 +50,7 @@ public:
 
     void sync();
     QLineEdit* field() const { return m_field; }
-    SuggestionList* suggestions() const { return m_suggestions; }
+    SuggestionList* suggestions() const;
 
 signals:
     void creditChosen(bool credit);
@@ -68,5 +68,5 @@ private:
     QAction* m_clear = nullptr;
     QLineEdit* m_balance;
     QLabel* m_date;
-    SuggestionList* m_suggestions;
+    LazySuggestionList* m_suggestions;
 };

@@ -26,6 +26,16 @@ SuggestionRow ProductEntryRow::row(const QString& name, std::optional<qint64> co
             false};
 }
 
+SuggestionList* ProductEntryRow::suggestions() const
+{
+    return m_suggestions->list();
+}
+
+void ProductEntryRow::refreshSuggestions(int highlighted)
+{
+    m_suggestions->refresh(highlighted);
+}
+
 TillFields::Labelled ProductEntryRow::makeField(const QString& label, const QString& name)
 {
     return TillFields::make(label, name, this);
@@ -53,8 +63,9 @@ QPushButton* ProductEntryRow::makeAdd()
 
 void ProductEntryRow::search(Search search)
 {
-    m_suggestions = new SuggestionList(Icons::Kind::ShoppingBag, 0.5, std::move(search.count), std::move(search.row),
-                                       m_product);
+    m_suggestions = new LazySuggestionList(Icons::Kind::ShoppingBag, 0.5, std::move(search.count),
+                                           std::move(search.row), m_product);
+    connect(m_suggestions, &LazySuggestionList::chosen, this, &ProductEntryRow::chosen);
     const auto step = [this, move = search.move](int by) {
         return [this, move, by] {
             if (move(by))

@@ -46,11 +46,15 @@ public:
     static SuggestionRow row(const QString& name, std::optional<qint64> code, const QString& price);
 
     QLineEdit* productField() const { return m_product; }
+    // As the product field's suggestions stand: made when first needed.
+    void refreshSuggestions(int highlighted);
     QPushButton* addButton() const { return m_add; }
-    SuggestionList* suggestions() const { return m_suggestions; }
+    SuggestionList* suggestions() const;
 
 signals:
     void productEdited(const QString& text);
+    // A suggestion tapped.
+    void chosen(int row);
     void clearRequested();
 
 protected:
@@ -77,5 +81,5 @@ private:
     QList<QWidget*> m_controls;
     QLineEdit* m_product = nullptr;
     QPushButton* m_add = nullptr;
-    SuggestionList* m_suggestions = nullptr;
+    LazySuggestionList* m_suggestions = nullptr;
 };

@@ -60,7 +60,7 @@ PurchaseEntryRow::PurchaseEntryRow(PurchaseInvoiceScreenState* state, QWidget* p
                 state->moveProductHighlight(step);
                 return true;
             }});
-    connect(suggestions(), &SuggestionList::chosen, state, &PurchaseInvoiceScreenState::chooseProductOption);
+    connect(this, &ProductEntryRow::chosen, state, &PurchaseInvoiceScreenState::chooseProductOption);
     connect(this, &ProductEntryRow::clearRequested, state, &PurchaseInvoiceScreenState::clearProduct);
     connect(this, &ProductEntryRow::productEdited, state, &PurchaseInvoiceScreenState::editProductText);
     connect(m_unit, &QLineEdit::textEdited, state, &PurchaseInvoiceScreenState::editUnitPrice);
@@ -112,7 +112,7 @@ void PurchaseEntryRow::sync()
     TillFields::show(m_marginValue, s.marginValueText);
     TillFields::show(m_marginPercent, s.marginPercentText);
     TillFields::show(m_quantity, s.quantityText);
-    suggestions()->refresh(s.productOptions().highlighted);
+    refreshSuggestions(s.productOptions().highlighted);
 }
 
 QWidget* PurchaseEntryRow::field(PurchaseField f) const

@@ -72,7 +72,7 @@ PurchaseInvoiceScreen::PurchaseInvoiceScreen(QWidget* parent)
 {
     setObjectName(QStringLiteral("purchaseInvoiceScreen"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QWidget#purchaseInvoiceScreen { background: #F5F7FA; }"));
+    TillFields::styleInWindow(this, QStringLiteral("QWidget#purchaseInvoiceScreen { background: #F5F7FA; } ") + TillFields::sheet());
     auto* title = new QLabel(QStringLiteral("Purchase Invoice"), this);
     title->setObjectName(QStringLiteral("tillTitle"));
     title->setAlignment(Qt::AlignCenter);
@@ -133,6 +133,14 @@ QWidget* PurchaseInvoiceScreen::cartCard()
     m_cartPages->setObjectName(QStringLiteral("cartPages"));
     auto* empty = new EmptyState(Icons::Kind::Receipt, QStringLiteral("No items added yet"), QString(), m_cartPages);
     empty->setObjectName(QStringLiteral("emptyCart"));
+    m_cartPages->addWidget(empty);
+    m_cartPages->setMinimumHeight(120);
+    return m_cartPages;
+}
+
+// The table is made with the first line: a till opened and left is never held for it.
+void PurchaseInvoiceScreen::makeCartTable()
+{
     m_cart = new QTableWidget(0, 7, m_cartPages);
     m_cart->setObjectName(QStringLiteral("cartTable"));
     m_cart->setHorizontalHeaderLabels({QStringLiteral("Item"), QStringLiteral("Qty"), QStringLiteral("Price"),
@@ -147,10 +155,7 @@ QWidget* PurchaseInvoiceScreen::cartCard()
     m_cart->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     m_cart->horizontalHeader()->setSectionResizeMode(6, QHeaderView::Fixed);
     m_cart->horizontalHeader()->resizeSection(6, 48);
-    m_cartPages->addWidget(empty);
     m_cartPages->addWidget(m_cart);
-    m_cartPages->setMinimumHeight(120);
-    return m_cartPages;
 }
 
 QWidget* PurchaseInvoiceScreen::totalsCard()
@@ -230,6 +235,8 @@ void PurchaseInvoiceScreen::syncCart()
     if (m_shownCart == m_state->cart)
         return;
     m_shownCart = m_state->cart;
+    if (!m_cart)
+        makeCartTable();
     m_cartPages->setCurrentIndex(m_shownCart.isEmpty() ? 0 : 1);
     m_cart->setRowCount(int(m_shownCart.size()));
     for (int r = 0; r < m_shownCart.size(); ++r) {

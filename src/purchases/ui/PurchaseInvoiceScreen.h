@@ -30,6 +30,7 @@ public:
     PurchaseEntryRow* entryRow() const { return m_entry; }
     PurchaseinvWidget* saveButton() const { return m_save; }
     TillPartySection* supplierSection() const { return m_supplier; }
+    // nullptr until the first line.
     QTableWidget* cartTable() const { return m_cart; }
     PaymentWidget* paymentWidget() const { return m_payment; }
     QWidget* focusTarget(PurchaseField field) const;
@@ -40,6 +41,7 @@ protected:
 private:
     QWidget* supplierCard();
     QWidget* cartCard();
+    void makeCartTable();
     QWidget* totalsCard();
     void sync();
     void syncCart();

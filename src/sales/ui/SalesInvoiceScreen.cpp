@@ -65,7 +65,7 @@ SalesInvoiceScreen::SalesInvoiceScreen(QWidget* parent)
     setObjectName(QStringLiteral("salesInvoiceScreen"));
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QWidget#salesInvoiceScreen { background: #F5F7FA; }"));
+    TillFields::styleInWindow(this, QStringLiteral("QWidget#salesInvoiceScreen { background: #F5F7FA; } ") + TillFields::sheet());
     m_customer = TillCustomerSection::make(m_state, this);
     m_entry = new TillEntryRow(m_state, this);
     m_cart = new TillCart(m_state, this);

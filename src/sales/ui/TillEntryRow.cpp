@@ -66,7 +66,7 @@ TillEntryRow::TillEntryRow(SalesInvoiceScreenState* state, QWidget* parent)
     connect(m_amountMode, &QToolButton::clicked, this, [this] { m_state->toggleAmountMode(); });
     connect(m_discountMode, &QToolButton::clicked, this, [this] { m_state->toggleDiscountMode(); });
     connect(addButton(), &QPushButton::clicked, this, [this] { m_state->addItem(); });
-    connect(suggestions(), &SuggestionList::chosen, this, [this](int row) { m_state->chooseProductSuggestion(row); });
+    connect(this, &ProductEntryRow::chosen, this, [this](int row) { m_state->chooseProductSuggestion(row); });
     connect(state, &SalesInvoiceScreenState::addProductRequested, this, [this](const QString& name) {
         openAddProduct(
             name, [this, name](const ProductsModel&) { m_state->productAdded(name); },
@@ -172,5 +172,5 @@ void TillEntryRow::sync()
     m_discountMode->setToolButtonStyle(percent ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
     m_discountMode->setToolTip(QStringLiteral("Toggle discount mode (Ctrl+D)\nCurrent: ")
                                + (percent ? QStringLiteral("Percentage") : QStringLiteral("Fixed Amount")));
-    suggestions()->refresh(s.highlightedIndex());
+    refreshSuggestions(s.highlightedIndex());
 }

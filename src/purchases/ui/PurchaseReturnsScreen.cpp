@@ -1,8 +1,6 @@
 #include "purchases/ui/PurchaseReturnsScreen.h"
 
 #include "core/Registry.h"
-#include "core/ShopCurrency.h"
-#include "purchases/PurchaseMoneyTexts.h"
 #include "purchases/PurchaseReturnController.h"
 #include "purchases/PurchaseReturnDetailsController.h"
 #include "purchases/ui/PurchaseReprint.h"
@@ -49,13 +47,9 @@ bool PurchaseReturnsScreen::sourceEmpty() const
     return !m_returns->hasRows();
 }
 
-QStringList PurchaseReturnsScreen::statistics(bool& warn) const
+QString PurchaseReturnsScreen::secondColumn() const
 {
-    const auto s = PurchaseList::figures(m_model->window(), QStringLiteral("Paid"));
-    const QString currency = shopCurrency();
-    warn = false;
-    return {QString::number(s.count), PurchaseMoneyTexts::list(currency, s.total.toDouble()),
-            PurchaseMoneyTexts::list(currency, s.second.toDouble())};
+    return QStringLiteral("Paid");
 }
 
 void PurchaseReturnsScreen::trigger(int row, int action)

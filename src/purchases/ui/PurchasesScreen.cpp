@@ -1,10 +1,8 @@
 #include "purchases/ui/PurchasesScreen.h"
 
 #include "core/Registry.h"
-#include "core/ShopCurrency.h"
 #include "purchases/PurchaseController.h"
 #include "purchases/PurchaseDetailsController.h"
-#include "purchases/PurchaseMoneyTexts.h"
 #include "purchases/PurchaseReturnBooking.h"
 #include "purchases/ui/PurchaseDetailsScreen.h"
 #include "purchases/ui/PurchaseInvoiceScreen.h"
@@ -55,13 +53,9 @@ bool PurchasesScreen::sourceEmpty() const
     return !m_purchases->hasRows();
 }
 
-QStringList PurchasesScreen::statistics(bool& warn) const
+QString PurchasesScreen::secondColumn() const
 {
-    const auto s = PurchaseList::figures(m_model->window(), QStringLiteral("Balance"));
-    const QString currency = shopCurrency();
-    warn = s.second > Money();
-    return {QString::number(s.count), PurchaseMoneyTexts::list(currency, s.total.toDouble()),
-            PurchaseMoneyTexts::list(currency, s.second.toDouble())};
+    return QStringLiteral("Balance");
 }
 
 void PurchasesScreen::trigger(int row, int action)

@@ -297,7 +297,9 @@ CatalogueBody::CatalogueBody(QWidget* empty, ShareTableView* table, CardGridView
 
 void CatalogueBody::showFor(bool grid)
 {
-    if (!m_table->model() || m_table->model()->rowCount() == 0)
+    // The views share one model; a view not shown yet may not hold it.
+    const QAbstractItemModel* model = m_grid->model() ? m_grid->model() : m_table->model();
+    if (!model || model->rowCount() == 0)
         setCurrentWidget(m_empty);
     else
         setCurrentIndex(grid ? 2 : 1);

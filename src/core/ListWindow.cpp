@@ -231,9 +231,14 @@ void ListWindow::invalidate()
     m_recent.clear();
 }
 
+QString ListWindow::aggregateStatement(const QString& expressions, sql::Params& args) const
+{
+    return QStringLiteral("SELECT ") + expressions + QStringLiteral(" FROM ") + m_query.from + whereClause(args);
+}
+
 sql::Row ListWindow::aggregate(const QString& expressions)
 {
     sql::Params args;
-    const QString where = whereClause(args);
-    return sql::queryOne(QStringLiteral("SELECT ") + expressions + QStringLiteral(" FROM ") + m_query.from + where, args);
+    const QString statement = aggregateStatement(expressions, args);
+    return sql::queryOne(statement, args);
 }

@@ -62,6 +62,8 @@ public:
 
     // Figures over the rows let through: `SELECT <expressions> FROM ... WHERE ...`.
     sql::Row aggregate(const QString& expressions);
+    // That statement (its values go to args), for a read off the window's thread.
+    QString aggregateStatement(const QString& expressions, sql::Params& args) const;
     // The condition (with " WHERE " in front, or "") and its values.
     QString whereClause(sql::Params& args) const;
 

@@ -95,19 +95,28 @@ void EmployeeSalaryController::loaded(QList<EmployeeSalaryModel> rows, std::opti
     emit salariesChanged();
 }
 
+QString EmployeeSalaryController::rangeCondition(const Range& range, sql::Params& args)
+{
+    if (range.from && range.to) {
+        args << dayKey(*range.from) << dayKey(*range.to);
+        return kPaidKey + QStringLiteral(" BETWEEN ? AND ?");
+    }
+    if (range.to) {
+        args << dayKey(*range.to);
+        return kPaidKey + QStringLiteral(" <= ?");
+    }
+    return {};
+}
+
 Result<QList<EmployeeSalaryModel>> EmployeeSalaryController::readSalaries(qint64 employeeId, const Range& range)
 {
     if (range.from && !range.to)
         return Failure{QStringLiteral("Error fetching employee salaries: a range needs its last day")};
     QString where = QStringLiteral("employee_id = ? AND is_deleted = 0");
     QVariantList params{employeeId};
-    if (range.from) {
-        where += QStringLiteral(" AND ") + kPaidKey + QStringLiteral(" BETWEEN ? AND ?");
-        params << dayKey(*range.from) << dayKey(*range.to);
-    } else if (range.to) {
-        where += QStringLiteral(" AND ") + kPaidKey + QStringLiteral(" <= ?");
-        params << dayKey(*range.to);
-    }
+    const QString condition = rangeCondition(range, params);
+    if (!condition.isEmpty())
+        where += QStringLiteral(" AND ") + condition;
     try {
         return models(sql::query(QStringLiteral("SELECT * FROM employee_salaries WHERE ") + where
                                      + QStringLiteral(" ORDER BY ") + kPaidKey + QStringLiteral(" DESC, rowid"),
@@ -115,6 +124,19 @@ Result<QList<EmployeeSalaryModel>> EmployeeSalaryController::readSalaries(qint64
     } catch (const std::exception& e) {
         return Failure{QStringLiteral("Error fetching employee salaries: ") + sql::describe(e)};
     }
+}
+
+ListQuery EmployeeSalaryController::salaryList(qint64 employeeId)
+{
+    ListQuery q;
+    q.columns = QStringLiteral("rowid AS list_row, ") + kPaidKey + QStringLiteral(" AS paid_key, *");
+    q.from = QStringLiteral("employee_salaries");
+    q.where = QStringLiteral("employee_id = ? AND is_deleted = 0");
+    q.whereArgs = {employeeId};
+    q.order = {{kPaidKey, QStringLiteral("paid_key"), true}, {QStringLiteral("rowid"), QStringLiteral("list_row"), false}};
+    q.key = QStringLiteral("rowid");
+    q.keyColumn = QStringLiteral("list_row");
+    return q;
 }
 
 Outcome EmployeeSalaryController::fetchSalariesByEmployee(qint64 employeeId, const Range& range)

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Controller.h"
+#include "core/ListWindow.h"
 #include "core/Result.h"
 #include "payroll/EmployeeSalaryModel.h"
 #include "payroll/SalaryListModel.h"
@@ -51,6 +52,10 @@ public:
     Outcome fetchSalariesByEmployee(qint64 employeeId, const Range& range = {});
     // The same rows, read without touching the shared list.
     static Result<QList<EmployeeSalaryModel>> readSalaries(qint64 employeeId, const Range& range = {});
+    // Those rows as a list window, in the same order (the range is its filter).
+    static ListQuery salaryList(qint64 employeeId);
+    // The condition a range puts on those rows ("" none); its values go to args.
+    static QString rangeCondition(const Range& range, sql::Params& args);
 
     std::optional<QString> getLastPaymentDate(qint64 employeeId) const;
     std::optional<double> getLastPaymentAmount(qint64 employeeId) const;

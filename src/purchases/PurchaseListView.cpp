@@ -48,14 +48,19 @@ ListQuery query(const PurchaseTable& table)
     return q;
 }
 
-Figures figures(ListWindow& window, const QString& second)
+QString figuresStatement(const ListWindow& window, const QString& second, sql::Params& args)
 {
-    const sql::Row r = window.aggregate(QStringLiteral("COUNT(*) AS count, SUM(%1) AS total, SUM(%2) AS second")
-                                            .arg(sql::cents(QStringLiteral("NetAmount")), sql::cents(second)));
+    return window.aggregateStatement(QStringLiteral("COUNT(*) AS count, SUM(%1) AS total, SUM(%2) AS second")
+                                         .arg(sql::cents(QStringLiteral("NetAmount")), sql::cents(second)),
+                                     args);
+}
+
+Figures figuresOf(const sql::Row& sums)
+{
     Figures f;
-    f.count = r.value(QStringLiteral("count")).toInt();
-    f.total = Money::fromCents(r.value(QStringLiteral("total")).toLongLong());
-    f.second = Money::fromCents(r.value(QStringLiteral("second")).toLongLong());
+    f.count = sums.value(QStringLiteral("count")).toInt();
+    f.total = Money::fromCents(sums.value(QStringLiteral("total")).toLongLong());
+    f.second = Money::fromCents(sums.value(QStringLiteral("second")).toLongLong());
     return f;
 }
 

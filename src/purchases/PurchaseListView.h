@@ -86,8 +86,10 @@ struct Figures {
     Money total;  // the net amounts
     Money second; // the balances (purchases) or the amounts paid (returns)
 };
-// The figures of the rows the window lets through; second names the column.
-Figures figures(ListWindow& window, const QString& second);
+// The statement that sums the rows the window lets through (its values go to
+// args); second names the column. figuresOf reads the row it gives.
+QString figuresStatement(const ListWindow& window, const QString& second, sql::Params& args);
+Figures figuresOf(const sql::Row& sums);
 
 } // namespace PurchaseList
 

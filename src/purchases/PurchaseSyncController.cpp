@@ -14,7 +14,7 @@ PurchaseSyncController::PurchaseSyncController(const PurchaseTable& table, QObje
     m_sync = new EntitySync(std::move(c), this);
     connect(m_sync->uploader(), &SyncUploader::rowMarked, this, [this](const QVariant& key) {
         refreshRow(key.toString());
-        emit rowsChanged();
+        emit rowsMarked();
     });
 }
 

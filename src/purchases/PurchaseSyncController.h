@@ -27,8 +27,10 @@ public:
     bool markSynced(const QString& serverId);
 
 signals:
-    // The controller's list changed (a write, a mark, a reload).
+    // The controller's list changed (a write, a reload).
     void rowsChanged();
+    // Uploaded rows were marked synced: nothing a list shows changed.
+    void rowsMarked();
 
 protected:
     PurchaseSyncController(const PurchaseTable& table, QObject* parent);

@@ -124,9 +124,10 @@ public:
             m_sourceEmpty = true;
         }
         sql::Params args;
-        const QString statement = QStringLiteral("SELECT COUNT(*) AS count, SUM(%1) AS amount, SUM(%2) AS other FROM %3")
-                                      .arg(sql::cents(QStringLiteral("NetAmount")), sql::cents(m_other), m_table)
-            + m_window->whereClause(args);
+        const QString statement = m_window->aggregateStatement(
+            QStringLiteral("COUNT(*) AS count, SUM(%1) AS amount, SUM(%2) AS other")
+                .arg(sql::cents(QStringLiteral("NetAmount")), sql::cents(m_other)),
+            args);
         const int asked = ++m_asked;
         m_totalsRead = false;
         m_reader(statement, args, [this, asked](const Figures& sums) {

@@ -367,6 +367,8 @@ void DashboardScreen::showScreen(int index)
     if (index == m_selected && m_page)
         return;
     if (m_page) {
+        // Hidden at once: until it is deleted it would still be painted under the new page.
+        m_page->hide();
         m_content->removeWidget(m_page);
         m_page->deleteLater();
     }

@@ -122,60 +122,6 @@ void keepShares(QTableView* view, QList<int> shares)
 
 } // namespace ItemViews
 
-// ---- CardGridView ----------------------------------------------------------
-
-CardGridView::CardGridView(std::function<int()> columns, std::function<double()> aspectRatio, int gap,
-                           QWidget* parent)
-    : QListView(parent)
-    , m_columnsFn(std::move(columns))
-    , m_ratioFn(std::move(aspectRatio))
-    , m_spacing(gap / 2)
-{
-    setViewMode(QListView::ListMode);
-    setFlow(QListView::LeftToRight);
-    setWrapping(true);
-    setResizeMode(QListView::Adjust);
-    setUniformItemSizes(true);
-    // The list pads each card on every side: two paddings make the gap.
-    setSpacing(m_spacing);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setFocusPolicy(Qt::NoFocus);
-    setMouseTracking(true);
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    verticalScrollBar()->setSingleStep(24);
-    setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
-    viewport()->setAutoFillBackground(false);
-    QScroller::grabGesture(viewport(), QScroller::TouchGesture);
-}
-
-void CardGridView::relayout()
-{
-    m_columns = qMax(1, m_columnsFn());
-    // The width the list lays out in: the viewport less the room of a scroll
-    // bar, whether one shows or not (so the layout does not swing). A row of n
-    // cards takes n widths, a padding on each side of each, and one more.
-    const int bounds = maximumViewportSize().width()
-        - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
-    const int avail = bounds - (2 * m_columns + 1) * m_spacing - 2;
-    const int w = qMax(120, avail / m_columns);
-    const double ratio = m_ratioFn();
-    const int h = qMax(kMinCardHeight, int(ratio > 0 ? w / ratio : w / 2.0));
-    const QSize size(w, h);
-    if (size != m_card) {
-        m_card = size;
-        doItemsLayout();
-    }
-}
-
-void CardGridView::resizeEvent(QResizeEvent* event)
-{
-    QListView::resizeEvent(event);
-    relayout();
-}
-
 // ---- ActionDelegate --------------------------------------------------------
 
 ActionDelegate::ActionDelegate(std::optional<int> rowAction, QObject* parent)
@@ -351,7 +297,9 @@ CatalogueBody::CatalogueBody(QWidget* empty, ShareTableView* table, CardGridView
 
 void CatalogueBody::showFor(bool grid)
 {
-    if (!m_table->model() || m_table->model()->rowCount() == 0)
+    // The views share one model; a view not shown yet may not hold it.
+    const QAbstractItemModel* model = m_grid->model() ? m_grid->model() : m_table->model();
+    if (!model || model->rowCount() == 0)
         setCurrentWidget(m_empty);
     else
         setCurrentIndex(grid ? 2 : 1);

@@ -1,4 +1,5 @@
 #pragma once
+#include "widgets/CardGridView.h"
 #include "widgets/Icons.h"
 
 #include <QAbstractTableModel>
@@ -40,33 +41,6 @@ protected:
 private:
     void applyShares();
     QList<int> m_shares;
-};
-
-// A wrapping grid of cards drawn by a delegate: the column count and the
-// width-to-height ratio of a card are asked of the screen at each layout.
-class CardGridView : public QListView {
-    Q_OBJECT
-public:
-    // Cards stand gap px apart.
-    CardGridView(std::function<int()> columns, std::function<double()> aspectRatio, int gap,
-                 QWidget* parent = nullptr);
-
-    QSize cardSize() const { return m_card; }
-    int columns() const { return m_columns; }
-    // Lays the cards out again (after the window changed size).
-    void relayout();
-    // Cards never get lower than this, so their lines stay readable.
-    static constexpr int kMinCardHeight = 200;
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
-    std::function<int()> m_columnsFn;
-    std::function<double()> m_ratioFn;
-    int m_spacing; // the padding around each card
-    int m_columns = 1;
-    QSize m_card {300, 150};
 };
 
 // One clickable spot of a row or card: an action and its tooltip.

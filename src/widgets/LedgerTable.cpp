@@ -10,7 +10,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTableView>
-#include <QTableWidget>
 #include <QTextLayout>
 #include <QVBoxLayout>
 
@@ -70,7 +69,7 @@ void NumberDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelI
     }
 }
 
-History history(const QString& heading, int columns, QWidget* parent)
+History history(const QString& heading, QAbstractItemModel* model, QWidget* parent)
 {
     History h;
     h.page = new QWidget(parent);
@@ -83,7 +82,9 @@ History history(const QString& heading, int columns, QWidget* parent)
     h.count = new QLabel(h.page);
     head->addWidget(h.count);
     layout->addLayout(head);
-    h.table = new QTableWidget(0, columns, h.page);
+    h.table = new QTableView(h.page);
+    h.table->setModel(model);
+    const int columns = model->columnCount();
     h.table->horizontalHeader()->hide();
     h.table->verticalHeader()->hide();
     h.table->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -8,7 +8,6 @@ class QFrame;
 class QLabel;
 class QPushButton;
 class QTableView;
-class QTableWidget;
 
 // The pieces every ledger page is built of (products, banks, customers,
 // suppliers, employees): the table, its cell painters, the card around it and
@@ -41,14 +40,14 @@ struct Columns {
 QTableView* make(QAbstractItemModel* model, const Columns& columns, QWidget* parent = nullptr);
 
 // The history list of a ledger page: a bold heading with the row count at its
-// end, over a read-only table of rows 56 high, without headers or selection,
-// whose second column takes the room left.
+// end, over a read-only table of the model's rows 56 high, without headers or
+// selection, whose second column takes the room left.
 struct History {
     QWidget* page = nullptr;
     QLabel* count = nullptr;
-    QTableWidget* table = nullptr;
+    QTableView* table = nullptr;
 };
-History history(const QString& heading, int columns, QWidget* parent);
+History history(const QString& heading, QAbstractItemModel* model, QWidget* parent);
 
 // The white rounded card the table sits in.
 QFrame* card(QWidget* content);

@@ -29,6 +29,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QSignalSpy>
+#include <QTableView>
 #include <QTableWidget>
 #include <QToolButton>
 
@@ -269,29 +271,56 @@ private slots:
         addSalary(3, ali.id, "01-31-2026", 30);
         addSalary(4, 99, "01-20-2026", 40); // someone else's
         EmployeeLedgerScreen screen(ali.id, ali.name);
-        QCOMPARE(screen.history()->rowCount(), 3);
+        QCOMPARE(screen.model()->rowCount(), 3);
         QCOMPARE(screen.totalLabel()->text(), QStringLiteral("PKR 60.00"));
         QCOMPARE(screen.salaryLabel()->text(), QStringLiteral("PKR 250.00"));
         screen.fromField()->setText("01-01-2026");
         screen.applyDateFilters(); // only one day picked: nothing happens
-        QCOMPARE(screen.history()->rowCount(), 3);
+        QCOMPARE(screen.model()->rowCount(), 3);
         screen.toField()->setText("31-01-2026");
         screen.applyDateFilters();
-        QCOMPARE(screen.history()->rowCount(), 2);
-        QCOMPARE(screen.shown().first().id, qint64(3)); // newest first
+        QCOMPARE(screen.model()->rowCount(), 2);
+        QCOMPARE(screen.salaryAt(0).id, qint64(3)); // newest first
         // A reload of the shared list (a delete) keeps this screen's range.
         screen.deleteSalary(0);
-        QCOMPARE(screen.history()->rowCount(), 1);
+        QCOMPARE(screen.model()->rowCount(), 1);
         QCOMPARE(screen.totalLabel()->text(), QStringLiteral("PKR 20.00"));
         screen.fromField()->setText("01-03-2026");
         screen.toField()->setText("02-03-2026");
         screen.applyDateFilters();
         QCOMPARE(screen.emptyTexts(), (QStringList{"No salary records found", "Try adjusting your date filters"}));
         screen.clearDateFilters();
-        QCOMPARE(screen.history()->rowCount(), 2);
+        QCOMPARE(screen.model()->rowCount(), 2);
         sql::exec("DELETE FROM employee_salaries");
         QVERIFY(Registry::findOrPut<EmployeeSalaryController>()->fetchAllSalaries().ok());
         QCOMPARE(screen.emptyTexts(), (QStringList{"No salary records found", "Add a new salary record to get started"}));
+    }
+
+    // The history shows each payment's icon, kind, type and day, and its amount
+    // (the "+" kept in front right to left) over its notes, newest first; a
+    // long history is read a page at a time and a new payment comes in place.
+    void ledgerHistoryRows()
+    {
+        for (int i = 1; i <= 450; ++i)
+            addSalary(i, ali.id, QDate(2024, 1, 1).addDays(i).toString("MM-dd-yyyy"), i);
+        sql::exec("UPDATE employee_salaries SET notes = 'May' WHERE id = 450");
+        EmployeeLedgerScreen screen(ali.id, ali.name);
+        const QAbstractItemModel* m = screen.history()->model();
+        QCOMPARE(m->rowCount(), 450);
+        QCOMPARE(screen.countLabel()->text(), QStringLiteral("450 records"));
+        QVERIFY(!m->index(0, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
+        QCOMPARE(m->index(0, 1).data().toString(), QStringLiteral("SALARY PAYMENT\nCASH  03-26-2025"));
+        QCOMPARE(m->index(0, 2).data().toString(), QString(QChar(0x200E) + QStringLiteral("+450.00\nMay")));
+        QCOMPARE(m->index(0, 2).data(Qt::ForegroundRole).value<QBrush>().color(), Theme::success);
+        QCOMPARE(m->index(0, 2).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+        QCOMPARE(m->index(449, 2).data().toString(), QString(QChar(0x200E) + QStringLiteral("+1.00")));
+
+        QSignalSpy resets(m, &QAbstractItemModel::modelReset);
+        addSalary(451, ali.id, "01-01-2023", 5);
+        QVERIFY(Registry::findOrPut<EmployeeSalaryController>()->fetchAllSalaries().ok());
+        QCOMPARE(m->rowCount(), 451);
+        QCOMPARE(m->index(450, 2).data().toString(), QString(QChar(0x200E) + QStringLiteral("+5.00")));
+        QCOMPARE(resets.size(), 0);
     }
 
     // A shop that counts in afghanis sees afghanis on the staff member's ledger.

@@ -172,15 +172,15 @@ private slots:
         addPurchase();
         addPurchase(502, {{shopfx::Rice, "Rice", 1, 25}});
         PurchasesScreen screen;
-        QCOMPARE(text(&screen, "statValue0"), QStringLiteral("2"));
-        QCOMPARE(text(&screen, "statValue1"), QStringLiteral("PKR 1641.50"));
+        QTRY_COMPARE(text(&screen, "statValue0"), QStringLiteral("2"));
+        QTRY_COMPARE(text(&screen, "statValue1"), QStringLiteral("PKR 1641.50"));
         screen.searchField()->setText("25.0");
-        QCOMPARE(text(&screen, "statValue0"), QStringLiteral("1"));
-        QCOMPARE(text(&screen, "statValue2"), QStringLiteral("PKR 25.00"));
+        QTRY_COMPARE(text(&screen, "statValue0"), QStringLiteral("1"));
+        QTRY_COMPARE(text(&screen, "statValue2"), QStringLiteral("PKR 25.00"));
         screen.searchField()->setText("zzz");
         QTRY_COMPARE(screen.bodyShown(), QStringLiteral("noMatch"));
-        QCOMPARE(text(&screen, "statValue0"), QStringLiteral("0"));
-        QCOMPARE(text(&screen, "statValue1"), QStringLiteral("PKR 0.00"));
+        QTRY_COMPARE(text(&screen, "statValue0"), QStringLiteral("0"));
+        QTRY_COMPARE(text(&screen, "statValue1"), QStringLiteral("PKR 0.00"));
         QTest::mouseClick(screen.findChild<QPushButton*>("clearSearchButton"), Qt::LeftButton);
         QTRY_COMPARE(screen.bodyShown(), QStringLiteral("grid"));
         QCOMPARE(screen.model()->rowCount(), 2);
@@ -263,7 +263,7 @@ private slots:
         QVERIFY(row >= 0);
         QVERIFY(screen.model()->record(row).isReturned);
         QCOMPARE(screen.model()->index(row, 5).data().toString(), QStringLiteral("Returned"));
-        QCOMPARE(text(&screen, "statValue0"), QStringLiteral("1"));
+        QTRY_COMPARE(text(&screen, "statValue0"), QStringLiteral("1"));
         const int depth = Navigation::depth();
         screen.trigger(row, PurchaseListRows::Details);
         QCOMPARE(Navigation::depth(), depth);
@@ -320,6 +320,23 @@ private slots:
         QVERIFY(!none.findChild<QDialog*>("reprintDialog"));
     }
 
+    // The statistics come from a read off the window's thread, shown as it
+    // arrives; a sync mark changes nothing shown, so the list reads nothing again.
+    void statisticsArriveAndMarksReadNothing()
+    {
+        addPurchase();
+        PurchasesScreen screen;
+        QSignalSpy shown(&screen, &PurchaseListPage::statisticsShown);
+        QCOMPARE(screen.model()->rowCount(), 1);
+        QCOMPARE(text(&screen, "statValue0"), QString());
+        QVERIFY(shown.wait());
+        QCOMPARE(text(&screen, "statValue0"), QStringLiteral("1"));
+        QSignalSpy refreshed(screen.model(), &ListWindowModel::refreshed);
+        QVERIFY(Registry::findOrPut<PurchaseController>()->markPurchaseAsSynced(QStringLiteral("pur-%1").arg(kInvoice)));
+        QCOMPARE(sql::scalar("SELECT sync_status FROM purchases").toString(), QStringLiteral("synced"));
+        QCOMPARE(refreshed.size(), 0);
+    }
+
     // A long list is a window over SQL, counted and read a page at a time; a
     // stored purchase shows in place with the statistics, the current row
     // staying on its purchase.
@@ -332,15 +349,15 @@ private slots:
         PurchasesScreen screen;
         QCOMPARE(screen.model()->rowCount(), 450);
         QCOMPARE(screen.model()->record(449).SNO, 1449);
-        QCOMPARE(text(&screen, "statValue0"), QStringLiteral("450"));
+        QTRY_COMPARE(text(&screen, "statValue0"), QStringLiteral("450"));
         screen.table()->setCurrentIndex(screen.model()->index(300, 0));
         PurchaseModel p;
         p.SNO = 5;
         p.NetAmount = 25;
         QVERIFY(Registry::findOrPut<PurchaseController>()->addPurchase(p).ok());
         QTRY_COMPARE(screen.model()->rowCount(), 451);
-        QCOMPARE(text(&screen, "statValue0"), QStringLiteral("451"));
-        QCOMPARE(text(&screen, "statValue1"), QStringLiteral("PKR 4525.00"));
+        QTRY_COMPARE(text(&screen, "statValue0"), QStringLiteral("451"));
+        QTRY_COMPARE(text(&screen, "statValue1"), QStringLiteral("PKR 4525.00"));
         QCOMPARE(screen.table()->currentIndex().row(), 300);
         QCOMPARE(screen.model()->record(450).SNO, 5);
     }
@@ -352,8 +369,8 @@ private slots:
         bookReturn(kInvoice, 3);
         PurchaseReturnsScreen screen;
         QCOMPARE(screen.model()->index(0, 0).data().toString(), QStringLiteral("PRET--501"));
-        QCOMPARE(text(&screen, "statValue1"), QStringLiteral("PKR 240.00"));
-        QCOMPARE(text(&screen, "statValue2"), QStringLiteral("PKR 0.00"));
+        QTRY_COMPARE(text(&screen, "statValue1"), QStringLiteral("PKR 240.00"));
+        QTRY_COMPARE(text(&screen, "statValue2"), QStringLiteral("PKR 0.00"));
         screen.searchField()->setText("240.0");
         QCOMPARE(screen.model()->rowCount(), 1);
         // A return stored while searching is read in place, under the search.
@@ -363,9 +380,9 @@ private slots:
         QCOMPARE(screen.model()->rowCount(), 1);
         screen.searchField()->setText("250");
         QCOMPARE(screen.model()->rowCount(), 1);
-        QCOMPARE(text(&screen, "statValue1"), QStringLiteral("PKR 250.00"));
+        QTRY_COMPARE(text(&screen, "statValue1"), QStringLiteral("PKR 250.00"));
         screen.searchField()->setText("KARIM");
-        QCOMPARE(text(&screen, "statValue0"), QStringLiteral("2"));
+        QTRY_COMPARE(text(&screen, "statValue0"), QStringLiteral("2"));
         screen.searchField()->setText("zzz");
         QTRY_COMPARE(screen.bodyShown(), QStringLiteral("noMatch"));
 

@@ -75,6 +75,8 @@ private slots:
         QSignalSpy shown(&screen, &SaleListPage::totalsShown);
         QCOMPARE(screen.model()->rowCount(), 1);
         QCOMPARE(screen.bodyShown(), QStringLiteral("grid"));
+        // The table takes the rows only once it is shown.
+        QVERIFY(!screen.table()->model());
         QCOMPARE(screen.totalValue(0)->text(), QString());
         QVERIFY(shown.wait());
         QCOMPARE(screen.totalValue(0)->text(), QStringLiteral("1"));
@@ -119,6 +121,7 @@ private slots:
         LogCapture log;
         QTest::keyClick(screen.searchField(), Qt::Key_L, Qt::ControlModifier);
         QCOMPARE(screen.bodyShown(), QStringLiteral("table"));
+        QCOMPARE(screen.table()->model(), screen.model());
         QTest::keyClick(screen.searchField(), Qt::Key_G, Qt::ControlModifier);
         QCOMPARE(screen.bodyShown(), QStringLiteral("grid"));
         QCOMPARE(log.startingWith(QStringLiteral("Action invoked: ")).size(), 2);

@@ -137,6 +137,7 @@ private slots:
         QCOMPARE(dashboard.selectedScreenIndex(), 0);
         QCOMPARE(dashboard.expandedMenuIndex(), std::nullopt);
         QVERIFY(qobject_cast<DashboardContent*>(dashboard.currentPage()));
+        QVERIFY(left && left->isHidden()); // hidden at once, not painted under the new page
         QTRY_VERIFY(left.isNull()); // the page left is discarded
 
         const int settings = indexOf(dashboard.menuItems(), QStringLiteral("settings"));

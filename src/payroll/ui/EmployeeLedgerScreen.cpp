@@ -4,6 +4,7 @@
 #include "core/Money.h"
 #include "core/Registry.h"
 #include "core/ShopCurrency.h"
+#include "core/SqlSums.h"
 #include "core/TextRuns.h"
 #include "payroll/EmployeeController.h"
 #include "payroll/ui/PayrollWidgets.h"
@@ -11,6 +12,7 @@
 #include "widgets/EmptyState.h"
 #include "widgets/Icons.h"
 #include "widgets/LedgerTable.h"
+#include "widgets/ListWindowModel.h"
 #include "widgets/Navigation.h"
 #include "widgets/Theme.h"
 
@@ -21,7 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -44,6 +46,37 @@ QFrame* card(const QString& title, QWidget* parent, QVBoxLayout*& body)
     t->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold;"));
     body->addWidget(t);
     return frame;
+}
+
+// The history's columns: the payments icon, "SALARY PAYMENT" over the type
+// and day, the amount over the notes.
+QList<ListColumn> historyColumns()
+{
+    const ListColumn icon{QString(), [](const sql::Row&, int role) -> QVariant {
+                              if (role == Qt::DecorationRole)
+                                  return Icons::icon(Icons::Kind::Payments, Theme::accent);
+                              return role == Qt::DisplayRole ? QVariant(QString()) : QVariant();
+                          }};
+    const ListColumn what{QString(), [](const sql::Row& row, int role) -> QVariant {
+                              if (role != Qt::DisplayRole)
+                                  return {};
+                              const EmployeeSalaryModel s = EmployeeSalaryModel::fromJson(row);
+                              return QString(QStringLiteral("SALARY PAYMENT\n") + s.payment_type.toUpper()
+                                             + QStringLiteral("  ") + s.paid_on);
+                          }};
+    const ListColumn amount{QString(), [](const sql::Row& row, int role) -> QVariant {
+                                if (role == Qt::ForegroundRole)
+                                    return QBrush(Theme::success);
+                                if (role == Qt::TextAlignmentRole)
+                                    return int(Qt::AlignRight | Qt::AlignVCenter);
+                                if (role != Qt::DisplayRole)
+                                    return {};
+                                const EmployeeSalaryModel s = EmployeeSalaryModel::fromJson(row);
+                                // The mark keeps "+" before the figure right to left too.
+                                return QString(QChar(0x200E) + QStringLiteral("+") + Money::fromDouble(s.amount).plain()
+                                               + (s.notes && !s.notes->isEmpty() ? QLatin1Char('\n') + *s.notes : QString()));
+                            }};
+    return {icon, what, amount};
 }
 
 } // namespace
@@ -84,10 +117,11 @@ EmployeeLedgerScreen::EmployeeLedgerScreen(qint64 employeeId, const QString& emp
     m_body = new QStackedWidget(this);
     m_empty = new EmptyState(Icons::Kind::Receipt, QStringLiteral("No salary records found"), QString(), m_body);
     m_body->addWidget(m_empty);
-    const LedgerTable::History list = LedgerTable::history(QStringLiteral("Salary History"), 3, m_body);
+    m_model = new ListWindowModel(EmployeeSalaryController::salaryList(employeeId), historyColumns(), this);
+    const LedgerTable::History list = LedgerTable::history(QStringLiteral("Salary History"), m_model, m_body);
     m_count = list.count;
     m_history = list.table;
-    connect(m_history, &QTableWidget::cellClicked, this, [this](int row, int) { showSalaryDetails(row); });
+    connect(m_history, &QTableView::clicked, this, [this](const QModelIndex& index) { showSalaryDetails(index.row()); });
     m_body->addWidget(list.page);
     split->addWidget(m_body, 1);
     layout->addLayout(split, 1);
@@ -167,16 +201,28 @@ void EmployeeLedgerScreen::clearDateFilters()
 
 void EmployeeLedgerScreen::redraw()
 {
-    const auto rows = EmployeeSalaryController::readSalaries(m_employeeId, m_applied);
-    if (!rows)
-        dlog(rows.error());
-    m_shown = rows ? *rows : QList<EmployeeSalaryModel>();
+    sql::Params args;
+    const QString condition = EmployeeSalaryController::rangeCondition(m_applied, args);
+    Money total;
+    try {
+        if (condition != m_condition || args != m_conditionArgs) {
+            m_condition = condition;
+            m_conditionArgs = args;
+            m_model->setFilter(condition, args);
+        } else {
+            m_model->refresh();
+        }
+        total = Money::fromCents(
+            m_model->window().aggregate(QStringLiteral("SUM(%1) AS total").arg(sql::cents(QStringLiteral("amount"))))
+                .value(QStringLiteral("total"))
+                .toLongLong());
+    } catch (const std::exception& e) {
+        dlog(QStringLiteral("Error fetching employee salaries: ") + sql::describe(e));
+    }
+    const int shown = m_model->rowCount();
 
     const auto employee = Registry::findOrPut<EmployeeController>()->fetchEmployeeById(m_employeeId);
     const double salary = employee ? employee->salary : 0;
-    Money total;
-    for (const EmployeeSalaryModel& s : std::as_const(m_shown))
-        total += Money::fromDouble(s.amount);
     m_salary->setText(pkr(salary));
     m_total->setText(total.withCurrency(shopCurrency()));
 
@@ -184,21 +230,13 @@ void EmployeeLedgerScreen::redraw()
     m_empty->setTexts(QStringLiteral("No salary records found"),
                       filtered ? QStringLiteral("Try adjusting your date filters")
                                : QStringLiteral("Add a new salary record to get started"));
-    m_body->setCurrentIndex(m_shown.isEmpty() ? 0 : 1);
-    m_count->setText(QString::number(m_shown.size()) + QStringLiteral(" records"));
-    m_history->setRowCount(int(m_shown.size()));
-    for (int i = 0; i < m_shown.size(); ++i) {
-        const EmployeeSalaryModel& s = m_shown.at(i);
-        m_history->setItem(i, 0, new QTableWidgetItem(Icons::icon(Icons::Kind::Payments, Theme::accent), QString()));
-        m_history->setItem(i, 1, new QTableWidgetItem(QStringLiteral("SALARY PAYMENT\n") + s.payment_type.toUpper()
-                                                      + QStringLiteral("  ") + s.paid_on));
-        // The mark keeps "+" before the figure right to left too.
-        auto* amount = new QTableWidgetItem(QChar(0x200E) + QStringLiteral("+") + Money::fromDouble(s.amount).plain()
-                                            + (s.notes && !s.notes->isEmpty() ? QLatin1Char('\n') + *s.notes : QString()));
-        amount->setForeground(Theme::success);
-        amount->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        m_history->setItem(i, 2, amount);
-    }
+    m_body->setCurrentIndex(shown == 0 ? 0 : 1);
+    m_count->setText(QString::number(shown) + QStringLiteral(" records"));
+}
+
+EmployeeSalaryModel EmployeeLedgerScreen::salaryAt(int row) const
+{
+    return EmployeeSalaryModel::fromJson(m_model->rowAt(row));
 }
 
 QStringList EmployeeLedgerScreen::emptyTexts() const
@@ -210,9 +248,9 @@ QStringList EmployeeLedgerScreen::emptyTexts() const
 
 void EmployeeLedgerScreen::showSalaryDetails(int row)
 {
-    if (row < 0 || row >= m_shown.size())
+    if (row < 0 || row >= m_model->rowCount())
         return;
-    const EmployeeSalaryModel s = m_shown.at(row);
+    const EmployeeSalaryModel s = salaryAt(row);
     auto* dialog = new QDialog(this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setObjectName(QStringLiteral("salaryDetails"));
@@ -251,13 +289,18 @@ void EmployeeLedgerScreen::showSalaryDetails(int row)
 
 void EmployeeLedgerScreen::deleteSalary(int row)
 {
-    if (row < 0 || row >= m_shown.size())
+    if (row < 0 || row >= m_model->rowCount())
         return;
-    if (const Outcome o = m_salaries->deleteSalary(m_shown.at(row).id); !o)
+    if (const Outcome o = m_salaries->deleteSalary(salaryAt(row).id); !o)
         dlog(o.error());
 }
 
 void EmployeeLedgerScreen::generateLedgerReport()
 {
-    SalaryReport::generate(SalaryReport::take(m_name, m_shown, m_applied.from, m_applied.to), this);
+    const auto rows = EmployeeSalaryController::readSalaries(m_employeeId, m_applied);
+    if (!rows)
+        dlog(rows.error());
+    SalaryReport::generate(SalaryReport::take(m_name, rows ? *rows : QList<EmployeeSalaryModel>(), m_applied.from,
+                                              m_applied.to),
+                           this);
 }

@@ -6,13 +6,15 @@
 class EmptyState;
 class QLabel;
 class QLineEdit;
+class ListWindowModel;
 class QStackedWidget;
-class QTableWidget;
+class QTableView;
 
 // One employee's salary history: the current salary and the total paid, a
 // date filter and the payments newest first, each opening its details (and
 // its delete). The screen keeps its own applied range: whatever reloads the
-// shared salary list, it shows this employee's rows in that range.
+// shared salary list, it shows this employee's rows in that range, read as
+// they come into view.
 class EmployeeLedgerScreen : public QWidget {
     Q_OBJECT
 public:
@@ -23,8 +25,10 @@ public:
     QLabel* salaryLabel() const { return m_salary; }
     QLabel* totalLabel() const { return m_total; }
     QLabel* countLabel() const { return m_count; }
-    QTableWidget* history() const { return m_history; }
-    const QList<EmployeeSalaryModel>& shown() const { return m_shown; }
+    QTableView* history() const { return m_history; }
+    ListWindowModel* model() const { return m_model; }
+    // The payment shown at that row.
+    EmployeeSalaryModel salaryAt(int row) const;
     // The empty state's two lines, "" while rows show.
     QStringList emptyTexts() const;
 
@@ -45,7 +49,10 @@ private:
     qint64 m_employeeId;
     QString m_name;
     EmployeeSalaryController::Range m_applied;
-    QList<EmployeeSalaryModel> m_shown;
+    ListWindowModel* m_model = nullptr;
+    // The range's condition the list is filtered by now.
+    QString m_condition;
+    sql::Params m_conditionArgs;
     QLabel* m_salary = nullptr;
     QLabel* m_total = nullptr;
     QLineEdit* m_from = nullptr;
@@ -53,5 +60,5 @@ private:
     QStackedWidget* m_body = nullptr;
     EmptyState* m_empty = nullptr;
     QLabel* m_count = nullptr;
-    QTableWidget* m_history = nullptr;
+    QTableView* m_history = nullptr;
 };

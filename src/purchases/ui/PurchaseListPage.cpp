@@ -1,5 +1,8 @@
 #include "purchases/ui/PurchaseListPage.h"
 
+#include "core/OffThreadRead.h"
+#include "core/ShopCurrency.h"
+#include "purchases/PurchaseListView.h"
 #include "purchases/ui/PurchaseListRows.h"
 #include "purchases/ui/StatisticsPanel.h"
 #include "widgets/EmptyState.h"
@@ -92,7 +95,7 @@ void PurchaseListPage::build(PurchaseRowsModelBase* model)
 
     // The statistics follow the rows once per batched refresh, not once per
     // signal (an upload marks its rows one by one).
-    connect(m_model, &PurchaseRowsModelBase::refreshed, this, &PurchaseListPage::showStatistics);
+    connect(m_model, &PurchaseRowsModelBase::refreshed, this, &PurchaseListPage::askStatistics);
     connect(m_model, &PurchaseRowsModelBase::refreshed, this, &PurchaseListPage::showBody);
     m_model->refresh();
 }
@@ -161,16 +164,31 @@ void PurchaseListPage::refresh()
     m_model->refresh();
 }
 
-void PurchaseListPage::showStatistics()
+void PurchaseListPage::askStatistics()
 {
-    bool warn = false;
-    const QStringList values = statistics(warn);
+    sql::Params args;
+    const QString statement = PurchaseList::figuresStatement(m_model->window(), secondColumn(), args);
+    const int asked = ++m_asked;
+    OffThreadRead::queryOne(this, statement, args, [this, asked](const std::optional<sql::Row>& sums) {
+        if (asked == m_asked)
+            showStatistics(sums);
+    });
+}
+
+void PurchaseListPage::showStatistics(const std::optional<sql::Row>& sums)
+{
+    const PurchaseList::Figures f = sums ? PurchaseList::figuresOf(*sums) : PurchaseList::Figures();
+    const QString currency = shopCurrency();
+    const QStringList values = {QString::number(f.count), f.total.withCurrency(currency),
+                                f.second.withCurrency(currency)};
+    const bool warn = secondWarns() && f.second > Money();
     for (int i = 0; i < m_statValues.size(); ++i) {
         m_statValues[i]->setText(values.value(i));
         const bool orange = i == 2 && warn;
         m_statValues[i]->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700; color: %1;")
                                            .arg(orange ? PurchaseListRows::orange.name() : QStringLiteral("black")));
     }
+    emit statisticsShown();
 }
 
 void PurchaseListPage::showBody()

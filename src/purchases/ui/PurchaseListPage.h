@@ -1,6 +1,10 @@
 #pragma once
+#include "core/Sql.h"
+
 #include <QStringList>
 #include <QWidget>
+
+#include <optional>
 
 class CardGridView;
 class CatalogueBody;
@@ -39,6 +43,10 @@ public:
     // What a row's button, a card's button or a tap asks for.
     virtual void trigger(int row, int action) = 0;
 
+signals:
+    // The statistics of the rows now let through were read and are shown.
+    void statisticsShown();
+
 protected:
     PurchaseListPage(Texts texts, QWidget* parent);
     // Builds the page around the model; subclasses call it once set up.
@@ -47,9 +55,10 @@ protected:
     void refresh();
 
     virtual bool sourceEmpty() const = 0;
-    // The three statistics' values of the rows the search lets through, and
-    // whether the third is a warning.
-    virtual QStringList statistics(bool& warn) const = 0;
+    // The column the third statistic sums, and whether an amount above 0
+    // there is a warning.
+    virtual QString secondColumn() const = 0;
+    virtual bool secondWarns() const { return false; }
     virtual void addNew() {}
 
     void resizeEvent(QResizeEvent* event) override;
@@ -60,7 +69,9 @@ private:
     QWidget* buildHeader();
     QWidget* buildNoMatch();
     void showBody();
-    void showStatistics();
+    // The statistics are summed off the window's thread; the last asked wins.
+    void askStatistics();
+    void showStatistics(const std::optional<sql::Row>& sums);
 
     Texts m_texts;
     PurchaseRowsModelBase* m_model = nullptr;
@@ -72,4 +83,5 @@ private:
     CardGridView* m_grid = nullptr;
     CatalogueBody* m_body = nullptr;
     bool m_gridView = true;
+    int m_asked = 0;
 };

@@ -2,7 +2,6 @@
 
 #include "core/Money.h"
 #include "core/Registry.h"
-#include "core/ShopCurrency.h"
 #include "purchases/PurchaseReturnController.h"
 #include "purchases/PurchaseReturnDetailsController.h"
 #include "purchases/ui/PurchaseReprint.h"
@@ -49,13 +48,9 @@ bool PurchaseReturnsScreen::sourceEmpty() const
     return !m_returns->hasRows();
 }
 
-QStringList PurchaseReturnsScreen::statistics(bool& warn) const
+QString PurchaseReturnsScreen::secondColumn() const
 {
-    const auto s = PurchaseList::figures(m_model->window(), QStringLiteral("Paid"));
-    const QString currency = shopCurrency();
-    warn = false;
-    return {QString::number(s.count), s.total.withCurrency(currency),
-            s.second.withCurrency(currency)};
+    return QStringLiteral("Paid");
 }
 
 void PurchaseReturnsScreen::trigger(int row, int action)

@@ -19,7 +19,7 @@ public:
 
 protected:
     bool sourceEmpty() const override;
-    QStringList statistics(bool& warn) const override;
+    QString secondColumn() const override;
 
 private:
     PurchaseReturnController* m_returns;

@@ -2,7 +2,6 @@
 
 #include "core/Money.h"
 #include "core/Registry.h"
-#include "core/ShopCurrency.h"
 #include "purchases/PurchaseController.h"
 #include "purchases/PurchaseDetailsController.h"
 #include "purchases/PurchaseReturnBooking.h"
@@ -55,13 +54,9 @@ bool PurchasesScreen::sourceEmpty() const
     return !m_purchases->hasRows();
 }
 
-QStringList PurchasesScreen::statistics(bool& warn) const
+QString PurchasesScreen::secondColumn() const
 {
-    const auto s = PurchaseList::figures(m_model->window(), QStringLiteral("Balance"));
-    const QString currency = shopCurrency();
-    warn = s.second > Money();
-    return {QString::number(s.count), s.total.withCurrency(currency),
-            s.second.withCurrency(currency)};
+    return QStringLiteral("Balance");
 }
 
 void PurchasesScreen::trigger(int row, int action)

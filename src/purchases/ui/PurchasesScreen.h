@@ -31,7 +31,8 @@ public:
 
 protected:
     bool sourceEmpty() const override;
-    QStringList statistics(bool& warn) const override;
+    QString secondColumn() const override;
+    bool secondWarns() const override { return true; }
     void addNew() override;
 
 private:

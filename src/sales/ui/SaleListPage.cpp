@@ -73,7 +73,6 @@ void SaleListPage::build(QList<ListButton> rowButtons, int rowTap, int cardTap)
     const int actions = int(m_texts.headings.size()) - 1;
     m_table = new ShareTableView(m_texts.shares, 56);
     m_table->setObjectName(QStringLiteral("saleTable"));
-    m_table->setModel(m_model);
     m_table->setItemDelegate(new SaleRowDelegate(rowTap, actions, std::move(rowButtons), this));
     m_grid = new CardGridView([this] { return gridColumns(window()->width()); }, [] { return 1.5; }, 16);
     m_grid->setObjectName(QStringLiteral("saleGrid"));
@@ -208,6 +207,10 @@ void SaleListPage::showTotals()
 
 void SaleListPage::showBody()
 {
+    // The page opens as a grid: the table takes the rows when first shown,
+    // sparing its header a section per row until then.
+    if (!m_gridView && !m_table->model())
+        m_table->setModel(m_model);
     m_outer->setCurrentIndex(sourceEmpty() ? 0 : 1);
     m_body->showFor(m_gridView);
 }

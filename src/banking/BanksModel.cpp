@@ -1,24 +1,11 @@
 #include "banking/BanksModel.h"
 
-#include "banking/Cents.h"
-#include "banking/MoneyFields.h"
+#include "banking/BankingColumns.h"
 #include "core/Fields.h"
-#include "core/TimeUtil.h"
 
 BanksModel BanksModel::fromMap(const QVariantMap& map)
 {
-    BanksModel m;
-    m.id = Fields::parseInt(map.value(QStringLiteral("id"))).value_or(0);
-    m.server_id = MoneyFields::text(map, "server_id");
-    m.branchId = Fields::parseInt(map.value(QStringLiteral("branchId"))).value_or(0);
-    m.bank_name = MoneyFields::text(map, "bank_name");
-    m.account_no = MoneyFields::text(map, "account_no");
-    m.amount = Fields::toDouble(map.value(QStringLiteral("amount"))).value_or(0.0);
-    m.opening_date = MoneyFields::text(map, "opening_date");
-    m.is_deleted = Fields::parseInt(map.value(QStringLiteral("is_deleted")));
-    m.sync_status = MoneyFields::text(map, "sync_status");
-    m.updated_at = MoneyFields::text(map, "updated_at");
-    return m;
+    return Columns::read(BankingColumns::accounts(), map);
 }
 
 QVariantMap BanksModel::toMap() const
@@ -38,13 +25,5 @@ QVariantMap BanksModel::toMap() const
 
 OrderedJson BanksModel::toUploadPayload() const
 {
-    return {{QStringLiteral("id"), QString::number(id)},
-            {QStringLiteral("branchId"), QString::number(branchId)},
-            {QStringLiteral("bank_name"), bank_name.value_or(QString())},
-            {QStringLiteral("account_no"), account_no.value_or(QString())},
-            {QStringLiteral("amount"), Cents::shortestText(amount)},
-            {QStringLiteral("opening_date"), opening_date.value_or(QString())},
-            {QStringLiteral("server_id"), server_id.value_or(QString())},
-            {QStringLiteral("updated_at"), TimeUtil::nowUtcIso()},
-            {QStringLiteral("is_deleted"), QString::number(is_deleted.value_or(0))}};
+    return Columns::payload(BankingColumns::accounts(), *this);
 }

@@ -12,19 +12,7 @@ BankLedgerModel BankLedgerModel::fromJson(const QVariantMap& map)
 
 QVariantMap BankLedgerModel::toJson() const
 {
-    return {{QStringLiteral("id"), id},
-            {QStringLiteral("server_id"), Fields::bind(server_id)},
-            {QStringLiteral("branchId"), branchId},
-            {QStringLiteral("bank_account_id"), Fields::bind(bank_account_id)},
-            {QStringLiteral("transaction_type"), transaction_type},
-            {QStringLiteral("amount"), Cents::fixedText(amount, 2)},
-            {QStringLiteral("balance"), Cents::fixedText(balance, 2)},
-            {QStringLiteral("description"), description},
-            {QStringLiteral("transaction_date"), transaction_date},
-            {QStringLiteral("transaction_time"), transaction_time},
-            {QStringLiteral("is_deleted"), is_deleted},
-            {QStringLiteral("sync_status"), sync_status},
-            {QStringLiteral("updated_at"), updated_at}};
+    return Columns::row(BankingColumns::ledger(), *this);
 }
 
 OrderedJson BankLedgerModel::toUploadPayload() const

@@ -10,17 +10,7 @@ BanksModel BanksModel::fromMap(const QVariantMap& map)
 
 QVariantMap BanksModel::toMap() const
 {
-    using Fields::bind;
-    return {{QStringLiteral("id"), id},
-            {QStringLiteral("server_id"), bind(server_id)},
-            {QStringLiteral("branchId"), branchId},
-            {QStringLiteral("bank_name"), bind(bank_name)},
-            {QStringLiteral("account_no"), bind(account_no)},
-            {QStringLiteral("amount"), amount},
-            {QStringLiteral("opening_date"), bind(opening_date)},
-            {QStringLiteral("is_deleted"), bind(is_deleted)},
-            {QStringLiteral("sync_status"), bind(sync_status)},
-            {QStringLiteral("updated_at"), bind(updated_at)}};
+    return Columns::row(BankingColumns::accounts(), *this);
 }
 
 OrderedJson BanksModel::toUploadPayload() const

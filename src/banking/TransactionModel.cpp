@@ -9,19 +9,7 @@ TransactionModel TransactionModel::fromMap(const QVariantMap& map)
 
 QVariantMap TransactionModel::toMap() const
 {
-    return {{QStringLiteral("id"), id},
-            {QStringLiteral("type"), type},
-            {QStringLiteral("entity_type"), entity_type},
-            {QStringLiteral("entity_name"), entity_name},
-            {QStringLiteral("cash_in"), cash_in},
-            {QStringLiteral("cash_out"), cash_out},
-            {QStringLiteral("date"), date},
-            {QStringLiteral("shopId"), shopId},
-            {QStringLiteral("branchId"), branchId},
-            {QStringLiteral("is_deleted"), is_deleted},
-            {QStringLiteral("sync_status"), sync_status},
-            {QStringLiteral("updated_at"), updated_at},
-            {QStringLiteral("server_id"), server_id}};
+    return Columns::row(BankingColumns::transactions(), *this);
 }
 
 OrderedJson TransactionModel::toUploadPayload() const

@@ -1,8 +1,8 @@
 #pragma once
 
-// The sixteen push listeners as data: namespace, events, keys, table, columns
-// and the readers and list patches of the areas that own the tables. Added to
-// the SyncManager once; start-up opens them after the controllers exist.
+// The sixteen push listeners, each configured by the area that owns its table
+// beside that table's columns. Added to the SyncManager once; start-up opens
+// them after the controllers exist.
 namespace PushListeners {
 void registerAll();
 } // namespace PushListeners

@@ -1,5 +1,6 @@
 #include "banking/BankController.h"
 
+#include "banking/BankingColumns.h"
 #include "banking/Cents.h"
 #include "banking/Failures.h"
 #include "banking/MoneyFields.h"
@@ -274,20 +275,7 @@ MergePlan BankController::mergePlan()
     m.table = QStringLiteral("bank_accounts");
     m.rule = MergePlan::Rule::NewerWins;
     m.onDeleted = MergePlan::Deleted::MarkLocal;
-    m.keepOnUpdate = {QStringLiteral("id"), QStringLiteral("branchId")};
-    m.toRow = [](const QJsonObject& e) {
-        const QVariantMap map = MoneyFields::fromJson(e);
-        const BanksModel b = BanksModel::fromMap(map);
-        sql::Row r;
-        r.insert(QStringLiteral("id"), b.id);
-        r.insert(QStringLiteral("branchId"), b.branchId ? b.branchId : Session::instance().branchId());
-        r.insert(QStringLiteral("bank_name"), Fields::bind(b.bank_name));
-        r.insert(QStringLiteral("account_no"), Fields::bind(b.account_no));
-        r.insert(QStringLiteral("amount"), MoneyFields::serverAmount(map, "amount"));
-        r.insert(QStringLiteral("opening_date"), Fields::bind(b.opening_date));
-        r.insert(QStringLiteral("is_deleted"), b.is_deleted.value_or(0));
-        r.insert(QStringLiteral("updated_at"), Fields::bind(b.updated_at));
-        return r;
-    };
+    m.keepOnUpdate = Columns::keptOnUpdate(BankingColumns::accounts());
+    m.toRow = [](const QJsonObject& e) { return Columns::merged(BankingColumns::accounts(), e, &BanksModel::fromMap); };
     return m;
 }

@@ -1,5 +1,6 @@
 #include "banking/BankLedgerController.h"
 
+#include "banking/BankingColumns.h"
 #include "banking/Cents.h"
 #include "banking/Failures.h"
 #include "banking/MoneyFields.h"
@@ -261,27 +262,9 @@ MergePlan BankLedgerController::mergePlan()
     m.onDeleted = MergePlan::Deleted::StoreFlag;
     m.matchOneRow = true;
     m.preferColumn = QStringLiteral("id");
-    m.keepOnUpdate = {QStringLiteral("id"), QStringLiteral("branchId")};
-    m.compareColumns = {QStringLiteral("bank_account_id"), QStringLiteral("transaction_type"), QStringLiteral("amount"),
-                        QStringLiteral("balance"), QStringLiteral("description"), QStringLiteral("transaction_date"),
-                        QStringLiteral("transaction_time"), QStringLiteral("is_deleted")};
+    m.keepOnUpdate = Columns::keptOnUpdate(BankingColumns::ledger());
+    m.compareColumns = Columns::compared(BankingColumns::ledger());
     m.compareIgnoringCase = {QStringLiteral("transaction_type")};
-    m.toRow = [](const QJsonObject& e) {
-        const QVariantMap map = MoneyFields::fromJson(e);
-        const BankLedgerModel l = BankLedgerModel::fromJson(map);
-        sql::Row r;
-        r.insert(QStringLiteral("id"), l.id);
-        r.insert(QStringLiteral("branchId"), l.branchId ? l.branchId : Session::instance().branchId());
-        r.insert(QStringLiteral("bank_account_id"), l.bank_account_id.value_or(0));
-        r.insert(QStringLiteral("transaction_type"), l.transaction_type);
-        r.insert(QStringLiteral("amount"), MoneyFields::serverAmount(map, "amount"));
-        r.insert(QStringLiteral("balance"), MoneyFields::serverAmount(map, "balance"));
-        r.insert(QStringLiteral("description"), l.description);
-        r.insert(QStringLiteral("transaction_date"), l.transaction_date);
-        r.insert(QStringLiteral("transaction_time"), l.transaction_time);
-        r.insert(QStringLiteral("is_deleted"), l.is_deleted);
-        r.insert(QStringLiteral("updated_at"), MoneyFields::text(map, "updated_at", QString()));
-        return r;
-    };
+    m.toRow = [](const QJsonObject& e) { return Columns::merged(BankingColumns::ledger(), e, &BankLedgerModel::fromJson); };
     return m;
 }

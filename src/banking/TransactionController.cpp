@@ -1,5 +1,6 @@
 #include "banking/TransactionController.h"
 
+#include "banking/BankingColumns.h"
 #include "banking/Cents.h"
 #include "banking/Failures.h"
 #include "banking/MoneyFields.h"
@@ -261,23 +262,7 @@ MergePlan TransactionController::mergePlan()
     m.table = QStringLiteral("transections");
     m.rule = MergePlan::Rule::NewerWins;
     m.onDeleted = MergePlan::Deleted::DeleteLocal;
-    m.keepOnUpdate = {QStringLiteral("branchId")}; // the local id becomes the server's
-    m.toRow = [](const QJsonObject& e) {
-        const QVariantMap map = MoneyFields::fromJson(e);
-        const TransactionModel t = TransactionModel::fromMap(map);
-        sql::Row r;
-        r.insert(QStringLiteral("id"), t.id);
-        r.insert(QStringLiteral("type"), t.type);
-        r.insert(QStringLiteral("branchId"), t.branchId ? t.branchId : Session::instance().branchId());
-        r.insert(QStringLiteral("entity_type"), t.entity_type);
-        r.insert(QStringLiteral("entity_name"), t.entity_name);
-        r.insert(QStringLiteral("cash_in"), MoneyFields::serverAmount(map, "cash_in"));
-        r.insert(QStringLiteral("cash_out"), MoneyFields::serverAmount(map, "cash_out"));
-        r.insert(QStringLiteral("date"), t.date);
-        r.insert(QStringLiteral("shopId"), t.shopId);
-        r.insert(QStringLiteral("is_deleted"), t.is_deleted);
-        r.insert(QStringLiteral("updated_at"), t.updated_at);
-        return r;
-    };
+    m.keepOnUpdate = Columns::keptOnUpdate(BankingColumns::transactions());
+    m.toRow = [](const QJsonObject& e) { return Columns::merged(BankingColumns::transactions(), e, &TransactionModel::fromMap); };
     return m;
 }

@@ -9,6 +9,7 @@
 #include "core/Sql.h"
 #include "core/TimeUtil.h"
 #include "parties/CustomerLedgerController.h"
+#include "parties/PartyColumns.h"
 #include "parties/PartyFailure.h"
 #include "parties/PartyFields.h"
 #include "parties/PartyWrites.h"
@@ -265,21 +266,8 @@ MergePlan CustomerController::mergePlan()
     m.table = QStringLiteral("customers");
     m.rule = MergePlan::Rule::ServerReplacesSynced;
     m.onDeleted = MergePlan::Deleted::DeleteLocal;
-    m.keepOnUpdate = {QStringLiteral("id"), QStringLiteral("branchId")};
-    m.toRow = [](const QJsonObject& e) {
-        const QVariantMap map = MoneyFields::fromJson(e);
-        const CustomerModel c = CustomerModel::fromMap(map);
-        sql::Row r;
-        r.insert(QStringLiteral("id"), Fields::bind(Fields::parseInt(map.value(QStringLiteral("id")))));
-        r.insert(QStringLiteral("branchId"), Fields::bind(Fields::parseInt(map.value(QStringLiteral("branchId")))));
-        r.insert(QStringLiteral("name"), c.name.value_or(QString()));
-        r.insert(QStringLiteral("phone"), c.phone.value_or(QString()));
-        r.insert(QStringLiteral("address"), c.address.value_or(QString()));
-        r.insert(QStringLiteral("balance"), MoneyFields::serverAmount(map, "balance"));
-        r.insert(QStringLiteral("is_deleted"), c.is_deleted);
-        r.insert(QStringLiteral("updated_at"), c.updated_at);
-        return r;
-    };
+    m.keepOnUpdate = Columns::keptOnUpdate(PartyColumns::customers());
+    m.toRow = [](const QJsonObject& e) { return Columns::merged(PartyColumns::customers(), e, &CustomerModel::fromMap); };
     return m;
 }
 

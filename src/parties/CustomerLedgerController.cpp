@@ -9,6 +9,7 @@
 #include "core/Session.h"
 #include "core/Sql.h"
 #include "core/TimeUtil.h"
+#include "parties/PartyColumns.h"
 #include "parties/PartyFailure.h"
 #include "parties/PartyWrites.h"
 #include "sync/SyncUploader.h"
@@ -203,24 +204,7 @@ MergePlan CustomerLedgerController::mergePlan()
     m.table = QStringLiteral("customer_ledger");
     m.rule = MergePlan::Rule::NewerWins;
     m.onDeleted = MergePlan::Deleted::DeleteLocal;
-    m.keepOnUpdate = {QStringLiteral("sno"), QStringLiteral("ino"), QStringLiteral("branchId"), QStringLiteral("description")};
-    m.toRow = [](const QJsonObject& e) {
-        const QVariantMap map = MoneyFields::fromJson(e);
-        const CustomerLedgerModel l = CustomerLedgerModel::fromMap(map);
-        sql::Row r;
-        r.insert(QStringLiteral("sno"), l.sno);
-        r.insert(QStringLiteral("ino"), Fields::bind(l.ino));
-        r.insert(QStringLiteral("branchId"), l.branchId.value_or(0));
-        r.insert(QStringLiteral("customer_id"), l.customer_id);
-        for (const char* key : {"sales", "payment", "return_amount", "balance"})
-            r.insert(QString::fromLatin1(key), MoneyFields::serverAmount(map, key));
-        r.insert(QStringLiteral("payment_type"), l.payment_type);
-        r.insert(QStringLiteral("description"), l.description);
-        r.insert(QStringLiteral("date"), l.date);
-        r.insert(QStringLiteral("time"), l.time);
-        r.insert(QStringLiteral("is_deleted"), l.is_deleted);
-        r.insert(QStringLiteral("updated_at"), l.updated_at);
-        return r;
-    };
+    m.keepOnUpdate = Columns::keptOnUpdate(PartyColumns::customerLedger());
+    m.toRow = [](const QJsonObject& e) { return Columns::merged(PartyColumns::customerLedger(), e, &CustomerLedgerModel::fromMap); };
     return m;
 }

@@ -7,6 +7,7 @@
 #include "core/Session.h"
 #include "core/Sql.h"
 #include "core/TimeUtil.h"
+#include "parties/PartyColumns.h"
 #include "parties/PartyFailure.h"
 #include "parties/PartyFields.h"
 #include "parties/PartySync.h"
@@ -244,20 +245,7 @@ MergePlan SupplierController::mergePlan()
     m.table = QStringLiteral("suppliers");
     m.rule = MergePlan::Rule::NewerWins;
     m.onDeleted = MergePlan::Deleted::DeleteLocal;
-    m.keepOnUpdate = {QStringLiteral("branchId")}; // the local id is the server's
-    m.toRow = [](const QJsonObject& e) {
-        const QVariantMap map = MoneyFields::fromJson(e);
-        const SupplierModel s = SupplierModel::fromMap(map);
-        sql::Row r;
-        r.insert(QStringLiteral("id"), s.id);
-        r.insert(QStringLiteral("branchId"), Fields::bind(s.branchId));
-        r.insert(QStringLiteral("name"), s.name);
-        r.insert(QStringLiteral("phone"), Fields::bind(s.phone));
-        r.insert(QStringLiteral("address"), Fields::bind(s.address));
-        r.insert(QStringLiteral("balance"), MoneyFields::serverAmount(map, "balance"));
-        r.insert(QStringLiteral("is_deleted"), s.is_deleted.value_or(0));
-        r.insert(QStringLiteral("updated_at"), s.updated_at.value_or(TimeUtil::nowLocalIso()));
-        return r;
-    };
+    m.keepOnUpdate = Columns::keptOnUpdate(PartyColumns::suppliers());
+    m.toRow = [](const QJsonObject& e) { return Columns::merged(PartyColumns::suppliers(), e, &SupplierModel::fromMap); };
     return m;
 }

@@ -9,6 +9,7 @@
 #include "core/Session.h"
 #include "core/Sql.h"
 #include "core/TimeUtil.h"
+#include "parties/PartyColumns.h"
 #include "parties/PartyFailure.h"
 #include "parties/PartySync.h"
 #include "parties/PartyWrites.h"
@@ -209,24 +210,7 @@ MergePlan SupplierLedgerController::mergePlan()
     m.table = QStringLiteral("supplier_ledger");
     m.rule = MergePlan::Rule::NewerWins;
     m.onDeleted = MergePlan::Deleted::DeleteLocal;
-    m.keepOnUpdate = {QStringLiteral("sno"), QStringLiteral("branchId"), QStringLiteral("description")};
-    m.toRow = [](const QJsonObject& e) {
-        const QVariantMap map = MoneyFields::fromJson(e);
-        const SupplierLedger l = SupplierLedger::fromMap(map);
-        sql::Row r;
-        r.insert(QStringLiteral("sno"), l.sno);
-        r.insert(QStringLiteral("ino"), Fields::bind(l.ino));
-        r.insert(QStringLiteral("supplier_id"), Fields::bind(l.supplier_id));
-        r.insert(QStringLiteral("branchId"), Fields::bind(l.branchId));
-        for (const char* key : {"purchase", "payment", "return_amount", "balance"})
-            r.insert(QString::fromLatin1(key), MoneyFields::serverAmount(map, key));
-        r.insert(QStringLiteral("payment_type"), l.payment_type);
-        r.insert(QStringLiteral("description"), l.description);
-        r.insert(QStringLiteral("date"), l.date);
-        r.insert(QStringLiteral("time"), l.time);
-        r.insert(QStringLiteral("is_deleted"), l.is_deleted);
-        r.insert(QStringLiteral("updated_at"), l.updated_at);
-        return r;
-    };
+    m.keepOnUpdate = Columns::keptOnUpdate(PartyColumns::supplierLedger());
+    m.toRow = [](const QJsonObject& e) { return Columns::merged(PartyColumns::supplierLedger(), e, &SupplierLedger::fromMap); };
     return m;
 }

@@ -7,6 +7,7 @@
 #include "core/Session.h"
 #include "core/Sql.h"
 #include "core/TimeUtil.h"
+#include "payroll/PayrollColumns.h"
 #include "payroll/PayrollSync.h"
 #include "sync/SyncUploader.h"
 
@@ -156,23 +157,7 @@ MergePlan EmployeeController::mergePlan()
     m.table = QStringLiteral("employees");
     m.rule = MergePlan::Rule::ServerReplacesSynced;
     m.onDeleted = MergePlan::Deleted::DeleteLocal;
-    m.keepOnUpdate = {QStringLiteral("id")};
-    m.toRow = [](const QJsonObject& e) {
-        const auto text = [&e](const char* key) { return e.value(QLatin1String(key)).toVariant().toString(); };
-        sql::Row r;
-        r.insert(QStringLiteral("id"), PayrollSync::localId(e));
-        r.insert(QStringLiteral("name"), text("name"));
-        r.insert(QStringLiteral("cnic"), text("cnic"));
-        r.insert(QStringLiteral("contact"), text("contact"));
-        r.insert(QStringLiteral("designation"), text("designation"));
-        r.insert(QStringLiteral("salary"), Fields::toDouble(Fields::fromJson(e.value(QStringLiteral("salary"))), 0.0));
-        r.insert(QStringLiteral("branchId"), Fields::toInt64(Fields::fromJson(e.value(QStringLiteral("branch_id"))), 0));
-        r.insert(QStringLiteral("joining_date"), text("joining_date"));
-        r.insert(QStringLiteral("status"), Fields::toInt64(Fields::fromJson(e.value(QStringLiteral("status"))), 1));
-        r.insert(QStringLiteral("is_deleted"), 0);
-        r.insert(QStringLiteral("updated_at"), e.contains(QStringLiteral("updated_at"))
-                                                   ? text("updated_at") : TimeUtil::nowLocalIso());
-        return r;
-    };
+    m.keepOnUpdate = Columns::keptOnUpdate(PayrollColumns::employees());
+    m.toRow = [](const QJsonObject& e) { return Columns::merged(PayrollColumns::employees(), e, &EmployeeModel::fromJson); };
     return m;
 }

@@ -7,6 +7,7 @@
 #include "core/Session.h"
 #include "core/Sql.h"
 #include "core/TimeUtil.h"
+#include "payroll/PayrollColumns.h"
 #include "payroll/PayrollSync.h"
 #include "sync/SyncUploader.h"
 
@@ -384,27 +385,7 @@ MergePlan EmployeeSalaryController::mergePlan()
     m.table = QStringLiteral("employee_salaries");
     m.rule = MergePlan::Rule::ServerReplacesSynced;
     m.onDeleted = MergePlan::Deleted::DeleteLocal;
-    m.keepOnUpdate = {QStringLiteral("id")};
-    m.toRow = [](const QJsonObject& e) {
-        const auto value = [&e](const char* key) { return Fields::fromJson(e.value(QLatin1String(key))); };
-        const auto textOr = [&value](const char* key, const QString& fallback) {
-            return Fields::toText(value(key), fallback);
-        };
-        sql::Row r;
-        r.insert(QStringLiteral("id"), PayrollSync::localId(e));
-        r.insert(QStringLiteral("employee_id"), Fields::toInt64(value("employee_id"), 0));
-        r.insert(QStringLiteral("amount"), Fields::toDouble(value("amount"), 0.0));
-        r.insert(QStringLiteral("paid_on"), textOr("paid_on", QString()));
-        r.insert(QStringLiteral("payment_type"), textOr("payment_type", QStringLiteral("cash")));
-        r.insert(QStringLiteral("bank_info"), value("bank_info"));
-        r.insert(QStringLiteral("notes"), value("notes"));
-        r.insert(QStringLiteral("date"), textOr("date", QString()));
-        r.insert(QStringLiteral("time"), textOr("time", QString()));
-        r.insert(QStringLiteral("branchId"), Fields::toInt64(value("branch_id"), 0));
-        r.insert(QStringLiteral("is_deleted"), 0);
-        r.insert(QStringLiteral("updated_at"), e.contains(QStringLiteral("updated_at")) ? textOr("updated_at", QString())
-                                                                                        : TimeUtil::nowLocalIso());
-        return r;
-    };
+    m.keepOnUpdate = Columns::keptOnUpdate(PayrollColumns::salaries());
+    m.toRow = [](const QJsonObject& e) { return Columns::merged(PayrollColumns::salaries(), e, &EmployeeSalaryModel::fromJson); };
     return m;
 }

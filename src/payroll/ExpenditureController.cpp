@@ -8,6 +8,7 @@
 #include "core/Sql.h"
 #include "core/SqlDates.h"
 #include "core/TimeUtil.h"
+#include "payroll/PayrollColumns.h"
 #include "payroll/PayrollSync.h"
 #include "sync/SyncUploader.h"
 
@@ -152,17 +153,7 @@ MergePlan ExpenditureController::mergePlan()
     m.rule = MergePlan::Rule::ServerReplacesSynced;
     // The server's deletion is kept as its flag: the list hides deleted expenses.
     m.onDeleted = MergePlan::Deleted::StoreFlag;
-    m.keepOnUpdate = {QStringLiteral("id")};
-    m.toRow = [](const QJsonObject& e) {
-        sql::Row r;
-        for (const char* key : {"expense", "amount", "date", "time", "given_by", "details", "type", "bank", "branchId"})
-            r.insert(QLatin1String(key), Fields::fromJson(e.value(QLatin1String(key))));
-        r.insert(QStringLiteral("id"), PayrollSync::localId(e));
-        r.insert(QStringLiteral("is_deleted"), Fields::toInt64(Fields::fromJson(e.value(QStringLiteral("is_deleted"))), 0));
-        r.insert(QStringLiteral("updated_at"), e.contains(QStringLiteral("updated_at"))
-                                                   ? Fields::fromJson(e.value(QStringLiteral("updated_at")))
-                                                   : QVariant(TimeUtil::nowUtcIso()));
-        return r;
-    };
+    m.keepOnUpdate = Columns::keptOnUpdate(PayrollColumns::expenses());
+    m.toRow = [](const QJsonObject& e) { return Columns::merged(PayrollColumns::expenses(), e, &ExpenditureModel::fromJson); };
     return m;
 }

@@ -6,6 +6,7 @@
 #include "core/Session.h"
 #include "core/Sql.h"
 #include "core/TimeUtil.h"
+#include "products/ProductColumns.h"
 #include "sync/SyncUploader.h"
 
 
@@ -218,19 +219,8 @@ MergePlan UnitController::mergePlan()
     m.onDeleted = MergePlan::Deleted::DeleteLocal;
     m.onFailure = MergePlan::OnFailure::RollbackAll;
     m.updatedAtColumn = QStringLiteral("updatedAt");
-    m.keepOnUpdate = {QStringLiteral("id")};
-    m.toRow = [](const QJsonObject& e) {
-        const auto text = [&](const char* key) { return Fields::toText(Fields::fromJson(e.value(QString::fromLatin1(key)))); };
-        using Fields::strictInt;
-        sql::Row r;
-        r.insert(QStringLiteral("id"), strictInt(text("id").value_or(QString())).value_or(0));
-        r.insert(QStringLiteral("branchId"),
-                 strictInt(text("branchId").value_or(QString())).value_or(Session::instance().branchId()));
-        r.insert(QStringLiteral("unit_name"), text("unit_name").value_or(QString()));
-        r.insert(QStringLiteral("is_deleted"), 0);
-        r.insert(QStringLiteral("updatedAt"), text("updated_at").value_or(QString()));
-        return r;
-    };
+    m.keepOnUpdate = Columns::keptOnUpdate(ProductColumns::units());
+    m.toRow = [](const QJsonObject& e) { return Columns::merged(ProductColumns::units(), e, &UnitModel::fromMap); };
     return m;
 }
 

@@ -6,6 +6,7 @@
 #include "core/Ids.h"
 #include "core/Log.h"
 #include "core/Session.h"
+#include "sync/EntityColumns.h"
 #include "sync/RowStatements.h"
 #include "sync/ServerRows.h"
 
@@ -63,14 +64,6 @@ TableShape shapeOf(const QString& table)
 bool present(const QVariant& v)
 {
     return v.isValid() && !v.isNull();
-}
-
-QVariantMap rowMap(const QJsonObject& o)
-{
-    QVariantMap m;
-    for (auto it = o.constBegin(); it != o.constEnd(); ++it)
-        m.insert(it.key(), Fields::fromJson(it.value()));
-    return m;
 }
 
 QString dataText(const QJsonValue& v)
@@ -317,7 +310,7 @@ PushListener::RowResult PushListener::writeRow(const QJsonObject& pushed, sql::R
     if (!oversized.isEmpty())
         throw std::runtime_error("\"" + oversized.toStdString() + "\" is longer than "
                                  + std::to_string(ServerRows::kMaxFieldBytes / 1024) + " KB; the row is refused");
-    const QVariantMap row = rowMap(pushed);
+    const QVariantMap row = Columns::elementMap(pushed);
     QVariant logValue;
     for (const QString& key : c.matchKeys) {
         logValue = row.value(key);

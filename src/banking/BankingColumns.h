@@ -1,0 +1,19 @@
+#pragma once
+#include "banking/BankLedgerModel.h"
+#include "banking/BanksModel.h"
+#include "banking/TransactionModel.h"
+#include "sync/EntityColumns.h"
+
+// The banking tables as their sync sees them, and their push listeners.
+namespace BankingColumns {
+
+const EntityColumns<BanksModel>& accounts();
+const EntityColumns<BankLedgerModel>& ledger();
+const EntityColumns<TransactionModel>& transactions();
+
+PushListenerConfig accountsPush();
+// Of the rows sharing a server id, the one whose id is the pushed row's is written.
+PushListenerConfig ledgerPush();
+PushListenerConfig transactionsPush();
+
+} // namespace BankingColumns

@@ -1,0 +1,299 @@
+#include "parties/PartyColumns.h"
+
+#include "banking/MoneyFields.h"
+#include "core/Fields.h"
+#include "core/Money.h"
+#include "core/Registry.h"
+#include "core/TimeUtil.h"
+#include "parties/SupplierLedgerController.h"
+#include "sync/PushPlans.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+using namespace PartyFields;
+using namespace PushPlans;
+using K = PushValues::Kind;
+using D = const Downloaded&;
+
+namespace PartyColumns {
+namespace {
+
+QVariant amount(const Downloaded& element, const char* key)
+{
+    return MoneyFields::serverAmount(element.map, key);
+}
+
+// A ledger amount; a download's is the server's, in cents.
+template <class M>
+EntityColumn<M> ledgerAmount(const char* column, PushValues::Kind push)
+{
+    return {.column = QString::fromLatin1(column), .push = push,
+            .merged = [column](const M&, D e) { return amount(e, column); }};
+}
+
+} // namespace
+
+const EntityColumns<CustomerModel>& customers()
+{
+    using M = CustomerModel;
+    using E = const QVariantMap&;
+    static const EntityColumns<M> columns = {
+        {.column = u"id"_s, .pushed = false, .keptOnUpdate = true,
+         .read = [](M& m, E v) { m.id = Fields::parseInt(v.value(u"id"_s)).value_or(0); },
+         .sent = [](const M& m) -> QJsonValue { return QString::number(m.id); },
+         .merged = [](const M&, D e) { return Fields::bind(Fields::parseInt(e.value(u"id"_s))); }},
+        {.column = u"name"_s,
+         .read = [](M& m, E v) { m.name = MoneyFields::text(v, "name"); },
+         .sent = [](const M& m) { return textOrNull(m.name); },
+         .merged = [](const M& m, D) -> QVariant { return m.name.value_or(QString()); }},
+        {.column = u"branchId"_s, .pushed = false, .keptOnUpdate = true,
+         .read = [](M& m, E v) { m.branchId = Fields::parseInt(v.value(u"branchId"_s)).value_or(0); },
+         .sent = [](const M& m) -> QJsonValue { return QString::number(m.branchId); },
+         .merged = [](const M&, D e) { return Fields::bind(Fields::parseInt(e.value(u"branchId"_s))); }},
+        // Also read under "Phone", the key it is sent under.
+        {.column = u"phone"_s, .key = u"Phone"_s,
+         .read = [](M& m, E v) {
+             m.phone = MoneyFields::text(v, "phone");
+             if (!m.phone)
+                 m.phone = MoneyFields::text(v, "Phone");
+         },
+         .sent = [](const M& m) { return textOrNull(m.phone); },
+         .merged = [](const M& m, D) -> QVariant { return m.phone.value_or(QString()); }},
+        {.column = u"address"_s,
+         .read = [](M& m, E v) { m.address = MoneyFields::text(v, "address"); },
+         .sent = [](const M& m) { return textOrNull(m.address); },
+         .merged = [](const M& m, D) -> QVariant { return m.address.value_or(QString()); }},
+        {.column = u"balance"_s, .push = K::Real,
+         .read = [](M& m, E v) { m.balance = Fields::parseDouble(v.value(u"balance"_s)).value_or(0.0); },
+         .sent = [](const M& m) -> QJsonValue { return Fields::moneyText(m.balance); },
+         .merged = [](const M&, D e) { return amount(e, "balance"); }},
+        {.column = u"is_deleted"_s, .push = K::Integer,
+         .read = [](M& m, E v) { m.is_deleted = Fields::parseInt(v.value(u"is_deleted"_s)).value_or(0); },
+         .sent = [](const M& m) -> QJsonValue { return m.is_deleted; },
+         .merged = [](const M& m, D) -> QVariant { return m.is_deleted; }},
+        {.column = u"updated_at"_s,
+         .read = [](M& m, E v) { m.updated_at = MoneyFields::text(v, "updated_at").value_or(TimeUtil::nowLocalIso()); },
+         .sent = [](const M& m) -> QJsonValue { return m.updated_at.isEmpty() ? TimeUtil::nowUtcIso() : m.updated_at; },
+         .merged = [](const M& m, D) -> QVariant { return m.updated_at; }},
+        {.column = u"server_id"_s, .pushed = false,
+         .read = [](M& m, E v) { m.server_id = MoneyFields::text(v, "server_id"); },
+         .sent = [](const M& m) { return textOrNull(m.server_id); }},
+        {.column = u"sync_status"_s, .pushed = false,
+         .read = [](M& m, E v) { m.sync_status = MoneyFields::text(v, "sync_status", u"pending"_s); }},
+    };
+    return columns;
+}
+
+const EntityColumns<SupplierModel>& suppliers()
+{
+    using M = SupplierModel;
+    using E = const QVariantMap&;
+    static const EntityColumns<M> columns = {
+        // The local id is the server's: an update writes it too.
+        {.column = u"id"_s, .pushed = false,
+         .read = [](M& m, E v) { m.id = Fields::parseInt(v.value(u"id"_s)).value_or(0); },
+         .sent = [](const M& m) -> QJsonValue { return QString::number(m.id); },
+         .merged = [](const M& m, D) -> QVariant { return m.id; }},
+        {.column = u"branchId"_s, .pushed = false, .keptOnUpdate = true,
+         .read = [](M& m, E v) { m.branchId = Fields::parseInt(v.value(u"branchId"_s)); },
+         .sent = [](const M& m) -> QJsonValue { return Fields::intText(m.branchId); },
+         .merged = [](const M& m, D) { return Fields::bind(m.branchId); }},
+        {.column = u"name"_s, .push = K::Unchanged,
+         .read = [](M& m, E v) { m.name = MoneyFields::text(v, "name", QString()); },
+         .sent = [](const M& m) -> QJsonValue { return m.name; },
+         .merged = [](const M& m, D) -> QVariant { return m.name; },
+         .pushedValue = [](const M& m) -> QVariant { return m.name; }},
+        {.column = u"phone"_s, .push = K::Unchanged,
+         .read = [](M& m, E v) { m.phone = MoneyFields::text(v, "phone"); },
+         .sent = [](const M& m) -> QJsonValue { return m.phone.value_or(QString()); },
+         .merged = [](const M& m, D) { return Fields::bind(m.phone); },
+         .pushedValue = [](const M& m) { return Fields::bind(m.phone); }},
+        {.column = u"address"_s, .push = K::Unchanged,
+         .read = [](M& m, E v) { m.address = MoneyFields::text(v, "address"); },
+         .sent = [](const M& m) -> QJsonValue { return m.address.value_or(QString()); },
+         .merged = [](const M& m, D) { return Fields::bind(m.address); },
+         .pushedValue = [](const M& m) { return Fields::bind(m.address); }},
+        {.column = u"balance"_s, .push = K::Real,
+         .read = [](M& m, E v) { m.balance = Fields::parseDouble(v.value(u"balance"_s)).value_or(0.0); },
+         .sent = [](const M& m) -> QJsonValue { return Money::fromDouble(m.balance).wireOneDecimal(); },
+         .merged = [](const M&, D e) { return amount(e, "balance"); }},
+        {.column = u"is_deleted"_s, .push = K::Integer,
+         .read = [](M& m, E v) { m.is_deleted = Fields::parseInt(v.value(u"is_deleted"_s)); },
+         .sent = [](const M& m) -> QJsonValue { return QString::number(m.is_deleted.value_or(0)); },
+         .merged = [](const M& m, D) -> QVariant { return m.is_deleted.value_or(0); }},
+        {.column = u"updated_at"_s, .push = K::Unchanged,
+         .read = [](M& m, E v) { m.updated_at = MoneyFields::text(v, "updated_at"); },
+         .sent = [](const M&) -> QJsonValue { return TimeUtil::nowUtcIso(); },
+         .merged = [](const M& m, D) -> QVariant { return m.updated_at.value_or(TimeUtil::nowLocalIso()); },
+         .pushedValue = [](const M& m) { return orEmpty(m.updated_at); }},
+        {.column = u"server_id"_s, .pushed = false,
+         .read = [](M& m, E v) { m.server_id = MoneyFields::text(v, "server_id"); },
+         .sent = [](const M& m) -> QJsonValue { return m.server_id.value_or(QString()); }},
+        {.column = u"sync_status"_s, .pushed = false,
+         .read = [](M& m, E v) { m.sync_status = MoneyFields::text(v, "sync_status"); }},
+    };
+    return columns;
+}
+
+// The ledgers' models read their rows themselves (a statement's columns looked
+// up in one order) and send the shared ledger map.
+const EntityColumns<CustomerLedgerModel>& customerLedger()
+{
+    using M = CustomerLedgerModel;
+    using E = const QVariantMap&;
+    static const EntityColumns<M> columns = {
+        {.column = u"sno"_s, .push = K::IntegerOrNull, .keptOnUpdate = true,
+         .merged = [](const M& m, D) -> QVariant { return m.sno; }},
+        {.column = u"ino"_s, .push = K::IntegerOrNull, .keptOnUpdate = true,
+         .merged = [](const M& m, D) { return Fields::bind(m.ino); }},
+        {.column = u"branchId"_s, .pushed = false, .keptOnUpdate = true,
+         .merged = [](const M& m, D) -> QVariant { return m.branchId.value_or(0); }},
+        {.column = u"customer_id"_s, .push = K::Integer,
+         .merged = [](const M& m, D) -> QVariant { return m.customer_id; }},
+        ledgerAmount<M>("sales", K::Real),
+        ledgerAmount<M>("payment", K::Real),
+        ledgerAmount<M>("return_amount", K::Real),
+        ledgerAmount<M>("balance", K::Real),
+        {.column = u"payment_type"_s, .push = K::TextOrNull,
+         .merged = [](const M& m, D) -> QVariant { return m.payment_type; }},
+        {.column = u"description"_s, .pushed = false, .keptOnUpdate = true,
+         .merged = [](const M& m, D) -> QVariant { return m.description; }},
+        {.column = u"date"_s, .push = K::TextOrNull, .merged = [](const M& m, D) -> QVariant { return m.date; }},
+        {.column = u"time"_s, .push = K::TextOrNull, .merged = [](const M& m, D) -> QVariant { return m.time; }},
+        {.column = u"is_deleted"_s, .push = K::Integer,
+         .merged = [](const M& m, D) -> QVariant { return m.is_deleted; }},
+        {.column = u"updated_at"_s, .merged = [](const M& m, D) -> QVariant { return m.updated_at; }},
+    };
+    return columns;
+}
+
+const EntityColumns<SupplierLedger>& supplierLedger()
+{
+    using M = SupplierLedger;
+    // Written alike from a download and a push.
+    const auto alike = [](EntityColumn<M> c, const std::function<QVariant(const M&)>& value) {
+        c.merged = [value](const M& m, D) { return value(m); };
+        c.pushedValue = value;
+        return c;
+    };
+    // Pushed as the ledger reads it.
+    const auto money = [](const char* column, auto field) {
+        EntityColumn<M> c = ledgerAmount<M>(column, K::Unchanged);
+        c.pushedValue = [field](const M& m) -> QVariant { return m.*field; };
+        return c;
+    };
+    static const EntityColumns<M> columns = {
+        alike({.column = u"sno"_s, .push = K::Unchanged, .insertOnly = true, .keptOnUpdate = true},
+              [](const M& m) -> QVariant { return m.sno; }),
+        alike({.column = u"ino"_s, .push = K::Unchanged},
+              [](const M& m) -> QVariant { return Fields::bind(m.ino); }),
+        {.column = u"branchId"_s, .pushed = false, .keptOnUpdate = true,
+         .merged = [](const M& m, D) { return Fields::bind(m.branchId); }},
+        alike({.column = u"supplier_id"_s, .push = K::Unchanged},
+              [](const M& m) -> QVariant { return Fields::bind(m.supplier_id); }),
+        money("purchase", &M::purchase),
+        money("payment", &M::payment),
+        money("return_amount", &M::return_amount),
+        money("balance", &M::balance),
+        alike({.column = u"payment_type"_s, .push = K::Unchanged},
+              [](const M& m) -> QVariant { return m.payment_type; }),
+        alike({.column = u"description"_s, .push = K::Unchanged, .keptOnUpdate = true},
+              [](const M& m) -> QVariant { return m.description; }),
+        alike({.column = u"date"_s, .push = K::Unchanged},
+              [](const M& m) -> QVariant { return m.date; }),
+        alike({.column = u"time"_s, .push = K::Unchanged},
+              [](const M& m) -> QVariant { return m.time; }),
+        alike({.column = u"is_deleted"_s, .push = K::Unchanged},
+              [](const M& m) -> QVariant { return m.is_deleted; }),
+        alike({.column = u"updated_at"_s, .push = K::Unchanged},
+              [](const M& m) -> QVariant { return m.updated_at; }),
+    };
+    return columns;
+}
+
+PushListenerConfig customersPush()
+{
+    auto c = listener(u"CustomerSyncService"_s, u"customers"_s, u"customer"_s, u"customers"_s);
+    c.events = {event(u"customer"_s, u"customers"_s,
+                      {u"customers"_s, u"Syncing customer with server_id: "_s,
+                       u"Invalid format or no customer data found: "_s, u"Failed to process customer data: "_s})};
+    matchServerIdElseId(c);
+    c.columns = Columns::pushed(customers());
+    lines(c, u"❌ No server_id, skipping customer record"_s, u"✅ Updated customer record server_id="_s,
+          u"✅ Inserted customer record server_id="_s);
+    return c;
+}
+
+PushListenerConfig customerLedgerPush()
+{
+    auto c = listener(u"CustomerLedgerSyncService"_s, u"customerLedgers"_s, u"customerLedger"_s, u"customer_ledger"_s);
+    c.events = {event(u"customerLedger"_s, u"customerLedgers"_s,
+                      {u"customerLedgers"_s, u"Syncing ledger with server_id: "_s,
+                       u"Invalid format or no ledger data found: "_s, u"Failed to process ledger data: "_s})};
+    c.columns = Columns::pushed(customerLedger());
+    lines(c, u"❌ No server_id, skipping ledger record"_s, u"✅ Updated ledger record server_id="_s,
+          u"✅ Inserted ledger record server_id="_s);
+    return c;
+}
+
+PushListenerConfig suppliersPush()
+{
+    auto c = listener(u"SupplierSyncService"_s, u"suppliers"_s, u"supplier"_s, u"suppliers"_s);
+    c.events = {event(u"supplier"_s, u"suppliers"_s,
+                      {u"suppliers"_s, u"Syncing supplier with server_id: "_s,
+                       u"Invalid format or no supplier data found: "_s, u"Failed to process supplier data: "_s})};
+    c.columns = Columns::pushed(suppliers());
+    c.reader = [](const QVariantMap& pushed, sql::Row& v) {
+        const SupplierModel m = SupplierModel::fromMap(record(pushed, v, {u"server_id"_s}));
+        Columns::correctPushed(suppliers(), m, v);
+    };
+    lines(c, u"❌ No server_id, skipping supplier record"_s, u"✅ Updated supplier record server_id="_s,
+          u"✅ Inserted supplier record server_id="_s);
+    return c;
+}
+
+PushListenerConfig supplierLedgerPush()
+{
+    auto c = listener(u"SupplierLedgerSyncService"_s, u"supplier_ledgers"_s, u"supplierLedgers"_s, u"supplier_ledger"_s);
+    c.events = {event(u"supplierLedgers"_s, u"supplier_ledgers"_s,
+                      {u"supplier_ledgers"_s, u"Syncing ledger with server_id: "_s,
+                       u"Invalid format or no ledger data found: "_s, u"Failed to process ledger data: "_s}),
+                event(u"supplierLedgerSynced"_s, u"accounts"_s,
+                      {u"supplierLedgerSynced"_s, u"Syncing account with server_id: "_s,
+                       u"Invalid format or no accounts found: "_s, u"Failed to process supplierLedgerSynced data: "_s})};
+    c.columns = Columns::pushed(supplierLedger());
+    // Through the ledger's reader; the kind also comes as "paymentType", and a
+    // row without a description keeps an empty one.
+    c.reader = [](const QVariantMap& pushed, sql::Row& v) {
+        QVariantMap r = record(pushed, v, {u"server_id"_s});
+        if (r.value(u"payment_type"_s).isNull())
+            r.insert(u"payment_type"_s, pushed.value(u"paymentType"_s));
+        if (r.value(u"description"_s).isNull())
+            r.insert(u"description"_s, QString());
+        Columns::correctPushed(supplierLedger(), SupplierLedger::fromMap(r), v);
+    };
+    // The ledger shown re-reads once when the payload changed one of its supplier's rows.
+    c.afterPayload = [](const QList<sql::Row>& stored) {
+        auto* ledger = Registry::find<SupplierLedgerController>();
+        if (!ledger || !ledger->shownSupplier())
+            return;
+        const qint64 shown = *ledger->shownSupplier();
+        const auto listed = [ledger](const QVariant& serverId) {
+            return std::any_of(ledger->ledgerList().cbegin(), ledger->ledgerList().cend(),
+                               [&](const SupplierLedger& r) { return r.server_id == serverId.toString(); });
+        };
+        for (const sql::Row& r : stored) {
+            if (r.value(u"supplier_id"_s).toLongLong() == shown || listed(r.value(u"server_id"_s))) {
+                // A failed re-read is logged by the ledger, and the page keeps the rows it showed.
+                (void)ledger->fetchLedgerBySuppler(shown);
+                return;
+            }
+        }
+    };
+    lines(c, u"❌ No server_id, skipping ledger record"_s, u"✅ Updated ledger record server_id="_s,
+          u"✅ Inserted ledger record server_id="_s);
+    return c;
+}
+
+} // namespace PartyColumns

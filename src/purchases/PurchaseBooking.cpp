@@ -5,6 +5,7 @@
 #include "core/Constants.h"
 #include "core/Ids.h"
 #include "core/InvoiceNumberAllocator.h"
+#include "core/InvoiceTotals.h"
 #include "core/NumberInput.h"
 #include "core/Registry.h"
 #include "core/Session.h"
@@ -227,10 +228,7 @@ PurchaseSnapshot PurchaseSnapshot::make()
 
 Money PurchaseSnapshot::net() const
 {
-    Money n;
-    for (const InvoiceItem& l : items)
-        n += l.total - l.discountValue;
-    return n;
+    return InvoiceTotals::of(items).net();
 }
 
 Money PurchaseSnapshot::paid() const

@@ -327,22 +327,6 @@ void PurchaseInvoiceScreenState::resetInvoice()
     focus(PurchaseField::Product);
 }
 
-Money PurchaseInvoiceScreenState::totalAmount() const
-{
-    Money sum;
-    for (const InvoiceItem& l : cart)
-        sum += l.total;
-    return sum;
-}
-
-Money PurchaseInvoiceScreenState::totalDiscount() const
-{
-    Money sum;
-    for (const InvoiceItem& l : cart)
-        sum += l.discountValue;
-    return sum;
-}
-
 Money PurchaseInvoiceScreenState::paid() const
 {
     return Money::fromDouble(TillNumbers::read(paidText, 0.0));

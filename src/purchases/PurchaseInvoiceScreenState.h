@@ -1,5 +1,6 @@
 #pragma once
 #include "banking/PaymentData.h"
+#include "core/InvoiceTotals.h"
 #include "core/Money.h"
 #include "parties/ChosenParty.h"
 #include "parties/SupplierModel.h"
@@ -138,8 +139,8 @@ public:
     bool addItem();
     void removeItem(int index);
     void resetInvoice();
-    Money totalAmount() const;
-    Money totalDiscount() const;
+    Money totalAmount() const { return InvoiceTotals::of(cart).gross; }
+    Money totalDiscount() const { return InvoiceTotals::of(cart).discounts; }
     Money netAmount() const { return totalAmount() - totalDiscount(); }
     Money paid() const;
     // Paid less the net total; it follows the paid amount and the cart.

@@ -14,6 +14,7 @@
 #include "parties/PartyPostings.h"
 #include "products/StockPostings.h"
 #include "core/InvoiceNumberAllocator.h"
+#include "core/InvoiceTotals.h"
 #include "sales/SalePostings.h"
 #include "sales/SalesController.h"
 
@@ -195,10 +196,9 @@ Result<SaleReceipt> book(const SaleSnapshot& sale)
             receipt.invoiceNo = InvoiceNumberAllocator::forSales().allocate(candidate);
 
             Amounts a;
-            for (const InvoiceItem& l : s.items) {
-                a.gross += l.total;
-                a.lineDiscounts += l.discountValue;
-            }
+            const InvoiceTotals lines = InvoiceTotals::of(s.items);
+            a.gross = lines.gross;
+            a.lineDiscounts = lines.discounts;
             a.net = s.netAmount;
             a.paid = s.paidAmount;
 

@@ -138,7 +138,7 @@ bool SalesInvoiceScreenState::addItem()
         warn(TillNotice::Tone::Error, why);
         return false;
     }
-    cartItems.append(line.line);
+    m_cart.add(line.line);
     paidText = netAmount().wireOneDecimal();
     m_change = Money();
     resetProductFields();
@@ -149,10 +149,9 @@ bool SalesInvoiceScreenState::addItem()
 
 void SalesInvoiceScreenState::removeItem(int index)
 {
-    if (index < 0 || index >= cartItems.size())
+    if (!m_cart.remove(index))
         return;
-    cartItems.removeAt(index);
-    capGrandDiscount();
+    m_cart.capGrandDiscount();
     recomputeChange();
     emit changed();
 }
@@ -179,38 +178,18 @@ void SalesInvoiceScreenState::resetProductFields()
 void SalesInvoiceScreenState::resetInvoice()
 {
     m_customer.reset();
-    cartItems.clear();
+    m_cart.reset();
     paymentData.reset();
     paidText.clear();
     m_change = Money();
     isWeightBased = false;
     weightUnit = WeightUnit::none;
     isAmountMode = false;
-    discountMode = DiscountMode::amount;
-    discountScope = DiscountScope::product;
-    grandDiscountText = QStringLiteral("0");
-    m_grandDiscount = Money();
     isLoss = false;
     lossAmount = 0;
     m_customerSuggestions.clear();
     emit changed();
     emit focusRequested(TillField::CustomerSearch);
-}
-
-Money SalesInvoiceScreenState::totalAmount() const
-{
-    Money sum;
-    for (const InvoiceItem& line : cartItems)
-        sum += line.total;
-    return sum;
-}
-
-Money SalesInvoiceScreenState::totalProductDiscount() const
-{
-    Money sum;
-    for (const InvoiceItem& line : cartItems)
-        sum += line.discountValue;
-    return sum;
 }
 
 QString SalesInvoiceScreenState::invoiceNumber()
@@ -227,12 +206,12 @@ void SalesInvoiceScreenState::recomputeChange()
 
 void SalesInvoiceScreenState::toggleDiscountMode()
 {
-    setDiscountMode(discountMode == DiscountMode::percent ? DiscountMode::amount : DiscountMode::percent);
+    setDiscountMode(m_cart.discountMode() == DiscountMode::percent ? DiscountMode::amount : DiscountMode::percent);
 }
 
 void SalesInvoiceScreenState::setDiscountMode(DiscountMode mode)
 {
-    discountMode = mode;
+    m_cart.setDiscountMode(mode);
     emit changed();
     if (!discountText.isEmpty())
         calculateTotal();
@@ -240,7 +219,7 @@ void SalesInvoiceScreenState::setDiscountMode(DiscountMode mode)
 
 void SalesInvoiceScreenState::setDiscountScope(DiscountScope scope)
 {
-    discountScope = scope;
+    m_cart.setDiscountScope(scope);
     emit changed();
     if (scope == DiscountScope::grand)
         emit focusRequested(TillField::Discount);
@@ -248,49 +227,31 @@ void SalesInvoiceScreenState::setDiscountScope(DiscountScope scope)
 
 void SalesInvoiceScreenState::editGrandDiscount(const QString& text)
 {
-    grandDiscountText = TillNumbers::moneyInput(text);
-    if (grandDiscountText.isEmpty() || TillNumbers::read(grandDiscountText))
-        _updateGrandDiscount(grandDiscountText);
+    m_cart.setGrandDiscountText(TillNumbers::moneyInput(text));
+    const QString& typed = m_cart.grandDiscountText();
+    if (typed.isEmpty() || TillNumbers::read(typed))
+        _updateGrandDiscount(typed);
     else
         emit changed();
 }
 
 void SalesInvoiceScreenState::grandDiscountEntered()
 {
-    if (!grandDiscountText.isEmpty()) {
-        const double v = TillNumbers::read(grandDiscountText, 0.0);
-        grandDiscountText = discountMode == DiscountMode::percent ? TillNumbers::fixed(v, 2)
-                                                                  : TillNumbers::fixed(std::round(v), 0);
-        _updateGrandDiscount(grandDiscountText);
+    if (!m_cart.grandDiscountText().isEmpty()) {
+        const double v = TillNumbers::read(m_cart.grandDiscountText(), 0.0);
+        m_cart.setGrandDiscountText(m_cart.discountMode() == DiscountMode::percent
+                                        ? TillNumbers::fixed(v, 2)
+                                        : TillNumbers::fixed(std::round(v), 0));
+        _updateGrandDiscount(m_cart.grandDiscountText());
     }
     emit focusRequested(TillField::Paid);
 }
 
 void SalesInvoiceScreenState::_updateGrandDiscount(const QString& text)
 {
-    if (text.isEmpty()) {
-        m_grandDiscount = Money();
-        grandDiscountText.clear();
-    } else {
-        const double v = TillNumbers::read(text, 0.0);
-        const Money base = totalAmount() - totalProductDiscount();
-        m_grandDiscount = discountMode == DiscountMode::percent ? Money::fromDouble(base.toDouble() * v / 100.0)
-                                                                : Money::fromDouble(v);
-        capGrandDiscount();
-    }
+    m_cart.takeGrandDiscount(QString(text)); // a copy: the text may be the cart's own
     recomputeChange();
     emit changed();
-}
-
-void SalesInvoiceScreenState::capGrandDiscount()
-{
-    // Line discounts above the lines' totals leave no room: never below 0.
-    const Money base = std::max(totalAmount() - totalProductDiscount(), Money());
-    const Money capped = std::clamp(m_grandDiscount, Money(), base);
-    if (capped != m_grandDiscount) {
-        m_grandDiscount = capped;
-        grandDiscountText = capped.plain();
-    }
 }
 
 // ---- payment ---------------------------------------------------------------
@@ -340,7 +301,7 @@ TillSale SalesInvoiceScreenState::snapshot() const
     s = SaleSnapshot::make();
     s.paymentType = m_customer.paymentType();
     s.invoiceNo = invoiceNumber();
-    s.items = cartItems;
+    s.items = m_cart.lines();
     const std::optional<ChosenParty>& customer = m_customer.chosen();
     if (customer) {
         s.customerName = customer->name;

@@ -4,6 +4,7 @@
 #include "parties/CustomerModel.h"
 #include "products/ProductsModel.h"
 #include "sales/SaleBooking.h"
+#include "sales/SaleCart.h"
 #include "sales/TillCustomer.h"
 #include "sales/TillLine.h"
 #include "sales/TillSuggestions.h"
@@ -27,7 +28,7 @@ struct TillSale {
 // row with its weights and margin, the cart with its discounts and totals, the
 // paid amount and the change. The screen shows the texts held here, passes
 // every edit in and follows the signals (redraw, focus, notices, dialogs).
-// Money is kept in cents; the cart lines are the ones the booking reads.
+// Money is kept in cents; the cart (SaleCart) holds the lines the booking reads.
 class SalesInvoiceScreenState : public QObject {
     Q_OBJECT
 public:
@@ -103,21 +104,21 @@ public:
     void toggleMargin();
 
     // ---- cart and totals ---------------------------------------------------
-    QList<InvoiceItem> cartItems;
+    const QList<InvoiceItem>& cartItems() const { return m_cart.lines(); }
+    const QString& grandDiscountText() const { return m_cart.grandDiscountText(); }
+    DiscountMode discountMode() const { return m_cart.discountMode(); }
+    DiscountScope discountScope() const { return m_cart.discountScope(); }
     QString paidText;
-    QString grandDiscountText = QStringLiteral("0");
-    DiscountMode discountMode = DiscountMode::amount;
-    DiscountScope discountScope = DiscountScope::product;
     std::optional<PaymentData> paymentData;
 
     bool addItem();
     void removeItem(int index);
     void resetProductFields();
     void resetInvoice();
-    Money totalAmount() const;
-    Money totalProductDiscount() const;
-    Money grandDiscount() const { return m_grandDiscount; }
-    Money netAmount() const { return totalAmount() - totalProductDiscount() - m_grandDiscount; }
+    Money totalAmount() const { return m_cart.totalAmount(); }
+    Money totalProductDiscount() const { return m_cart.totalProductDiscount(); }
+    Money grandDiscount() const { return m_cart.grandDiscount(); }
+    Money netAmount() const { return m_cart.netAmount(); }
     Money changeAmount() const { return m_change; }
     // The last seven digits of the clock in milliseconds.
     static QString invoiceNumber();
@@ -153,7 +154,6 @@ private:
     void takeCustomerSuggestion(int row);
     void takeProductSuggestion(int row);
     void moreProductSuggestions(const QString& text);
-    void capGrandDiscount();
     void recomputeChange();
     void warn(TillNotice::Tone tone, const QString& text, int durationMs = 3000);
 
@@ -162,6 +162,6 @@ private:
     TillSuggestions m_productSuggestions;
     TillSuggestions m_customerSuggestions;
     TillCustomer m_customer;
-    Money m_grandDiscount;
+    SaleCart m_cart;
     Money m_change;
 };

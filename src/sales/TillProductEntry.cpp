@@ -21,8 +21,8 @@ TillEntry SalesInvoiceScreenState::entry() const
     e.weightUnit = weightUnit;
     e.productRate = productRate;
     e.isAmountMode = isAmountMode;
-    e.mode = discountMode;
-    e.scope = discountScope;
+    e.mode = m_cart.discountMode();
+    e.scope = m_cart.discountScope();
     return e;
 }
 

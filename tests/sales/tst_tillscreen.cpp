@@ -114,8 +114,8 @@ private slots:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             QCOMPARE(focusName(), next);
         }
-        QCOMPARE(state().cartItems.size(), 1);
-        QCOMPARE(state().cartItems.first().description, QStringLiteral("Tea"));
+        QCOMPARE(state().cartItems().size(), 1);
+        QCOMPARE(state().cartItems().first().description, QStringLiteral("Tea"));
         QCOMPARE(screen->cart()->table()->rowCount(), 1);
         QCOMPARE(screen->totals()->paidField()->text(), QStringLiteral("12.5"));
     }
@@ -145,7 +145,7 @@ private slots:
         QVERIFY(state().isAmountMode);
         QCOMPARE(screen->entryRow()->quantityField()->text(), QStringLiteral("500.00"));
         QTest::keyClick(product(), Qt::Key_D, Qt::ControlModifier);
-        QCOMPARE(state().discountMode, DiscountMode::percent);
+        QCOMPARE(state().discountMode(), DiscountMode::percent);
         QVERIFY(screen->entryRow()->modeButton()->toolTip().endsWith(QStringLiteral("Percentage")));
         QVERIFY(screen->entryRow()->marginBox()->isHidden());
         QTest::keyClick(product(), Qt::Key_M, Qt::ControlModifier);
@@ -159,8 +159,8 @@ private slots:
         QVERIFY(dialog && dialog->isVisible());
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("modeAmount")), Qt::LeftButton);
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("scopeGrand")), Qt::LeftButton);
-        QCOMPARE(state().discountMode, DiscountMode::amount);
-        QCOMPARE(state().discountScope, DiscountScope::grand);
+        QCOMPARE(state().discountMode(), DiscountMode::amount);
+        QCOMPARE(state().discountScope(), DiscountScope::grand);
         QCOMPARE(dialog->mode(), DiscountMode::amount);
         dialog->close();
         // Ctrl+W on a product sold by the piece does nothing.
@@ -194,7 +194,7 @@ private slots:
         screen->saver()->save(false);
         QCOMPARE(messages(screen.get()), QStringList{"Choose a customer for a credit sale"});
         QCOMPARE(count("sales"), 0);
-        QCOMPARE(state().cartItems.size(), 1);
+        QCOMPARE(state().cartItems().size(), 1);
     }
 
     // The rows drawn and a click after the list was reloaded: the customer shown is taken.
@@ -265,7 +265,7 @@ private slots:
         QCOMPARE(value("SELECT NetAmount FROM sales").toDouble(), 12.5);
         QCOMPARE(printed, print ? 1 : 0);
         QCOMPARE(messages(screen.get()), QStringList{"Invoice Saved Successfully"});
-        QVERIFY(state().cartItems.isEmpty());
+        QVERIFY(state().cartItems().isEmpty());
     }
 
     void oneSaveAtATime()
@@ -318,17 +318,17 @@ private slots:
         QTRY_COMPARE(count("sales"), 1);
         QTEST(value("SELECT balance FROM customers WHERE id = 1").toDouble(), "balance");
         QTEST(value("SELECT description FROM customer_ledger").toString(), "description");
-        QVERIFY(state().cartItems.isEmpty());
+        QVERIFY(state().cartItems().isEmpty());
     }
 
     void failingBookingKeepsTheCart()
     {
         sql::exec("CREATE TRIGGER refuse BEFORE INSERT ON sales_details BEGIN SELECT RAISE(ABORT, 'disk full'); END");
         sell(QStringLiteral("12"));
-        const QList<InvoiceItem> cart = state().cartItems;
+        const QList<InvoiceItem> cart = state().cartItems();
         QTest::mouseClick(screen->totals()->saveBar()->printButton(), Qt::LeftButton);
         QCOMPARE(count("sales"), 0);
-        QCOMPARE(state().cartItems, cart);
+        QCOMPARE(state().cartItems(), cart);
         QCOMPARE(state().paidText, QStringLiteral("12.5"));
         QCOMPARE(messages(screen.get()).size(), 1);
         QVERIFY(messages(screen.get()).first().startsWith(QStringLiteral("Failed to save invoice")));
@@ -345,7 +345,7 @@ private slots:
         sell(QStringLiteral("12"));
         QTest::mouseClick(screen->totals()->saveBar()->printButton(), Qt::LeftButton);
         QCOMPARE(count("sales"), 1);
-        QVERIFY(state().cartItems.isEmpty());
+        QVERIFY(state().cartItems().isEmpty());
         QCOMPARE(messages(screen.get()), QStringList{"Invoice saved; printing failed: out of paper"});
     }
 

@@ -153,7 +153,7 @@ private slots:
     void addingFillsPaidAndEmptiesTheRow()
     {
         SalesInvoiceScreenState s;
-        s.discountMode = DiscountMode::percent;
+        s.setDiscountMode(DiscountMode::percent);
         addLine(s, 3, "12.5", "2", "10");
         QCOMPARE(s.paidText, QStringLiteral("22.5"));
         QCOMPARE(s.changeAmount(), Money());
@@ -162,7 +162,7 @@ private slots:
         QCOMPARE(s.priceText, QStringLiteral("1"));
         QCOMPARE(s.quantityText, QStringLiteral("1"));
         QCOMPARE(s.discountText, QStringLiteral("0"));
-        s.discountMode = DiscountMode::amount;
+        s.setDiscountMode(DiscountMode::amount);
         addLine(s, 1, "1200", "1");
         QCOMPARE(s.paidText, QStringLiteral("1222.5"));
         addLine(s, 3, "0.5", "1");
@@ -198,7 +198,7 @@ private slots:
         s.discountText = discount;
         QSignalSpy spy(&s, &SalesInvoiceScreenState::notice);
         QVERIFY(!s.addItem());
-        QVERIFY(s.cartItems.isEmpty());
+        QVERIFY(s.cartItems().isEmpty());
         QCOMPARE(s.priceText, price);
         QFETCH(QString, message);
         QCOMPARE(notices(spy), QStringList{message});
@@ -226,14 +226,14 @@ private slots:
         addLine(s, 1, "1000", "1", "100");
         s.editGrandDiscount(QStringLiteral("5"));
         QFETCH(DiscountMode, mode);
-        s.discountMode = mode;
+        s.setDiscountMode(mode);
         QFETCH(QString, typed);
         s.editGrandDiscount(typed);
         if (typed == ".") // not a number: the last applied value stays
             QCOMPARE(s.grandDiscount().toDouble(), 5.0);
         else
             QTEST(s.grandDiscount().toDouble(), "grand");
-        QTEST(s.grandDiscountText, "field");
+        QTEST(s.grandDiscountText(), "field");
         if (typed != ".")
             QTEST(s.netAmount().toDouble(), "net");
         // Adding a line later does not rescale a percentage.
@@ -253,10 +253,10 @@ private slots:
         SalesInvoiceScreenState s;
         addLine(s, 3, "100", "1", "150"); // the line's discount is above its total
         QFETCH(DiscountMode, mode);
-        s.discountMode = mode;
+        s.setDiscountMode(mode);
         s.editGrandDiscount(QStringLiteral("10"));
         QCOMPARE(s.grandDiscount(), Money());
-        QCOMPARE(s.grandDiscountText, QStringLiteral("0.00"));
+        QCOMPARE(s.grandDiscountText(), QStringLiteral("0.00"));
     }
 
     void grandDiscountInput_data()
@@ -293,12 +293,12 @@ private slots:
         SalesInvoiceScreenState s;
         addLine(s, 1, "1000", "1");
         QFETCH(DiscountMode, mode);
-        s.discountMode = mode;
+        s.setDiscountMode(mode);
         QFETCH(QString, typed);
         s.editGrandDiscount(typed);
         QSignalSpy focus(&s, &SalesInvoiceScreenState::focusRequested);
         s.grandDiscountEntered();
-        QTEST(s.grandDiscountText, "rewritten");
+        QTEST(s.grandDiscountText(), "rewritten");
         QCOMPARE(focus.last().at(0).value<TillField>(), TillField::Paid);
     }
 
@@ -312,7 +312,7 @@ private slots:
         const QString paid = s.paidText;
         s.removeItem(1);
         QCOMPARE(s.grandDiscount().toDouble(), 80.0);
-        QCOMPARE(s.grandDiscountText, QStringLiteral("80.00"));
+        QCOMPARE(s.grandDiscountText(), QStringLiteral("80.00"));
         QCOMPARE(s.netAmount(), Money());
         QCOMPARE(s.paidText, paid);
         QCOMPARE(s.changeAmount().toDouble(), TillNumbers::read(paid, 0));
@@ -704,7 +704,7 @@ private slots:
         QCOMPARE(t.previousBalance, Money::fromCents(150000));
         QCOMPARE(t.sale.netAmount, Money::fromCents(20000));
         QCOMPARE(t.changeAmount, Money::fromCents(-20000));
-        QCOMPARE(t.sale.items, s.cartItems);
+        QCOMPARE(t.sale.items, s.cartItems());
         QVERIFY(!t.sale.key.isEmpty());
         QVERIFY(s.snapshot().sale.key != t.sale.key);
     }
@@ -733,15 +733,15 @@ private slots:
         s.toggleMargin();
         s.resetInvoice();
         QCOMPARE(s.paymentType(), QStringLiteral("Cash"));
-        QVERIFY(s.cartItems.isEmpty());
+        QVERIFY(s.cartItems().isEmpty());
         QCOMPARE(s.customerText(), QStringLiteral("Cash Customer"));
         QCOMPARE(s.balanceText(), QStringLiteral("0"));
         QVERIFY(s.customerIdText().isEmpty());
         QVERIFY(!s.paymentData);
         QVERIFY(s.paidText.isEmpty());
-        QCOMPARE(s.discountMode, DiscountMode::amount);
-        QCOMPARE(s.discountScope, DiscountScope::product);
-        QCOMPARE(s.grandDiscountText, QStringLiteral("0"));
+        QCOMPARE(s.discountMode(), DiscountMode::amount);
+        QCOMPARE(s.discountScope(), DiscountScope::product);
+        QCOMPARE(s.grandDiscountText(), QStringLiteral("0"));
         QCOMPARE(s.netAmount(), Money());
         QVERIFY(s.showMargin);
     }

@@ -155,7 +155,7 @@ void SalesInvoiceScreen::saveShortcut(bool print)
     SaleInvWidget* bar = m_totals->saveBar();
     const QWidget* focus = QApplication::focusWidget();
     const bool inBar = focus && (focus == bar || bar->isAncestorOf(focus));
-    if (inBar || !m_state->cartItems.isEmpty())
+    if (inBar || !m_state->cartItems().isEmpty())
         m_saver->save(print);
 }
 
@@ -185,7 +185,7 @@ QWidget* SalesInvoiceScreen::focusTarget(TillField field) const
 void SalesInvoiceScreen::_showDiscountSettingsDialog()
 {
     auto* dialog = new DiscountModeDialog(
-        m_state->discountMode, m_state->discountScope, [this](DiscountMode m) { m_state->setDiscountMode(m); },
+        m_state->discountMode(), m_state->discountScope(), [this](DiscountMode m) { m_state->setDiscountMode(m); },
         [this](DiscountScope s) { m_state->setDiscountScope(s); }, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();

@@ -84,22 +84,22 @@ TillCart::TillCart(SalesInvoiceScreenState* state, QWidget* parent) : QStackedWi
 void TillCart::sync()
 {
     const SalesInvoiceScreenState& s = *m_state;
-    setCurrentIndex(s.cartItems.isEmpty() ? 0 : 1);
+    setCurrentIndex(s.cartItems().isEmpty() ? 0 : 1);
     const QString quantity = !s.isWeightBased ? QStringLiteral("Qty")
                              : s.isAmountMode ? QStringLiteral("Amount")
                                               : QStringLiteral("Weight");
-    if (m_shownOnce && m_shownLines == s.cartItems && m_shownHeading == quantity && m_shownMargin == s.showMargin)
+    if (m_shownOnce && m_shownLines == s.cartItems() && m_shownHeading == quantity && m_shownMargin == s.showMargin)
         return;
     m_shownOnce = true;
-    m_shownLines = s.cartItems;
+    m_shownLines = s.cartItems();
     m_shownHeading = quantity;
     m_shownMargin = s.showMargin;
     m_table->setHorizontalHeaderLabels({QStringLiteral("Item"), quantity, QStringLiteral("Unit"), QStringLiteral("Price"),
                                         QStringLiteral("Margin"), QStringLiteral("Total"), QString()});
     m_table->setColumnHidden(Margin, !s.showMargin);
-    m_table->setRowCount(int(s.cartItems.size()));
-    for (int r = 0; r < s.cartItems.size(); ++r) {
-        const InvoiceItem& line = s.cartItems[r];
+    m_table->setRowCount(int(s.cartItems().size()));
+    for (int r = 0; r < s.cartItems().size(); ++r) {
+        const InvoiceItem& line = s.cartItems()[r];
         m_table->setItem(r, Item, cell(line.description));
         m_table->setItem(r, Amount, cell(TillNumbers::trimmed(line.enteredQuantity, line.isAmountMode ? 2 : 3)));
         m_table->setItem(r, Unit, cell(line.unit));

@@ -165,7 +165,7 @@ void TillEntryRow::sync()
     m_amountMode->setIcon(Icons::icon(s.isAmountMode ? Icons::Kind::Scale : Icons::Kind::Payments, Theme::info, 22));
     m_amountMode->setToolTip(s.isAmountMode ? QStringLiteral("Switch to weight mode (Ctrl+W)")
                                             : QStringLiteral("Switch to amount mode (Ctrl+W)"));
-    const bool percent = s.discountMode == DiscountMode::percent;
+    const bool percent = s.discountMode() == DiscountMode::percent;
     m_discountMode->setIcon(percent ? Icons::icon(Icons::Kind::MoneyOff, Theme::info, 22)
                                     : Icons::icon(Icons::Kind::Payments, Theme::info, 22));
     m_discountMode->setText(percent ? QStringLiteral("%") : QString());

@@ -125,8 +125,8 @@ void TillTotals::sync()
     m_subtotal->setText(s.totalAmount().withCurrency(currency));
     m_productDiscount->setText(s.totalProductDiscount().withCurrency(currency));
     m_net->setText(s.netAmount().withCurrency(currency));
-    TillFields::show(m_grand, s.grandDiscountText);
-    m_grandSuffix->setText(s.discountMode == DiscountMode::percent ? QStringLiteral("%") : currency);
+    TillFields::show(m_grand, s.grandDiscountText());
+    m_grandSuffix->setText(s.discountMode() == DiscountMode::percent ? QStringLiteral("%") : currency);
     TillFields::show(m_paid, s.paidText);
     m_paidPrefix->setText(currency + QLatin1Char(' '));
     m_paidPrefix->adjustSize();

@@ -60,8 +60,8 @@ int main(int argc, char** argv)
         till.editProductText(code);
         till.acceptProductSuggestion();
         lines += till.addItem();
-        if (till.cartItems.size() > 50)
-            till.cartItems.clear();
+        if (till.cartItems().size() > 50)
+            till.resetInvoice();
     }
     const double scanUs = ms(t) * 1000.0 / scans;
     sql::Prepared byCode(QStringLiteral("SELECT * FROM products WHERE item_code = ? AND is_deleted = 0"));

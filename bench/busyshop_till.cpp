@@ -363,9 +363,9 @@ int child(QWidget* window, const std::function<bool(int)>& open)
     printLine(scans.longest, plainCodes());
 
     // The cash sale saved (no print).
-    const int lines = int(state->cartItems.size());
+    const int lines = int(state->cartItems().size());
     const Hold sale = measure([&] { till->saver()->save(false); }, 3000);
-    const bool saved = state->cartItems.isEmpty() && lines == kLines;
+    const bool saved = state->cartItems().isEmpty() && lines == kLines;
     printBooked(sale, saved, plainSale(1));
 
     // The purchase till: 20 lines by code, booked in cash.

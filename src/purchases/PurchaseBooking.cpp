@@ -1,17 +1,15 @@
 #include "purchases/PurchaseBooking.h"
 
 #include "banking/MoneyPostings.h"
-#include "core/Booking.h"
 #include "core/Constants.h"
 #include "core/Ids.h"
-#include "core/InvoiceNumberAllocator.h"
 #include "core/InvoiceTotals.h"
 #include "core/NumberInput.h"
 #include "core/Registry.h"
 #include "core/Session.h"
 #include "core/Sql.h"
 #include "parties/PartyPostings.h"
-#include "products/StockPostings.h"
+#include "products/InvoiceBooking.h"
 #include "purchases/PurchaseController.h"
 #include "purchases/PurchaseDetailsController.h"
 #include "settings/ShopDetailsController.h"
@@ -165,8 +163,7 @@ Outcome addJournal(const InvoiceItem& l)
 // the journal row and, for a cash purchase, the line total out of the till.
 Outcome postLines(const PurchaseSnapshot& s, qint64 invoiceNo)
 {
-    StockPostings::Batch stockBatch(*Registry::findOrPut<ProductsController>());
-    for (const InvoiceItem& l : s.items) {
+    const auto stock = [&](const InvoiceItem& l) {
         StockPostings::Line stock;
         stock.productId = l.productId;
         stock.movement = StockPostings::Movement::Purchase;
@@ -176,17 +173,15 @@ Outcome postLines(const PurchaseSnapshot& s, qint64 invoiceNo)
         stock.prices.purchasePrice = unitPrice(l).toDouble();
         stock.prices.salePrice = l.salePrice.toDouble();
         stock.prices.setmargin = (l.salePrice - unitPrice(l)).toDouble();
-        if (const Outcome moved = stockBatch.post(stock); !moved)
-            return moved;
+        return stock;
+    };
+    return InvoiceBooking::postLines<InvoiceItem>(s.items, stock, [&](const InvoiceItem& l) -> Outcome {
         if (const Outcome added = addDetail(l, s.supplierName, invoiceNo); !added)
             return added;
         if (const Outcome added = addJournal(l); !added)
             return added;
-        if (const Outcome paid = s.isCredit() ? Outcome() : postCash(-l.total, invoiceNo); !paid)
-            return paid;
-    }
-    stockBatch.done();
-    return {};
+        return s.isCredit() ? Outcome() : postCash(-l.total, invoiceNo);
+    });
 }
 
 // A credit purchase's payment: "Cash" out of the till, "Bank Transfer" out of
@@ -285,30 +280,14 @@ QString refusal(const PurchaseSnapshot& s)
 Result<PurchaseReceipt> book(const PurchaseSnapshot& purchase)
 {
     PurchaseSnapshot s = purchase;
-    if (s.key.isEmpty())
-        s.key = ServerIdGenerator::generate();
+    s.key = InvoiceBooking::keyOr(s.key);
     PurchaseReceipt receipt;
     receipt.serverId = s.key;
-    const Outcome done = Booking::run(
-        [&]() -> Outcome {
-            // Refused inside the booking too: nothing can change between the check and the writes.
-            if (const QString why = refusal(s); !why.isEmpty())
-                return Failure{why};
-            const sql::Row booked
-                = sql::queryOne(QStringLiteral("SELECT SNO, SOldBalance, NetAmount FROM purchases WHERE server_id = ?"), {s.key});
-            if (!booked.isEmpty()) {
-                receipt.invoiceNo = booked.value(QStringLiteral("SNO")).toLongLong();
-                receipt.previousBalance = booked.value(QStringLiteral("SOldBalance")).toDouble();
-                receipt.netAmount = booked.value(QStringLiteral("NetAmount")).toDouble();
-                receipt.alreadyBooked = true;
-                return {};
-            }
-            bool isNumber = false;
-            qint64 candidate = s.invoiceNo.toLongLong(&isNumber);
-            if (!isNumber)
-                candidate = InvoiceNumberAllocator::clockTail();
-            receipt.invoiceNo = InvoiceNumberAllocator::forPurchases().allocate(candidate);
-
+    InvoiceBooking::Frame frame{s.key, QStringLiteral("purchases"), QStringLiteral("SNO, SOldBalance, NetAmount"),
+                                s.invoiceNo, InvoiceNumberAllocator::forPurchases(), [&] { return refusal(s); }};
+    frame.post =
+        [&](qint64 invoiceNo) -> Outcome {
+            receipt.invoiceNo = invoiceNo;
             const Money net = s.net();
             receipt.netAmount = net.toDouble();
             if (postsToSupplier(s)) {
@@ -322,9 +301,16 @@ Result<PurchaseReceipt> book(const PurchaseSnapshot& purchase)
             if (const Outcome posted = postLines(s, receipt.invoiceNo); !posted)
                 return posted;
             return postPayment(s, receipt.invoiceNo);
-        });
-    if (!done)
-        return Failure{done.error()};
+        };
+    const Result<InvoiceBooking::Booked> booked = InvoiceBooking::book(frame);
+    if (!booked)
+        return Failure{booked.error()};
+    receipt.invoiceNo = booked->invoiceNo;
+    if (booked->alreadyBooked) {
+        receipt.previousBalance = booked->stored.value(QStringLiteral("SOldBalance")).toDouble();
+        receipt.netAmount = booked->stored.value(QStringLiteral("NetAmount")).toDouble();
+        receipt.alreadyBooked = true;
+    }
     return receipt;
 }
 

@@ -3,7 +3,7 @@
 #include "core/OfflineDB.h"
 #include "purchases/PurchaseRows.h"
 #include "purchases/PurchaseSyncController.h"
-#include "purchases/PurchaseWrites.h"
+#include "purchases/PurchaseTable.h"
 
 #include <optional>
 

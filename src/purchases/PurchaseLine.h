@@ -1,5 +1,6 @@
 #pragma once
 #include "net/OrderedJson.h"
+#include "products/InvoiceLineColumns.h"
 
 #include <QString>
 #include <QVariantMap>
@@ -8,20 +9,7 @@
 
 // One line of a purchase or of a purchase return (tables "purchase_details"
 // and "purchase_return_details"); InvoiceID is the header's SNO.
-struct PurchaseLine {
-    qint64 SNO = 0; // the line's own number
-    std::optional<qint64> ProductID;
-    std::optional<qint64> InvoiceID;
-    std::optional<qint64> branchId;
-    std::optional<QString> ProductName;
-    std::optional<QString> name; // the supplier's
-    std::optional<QString> date; // "MM-dd-yyyy"
-    std::optional<QString> time; // "hh:mm:ss a"
-    std::optional<double> UnitPrice;
-    std::optional<double> Quantity;
-    std::optional<double> Discount;
-    std::optional<double> Total;
-    std::optional<double> Margin;
+struct PurchaseLine : InvoiceLineColumns {
     qint64 isDeleted = 0;
     QString syncStatus = QStringLiteral("pending");
     std::optional<QString> updatedAt;

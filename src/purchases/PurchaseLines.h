@@ -1,11 +1,9 @@
 #pragma once
 #include "core/Log.h"
 #include "purchases/PurchaseSyncController.h"
-#include "purchases/PurchaseWrites.h"
+#include "purchases/PurchaseTable.h"
 
 #include <QHash>
-#include <QJsonArray>
-#include <QJsonDocument>
 
 // The line controllers (purchase lines, returned lines): the lines of one
 // invoice or of many read by invoice number, the writes and their sync. No
@@ -37,12 +35,8 @@ public:
         QHash<qint64, QList<Line>> out;
         if (invoiceIds.isEmpty())
             return out;
-        QJsonArray list;
-        for (qint64 id : invoiceIds)
-            list.append(id);
         try {
-            const QString ids = QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
-            for (const sql::Row& r : table().select(QStringLiteral("InvoiceID IN (SELECT value FROM json_each(?))"), {ids})) {
+            for (const sql::Row& r : table().select(InvoiceTable::ofInvoices(), {InvoiceTable::invoiceList(invoiceIds)})) {
                 const Line l = Line::fromMap(r);
                 out[l.InvoiceID.value_or(0)].append(l);
             }

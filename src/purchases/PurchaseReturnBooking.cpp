@@ -8,7 +8,7 @@
 #include "parties/PartyPostings.h"
 #include "parties/SupplierController.h"
 #include "core/Sql.h"
-#include "products/StockPostings.h"
+#include "products/InvoiceBooking.h"
 #include "purchases/PurchaseController.h"
 #include "purchases/PurchaseReturnController.h"
 #include "purchases/PurchaseReturnDetailsController.h"
@@ -220,30 +220,29 @@ Result<qint64> PurchaseReturnBooking::book() const
         if (const Outcome posted = postJournal(m_purchase, net); !posted)
             return posted;
         // The header's amounts are those of the lines stored below.
-        QList<StockPostings::Line> leaving;
+        QList<Item> leaving;
         Money stored;
         for (const Item& item : m_items) {
             if (!(item.quantity > 0))
                 continue;
             stored += item.total();
+            leaving << item;
+        }
+        const auto added = Registry::findOrPut<PurchaseReturnController>()->addPurchase(header(m_purchase, stored, m_charges));
+        if (!added)
+            return Failure{added.error()};
+        const auto stock = [this](const Item& item) {
             StockPostings::Line out;
             out.productId = item.line.ProductID.value_or(0);
             out.movement = StockPostings::Movement::PurchaseReturn;
             out.quantity = item.quantity;
             out.invoiceNo = invoiceNo();
             out.description = returnText(invoiceNo());
-            leaving << out;
-        }
-        const auto added = Registry::findOrPut<PurchaseReturnController>()->addPurchase(header(m_purchase, stored, m_charges));
-        if (!added)
-            return Failure{added.error()};
-        for (const Item& item : m_items) {
-            if (!(item.quantity > 0))
-                continue;
-            if (const Outcome line = addLine(m_purchase, item); !line)
-                return line;
-        }
-        if (const Outcome moved = StockPostings::post(leaving); !moved)
+            return out;
+        };
+        if (const Outcome moved = InvoiceBooking::postLines<Item>(
+                leaving, stock, [this](const Item& item) { return addLine(m_purchase, item); });
+            !moved)
             return moved;
         PurchaseModel returned = m_purchase;
         returned.isReturned = true;

@@ -8,7 +8,7 @@
 #include "core/Session.h"
 #include "parties/PartyPostings.h"
 #include "products/ProductsModel.h"
-#include "products/StockPostings.h"
+#include "products/InvoiceBooking.h"
 #include "products/WeightPricing.h"
 #include "core/InvoiceNumberAllocator.h"
 #include "sales/SalePostings.h"
@@ -82,9 +82,14 @@ SalesReturnModel record(const SalesModel& sale, qint64 number, Money total)
     return r;
 }
 
-// The return or exchange line and the stock it moves.
+// A return or exchange line and the stock it moves.
+struct LineEntry {
+    SalesReturnDetailsModel line;
+    StockPostings::Line stock;
+};
+
 // margin: the product ledger's share of the line's margin (negative for goods taken back).
-Outcome addLine(SalesReturnDetailsModel line, const SalesModel& sale, qint64 recordNo, StockPostings::Movement movement,
+LineEntry entry(SalesReturnDetailsModel line, const SalesModel& sale, qint64 recordNo, StockPostings::Movement movement,
                 qint64 invoiceNo, const QString& description, Money margin)
 {
     line.name = sale.CName;
@@ -92,8 +97,6 @@ Outcome addLine(SalesReturnDetailsModel line, const SalesModel& sale, qint64 rec
     line.Margin = 0.0;
     line.date = Constants::dateformate();
     line.time = Constants::timeFormat();
-    if (const auto added = Registry::findOrPut<SalesReturnDetailsController>()->addSaleDetail(line); !added)
-        return Failure{added.error()};
     StockPostings::Line l;
     l.productId = *line.ProductID;
     l.movement = movement;
@@ -101,7 +104,19 @@ Outcome addLine(SalesReturnDetailsModel line, const SalesModel& sale, qint64 rec
     l.invoiceNo = invoiceNo;
     l.description = description;
     l.margin = margin;
-    return StockPostings::post({l});
+    return {line, l};
+}
+
+Outcome addLines(const QList<LineEntry>& entries)
+{
+    auto* details = Registry::findOrPut<SalesReturnDetailsController>();
+    return InvoiceBooking::postLines<LineEntry>(
+        entries, [](const LineEntry& e) { return e.stock; },
+        [details](const LineEntry& e) -> Outcome {
+            if (const auto added = details->addSaleDetail(e.line); !added)
+                return Failure{added.error()};
+            return {};
+        });
 }
 
 } // namespace
@@ -267,6 +282,7 @@ Result<ReturnBooking::Receipt> ReturnBooking::book() const
         returned.Paid = t.refund.toDouble();
         if (const auto added = records->addSale(returned); !added)
             return Failure{added.error()};
+        QList<LineEntry> taken;
         for (int i = 0; i < m_items.size(); ++i) {
             const ReturnItem& item = m_items[i];
             if (!(item.returnQuantity > 0))
@@ -278,11 +294,11 @@ Result<ReturnBooking::Receipt> ReturnBooking::book() const
             line.Quantity = Quantity::round(item.returnQuantity);
             line.Discount = 0.0;
             line.Total = t.lineRefunds[i].toDouble();
-            if (const Outcome added = addLine(line, m_sale, receipt.returnNo, StockPostings::Movement::SaleReturn, invoiceNo,
-                                              returnText(invoiceNo), -item.marginReturned());
-                !added)
-                return added;
+            taken << entry(line, m_sale, receipt.returnNo, StockPostings::Movement::SaleReturn, invoiceNo,
+                           returnText(invoiceNo), -item.marginReturned());
         }
+        if (const Outcome added = addLines(taken); !added)
+            return added;
         if (!m_new.isEmpty()) {
             receipt.exchangeNo = InvoiceNumberAllocator::forExchanges().allocate(QDateTime::currentMSecsSinceEpoch());
             SalesReturnModel exchange = record(m_sale, receipt.exchangeNo, t.newItems);
@@ -290,6 +306,7 @@ Result<ReturnBooking::Receipt> ReturnBooking::book() const
             exchange.Balance = due > Money() ? due.toDouble() : 0.0;
             if (const auto added = records->addSale(exchange); !added)
                 return Failure{added.error()};
+            QList<LineEntry> exchanged;
             for (const NewItem& n : m_new) {
                 SalesReturnDetailsModel line;
                 line.ProductID = n.productId;
@@ -299,11 +316,11 @@ Result<ReturnBooking::Receipt> ReturnBooking::book() const
                 line.Discount = n.discountPercent;
                 line.Total = n.total().toDouble();
                 const QString sold = SalePostings::soldText(*line.Quantity, m_sale.CName.value_or(QString()), receipt.exchangeNo);
-                if (const Outcome added = addLine(line, m_sale, receipt.exchangeNo, StockPostings::Movement::Sale,
-                                                  receipt.exchangeNo, sold, n.margin());
-                    !added)
-                    return added;
+                exchanged << entry(line, m_sale, receipt.exchangeNo, StockPostings::Movement::Sale, receipt.exchangeNo,
+                                   sold, n.margin());
             }
+            if (const Outcome added = addLines(exchanged); !added)
+                return added;
         }
         return Registry::findOrPut<SalesController>()->markSaleAsReturned(m_sale);
     });

@@ -2,7 +2,6 @@
 
 #include "banking/MoneyPostings.h"
 #include "banking/PaymentData.h"
-#include "core/Booking.h"
 #include "core/Constants.h"
 #include "core/Ids.h"
 #include "core/Log.h"
@@ -12,9 +11,8 @@
 #include "core/Session.h"
 #include "core/Sql.h"
 #include "parties/PartyPostings.h"
-#include "products/StockPostings.h"
-#include "core/InvoiceNumberAllocator.h"
 #include "core/InvoiceTotals.h"
+#include "products/InvoiceBooking.h"
 #include "sales/SalePostings.h"
 #include "sales/SalesController.h"
 
@@ -89,8 +87,7 @@ Outcome postMoney(const SaleSnapshot& s, const Amounts& a, qint64 invoiceNo)
 Outcome postLines(const SaleSnapshot& s, qint64 invoiceNo)
 {
     auto* details = Registry::findOrPut<SalesDetailsController>();
-    StockPostings::Batch stockBatch(*Registry::findOrPut<ProductsController>());
-    for (const InvoiceItem& l : s.items) {
+    const auto stock = [&](const InvoiceItem& l) {
         StockPostings::Line stock;
         stock.productId = l.productId;
         stock.movement = StockPostings::Movement::Sale;
@@ -98,8 +95,9 @@ Outcome postLines(const SaleSnapshot& s, qint64 invoiceNo)
         stock.invoiceNo = invoiceNo;
         stock.description = SalePostings::soldText(l.quantity, s.customerName, invoiceNo);
         stock.margin = l.margin;
-        if (const Outcome moved = stockBatch.post(stock); !moved)
-            return moved;
+        return stock;
+    };
+    return InvoiceBooking::postLines<InvoiceItem>(s.items, stock, [&](const InvoiceItem& l) -> Outcome {
         SalesDetailsModel line;
         line.ProductID = l.productId;
         line.ProductName = l.description;
@@ -114,9 +112,8 @@ Outcome postLines(const SaleSnapshot& s, qint64 invoiceNo)
         line.time = Constants::timeFormat();
         if (const auto added = details->addSaleDetail(line); !added)
             return Failure{added.error()};
-    }
-    stockBatch.done();
-    return {};
+        return {};
+    });
 }
 
 } // namespace
@@ -174,27 +171,14 @@ QString lineRefusal(const InvoiceItem& l)
 Result<SaleReceipt> book(const SaleSnapshot& sale)
 {
     SaleSnapshot s = sale;
-    if (s.key.isEmpty())
-        s.key = ServerIdGenerator::generate();
+    s.key = InvoiceBooking::keyOr(s.key);
     SaleReceipt receipt;
     receipt.serverId = s.key;
-    const Outcome done = Booking::run(
-        [&]() -> Outcome {
-            // Refused inside the booking too: nothing can change between the check and the writes.
-            if (const QString why = refusal(s); !why.isEmpty())
-                return Failure{why};
-            const sql::Row booked = sql::queryOne(QStringLiteral("SELECT SNO FROM sales WHERE server_id = ?"), {s.key});
-            if (!booked.isEmpty()) {
-                receipt.invoiceNo = booked.value(QStringLiteral("SNO")).toLongLong();
-                receipt.alreadyBooked = true;
-                return {};
-            }
-            bool isNumber = false;
-            qint64 candidate = s.invoiceNo.toLongLong(&isNumber);
-            if (!isNumber)
-                candidate = InvoiceNumberAllocator::clockTail();
-            receipt.invoiceNo = InvoiceNumberAllocator::forSales().allocate(candidate);
-
+    InvoiceBooking::Frame frame{s.key, QStringLiteral("sales"), QStringLiteral("SNO"), s.invoiceNo,
+                                InvoiceNumberAllocator::forSales(), [&] { return refusal(s); }};
+    frame.post =
+        [&](qint64 invoiceNo) -> Outcome {
+            receipt.invoiceNo = invoiceNo;
             Amounts a;
             const InvoiceTotals lines = InvoiceTotals::of(s.items);
             a.gross = lines.gross;
@@ -229,9 +213,12 @@ Result<SaleReceipt> book(const SaleSnapshot& sale)
             if (const Outcome posted = postLines(s, receipt.invoiceNo); !posted)
                 return posted;
             return postMoney(s, a, receipt.invoiceNo);
-        });
-    if (!done)
-        return Failure{done.error()};
+        };
+    const Result<InvoiceBooking::Booked> booked = InvoiceBooking::book(frame);
+    if (!booked)
+        return Failure{booked.error()};
+    receipt.invoiceNo = booked->invoiceNo;
+    receipt.alreadyBooked = booked->alreadyBooked;
     return receipt;
 }
 

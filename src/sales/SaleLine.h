@@ -1,6 +1,7 @@
 #pragma once
 #include "core/RowView.h"
 #include "net/OrderedJson.h"
+#include "products/InvoiceLineColumns.h"
 
 #include <QString>
 #include <QVariantMap>
@@ -9,20 +10,7 @@
 
 // One line of an invoice, sold or returned (tables "sales_details" and
 // "sales_return_details"); numbers read by the ledger readers (commas removed).
-struct SaleLine {
-    qint64 SNO = 0; // the line's own id
-    std::optional<qint64> ProductID;
-    std::optional<qint64> InvoiceID;
-    std::optional<qint64> branchId;
-    std::optional<QString> ProductName;
-    std::optional<QString> name;
-    std::optional<QString> date;
-    std::optional<QString> time;
-    std::optional<double> UnitPrice;
-    std::optional<double> Quantity;
-    std::optional<double> Discount;
-    std::optional<double> Total;
-    std::optional<double> Margin;
+struct SaleLine : InvoiceLineColumns {
     qint64 is_deleted = 0;
     QString sync_status = QStringLiteral("pending");
     std::optional<QString> updated_at;

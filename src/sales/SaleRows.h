@@ -16,11 +16,7 @@ public:
         QHash<qint64, QList<Model>> out;
         if (invoices.isEmpty())
             return out;
-        QStringList ids;
-        for (qint64 n : invoices)
-            ids << QString::number(n);
-        const QString list = QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']');
-        t.each(QStringLiteral("InvoiceID IN (SELECT value FROM json_each(?))"), {list}, [&out](const sql::RowView& r) {
+        t.each(InvoiceTable::ofInvoices(), {InvoiceTable::invoiceList(invoices)}, [&out](const sql::RowView& r) {
             Model m = Model::fromRow(r);
             const qint64 invoice = m.InvoiceID.value_or(0);
             out[invoice].append(std::move(m));

@@ -1,0 +1,40 @@
+#include "products/InvoiceBooking.h"
+
+#include "core/Booking.h"
+#include "core/Ids.h"
+
+namespace InvoiceBooking {
+
+QString keyOr(const QString& key)
+{
+    return key.isEmpty() ? ServerIdGenerator::generate() : key;
+}
+
+Result<Booked> book(const Frame& f)
+{
+    Booked booked;
+    const Outcome done = Booking::run([&]() -> Outcome {
+        // Refused inside the booking too: nothing can change between the check and the writes.
+        if (const QString why = f.refusal(); !why.isEmpty())
+            return Failure{why};
+        booked.stored = sql::queryOne(QStringLiteral("SELECT ") + f.bookedColumns + QStringLiteral(" FROM ")
+                                          + f.headerTable + QStringLiteral(" WHERE server_id = ?"),
+                                      {f.key});
+        if (!booked.stored.isEmpty()) {
+            booked.invoiceNo = booked.stored.value(QStringLiteral("SNO")).toLongLong();
+            booked.alreadyBooked = true;
+            return {};
+        }
+        bool isNumber = false;
+        qint64 candidate = f.tillNumber.toLongLong(&isNumber);
+        if (!isNumber)
+            candidate = InvoiceNumberAllocator::clockTail();
+        booked.invoiceNo = f.numbers.allocate(candidate);
+        return f.post(booked.invoiceNo);
+    });
+    if (!done)
+        return Failure{done.error()};
+    return booked;
+}
+
+} // namespace InvoiceBooking

@@ -1,0 +1,60 @@
+#pragma once
+#include "core/InvoiceNumberAllocator.h"
+#include "core/Registry.h"
+#include "core/Result.h"
+#include "core/Sql.h"
+#include "products/StockPostings.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+// The frame a sale and a purchase book in, each side configuring it with its
+// own postings. The snapshot's key becomes the header's server id, so a key
+// already stored books nothing a second time; the refusal is asked again
+// inside the booking, where nothing can change before the writes; the
+// invoice number is allocated there too.
+namespace InvoiceBooking {
+
+struct Frame {
+    QString key; // the header's server id
+    QString headerTable; // where a booked key is looked up
+    QString bookedColumns; // what is read back of a header booked before
+    QString tillNumber; // the till's number (digits); not a number: the clock tail
+    InvoiceNumberAllocator numbers{QList<InvoiceNumberAllocator::Taken>{}};
+    std::function<QString()> refusal;
+    // The side's writes under the allocated number.
+    std::function<Outcome(qint64 invoiceNo)> post;
+};
+
+struct Booked {
+    qint64 invoiceNo = 0;
+    bool alreadyBooked = false;
+    sql::Row stored; // the header booked before under the key (its booked columns)
+};
+
+// The key of a snapshot: its own, else a new one.
+QString keyOr(const QString& key);
+// Runs the frame in one booking: nothing is written when it fails.
+Result<Booked> book(const Frame& frame);
+
+// Each line's stock (its movement and product ledger row), then its own rows,
+// line after line with statements prepared once; the catalogue shows the
+// moved products after.
+template <class Line>
+Outcome postLines(const QList<Line>& lines, const std::function<StockPostings::Line(const Line&)>& stock,
+                  const std::function<Outcome(const Line&)>& write)
+{
+    StockPostings::Batch batch(*Registry::findOrPut<ProductsController>());
+    for (const Line& line : lines) {
+        if (const Outcome moved = batch.post(stock(line)); !moved)
+            return moved;
+        if (const Outcome written = write(line); !written)
+            return written;
+    }
+    batch.done();
+    return {};
+}
+
+} // namespace InvoiceBooking

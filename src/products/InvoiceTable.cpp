@@ -1,0 +1,183 @@
+#include "products/InvoiceTable.h"
+
+#include "core/Fields.h"
+#include "core/Ids.h"
+#include "core/Session.h"
+#include "core/TimeUtil.h"
+
+namespace {
+
+QString selectStatement(const QString& table, const QString& where, int limit)
+{
+    QString statement = QStringLiteral("SELECT * FROM ") + table;
+    if (!where.isEmpty())
+        statement += QStringLiteral(" WHERE ") + where;
+    statement += QStringLiteral(" ORDER BY rowid");
+    if (limit >= 0)
+        statement += QStringLiteral(" LIMIT ") + QString::number(limit);
+    return statement;
+}
+
+// The server's stamp when it reads as a time; else now, so the copy wins.
+QString serverStamp(const std::optional<QString>& text)
+{
+    if (text && TimeUtil::parse(*text).isValid())
+        return *text;
+    return TimeUtil::nowUtcIso();
+}
+
+} // namespace
+
+UploadPlan InvoiceTable::uploadPlan() const
+{
+    UploadPlan p;
+    p.name = name;
+    p.namespaceWord = namespaceWord;
+    p.event = event;
+    p.wrapperKey = wrapperKey;
+    p.replyEvent = replyEvent;
+    p.table = table;
+    p.replyTimeoutMs = 10000; // a late reply is ignored; the row waits for the next upload
+    p.keyColumn = QStringLiteral("server_id");
+    if (!uploadsDeleted)
+        p.pendingFilter = UploadPlan::where(QStringLiteral("is_deleted = 0"));
+    p.toPayload = toPayload;
+    return p;
+}
+
+DownloadPlan InvoiceTable::downloadPlan() const
+{
+    DownloadPlan d;
+    d.name = name;
+    d.path = downloadPath;
+    return d;
+}
+
+MergePlan InvoiceTable::mergePlan() const
+{
+    MergePlan m;
+    m.name = name;
+    m.table = table;
+    m.rule = MergePlan::Rule::NewerWins;
+    m.onDeleted = MergePlan::Deleted::DeleteLocal;
+    m.onFailure = MergePlan::OnFailure::SkipElement;
+    if (kind == Kind::Line)
+        m.keepOnUpdate = {QStringLiteral("SNO"), QStringLiteral("branchId")};
+    else
+        m.keepOnUpdate = {QStringLiteral("branchId")};
+    m.toRow = [toRow = toRow](const QJsonObject& e) {
+        QVariantMap map;
+        for (auto it = e.begin(); it != e.end(); ++it)
+            map.insert(it.key(), Fields::fromJson(it.value()));
+        return toRow(map);
+    };
+    return m;
+}
+
+QList<sql::Row> InvoiceTable::select(const QString& where, const sql::Params& params, int limit) const
+{
+    return sql::query(selectStatement(table, where, limit), params);
+}
+
+void InvoiceTable::each(const QString& where, const sql::Params& params,
+                        const std::function<void(const sql::RowView&)>& fn) const
+{
+    sql::eachRow(selectStatement(table, where, -1), params, fn);
+}
+
+void InvoiceTable::each(const std::function<void(const sql::Row&)>& fn) const
+{
+    sql::each(selectStatement(table, {}, -1), {}, fn);
+}
+
+QString InvoiceTable::ofInvoices()
+{
+    return QStringLiteral("InvoiceID IN (SELECT value FROM json_each(?))");
+}
+
+QString InvoiceTable::invoiceList(const QList<qint64>& invoices)
+{
+    QStringList ids;
+    for (qint64 n : invoices)
+        ids << QString::number(n);
+    return QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']');
+}
+
+sql::Row InvoiceTable::headerColumns(const Header& h) const
+{
+    const auto amount = [this](const std::optional<double>& v) {
+        return roundsAmounts ? Fields::bindAmount(v) : Fields::bind(v);
+    };
+    sql::Row r;
+    r.insert(QStringLiteral("SNO"), Fields::bind(h.number));
+    r.insert(partyLetter + QStringLiteral("ID"), Fields::bind(h.partyId));
+    r.insert(partyLetter + QStringLiteral("Name"), Fields::bind(h.partyName));
+    r.insert(partyLetter + QStringLiteral("OldBalance"), amount(h.oldBalance));
+    r.insert(QStringLiteral("TotalAmount"), amount(h.total));
+    r.insert(QStringLiteral("Discount"), amount(h.discount));
+    r.insert(QStringLiteral("NetAmount"), amount(h.net));
+    r.insert(QStringLiteral("Paid"), amount(h.paid));
+    r.insert(QStringLiteral("Balance"), amount(h.balance));
+    r.insert(dateColumn, Fields::bind(h.date));
+    r.insert(QStringLiteral("branchId"), Fields::bind(h.branchId));
+    return r;
+}
+
+sql::Row InvoiceTable::lineColumns(const InvoiceLineColumns& l) const
+{
+    const auto amount = [this](const std::optional<double>& v) {
+        return roundsAmounts ? Fields::bindAmount(v) : Fields::bind(v);
+    };
+    sql::Row r;
+    r.insert(QStringLiteral("SNO"), l.SNO);
+    r.insert(QStringLiteral("ProductID"), Fields::bind(l.ProductID));
+    r.insert(QStringLiteral("ProductName"), Fields::bind(l.ProductName));
+    r.insert(QStringLiteral("UnitPrice"), Fields::bind(l.UnitPrice));
+    r.insert(QStringLiteral("Quantity"), Fields::bind(l.Quantity));
+    r.insert(QStringLiteral("Discount"), Fields::bind(l.Discount));
+    r.insert(QStringLiteral("Total"), amount(l.Total));
+    r.insert(QStringLiteral("Margin"), amount(l.Margin));
+    r.insert(QStringLiteral("name"), Fields::bind(l.name));
+    r.insert(QStringLiteral("InvoiceID"), Fields::bind(l.InvoiceID));
+    r.insert(QStringLiteral("date"), Fields::bind(l.date));
+    r.insert(QStringLiteral("time"), Fields::bind(l.time));
+    r.insert(QStringLiteral("branchId"), Fields::bind(l.branchId));
+    return r;
+}
+
+sql::Row InvoiceTable::downloaded(sql::Row columns, qint64 isDeleted, const std::optional<QString>& updatedAt)
+{
+    if (columns.value(QStringLiteral("branchId")).isNull())
+        columns.insert(QStringLiteral("branchId"), Session::instance().branchId());
+    columns.insert(QStringLiteral("is_deleted"), isDeleted);
+    columns.insert(QStringLiteral("updated_at"), serverStamp(updatedAt));
+    return columns;
+}
+
+Result<sql::Row> InvoiceTable::insert(sql::Row values, const std::optional<QString>& serverId) const
+{
+    const QString idColumn = kind == Kind::Line ? QStringLiteral("SNO") : QStringLiteral("id");
+    if (values.value(idColumn).toLongLong() == 0)
+        values.insert(idColumn, UniqueIdGenerator::generate());
+    values.insert(QStringLiteral("server_id"),
+                  serverId && !serverId->isEmpty() ? *serverId : ServerIdGenerator::generate());
+    if (values.value(QStringLiteral("branchId")).toLongLong() == 0)
+        values.insert(QStringLiteral("branchId"), Session::instance().branchId());
+    if (stampsWrites)
+        values.insert(QStringLiteral("updated_at"), TimeUtil::nowUtcIso());
+    QStringList columns;
+    QStringList marks;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        columns << it.key();
+        marks << QStringLiteral("?");
+    }
+    try {
+        sql::exec(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
+                      + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')'),
+                  values.values());
+        return sql::queryOne(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE rowid = ?"),
+                             {qint64(sql::db().getLastInsertRowid())});
+    } catch (const std::exception& e) {
+        return Failure{QStringLiteral("Error inserting ") + name + QStringLiteral(": ") + sql::describe(e)};
+    }
+}

@@ -1,0 +1,82 @@
+#pragma once
+#include "core/Result.h"
+#include "core/RowView.h"
+#include "core/Sql.h"
+#include "products/InvoiceLineColumns.h"
+#include "sync/RowMerger.h"
+#include "sync/SyncDownloader.h"
+#include "sync/UploadPlan.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// One of the four tables an invoice side keeps (headers, lines, and those of
+// its returns), as sales and purchases configure it: its names and sync
+// words, the header columns each side names its own way, and the rules each
+// side stores by. The reads, the inserts and the sync plans are made here once.
+struct InvoiceTable {
+    enum class Kind { Header, Line };
+    // A header's values by what they mean; the table names their columns.
+    struct Header {
+        std::optional<qint64> number;
+        std::optional<qint64> partyId;
+        std::optional<QString> partyName;
+        std::optional<double> oldBalance;
+        std::optional<double> total;
+        std::optional<double> discount;
+        std::optional<double> net;
+        std::optional<double> paid;
+        std::optional<double> balance;
+        std::optional<QString> date;
+        std::optional<qint64> branchId;
+    };
+
+    QString table;
+    QString name; // in debug lines
+    Kind kind = Kind::Header;
+    QString partyLetter; // a header's party columns: "C" (CID, CName, COldBalance) or "S"
+    QString dateColumn = QStringLiteral("date"); // a header's
+    bool roundsAmounts = false; // a header's amounts, a line's Total and Margin stored in whole cents
+    bool stampsWrites = false; // an insert writes updated_at itself, not the table's default
+    bool uploadsDeleted = true; // false: only live rows are offered for upload
+    QString namespaceWord;
+    QString event;
+    QString wrapperKey;
+    QString replyEvent = QStringLiteral("syncResponse");
+    QString downloadPath; // empty: the server names none yet
+    std::function<OrderedJson(const sql::Row&)> toPayload;
+    std::function<sql::Row(const QVariantMap&)> toRow; // a downloaded element (read as Fields reads JSON) as stored
+
+    // Pending rows one per emit, marked by their own server id (invoice and
+    // line numbers repeat).
+    UploadPlan uploadPlan() const;
+    DownloadPlan downloadPlan() const;
+    // Newer wins, server deletions removed, pending rows kept, bad elements skipped.
+    MergePlan mergePlan() const;
+
+    // Rows of the table in table order, with a condition ("" for all), at most
+    // limit of them (all when negative).
+    QList<sql::Row> select(const QString& where = {}, const sql::Params& params = {}, int limit = -1) const;
+    // The same rows handed to fn one by one as they are read, without a map each.
+    void each(const QString& where, const sql::Params& params,
+              const std::function<void(const sql::RowView&)>& fn) const;
+    // Every row handed to fn as a map, in table order.
+    void each(const std::function<void(const sql::Row&)>& fn) const;
+    // The condition and its bound value for the lines of these invoices.
+    static QString ofInvoices();
+    static QString invoiceList(const QList<qint64>& invoices);
+
+    // A header's or a line's values under this table's column names.
+    sql::Row headerColumns(const Header& h) const;
+    sql::Row lineColumns(const InvoiceLineColumns& l) const;
+    // A downloaded row: its columns with its branch (the session's when
+    // missing), its deletion mark and the server's stamp (now when that does
+    // not read as a time, so the copy wins).
+    static sql::Row downloaded(sql::Row columns, qint64 isDeleted, const std::optional<QString>& updatedAt);
+    // Stores the values as a new pending row under the server id, with an id
+    // (a line's SNO), server id and branch of its own where they are missing,
+    // and gives the row as stored. A failed insert says so; nothing is stored.
+    Result<sql::Row> insert(sql::Row values, const std::optional<QString>& serverId) const;
+};

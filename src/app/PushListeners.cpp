@@ -108,7 +108,7 @@ PushListenerConfig bankAccounts()
         v[QStringLiteral("updated_at")] = orEmpty(m.updated_at);
     };
     c.afterWrite = [](const sql::Row& stored) {
-        if (auto* banks = Registry::find<BankController>())
+        if (auto* banks = Registry::findBuilt<BankController>())
             banks->applyPushedAccount(BanksModel::fromMap(stored));
     };
     lines(c, QStringLiteral("❌ No server_id, skipping record"), QStringLiteral("✅ Updated bank account for server_id="),
@@ -130,7 +130,7 @@ PushListenerConfig bankLedger()
                  {QStringLiteral("updated_at")},                      {QStringLiteral("is_deleted"), {}, K::Integer}};
     c.prefersOwnId = true;
     c.afterWrite = [](const sql::Row& stored) {
-        if (auto* ledger = Registry::find<BankLedgerController>())
+        if (auto* ledger = Registry::findBuilt<BankLedgerController>())
             ledger->applyPushedLedger(BankLedgerModel::fromJson(stored));
     };
     lines(c, QStringLiteral("❌ No server_id, skipping ledger record"), QStringLiteral("✅ Updated ledger record server_id="),
@@ -300,7 +300,7 @@ PushListenerConfig supplierLedger()
     };
     // The ledger shown re-reads once when the payload changed one of its supplier's rows.
     c.afterPayload = [](const QList<sql::Row>& stored) {
-        auto* ledger = Registry::find<SupplierLedgerController>();
+        auto* ledger = Registry::findBuilt<SupplierLedgerController>();
         if (!ledger || !ledger->shownSupplier())
             return;
         const qint64 shown = *ledger->shownSupplier();

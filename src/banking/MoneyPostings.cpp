@@ -40,12 +40,12 @@ Result<double> inBooking(double delta, const std::function<Result<double>()>& bo
 Result<double> cash(double delta, const std::optional<CashFlowModel>& row)
 {
     return inBooking(delta, [&]() -> Result<double> {
-        const Result<double> balance = Registry::findOrPut<CashInHandController>()->updateCashInHand(delta);
+        const Result<double> balance = Registry::find<CashInHandController>()->updateCashInHand(delta);
         if (!balance || !row)
             return balance;
         CashFlowModel flow = *row;
         flow.cash_in_hand = *balance;
-        if (const Outcome added = Registry::findOrPut<CashFlowController>()->addCashFlow(flow); !added)
+        if (const Outcome added = Registry::find<CashFlowController>()->addCashFlow(flow); !added)
             return Failure{added.error()};
         return balance;
     });
@@ -54,13 +54,13 @@ Result<double> cash(double delta, const std::optional<CashFlowModel>& row)
 Result<double> bank(qint64 accountId, double delta, const BankLedgerModel& row)
 {
     return inBooking(delta, [&]() -> Result<double> {
-        const Result<double> balance = Registry::findOrPut<BankController>()->changeBankBalanceById(accountId, delta);
+        const Result<double> balance = Registry::find<BankController>()->changeBankBalanceById(accountId, delta);
         if (!balance)
             return balance;
         BankLedgerModel ledger = row;
         ledger.bank_account_id = accountId;
         ledger.balance = *balance;
-        if (const Outcome added = Registry::findOrPut<BankLedgerController>()->addLedger(ledger); !added)
+        if (const Outcome added = Registry::find<BankLedgerController>()->addLedger(ledger); !added)
             return Failure{added.error()};
         return balance;
     });
@@ -68,7 +68,7 @@ Result<double> bank(qint64 accountId, double delta, const BankLedgerModel& row)
 
 Outcome journal(const TransactionModel& row)
 {
-    return Booking::run([&] { return Registry::findOrPut<TransactionController>()->addTransection(row); });
+    return Booking::run([&] { return Registry::find<TransactionController>()->addTransection(row); });
 }
 
 } // namespace MoneyPostings

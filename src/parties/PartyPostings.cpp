@@ -23,7 +23,7 @@ Result<double> post(qint64 id, double delta, Row row, void (*own)(Row&, qint64))
     const Outcome booked = Booking::run([&]() -> Outcome {
         if (const QString why = NumberInput::refusal(Money::fromDouble(delta)); !why.isEmpty())
             return Failure{why};
-        const Result<double> balance = Registry::findOrPut<Parties>()->changeBalance(id, delta);
+        const Result<double> balance = Registry::find<Parties>()->changeBalance(id, delta);
         if (!balance)
             return Failure{balance.error()};
         if (const QString why = NumberInput::refusal(Money::fromDouble(*balance), QStringLiteral("Balance")); !why.isEmpty())
@@ -31,7 +31,7 @@ Result<double> post(qint64 id, double delta, Row row, void (*own)(Row&, qint64))
         own(row, id);
         row.balance = *balance;
         after = *balance;
-        return Registry::findOrPut<Ledgers>()->addLedger(row);
+        return Registry::find<Ledgers>()->addLedger(row);
     });
     if (!booked)
         return Failure{booked.error()};

@@ -89,7 +89,7 @@ bool changeInCash(const PurchaseSnapshot& s)
 
 QString shopId()
 {
-    const auto& details = Registry::findOrPut<ShopDetailsController>()->shopDetails();
+    const auto& details = Registry::find<ShopDetailsController>()->shopDetails();
     return details && details->id ? *details->id : QStringLiteral("0");
 }
 
@@ -149,7 +149,7 @@ Outcome addHeader(const PurchaseSnapshot& s, qint64 invoiceNo, double before, Mo
     p.Paid = s.paid().toDouble();
     p.Balance = (Money::fromDouble(before) + net - s.paid()).toDouble();
     p.Date = Constants::dateformate();
-    if (const auto added = Registry::findOrPut<PurchaseController>()->addPurchase(p); !added)
+    if (const auto added = Registry::find<PurchaseController>()->addPurchase(p); !added)
         return Failure{added.error()};
     return {};
 }
@@ -168,7 +168,7 @@ Outcome addDetail(const CartLine& l, const QString& supplier, qint64 invoiceNo)
     d.InvoiceID = invoiceNo;
     d.date = Constants::dateformate();
     d.time = Constants::timeFormat();
-    if (const auto added = Registry::findOrPut<PurchaseDetailsController>()->addPurchaseDetail(d); !added)
+    if (const auto added = Registry::find<PurchaseDetailsController>()->addPurchaseDetail(d); !added)
         return Failure{added.error()};
     return {};
 }
@@ -192,7 +192,7 @@ Outcome addJournal(const CartLine& l)
 // the journal row and, for a cash purchase, the line total out of the till.
 Outcome postLines(const PurchaseSnapshot& s, const QList<CartLine>& lines, qint64 invoiceNo)
 {
-    StockPostings::Batch stockBatch(*Registry::findOrPut<ProductsController>());
+    StockPostings::Batch stockBatch(*Registry::find<ProductsController>());
     for (const CartLine& l : lines) {
         StockPostings::Line stock;
         stock.productId = l.productId;

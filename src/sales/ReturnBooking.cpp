@@ -92,7 +92,7 @@ Outcome addLine(SalesReturnDetailsModel line, const SalesModel& sale, qint64 rec
     line.Margin = 0.0;
     line.date = Constants::dateformate();
     line.time = Constants::timeFormat();
-    if (const auto added = Registry::findOrPut<SalesReturnDetailsController>()->addSaleDetail(line); !added)
+    if (const auto added = Registry::find<SalesReturnDetailsController>()->addSaleDetail(line); !added)
         return Failure{added.error()};
     StockPostings::Line l;
     l.productId = *line.ProductID;
@@ -222,7 +222,7 @@ QString ReturnBooking::refusal() const
         return why;
     if (!m_sale.SNO)
         return QStringLiteral("The sale has no invoice number");
-    const auto stored = Registry::findOrPut<SalesController>()->recordByKey(m_sale.key());
+    const auto stored = Registry::find<SalesController>()->recordByKey(m_sale.key());
     if (!stored)
         return QStringLiteral("Sale not found: ") + m_sale.key();
     if (stored->isReturned)
@@ -261,7 +261,7 @@ Result<ReturnBooking::Receipt> ReturnBooking::book() const
             !settled)
             return settled;
 
-        auto* records = Registry::findOrPut<SalesReturnController>();
+        auto* records = Registry::find<SalesReturnController>();
         receipt.returnNo = -invoiceNo;
         SalesReturnModel returned = record(m_sale, receipt.returnNo, t.refund);
         returned.Paid = t.refund.toDouble();
@@ -305,7 +305,7 @@ Result<ReturnBooking::Receipt> ReturnBooking::book() const
                     return added;
             }
         }
-        return Registry::findOrPut<SalesController>()->markSaleAsReturned(m_sale);
+        return Registry::find<SalesController>()->markSaleAsReturned(m_sale);
     });
     if (!booked)
         return Failure{booked.error()};

@@ -111,8 +111,8 @@ Outcome postMoney(const SaleSnapshot& s, const Amounts& a, qint64 invoiceNo)
 
 Outcome postLines(const SaleSnapshot& s, const QList<CartLine>& lines, qint64 invoiceNo)
 {
-    auto* details = Registry::findOrPut<SalesDetailsController>();
-    StockPostings::Batch stockBatch(*Registry::findOrPut<ProductsController>());
+    auto* details = Registry::find<SalesDetailsController>();
+    StockPostings::Batch stockBatch(*Registry::find<ProductsController>());
     for (const CartLine& l : lines) {
         StockPostings::Line stock;
         stock.productId = l.productId;
@@ -254,7 +254,7 @@ Result<SaleReceipt> book(const SaleSnapshot& sale)
             header.Balance = s.customerId != 0 ? after : 0.0;
             header.date = Constants::dateformate();
             header.server_id = s.key;
-            if (const auto added = Registry::findOrPut<SalesController>()->addSale(header); !added)
+            if (const auto added = Registry::find<SalesController>()->addSale(header); !added)
                 return Failure{added.error()};
             if (const Outcome posted = postLines(s, lines, receipt.invoiceNo); !posted)
                 return posted;

@@ -120,7 +120,7 @@ private slots:
     void twoCashBookingsBothCount()
     {
         setCash(100);
-        auto* cash = Registry::findOrPut<CashInHandController>();
+        auto* cash = Registry::find<CashInHandController>();
         QCOMPARE(cash->getCurrentCashInHand().value(), 100.0);
         sql::exec("UPDATE cash_in_hand SET cash_in_hand = 130"); // another booking's change
         QCOMPARE(MoneyPostings::cash(20, flow(20, 0)).value(), 150.0);
@@ -202,7 +202,7 @@ private slots:
         QVERIFY(MoneyPostings::journal(journalRow("j-1")).ok());
         QTRY_COMPARE(sql::scalar("SELECT sync_status FROM transections").toString(), QStringLiteral("pending"));
         server.reset(); // forget the first journal upload's frames
-        auto* ledgers = Registry::findOrPut<BankLedgerController>();
+        auto* ledgers = Registry::find<BankLedgerController>();
         QVERIFY(ledgers->fetchLedgerByBankId(1));
         const Outcome committed = Booking::run([]() -> Outcome {
             const auto a = MoneyPostings::cash(100, flow(100, 0));

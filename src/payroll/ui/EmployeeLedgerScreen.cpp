@@ -50,7 +50,7 @@ QFrame* card(const QString& title, QWidget* parent, QVBoxLayout*& body)
 
 EmployeeLedgerScreen::EmployeeLedgerScreen(qint64 employeeId, const QString& employeeName, QWidget* parent)
     : QWidget(parent)
-    , m_salaries(Registry::findOrPut<EmployeeSalaryController>())
+    , m_salaries(Registry::find<EmployeeSalaryController>())
     , m_employeeId(employeeId)
     , m_name(employeeName)
 {
@@ -93,7 +93,7 @@ EmployeeLedgerScreen::EmployeeLedgerScreen(qint64 employeeId, const QString& emp
     layout->addLayout(split, 1);
 
     connect(m_salaries, &EmployeeSalaryController::salariesChanged, this, &EmployeeLedgerScreen::redraw);
-    connect(Registry::findOrPut<EmployeeController>(), &EmployeeController::employeesChanged, this,
+    connect(Registry::find<EmployeeController>(), &EmployeeController::employeesChanged, this,
             &EmployeeLedgerScreen::redraw);
     redraw();
 }
@@ -172,7 +172,7 @@ void EmployeeLedgerScreen::redraw()
         dlog(rows.error());
     m_shown = rows ? *rows : QList<EmployeeSalaryModel>();
 
-    const auto employee = Registry::findOrPut<EmployeeController>()->fetchEmployeeById(m_employeeId);
+    const auto employee = Registry::find<EmployeeController>()->fetchEmployeeById(m_employeeId);
     const double salary = employee ? employee->salary : 0;
     Money total;
     for (const EmployeeSalaryModel& s : std::as_const(m_shown))

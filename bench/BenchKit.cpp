@@ -2,6 +2,7 @@
 
 #include <QDateTime> // Constants.h uses QDate without including it
 
+#include "app/Startup.h"
 #include "core/Constants.h"
 #include "core/OfflineDB.h"
 #include "core/Session.h"
@@ -37,6 +38,7 @@ Shop::Shop(User user)
     quiet();
     QDir::setCurrent(m_dir.path());
     OfflineDB::init();
+    Startup::registerOnDemand(); // every controller, built at its first lookup
     if (user == User::SignedIn)
         signIn();
 }

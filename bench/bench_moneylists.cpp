@@ -110,7 +110,7 @@ int main(int argc, char** argv)
             });
 
     // The figures against plain sums of the same rows.
-    auto* flows = Registry::findOrPut<CashFlowController>();
+    auto* flows = Registry::find<CashFlowController>();
     flows->resetFilters();
     QElapsedTimer t;
     t.start();

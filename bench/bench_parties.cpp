@@ -69,7 +69,7 @@ int main(int argc, char** argv)
 
     // A customer's ledger page is open: each posting re-reads its 1,000 rows.
     auto* customers = Registry::put(new CustomerController());
-    auto* ledgers = Registry::findOrPut<CustomerLedgerController>();
+    auto* ledgers = Registry::find<CustomerLedgerController>();
     (void)ledgers->fetchLedgerByCustomer(1);
     CustomerLedgerModel sale;
     sale.payment_type = QStringLiteral("Sale");

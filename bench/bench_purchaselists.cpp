@@ -46,7 +46,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const BenchKit::Shop shop;
     seed();
-    auto* purchases = Registry::findOrPut<PurchaseController>();
+    auto* purchases = Registry::find<PurchaseController>();
     (void)purchases->fetchPurchases();
     PurchaseListView<PurchaseModel> view([purchases]() -> const QList<PurchaseModel>& { return purchases->purchases(); },
                                          &PurchaseHeader::Balance);

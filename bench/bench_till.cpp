@@ -44,7 +44,7 @@ int main(int argc, char** argv)
     BenchKit::pointAtServer(9); // nothing listens: the controllers' start-up syncs fail at once
     const BenchKit::Shop shop;
     fill(n);
-    auto* products = Registry::findOrPut<ProductsController>();
+    auto* products = Registry::find<ProductsController>();
     (void)products->fetchProducts();
     SalesInvoiceScreenState till;
 

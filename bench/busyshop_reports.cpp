@@ -110,11 +110,11 @@ int child()
     const qint64 bank = sql::scalar(QStringLiteral("SELECT id FROM bank_accounts ORDER BY id LIMIT 1")).toLongLong();
     const auto partySource = LedgerSource::customer(customer);
     partySource->load();
-    auto* bankLedger = Registry::findOrPut<BankLedgerController>();
+    auto* bankLedger = Registry::find<BankLedgerController>();
     (void)bankLedger->fetchLedgerByBankId(bank);
     const std::function<void()> starts[] = {
-        [&] { CashFlowReport::generate(*Registry::findOrPut<CashFlowController>(), window); },
-        [&] { TransactionReport::generate(*Registry::findOrPut<TransactionController>(), window); },
+        [&] { CashFlowReport::generate(*Registry::find<CashFlowController>(), window); },
+        [&] { TransactionReport::generate(*Registry::find<TransactionController>(), window); },
         [&] { PartyLedgerReport::generate(QStringLiteral("Customer 0"), *partySource, window); },
         [&] { BankLedgerReport::generate(QStringLiteral("Bank 0"), *bankLedger, window); },
     };

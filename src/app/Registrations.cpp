@@ -45,11 +45,11 @@ namespace {
 
 void registerUsers()
 {
-    Session::instance().setUserKeeper([] { Registry::findOrPut<UserController>(); });
+    Session::instance().setUserKeeper([] { Registry::find<UserController>(); });
     // The login page reads the business record anew (its logo), e.g. after a
     // database was restored.
     Navigation::addPage(Navigation::Route::Login, [](const QVariantMap&, QWidget*) {
-        Registry::findOrPut<ShopDetailsController>()->loadShopDetails();
+        Registry::find<ShopDetailsController>()->loadShopDetails();
         return new LoginScreen();
     });
     Navigation::addPage(Navigation::Route::SignUp, [](const QVariantMap&, QWidget*) { return new SignUpScreen(); });
@@ -57,7 +57,7 @@ void registerUsers()
                         [](const QVariantMap&, QWidget* from) { return new UsersScreen(from); });
     // Opening the home page sends pending users.
     HomeCards::onPageOpened([] {
-        if (auto* users = Registry::find<UserController>())
+        if (auto* users = Registry::findBuilt<UserController>())
             users->uploadPendingUsersViaSocket();
     });
 }
@@ -67,7 +67,7 @@ void registerBanking()
     BankUi::registerScreens();
     // The home page's opening refreshes the cash in hand its cash card shows.
     HomeCards::onPageOpened([] {
-        if (auto* cash = Registry::find<CashInHandController>())
+        if (auto* cash = Registry::findBuilt<CashInHandController>())
             cash->downloadCashInHandFromServer();
     });
 }
@@ -91,13 +91,13 @@ void registerParties()
     PartiesUi::registerScreens();
     InvoiceLines::setReader(InvoiceLines::Book::Sales, linesOf(&SalesDetailsController::detailsForInvoices));
     InvoiceLines::setReader(InvoiceLines::Book::Purchases, linesOf([](const QList<qint64>& ids) {
-                                return Registry::findOrPut<PurchaseDetailsController>()->getDetailsForInvoices(ids);
+                                return Registry::find<PurchaseDetailsController>()->getDetailsForInvoices(ids);
                             }));
     InvoiceLines::setReader(InvoiceLines::Book::SalesReturns, linesOf([](const QList<qint64>& ids) {
                                 return SalesReturnDetailsController::readForInvoices(SaleTable::salesReturnDetails(), ids);
                             }));
     InvoiceLines::setReader(InvoiceLines::Book::PurchaseReturns, linesOf([](const QList<qint64>& ids) {
-                                return Registry::findOrPut<PurchaseReturnDetailsController>()->getDetailsForInvoices(ids);
+                                return Registry::find<PurchaseReturnDetailsController>()->getDetailsForInvoices(ids);
                             }));
 }
 
@@ -117,20 +117,20 @@ void registerShell()
 
     ShellHooks::Hooks hooks;
     hooks.dashboardOpened = [] {
-        Registry::findOrPut<ShopDetailsController>();
-        auto* users = Registry::findOrPut<UserController>();
+        Registry::find<ShopDetailsController>();
+        auto* users = Registry::find<UserController>();
         QMetaObject::invokeMethod(users, &UserController::loaduserdata, Qt::QueuedConnection);
     };
     hooks.renewSignIn = [] {
-        if (auto* users = Registry::find<UserController>())
+        if (auto* users = Registry::findBuilt<UserController>())
             users->ensureAccessToken();
     };
     hooks.signOut = [] {
-        if (auto* users = Registry::find<UserController>())
+        if (auto* users = Registry::findBuilt<UserController>())
             users->clearUserData();
     };
     hooks.isUserPassword = [](const QString& entry) {
-        auto* users = Registry::find<UserController>();
+        auto* users = Registry::findBuilt<UserController>();
         return users && users->currentUser() && PasswordHasher::verify(entry, users->currentUser()->password);
     };
     ShellHooks::install(std::move(hooks));

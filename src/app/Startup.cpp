@@ -7,13 +7,16 @@
 #include "banking/CashInHandController.h"
 #include "banking/TransactionController.h"
 #include "i18n/LanguageController.h"
+#include "net/ConnectivityController.h"
 #include "parties/CustomerController.h"
+#include "parties/CustomerLedgerController.h"
 #include "parties/SupplierController.h"
 #include "parties/SupplierLedgerController.h"
 #include "core/FirstFrame.h"
 #include "core/OfflineDB.h"
 #include "core/Registry.h"
 #include "shell/home/SecureLockController.h"
+#include "shell/home/TimeController.h"
 #include "users/UserController.h"
 #include "documents/PdfFontHelper.h"
 #include "net/ApiService.h"
@@ -26,8 +29,13 @@
 #include "products/UnitController.h"
 #include "purchases/PurchaseController.h"
 #include "purchases/PurchaseDetailsController.h"
+#include "purchases/PurchaseReturnController.h"
+#include "purchases/PurchaseReturnDetailsController.h"
+#include "sales/SalesCardsController.h"
 #include "sales/SalesController.h"
+#include "sales/SalesDetailsController.h"
 #include "sales/SalesReturnController.h"
+#include "sales/SalesReturnDetailsController.h"
 #include "settings/DatabaseFiles.h"
 #include "settings/ShopDetailsController.h"
 #include "sync/SyncManager.h"
@@ -40,20 +48,58 @@
 
 namespace Startup {
 
+void registerOnDemand()
+{
+    Registry::lazyPut<BankController>();
+    Registry::lazyPut<BankLedgerController>();
+    Registry::lazyPut<CashFlowController>();
+    Registry::lazyPut<CashInHandController>();
+    Registry::lazyPut<TransactionController>();
+    Registry::lazyPut<LanguageController>();
+    Registry::lazyPut<ConnectivityController>();
+    Registry::lazyPut<CustomerController>();
+    Registry::lazyPut<CustomerLedgerController>();
+    Registry::lazyPut<SupplierController>();
+    Registry::lazyPut<SupplierLedgerController>();
+    Registry::lazyPut<EmployeeController>();
+    Registry::lazyPut<EmployeeSalaryController>();
+    Registry::lazyPut<ExpenditureController>();
+    Registry::lazyPut<ExpensesTypeController>();
+    Registry::lazyPut<ProductLedgerController>();
+    Registry::lazyPut<ProductsController>();
+    Registry::lazyPut<UnitController>();
+    Registry::lazyPut<PurchaseController>();
+    Registry::lazyPut<PurchaseDetailsController>();
+    Registry::lazyPut<PurchaseReturnController>();
+    Registry::lazyPut<PurchaseReturnDetailsController>();
+    Registry::lazyPut<SalesCardsController>();
+    Registry::lazyPut<SalesController>();
+    Registry::lazyPut<SalesDetailsController>();
+    Registry::lazyPut<SalesReturnController>();
+    Registry::lazyPut<SalesReturnDetailsController>();
+    Registry::lazyPut<SecureLockController>();
+    Registry::lazyPut<TimeController>();
+    Registry::lazyPut<ShopDetailsController>();
+    Registry::lazyPut<UserController>();
+}
+
 void registerControllers()
 {
-    // Each registration runs the controller's start hook at once; later areas
-    // add theirs here in the shop's start-up order. No hook reads a table
-    // whole: lists and figures are read by query when a screen asks.
+    // Every controller is registered first, to be built at its first lookup
+    // (the units and payroll controllers wait for their screens; the user
+    // controller is looked up by the product ledger's construction).
+    registerOnDemand();
+    // Each put runs the controller's start hook at once, in the shop's
+    // start-up order. No hook reads a table whole: lists and figures are read
+    // by query when a screen asks.
     // 1. The lock of the home page's figures: reads its stored flag.
     Registry::put(new SecureLockController());
-    // 2. The product ledger (its construction registers the user controller,
+    // 2. The product ledger (its construction looks up the user controller,
     //    whose start hook so runs first): downloads and uploads its rows.
     Registry::put(new ProductLedgerController());
     // 3. The signed-in user: current user, silent re-sign-in, users download
-    //    and upload. The product ledger controller (step 2) registers it first
-    //    once that area is in; the instance found stays.
-    Registry::findOrPut<UserController>();
+    //    and upload. Built in step 2; the instance found stays.
+    Registry::find<UserController>();
     // 4. The REST client.
     ApiService::instance().initialize();
     // 5. The return records (registering their lines first): pulls the records.
@@ -64,7 +110,7 @@ void registerControllers()
     Registry::put(new CashFlowController());
     // 8. The return lines: the instance of step 5 stays; it pulls and
     //    uploads at its registration there.
-    Registry::findOrPut<SalesReturnDetailsController>();
+    Registry::find<SalesReturnDetailsController>();
     // 9. The catalogue: uploads pending products, pulls the branch's.
     Registry::put(new ProductsController());
     // 10. The suppliers: syncs with status, uploads pending ones.
@@ -87,21 +133,12 @@ void registerControllers()
     // 18. The bank ledger: downloads the branch's rows.
     Registry::put(new BankLedgerController());
     // 19. The sale lines again: the instance of step 16 stays.
-    Registry::findOrPut<SalesDetailsController>();
+    Registry::find<SalesDetailsController>();
     // 20. The purchase lines: upload pending ones, pull the branch's.
     Registry::put(new PurchaseDetailsController());
     // 21. The purchases: pull the branch's, upload pending ones.
     Registry::put(new PurchaseController());
     // 22. The supplier ledger again: the instance of step 11 stays.
-
-    // The root's initial bindings: the units controller is built at its first
-    // lookup (units screen, product form), after sign-in.
-    Registry::lazyPut<UnitController>();
-    // The payroll controllers are built when their screens first look them up.
-    Registry::lazyPut<EmployeeController>();
-    Registry::lazyPut<EmployeeSalaryController>();
-    Registry::lazyPut<ExpenditureController>();
-    Registry::lazyPut<ExpensesTypeController>();
 }
 
 Vendaro* run()

@@ -5,6 +5,9 @@ class Vendaro;
 // Brings the process up in its fixed order and returns the root window, shown.
 namespace Startup {
 Vendaro* run();
-// The long-lived controllers, in their registration order.
+// Every controller the process looks up, each built at its first lookup
+// (tests and benchmarks register the same set).
+void registerOnDemand();
+// The long-lived controllers, built in their start-up order (after registerOnDemand).
 void registerControllers();
 } // namespace Startup

@@ -56,7 +56,7 @@ void registerAll()
     QList<SyncDashboard::Entry> entries;
     entries << SyncDashboard::Entry{
         QStringLiteral("business"), QStringLiteral("business_settings"), Icons::Kind::Store, [](Answer answer) {
-            auto* shop = Registry::findOrPut<ShopDetailsController>();
+            auto* shop = Registry::find<ShopDetailsController>();
             if (shop->isSyncing())
                 joinRunning(shop, &ShopDetailsController::syncChanged, [shop] { return shop->syncStatus(); }, answer);
             else
@@ -64,14 +64,14 @@ void registerAll()
         }};
     entries << SyncDashboard::Entry{
         QStringLiteral("bank"), QStringLiteral("bank_accounts"), Icons::Kind::Bank, [](Answer answer) {
-            auto* banks = Registry::findOrPut<BankController>();
+            auto* banks = Registry::find<BankController>();
             runOrJoin<BankController>(banks, banks->syncState(),
                                       [](BankController* c, Answer a) { c->syncWithServer(std::move(a)); }, answer);
         }};
     entries << SyncDashboard::Entry{
         QStringLiteral("ledger"), QStringLiteral("bank_ledgers"), Icons::Kind::Wallet,
         [](Answer answer) {
-            auto* ledger = Registry::findOrPut<BankLedgerController>();
+            auto* ledger = Registry::find<BankLedgerController>();
             runOrJoin<BankLedgerController>(
                 ledger, ledger->syncState(),
                 [](BankLedgerController* c, Answer a) { c->syncBankLedgersWithServer(std::move(a)); }, answer);
@@ -79,14 +79,14 @@ void registerAll()
         true};
     // These join a running sync themselves.
     entries << SyncDashboard::Entry{QStringLiteral("products"), QStringLiteral("products"), Icons::Kind::Store,
-                                    [](Answer answer) { Registry::findOrPut<ProductsController>()->syncWithServer(answer); },
+                                    [](Answer answer) { Registry::find<ProductsController>()->syncWithServer(answer); },
                                     true};
     entries << SyncDashboard::Entry{QStringLiteral("suppliers"), QStringLiteral("suppliers"), Icons::Kind::Store,
-                                    [](Answer answer) { Registry::findOrPut<SupplierController>()->syncWithServer(answer); },
+                                    [](Answer answer) { Registry::find<SupplierController>()->syncWithServer(answer); },
                                     true};
     entries << SyncDashboard::Entry{
         QStringLiteral("supplier_ledgers"), QStringLiteral("supplier_ledgers"), Icons::Kind::Store,
-        [](Answer answer) { Registry::findOrPut<SupplierLedgerController>()->syncWithServer(answer); }, true};
+        [](Answer answer) { Registry::find<SupplierLedgerController>()->syncWithServer(answer); }, true};
     SyncDashboard::setEntries(std::move(entries));
 }
 

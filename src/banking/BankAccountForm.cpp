@@ -75,7 +75,7 @@ Result<QString> save(const Fields& f, const std::optional<BanksModel>& edited)
     row.transaction_time = Constants::timeFormat();
 
     const Outcome booked = Booking::run([&]() -> Outcome {
-        auto* banks = Registry::findOrPut<BankController>();
+        auto* banks = Registry::find<BankController>();
         if (edited) {
             if (const Outcome saved = banks->updateBank(account); !saved)
                 return saved;
@@ -87,7 +87,7 @@ Result<QString> save(const Fields& f, const std::optional<BanksModel>& edited)
             return saved;
         row.bank_account_id = account.id;
         row.balance = balance.toDouble();
-        return Registry::findOrPut<BankLedgerController>()->addLedger(row);
+        return Registry::find<BankLedgerController>()->addLedger(row);
     });
     if (!booked)
         return Failure{QStringLiteral("Error saving bank: ") + booked.error()};

@@ -26,7 +26,7 @@ QString label(const BanksModel& b)
 
 BanksModel account(qint64 id)
 {
-    const Result<BanksModel> b = Registry::findOrPut<BankController>()->fetchBankById(id);
+    const Result<BanksModel> b = Registry::find<BankController>()->fetchBankById(id);
     if (!b)
         throw Refused{QStringLiteral("Bank not found")};
     return b.value();
@@ -127,7 +127,7 @@ QString refusal(const Request& r)
         return why;
     if (isTransfer(r) && !r.targetId)
         return QStringLiteral("Please select a bank to transfer to");
-    const auto from = Registry::findOrPut<BankController>()->fetchBankById(r.accountId);
+    const auto from = Registry::find<BankController>()->fetchBankById(r.accountId);
     if (!from)
         return QStringLiteral("Bank not found");
     if (!isTransfer(r))

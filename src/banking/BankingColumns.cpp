@@ -268,7 +268,7 @@ PushListenerConfig accountsPush()
         Columns::correctPushed(accounts(), BanksModel::fromMap(record(pushed, v, {u"server_id"_s})), v);
     };
     c.afterWrite = [](const sql::Row& stored) {
-        if (auto* banks = Registry::find<BankController>())
+        if (auto* banks = Registry::findBuilt<BankController>())
             banks->applyPushedAccount(BanksModel::fromMap(stored));
     };
     lines(c, u"❌ No server_id, skipping record"_s, u"✅ Updated bank account for server_id="_s,
@@ -285,7 +285,7 @@ PushListenerConfig ledgerPush()
     c.columns = Columns::pushed(ledger());
     c.prefersOwnId = true;
     c.afterWrite = [](const sql::Row& stored) {
-        if (auto* l = Registry::find<BankLedgerController>())
+        if (auto* l = Registry::findBuilt<BankLedgerController>())
             l->applyPushedLedger(BankLedgerModel::fromJson(stored));
     };
     lines(c, u"❌ No server_id, skipping ledger record"_s, u"✅ Updated ledger record server_id="_s,

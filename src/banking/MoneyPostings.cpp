@@ -41,12 +41,12 @@ Result<Money> inBooking(Money delta, const std::function<Result<double>()>& body
 Result<Money> cash(Money delta, const std::optional<CashFlowModel>& row)
 {
     return inBooking(delta, [&]() -> Result<double> {
-        const Result<double> balance = Registry::findOrPut<CashInHandController>()->updateCashInHand(delta.toDouble());
+        const Result<double> balance = Registry::find<CashInHandController>()->updateCashInHand(delta.toDouble());
         if (!balance || !row)
             return balance;
         CashFlowModel flow = *row;
         flow.cash_in_hand = *balance;
-        if (const Outcome added = Registry::findOrPut<CashFlowController>()->addCashFlow(flow); !added)
+        if (const Outcome added = Registry::find<CashFlowController>()->addCashFlow(flow); !added)
             return Failure{added.error()};
         return balance;
     });
@@ -56,13 +56,13 @@ Result<Money> bank(qint64 accountId, Money delta, const BankLedgerModel& row)
 {
     return inBooking(delta, [&]() -> Result<double> {
         const Result<double> balance =
-            Registry::findOrPut<BankController>()->changeBankBalanceById(accountId, delta.toDouble());
+            Registry::find<BankController>()->changeBankBalanceById(accountId, delta.toDouble());
         if (!balance)
             return balance;
         BankLedgerModel ledger = row;
         ledger.bank_account_id = accountId;
         ledger.balance = *balance;
-        if (const Outcome added = Registry::findOrPut<BankLedgerController>()->addLedger(ledger); !added)
+        if (const Outcome added = Registry::find<BankLedgerController>()->addLedger(ledger); !added)
             return Failure{added.error()};
         return balance;
     });
@@ -70,7 +70,7 @@ Result<Money> bank(qint64 accountId, Money delta, const BankLedgerModel& row)
 
 Outcome journal(const TransactionModel& row)
 {
-    return Booking::run([&] { return Registry::findOrPut<TransactionController>()->addTransection(row); });
+    return Booking::run([&] { return Registry::find<TransactionController>()->addTransection(row); });
 }
 
 } // namespace MoneyPostings

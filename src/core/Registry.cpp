@@ -2,7 +2,11 @@
 
 #include <QPointer>
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -38,12 +42,12 @@ Controller* build(Entry& e)
 Controller* Registry::putRaw(const QString& key, Controller* instance)
 {
     auto it = entries().find(key);
-    if (it != entries().end() && (it->instance || it->factory)) {
+    if (it != entries().end() && it->instance) {
         if (it->instance != instance)
             delete instance;
-        return it->instance ? it->instance : build(*it);
+        return it->instance;
     }
-    Entry& e = entries()[key];
+    Entry& e = entries()[key]; // a lazy registration keeps its factory (and fenix)
     e.instance = instance;
     e.order = nextOrder();
     instance->onInit();
@@ -70,6 +74,22 @@ Controller* Registry::findRaw(const QString& key)
     if (it->factory)
         return build(*it);
     return nullptr;
+}
+
+Controller* Registry::builtRaw(const QString& key)
+{
+    auto it = entries().find(key);
+    return it == entries().end() ? nullptr : it->instance;
+}
+
+void Registry::missing(const char* typeName, const QString& tag)
+{
+    int status = 0;
+    std::unique_ptr<char, decltype(&std::free)> plain(abi::__cxa_demangle(typeName, nullptr, nullptr, &status),
+                                                      &std::free);
+    const QString name = QString::fromLatin1(status == 0 && plain ? plain.get() : typeName)
+        + (tag.isEmpty() ? QString() : QStringLiteral(" #") + tag);
+    qFatal("Registry: no %s is registered (register it at start-up, or in the test)", qPrintable(name));
 }
 
 bool Registry::isRegisteredRaw(const QString& key)

@@ -8,7 +8,10 @@
 #include <typeinfo>
 
 // The one registry of controllers, looked up by type (and an optional tag).
-// Registering a type that is already registered keeps the first instance.
+// Start-up registers every controller the process uses (tests register what
+// they use); a lookup never registers one. Registering a type that already has
+// an instance keeps the first; an instance put where only a lazy registration
+// stands is taken instead of the one the factory would build.
 class Registry {
 public:
     using Factory = std::function<Controller*()>;
@@ -29,19 +32,22 @@ public:
     {
         lazyPut<T>([] { return new T(); }, tag, fenix);
     }
-    // The registered instance (building a lazy one), or nullptr.
+    // The registered instance (building a lazy one). A type nobody registered
+    // is a fault of the start-up (or the test), and stops the process naming it.
     template <class T>
     static T* find(const QString& tag = {})
     {
-        return static_cast<T*>(findRaw(key<T>(tag)));
+        Controller* found = findRaw(key<T>(tag));
+        if (!found)
+            missing(typeid(T).name(), tag);
+        return static_cast<T*>(found);
     }
-    // The registered instance, registering a new T when none is.
+    // The instance if one has been built, or nullptr; never builds one. For
+    // code that only follows a controller while it runs (a card, a push).
     template <class T>
-    static T* findOrPut(const QString& tag = {})
+    static T* findBuilt(const QString& tag = {})
     {
-        if (T* existing = find<T>(tag))
-            return existing;
-        return put<T>(new T(), tag);
+        return static_cast<T*>(builtRaw(key<T>(tag)));
     }
     template <class T>
     static bool isRegistered(const QString& tag = {})
@@ -67,6 +73,8 @@ private:
     static Controller* putRaw(const QString& key, Controller* instance);
     static void lazyPutRaw(const QString& key, Factory factory, bool fenix);
     static Controller* findRaw(const QString& key);
+    static Controller* builtRaw(const QString& key);
+    [[noreturn]] static void missing(const char* typeName, const QString& tag);
     static bool isRegisteredRaw(const QString& key);
     static bool removeRaw(const QString& key);
 };

@@ -21,7 +21,7 @@ CustomerController::CustomerController(QObject* parent)
     : Controller(parent)
     , m_sync(new EntitySync(syncConfig(), this))
 {
-    Registry::findOrPut<CustomerLedgerController>();
+    Registry::find<CustomerLedgerController>();
     connect(m_sync->uploader(), &SyncUploader::rowMarked, this, &CustomerController::onRowMarked);
     connect(m_sync, &EntitySync::runningChanged, this, &CustomerController::syncingChanged);
 }
@@ -30,7 +30,7 @@ CustomerController::~CustomerController() = default;
 
 void CustomerController::onInit()
 {
-    auto* ledger = Registry::findOrPut<CustomerLedgerController>();
+    auto* ledger = Registry::find<CustomerLedgerController>();
     ledger->syncCustomerLedgersWithServer();
     ledger->uploadPendingCustomerLedgersViaSocket();
     syncCustomers();

@@ -275,7 +275,7 @@ PushListenerConfig supplierLedgerPush()
     };
     // The ledger shown re-reads once when the payload changed one of its supplier's rows.
     c.afterPayload = [](const QList<sql::Row>& stored) {
-        auto* ledger = Registry::find<SupplierLedgerController>();
+        auto* ledger = Registry::findBuilt<SupplierLedgerController>();
         if (!ledger || !ledger->shownSupplier())
             return;
         const qint64 shown = *ledger->shownSupplier();

@@ -102,7 +102,7 @@ Result<CustomerModel> storeCustomer(const std::optional<CustomerModel>& existing
 {
     if (!passes(Party::Customer, f))
         return Failure{QStringLiteral("Please correct the marked fields")};
-    auto* customers = Registry::findOrPut<CustomerController>();
+    auto* customers = Registry::find<CustomerController>();
     CustomerModel c;
     c.name = f.name;
     c.phone = f.phone;
@@ -135,7 +135,7 @@ Result<CustomerModel> storeCustomer(const std::optional<CustomerModel>& existing
         row.payment_type = QStringLiteral("Opening Balance");
         row.description = QStringLiteral("Initial customer balance");
         row.server_id = ServerIdGenerator::generate();
-        return Registry::findOrPut<CustomerLedgerController>()->addLedger(row);
+        return Registry::find<CustomerLedgerController>()->addLedger(row);
     });
     if (!booked)
         return Failure{booked.error()};
@@ -159,7 +159,7 @@ Result<QString> saveSupplier(const std::optional<SupplierModel>& existing, const
 {
     if (!passes(Party::Supplier, f))
         return Failure{QStringLiteral("Please correct the marked fields")};
-    auto* suppliers = Registry::findOrPut<SupplierController>();
+    auto* suppliers = Registry::find<SupplierController>();
     SupplierModel s;
     s.name = f.name.trimmed();
     s.phone = f.phone.trimmed();
@@ -199,7 +199,7 @@ Result<QString> saveSupplier(const std::optional<SupplierModel>& existing, const
             if (!saved)
                 return saved;
             row.balance = s.balance;
-            return Registry::findOrPut<SupplierLedgerController>()->addLedger(row);
+            return Registry::find<SupplierLedgerController>()->addLedger(row);
         },
         existing ? tk("supplier_updated_successfully") : tk("supplier_added_successfully"));
 }

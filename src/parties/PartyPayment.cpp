@@ -106,12 +106,12 @@ void fillLedger(Row& row, const Posting& p)
 std::optional<PartyPayment::Shown> PartyPayment::load(Party party, qint64 id)
 {
     if (party == Party::Customer) {
-        const auto c = Registry::findOrPut<CustomerController>()->fetchSupplierById(id);
+        const auto c = Registry::find<CustomerController>()->fetchSupplierById(id);
         if (!c)
             return std::nullopt;
         return Shown{c->id, c->name.value_or(QString()), c->phone, c->address, Money::fromDouble(c->balance)};
     }
-    const auto s = Registry::findOrPut<SupplierController>()->fetchSupplierById(id);
+    const auto s = Registry::find<SupplierController>()->fetchSupplierById(id);
     if (!s)
         return std::nullopt;
     return Shown{s->id, s->name, s->phone, s->address, Money::fromDouble(s->balance)};
@@ -181,7 +181,7 @@ Result<QString> PartyPayment::confirm()
     std::optional<BanksModel> bank;
     if (method == kOnline) {
         if (m_bankId) {
-            if (const Result<BanksModel> found = Registry::findOrPut<BankController>()->fetchBankById(*m_bankId); found)
+            if (const Result<BanksModel> found = Registry::find<BankController>()->fetchBankById(*m_bankId); found)
                 bank = found.value();
         }
         if (!bank || bank->is_deleted.value_or(0) != 0) {

@@ -24,7 +24,7 @@ Result<Money> post(qint64 id, Money delta, Row row, void (*own)(Row&, qint64))
     const Outcome booked = Booking::run([&]() -> Outcome {
         if (const QString why = NumberInput::refusal(delta); !why.isEmpty())
             return Failure{why};
-        const Result<double> balance = Registry::findOrPut<Parties>()->changeBalance(id, delta.toDouble());
+        const Result<double> balance = Registry::find<Parties>()->changeBalance(id, delta.toDouble());
         if (!balance)
             return Failure{balance.error()};
         after = Money::fromDouble(*balance);
@@ -32,7 +32,7 @@ Result<Money> post(qint64 id, Money delta, Row row, void (*own)(Row&, qint64))
             return Failure{why};
         own(row, id);
         row.balance = *balance;
-        return Registry::findOrPut<Ledgers>()->addLedger(row);
+        return Registry::find<Ledgers>()->addLedger(row);
     });
     if (!booked)
         return Failure{booked.error()};

@@ -11,12 +11,12 @@ namespace PartyTotals {
 
 Money owedByCustomers()
 {
-    return Registry::findOrPut<CustomerController>()->owedInAll();
+    return Registry::find<CustomerController>()->owedInAll();
 }
 
 Money owedToSuppliers()
 {
-    return Registry::findOrPut<SupplierController>()->owedInAll();
+    return Registry::find<SupplierController>()->owedInAll();
 }
 
 } // namespace PartyTotals

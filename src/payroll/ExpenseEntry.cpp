@@ -116,7 +116,7 @@ Result<ExpenditureModel> ExpenseEntry::record() const
                                                  lines.join(QLatin1Char('\n')));
             !o)
             return o;
-        return Registry::findOrPut<ExpenditureController>()->insertExpenditure(expense);
+        return Registry::find<ExpenditureController>()->insertExpenditure(expense);
     });
     if (!booked) {
         dlog(QStringLiteral("❌ Error adding expense: ") + booked.error());

@@ -89,7 +89,7 @@ Result<QString> SalaryPayment::confirm()
             return Failure{stored.error()};
         // The payments list (read whole when first made) shows it after COMMIT,
         // never inside the booking.
-        Booking::afterCommit([id = *stored] { Registry::findOrPut<EmployeeSalaryController>()->salaryWritten(id); });
+        Booking::afterCommit([id = *stored] { Registry::find<EmployeeSalaryController>()->salaryWritten(id); });
         return {};
     });
     if (!booked) {

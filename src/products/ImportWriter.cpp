@@ -49,7 +49,7 @@ Result<ImportSuccess> ImportWriter::write(const ProductsModel& fresh)
     bool explain = true;
     if (found) {
         explain = product.quantity != fresh.quantity
-            || !Registry::findOrPut<ProductLedgerController>()->hasRowsFor(code);
+            || !Registry::find<ProductLedgerController>()->hasRowsFor(code);
         product.item_name = fresh.item_name;
         product.p_price = fresh.p_price;
         product.s_price = fresh.s_price;

@@ -46,7 +46,7 @@ template <class Line>
 Outcome postLines(const QList<Line>& lines, const std::function<StockPostings::Line(const Line&)>& stock,
                   const std::function<Outcome(const Line&)>& write)
 {
-    StockPostings::Batch batch(*Registry::findOrPut<ProductsController>());
+    StockPostings::Batch batch(*Registry::find<ProductsController>());
     for (const Line& line : lines) {
         if (const Outcome moved = batch.post(stock(line)); !moved)
             return moved;

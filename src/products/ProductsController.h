@@ -1,36 +1,34 @@
 #pragma once
 #include "core/Controller.h"
+#include "products/ProductList.h"
+#include "products/ProductLoader.h"
+#include "products/ProductSearch.h"
+#include "products/ProductStock.h"
 #include "products/ProductsModel.h"
 #include "sync/EntitySync.h"
 
-#include <QDeadlineTimer>
-#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
 
 #include <functional>
 #include <optional>
-#include <string>
 #include <vector>
 
 class SyncUploader;
 
 // The branch's catalogue: the products table, the list every screen reads, the
 // stock postings of sales, purchases and returns, and the products sync
-// (per-row upload over "products", pull over REST).
+// (per-row upload over "products", pull over REST). The list and its keys are
+// a ProductList, read by a ProductLoader; the screen's search is a
+// ProductSearch, the stock arithmetic ProductStock, the sync ProductSyncPlans.
 //
 // Writes report failure to the caller (an outcome with the reason) so that a
 // booking can roll back; inside a Booking their uploads wait for its COMMIT.
 class ProductsController : public Controller {
     Q_OBJECT
 public:
-    // The optional repricing of an incoming posting (a purchase).
-    struct PriceChange {
-        std::optional<double> purchasePrice;
-        std::optional<double> salePrice;
-        std::optional<double> setmargin;
-    };
+    using PriceChange = ProductStock::PriceChange;
     using Done = std::function<void(bool ok, const QString& error)>;
 
     explicit ProductsController(QObject* parent = nullptr);
@@ -48,8 +46,8 @@ public:
     // rest arrive as appended rows (productsTouched).
     const QList<ProductsModel>& loadedProducts();
     std::vector<int> loadedFilteredPositions();
-    bool isFullyLoaded() const { return m_loaded && m_complete; }
-    QString searchText() const { return m_searchText; }
+    bool isFullyLoaded() const { return m_loader.loaded() && m_loader.complete(); }
+    QString searchText() const { return m_search.text(); }
     void setSearchText(const QString& text);
     bool isSyncing() const { return m_sync->state().isSyncing(); }
     QString syncStatus() const { return m_sync->state().syncStatus(); }
@@ -69,10 +67,9 @@ public:
     enum class Listing { AtOnceAndSettled, Settled };
     void rowsWritten(const QList<qint64>& rowids, Listing listing = Listing::AtOnceAndSettled);
 
-    // Stock postings: one statement each, the arithmetic done by the database.
-    // An unknown id, a quantity or price that is not a finite number, or a
-    // database error fails with its reason; nothing changes then.
-    // A soft-deleted product counts as known. Stock may fall below zero.
+    // Stock postings: one statement each (see ProductStock). An unknown id, a
+    // quantity or price that is not a finite number, or a database error fails
+    // with its reason; nothing changes then. A soft-deleted product counts as known.
     Outcome increaseProductQty(qint64 id, double quantity, const PriceChange& prices = {});
     Outcome decreaseProductQty(qint64 id, double quantity);
 
@@ -102,11 +99,6 @@ public:
     bool markProductAsSynced(qint64 id);
     SyncUploader& uploader() { return *m_sync->uploader(); }
 
-    static UploadPlan uploadPlan();
-    static DownloadPlan downloadPlan();
-    static MergePlan mergePlan();
-    static QJsonObject uploadPayload(const ProductsModel& product);
-
 signals:
     // What a change touched, emitted just before productsChanged: positions in
     // products() changed in place, and rows appended at the end; reset when rows
@@ -120,52 +112,22 @@ signals:
 
 private:
     EntitySync::Config syncConfig();
-    struct Read {
-        qint64 rowid = 0;
-        ProductsModel model;
-    };
-    QList<Read> readRows(const QString& statement, const QVariantList& params) const;
-    void ensureLoaded() const;
-    void startLoading();
-    // The first read of a screen: rows enough to fill it; the rest a frame later.
-    static constexpr int kFirstRows = 100;
-    static constexpr int kFrameMs = 16;
-    std::vector<int> matchingPositions() const;
-    bool matchesCode(const ProductsModel& product) const;
-    void buildSearchKeys() const;
-    // Reads the next rows after the watermark until the deadline; true when the table ended.
-    bool readSlice(const QDeadlineTimer& deadline, int maxRows = -1);
-    void scheduleSlice(int delayMs = 0);
-    // Puts rows just written (or re-read) into the list in table order.
-    void apply(QList<Read> rows);
-    void announce(const QList<int>& updated, const QList<int>& appended, bool reset);
-    void refreshIds(const QSet<qint64>& ids);
-    void refreshRowids(const QList<qint64>& rowids);
+    // Reads what is not read yet (the list is read on first use).
+    void ensureLoaded() const { m_loader.finish(); }
+    void announce(const ProductList::Touch& touch);
     // Inside a booking, re-read the touched rows once it has settled either way.
     void touched(qint64 id);
     void touchedRows(const QList<qint64>& rowids);
-    void rebuildIndexes();
-    void indexAppended(int pos);
     // Runs one write that returns the rows it wrote, puts them in the list and
     // starts the upload; a write that touched no row fails as an unknown product.
     Outcome write(std::optional<qint64> id, const QString& statement, const QVariantList& params, const QString& what);
-    Outcome post(qint64 id, const QString& set, QVariantList params);
+    Outcome post(qint64 id, const Result<ProductStock::Change>& change);
     void onRowMarked(const QVariant& key);
 
-    bool m_loaded = false;   // the list is in use (maybe still being read)
-    bool m_complete = false; // every row has been read
-    qint64 m_watermark = 0;  // rows up to this rowid are in the list; later slices read the rest
-    QList<ProductsModel> m_products;
-    std::vector<qint64> m_rowids;         // rowid of each list entry, ascending
-    QHash<qint64, int> m_codeHead;        // item code -> first position
-    std::vector<int> m_codeNext;          // next position with the same item code, -1 at the end
-    QHash<qint64, int> m_idIndex;         // id -> first position
+    ProductList m_list;
+    mutable ProductLoader m_loader;
+    ProductSearch m_search;
     QSet<qint64> m_settleIds;
     QList<qint64> m_settleRowids;
-    QString m_searchText;
-    // Per position, in step with the list; an empty one is made at the next search.
-    mutable std::vector<QString> m_searchKeys;
-    bool m_searchCodeCanMatch = true;
-    std::string m_searchCode; // the search text as the decimal text of a code
     EntitySync* m_sync = nullptr;
 };

@@ -210,7 +210,7 @@ public:
         if (!m_productRows.isEmpty())
             m_products.rowsWritten(m_productRows, m_listing);
         if (!m_ledgerRows.isEmpty())
-            Registry::findOrPut<ProductLedgerController>()->rowsWritten(m_ledgerRows);
+            Registry::find<ProductLedgerController>()->rowsWritten(m_ledgerRows);
     }
 
 private:
@@ -255,7 +255,7 @@ void Batch::done()
 Outcome post(const QList<Line>& lines)
 {
     return Booking::run([&]() -> Outcome {
-        Batch batch(*Registry::findOrPut<ProductsController>());
+        Batch batch(*Registry::find<ProductsController>());
         for (const Line& line : lines) {
             if (Outcome posted = batch.post(line); !posted)
                 return posted;
@@ -267,8 +267,8 @@ Outcome post(const QList<Line>& lines)
 
 Outcome saveProduct(const ProductsModel& typed, const std::optional<ProductsModel>& before)
 {
-    auto* products = Registry::findOrPut<ProductsController>();
-    auto* ledger = Registry::findOrPut<ProductLedgerController>();
+    auto* products = Registry::find<ProductsController>();
+    auto* ledger = Registry::find<ProductLedgerController>();
     const bool editing = before.has_value();
     return Booking::run([&]() -> Outcome {
         ProductsModel product = typed;

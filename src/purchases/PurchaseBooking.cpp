@@ -60,7 +60,7 @@ bool changeInCash(const PurchaseSnapshot& s)
 
 QString shopId()
 {
-    const auto& details = Registry::findOrPut<ShopDetailsController>()->shopDetails();
+    const auto& details = Registry::find<ShopDetailsController>()->shopDetails();
     return details && details->id ? *details->id : QStringLiteral("0");
 }
 
@@ -120,7 +120,7 @@ Outcome addHeader(const PurchaseSnapshot& s, qint64 invoiceNo, double before, Mo
     p.Paid = s.paid().toDouble();
     p.Balance = (Money::fromDouble(before) + net - s.paid()).toDouble();
     p.Date = Constants::dateformate();
-    if (const auto added = Registry::findOrPut<PurchaseController>()->addPurchase(p); !added)
+    if (const auto added = Registry::find<PurchaseController>()->addPurchase(p); !added)
         return Failure{added.error()};
     return {};
 }
@@ -139,7 +139,7 @@ Outcome addDetail(const InvoiceItem& l, const QString& supplier, qint64 invoiceN
     d.InvoiceID = invoiceNo;
     d.date = Constants::dateformate();
     d.time = Constants::timeFormat();
-    if (const auto added = Registry::findOrPut<PurchaseDetailsController>()->addPurchaseDetail(d); !added)
+    if (const auto added = Registry::find<PurchaseDetailsController>()->addPurchaseDetail(d); !added)
         return Failure{added.error()};
     return {};
 }

@@ -19,8 +19,8 @@ QString twoDecimals(double v)
 
 PurchaseInvoiceScreenState::PurchaseInvoiceScreenState(QObject* parent)
     : QObject(parent)
-    , m_products(Registry::findOrPut<ProductsController>())
-    , m_suppliers(Registry::findOrPut<SupplierController>())
+    , m_products(Registry::find<ProductsController>())
+    , m_suppliers(Registry::find<SupplierController>())
 {
 }
 

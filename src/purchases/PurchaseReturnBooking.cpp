@@ -27,7 +27,7 @@ QString returnText(qint64 invoiceNo)
 Outcome postSupplier(const PurchaseModel& purchase, Money net)
 {
     const qint64 id = purchase.SID.value_or(0);
-    if (!Registry::findOrPut<SupplierController>()->fetchSupplierById(id))
+    if (!Registry::find<SupplierController>()->fetchSupplierById(id))
         return {}; // deleted or never downloaded: the return stands without an account
     SupplierLedger row;
     row.sno = UniqueIdGenerator::generate();
@@ -98,7 +98,7 @@ Outcome addLine(const PurchaseModel& purchase, const PurchaseReturnBooking::Item
     l.date = Constants::dateformate();
     l.time = Constants::timeFormat();
     l.serverId = ServerIdGenerator::generate();
-    if (const auto added = Registry::findOrPut<PurchaseReturnDetailsController>()->addPurchaseDetail(l); !added)
+    if (const auto added = Registry::find<PurchaseReturnDetailsController>()->addPurchaseDetail(l); !added)
         return Failure{added.error()};
     return {};
 }
@@ -192,7 +192,7 @@ QString PurchaseReturnBooking::refusal() const
 
 QString PurchaseReturnBooking::storedRefusal() const
 {
-    const auto stored = Registry::findOrPut<PurchaseController>()->getPurchaseById(invoiceNo());
+    const auto stored = Registry::find<PurchaseController>()->getPurchaseById(invoiceNo());
     if (!stored)
         return QStringLiteral("Purchase not found: #") + QString::number(invoiceNo());
     if (stored->isReturned || returnedAlready(invoiceNo()))
@@ -202,9 +202,9 @@ QString PurchaseReturnBooking::storedRefusal() const
 
 bool PurchaseReturnBooking::returnedAlready(qint64 invoiceNo)
 {
-    const auto stored = Registry::findOrPut<PurchaseController>()->getPurchaseById(invoiceNo);
+    const auto stored = Registry::find<PurchaseController>()->getPurchaseById(invoiceNo);
     return (stored && stored->isReturned)
-        || Registry::findOrPut<PurchaseReturnController>()->getPurchaseById(-invoiceNo).has_value();
+        || Registry::find<PurchaseReturnController>()->getPurchaseById(-invoiceNo).has_value();
 }
 
 Result<qint64> PurchaseReturnBooking::book() const
@@ -228,7 +228,7 @@ Result<qint64> PurchaseReturnBooking::book() const
             stored += item.total();
             leaving << item;
         }
-        const auto added = Registry::findOrPut<PurchaseReturnController>()->addPurchase(header(m_purchase, stored, m_charges));
+        const auto added = Registry::find<PurchaseReturnController>()->addPurchase(header(m_purchase, stored, m_charges));
         if (!added)
             return Failure{added.error()};
         const auto stock = [this](const Item& item) {
@@ -246,7 +246,7 @@ Result<qint64> PurchaseReturnBooking::book() const
             return moved;
         PurchaseModel returned = m_purchase;
         returned.isReturned = true;
-        return Registry::findOrPut<PurchaseController>()->markPurchaseAsReturned(returned);
+        return Registry::find<PurchaseController>()->markPurchaseAsReturned(returned);
     });
     if (!done)
         return Failure{done.error()};

@@ -109,7 +109,7 @@ LineEntry entry(SalesReturnDetailsModel line, const SalesModel& sale, qint64 rec
 
 Outcome addLines(const QList<LineEntry>& entries)
 {
-    auto* details = Registry::findOrPut<SalesReturnDetailsController>();
+    auto* details = Registry::find<SalesReturnDetailsController>();
     return InvoiceBooking::postLines<LineEntry>(
         entries, [](const LineEntry& e) { return e.stock; },
         [details](const LineEntry& e) -> Outcome {
@@ -237,7 +237,7 @@ QString ReturnBooking::refusal() const
         return why;
     if (!m_sale.SNO)
         return QStringLiteral("The sale has no invoice number");
-    const auto stored = Registry::findOrPut<SalesController>()->recordByKey(m_sale.key());
+    const auto stored = Registry::find<SalesController>()->recordByKey(m_sale.key());
     if (!stored)
         return QStringLiteral("Sale not found: ") + m_sale.key();
     if (stored->isReturned)
@@ -276,7 +276,7 @@ Result<ReturnBooking::Receipt> ReturnBooking::book() const
             !settled)
             return settled;
 
-        auto* records = Registry::findOrPut<SalesReturnController>();
+        auto* records = Registry::find<SalesReturnController>();
         receipt.returnNo = -invoiceNo;
         SalesReturnModel returned = record(m_sale, receipt.returnNo, t.refund);
         returned.Paid = t.refund.toDouble();
@@ -322,7 +322,7 @@ Result<ReturnBooking::Receipt> ReturnBooking::book() const
             if (const Outcome added = addLines(exchanged); !added)
                 return added;
         }
-        return Registry::findOrPut<SalesController>()->markSaleAsReturned(m_sale);
+        return Registry::find<SalesController>()->markSaleAsReturned(m_sale);
     });
     if (!booked)
         return Failure{booked.error()};

@@ -86,7 +86,7 @@ Outcome postMoney(const SaleSnapshot& s, const Amounts& a, qint64 invoiceNo)
 
 Outcome postLines(const SaleSnapshot& s, qint64 invoiceNo)
 {
-    auto* details = Registry::findOrPut<SalesDetailsController>();
+    auto* details = Registry::find<SalesDetailsController>();
     const auto stock = [&](const InvoiceItem& l) {
         StockPostings::Line stock;
         stock.productId = l.productId;
@@ -208,7 +208,7 @@ Result<SaleReceipt> book(const SaleSnapshot& sale)
             header.Balance = s.customerId != 0 ? after : 0.0;
             header.date = Constants::dateformate();
             header.server_id = s.key;
-            if (const auto added = Registry::findOrPut<SalesController>()->addSale(header); !added)
+            if (const auto added = Registry::find<SalesController>()->addSale(header); !added)
                 return Failure{added.error()};
             if (const Outcome posted = postLines(s, receipt.invoiceNo); !posted)
                 return posted;

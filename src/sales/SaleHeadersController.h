@@ -12,7 +12,7 @@
 template <class Header, class LinesController>
 class SaleHeadersController : public SaleController {
 public:
-    LinesController* lines() const { return Registry::findOrPut<LinesController>(); }
+    LinesController* lines() const { return Registry::find<LinesController>(); }
 
     // Stores a pending record (an id, server id and branch of its own when it
     // has none); a failed insert is reported. Inside a booking the news of it
@@ -47,7 +47,7 @@ protected:
     SaleHeadersController(const SaleTable& t, QObject* parent)
         : SaleController(t, parent)
     {
-        Registry::findOrPut<LinesController>();
+        Registry::find<LinesController>();
     }
 
 private:

@@ -14,9 +14,9 @@
 SalesCardsController::SalesCardsController(QObject* parent)
     : Controller(parent)
 {
-    auto* lines = Registry::findOrPut<SalesDetailsController>();
-    auto* sales = Registry::findOrPut<SalesController>();
-    auto* returned = Registry::findOrPut<SalesReturnDetailsController>();
+    auto* lines = Registry::find<SalesDetailsController>();
+    auto* sales = Registry::find<SalesController>();
+    auto* returned = Registry::find<SalesReturnDetailsController>();
     for (SaleController* table : std::initializer_list<SaleController*>{lines, sales, returned})
         connect(table, &SaleController::rowsReplaced, this, &SalesCardsController::stale);
     // Booked rows move the figures held; stale ones are read anew anyway.
@@ -53,7 +53,7 @@ SalesCardsController::SalesCardsController(QObject* parent)
         connect(table, &SaleController::rowsChanged, this, [this] { m_staleWhileReading = m_staleWhileReading || m_reading; });
     }
     // Payments move what the customers owe without a sale.
-    connect(Registry::findOrPut<CustomerController>(), &CustomerController::customersChanged, this,
+    connect(Registry::find<CustomerController>(), &CustomerController::customersChanged, this,
             [this] { announce(&SalesCardsController::salesChanged); });
 }
 

@@ -11,8 +11,8 @@
 
 SalesInvoiceScreenState::SalesInvoiceScreenState(QObject* parent)
     : QObject(parent)
-    , m_products(Registry::findOrPut<ProductsController>())
-    , m_customers(Registry::findOrPut<CustomerController>())
+    , m_products(Registry::find<ProductsController>())
+    , m_customers(Registry::find<CustomerController>())
 {
 }
 

@@ -172,7 +172,7 @@ DashboardScreen::DashboardScreen(QWidget* parent)
 {
     setObjectName(QStringLiteral("dashboardScreen"));
     // The online flag stays current while anyone is signed in.
-    Registry::findOrPut<ConnectivityController>();
+    Registry::find<ConnectivityController>();
     // The areas' start-up work of the shell (the user's data loads, not awaited).
     ShellHooks::run(ShellHooks::hooks().dashboardOpened);
     ScreenTable::prepareAll();

@@ -185,7 +185,7 @@ void LanguageScreen::select(int row)
     // Looked up before the switch, in the language that was in force.
     const QString done = I18n::text(QStringLiteral("language_changed"));
     QWidget* host = parentWidget() ? parentWidget() : this;
-    Registry::findOrPut<LanguageController>()->changeLanguage(code);
+    Registry::find<LanguageController>()->changeLanguage(code);
     ToastHelper::showSuccessToast(done, host);
     LanguageController::markLanguageSet();
     accept();

@@ -23,7 +23,13 @@
 class TestStartup : public QObject {
     Q_OBJECT
 private slots:
-    void init() { TestEnv::reset(); }
+    // Only what the start-up registers: a controller it looks up without
+    // registering stops the test.
+    void init()
+    {
+        TestEnv::reset();
+        Registry::clear();
+    }
 
     void opensTheDatabaseAndFixesTheWindow()
     {
@@ -47,11 +53,11 @@ private slots:
     {
         OfflineDB::init();
         Startup::registerControllers();
-        QVERIFY(Registry::isRegistered<CashFlowController>());
-        QVERIFY(Registry::isRegistered<TransactionController>());
-        QVERIFY(Registry::isRegistered<CashInHandController>());
-        QVERIFY(Registry::isRegistered<BankController>());
-        QVERIFY(Registry::isRegistered<BankLedgerController>());
+        QVERIFY(Registry::findBuilt<CashFlowController>());
+        QVERIFY(Registry::findBuilt<TransactionController>());
+        QVERIFY(Registry::findBuilt<CashInHandController>());
+        QVERIFY(Registry::findBuilt<BankController>());
+        QVERIFY(Registry::findBuilt<BankLedgerController>());
     }
 
     // A kill during an import or export leaves its copies; the next start removes them.

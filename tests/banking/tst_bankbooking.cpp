@@ -327,7 +327,7 @@ private slots:
         addAccount(1, 100);
         std::optional<BanksModel> edited;
         if (edit)
-            edited = Registry::findOrPut<BankController>()->fetchBankById(1).value();
+            edited = Registry::find<BankController>()->fetchBankById(1).value();
         const BankAccountForm::Fields f{QStringLiteral("Meezan"), QStringLiteral("0042"), balance,
                                         edit ? edited->opening_date.value_or(QString()) : QString()};
         const Result<QString> r = BankAccountForm::save(f, edited);
@@ -364,7 +364,7 @@ private slots:
         QFETCH(QString, typed);
         QVERIFY(BankAccountForm::save({QStringLiteral("HBL"), QStringLiteral("1"), QStringLiteral("-500"), {}}).ok());
         const BanksModel opened
-            = Registry::findOrPut<BankController>()->fetchBankById(sql::scalar("SELECT id FROM bank_accounts").toLongLong()).value();
+            = Registry::find<BankController>()->fetchBankById(sql::scalar("SELECT id FROM bank_accounts").toLongLong()).value();
         QVERIFY(MoneyPostings::bank(opened.id, Money::fromCents(3000), ledgerRow(QStringLiteral("credit"), 30)).ok());
 
         const Result<QString> r = BankAccountForm::save({QStringLiteral("HBL Main"), QStringLiteral("1"), typed, {}}, opened);
@@ -376,7 +376,7 @@ private slots:
                              "(SELECT server_id FROM bank_accounts)")
                      .toInt(),
                  3);
-        auto* ledger = Registry::findOrPut<BankLedgerController>();
+        auto* ledger = Registry::find<BankLedgerController>();
         QVERIFY(ledger->fetchLedgerByBankId(opened.id));
         const BankLedgerFlow::Totals t = BankLedgerFlow::totals(ledger->ledgers());
         QCOMPARE((t.in - t.out).toDouble(), balanceOf(opened.id));
@@ -437,8 +437,8 @@ private slots:
         // The page's totals, summed by SQL, read the direction the same way.
         addAccount(1, 0);
         row.bank_account_id = 1;
-        QVERIFY(Registry::findOrPut<BankLedgerController>()->addLedger(row));
-        auto* ledger = Registry::findOrPut<BankLedgerController>();
+        QVERIFY(Registry::find<BankLedgerController>()->addLedger(row));
+        auto* ledger = Registry::find<BankLedgerController>();
         QVERIFY(ledger->fetchLedgerByBankId(1));
         const BankLedgerFlow::Totals t = ledger->totals();
         QCOMPARE((shown.startsWith('+') ? t.in : t.out), BankLedgerFlow::magnitude(row));
@@ -457,7 +457,7 @@ private slots:
             return r;
         };
         QVERIFY(MoneyPostings::bank(1, Money::fromCents(10000), dated(QStringLiteral("credit"), 100, QStringLiteral("01-05-2026"))).ok());
-        auto* ledger = Registry::findOrPut<BankLedgerController>();
+        auto* ledger = Registry::find<BankLedgerController>();
         QVERIFY(ledger->fetchLedgerByBankId(1));
         ledger->applyDateFilters(QDate(2026, 1, 5), std::nullopt);
         QCOMPARE(ledger->totals().in.cents(), 10000);

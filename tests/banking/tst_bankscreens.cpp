@@ -47,7 +47,7 @@ void addLedger(qint64 account, const QString& type, double amount, double balanc
 
 BanksModel account(qint64 id)
 {
-    return *Registry::findOrPut<BankController>()->fetchBankById(id);
+    return *Registry::find<BankController>()->fetchBankById(id);
 }
 
 } // namespace
@@ -113,7 +113,7 @@ private slots:
     {
         addAccount(1, 1234.5);
         addAccount(2, -10);
-        auto* banks = Registry::findOrPut<BankController>();
+        auto* banks = Registry::find<BankController>();
         banks->setSearchText(QStringLiteral("zzz")); // left from an earlier visit
         BankScreen screen;
         QCOMPARE(screen.bodyShown(), QStringLiteral("list"));
@@ -294,7 +294,7 @@ private slots:
         server.script("/bankLedgers", "syncBankLedger", {TestSyncServer::replyEvent("syncResponse", R"({"success":true})")});
         server.addRest("GET", "/api/v1/bank-ledger/bankLedger-by-branch/7", 200, R"({"success":true,"data":[]})");
         // The start hook's download ends first.
-        QTRY_COMPARE(Registry::findOrPut<BankLedgerController>()->syncState().syncStatus(), QStringLiteral("idle"));
+        QTRY_COMPARE(Registry::find<BankLedgerController>()->syncState().syncStatus(), QStringLiteral("idle"));
         const auto downloads = [this] {
             int n = 0;
             for (const QJsonValue& r : server.requests())
@@ -314,7 +314,7 @@ private slots:
             addLedger(1, i % 2 ? QStringLiteral("credit") : QStringLiteral("debit"), i % 2 ? 10 : -5, i,
                       QStringLiteral("01-%1-2026").arg(i % 28 + 1, 2, 10, QLatin1Char('0')));
         addLedger(1, QStringLiteral("credit"), 1, 1, QStringLiteral("not a date"));
-        auto* ledger = Registry::findOrPut<BankLedgerController>();
+        auto* ledger = Registry::find<BankLedgerController>();
         QVERIFY(ledger->fetchLedgerByBankId(1));
         // Without bounds every row prints, a day that doesn't read as stored.
         const QString unbounded = PdfReadBack::text(PdfReadBack::save(
@@ -351,7 +351,7 @@ private slots:
     void cashDialogPreviewsAndBooks()
     {
         setCash(1200);
-        QVERIFY(Registry::findOrPut<CashInHandController>()->initializeCashInHand());
+        QVERIFY(Registry::find<CashInHandController>()->initializeCashInHand());
         CashDisplayWidget card;
         QCOMPARE(card.balanceLabel()->text(), QStringLiteral("PKR1,200.00"));
         CashManagementWidget dialog;
@@ -388,7 +388,7 @@ private slots:
         QVERIFY(card.countLabel()->text().endsWith(I18n::text(QStringLiteral("accounts"))));
         addAccount(1, 10.5);
         addAccount(2, 99, QStringLiteral("synced"), 1); // deleted
-        QVERIFY(Registry::findOrPut<BankController>()->fetchBanks());
+        QVERIFY(Registry::find<BankController>()->fetchBanks());
         QCOMPARE(card.totalLabel()->text(), QStringLiteral("PKR 10.50"));
         QVERIFY(card.countLabel()->text().endsWith(QStringLiteral(" 1 ") + I18n::text(QStringLiteral("account"))));
     }
@@ -399,8 +399,8 @@ private slots:
         int ledgerSyncs = 0;
         BankSyncStatusWidget banks;
         BankLedgerSyncStatusWidget ledger([&] { ++ledgerSyncs; }, 4);
-        SyncState& bankSync = Registry::findOrPut<BankController>()->syncState();
-        const SyncState& ledgerSync = Registry::findOrPut<BankLedgerController>()->syncState();
+        SyncState& bankSync = Registry::find<BankController>()->syncState();
+        const SyncState& ledgerSync = Registry::find<BankLedgerController>()->syncState();
         // The syncs of signing in, each shown until its own idle delay has passed.
         QTRY_VERIFY_WITH_TIMEOUT(!bankSync.isSyncing() && !ledgerSync.isSyncing(), 10000);
         QCOMPARE(banks.state(), QStringLiteral("button"));

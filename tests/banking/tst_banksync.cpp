@@ -232,7 +232,7 @@ private slots:
         server.addRest("GET", "/api/v1/bank-ledger/bankLedger-by-branch/7", 200,
                        QStringLiteral(R"({"success":true,"data":[%1]})")
                            .arg(serverRow("l-9", "5", "2026-02-01T00:00:00Z").replace("\"bank_account_id\":1", "\"bank_account_id\":2")));
-        auto* ledgers = Registry::findOrPut<BankLedgerController>();
+        auto* ledgers = Registry::find<BankLedgerController>();
         QVERIFY(ledgers->fetchLedgerByBankId(1));
         QCOMPARE(ledgers->ledgers().size(), 2);
         QCOMPARE(ledgers->ledgers().first().id, qint64(2)); // newest day first

@@ -68,13 +68,13 @@ private slots:
     {
         freshStart(server);
         signIn();
-        auto* journal = Registry::findOrPut<TransactionController>();
+        auto* journal = Registry::find<TransactionController>();
         journal->searchText.clear();
         journal->selectedType = QStringLiteral("All");
         journal->selectedPeriod = QStringLiteral("All");
         journal->startDate.reset();
         journal->endDate.reset();
-        Registry::findOrPut<CashFlowController>()->resetFilters();
+        Registry::find<CashFlowController>()->resetFilters();
     }
 
     void transactionTypes_data()
@@ -91,7 +91,7 @@ private slots:
         QFETCH(QString, type);
         for (const char* t : {"Customer Payment", "Supplier Cash Payment", "Salary Payment", "Bank To Bank", "Sale", "Sale Return"})
             journalRow(QString::fromLatin1(t), 10, 0, today());
-        QVERIFY(Registry::findOrPut<TransactionController>()->fetchTransections());
+        QVERIFY(Registry::find<TransactionController>()->fetchTransections());
         TransactionScreen screen;
         screen.setType(type);
         QTEST(screen.rowCount(), "rows");
@@ -105,7 +105,7 @@ private slots:
         QCOMPARE(empty.cardTexts(), (QStringList{"+PKR0.00", "+PKR0.00", "+PKR0.00"}));
         journalRow(QStringLiteral("Sale"), 100, 0, today());
         journalRow(QStringLiteral("expense"), 0, 250, QStringLiteral("2025-12-13T10:00:00"));
-        QVERIFY(Registry::findOrPut<TransactionController>()->fetchTransections());
+        QVERIFY(Registry::find<TransactionController>()->fetchTransections());
         TransactionScreen screen;
         QCOMPARE(screen.cardTexts(), (QStringList{"+PKR100.00", "+PKR250.00", "-PKR150.00"}));
         // The rows' signed amounts keep their sign in front on a right-to-left page.
@@ -124,7 +124,7 @@ private slots:
     {
         flowRow(500, 0, 500, today(), QStringLiteral("Opening"));
         flowRow(0, 50, 450, QStringLiteral("01-01-2020"), QStringLiteral("Old CASH out"));
-        QVERIFY(Registry::findOrPut<CashFlowController>()->fetchCashFlows());
+        QVERIFY(Registry::find<CashFlowController>()->fetchCashFlows());
         CashFlowScreen screen;
         QCOMPARE(screen.shown(), QStringLiteral("table"));
         QCOMPARE(screen.model()->rowCount(), 2);
@@ -167,7 +167,7 @@ private slots:
         row.time = "11:00:00 PM";
         row.description = "Booked";
         row.cash_in = 5;
-        QVERIFY(Booking::run([&] { return Registry::findOrPut<CashFlowController>()->addCashFlow(row); }));
+        QVERIFY(Booking::run([&] { return Registry::find<CashFlowController>()->addCashFlow(row); }));
         QCOMPARE(model->rowCount(), 451);
         QCOMPARE(text(0), QStringLiteral("Booked"));
         QCOMPARE(held.row(), 301);
@@ -218,8 +218,8 @@ private slots:
         const QString text = QString::fromUtf8("1234567 Sale Transaction محمد ()");
         journalRow(QStringLiteral("Sale"), 100, 0, today(), text);
         flowRow(100, 0, 100, today(), text);
-        QVERIFY(Registry::findOrPut<TransactionController>()->fetchTransections());
-        QVERIFY(Registry::findOrPut<CashFlowController>()->fetchCashFlows());
+        QVERIFY(Registry::find<TransactionController>()->fetchTransections());
+        QVERIFY(Registry::find<CashFlowController>()->fetchCashFlows());
         TransactionScreen journal;
         CashFlowScreen flows;
         for (const QString& shown : {journal.table()->model()->index(0, 2).data().toString(),
@@ -257,7 +257,7 @@ private slots:
     {
         flowRow(500, 0, 500, today(), QStringLiteral("Opening"));
         flowRow(0, 50, 450, today(), QStringLiteral("Tea"));
-        auto* flows = Registry::findOrPut<CashFlowController>();
+        auto* flows = Registry::find<CashFlowController>();
         QVERIFY(flows->fetchCashFlows());
         CashFlowScreen screen;
         const auto said = [&screen] {
@@ -280,7 +280,7 @@ private slots:
         for (int i = 0; i < 70; ++i)
             journalRow(QStringLiteral("Sale"), 10, 0, today(), QStringLiteral("Sale %1").arg(i));
         journalRow(QStringLiteral("Bank To Bank"), 0, 0, today(), QStringLiteral("پیسے منتقل"));
-        auto* journal = Registry::findOrPut<TransactionController>();
+        auto* journal = Registry::find<TransactionController>();
         QVERIFY(journal->fetchTransections());
         const QDateTime now(QDate(2025, 12, 13), QTime(9, 0));
         const QString pdf = PdfReadBack::save(TransactionReport::build(*journal, now), QStringLiteral("journal.pdf"));
@@ -292,7 +292,7 @@ private slots:
         QVERIFY(PdfReadBack::text(pdf, 2).contains(QStringLiteral("Description")));
         QCOMPARE(TransactionReport::suggestedName(now), QStringLiteral("Business_Transactions_20251213"));
 
-        const QString flows = PdfReadBack::save(CashFlowReport::build(*Registry::findOrPut<CashFlowController>(), now),
+        const QString flows = PdfReadBack::save(CashFlowReport::build(*Registry::find<CashFlowController>(), now),
                                                 QStringLiteral("flows.pdf"));
         const QString text = PdfReadBack::text(flows);
         for (const char* part : {"CASH FLOW REPORT", "Total Records: 0", "PKR0.00", "Generated by Business"})
@@ -311,8 +311,8 @@ private slots:
             return QString();
         });
         QWidget parent;
-        TransactionReport::generate(*Registry::findOrPut<TransactionController>(), &parent);
-        CashFlowReport::generate(*Registry::findOrPut<CashFlowController>(), &parent);
+        TransactionReport::generate(*Registry::find<TransactionController>(), &parent);
+        CashFlowReport::generate(*Registry::find<CashFlowController>(), &parent);
         Printing::setSaveAsker({});
         QCOMPARE(asked, (QStringList{"Save Report As | Business_Transactions", "Save Report As | Business_CashFlow"}));
     }
@@ -352,13 +352,13 @@ private slots:
         const QDateTime now(QDate(2025, 12, 13), QTime(9, 0));
         Document report;
         if (journal) {
-            auto* rows = Registry::findOrPut<TransactionController>();
+            auto* rows = Registry::find<TransactionController>();
             rows->startDate = at(from);
             rows->endDate = at(to);
             report = TransactionReport::build(*rows, now);
             QTEST(TransactionReport::suggestedName(now), "name");
         } else {
-            auto* flows = Registry::findOrPut<CashFlowController>();
+            auto* flows = Registry::find<CashFlowController>();
             flows->setStartDate(at(from));
             flows->setEndDate(at(to));
             report = CashFlowReport::build(*flows, now);
@@ -390,8 +390,8 @@ private slots:
             else
                 flowRow(10 + i, i % 4 ? 0 : 3, 100.0 + i, day, QStringLiteral("Deposit %1").arg(i));
         }
-        auto* flows = Registry::findOrPut<CashFlowController>();
-        auto* rows = Registry::findOrPut<TransactionController>();
+        auto* flows = Registry::find<CashFlowController>();
+        auto* rows = Registry::find<TransactionController>();
         QVERIFY(flows->fetchCashFlows() && rows->fetchTransections());
         const QString path = QDir(TestEnv::dir()).filePath(QStringLiteral("worker.pdf"));
         Printing::useNoPrinterForTests();
@@ -436,7 +436,7 @@ private slots:
     {
         for (int i = 0; i < 70; ++i)
             flowRow(10, 0, 10.0 * (i + 1), today(), QStringLiteral("Deposit %1").arg(i));
-        auto* flows = Registry::findOrPut<CashFlowController>();
+        auto* flows = Registry::find<CashFlowController>();
         QVERIFY(flows->fetchCashFlows());
         const QString pdf = PdfReadBack::save(CashFlowReport::build(*flows, QDateTime::currentDateTime()),
                                               QStringLiteral("book.pdf"));

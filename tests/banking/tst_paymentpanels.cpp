@@ -19,7 +19,7 @@ namespace {
 
 BankController* banks()
 {
-    return Registry::findOrPut<BankController>();
+    return Registry::find<BankController>();
 }
 
 // Runs steps on the invoice panel: "method:X", "service:X", "pick:id",

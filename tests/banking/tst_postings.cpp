@@ -129,8 +129,8 @@ private slots:
         QFETCH(double, delta);
         setCash(100);
         addAccount(1, 1000);
-        QVERIFY(!Registry::findOrPut<CashInHandController>()->updateCashInHand(delta).ok());
-        QVERIFY(!Registry::findOrPut<BankController>()->changeBankBalanceById(1, delta).ok());
+        QVERIFY(!Registry::find<CashInHandController>()->updateCashInHand(delta).ok());
+        QVERIFY(!Registry::find<BankController>()->changeBankBalanceById(1, delta).ok());
         QCOMPARE(scalarReal("SELECT cash_in_hand FROM cash_in_hand"), 100.0);
         QCOMPARE(scalarReal("SELECT amount FROM bank_accounts WHERE id = 1"), 1000.0);
     }
@@ -139,7 +139,7 @@ private slots:
     void twoCashBookingsBothCount()
     {
         setCash(100);
-        auto* cash = Registry::findOrPut<CashInHandController>();
+        auto* cash = Registry::find<CashInHandController>();
         QCOMPARE(cash->getCurrentCashInHand().value(), 100.0);
         sql::exec("UPDATE cash_in_hand SET cash_in_hand = 130"); // another booking's change
         QCOMPARE(MoneyPostings::cash(Money::fromCents(2000), flow(20, 0)).value(), Money::fromCents(15000));
@@ -220,7 +220,7 @@ private slots:
         QVERIFY(MoneyPostings::journal(journalRow("j-1")).ok());
         QTRY_COMPARE(sql::scalar("SELECT sync_status FROM transections").toString(), QStringLiteral("pending"));
         server.reset(); // forget the first journal upload's frames
-        auto* ledgers = Registry::findOrPut<BankLedgerController>();
+        auto* ledgers = Registry::find<BankLedgerController>();
         QVERIFY(ledgers->fetchLedgerByBankId(1));
         const Outcome committed = Booking::run([]() -> Outcome {
             const auto a = MoneyPostings::cash(Money::fromCents(10000), flow(100, 0));

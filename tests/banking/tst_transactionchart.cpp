@@ -162,7 +162,7 @@ private slots:
     // currency, the tooltip in the currency, a chip for its series only.
     void cardFollowsTheJournal()
     {
-        auto* journal = Registry::findOrPut<TransactionController>();
+        auto* journal = Registry::find<TransactionController>();
         TransactionBarChartWidget card(QStringLiteral("Monthly"));
         QCOMPARE(card.shown(), QStringLiteral("No transaction data available"));
         TransactionModel m = row(QDate::currentDate().toString(QStringLiteral("MM-dd-yyyy")), 100.5, 20);

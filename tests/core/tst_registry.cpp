@@ -3,6 +3,7 @@
 #include "core/Registry.h"
 
 #include <QApplication>
+#include <QProcess>
 
 namespace {
 int g_inits = 0;
@@ -35,7 +36,7 @@ private slots:
         QCOMPARE(second, first);
         QCOMPARE(g_inits, 1);
         QCOMPARE(Registry::find<Counter>(), first);
-        QVERIFY(!Registry::find<Other>());
+        QVERIFY(!Registry::isRegistered<Other>());
     }
 
     void lazyBuildsAtFirstLookup()
@@ -63,7 +64,41 @@ private slots:
         Registry::lazyPut<Other>();
         QVERIFY(Registry::find<Other>());
         Registry::remove<Other>();
-        QVERIFY(!Registry::find<Other>()); // without fenix it is gone
+        QVERIFY(!Registry::isRegistered<Other>()); // without fenix it is gone
+    }
+
+    // A lookup builds only what was registered: the one it cannot find
+    // stops the process, naming the type.
+    void findStopsOnAMissingController()
+    {
+        if (qEnvironmentVariableIsSet("DIRU_REGISTRY_CHILD")) {
+            Registry::find<Other>();
+            return;
+        }
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DIRU_REGISTRY_CHILD"), QStringLiteral("1"));
+        env.insert(QStringLiteral("QTEST_DISABLE_STACK_DUMP"), QStringLiteral("1")); // no debugger run at the abort
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    TestEnv::selfArguments({QStringLiteral("findStopsOnAMissingController")}));
+        QVERIFY(child.waitForFinished(20000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        QVERIFY(child.readAll().contains("no Other is registered"));
+    }
+
+    // A lazy registration is not built by a look for what runs; an instance
+    // put in its place is taken as it is.
+    void findBuiltLeavesALazyOneAndPutTakesTheGivenInstance()
+    {
+        Registry::lazyPut<Counter>();
+        QVERIFY(!Registry::findBuilt<Counter>());
+        QCOMPARE(g_inits, 0);
+        auto* given = new Counter();
+        QCOMPARE(Registry::put(given), given);
+        QCOMPARE(Registry::findBuilt<Counter>(), given);
+        QCOMPARE(g_inits, 1);
     }
 
     void tagsKeepSeparateInstances()
@@ -72,8 +107,8 @@ private slots:
         Counter* b = Registry::put(new Counter(), QStringLiteral("b"));
         QVERIFY(a != b);
         QCOMPARE(Registry::find<Counter>(QStringLiteral("a")), a);
-        QVERIFY(!Registry::find<Counter>());
-        Counter* untagged = Registry::findOrPut<Counter>();
+        QVERIFY(!Registry::isRegistered<Counter>());
+        Counter* untagged = Registry::put(new Counter());
         QCOMPARE(Registry::find<Counter>(), untagged);
         QCOMPARE(g_inits, 3);
     }

@@ -183,7 +183,7 @@ private slots:
         sql::exec("UPDATE customer_ledger SET ino = NULL, payment_type = 'Opening Balance', "
                   "description = 'Payment from Customer Ali' WHERE sno = 10");
         server.script("/customerLedger", "syncCustomerLedger", {reply(R"({"success":true})")});
-        auto* ledgers = Registry::findOrPut<CustomerLedgerController>();
+        auto* ledgers = Registry::find<CustomerLedgerController>();
         QVERIFY(ledgers->deleteLedger(12, 2).ok()); // soft, pending, uploaded
         QSignalSpy finished(ledgers->sync().uploader(), &SyncUploader::finished);
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 15000);
@@ -214,7 +214,7 @@ private slots:
         row.customer_id = 1;
         row.sync_status = QStringLiteral("synced");
         row.is_deleted = 1;
-        auto* ledgers = Registry::findOrPut<CustomerLedgerController>();
+        auto* ledgers = Registry::find<CustomerLedgerController>();
         QVERIFY(ledgers->addLedger(row).ok());
         const sql::Row r = sql::queryOne("SELECT * FROM customer_ledger");
         QCOMPARE(r["is_deleted"].toInt(), 0);
@@ -250,7 +250,7 @@ private slots:
             + item("l-12", 1, 0, newer, 1) + "," + item("l-13", 1, 777, newer) + "," + item("l-new", 2, 5, newer, 0, 9) + "]";
         server.addRest("GET", "/api/v1/customer-ledger/all-customer-ledger", 200,
                        QStringLiteral(R"({"success":true,"data":%1})").arg(data));
-        auto* ledgers = Registry::findOrPut<CustomerLedgerController>();
+        auto* ledgers = Registry::find<CustomerLedgerController>();
         QVERIFY(ledgers->fetchLedgerByCustomer(1).ok());
         const auto [ok, why] = await([&](OkCallback cb) { ledgers->syncCustomerLedgersWithServer(cb); });
         QVERIFY2(ok, qPrintable(why));

@@ -139,7 +139,7 @@ private slots:
     void customerPageFilterSummaryAndDelete()
     {
         addCustomer(1, -20);
-        QVERIFY(Registry::findOrPut<CustomerController>()->fetchCustomers());
+        QVERIFY(Registry::find<CustomerController>()->fetchCustomers());
         customerRow(1, "Opening Balance", 0, 0, 0, 0, 0, "03-04-2025");
         customerRow(2, "Sale", 120, 0, 0, 120, 5, "03-05-2025");
         customerRow(3, "Payment", 0, 100, 0, 20, 0, "03-07-2025");
@@ -153,7 +153,7 @@ private slots:
 
         page.chooseFrom(QDate(2025, 3, 5));
         // The pick is the controller's at once, without filtering the rows.
-        QCOMPARE(Registry::findOrPut<CustomerLedgerController>()->fromDate().value_or(QDateTime()),
+        QCOMPARE(Registry::find<CustomerLedgerController>()->fromDate().value_or(QDateTime()),
                  QDateTime(QDate(2025, 3, 5), QTime(0, 0)));
         QCOMPARE(page.countText(), "4 transactions");
         page.apply(); // one date only: nothing
@@ -216,13 +216,13 @@ private slots:
         paid.payment_type = "Payment";
         paid.payment = 500;
         QVERIFY(PartyPostings::customer(sara->id, Money::fromCents(-50000), paid));
-        auto* sales = Registry::findOrPut<SalesController>();
+        auto* sales = Registry::find<SalesController>();
         ReturnBooking back(*sales->getSaleById(second), sales->lines()->getDetailsForInvoice(second));
         back.setReturnQuantity(1, 0); // the sugar only
         QVERIFY(back.book());
         QCOMPARE(sql::scalar("SELECT balance FROM customers WHERE id = ?", {sara->id}).toDouble(), 600.0);
 
-        QVERIFY(Registry::findOrPut<CustomerController>()->fetchCustomers());
+        QVERIFY(Registry::find<CustomerController>()->fetchCustomers());
         CustomerLedgerScreen page(sara->id, "Sara");
         QTRY_COMPARE(page.countText(), "5 transactions");
         QCOMPARE(page.summaryTexts(), QStringList({"Current Balance\nPKR 600.00", "Opening Balance\nPKR 1000.00",
@@ -342,7 +342,7 @@ private slots:
                   "VALUES (1, 's-1', 7, 0, 1, 40, 0, 0, 40, 'Purchase', 'Row', '03-06-2025', '02:15:40 PM')");
         SupplierLedgerScreen page(1, "Haji");
         QCOMPARE(page.bodyShown(), "list");
-        auto* ledger = Registry::findOrPut<SupplierLedgerController>();
+        auto* ledger = Registry::find<SupplierLedgerController>();
         QStringList seen;
         connect(ledger, &SupplierLedgerController::ledgersChanged, &page,
                 [&] { seen << (ledger->isLoading() ? "loading:" : "loaded:") + page.bodyShown(); });
@@ -493,10 +493,10 @@ private slots:
     {
         purchaseLine(5, "Tea", 10.0, 1.0, 10.0);
         purchaseLine(6, "Milk", 5.0, 2.0, 10.0);
-        const QList<PurchaseDetailsModel> lines = Registry::findOrPut<PurchaseDetailsController>()->getDetailsForInvoice(5);
+        const QList<PurchaseDetailsModel> lines = Registry::find<PurchaseDetailsController>()->getDetailsForInvoice(5);
         QCOMPARE(lines.size(), 1);
         QCOMPARE(lines.first().ProductName.value_or(""), "Tea");
-        QVERIFY(Registry::findOrPut<PurchaseDetailsController>()->getDetailsForInvoice(9).isEmpty());
+        QVERIFY(Registry::find<PurchaseDetailsController>()->getDetailsForInvoice(9).isEmpty());
     }
 };
 

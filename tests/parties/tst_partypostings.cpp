@@ -133,8 +133,8 @@ private slots:
     {
         QFETCH(bool, customer);
         addParties(customer);
-        const Result<double> moved = customer ? Registry::findOrPut<CustomerController>()->changeBalance(1, double(NAN))
-                                              : Registry::findOrPut<SupplierController>()->changeBalance(1, double(NAN));
+        const Result<double> moved = customer ? Registry::find<CustomerController>()->changeBalance(1, double(NAN))
+                                              : Registry::find<SupplierController>()->changeBalance(1, double(NAN));
         QVERIFY(!moved.ok());
         QCOMPARE(balance(customer, 1), 1000.0);
     }
@@ -181,18 +181,18 @@ private slots:
         auto shown = [customer]() -> QList<qint64> {
             QList<qint64> parties;
             if (customer) {
-                for (const auto& r : Registry::findOrPut<CustomerLedgerController>()->ledgerList())
+                for (const auto& r : Registry::find<CustomerLedgerController>()->ledgerList())
                     parties << r.customer_id;
             } else {
-                for (const auto& r : Registry::findOrPut<SupplierLedgerController>()->ledgerList())
+                for (const auto& r : Registry::find<SupplierLedgerController>()->ledgerList())
                     parties << r.supplier_id.value_or(0);
             }
             return parties;
         };
         if (customer)
-            QVERIFY(Registry::findOrPut<CustomerLedgerController>()->fetchLedgerByCustomer(1).ok());
+            QVERIFY(Registry::find<CustomerLedgerController>()->fetchLedgerByCustomer(1).ok());
         else
-            QVERIFY(Registry::findOrPut<SupplierLedgerController>()->fetchLedgerBySuppler(1).ok());
+            QVERIFY(Registry::find<SupplierLedgerController>()->fetchLedgerBySuppler(1).ok());
         QVERIFY(post(customer, 3, 10).ok());
         QCOMPARE(shown(), QList<qint64>{});
         QList<qint64> beforeCommit{-1};
@@ -224,7 +224,7 @@ private slots:
         KilledChild::open();
         fixtures::signIn();
         Booking booking;
-        QVERIFY(Registry::findOrPut<CustomerController>()->changeBalance(1, 500).ok());
+        QVERIFY(Registry::find<CustomerController>()->changeBalance(1, 500).ok());
         KilledChild::markAndWait(); // killed before the ledger row
     }
 };

@@ -148,11 +148,11 @@ private slots:
         PartyListModel* model = screen->model();
         QCOMPARE(model->rowCount(), 450);
         QCOMPARE(cell(*screen, 449, PartyListModel::Name), QStringLiteral("Customer 450"));
-        QVERIFY(Registry::findOrPut<CustomerController>()->customers().isEmpty()); // no whole list held
+        QVERIFY(Registry::find<CustomerController>()->customers().isEmpty()); // no whole list held
         screen->table()->setCurrentIndex(model->index(300, 0));
         QVERIFY(PartyPostings::customer(301, Money::fromCents(9900), CustomerLedgerModel()).ok());
         QTRY_COMPARE(cell(*screen, 300, PartyListModel::Balance), QStringLiteral("PKR 400.00"));
-        QVERIFY(Registry::findOrPut<CustomerController>()->deleteCustomer(2).ok());
+        QVERIFY(Registry::find<CustomerController>()->deleteCustomer(2).ok());
         QTRY_COMPARE(model->rowCount(), 449);
         QCOMPARE(screen->table()->currentIndex().row(), 299);
         QCOMPARE(model->party(299).id, 301);
@@ -299,8 +299,8 @@ private slots:
     void syncIndicators()
     {
         QFETCH(int, step);
-        auto* suppliers = Registry::findOrPut<SupplierController>();
-        auto* ledgers = Registry::findOrPut<SupplierLedgerController>();
+        auto* suppliers = Registry::find<SupplierController>();
+        auto* ledgers = Registry::find<SupplierLedgerController>();
         // Their start-up syncs end first.
         QTRY_VERIFY(!suppliers->isSyncing() && !ledgers->isSyncing());
         SyncState::idleDelayMs() = 60000;

@@ -161,7 +161,7 @@ private slots:
         const QString data = "[" + item("l-10", 1, "2026-02-01T00:00:00Z") + "," + item("l-11", 1, "2025-02-01T00:00:00Z")
             + "," + item("l-12", 1, "2026-02-01T00:00:00Z", 1) + "," + item("l-new", 2, "2026-02-01T00:00:00Z") + "]";
         server.addRest("GET", "/api/v1/supplier-ledger/by-branchId/7", 200, QStringLiteral(R"({"success":true,"data":%1})").arg(data));
-        auto* ledgers = Registry::findOrPut<SupplierLedgerController>(); // its start hook syncs
+        auto* ledgers = Registry::find<SupplierLedgerController>(); // its start hook syncs
         QTRY_COMPARE(ledgers->syncStatus(), QStringLiteral("synced"));
         QVERIFY(ledgers->fetchLedgerBySuppler(1).ok());
 

@@ -79,7 +79,7 @@ private slots:
         fixtures::freshStart(server);
         fixtures::signIn();
         ali = standardBooks();
-        QVERIFY(Registry::findOrPut<EmployeeSalaryController>()->fetchAllSalaries().ok());
+        QVERIFY(Registry::find<EmployeeSalaryController>()->fetchAllSalaries().ok());
     }
     void cleanup()
     {
@@ -152,7 +152,7 @@ private slots:
         QCOMPARE(pay->toolTip(), QStringLiteral("Salary already paid this month"));
         QVERIFY(card->findChild<QLabel*>("paidBadge")->text().contains(Constants::dateformate()));
         sql::exec("UPDATE employee_salaries SET paid_on = '01-01-2000'");
-        QVERIFY(Registry::findOrPut<EmployeeSalaryController>()->fetchAllSalaries().ok()); // the cards redraw
+        QVERIFY(Registry::find<EmployeeSalaryController>()->fetchAllSalaries().ok()); // the cards redraw
         QVERIFY(!screen.cards().first()->property("paid").toBool());
         QVERIFY(screen.cards().first()->findChild<QToolButton*>("payAction")->isEnabled());
     }
@@ -292,7 +292,7 @@ private slots:
         screen.clearDateFilters();
         QCOMPARE(screen.model()->rowCount(), 2);
         sql::exec("DELETE FROM employee_salaries");
-        QVERIFY(Registry::findOrPut<EmployeeSalaryController>()->fetchAllSalaries().ok());
+        QVERIFY(Registry::find<EmployeeSalaryController>()->fetchAllSalaries().ok());
         QCOMPARE(screen.emptyTexts(), (QStringList{"No salary records found", "Add a new salary record to get started"}));
     }
 
@@ -317,7 +317,7 @@ private slots:
 
         QSignalSpy resets(m, &QAbstractItemModel::modelReset);
         addSalary(451, ali.id, "01-01-2023", 5);
-        QVERIFY(Registry::findOrPut<EmployeeSalaryController>()->fetchAllSalaries().ok());
+        QVERIFY(Registry::find<EmployeeSalaryController>()->fetchAllSalaries().ok());
         QCOMPARE(m->rowCount(), 451);
         QCOMPARE(m->index(450, 2).data().toString(), QString(QChar(0x200E) + QStringLiteral("+5.00")));
         QCOMPARE(resets.size(), 0);
@@ -400,7 +400,7 @@ private slots:
     void failedRecordKeepsTheForm()
     {
         ExpensesScreen screen;
-        (void)Registry::findOrPut<ExpensesTypeController>()->addExpenseType("Fuel");
+        (void)Registry::find<ExpensesTypeController>()->addExpenseType("Fuel");
         screen.setFormOpen(true);
         screen.typeBox()->activated(0);
         screen.amountField()->setText("20");
@@ -428,7 +428,7 @@ private slots:
         addExpense(1, "Rent", "Sara", "Bank 5 (AC-5)");
         addExpense(2, "Fuel", "Omar", "Cheque: 77");
         addExpense(3, "Tea", "Ali", "Cash", 1);
-        QVERIFY(Registry::findOrPut<BankController>()->fetchBanks());
+        QVERIFY(Registry::find<BankController>()->fetchBanks());
         ExpensesScreen screen;
         QCOMPARE(screen.listModel()->rowCount(), 2); // the deleted one hidden
         screen.searchField()->setText("omar");

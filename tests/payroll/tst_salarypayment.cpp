@@ -37,7 +37,7 @@ private slots:
         fixtures::signIn();
         employee = standardBooks();
         // A salary list on show (nothing loads one at start-up).
-        QVERIFY(Registry::findOrPut<EmployeeSalaryController>()->fetchAllSalaries().ok());
+        QVERIFY(Registry::find<EmployeeSalaryController>()->fetchAllSalaries().ok());
     }
 
     // The payments list is not made inside the booking (made, it reads every
@@ -45,15 +45,16 @@ private slots:
     void theListFollowsTheBooking()
     {
         Registry::remove<EmployeeSalaryController>();
+        Registry::lazyPut<EmployeeSalaryController>();
         SalaryPayment p = payment(employee, "cash", "50");
         {
             const SettleInSlices sliced;
             QVERIFY(p.confirm().ok());
-            QVERIFY(!Registry::isRegistered<EmployeeSalaryController>());
+            QVERIFY(!Registry::findBuilt<EmployeeSalaryController>());
         }
-        QTRY_VERIFY(Registry::isRegistered<EmployeeSalaryController>());
+        QTRY_VERIFY(Registry::findBuilt<EmployeeSalaryController>());
         // Made after COMMIT it reads no list until one is asked for; asked, it holds the payment.
-        auto* salaries = Registry::findOrPut<EmployeeSalaryController>();
+        auto* salaries = Registry::find<EmployeeSalaryController>();
         QVERIFY(salaries->fetchAllSalaries().ok());
         QCOMPARE(salaries->salaries().size(), 1);
     }
@@ -131,7 +132,7 @@ private slots:
         const QString others = "SELECT server_id FROM transections UNION ALL SELECT server_id FROM cash_flow "
                                "UNION ALL SELECT server_id FROM bank_ledger";
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM (" + others + ") WHERE server_id != ?", {sid}).toInt(), 0);
-        QTRY_COMPARE(Registry::findOrPut<EmployeeSalaryController>()->salaries().size(), 1);
+        QTRY_COMPARE(Registry::find<EmployeeSalaryController>()->salaries().size(), 1);
     }
 
     void refusalsWriteNothing_data()
@@ -190,7 +191,7 @@ private slots:
         QVERIFY2(r.error().startsWith("Failed to process payment: ") && r.error().contains("forced failure"),
                  qPrintable(r.error()));
         QCOMPARE(books(), before);
-        QVERIFY(Registry::findOrPut<EmployeeSalaryController>()->salaries().isEmpty());
+        QVERIFY(Registry::find<EmployeeSalaryController>()->salaries().isEmpty());
         sql::exec("DROP TRIGGER fail_step");
         QVERIFY(p.confirm().ok()); // what the user entered is still there
         QCOMPARE(count("employee_salaries"), 1);

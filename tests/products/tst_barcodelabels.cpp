@@ -28,7 +28,7 @@ class TestBarcodeLabels : public QObject {
         sql::exec("INSERT INTO shop_details (id, branchId, server_id, shop_name, shop_currency, barcode_type) "
                   "VALUES (1, 7, 's1', 'Dukan', ?, ?)",
                   {currency, type});
-        Registry::findOrPut<ShopDetailsController>()->loadShopDetails();
+        Registry::find<ShopDetailsController>()->loadShopDetails();
     }
     BarcodePrintDialog* dialog(const QString& code, const QString& name = QStringLiteral("Green Tea"))
     {

@@ -26,8 +26,8 @@ class TestProductForm : public QObject {
     TestSyncServer server;
     std::unique_ptr<QWidget> host; // the page the dialogs open over
 
-    static ProductsController* products() { return Registry::findOrPut<ProductsController>(); }
-    static ProductLedgerController* ledger() { return Registry::findOrPut<ProductLedgerController>(); }
+    static ProductsController* products() { return Registry::find<ProductsController>(); }
+    static ProductLedgerController* ledger() { return Registry::find<ProductLedgerController>(); }
 
     template <class D>
     static void show(D& dialog)
@@ -384,7 +384,7 @@ private slots:
 
     void unitSuggestionsAndFreeText()
     {
-        UnitController* units = Registry::findOrPut<UnitController>();
+        UnitController* units = Registry::find<UnitController>();
         for (const char* name : {"kg", "Kgs", "pcs"}) {
             UnitModel u;
             u.id = UniqueIdGenerator::generate();

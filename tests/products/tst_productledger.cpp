@@ -67,11 +67,11 @@ private slots:
     void initTestCase() { QVERIFY2(server.start(), qPrintable(server.errorString())); }
     void init() { freshStart(server); }
 
-    void constructionRegistersTheUserController()
+    void constructionBuildsTheUserController()
     {
-        QVERIFY(!Registry::isRegistered<UserController>());
+        QVERIFY(!Registry::findBuilt<UserController>());
         auto lc = controller();
-        QVERIFY(Registry::isRegistered<UserController>());
+        QVERIFY(Registry::findBuilt<UserController>());
     }
 
     // ---- writes --------------------------------------------------------------

@@ -214,7 +214,7 @@ private slots:
 
     void typingASearchStartsNoUpload()
     {
-        auto* pc = Registry::findOrPut<ProductsController>();
+        auto* pc = Registry::find<ProductsController>();
         seed(*pc, {product(1, 1001, "Cable")});
         auto page = shownPage<ProductsScreen>();
         QTRY_VERIFY(!pc->uploader().isRunning()); // what opening the page started has ended

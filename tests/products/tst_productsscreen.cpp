@@ -35,7 +35,7 @@ class TestProductsScreen : public QObject {
 
     TestSyncServer server;
 
-    static ProductsController* controller() { return Registry::findOrPut<ProductsController>(); }
+    static ProductsController* controller() { return Registry::find<ProductsController>(); }
 
     // A shown, active page with three products (the second one low on stock).
     static std::unique_ptr<ProductsScreen> openScreen()

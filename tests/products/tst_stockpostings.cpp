@@ -24,7 +24,7 @@ class TestStockPostings : public QObject {
         sql::exec("INSERT INTO products (id, item_code, item_name, brand, margin, quantity, branchId, server_id, "
                   "sync_status) VALUES (?, ?, ?, 'Acme', 2.5, ?, 7, ?, 'synced')",
                   {id, code, QString(QStringLiteral("Item ") + QString::number(id)), qty, QString(QStringLiteral("sid-") + QString::number(id))});
-        QVERIFY(Registry::findOrPut<ProductsController>()->fetchProducts());
+        QVERIFY(Registry::find<ProductsController>()->fetchProducts());
     }
     static double stock(qint64 id) { return sql::scalar("SELECT quantity FROM products WHERE id = ?", {id}).toDouble(); }
     static QList<sql::Row> ledger(qint64 code)
@@ -94,7 +94,7 @@ private slots:
                   "VALUES (1, 202, 'Other', 4, 7, 'sid-other', 'synced')");
         Outcome posted;
         if (throughTheController) {
-            posted = Registry::findOrPut<ProductsController>()->decreaseProductQty(1, 3);
+            posted = Registry::find<ProductsController>()->decreaseProductQty(1, 3);
         } else {
             StockPostings::Line line;
             line.productId = 1;
@@ -168,7 +168,7 @@ private slots:
     void anEditMovesTheStoredStockByWhatWasTyped()
     {
         addProduct(1, 101, 10);
-        ProductsModel shown = *Registry::findOrPut<ProductsController>()->findById(1);
+        ProductsModel shown = *Registry::find<ProductsController>()->findById(1);
         QVERIFY(StockPostings::post({{1, SP::Sale, 1, 1, {}, {}}})); // a sale while the form is open
         ProductsModel typed = shown;
         typed.quantity = 12; // the form showed 10
@@ -180,7 +180,7 @@ private slots:
         QCOMPARE(rows.last().value("remaining_quantity").toDouble(), 11.0);
 
         // Same stock, and the code has ledger rows: nothing more to explain.
-        ProductsModel renamed = *Registry::findOrPut<ProductsController>()->findById(1);
+        ProductsModel renamed = *Registry::find<ProductsController>()->findById(1);
         renamed.item_name = QStringLiteral("Renamed");
         QVERIFY(StockPostings::saveProduct(renamed, renamed));
         QCOMPARE(ledger(101).size(), 2);

@@ -20,7 +20,7 @@ class TestUnitsScreen : public QObject {
 
     TestSyncServer server;
 
-    static UnitController* units() { return Registry::findOrPut<UnitController>(); }
+    static UnitController* units() { return Registry::find<UnitController>(); }
     static qint64 addUnit(const QString& name)
     {
         UnitModel u;

@@ -56,10 +56,10 @@ inline void addPurchase(qint64 invoice = kInvoice, const QList<Line>& lines = th
 
 inline PurchaseReturnBooking returnOf(qint64 invoice = kInvoice)
 {
-    auto* purchases = Registry::findOrPut<PurchaseController>();
+    auto* purchases = Registry::find<PurchaseController>();
     (void)purchases->fetchPurchases();
     return PurchaseReturnBooking(*purchases->getPurchaseById(invoice),
-                                 Registry::findOrPut<PurchaseDetailsController>()->getDetailsForInvoice(invoice));
+                                 Registry::find<PurchaseDetailsController>()->getDetailsForInvoice(invoice));
 }
 
 // The tables a return writes, with their row counts.

@@ -176,7 +176,7 @@ private slots:
         TestEnv::freshDatabase();
         QCOMPARE(shopCurrency(), QStringLiteral("PKR"));
         sql::exec("INSERT INTO shop_details (id, branchId, shop_name, shop_currency) VALUES (1, 7, 'Shop', 'AED')");
-        Registry::findOrPut<ShopDetailsController>()->loadShopDetails();
+        Registry::find<ShopDetailsController>()->loadShopDetails();
         QCOMPARE(shopCurrency(), QStringLiteral("AED"));
     }
 };

@@ -332,7 +332,7 @@ private slots:
         QVERIFY(shown.wait());
         QCOMPARE(text(&screen, "statValue0"), QStringLiteral("1"));
         QSignalSpy refreshed(screen.model(), &ListWindowModel::refreshed);
-        QVERIFY(Registry::findOrPut<PurchaseController>()->markPurchaseAsSynced(QStringLiteral("pur-%1").arg(kInvoice)));
+        QVERIFY(Registry::find<PurchaseController>()->markPurchaseAsSynced(QStringLiteral("pur-%1").arg(kInvoice)));
         QCOMPARE(sql::scalar("SELECT sync_status FROM purchases").toString(), QStringLiteral("synced"));
         QCOMPARE(refreshed.size(), 0);
     }
@@ -354,7 +354,7 @@ private slots:
         PurchaseModel p;
         p.SNO = 5;
         p.NetAmount = 25;
-        QVERIFY(Registry::findOrPut<PurchaseController>()->addPurchase(p).ok());
+        QVERIFY(Registry::find<PurchaseController>()->addPurchase(p).ok());
         QTRY_COMPARE(screen.model()->rowCount(), 451);
         QTRY_COMPARE(text(&screen, "statValue0"), QStringLiteral("451"));
         QTRY_COMPARE(text(&screen, "statValue1"), QStringLiteral("PKR 4525.00"));
@@ -398,11 +398,11 @@ private slots:
     {
         sql::exec("INSERT INTO shop_details (id, branchId, shop_name, shop_currency, default_printer_type, "
                   "purchase_invoice_note) VALUES (1, 7, 'Dukan', 'PKR', 'thermal', 'Checked on delivery')");
-        Registry::findOrPut<ShopDetailsController>()->loadShopDetails();
+        Registry::find<ShopDetailsController>()->loadShopDetails();
         addPurchase();
         addPurchase(502, {{shopfx::Rice, "Rice", 2, 125}});
         PurchasesScreen screen;
-        screen.reprint(*Registry::findOrPut<PurchaseController>()->getPurchaseById(kInvoice));
+        screen.reprint(*Registry::find<PurchaseController>()->getPurchaseById(kInvoice));
         QCOMPARE(screen.findChild<QDialog*>("reprintDialog")->windowTitle(), QStringLiteral("Print Purchase"));
         const QString purchase = printed(&screen, "purchase");
         for (const char* part : {"Checked on delivery", "Karim Traders", "501", "Rice", "Sugar", "Saffron", "Previous Due:", "PKR 3383.50",
@@ -410,7 +410,7 @@ private slots:
             QVERIFY2(purchase.contains(QLatin1String(part)), qPrintable(purchase));
 
         bookReturn(502, 1);
-        screen.reprint(*Registry::findOrPut<PurchaseController>()->getPurchaseById(502));
+        screen.reprint(*Registry::find<PurchaseController>()->getPurchaseById(502));
         QCOMPARE(screen.findChild<QDialog*>("reprintDialog")->windowTitle(), QStringLiteral("Print Returned Purchase"));
         const QString returned = printed(&screen, "returned");
         for (const char* part : {"Karim Traders", "502", "Rice", "250.0"})

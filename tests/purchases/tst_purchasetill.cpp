@@ -102,7 +102,7 @@ private slots:
         bookfx::openShop();
         sql::exec("INSERT INTO suppliers (id, server_id, branchId, name, phone, balance, sync_status) VALUES "
                   "(2, 'sup-2', 7, 'Bashir', '0311', 40, 'synced'), (3, 'sup-3', 7, 'Basit', NULL, 0, 'synced')");
-        QVERIFY(Registry::findOrPut<SupplierController>()->fetchSuppliers());
+        QVERIFY(Registry::find<SupplierController>()->fetchSuppliers());
         screen.reset(new PurchaseInvoiceScreen());
         screen->resize(1280, 860);
         screen->show();
@@ -261,8 +261,8 @@ private slots:
         type("productField", "Sug");
         sql::exec("UPDATE suppliers SET is_deleted = 1 WHERE id = 1");
         sql::exec("UPDATE products SET is_deleted = 1 WHERE id = 1");
-        QVERIFY(Registry::findOrPut<SupplierController>()->fetchSuppliers());
-        QVERIFY(Registry::findOrPut<ProductsController>()->fetchProducts());
+        QVERIFY(Registry::find<SupplierController>()->fetchSuppliers());
+        QVERIFY(Registry::find<ProductsController>()->fetchProducts());
         QTest::keyClick(field("productField"), Qt::Key_Return);
         QCOMPARE(state().chosenProduct->id.value_or(0), qint64(Sugar));
         field("supplierField")->setFocus();
@@ -299,8 +299,8 @@ private slots:
         QTest::keyClicks(f, text);
         QTest::keyClick(f, Qt::Key_Up);
         sql::exec(gone);
-        QVERIFY(Registry::findOrPut<SupplierController>()->fetchSuppliers());
-        QVERIFY(Registry::findOrPut<ProductsController>()->fetchProducts());
+        QVERIFY(Registry::find<SupplierController>()->fetchSuppliers());
+        QVERIFY(Registry::find<ProductsController>()->fetchProducts());
         SuggestionList* list = product ? screen->entryRow()->suggestions() : screen->supplierSection()->suggestions();
         list->viewport()->repaint();
         QTest::keyClick(f, Qt::Key_Return);

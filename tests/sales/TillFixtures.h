@@ -27,7 +27,7 @@ inline void addProducts(const QList<Product>& products)
                   "server_id, sync_status) VALUES (?, ?, ?, 100, ?, ?, ?, 7, ?, 'synced')",
                   {p.id, p.code, QString::fromUtf8(p.name), QString::fromUtf8(p.unit), p.sale, p.purchase,
                    QStringLiteral("p-%1").arg(p.id)});
-    QVERIFY(Registry::findOrPut<ProductsController>()->fetchProducts());
+    QVERIFY(Registry::find<ProductsController>()->fetchProducts());
 }
 
 inline void addCustomer(qint64 id, const QString& name, const QString& phone, double balance)
@@ -35,7 +35,7 @@ inline void addCustomer(qint64 id, const QString& name, const QString& phone, do
     sql::exec("INSERT INTO customers (id, server_id, branchId, name, phone, balance, sync_status) "
               "VALUES (?, ?, 7, ?, ?, ?, 'synced')",
               {id, QStringLiteral("c-%1").arg(id), name, phone, balance});
-    QVERIFY(Registry::findOrPut<CustomerController>()->fetchCustomers());
+    QVERIFY(Registry::find<CustomerController>()->fetchCustomers());
 }
 
 // The shop most tests sell from.
@@ -53,7 +53,7 @@ inline void openShop()
 
 inline ProductsModel product(qint64 id)
 {
-    return *Registry::findOrPut<ProductsController>()->findById(id);
+    return *Registry::find<ProductsController>()->findById(id);
 }
 
 } // namespace tillfx

@@ -35,7 +35,7 @@ class TestReturnBooking : public QObject {
     }
     static ReturnBooking returnOf(qint64 invoice)
     {
-        auto* sales = Registry::findOrPut<SalesController>();
+        auto* sales = Registry::find<SalesController>();
         return ReturnBooking(*sales->getSaleById(invoice), sales->lines()->getDetailsForInvoice(invoice));
     }
     static NewItem exchangeItem(const Exchange& e)

@@ -24,7 +24,7 @@ class TestReturnDialog : public QObject {
 
     std::unique_ptr<SalesReturnDialog> open()
     {
-        auto* sales = Registry::findOrPut<SalesController>();
+        auto* sales = Registry::find<SalesController>();
         auto dialog = std::make_unique<SalesReturnDialog>(*sales->getSaleById(m_invoice),
                                                           sales->lines()->getDetailsForInvoice(m_invoice));
         dialog->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -38,7 +38,7 @@ class TestReturnDialog : public QObject {
     }
     static const ProductsModel& productById(qint64 id)
     {
-        for (const ProductsModel& p : Registry::findOrPut<ProductsController>()->products())
+        for (const ProductsModel& p : Registry::find<ProductsController>()->products())
             if (p.id == id)
                 return p;
         qFatal("no product");
@@ -172,7 +172,7 @@ private slots:
             QTest::keyClick(search, Qt::Key_Up);
         QFETCH(qint64, removed);
         sql::exec("UPDATE products SET is_deleted = 1 WHERE id = ?", {removed});
-        QVERIFY(Registry::findOrPut<ProductsController>()->fetchProducts());
+        QVERIFY(Registry::find<ProductsController>()->fetchProducts());
         if (lastByKeys) {
             QTest::keyClick(search, Qt::Key_Return);
         } else {
@@ -240,7 +240,7 @@ private slots:
     {
         auto dialog = open();
         dialog->show();
-        auto* sales = Registry::findOrPut<SalesController>();
+        auto* sales = Registry::find<SalesController>();
         QVERIFY(sales->markSaleAsReturned(*sales->getSaleById(m_invoice)));
         dialog->processReturn();
         QCOMPARE(feedback(dialog.get(), QStringLiteral("toast")),

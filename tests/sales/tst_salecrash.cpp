@@ -72,7 +72,7 @@ private slots:
             const auto sold = SaleBooking::book(shopfx::cashSale({line(Rice, 1, 100), line(Sugar, 0.5, 250)}, kNet, kNet));
             QVERIFY2(sold.ok(), qPrintable(sold.error()));
             if (i % 3 == 2) {
-                auto* sales = Registry::findOrPut<SalesController>();
+                auto* sales = Registry::find<SalesController>();
                 const ReturnBooking r(*sales->getSaleById(sold->invoiceNo), sales->lines()->getDetailsForInvoice(sold->invoiceNo));
                 const auto returned = r.book();
                 QVERIFY2(returned.ok(), qPrintable(returned.error()));

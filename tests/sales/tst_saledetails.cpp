@@ -171,8 +171,8 @@ private slots:
     // Lines that arrive while the page is open show without reopening it.
     void pageFollowsItsLines()
     {
-        auto* sales = Registry::findOrPut<SalesController>();
-        auto* returns = Registry::findOrPut<SalesReturnController>();
+        auto* sales = Registry::find<SalesController>();
+        auto* returns = Registry::find<SalesReturnController>();
         SalesDetailsScreen sale(9);
         ReturnDetailsScreen returned(-9);
         QVERIFY(sale.emptyState()->isVisibleTo(&sale));

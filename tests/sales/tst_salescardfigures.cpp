@@ -251,8 +251,8 @@ private slots:
     {
         TestEnv::freshDatabase();
         store({{QDate::currentDate().toString(QStringLiteral("MM-dd-yyyy")), "Tea", 5, 1}});
-        auto* lines = Registry::findOrPut<SalesDetailsController>();
-        auto* cards = Registry::findOrPut<SalesCardsController>();
+        auto* lines = Registry::find<SalesDetailsController>();
+        auto* cards = Registry::find<SalesCardsController>();
         (void)cards->lineFigures();
         QTRY_VERIFY(!cards->linesLoading());
         QCOMPARE(cards->lineFigures().frameTotals[Today].plain(), QStringLiteral("5.00"));

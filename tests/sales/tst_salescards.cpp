@@ -17,7 +17,7 @@ namespace {
 // The cards' read has ended and its news reached the cards shown.
 bool settled()
 {
-    auto* cards = Registry::findOrPut<SalesCardsController>();
+    auto* cards = Registry::find<SalesCardsController>();
     (void)cards->summary();
     if (!QTest::qWaitFor([cards] { return !cards->linesLoading(); }, 10000))
         return false;
@@ -52,8 +52,8 @@ void addSale(double net, double paid, double balance, int returned)
 // them again, off the window's thread, and the cards shown follow.
 bool reload()
 {
-    Registry::findOrPut<SalesDetailsController>()->reloadFromDatabase();
-    Registry::findOrPut<SalesController>()->reloadFromDatabase();
+    Registry::find<SalesDetailsController>()->reloadFromDatabase();
+    Registry::find<SalesController>()->reloadFromDatabase();
     return settled();
 }
 
@@ -136,7 +136,7 @@ private slots:
     {
         fixtures::signIn();
         shopfx::openShop(); // Ali owes 500
-        auto* cards = Registry::findOrPut<SalesCardsController>();
+        auto* cards = Registry::find<SalesCardsController>();
         QVERIFY(settled());
         const int reads = cards->lineComputations();
         using shopfx::line;
@@ -151,7 +151,7 @@ private slots:
         QVERIFY(SaleBooking::book(wallet));
         const double kept = shopfx::cash() - cashBefore;
         // One of the walk-in's two bags comes back: 90 refunded of a bag that cost 80.
-        auto* sales = Registry::findOrPut<SalesController>();
+        auto* sales = Registry::find<SalesController>();
         ReturnBooking back(*sales->getSaleById(walkIn->invoiceNo), sales->lines()->getDetailsForInvoice(walkIn->invoiceNo));
         back.setReturnQuantity(0, 1);
         QVERIFY(back.book());

@@ -80,7 +80,7 @@ private slots:
         QCOMPARE(screen.totalValue(0)->text(), QString());
         QVERIFY(shown.wait());
         QCOMPARE(screen.totalValue(0)->text(), QStringLiteral("1"));
-        auto* sales = Registry::findOrPut<SalesController>();
+        auto* sales = Registry::find<SalesController>();
         QTRY_VERIFY(!sales->isSyncing());
         QTest::qWait(100);
         shown.clear();
@@ -105,7 +105,7 @@ private slots:
         QCOMPARE(inserted.size(), 1);
         QCOMPARE(screen.view().at(1).SNO, second);
         QTRY_COMPARE(screen.totalValue(0)->text(), QStringLiteral("2"));
-        QVERIFY(Registry::findOrPut<SalesController>()->markSaleAsReturned(screen.view().at(0)));
+        QVERIFY(Registry::find<SalesController>()->markSaleAsReturned(screen.view().at(0)));
         QVERIFY(screen.card(0).greyed);
         QCOMPARE(screen.view().at(0).SNO, first);
         QCOMPARE(resets.size(), 0);
@@ -157,7 +157,7 @@ private slots:
         const qint64 cash = sell(false);
         SalesScreen screen;
         const int returned = rowOf(screen, credit);
-        auto* sales = Registry::findOrPut<SalesController>();
+        auto* sales = Registry::find<SalesController>();
         QVERIFY(sales->markSaleAsReturned(screen.view().at(returned)));
         const SaleCard card = screen.card(returned);
         QVERIFY(card.greyed);
@@ -208,7 +208,7 @@ private slots:
         else
             dialog->reject();
         QTRY_VERIFY(!returnDialog(&screen));
-        QCOMPARE(Registry::findOrPut<SalesController>()->getSaleById(invoice)->isReturned, book);
+        QCOMPARE(Registry::find<SalesController>()->getSaleById(invoice)->isReturned, book);
         // The list and its card follow the booking a piece a turn.
         QTRY_COMPARE(screen.card(0).badge, book ? QStringLiteral("RETURNED") : QStringLiteral("Paid"));
         QCOMPARE(salesfx::count(QStringLiteral("sales_return WHERE is_deleted = 0")), book ? 1 : 0);
@@ -219,7 +219,7 @@ private slots:
         SalesReturnsScreen screen;
         QCOMPARE(screen.bodyShown(), QStringLiteral("empty"));
         const qint64 invoice = sell(true, 100);
-        auto* sales = Registry::findOrPut<SalesController>();
+        auto* sales = Registry::find<SalesController>();
         QVERIFY(ReturnBooking(*sales->getSaleById(invoice), sales->lines()->getDetailsForInvoice(invoice)).book());
         QCOMPARE(screen.bodyShown(), QStringLiteral("grid"));
         QCOMPARE(screen.cell(0, SalesReturnsScreen::Number, Qt::DisplayRole).toString(),

@@ -110,9 +110,9 @@ private slots:
             addLine("sales_return_details", n, -500 - n);
         }
         const FullScans scans;
-        (void)Registry::findOrPut<SalesController>();
-        (void)Registry::findOrPut<SalesReturnController>();
-        (void)Registry::findOrPut<SalesCardsController>()->summary();
+        (void)Registry::find<SalesController>();
+        (void)Registry::find<SalesReturnController>();
+        (void)Registry::find<SalesCardsController>()->summary();
         QCoreApplication::processEvents();
         QCOMPARE(scans.scanned(), QStringList{});
     }

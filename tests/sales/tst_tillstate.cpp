@@ -485,8 +485,8 @@ private slots:
 
     void searchesIgnoreTheListPagesSearchText()
     {
-        Registry::findOrPut<ProductsController>()->setSearchText(QStringLiteral("Sugar"));
-        Registry::findOrPut<CustomerController>()->setSearchQuery(QStringLiteral("Omar"));
+        Registry::find<ProductsController>()->setSearchText(QStringLiteral("Sugar"));
+        Registry::find<CustomerController>()->setSearchQuery(QStringLiteral("Omar"));
         SalesInvoiceScreenState s;
         s.editProductText(QStringLiteral("Tea"));
         QCOMPARE(productNames(s), QStringList{"Tea"});
@@ -533,10 +533,10 @@ private slots:
         QFETCH(qint64, removed);
         if (customers) {
             sql::exec("DELETE FROM customers WHERE id = ?", {removed});
-            QVERIFY(Registry::findOrPut<CustomerController>()->fetchCustomers());
+            QVERIFY(Registry::find<CustomerController>()->fetchCustomers());
         } else {
             sql::exec("UPDATE products SET is_deleted = 1 WHERE id = ?", {removed});
-            QVERIFY(Registry::findOrPut<ProductsController>()->fetchProducts());
+            QVERIFY(Registry::find<ProductsController>()->fetchProducts());
         }
         QCOMPARE(customers ? customerNames(s) : productNames(s), shown); // the rows shown stay as they were
         QVERIFY(customers ? s.acceptCustomerSuggestion() : s.acceptProductSuggestion());
@@ -694,7 +694,7 @@ private slots:
     {
         SalesInvoiceScreenState s;
         s.setCredit(true);
-        s.handleCustomerSelection(Registry::findOrPut<CustomerController>()->customers().first());
+        s.handleCustomerSelection(Registry::find<CustomerController>()->customers().first());
         addLine(s, 3, "100", "2");
         s.editPaid(QStringLiteral("abc"));
         const TillSale t = s.snapshot();
@@ -724,7 +724,7 @@ private slots:
     {
         SalesInvoiceScreenState s;
         s.setCredit(true);
-        s.handleCustomerSelection(Registry::findOrPut<CustomerController>()->customers().first());
+        s.handleCustomerSelection(Registry::find<CustomerController>()->customers().first());
         s.setPaymentData(PaymentData());
         addLine(s, 3, "100", "1");
         s.toggleDiscountMode();

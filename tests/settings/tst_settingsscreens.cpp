@@ -63,7 +63,7 @@ class TestSettingsScreens : public QObject {
         u.branchId = 7;
         Session::instance().setCurrent(u);
     }
-    static ShopDetailsController* controller() { return Registry::findOrPut<ShopDetailsController>(); }
+    static ShopDetailsController* controller() { return Registry::find<ShopDetailsController>(); }
 
 private slots:
     void initTestCase() { PdfFontHelper::init(); }

@@ -398,7 +398,7 @@ private slots:
         signIn(7);
         server.addRest("GET", "/api/v1/business-setting/by-branchId/7", 401, R"({"success":false})");
         ShopSettingsScreen page; // registering the controller starts a sync
-        auto* c = Registry::findOrPut<ShopDetailsController>();
+        auto* c = Registry::find<ShopDetailsController>();
         QVERIFY(waitFor([&] { return !c->isSyncing(); }));
         page.syncNow();
         QStringList notes;

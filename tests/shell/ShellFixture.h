@@ -26,7 +26,7 @@ inline void reset()
 // Makes a user of that role current (no role: nobody signed in).
 inline UserController* signInAs(const QString& role, const QString& password = QStringLiteral("secret"))
 {
-    auto* users = Registry::findOrPut<UserController>();
+    auto* users = Registry::find<UserController>();
     if (role.isEmpty()) {
         users->setCurrentUser(std::nullopt);
         return users;

@@ -108,7 +108,7 @@ private slots:
         ShellFixture::reset();
         ShellFixture::signInAs(QStringLiteral("admin"));
     }
-    void cleanup() { Registry::findOrPut<LanguageController>()->changeLanguage(QStringLiteral("en")); }
+    void cleanup() { Registry::find<LanguageController>()->changeLanguage(QStringLiteral("en")); }
 
     void pagesReadInTheLanguageRightToLeft_data()
     {
@@ -125,7 +125,7 @@ private slots:
     {
         QFETCH(QString, language);
         QFETCH(QString, page);
-        Registry::findOrPut<LanguageController>()->changeLanguage(language);
+        Registry::find<LanguageController>()->changeLanguage(language);
         std::unique_ptr<QWidget> shown(makePage(page));
         QVERIFY(shown);
         shown->resize(1400, 900);

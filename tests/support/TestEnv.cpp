@@ -1,5 +1,6 @@
 #include "TestEnv.h"
 
+#include "app/Startup.h"
 #include "core/Constants.h"
 #include "core/OfflineDB.h"
 #include "core/Registry.h"
@@ -19,6 +20,8 @@ std::unique_ptr<QTemporaryDir> g_dir;
 void TestEnv::reset()
 {
     Registry::clear();
+    // Every controller, built at its first lookup as the application's are.
+    Startup::registerOnDemand();
     // No test reaches a real printer or a real dialog unless it asks for one.
     Printing::useNoPrinterForTests();
     Session::instance().clear();

@@ -12,7 +12,8 @@
 class TestEnv {
 public:
     // Makes a new temporary folder the working directory, points QSettings at it,
-    // forgets the database handle, the registry and the signed-in user.
+    // forgets the database handle and the signed-in user, and registers every
+    // controller afresh (each built at its first lookup, as the application's).
     static void reset();
     // The folder reset() made.
     static QString dir();

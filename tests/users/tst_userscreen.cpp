@@ -26,7 +26,7 @@ class TestUserScreen : public QObject {
     void signInEditor()
     {
         insertUser({.id = 1, .email = "boss@shop.pk", .password = secretHash(), .name = "Boss"});
-        users = Registry::findOrPut<UserController>();
+        users = Registry::find<UserController>();
         users->setCurrentUser(users->getUserByEmail("boss@shop.pk"));
     }
     static void fillForm(UserFormDialog& form, const QString& name, const QString& email, const QString& password)

@@ -38,14 +38,14 @@ BankAccountWidget::BankAccountWidget(QWidget* parent)
                                       " QProgressBar::chunk { border-radius: 3px; background: %2; }")
                            .arg(Theme::rgba(Theme::primary, 40), Theme::primary.name()));
     v->addWidget(bar);
-    connect(Registry::findOrPut<BankController>(), &BankController::banksChanged, this, &BankAccountWidget::redraw);
+    connect(Registry::find<BankController>(), &BankController::banksChanged, this, &BankAccountWidget::redraw);
     connect(&Session::instance(), &Session::shopChanged, this, &BankAccountWidget::redraw);
     redraw();
 }
 
 void BankAccountWidget::redraw()
 {
-    const QList<BanksModel>& banks = Registry::findOrPut<BankController>()->banks();
+    const QList<BanksModel>& banks = Registry::find<BankController>()->banks();
     Money total;
     for (const BanksModel& b : banks)
         total += Money::fromDouble(b.amount);

@@ -78,7 +78,7 @@ QList<ListColumn> historyColumns()
 
 BankLedgerScreen::BankLedgerScreen(qint64 bankId, const QString& bankName, Money balance, QWidget* parent)
     : QWidget(parent)
-    , m_ledger(Registry::findOrPut<BankLedgerController>())
+    , m_ledger(Registry::find<BankLedgerController>())
     , m_bankId(bankId)
     , m_bankName(bankName)
     , m_openingBalance(balance)

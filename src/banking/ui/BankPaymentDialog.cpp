@@ -158,7 +158,7 @@ void BankPaymentDialog::confirm()
 
 void BankPaymentDialog::openFor(qint64 accountId, QWidget* parent)
 {
-    auto* banks = Registry::findOrPut<BankController>();
+    auto* banks = Registry::find<BankController>();
     const Result<BanksModel> account = banks->fetchBankById(accountId);
     if (!account) {
         const QString& why = account.error();

@@ -54,7 +54,7 @@ QToolButton* actionButton(const QString& tip, Icons::Kind icon, const QColor& co
 
 BankScreen::BankScreen(QWidget* parent)
     : QWidget(parent)
-    , m_banks(Registry::findOrPut<BankController>())
+    , m_banks(Registry::find<BankController>())
 {
     // A search left from an earlier visit would filter an empty field's list.
     m_banks->setSearchText(QString());

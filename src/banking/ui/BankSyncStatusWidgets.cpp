@@ -19,18 +19,18 @@ SyncStatusWidget::Look bankLook(const QString& tooltip, const QString& syncing, 
 
 SyncState* bankState()
 {
-    return &Registry::findOrPut<BankController>()->syncState();
+    return &Registry::find<BankController>()->syncState();
 }
 
 SyncState* ledgerState()
 {
-    return &Registry::findOrPut<BankLedgerController>()->syncState();
+    return &Registry::find<BankLedgerController>()->syncState();
 }
 
 } // namespace
 
 BankSyncStatusWidget::BankSyncStatusWidget(QWidget* parent)
-    : SyncStatusWidget(watching(bankState(), [] { Registry::findOrPut<BankController>()->syncWithServer(); }),
+    : SyncStatusWidget(watching(bankState(), [] { Registry::find<BankController>()->syncWithServer(); }),
                        bankLook(QStringLiteral("Sync with server"), QStringLiteral("Syncing..."), QStringLiteral("Synced")),
                        parent)
 {

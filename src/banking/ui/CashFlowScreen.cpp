@@ -89,7 +89,7 @@ QFrame* valueBox(const QString& title, QList<QLabel*>& values, QWidget* parent)
 
 CashFlowScreen::CashFlowScreen(QWidget* parent)
     : QWidget(parent)
-    , m_flows(Registry::findOrPut<CashFlowController>())
+    , m_flows(Registry::find<CashFlowController>())
 {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(buildAppBar());

@@ -24,7 +24,7 @@ namespace {
 
 Money cashNow()
 {
-    const auto& cash = Registry::findOrPut<CashInHandController>()->cashInHand();
+    const auto& cash = Registry::find<CashInHandController>()->cashInHand();
     return cash ? Money::fromDouble(cash->cash_in_hand) : Money();
 }
 
@@ -83,7 +83,7 @@ CashDisplayWidget::CashDisplayWidget(QWidget* parent)
         dialog->open();
     });
     v->addWidget(manage);
-    connect(Registry::findOrPut<CashInHandController>(), &CashInHandController::cashInHandChanged, this,
+    connect(Registry::find<CashInHandController>(), &CashInHandController::cashInHandChanged, this,
             &CashDisplayWidget::redraw);
     redraw();
 }

@@ -18,7 +18,7 @@ namespace {
 
 BankController* banks()
 {
-    return Registry::findOrPut<BankController>();
+    return Registry::find<BankController>();
 }
 
 QString listed(const BanksModel& b)

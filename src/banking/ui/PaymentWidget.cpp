@@ -21,7 +21,7 @@ const QString kBankTransfer = QStringLiteral("Bank Transfer");
 
 BankController* banks()
 {
-    return Registry::findOrPut<BankController>();
+    return Registry::find<BankController>();
 }
 
 } // namespace

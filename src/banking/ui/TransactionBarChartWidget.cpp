@@ -112,7 +112,7 @@ TransactionBarChartWidget::TransactionBarChartWidget(const QString& timeFrame, Q
 
     for (QBarSet* set : {m_in, m_out})
         connect(set, &QBarSet::hovered, this, [this](bool on, int index) { touch(index, on); });
-    auto* journal = Registry::findOrPut<TransactionController>();
+    auto* journal = Registry::find<TransactionController>();
     connect(journal, &TransactionController::transectionAdded, this, &TransactionBarChartWidget::addRow);
     connect(journal, &TransactionController::transectionsReloaded, this, &TransactionBarChartWidget::redraw);
     connect(&Session::instance(), &Session::shopChanged, this, &TransactionBarChartWidget::redraw);

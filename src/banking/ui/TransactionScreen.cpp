@@ -75,7 +75,7 @@ QList<ListColumn> journalColumns()
 
 TransactionScreen::TransactionScreen(QWidget* parent)
     : QWidget(parent)
-    , m_journal(Registry::findOrPut<TransactionController>())
+    , m_journal(Registry::find<TransactionController>())
 {
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout();

@@ -19,7 +19,7 @@ CustomerScreen::CustomerScreen(QWidget* parent)
                         QStringLiteral("Balance"), QStringLiteral("Actions")},
                        {QStringLiteral("Payment"), QStringLiteral("Edit"), QStringLiteral("Delete")}},
                       parent)
-    , m_customers(Registry::findOrPut<CustomerController>())
+    , m_customers(Registry::find<CustomerController>())
 {
     setObjectName(QStringLiteral("customerScreen"));
     build(nullptr);

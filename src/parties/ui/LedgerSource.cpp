@@ -142,7 +142,7 @@ class CustomerSource : public LedgerSource {
 public:
     explicit CustomerSource(qint64 id)
         : m_id(id)
-        , m_ledger(Registry::findOrPut<CustomerLedgerController>())
+        , m_ledger(Registry::find<CustomerLedgerController>())
     {
     }
     bool isCustomer() const override { return true; }
@@ -172,7 +172,7 @@ public:
     void upload() override { m_ledger->uploadPendingCustomerLedgersViaSocket(); }
     double partyBalance() const override
     {
-        const auto c = Registry::findOrPut<CustomerController>()->liveCustomer(m_id);
+        const auto c = Registry::find<CustomerController>()->liveCustomer(m_id);
         return c ? c->balance : 0.0;
     }
     Outcome remove(qint64 sno) override { return m_ledger->deleteLedger(sno, m_id); }
@@ -180,7 +180,7 @@ public:
     void onChanged(QObject* receiver, std::function<void()> fn) override
     {
         QObject::connect(m_ledger, &CustomerLedgerController::ledgersChanged, receiver, fn);
-        QObject::connect(Registry::findOrPut<CustomerController>(), &CustomerController::customersChanged, receiver, fn);
+        QObject::connect(Registry::find<CustomerController>(), &CustomerController::customersChanged, receiver, fn);
     }
 
 private:
@@ -192,7 +192,7 @@ class SupplierSource : public LedgerSource {
 public:
     explicit SupplierSource(qint64 id)
         : m_id(id)
-        , m_ledger(Registry::findOrPut<SupplierLedgerController>())
+        , m_ledger(Registry::find<SupplierLedgerController>())
     {
     }
     bool isCustomer() const override { return false; }
@@ -223,14 +223,14 @@ public:
     void upload() override { m_ledger->uploadPendingSupplierLedgersViaSocket(); }
     double partyBalance() const override
     {
-        const auto s = Registry::findOrPut<SupplierController>()->fetchSupplierById(m_id);
+        const auto s = Registry::find<SupplierController>()->fetchSupplierById(m_id);
         return s ? s->balance : 0.0;
     }
     Outcome remove(qint64 sno) override { return m_ledger->deleteLedger(sno, m_id); }
     void onChanged(QObject* receiver, std::function<void()> fn) override
     {
         QObject::connect(m_ledger, &SupplierLedgerController::ledgersChanged, receiver, fn);
-        QObject::connect(Registry::findOrPut<SupplierController>(), &SupplierController::suppliersChanged, receiver, fn);
+        QObject::connect(Registry::find<SupplierController>(), &SupplierController::suppliersChanged, receiver, fn);
     }
 
 private:

@@ -19,7 +19,7 @@ SupplierScreen::SupplierScreen(QWidget* parent)
                        {tk("supplier_name"), tk("phone"), tk("address"), tk("balance"), tk("action")},
                        {tk("payment"), tk("edit"), tk("delete")}},
                       parent)
-    , m_suppliers(Registry::findOrPut<SupplierController>())
+    , m_suppliers(Registry::find<SupplierController>())
 {
     setObjectName(QStringLiteral("supplierScreen"));
     build(new SupplierSyncStatusWidget());

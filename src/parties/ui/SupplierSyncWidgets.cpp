@@ -16,20 +16,20 @@ SyncStatusWidget::Source watching(C* c, std::function<void()> press)
 } // namespace
 
 SupplierSyncStatusWidget::SupplierSyncStatusWidget(QWidget* parent)
-    : SyncStatusWidget(watching(Registry::findOrPut<SupplierController>(),
-                                [] { Registry::findOrPut<SupplierController>()->uploadPendingSuppliersViaSocket(); }),
+    : SyncStatusWidget(watching(Registry::find<SupplierController>(),
+                                [] { Registry::find<SupplierController>()->uploadPendingSuppliersViaSocket(); }),
                        look(), parent)
 {
-    connect(Registry::findOrPut<SupplierController>(), &SupplierController::syncStateChanged, this,
+    connect(Registry::find<SupplierController>(), &SupplierController::syncStateChanged, this,
             &SyncStatusWidget::refresh);
 }
 
 SupplierLedgerSyncStatusWidget::SupplierLedgerSyncStatusWidget(QWidget* parent)
-    : SyncStatusWidget(watching(Registry::findOrPut<SupplierLedgerController>(),
-                                [] { Registry::findOrPut<SupplierLedgerController>()->syncWithServer(); }),
+    : SyncStatusWidget(watching(Registry::find<SupplierLedgerController>(),
+                                [] { Registry::find<SupplierLedgerController>()->syncWithServer(); }),
                        look(), parent)
 {
-    connect(Registry::findOrPut<SupplierLedgerController>(), &SupplierLedgerController::syncStateChanged, this,
+    connect(Registry::find<SupplierLedgerController>(), &SupplierLedgerController::syncStateChanged, this,
             &SyncStatusWidget::refresh);
 }
 

@@ -118,7 +118,7 @@ bool EmployeeFormDialog::save()
     m.updatedAt = TimeUtil::nowLocalIso();
 
     m_saving = true;
-    auto* employees = Registry::findOrPut<EmployeeController>();
+    auto* employees = Registry::find<EmployeeController>();
     const Outcome written = m_editing ? employees->updateEmployee(m) : employees->addEmployee(m);
     m_saving = false;
     QWidget* context = parentWidget() ? parentWidget() : this;

@@ -83,7 +83,7 @@ QList<ListColumn> historyColumns()
 
 EmployeeLedgerScreen::EmployeeLedgerScreen(qint64 employeeId, const QString& employeeName, QWidget* parent)
     : QWidget(parent)
-    , m_salaries(Registry::findOrPut<EmployeeSalaryController>())
+    , m_salaries(Registry::find<EmployeeSalaryController>())
     , m_employeeId(employeeId)
     , m_name(employeeName)
 {
@@ -127,7 +127,7 @@ EmployeeLedgerScreen::EmployeeLedgerScreen(qint64 employeeId, const QString& emp
     layout->addLayout(split, 1);
 
     connect(m_salaries, &EmployeeSalaryController::salariesChanged, this, &EmployeeLedgerScreen::redraw);
-    connect(Registry::findOrPut<EmployeeController>(), &EmployeeController::employeesChanged, this,
+    connect(Registry::find<EmployeeController>(), &EmployeeController::employeesChanged, this,
             &EmployeeLedgerScreen::redraw);
     redraw();
 }
@@ -221,7 +221,7 @@ void EmployeeLedgerScreen::redraw()
     }
     const int shown = m_model->rowCount();
 
-    const auto employee = Registry::findOrPut<EmployeeController>()->fetchEmployeeById(m_employeeId);
+    const auto employee = Registry::find<EmployeeController>()->fetchEmployeeById(m_employeeId);
     const double salary = employee ? employee->salary : 0;
     m_salary->setText(pkr(salary));
     m_total->setText(total.withCurrency(shopCurrency()));

@@ -78,8 +78,8 @@ QToolButton* action(Icons::Kind icon, const QString& label, const QColor& color,
 
 EmployeeScreen::EmployeeScreen(QWidget* parent)
     : QWidget(parent)
-    , m_employees(Registry::findOrPut<EmployeeController>())
-    , m_salaries(Registry::findOrPut<EmployeeSalaryController>())
+    , m_employees(Registry::find<EmployeeController>())
+    , m_salaries(Registry::find<EmployeeSalaryController>())
 {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(buildHeader());

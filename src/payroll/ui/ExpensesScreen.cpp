@@ -56,8 +56,8 @@ QLabel* label(const QString& text, QWidget* parent)
 
 ExpensesScreen::ExpensesScreen(QWidget* parent)
     : QWidget(parent)
-    , m_expenses(Registry::findOrPut<ExpenditureController>())
-    , m_types(Registry::findOrPut<ExpensesTypeController>())
+    , m_expenses(Registry::find<ExpenditureController>())
+    , m_types(Registry::find<ExpensesTypeController>())
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -67,7 +67,7 @@ ExpensesScreen::ExpensesScreen(QWidget* parent)
 
     connect(m_expenses, &ExpenditureController::expendituresChanged, m_model, &ListWindowModel::refresh);
     connect(m_types, &ExpensesTypeController::expensesTypesChanged, this, &ExpensesScreen::redrawTypes);
-    auto* banks = Registry::findOrPut<BankController>();
+    auto* banks = Registry::find<BankController>();
     connect(banks, &BankController::banksChanged, this, &ExpensesScreen::redrawBanks);
     (void)m_types->fetchExpensesTypes();
     (void)banks->fetchBanks();
@@ -253,7 +253,7 @@ QWidget* ExpensesScreen::buildForm()
     bankLayout->addWidget(label(QStringLiteral("Select Bank Account*"), m_bankRow));
     m_bankBox = new QComboBox(m_bankRow);
     connect(m_bankBox, &QComboBox::activated, this, [this](int i) {
-        const QList<BanksModel>& banks = Registry::findOrPut<BankController>()->banks();
+        const QList<BanksModel>& banks = Registry::find<BankController>()->banks();
         if (i >= 0 && i < banks.size())
             m_entry.account = ExpenseEntry::accountOf(banks.at(i));
     });
@@ -318,7 +318,7 @@ void ExpensesScreen::redrawTypes()
 
 void ExpensesScreen::redrawBanks()
 {
-    const QList<BanksModel>& banks = Registry::findOrPut<BankController>()->banks();
+    const QList<BanksModel>& banks = Registry::find<BankController>()->banks();
     m_bankBox->clear();
     int current = -1;
     for (const BanksModel& b : banks) {
@@ -396,7 +396,7 @@ void ExpensesScreen::editExpense(qint64 id)
     const auto expense = ExpenditureController::expenditureById(id);
     if (!expense)
         return;
-    m_entry = ExpenseEntry::fromExpense(*expense, Registry::findOrPut<BankController>()->banks());
+    m_entry = ExpenseEntry::fromExpense(*expense, Registry::find<BankController>()->banks());
     showFormEntry();
     setFormOpen(true);
 }

@@ -33,7 +33,7 @@ QLabel* infoRow(QVBoxLayout* layout, const QString& label, const QString& value,
 
 SalaryPaymentDialog* SalaryPaymentDialog::openFor(qint64 employeeId, QWidget* parent)
 {
-    const auto employee = Registry::findOrPut<EmployeeController>()->fetchEmployeeById(employeeId);
+    const auto employee = Registry::find<EmployeeController>()->fetchEmployeeById(employeeId);
     if (!employee) {
         MessageBar::show(parent, QStringLiteral("Error"), QStringLiteral("Employee not found"), kErrorBar);
         return nullptr;

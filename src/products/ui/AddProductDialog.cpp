@@ -15,12 +15,12 @@ AddProductDialog::AddProductDialog(const QString& initialName, Added onProductAd
     : ProductDialogBase(tk("add_new_product"), tk("save_product"),
                         [] { return QString::number(UniqueIdGenerator::generate()); }, parent)
     , m_onProductAdded(std::move(onProductAdded))
-    , m_products(Registry::findOrPut<ProductsController>())
+    , m_products(Registry::find<ProductsController>())
 {
     setObjectName(QStringLiteral("addProductDialog"));
     form()->setText(F::Name, initialName);
     form()->setText(F::ItemCode, QString::number(UniqueIdGenerator::generate()));
-    form()->loadUnits(Registry::findOrPut<UnitController>());
+    form()->loadUnits(Registry::find<UnitController>());
 }
 
 ProductsModel AddProductDialog::productFromForm() const

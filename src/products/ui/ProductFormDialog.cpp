@@ -30,7 +30,7 @@ ProductFormDialog::ProductFormDialog(const std::optional<ProductsModel>& product
                         product ? tk("update_product") : tk("save_product"),
                         [] { return QString::number(ProductCodeGenerator::generateProductCode()); }, parent)
     , m_product(product)
-    , m_products(Registry::findOrPut<ProductsController>())
+    , m_products(Registry::find<ProductsController>())
 {
     ProductFieldsForm* f = form();
     if (m_product) {
@@ -56,7 +56,7 @@ ProductFormDialog::ProductFormDialog(const std::optional<ProductsModel>& product
         });
         addLeadingButton(m_barcode);
     }
-    f->loadUnits(Registry::findOrPut<UnitController>(), m_product ? m_product->unit.value_or(QString()) : QString());
+    f->loadUnits(Registry::find<UnitController>(), m_product ? m_product->unit.value_or(QString()) : QString());
 }
 
 ProductsModel ProductFormDialog::productFromForm() const

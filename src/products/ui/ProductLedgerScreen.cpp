@@ -172,7 +172,7 @@ private:
 
 ProductLedgerScreen::ProductLedgerScreen(std::optional<qint64> itemCode, QWidget* parent)
     : QWidget(parent)
-    , m_ledger(Registry::findOrPut<ProductLedgerController>())
+    , m_ledger(Registry::find<ProductLedgerController>())
     , m_itemCode(itemCode)
 {
     setObjectName(QStringLiteral("productLedgerScreen"));

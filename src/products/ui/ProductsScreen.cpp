@@ -251,7 +251,7 @@ int ProductsScreen::gridColumns(int windowWidth)
 
 ProductsScreen::ProductsScreen(QWidget* parent)
     : QWidget(parent)
-    , m_products(Registry::findOrPut<ProductsController>())
+    , m_products(Registry::find<ProductsController>())
 {
     setObjectName(QStringLiteral("productsScreen"));
     setFocusPolicy(Qt::StrongFocus);

@@ -25,7 +25,7 @@ void registerScreens()
 
 SyncStatusWidget* syncStatusWidget()
 {
-    auto* products = Registry::findOrPut<ProductsController>();
+    auto* products = Registry::find<ProductsController>();
     SyncStatusWidget::Look look;
     look.tooltip = tk("sync_products");
     look.buttonColor = Theme::info;

@@ -279,7 +279,7 @@ void UnitDialog::showEvent(QShowEvent* event)
 
 UnitsScreen::UnitsScreen(QWidget* parent)
     : QWidget(parent)
-    , m_units(Registry::findOrPut<UnitController>())
+    , m_units(Registry::find<UnitController>())
 {
     setObjectName(QStringLiteral("unitsScreen"));
     setFocusPolicy(Qt::StrongFocus);

@@ -43,7 +43,7 @@ PurchaseDetailsScreen::PurchaseDetailsScreen(qint64 invoiceNo, QWidget* parent)
 
 QList<PurchaseLine> PurchaseDetailsScreen::lines() const
 {
-    return plain(Registry::findOrPut<PurchaseDetailsController>()->getDetailsForInvoice(m_invoiceNo));
+    return plain(Registry::find<PurchaseDetailsController>()->getDetailsForInvoice(m_invoiceNo));
 }
 
 void PurchaseDetailsScreen::printCurrentInvoice()
@@ -57,7 +57,7 @@ void PurchaseDetailsScreen::printCurrentInvoice()
     invoice.dialogTitle = QStringLiteral("Print Purchase Invoice");
     invoice.number = QString::number(m_invoiceNo);
     invoice.title = QStringLiteral("Purchase");
-    reprint(read, Registry::findOrPut<PurchaseController>()->getPurchaseById(m_invoiceNo), invoice, true, this);
+    reprint(read, Registry::find<PurchaseController>()->getPurchaseById(m_invoiceNo), invoice, true, this);
 }
 
 PurchaseReturnDetailsScreen::PurchaseReturnDetailsScreen(qint64 returnNo, QWidget* parent)
@@ -73,7 +73,7 @@ PurchaseReturnDetailsScreen::PurchaseReturnDetailsScreen(qint64 returnNo, QWidge
 
 QList<PurchaseLine> PurchaseReturnDetailsScreen::lines() const
 {
-    return plain(Registry::findOrPut<PurchaseReturnDetailsController>()->getDetailsForInvoice(m_returnNo));
+    return plain(Registry::find<PurchaseReturnDetailsController>()->getDetailsForInvoice(m_returnNo));
 }
 
 void PurchaseReturnDetailsScreen::printCurrentInvoice()
@@ -87,5 +87,5 @@ void PurchaseReturnDetailsScreen::printCurrentInvoice()
     invoice.dialogTitle = QStringLiteral("Print Purchase Return Invoice");
     invoice.number = QString::number(m_returnNo);
     invoice.title = QStringLiteral("Purchase Return");
-    reprint(read, Registry::findOrPut<PurchaseReturnController>()->getPurchaseById(m_returnNo), invoice, false, this);
+    reprint(read, Registry::find<PurchaseReturnController>()->getPurchaseById(m_returnNo), invoice, false, this);
 }

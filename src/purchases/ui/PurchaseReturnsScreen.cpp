@@ -29,8 +29,8 @@ PurchaseListPage::Texts texts()
 
 PurchaseReturnsScreen::PurchaseReturnsScreen(QWidget* parent)
     : PurchaseListPage(texts(), parent)
-    , m_returns(Registry::findOrPut<PurchaseReturnController>())
-    , m_lines(Registry::findOrPut<PurchaseReturnDetailsController>())
+    , m_returns(Registry::find<PurchaseReturnController>())
+    , m_lines(Registry::find<PurchaseReturnDetailsController>())
 {
     setObjectName(QStringLiteral("purchaseReturnsScreen"));
     m_model = new PurchaseRowsModel<PurchaseReturnModel>(PurchaseListRows::Kind::Returns,

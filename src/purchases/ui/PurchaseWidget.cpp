@@ -56,16 +56,16 @@ PurchaseWidget::PurchaseWidget(QWidget* parent)
     m_count = footer->findChild<QLabel*>(QStringLiteral("footerText"));
     column->addWidget(footer);
     // Registered at start-up; the card registers none of its own.
-    if (auto* purchases = Registry::find<PurchaseController>())
+    if (auto* purchases = Registry::findBuilt<PurchaseController>())
         connect(purchases, &PurchaseSyncController::rowsChanged, this, &PurchaseWidget::redraw);
     // Payments move what the shop owes without a purchase.
-    connect(Registry::findOrPut<SupplierController>(), &SupplierController::suppliersChanged, this, &PurchaseWidget::redraw);
+    connect(Registry::find<SupplierController>(), &SupplierController::suppliersChanged, this, &PurchaseWidget::redraw);
     redraw();
 }
 
 void PurchaseWidget::redraw()
 {
-    auto* purchases = Registry::find<PurchaseController>();
+    auto* purchases = Registry::findBuilt<PurchaseController>();
     const PurchaseCardFigures figures = purchases ? purchases->cardFigures() : PurchaseCardFigures::read();
     m_values.at(0)->setText(metricText(figures.total.toDouble()));
     m_values.at(1)->setText(metricText(figures.paid.toDouble()));

@@ -35,8 +35,8 @@ PurchaseListPage::Texts texts()
 
 PurchasesScreen::PurchasesScreen(QWidget* parent)
     : PurchaseListPage(texts(), parent)
-    , m_purchases(Registry::findOrPut<PurchaseController>())
-    , m_details(Registry::findOrPut<PurchaseDetailsController>())
+    , m_purchases(Registry::find<PurchaseController>())
+    , m_details(Registry::find<PurchaseDetailsController>())
 {
     setObjectName(QStringLiteral("purchasesScreen"));
     m_model = new PurchaseRowsModel<PurchaseModel>(PurchaseListRows::Kind::Purchases,

@@ -120,7 +120,7 @@ ProfitWidget::ProfitWidget(QWidget* parent)
     m_stack->addWidget(Spinner::centredPage(Theme::primary, 40, body));
     m_stack->addWidget(buildFigures());
     outer->addWidget(new DashboardCard(body, this));
-    auto* cards = Registry::findOrPut<SalesCardsController>();
+    auto* cards = Registry::find<SalesCardsController>();
     connect(cards, &SalesCardsController::profitChanged, this, &ProfitWidget::redraw);
     connect(&Session::instance(), &Session::shopChanged, this, &ProfitWidget::redraw);
     redraw();
@@ -195,7 +195,7 @@ QWidget* ProfitWidget::periodCard(const QString& period, const QString& label, I
 
 void ProfitWidget::redraw()
 {
-    auto* cards = Registry::findOrPut<SalesCardsController>();
+    auto* cards = Registry::find<SalesCardsController>();
     const SalesCardFigures::Profit& f = cards->profit();
     if (cards->linesLoading()) {
         m_stack->setCurrentIndex(0);

@@ -238,12 +238,12 @@ SalesDetailsScreen::SalesDetailsScreen(qint64 invoiceNo, QWidget* parent)
 
 QList<SaleLine> SalesDetailsScreen::lines() const
 {
-    return plain(Registry::findOrPut<SalesController>()->lines()->getDetailsForInvoice(number()));
+    return plain(Registry::find<SalesController>()->lines()->getDetailsForInvoice(number()));
 }
 
 SaleController* SalesDetailsScreen::linesController() const
 {
-    return Registry::findOrPut<SalesController>()->lines();
+    return Registry::find<SalesController>()->lines();
 }
 
 void SalesDetailsScreen::setShareSeams(std::shared_ptr<ShareChannel> channel,
@@ -260,7 +260,7 @@ void SalesDetailsScreen::openPrint(bool preview)
             showError(QStringLiteral("No items found for this invoice"));
             return;
         }
-        const auto header = Registry::findOrPut<SalesController>()->getSaleById(number());
+        const auto header = Registry::find<SalesController>()->getSaleById(number());
         InvoicePrintDialog::open(this, SalePrints::fromSaleDetails(number(), header, SalePrints::items(read, !preview), preview));
     } catch (const std::exception& e) {
         showError((preview ? QStringLiteral("Failed to preview invoice: ") : QStringLiteral("Failed to load invoice: "))
@@ -287,7 +287,7 @@ void SalesDetailsScreen::shareInvoice()
             return;
         }
         const SalePrints::Request r = SalePrints::fromSaleDetails(
-            number(), Registry::findOrPut<SalesController>()->getSaleById(number()), SalePrints::items(read, true), false);
+            number(), Registry::find<SalesController>()->getSaleById(number()), SalePrints::items(read, true), false);
         // The sharing widget says itself how a share ended.
         InvoiceSharingWidget sharing(shareSeams().channel);
         if (shareSeams().askNumber)
@@ -314,12 +314,12 @@ ReturnDetailsScreen::ReturnDetailsScreen(qint64 returnNo, QWidget* parent)
 
 QList<SaleLine> ReturnDetailsScreen::lines() const
 {
-    return plain(Registry::findOrPut<SalesReturnController>()->lines()->getDetailsForInvoice(number()));
+    return plain(Registry::find<SalesReturnController>()->lines()->getDetailsForInvoice(number()));
 }
 
 SaleController* ReturnDetailsScreen::linesController() const
 {
-    return Registry::findOrPut<SalesReturnController>()->lines();
+    return Registry::find<SalesReturnController>()->lines();
 }
 
 void ReturnDetailsScreen::printCurrentReturn()
@@ -330,7 +330,7 @@ void ReturnDetailsScreen::printCurrentReturn()
             showError(QStringLiteral("No items found for this return"));
             return;
         }
-        const auto header = Registry::findOrPut<SalesReturnController>()->getSaleById(number());
+        const auto header = Registry::find<SalesReturnController>()->getSaleById(number());
         InvoicePrintDialog::open(this, SalePrints::fromReturnDetails(number(), header, SalePrints::items(read, false)));
     } catch (const std::exception& e) {
         showError(QStringLiteral("Failed to load return details: ") + QString::fromUtf8(e.what()));

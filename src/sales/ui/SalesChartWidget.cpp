@@ -35,7 +35,7 @@ SalesChartWidget::SalesChartWidget(const QString& timeFrame, QWidget* parent)
     column->addWidget(m_legend);
     m_stack->addWidget(page);
 
-    connect(Registry::findOrPut<SalesCardsController>(), &SalesCardsController::linesChanged, this,
+    connect(Registry::find<SalesCardsController>(), &SalesCardsController::linesChanged, this,
             &SalesChartWidget::redraw);
     redraw();
 }
@@ -84,7 +84,7 @@ QWidget* SalesChartWidget::ring() const
 
 void SalesChartWidget::redraw()
 {
-    auto* cards = Registry::findOrPut<SalesCardsController>();
+    auto* cards = Registry::find<SalesCardsController>();
     const SalesCardFigures::LineFigures& figures = cards->lineFigures();
     if (cards->linesLoading()) {
         m_stack->setCurrentIndex(0);

@@ -209,8 +209,8 @@ void SalesInvoiceScreen::showEvent(QShowEvent* event)
     m_started = true;
     // The lists the till searches are brought up to date; it works with
     // whatever is loaded meanwhile.
-    Registry::findOrPut<ProductsController>()->syncWithServer();
-    Registry::findOrPut<CustomerController>()->syncCustomers();
+    Registry::find<ProductsController>()->syncWithServer();
+    Registry::find<CustomerController>()->syncCustomers();
     QTimer::singleShot(0, this, [this] {
         if (QWidget* w = focusTarget(TillField::CustomerSearch))
             w->setFocus(Qt::OtherFocusReason);

@@ -41,7 +41,7 @@ ListButton detailsButton()
 } // namespace
 
 SalesReturnsScreen::SalesReturnsScreen(QWidget* parent)
-    : SaleListPageOf(texts(), Registry::findOrPut<SalesReturnController>(), QStringLiteral("Paid"), false, parent)
+    : SaleListPageOf(texts(), Registry::find<SalesReturnController>(), QStringLiteral("Paid"), false, parent)
 {
     setObjectName(QStringLiteral("salesReturnsScreen"));
     build({printButton(), detailsButton()}, Tap, Tap);

@@ -54,7 +54,7 @@ const QColor kGreen = Theme::success;
 } // namespace
 
 SalesScreen::SalesScreen(QWidget* parent)
-    : SaleListPageOf(texts(), Registry::findOrPut<SalesController>(), QStringLiteral("Balance"), true, parent)
+    : SaleListPageOf(texts(), Registry::find<SalesController>(), QStringLiteral("Balance"), true, parent)
 {
     setObjectName(QStringLiteral("salesScreen"));
     build({printButton(RowPrint), returnButton(RowReturn), detailsButton(RowDetails)}, RowTap, CardTap);

@@ -36,7 +36,7 @@ SalesWidget::SalesWidget(QWidget* parent)
     title->setStyleSheet(QStringLiteral("font-size:16px; font-weight:600;"));
     head->addWidget(title, 1);
     m_column->addLayout(head);
-    connect(Registry::findOrPut<SalesCardsController>(), &SalesCardsController::salesChanged, this,
+    connect(Registry::find<SalesCardsController>(), &SalesCardsController::salesChanged, this,
             &SalesWidget::redraw);
     redraw();
 }
@@ -48,7 +48,7 @@ void SalesWidget::redraw()
         m_column->removeWidget(m_figures);
         m_figures->deleteLater();
     }
-    auto* cards = Registry::findOrPut<SalesCardsController>();
+    auto* cards = Registry::find<SalesCardsController>();
     const SalesCardFigures::Summary& s = cards->summary();
     if (cards->linesLoading()) {
         m_figures = Spinner::centredPage(Theme::primary, 40, this);

@@ -78,7 +78,7 @@ QString noteOrDefault(const std::optional<QString>& note, const QString& fallbac
 
 ShopSettingsScreen::ShopSettingsScreen(QWidget* parent)
     : QWidget(parent)
-    , m_controller(Registry::findOrPut<ShopDetailsController>())
+    , m_controller(Registry::find<ShopDetailsController>())
 {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(16, 16, 16, 16);

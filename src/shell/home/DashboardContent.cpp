@@ -206,7 +206,7 @@ QWidget* pushedPage(QWidget* content)
 
 DashboardContent::DashboardContent(QWidget* parent)
     : QWidget(parent)
-    , m_lock(Registry::findOrPut<SecureLockController>())
+    , m_lock(Registry::find<SecureLockController>())
 {
     setObjectName(QStringLiteral("dashboardContent"));
     setFocusPolicy(Qt::StrongFocus);

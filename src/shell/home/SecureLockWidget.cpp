@@ -128,7 +128,7 @@ UnlockDialog::UnlockDialog(QWidget* parent)
 
 SecureLockWidget::SecureLockWidget(QWidget* parent)
     : QWidget(parent)
-    , m_lock(Registry::findOrPut<SecureLockController>())
+    , m_lock(Registry::find<SecureLockController>())
     , m_iconScale(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("secureLockWidget"));

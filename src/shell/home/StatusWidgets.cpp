@@ -24,7 +24,7 @@ QFont pixelFont(const QFont& base, int px, QFont::Weight weight)
 
 OnlineStatusWidget::OnlineStatusWidget(QWidget* parent)
     : QWidget(parent)
-    , m_connectivity(Registry::findOrPut<ConnectivityController>())
+    , m_connectivity(Registry::find<ConnectivityController>())
 {
     setObjectName(QStringLiteral("onlineStatusWidget"));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -113,7 +113,7 @@ void RollingText::paintEvent(QPaintEvent*)
 
 RollingTimeWidget::RollingTimeWidget(QWidget* parent)
     : QWidget(parent)
-    , m_time(Registry::findOrPut<TimeController>())
+    , m_time(Registry::find<TimeController>())
     , m_hour(new RollingText(this))
     , m_minute(new RollingText(this))
     , m_period(new QLabel(this))

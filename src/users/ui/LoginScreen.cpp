@@ -74,7 +74,7 @@ QPixmap roundedLogo(const QPixmap& source, int size)
 
 LoginScreen::LoginScreen(QWidget* parent)
     : QWidget(parent)
-    , m_users(Registry::findOrPut<UserController>())
+    , m_users(Registry::find<UserController>())
 {
     setObjectName(QStringLiteral("loginScreen"));
     buildUi();

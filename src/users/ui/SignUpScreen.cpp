@@ -50,7 +50,7 @@ QString SignUpScreen::validatePassword(const QString& text)
 
 SignUpScreen::SignUpScreen(QWidget* parent)
     : QWidget(parent)
-    , m_users(Registry::findOrPut<UserController>())
+    , m_users(Registry::find<UserController>())
 {
     setObjectName(QStringLiteral("signUpScreen"));
     m_card = buildCentredCard(this,

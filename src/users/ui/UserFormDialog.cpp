@@ -190,7 +190,7 @@ void UserFormDialog::saveUser()
     m_save->setText(tk("saving_caps"));
     setFieldError(m_saveError, {});
 
-    auto* users = Registry::findOrPut<UserController>();
+    auto* users = Registry::find<UserController>();
     Outcome saved = Failure{QStringLiteral("no signed-in user")};
     if (users->currentUser()) {
         UserModel record;

@@ -43,7 +43,7 @@ QColor UsersScreen::roleColor(const QString& role)
 
 UsersScreen::UsersScreen(QWidget* parent)
     : QWidget(parent)
-    , m_users(Registry::findOrPut<UserController>())
+    , m_users(Registry::find<UserController>())
 {
     setObjectName(QStringLiteral("usersScreen"));
     auto* v = new QVBoxLayout(this);

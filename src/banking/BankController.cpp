@@ -109,13 +109,12 @@ Result<BanksModel> BankController::fetchBankById(qint64 id)
 
 void BankController::reloadAfterWrite()
 {
-    QPointer<BankController> self(this);
-    Booking::afterSettle(
-        [self] {
-            if (self && Session::instance().signedIn())
-                (void)self->fetchBanks();
-        },
-        QStringLiteral("reload:bank_accounts"));
+    Booking::afterSettle(guarded(this,
+                                 [this] {
+                                     if (Session::instance().signedIn())
+                                         (void)fetchBanks();
+                                 }),
+                         QStringLiteral("reload:bank_accounts"));
     uploadPendingBanksViaSocket();
 }
 
@@ -226,12 +225,12 @@ Outcome BankController::deleteBank(qint64 id)
 
 void BankController::syncWithServer(Done done)
 {
-    m_sync->run(EntitySync::answering(std::move(done)));
+    m_sync->run(std::move(done));
 }
 
 void BankController::downloadBanksFromServer(Done done)
 {
-    m_sync->pull(EntitySync::answering(std::move(done)));
+    m_sync->pull(std::move(done));
 }
 
 void BankController::uploadPendingBanksViaSocket()

@@ -14,7 +14,6 @@
 #include "parties/PartyWrites.h"
 #include "sync/SyncUploader.h"
 
-#include <QPointer>
 
 CustomerController::CustomerController(QObject* parent)
     : Controller(parent)
@@ -114,13 +113,7 @@ void CustomerController::afterWrite(bool totalMoved)
 {
     if (!totalMoved)
         m_owed.forget();
-    QPointer<CustomerController> self(this);
-    Booking::afterSettle(
-        [self] {
-            if (self)
-                (void)self->refreshListed();
-        },
-        QStringLiteral("customers reload"));
+    Booking::afterSettle(guarded(this, [this] { (void)refreshListed(); }), QStringLiteral("customers reload"));
     uploadPendingCustomersViaSocket();
 }
 
@@ -207,12 +200,12 @@ void CustomerController::onRowMarked(const QVariant& id)
 
 void CustomerController::syncCustomers(Done done)
 {
-    m_sync->run(EntitySync::answering(std::move(done)));
+    m_sync->run(std::move(done));
 }
 
 void CustomerController::downloadCustomersFromServer(Done done)
 {
-    m_sync->pull(EntitySync::answering(std::move(done)));
+    m_sync->pull(std::move(done));
 }
 
 void CustomerController::uploadPendingCustomersViaSocket()

@@ -13,7 +13,6 @@
 #include "parties/PartyWrites.h"
 #include "sync/SyncUploader.h"
 
-#include <QPointer>
 
 using PartyFields::cents;
 
@@ -61,13 +60,7 @@ Outcome CustomerLedgerController::addLedger(const CustomerLedgerModel& model)
 void CustomerLedgerController::afterWrite(qint64 customerId)
 {
     if (m_view.shows(customerId)) {
-        QPointer<CustomerLedgerController> self(this);
-        Booking::afterSettle(
-            [self] {
-                if (self)
-                    (void)self->reloadShown();
-            },
-            QStringLiteral("customer ledger reload"));
+        Booking::afterSettle(guarded(this, [this] { (void)reloadShown(); }), QStringLiteral("customer ledger reload"));
     }
     uploadPendingCustomerLedgersViaSocket();
 }
@@ -143,12 +136,12 @@ Outcome CustomerLedgerController::updatestatus(qint64 sno)
 
 void CustomerLedgerController::syncCustomerLedgersWithServer(Done done)
 {
-    m_sync->run(EntitySync::answering(std::move(done)));
+    m_sync->run(std::move(done));
 }
 
 void CustomerLedgerController::downloadCustomerLedgersFromServer(Done done)
 {
-    m_sync->pull(EntitySync::answering(std::move(done)));
+    m_sync->pull(std::move(done));
 }
 
 void CustomerLedgerController::uploadPendingCustomerLedgersViaSocket()

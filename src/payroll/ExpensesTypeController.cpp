@@ -24,8 +24,8 @@ void ExpensesTypeController::onInit()
 {
     (void)fetchExpensesTypes();
     // A refused download holds the upload back until the next new type.
-    syncExpensesTypes([this](bool ok, const QString&) {
-        if (ok)
+    syncExpensesTypes([this](const Outcome& o) {
+        if (o)
             uploadPendingExpensesTypesViaSocket();
     });
 }
@@ -89,12 +89,12 @@ Outcome ExpensesTypeController::insertExpenseType(const ExpensesTypeModel& m)
 
 void ExpensesTypeController::syncExpensesTypes(Done done)
 {
-    m_sync->run(EntitySync::answering(std::move(done)));
+    m_sync->run(std::move(done));
 }
 
 void ExpensesTypeController::downloadExpensesTypesFromServer(Done done)
 {
-    m_sync->pull(EntitySync::answering(std::move(done)));
+    m_sync->pull(std::move(done));
 }
 
 void ExpensesTypeController::uploadPendingExpensesTypesViaSocket()

@@ -15,7 +15,7 @@ class SyncUploader;
 class ExpensesTypeController : public Controller {
     Q_OBJECT
 public:
-    using Done = std::function<void(bool ok, const QString& error)>;
+    using Done = EntitySync::Done;
 
     explicit ExpensesTypeController(QObject* parent = nullptr);
     ~ExpensesTypeController() override;

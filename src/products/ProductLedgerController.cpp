@@ -13,7 +13,6 @@
 
 #include <SQLiteCpp/Statement.h>
 
-#include <QPointer>
 
 #include <algorithm>
 
@@ -145,13 +144,7 @@ void ProductLedgerController::reloadAfterWrite(const QList<qint64>& rowids)
     // back; the ledger grows with every sale, so only they are read.
     for (qint64 rowid : rowids)
         m_settleRowids.insert(rowid);
-    QPointer<ProductLedgerController> self(this);
-    Booking::afterSettle(
-        [self] {
-            if (self)
-                self->refreshRows(std::exchange(self->m_settleRowids, {}));
-        },
-        QStringLiteral("productLedger:reload"));
+    Booking::afterSettle(guarded(this, [this] { refreshRows(std::exchange(m_settleRowids, {})); }), QStringLiteral("productLedger:reload"));
 }
 
 void ProductLedgerController::refreshRows(const QSet<qint64>& rowids)
@@ -418,12 +411,12 @@ EntitySync::Config ProductLedgerController::syncConfig()
 
 void ProductLedgerController::syncProductLedgersWithServer(Done done)
 {
-    m_sync->run(EntitySync::answering(std::move(done)));
+    m_sync->run(std::move(done));
 }
 
 void ProductLedgerController::downloadProductsLedgerFromServer(Done done)
 {
-    m_sync->pull(EntitySync::answering(std::move(done)));
+    m_sync->pull(std::move(done));
 }
 
 bool ProductLedgerController::upsertProductLedger(const ProductLedgerModel& item)

@@ -10,7 +10,6 @@
 #include "products/ProductWrites.h"
 #include "sync/SyncUploader.h"
 
-#include <QPointer>
 #include <QSet>
 #include <QTimer>
 
@@ -116,7 +115,7 @@ void ProductsController::onInit()
 void ProductsController::reloadFromDatabase()
 {
     if (m_loaded)
-        (void)fetchProducts(); // a failure is logged
+        (void)fetchProducts();
 }
 
 void ProductsController::setSearchText(const QString& text)
@@ -426,15 +425,8 @@ void ProductsController::touched(qint64 id)
     if (!Booking::active())
         return;
     m_settleIds.insert(id);
-    QPointer<ProductsController> self(this);
-    Booking::afterSettle(
-        [self] {
-            if (!self)
-                return;
-            const QSet<qint64> ids = std::exchange(self->m_settleIds, {});
-            self->refreshIds(ids);
-        },
-        QStringLiteral("products:refresh"));
+    Booking::afterSettle(guarded(this, [this] { refreshIds(std::exchange(m_settleIds, {})); }),
+                         QStringLiteral("products:refresh"));
 }
 
 void ProductsController::touchedRows(const QList<qint64>& rowids)
@@ -442,13 +434,7 @@ void ProductsController::touchedRows(const QList<qint64>& rowids)
     if (!Booking::active())
         return;
     m_settleRowids << rowids;
-    QPointer<ProductsController> self(this);
-    Booking::afterSettle(
-        [self] {
-            if (self)
-                self->refreshRowids(std::exchange(self->m_settleRowids, {}));
-        },
-        QStringLiteral("products:refreshRows"));
+    Booking::afterSettle(guarded(this, [this] { refreshRowids(std::exchange(m_settleRowids, {})); }), QStringLiteral("products:refreshRows"));
 }
 
 void ProductsController::rowsWritten(const QList<qint64>& rowids, Listing listing)
@@ -828,10 +814,10 @@ EntitySync::Config ProductsController::syncConfig()
 
 void ProductsController::pullProductsFromServer(Done done)
 {
-    m_sync->pull(EntitySync::answering(std::move(done)));
+    m_sync->pull(std::move(done));
 }
 
 void ProductsController::syncWithServer(Done done)
 {
-    m_sync->run(EntitySync::answering(std::move(done)));
+    m_sync->run(std::move(done));
 }

@@ -31,7 +31,7 @@ public:
         std::optional<double> salePrice;
         std::optional<double> setmargin;
     };
-    using Done = std::function<void(bool ok, const QString& error)>;
+    using Done = EntitySync::Done;
 
     explicit ProductsController(QObject* parent = nullptr);
     ~ProductsController() override;

@@ -260,15 +260,16 @@ EntitySync::Config UnitController::syncConfig()
 
 void UnitController::syncUnits(Done done)
 {
-    m_sync->run(EntitySync::answering(std::move(done)));
+    m_sync->run(std::move(done));
 }
 
 void UnitController::downloadunitsFromServer(qint64 branchId, Done done)
 {
     setLoading(true);
-    m_sync->pull(guarded(this, [this, done = EntitySync::answering(std::move(done))](const Outcome& o) {
+    m_sync->pull(guarded(this, [this, done = std::move(done)](const Outcome& o) {
         setLoading(false);
-        done(o);
+        if (done)
+            done(o);
     }), downloadPlan(branchId));
 }
 

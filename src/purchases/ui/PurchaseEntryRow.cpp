@@ -9,7 +9,6 @@
 #include <QAction>
 #include <QGridLayout>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 
 PurchaseEntryRow::PurchaseEntryRow(PurchaseInvoiceScreenState* state, QWidget* parent)
@@ -177,18 +176,9 @@ QWidget* PurchaseEntryRow::field(PurchaseField f) const
 
 void PurchaseEntryRow::openAddProduct(const QString& name)
 {
-    QPointer<PurchaseEntryRow> self(this);
     auto* dialog = new AddProductDialog(
-        name,
-        [self](const ProductsModel& stored) {
-            if (self)
-                self->m_state->productAdded(stored);
-        },
-        this);
+        name, guarded(this, [this](const ProductsModel& stored) { m_state->productAdded(stored); }), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QDialog::finished, this, [self] {
-        if (self)
-            self->m_state->productDialogClosed();
-    });
+    connect(dialog, &QDialog::finished, this, [this] { m_state->productDialogClosed(); });
     dialog->open();
 }

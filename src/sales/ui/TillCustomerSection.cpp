@@ -127,17 +127,9 @@ void TillCustomerSection::showDate()
 
 void TillCustomerSection::openAddCustomer(const QString& name)
 {
-    QPointer<TillCustomerSection> self(this);
     const bool opened = SalesUi::addCustomer(
-        this, name,
-        [self](const CustomerModel& customer) {
-            if (self)
-                self->m_state->customerAdded(customer);
-        },
-        [self] {
-            if (self)
-                self->m_state->customerDialogClosed();
-        });
+        this, name, guarded(this, [this](const CustomerModel& customer) { m_state->customerAdded(customer); }),
+        guarded(this, [this] { m_state->customerDialogClosed(); }));
     if (!opened)
         NotificationWidget::show(this, Theme::failure, NotificationWidget::Icon::Error,
                                  QStringLiteral("Customers are added on the Customers page"));

@@ -208,18 +208,9 @@ void TillEntryRow::sync()
 
 void TillEntryRow::openAddProduct(const QString& name)
 {
-    QPointer<TillEntryRow> self(this);
     auto* dialog = new AddProductDialog(
-        name,
-        [self, name](const ProductsModel&) {
-            if (self)
-                self->m_state->productAdded(name);
-        },
-        this);
+        name, guarded(this, [this, name](const ProductsModel&) { m_state->productAdded(name); }), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QDialog::finished, this, [self] {
-        if (self)
-            self->m_state->productDialogClosed();
-    });
+    connect(dialog, &QDialog::finished, this, [this] { m_state->productDialogClosed(); });
     dialog->open();
 }

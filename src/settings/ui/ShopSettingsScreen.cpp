@@ -23,7 +23,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -627,18 +626,15 @@ void ShopSettingsScreen::pickLogo()
 
 void ShopSettingsScreen::syncNow()
 {
-    QPointer<ShopSettingsScreen> self(this);
-    m_controller->syncWithServer([self](bool ok) {
-        if (!self)
-            return;
+    m_controller->syncWithServer(guarded(this, [this](bool ok) {
         // A failed sync is not reported as an update.
         if (ok)
-            NotificationWidget::show(self, Theme::success, NotificationWidget::Icon::Success,
+            NotificationWidget::show(this, Theme::success, NotificationWidget::Icon::Success,
                                      tk("business_settings_updated"));
         else
-            NotificationWidget::show(self, Theme::danger, NotificationWidget::Icon::Error,
+            NotificationWidget::show(this, Theme::danger, NotificationWidget::Icon::Error,
                                      tk("business_settings_sync_failed"));
-    });
+    }));
 }
 
 void ShopSettingsScreen::showHelp()

@@ -310,8 +310,8 @@ PushListenerConfig supplierLedger()
         };
         for (const sql::Row& r : stored) {
             if (r.value(QStringLiteral("supplier_id")).toLongLong() == shown || listed(r.value(QStringLiteral("server_id")))) {
-                // A failed re-read is logged by the ledger, and the page keeps the rows it showed.
-                (void)ledger->fetchLedgerBySuppler(shown);
+                // A failed re-read stays in the ledger's state for its page, which keeps the rows it showed.
+                ledger->keepReload(ledger->fetchLedgerBySuppler(shown));
                 return;
             }
         }

@@ -20,20 +20,20 @@ BankController::BankController(QObject* parent)
     : Controller(parent)
 {
     m_sync = new EntitySync(syncConfig(), this);
-    connect(m_sync->uploader(), &SyncUploader::rowsMarked, this, [this] { (void)fetchBanks(); });
+    connect(m_sync->uploader(), &SyncUploader::rowsMarked, this, [this] { keepReload(fetchBanks()); });
 }
 
 BankController::~BankController() = default;
 
 void BankController::onInit()
 {
-    (void)fetchBanks();
+    keepReload(fetchBanks());
     syncWithServer();
 }
 
 void BankController::reloadFromDatabase()
 {
-    (void)fetchBanks();
+    keepReload(fetchBanks());
 }
 
 void BankController::setSearchText(const QString& text)
@@ -112,7 +112,7 @@ void BankController::reloadAfterWrite()
     Booking::afterSettle(guarded(this,
                                  [this] {
                                      if (Session::instance().signedIn())
-                                         (void)fetchBanks();
+                                         keepReload(fetchBanks());
                                  }),
                          QStringLiteral("reload:bank_accounts"));
     uploadPendingBanksViaSocket();

@@ -193,7 +193,7 @@ Outcome BankLedgerController::deleteLedger(qint64 id)
 void BankLedgerController::reloadShown()
 {
     if (m_account)
-        (void)fetchLedgerByBankId(*m_account);
+        keepReload(fetchLedgerByBankId(*m_account));
 }
 
 // ---- sync ----------------------------------------------------------------

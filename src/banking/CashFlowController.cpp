@@ -38,7 +38,7 @@ void CashFlowController::onInit()
 
 void CashFlowController::reloadFromDatabase()
 {
-    (void)fetchCashFlows();
+    keepReload(fetchCashFlows());
 }
 
 // ---- filter state ----------------------------------------------------------

@@ -38,13 +38,13 @@ CashInHandController* CashInHandController::to()
 
 void CashInHandController::onInit()
 {
-    (void)initializeCashInHand();
+    keepReload(initializeCashInHand());
     syncWithServer();
 }
 
 void CashInHandController::reloadFromDatabase()
 {
-    (void)initializeCashInHand();
+    keepReload(initializeCashInHand());
 }
 
 Outcome CashInHandController::initializeCashInHand()

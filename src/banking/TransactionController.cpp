@@ -35,7 +35,7 @@ void TransactionController::onInit()
 
 void TransactionController::reloadFromDatabase()
 {
-    (void)fetchTransections();
+    keepReload(fetchTransections());
 }
 
 Outcome TransactionController::addTransection(const TransactionModel& model)

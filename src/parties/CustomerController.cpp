@@ -36,7 +36,7 @@ void CustomerController::onInit()
 
 void CustomerController::reloadFromDatabase()
 {
-    (void)reloadShown();
+    keepReload(reloadShown());
 }
 
 Outcome CustomerController::reloadShown()
@@ -113,7 +113,7 @@ void CustomerController::afterWrite(bool totalMoved)
 {
     if (!totalMoved)
         m_owed.forget();
-    Booking::afterSettle(guarded(this, [this] { (void)refreshListed(); }), QStringLiteral("customers reload"));
+    Booking::afterSettle(guarded(this, [this] { keepReload(refreshListed()); }), QStringLiteral("customers reload"));
     uploadPendingCustomersViaSocket();
 }
 

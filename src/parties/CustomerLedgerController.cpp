@@ -31,7 +31,7 @@ CustomerLedgerController::~CustomerLedgerController() = default;
 
 void CustomerLedgerController::reloadFromDatabase()
 {
-    (void)reloadShown();
+    keepReload(reloadShown());
 }
 
 Outcome CustomerLedgerController::addLedger(const CustomerLedgerModel& model)
@@ -60,7 +60,7 @@ Outcome CustomerLedgerController::addLedger(const CustomerLedgerModel& model)
 void CustomerLedgerController::afterWrite(qint64 customerId)
 {
     if (m_view.shows(customerId)) {
-        Booking::afterSettle(guarded(this, [this] { (void)reloadShown(); }), QStringLiteral("customer ledger reload"));
+        Booking::afterSettle(guarded(this, [this] { keepReload(reloadShown()); }), QStringLiteral("customer ledger reload"));
     }
     uploadPendingCustomerLedgersViaSocket();
 }

@@ -38,7 +38,7 @@ void SupplierController::onInit()
 
 void SupplierController::reloadFromDatabase()
 {
-    (void)reloadShown();
+    keepReload(reloadShown());
 }
 
 Outcome SupplierController::reloadShown()
@@ -103,7 +103,7 @@ void SupplierController::afterWrite(bool totalMoved)
 {
     if (!totalMoved)
         m_owed.forget();
-    Booking::afterSettle(guarded(this, [this] { (void)refreshListed(); }), QStringLiteral("suppliers reload"));
+    Booking::afterSettle(guarded(this, [this] { keepReload(refreshListed()); }), QStringLiteral("suppliers reload"));
     uploadPendingSuppliersViaSocket();
 }
 

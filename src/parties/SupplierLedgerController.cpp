@@ -40,7 +40,7 @@ void SupplierLedgerController::onInit()
 
 void SupplierLedgerController::reloadFromDatabase()
 {
-    (void)reloadShown();
+    keepReload(reloadShown());
 }
 
 Outcome SupplierLedgerController::addLedger(const SupplierLedger& ledger)
@@ -71,7 +71,7 @@ Outcome SupplierLedgerController::addLedger(const SupplierLedger& ledger)
 void SupplierLedgerController::afterWrite(const std::optional<qint64>& supplierId)
 {
     if (supplierId && m_view.shows(*supplierId)) {
-        Booking::afterSettle(guarded(this, [this] { (void)reloadShown(); }), QStringLiteral("supplier ledger reload"));
+        Booking::afterSettle(guarded(this, [this] { keepReload(reloadShown()); }), QStringLiteral("supplier ledger reload"));
     }
     uploadPendingSupplierLedgersViaSocket();
 }

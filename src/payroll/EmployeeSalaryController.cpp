@@ -62,7 +62,7 @@ void EmployeeSalaryController::onInit()
 
 void EmployeeSalaryController::reloadFromDatabase()
 {
-    (void)reload();
+    keepReload(reload());
 }
 
 Outcome EmployeeSalaryController::reload()

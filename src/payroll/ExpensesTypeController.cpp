@@ -15,14 +15,14 @@ ExpensesTypeController::ExpensesTypeController(QObject* parent)
         EntitySync::pullOnly(QStringLiteral("expenses types"), uploadPlan(), downloadPlan(), mergePlan());
     c.reload = [this] { return fetchExpensesTypes(); };
     m_sync = new EntitySync(std::move(c), this);
-    connect(m_sync->uploader(), &SyncUploader::rowsMarked, this, [this] { (void)fetchExpensesTypes(); });
+    connect(m_sync->uploader(), &SyncUploader::rowsMarked, this, [this] { keepReload(fetchExpensesTypes()); });
 }
 
 ExpensesTypeController::~ExpensesTypeController() = default;
 
 void ExpensesTypeController::onInit()
 {
-    (void)fetchExpensesTypes();
+    keepReload(fetchExpensesTypes());
     // A refused download holds the upload back until the next new type.
     syncExpensesTypes([this](const Outcome& o) {
         if (o)
@@ -80,7 +80,7 @@ Outcome ExpensesTypeController::insertExpenseType(const ExpensesTypeModel& m)
     } catch (const std::exception& e) {
         return Failure{QStringLiteral("❌ Error inserting expenses type: ") + sql::describe(e)};
     }
-    (void)fetchExpensesTypes();
+    keepReload(fetchExpensesTypes());
     uploadPendingExpensesTypesViaSocket();
     return {};
 }

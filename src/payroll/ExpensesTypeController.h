@@ -22,7 +22,7 @@ public:
 
     // Start hook: loads, downloads and, once the download was stored, uploads.
     void onInit() override;
-    void reloadFromDatabase() override { (void)fetchExpensesTypes(); }
+    void reloadFromDatabase() override { keepReload(fetchExpensesTypes()); }
 
     const QList<ExpensesTypeModel>& expensesTypes() const { return m_types; }
     // Each name once, in the list's order.

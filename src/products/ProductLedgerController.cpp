@@ -68,7 +68,7 @@ void ProductLedgerController::onInit()
 
 void ProductLedgerController::reloadFromDatabase()
 {
-    (void)fetchItems(); // a failure is logged
+    keepReload(fetchItems());
 }
 
 void ProductLedgerController::setSearchText(const QString& text)
@@ -183,7 +183,7 @@ void ProductLedgerController::refreshRows(const QSet<qint64>& rowids)
         }
     } catch (const std::exception& e) {
         dlog(QStringLiteral("❌ Error refreshing product ledger rows: ") + sql::describe(e));
-        (void)fetchItems();
+        keepReload(fetchItems());
         return;
     }
     if (!appendedOnly)
@@ -206,8 +206,10 @@ void ProductLedgerController::reindex()
 
 void ProductLedgerController::ensureLoaded() const
 {
-    if (!m_loaded)
-        (void)const_cast<ProductLedgerController*>(this)->fetchItems();
+    if (!m_loaded) {
+        auto* self = const_cast<ProductLedgerController*>(this);
+        self->keepReload(self->fetchItems());
+    }
 }
 
 const QList<ProductLedgerModel>& ProductLedgerController::items() const
@@ -434,7 +436,7 @@ bool ProductLedgerController::upsertProductLedger(const ProductLedgerModel& item
         reloadAfterWrite(rowids);
     } catch (const std::exception& e) {
         dlog(QStringLiteral("❌ Error refreshing product ledger rows: ") + sql::describe(e));
-        (void)fetchItems();
+        keepReload(fetchItems());
     }
     return s.failed == 0 && !s.rolledBack;
 }

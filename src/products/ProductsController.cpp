@@ -115,7 +115,7 @@ void ProductsController::onInit()
 void ProductsController::reloadFromDatabase()
 {
     if (m_loaded)
-        (void)fetchProducts();
+        keepReload(fetchProducts());
 }
 
 void ProductsController::setSearchText(const QString& text)
@@ -145,7 +145,7 @@ void ProductsController::ensureLoaded() const
 {
     auto* self = const_cast<ProductsController*>(this);
     if (!m_loaded) {
-        (void)self->fetchProducts(); // a failure is logged
+        self->keepReload(self->fetchProducts());
         return;
     }
     if (!m_complete)
@@ -226,7 +226,7 @@ bool ProductsController::readSlice(const QDeadlineTimer& deadline, int maxRows)
         }
     } catch (const std::exception& e) {
         dlog(QStringLiteral("❌ Error fetching products: ") + sql::describe(e));
-        (void)fetchProducts();
+        keepReload(fetchProducts());
         return true;
     }
     if (ended) {
@@ -414,7 +414,7 @@ void ProductsController::refreshIds(const QSet<qint64>& ids)
         }
     } catch (const std::exception& e) {
         dlog(QStringLiteral("❌ Error refreshing products: ") + sql::describe(e));
-        (void)fetchProducts();
+        keepReload(fetchProducts());
         return;
     }
     refreshRowids(rowids);
@@ -789,7 +789,7 @@ void ProductsController::refreshRowids(const QList<qint64>& rowids)
         apply(std::move(rows));
     } catch (const std::exception& e) {
         dlog(QStringLiteral("❌ Error refreshing products: ") + sql::describe(e));
-        (void)fetchProducts();
+        keepReload(fetchProducts());
     }
 }
 

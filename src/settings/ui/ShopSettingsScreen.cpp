@@ -570,15 +570,15 @@ Printing::Outcome ShopSettingsScreen::runPrint(const char* failureText, const st
     Printing::Outcome out;
     try {
         out = Printing::handOver(build(), QStringLiteral("Document"), this);
-        if (out.kind == Printing::Outcome::Kind::Failed)
-            throw std::runtime_error(out.error.toStdString());
-        if (out.kind == Printing::Outcome::Kind::Saved)
-            ToastHelper::showSuccessToast(QStringLiteral("PDF saved: ") + out.path, this);
     } catch (const std::exception& e) {
+        // A sample that cannot be drawn (a barcode its type refuses) fails like a refused print.
         out.kind = Printing::Outcome::Kind::Failed;
         out.error = QString::fromUtf8(e.what());
-        ToastHelper::showErrorToast(QString::fromLatin1(failureText) + out.error, this);
     }
+    if (out.kind == Printing::Outcome::Kind::Failed)
+        ToastHelper::showErrorToast(QString::fromLatin1(failureText) + out.error, this);
+    else if (out.kind == Printing::Outcome::Kind::Saved)
+        ToastHelper::showSuccessToast(QStringLiteral("PDF saved: ") + out.path, this);
     setBusy(false);
     return out;
 }

@@ -79,10 +79,10 @@ double timedPull(ProductsController& pc)
     bool ok = false;
     QElapsedTimer t;
     t.start();
-    pc.pullProductsFromServer([&](bool good, const QString& why) {
-        ok = good;
-        if (!good)
-            std::printf("pull failed: %s\n", qPrintable(why));
+    pc.pullProductsFromServer([&](const Outcome& pulled) {
+        ok = bool(pulled);
+        if (!ok)
+            std::printf("pull failed: %s\n", qPrintable(pulled.error()));
         loop.quit();
     });
     loop.exec();

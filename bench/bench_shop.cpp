@@ -279,7 +279,7 @@ int main(int argc, char** argv)
     const double stall = longestStall(
         [&](std::function<void()> done) {
             auto left = std::make_shared<int>(2);
-            const auto one = [left, done](bool, const QString&) {
+            const auto one = [left, done](const Outcome&) {
                 if (--*left == 0)
                     done();
             };

@@ -24,9 +24,9 @@ void joinRunning(Source* source, Signal changed, std::function<QString()> status
     const auto settled = [status, answer]() {
         const QString s = status();
         if (s == QLatin1String("synced"))
-            answer(true, {});
+            answer({});
         else if (s == QLatin1String("error"))
-            answer(false, QStringLiteral("the running sync failed"));
+            answer(Failure{QStringLiteral("the running sync failed")});
         else
             return false;
         return true;
@@ -60,7 +60,7 @@ void registerAll()
             if (shop->isSyncing())
                 joinRunning(shop, &ShopDetailsController::syncChanged, [shop] { return shop->syncStatus(); }, answer);
             else
-                shop->syncWithServer([answer](bool ok) { answer(ok, {}); });
+                shop->syncWithServer([answer](bool ok) { answer(ok ? Outcome() : Outcome(Failure{})); });
         }};
     entries << SyncDashboard::Entry{
         QStringLiteral("bank"), QStringLiteral("bank_accounts"), Icons::Kind::Bank, [](Answer answer) {

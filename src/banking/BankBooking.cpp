@@ -15,21 +15,17 @@ namespace BankBooking {
 
 namespace {
 
-struct Refused {
-    QString why;
-};
-
 QString label(const BanksModel& b)
 {
     return b.bank_name.value_or(QString()) + QStringLiteral(" (") + b.account_no.value_or(QString()) + QLatin1Char(')');
 }
 
-BanksModel account(qint64 id)
+Result<BanksModel> account(qint64 id)
 {
     const Result<BanksModel> b = Registry::find<BankController>()->fetchBankById(id);
     if (!b)
-        throw Refused{QStringLiteral("Bank not found")};
-    return b.value();
+        return Failure{QStringLiteral("Bank not found")};
+    return b;
 }
 
 BankLedgerModel ledgerRow(const QString& type, Money amount, const QString& description)
@@ -44,22 +40,26 @@ BankLedgerModel ledgerRow(const QString& type, Money amount, const QString& desc
     return row;
 }
 
-void check(const Outcome& o)
-{
-    if (!o)
-        throw std::runtime_error(o.error().toStdString());
-}
+// A posting's outcome without its value.
 template <class T>
-T check(const Result<T>& r)
+Outcome posted(const Result<T>& r)
 {
     if (!r)
-        throw std::runtime_error(r.error().toStdString());
-    return r.value();
+        return Failure{r.error()};
+    return {};
+}
+
+// Refused inside the booking: shown as it is, where a failed posting shows as
+// "Transaction failed".
+Outcome refuse(std::optional<QString>& refused, const QString& why)
+{
+    refused = why;
+    return Failure{why};
 }
 
 // A payment (Debit) or receipt (Credit): the cash step, then the ledger row
 // with the balance it leaves.
-void bookPayment(const Request& r, Money amount, qint64 ledgerId)
+Outcome bookPayment(const Request& r, Money amount, qint64 ledgerId)
 {
     CashFlowModel flow;
     flow.branchId = Session::instance().branchId();
@@ -71,13 +71,14 @@ void bookPayment(const Request& r, Money amount, qint64 ledgerId)
     flow.date = Constants::dateformate();
     flow.time = Constants::timeFormat();
     flow.updated_at = TimeUtil::nowLocalIso();
-    check(MoneyPostings::cash(r.debit ? amount : -amount, flow));
+    if (const Outcome o = posted(MoneyPostings::cash(r.debit ? amount : -amount, flow)); !o)
+        return o;
 
     const QString head = r.method == kCheque ? QStringLiteral("Cheque: ") : QStringLiteral("Cash Transaction");
     BankLedgerModel row = ledgerRow(r.debit ? QStringLiteral("debit") : QStringLiteral("credit"),
                                     r.debit ? -amount : amount, head + QLatin1Char('\n') + r.chequeDetails);
     row.id = ledgerId;
-    check(MoneyPostings::bank(r.accountId, r.debit ? -amount : amount, row));
+    return posted(MoneyPostings::bank(r.accountId, r.debit ? -amount : amount, row));
 }
 
 struct TransferIds {
@@ -86,22 +87,30 @@ struct TransferIds {
     QString serverId; // shared by the Out row and the journal row
 };
 
-void bookTransfer(const Request& r, Money amount, const TransferIds& ids)
+Outcome bookTransfer(const Request& r, Money amount, const TransferIds& ids, std::optional<QString>& refused)
 {
-    const BanksModel from = account(r.accountId);
-    const BanksModel to = account(*r.targetId);
+    const Result<BanksModel> fromRead = account(r.accountId);
+    if (!fromRead)
+        return refuse(refused, fromRead.error());
+    const Result<BanksModel> toRead = account(*r.targetId);
+    if (!toRead)
+        return refuse(refused, toRead.error());
+    const BanksModel& from = *fromRead;
+    const BanksModel& to = *toRead;
     // The stored balance decides, not the one the dialog read at opening.
     if (Money::fromDouble(from.amount) < amount)
-        throw Refused{QStringLiteral("Insufficient balance for transfer")};
+        return refuse(refused, QStringLiteral("Insufficient balance for transfer"));
     const QString note = QLatin1Char('\n') + r.chequeDetails;
 
     BankLedgerModel out = ledgerRow(QStringLiteral("Bank Transfer Out"), -amount, QStringLiteral("To: ") + label(to) + note);
     out.id = ids.out;
     out.server_id = ids.serverId;
-    check(MoneyPostings::bank(from.id, -amount, out));
+    if (const Outcome o = posted(MoneyPostings::bank(from.id, -amount, out)); !o)
+        return o;
     BankLedgerModel in = ledgerRow(QStringLiteral("Bank Transfer In"), amount, QStringLiteral("From: ") + label(from) + note);
     in.id = ids.in;
-    check(MoneyPostings::bank(to.id, amount, in));
+    if (const Outcome o = posted(MoneyPostings::bank(to.id, amount, in)); !o)
+        return o;
 
     TransactionModel journal;
     journal.type = QStringLiteral("Bank To Bank");
@@ -111,7 +120,7 @@ void bookTransfer(const Request& r, Money amount, const TransferIds& ids)
     journal.date = Constants::dateformate();
     journal.branchId = Session::instance().branchId();
     journal.server_id = ids.serverId;
-    check(MoneyPostings::journal(journal));
+    return MoneyPostings::journal(journal);
 }
 
 bool isTransfer(const Request& r)
@@ -155,20 +164,8 @@ Result<QString> process(const Request& r)
              + QString::number(ids.in));
 
     std::optional<QString> refused;
-    const Outcome booked = Booking::run([&]() -> Outcome {
-        try {
-            if (transfer)
-                bookTransfer(r, amount, ids);
-            else
-                bookPayment(r, amount, ids.out);
-            return {};
-        } catch (const Refused& e) {
-            refused = e.why;
-            return Failure{e.why};
-        } catch (const std::exception& e) {
-            return Failure{QString::fromStdString(e.what())};
-        }
-    });
+    const Outcome booked = Booking::run(
+        [&] { return transfer ? bookTransfer(r, amount, ids, refused) : bookPayment(r, amount, ids.out); });
     if (refused)
         return Failure{*refused};
     if (!booked) {

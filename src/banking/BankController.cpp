@@ -21,20 +21,20 @@ BankController::BankController(QObject* parent)
     : Controller(parent)
 {
     m_sync = new EntitySync(syncConfig(), this);
-    connect(m_sync->uploader(), &SyncUploader::rowsMarked, this, [this] { (void)fetchBanks(); });
+    connect(m_sync->uploader(), &SyncUploader::rowsMarked, this, [this] { keepReload(fetchBanks()); });
 }
 
 BankController::~BankController() = default;
 
 void BankController::onInit()
 {
-    (void)fetchBanks();
+    keepReload(fetchBanks());
     syncWithServer();
 }
 
 void BankController::reloadFromDatabase()
 {
-    (void)fetchBanks();
+    keepReload(fetchBanks());
 }
 
 void BankController::setSearchText(const QString& text)
@@ -110,13 +110,12 @@ Result<BanksModel> BankController::fetchBankById(qint64 id)
 
 void BankController::reloadAfterWrite()
 {
-    QPointer<BankController> self(this);
-    Booking::afterSettle(
-        [self] {
-            if (self && Session::instance().signedIn())
-                (void)self->fetchBanks();
-        },
-        QStringLiteral("reload:bank_accounts"));
+    Booking::afterSettle(guarded(this,
+                                 [this] {
+                                     if (Session::instance().signedIn())
+                                         keepReload(fetchBanks());
+                                 }),
+                         QStringLiteral("reload:bank_accounts"));
     uploadPendingBanksViaSocket();
 }
 
@@ -227,12 +226,12 @@ Outcome BankController::deleteBank(qint64 id)
 
 void BankController::syncWithServer(Done done)
 {
-    m_sync->run(EntitySync::answering(std::move(done)));
+    m_sync->run(std::move(done));
 }
 
 void BankController::downloadBanksFromServer(Done done)
 {
-    m_sync->pull(EntitySync::answering(std::move(done)));
+    m_sync->pull(std::move(done));
 }
 
 void BankController::uploadPendingBanksViaSocket()

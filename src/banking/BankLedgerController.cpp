@@ -14,7 +14,6 @@
 #include "core/TimeUtil.h"
 #include "sync/SyncUploader.h"
 
-#include <QPointer>
 
 using MoneyFailure::fail;
 
@@ -70,19 +69,12 @@ Outcome BankLedgerController::addLedger(const BankLedgerModel& model)
     } catch (const std::exception& e) {
         return fail(QStringLiteral("Error adding ledger: ") + sql::describe(e));
     }
-    QPointer<BankLedgerController> self(this);
     if (shown) {
-        Booking::afterCommit([self, row, counted] {
-            if (!self || !counted || !self->m_totals)
-                return;
-            (BankLedgerFlow::isIn(row) ? self->m_totals->in : self->m_totals->out) += BankLedgerFlow::magnitude(row);
-        });
-        Booking::afterSettle(
-            [self] {
-                if (self)
-                    emit self->ledgersChanged();
-            },
-            QStringLiteral("bank_ledger shown"));
+        Booking::afterCommit(guarded(this, [this, row, counted] {
+            if (counted && m_totals)
+                (BankLedgerFlow::isIn(row) ? m_totals->in : m_totals->out) += BankLedgerFlow::magnitude(row);
+        }));
+        Booking::afterSettle(guarded(this, [this] { emit ledgersChanged(); }), QStringLiteral("bank_ledger shown"));
     }
     uploadPendingBanksViaSocket();
     return {};
@@ -194,11 +186,7 @@ Outcome BankLedgerController::deleteLedger(qint64 id)
     } catch (const std::exception& e) {
         return fail(QStringLiteral("Error deleting ledger: ") + sql::describe(e));
     }
-    QPointer<BankLedgerController> self(this);
-    Booking::afterSettle([self] {
-        if (self)
-            self->reloadShown();
-    });
+    Booking::afterSettle(guarded(this, [this] { reloadShown(); }));
     uploadPendingBanksViaSocket();
     return {};
 }
@@ -206,14 +194,14 @@ Outcome BankLedgerController::deleteLedger(qint64 id)
 void BankLedgerController::reloadShown()
 {
     if (m_account)
-        (void)fetchLedgerByBankId(*m_account);
+        keepReload(fetchLedgerByBankId(*m_account));
 }
 
 // ---- sync ----------------------------------------------------------------
 
 void BankLedgerController::syncBankLedgersWithServer(Done done)
 {
-    m_sync->run(EntitySync::answering(std::move(done)));
+    m_sync->run(std::move(done));
 }
 
 void BankLedgerController::uploadPendingBanksViaSocket()

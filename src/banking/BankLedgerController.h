@@ -21,7 +21,7 @@ class SyncUploader;
 class BankLedgerController : public Controller {
     Q_OBJECT
 public:
-    using Done = std::function<void(bool ok, const QString& error)>;
+    using Done = EntitySync::Done;
 
     explicit BankLedgerController(QObject* parent = nullptr);
     ~BankLedgerController() override;

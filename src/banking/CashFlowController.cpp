@@ -38,7 +38,7 @@ void CashFlowController::onInit()
 
 void CashFlowController::reloadFromDatabase()
 {
-    (void)fetchCashFlows();
+    keepReload(fetchCashFlows());
 }
 
 // ---- filter state ----------------------------------------------------------
@@ -167,23 +167,16 @@ Outcome CashFlowController::addCashFlow(const CashFlowModel& model)
     } catch (const std::exception& e) {
         return fail(QStringLiteral("Error adding cash flow: ") + sql::describe(e));
     }
-    QPointer<CashFlowController> self(this);
-    if (shown) {
-        Booking::afterCommit([self, row] {
-            if (self)
-                self->moveTotals({row}, 1);
-        });
-    }
+    if (shown)
+        Booking::afterCommit(guarded(this, [this, row] { moveTotals({row}, 1); }));
     // The balances and the screen once per booking, after all of its rows are
     // in (a purchase adds one per line).
-    Booking::afterSettle(
-        [self] {
-            if (!self)
-                return;
-            self->calculateBalances();
-            emit self->cashFlowsChanged();
-        },
-        QStringLiteral("cash_flow balances"));
+    Booking::afterSettle(guarded(this,
+                                 [this] {
+                                     calculateBalances();
+                                     emit cashFlowsChanged();
+                                 }),
+                         QStringLiteral("cash_flow balances"));
     uploadPendingCashFlowsViaSocket();
     dlog(QStringLiteral("Cash flow inserted successfully: ") + QString::number(row.id));
     return {};
@@ -317,12 +310,12 @@ int CashFlowController::filteredCount() const
 
 void CashFlowController::syncWithServer(Done done)
 {
-    m_sync->run(EntitySync::answering(std::move(done)));
+    m_sync->run(std::move(done));
 }
 
 void CashFlowController::downloadCashFlowsFromServer(Done done)
 {
-    m_sync->pull(EntitySync::answering(std::move(done)));
+    m_sync->pull(std::move(done));
 }
 
 void CashFlowController::uploadPendingCashFlowsViaSocket()

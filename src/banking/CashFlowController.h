@@ -23,7 +23,7 @@ class SyncUploader;
 class CashFlowController : public Controller {
     Q_OBJECT
 public:
-    using Done = std::function<void(bool ok, const QString& error)>;
+    using Done = EntitySync::Done;
 
     explicit CashFlowController(QObject* parent = nullptr);
     ~CashFlowController() override;

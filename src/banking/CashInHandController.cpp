@@ -39,13 +39,13 @@ CashInHandController* CashInHandController::to()
 
 void CashInHandController::onInit()
 {
-    (void)initializeCashInHand();
+    keepReload(initializeCashInHand());
     syncWithServer();
 }
 
 void CashInHandController::reloadFromDatabase()
 {
-    (void)initializeCashInHand();
+    keepReload(initializeCashInHand());
 }
 
 Outcome CashInHandController::initializeCashInHand()
@@ -105,13 +105,7 @@ Result<double> CashInHandController::updateCashInHand(double delta)
                                 {ServerIdGenerator::generate(), Session::instance().branchId(), *amount});
         }
         const CashInHandModel after = CashInHandModel::fromMap(row);
-        QPointer<CashInHandController> self(this);
-        Booking::afterSettle(
-            [self] {
-                if (self)
-                    self->reload();
-            },
-            QStringLiteral("reload:cash_in_hand"));
+        Booking::afterSettle(guarded(this, [this] { reload(); }), QStringLiteral("reload:cash_in_hand"));
         uploadPendingCashInHandViaSocket();
         // Stored through ROUND, so always a number.
         return Cents::rounded(after.cash_in_hand).value_or(0.0);
@@ -136,12 +130,12 @@ void CashInHandController::reload()
 
 void CashInHandController::syncWithServer(Done done)
 {
-    m_sync->run(EntitySync::answering(std::move(done)));
+    m_sync->run(std::move(done));
 }
 
 void CashInHandController::downloadCashInHandFromServer(Done done)
 {
-    m_sync->pull(EntitySync::answering(std::move(done)));
+    m_sync->pull(std::move(done));
 }
 
 Outcome CashInHandController::mergeDownloaded(const QJsonValue& data)

@@ -14,7 +14,7 @@ class SyncUploader;
 class CashInHandController : public Controller {
     Q_OBJECT
 public:
-    using Done = std::function<void(bool ok, const QString& error)>;
+    using Done = EntitySync::Done;
 
     explicit CashInHandController(QObject* parent = nullptr);
     ~CashInHandController() override;

@@ -15,7 +15,6 @@
 #include "core/TimeUtil.h"
 #include "sync/SyncUploader.h"
 
-#include <QPointer>
 
 #include <algorithm>
 
@@ -37,7 +36,7 @@ void TransactionController::onInit()
 
 void TransactionController::reloadFromDatabase()
 {
-    (void)fetchTransections();
+    keepReload(fetchTransections());
 }
 
 Outcome TransactionController::addTransection(const TransactionModel& model)
@@ -82,24 +81,16 @@ Outcome TransactionController::addTransection(const TransactionModel& model)
             dlog(QStringLiteral("Error reading transection totals: ") + sql::describe(e));
         }
     }
-    QPointer<TransactionController> self(this);
-    Booking::afterCommit([self, row, counted] {
-        if (!self)
-            return;
-        if (counted && self->m_totals) {
-            Totals& t = self->m_totals->second;
+    Booking::afterCommit(guarded(this, [this, row, counted] {
+        if (counted && m_totals) {
+            Totals& t = m_totals->second;
             t.income += std::max(Money::fromDouble(row.cash_in), Money());
             t.expenses += std::max(Money::fromDouble(row.cash_out), Money());
             ++t.count;
         }
-        emit self->transectionAdded(row);
-    });
-    Booking::afterSettle(
-        [self] {
-            if (self)
-                emit self->transectionsChanged();
-        },
-        QStringLiteral("transections shown"));
+        emit transectionAdded(row);
+    }));
+    Booking::afterSettle(guarded(this, [this] { emit transectionsChanged(); }), QStringLiteral("transections shown"));
     uploadPendingTransectionsViaSocket();
     return {};
 }
@@ -214,12 +205,12 @@ TransactionController::Totals TransactionController::totals() const
 
 void TransactionController::syncWithServer(Done done)
 {
-    m_sync->run(EntitySync::answering(std::move(done)));
+    m_sync->run(std::move(done));
 }
 
 void TransactionController::downloadTransactionsFromServer(Done done)
 {
-    m_sync->pull(EntitySync::answering(std::move(done)));
+    m_sync->pull(std::move(done));
 }
 
 void TransactionController::uploadPendingTransectionsViaSocket()

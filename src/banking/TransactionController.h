@@ -20,7 +20,7 @@ class SyncUploader;
 class TransactionController : public Controller {
     Q_OBJECT
 public:
-    using Done = std::function<void(bool ok, const QString& error)>;
+    using Done = EntitySync::Done;
 
     explicit TransactionController(QObject* parent = nullptr);
     ~TransactionController() override;

@@ -1,9 +1,9 @@
 #include "core/OffThreadRead.h"
 
+#include "core/Result.h"
 #include "core/WorkerDb.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 
 namespace OffThreadRead {
 namespace {
@@ -21,18 +21,14 @@ std::optional<sql::Row> read(const QString& statement, const sql::Params& args)
 
 void queryOne(QObject* receiver, const QString& statement, const sql::Params& args, Done done)
 {
-    QPointer<QObject> target(receiver);
-    const bool started = WorkerDb::start([target, statement, args, done](const std::atomic_bool& stop) {
+    // The application outlives the read; the receiver may not.
+    auto deliver = guarded(receiver, done);
+    const bool started = WorkerDb::start([deliver, statement, args](const std::atomic_bool& stop) {
         if (stop)
             return;
         std::optional<sql::Row> row = read(statement, args);
-        // The application outlives the read; the receiver may not.
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [target, done, row = std::move(row)] {
-                if (target)
-                    done(row);
-            },
+            QCoreApplication::instance(), [deliver, row = std::move(row)]() mutable { deliver(row); },
             Qt::QueuedConnection);
     });
     if (!started)

@@ -15,7 +15,6 @@
 #include "parties/PartyWrites.h"
 #include "sync/SyncUploader.h"
 
-#include <QPointer>
 
 CustomerController::CustomerController(QObject* parent)
     : Controller(parent)
@@ -38,7 +37,7 @@ void CustomerController::onInit()
 
 void CustomerController::reloadFromDatabase()
 {
-    (void)reloadShown();
+    keepReload(reloadShown());
 }
 
 Outcome CustomerController::reloadShown()
@@ -115,13 +114,7 @@ void CustomerController::afterWrite(bool totalMoved)
 {
     if (!totalMoved)
         m_owed.forget();
-    QPointer<CustomerController> self(this);
-    Booking::afterSettle(
-        [self] {
-            if (self)
-                (void)self->refreshListed();
-        },
-        QStringLiteral("customers reload"));
+    Booking::afterSettle(guarded(this, [this] { keepReload(refreshListed()); }), QStringLiteral("customers reload"));
     uploadPendingCustomersViaSocket();
 }
 
@@ -208,12 +201,12 @@ void CustomerController::onRowMarked(const QVariant& id)
 
 void CustomerController::syncCustomers(Done done)
 {
-    m_sync->run(EntitySync::answering(std::move(done)));
+    m_sync->run(std::move(done));
 }
 
 void CustomerController::downloadCustomersFromServer(Done done)
 {
-    m_sync->pull(EntitySync::answering(std::move(done)));
+    m_sync->pull(std::move(done));
 }
 
 void CustomerController::uploadPendingCustomersViaSocket()

@@ -20,7 +20,7 @@
 class CustomerController : public Controller {
     Q_OBJECT
 public:
-    using Done = std::function<void(bool ok, const QString& error)>;
+    using Done = EntitySync::Done;
 
     // Registers the customer ledger controller when it is missing.
     explicit CustomerController(QObject* parent = nullptr);

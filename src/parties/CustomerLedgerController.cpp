@@ -14,7 +14,6 @@
 #include "parties/PartyWrites.h"
 #include "sync/SyncUploader.h"
 
-#include <QPointer>
 
 using PartyFields::cents;
 
@@ -33,7 +32,7 @@ CustomerLedgerController::~CustomerLedgerController() = default;
 
 void CustomerLedgerController::reloadFromDatabase()
 {
-    (void)reloadShown();
+    keepReload(reloadShown());
 }
 
 Outcome CustomerLedgerController::addLedger(const CustomerLedgerModel& model)
@@ -62,13 +61,7 @@ Outcome CustomerLedgerController::addLedger(const CustomerLedgerModel& model)
 void CustomerLedgerController::afterWrite(qint64 customerId)
 {
     if (m_view.shows(customerId)) {
-        QPointer<CustomerLedgerController> self(this);
-        Booking::afterSettle(
-            [self] {
-                if (self)
-                    (void)self->reloadShown();
-            },
-            QStringLiteral("customer ledger reload"));
+        Booking::afterSettle(guarded(this, [this] { keepReload(reloadShown()); }), QStringLiteral("customer ledger reload"));
     }
     uploadPendingCustomerLedgersViaSocket();
 }
@@ -144,12 +137,12 @@ Outcome CustomerLedgerController::updatestatus(qint64 sno)
 
 void CustomerLedgerController::syncCustomerLedgersWithServer(Done done)
 {
-    m_sync->run(EntitySync::answering(std::move(done)));
+    m_sync->run(std::move(done));
 }
 
 void CustomerLedgerController::downloadCustomerLedgersFromServer(Done done)
 {
-    m_sync->pull(EntitySync::answering(std::move(done)));
+    m_sync->pull(std::move(done));
 }
 
 void CustomerLedgerController::uploadPendingCustomerLedgersViaSocket()

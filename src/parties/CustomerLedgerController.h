@@ -14,7 +14,7 @@
 class CustomerLedgerController : public Controller {
     Q_OBJECT
 public:
-    using Done = std::function<void(bool ok, const QString& error)>;
+    using Done = EntitySync::Done;
     using Bound = std::optional<QDateTime>;
 
     explicit CustomerLedgerController(QObject* parent = nullptr);

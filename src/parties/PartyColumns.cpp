@@ -285,8 +285,8 @@ PushListenerConfig supplierLedgerPush()
         };
         for (const sql::Row& r : stored) {
             if (r.value(u"supplier_id"_s).toLongLong() == shown || listed(r.value(u"server_id"_s))) {
-                // A failed re-read is logged by the ledger, and the page keeps the rows it showed.
-                (void)ledger->fetchLedgerBySuppler(shown);
+                // A failed re-read stays in the ledger's state for its page, which keeps the rows it showed.
+                ledger->keepReload(ledger->fetchLedgerBySuppler(shown));
                 return;
             }
         }

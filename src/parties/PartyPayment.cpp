@@ -27,10 +27,12 @@ struct Posting {
     QString description;
 };
 
-void check(const QString& step, const QString& error)
+// A posting's failure, named by its step; the booking stops at the first.
+Outcome step(const QString& name, const QString& error)
 {
     if (!error.isEmpty())
-        throw std::runtime_error(QString(step + QStringLiteral(": ") + error).toStdString());
+        return Failure{name + QStringLiteral(": ") + error};
+    return {};
 }
 
 TransactionModel journalRow(const Posting& p, const QString& type, const QString& entityType, const QString& entityName,
@@ -49,7 +51,7 @@ TransactionModel journalRow(const Posting& p, const QString& type, const QString
 }
 
 // The till moves by the amount; the cash-flow and journal rows record it.
-void bookCash(const Posting& p, bool moneyIn, const QString& journalType)
+Outcome bookCash(const Posting& p, bool moneyIn, const QString& journalType)
 {
     CashFlowModel flow;
     flow.id = UniqueIdGenerator::generate();
@@ -62,17 +64,20 @@ void bookCash(const Posting& p, bool moneyIn, const QString& journalType)
     flow.updated_at = TimeUtil::nowLocalIso();
     const Money signedAmount = moneyIn ? p.amount : -p.amount;
     const Result<Money> cash = MoneyPostings::cash(signedAmount, flow);
-    check(QStringLiteral("Cash payment processing failed"), cash.error());
-    check(QStringLiteral("Journal"),
-          MoneyPostings::journal(journalRow(p, journalType, QStringLiteral("Cash"), p.description, moneyIn)).error());
+    if (const Outcome o = step(QStringLiteral("Cash payment processing failed"), cash.error()); !o)
+        return o;
+    return step(QStringLiteral("Journal"),
+                MoneyPostings::journal(journalRow(p, journalType, QStringLiteral("Cash"), p.description, moneyIn)).error());
 }
 
-void bookBank(const Posting& p, const BanksModel& bank, bool moneyIn, const QString& journalType,
-              const QString& journalText, const QString& ledgerText)
+Outcome bookBank(const Posting& p, const BanksModel& bank, bool moneyIn, const QString& journalType,
+                 const QString& journalText, const QString& ledgerText)
 {
-    check(QStringLiteral("Journal"),
-          MoneyPostings::journal(journalRow(p, journalType, QStringLiteral("Online Transfer"), journalText, moneyIn))
-              .error());
+    const Outcome journal = step(
+        QStringLiteral("Journal"),
+        MoneyPostings::journal(journalRow(p, journalType, QStringLiteral("Online Transfer"), journalText, moneyIn)).error());
+    if (!journal)
+        return journal;
     BankLedgerModel row;
     row.id = UniqueIdGenerator::generate();
     row.server_id = p.serverId;
@@ -83,7 +88,7 @@ void bookBank(const Posting& p, const BanksModel& bank, bool moneyIn, const QStr
     row.transaction_date = Constants::dateformate();
     row.transaction_time = Constants::timeFormat();
     const Money delta = moneyIn ? p.amount : -p.amount;
-    check(QStringLiteral("Bank"), MoneyPostings::bank(bank.id, delta, row).error());
+    return step(QStringLiteral("Bank"), MoneyPostings::bank(bank.id, delta, row).error());
 }
 
 template <class Row>
@@ -205,44 +210,43 @@ Result<QString> PartyPayment::confirm()
     const QString phone = m_shown.phone.value_or(QString());
 
     const Outcome booked = Booking::run([&]() -> Outcome {
-        try {
-            if (customer) {
-                CustomerLedgerModel row;
-                fillLedger(row, p);
-                if (!p.isDefault)
-                    row.sales = p.amount.toDouble();
-                check(QStringLiteral("Customer"),
-                      PartyPostings::customer(m_shown.id, moneyIn ? -p.amount : p.amount, row).error());
-            } else {
-                SupplierLedger row;
-                fillLedger(row, p);
-                if (!p.isDefault)
-                    row.purchase = p.amount.toDouble();
-                row.updated_at = TimeUtil::nowUtcIso();
-                check(QStringLiteral("Supplier"),
-                      PartyPostings::supplier(m_shown.id, moneyIn ? p.amount : -p.amount, row).error());
-            }
-            if (method == kCash) {
-                bookCash(p, moneyIn, customer ? QStringLiteral("Customer Payment") : QStringLiteral("Supplier Cash Payment"));
-            } else if (method == kOnline && customer) {
-                bookBank(p, *bank, true, QStringLiteral("Customer Payment"),
-                         QStringLiteral("Online Transfer from ") + name + QStringLiteral(" Phone : ") + phone
-                             + QStringLiteral(" To  ") + bank->bank_name.value_or(QString())
-                             + QStringLiteral(" Bank Account : ") + bank->account_no.value_or(QString()),
-                         QStringLiteral("Online Transfer from ") + name + QStringLiteral(" Phone : ") + phone);
-            } else if (method == kOnline) {
-                const QString unknown = QStringLiteral("unknown");
-                bookBank(p, *bank, false, QStringLiteral("Supplier Online Payment"),
-                         QStringLiteral("Online Transfer To ") + name + QStringLiteral(" Phone: ") + phone
-                             + QStringLiteral(" From ") + bank->bank_name.value_or(unknown)
-                             + QStringLiteral(" Bank Account: ") + bank->account_no.value_or(unknown),
-                         QStringLiteral("Online Transfer to ") + name + QStringLiteral(" Phone: ") + phone);
-            }
-            // A cheque moves the ledger and the balance only; its note is not kept.
-            return {};
-        } catch (const std::exception& e) {
-            return Failure{QString::fromStdString(e.what())};
+        Outcome party;
+        if (customer) {
+            CustomerLedgerModel row;
+            fillLedger(row, p);
+            if (!p.isDefault)
+                row.sales = p.amount.toDouble();
+            party = step(QStringLiteral("Customer"),
+                         PartyPostings::customer(m_shown.id, moneyIn ? -p.amount : p.amount, row).error());
+        } else {
+            SupplierLedger row;
+            fillLedger(row, p);
+            if (!p.isDefault)
+                row.purchase = p.amount.toDouble();
+            row.updated_at = TimeUtil::nowUtcIso();
+            party = step(QStringLiteral("Supplier"),
+                         PartyPostings::supplier(m_shown.id, moneyIn ? p.amount : -p.amount, row).error());
         }
+        if (!party)
+            return party;
+        if (method == kCash)
+            return bookCash(p, moneyIn, customer ? QStringLiteral("Customer Payment") : QStringLiteral("Supplier Cash Payment"));
+        if (method == kOnline && customer)
+            return bookBank(p, *bank, true, QStringLiteral("Customer Payment"),
+                            QStringLiteral("Online Transfer from ") + name + QStringLiteral(" Phone : ") + phone
+                                + QStringLiteral(" To  ") + bank->bank_name.value_or(QString())
+                                + QStringLiteral(" Bank Account : ") + bank->account_no.value_or(QString()),
+                            QStringLiteral("Online Transfer from ") + name + QStringLiteral(" Phone : ") + phone);
+        if (method == kOnline) {
+            const QString unknown = QStringLiteral("unknown");
+            return bookBank(p, *bank, false, QStringLiteral("Supplier Online Payment"),
+                            QStringLiteral("Online Transfer To ") + name + QStringLiteral(" Phone: ") + phone
+                                + QStringLiteral(" From ") + bank->bank_name.value_or(unknown)
+                                + QStringLiteral(" Bank Account: ") + bank->account_no.value_or(unknown),
+                            QStringLiteral("Online Transfer to ") + name + QStringLiteral(" Phone: ") + phone);
+        }
+        // A cheque moves the ledger and the balance only; its note is not kept.
+        return {};
     });
     if (!booked) {
         const QString& why = booked.error();

@@ -14,7 +14,6 @@
 #include "parties/PartyWrites.h"
 #include "sync/SyncUploader.h"
 
-#include <QPointer>
 
 SupplierController::SupplierController(QObject* parent)
     : Controller(parent)
@@ -40,7 +39,7 @@ void SupplierController::onInit()
 
 void SupplierController::reloadFromDatabase()
 {
-    (void)reloadShown();
+    keepReload(reloadShown());
 }
 
 Outcome SupplierController::reloadShown()
@@ -105,13 +104,7 @@ void SupplierController::afterWrite(bool totalMoved)
 {
     if (!totalMoved)
         m_owed.forget();
-    QPointer<SupplierController> self(this);
-    Booking::afterSettle(
-        [self] {
-            if (self)
-                (void)self->refreshListed();
-        },
-        QStringLiteral("suppliers reload"));
+    Booking::afterSettle(guarded(this, [this] { keepReload(refreshListed()); }), QStringLiteral("suppliers reload"));
     uploadPendingSuppliersViaSocket();
 }
 
@@ -188,12 +181,12 @@ Result<double> SupplierController::changeBalance(qint64 id, double delta)
 
 void SupplierController::syncWithServer(Done done)
 {
-    m_sync->run(EntitySync::answering(std::move(done)));
+    m_sync->run(std::move(done));
 }
 
 void SupplierController::downloadSuppliersFromServer(Done done)
 {
-    m_sync->pull(EntitySync::answering(std::move(done)));
+    m_sync->pull(std::move(done));
 }
 
 void SupplierController::uploadPendingSuppliersViaSocket()

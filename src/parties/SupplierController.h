@@ -21,7 +21,7 @@
 class SupplierController : public Controller {
     Q_OBJECT
 public:
-    using Done = std::function<void(bool ok, const QString& error)>;
+    using Done = EntitySync::Done;
 
     explicit SupplierController(QObject* parent = nullptr);
     ~SupplierController() override;

@@ -15,7 +15,6 @@
 #include "parties/PartyWrites.h"
 #include "sync/SyncUploader.h"
 
-#include <QPointer>
 #include <algorithm>
 
 using PartyFields::cents;
@@ -42,7 +41,7 @@ void SupplierLedgerController::onInit()
 
 void SupplierLedgerController::reloadFromDatabase()
 {
-    (void)reloadShown();
+    keepReload(reloadShown());
 }
 
 Outcome SupplierLedgerController::addLedger(const SupplierLedger& ledger)
@@ -73,13 +72,7 @@ Outcome SupplierLedgerController::addLedger(const SupplierLedger& ledger)
 void SupplierLedgerController::afterWrite(const std::optional<qint64>& supplierId)
 {
     if (supplierId && m_view.shows(*supplierId)) {
-        QPointer<SupplierLedgerController> self(this);
-        Booking::afterSettle(
-            [self] {
-                if (self)
-                    (void)self->reloadShown();
-            },
-            QStringLiteral("supplier ledger reload"));
+        Booking::afterSettle(guarded(this, [this] { keepReload(reloadShown()); }), QStringLiteral("supplier ledger reload"));
     }
     uploadPendingSupplierLedgersViaSocket();
 }
@@ -152,12 +145,12 @@ Outcome SupplierLedgerController::deleteLedger(qint64 sno, qint64 supplierId)
 
 void SupplierLedgerController::syncWithServer(Done done)
 {
-    m_sync->run(EntitySync::answering(std::move(done)));
+    m_sync->run(std::move(done));
 }
 
 void SupplierLedgerController::downloadSupplierLedgersFromServer(Done done)
 {
-    m_sync->pull(EntitySync::answering(std::move(done)));
+    m_sync->pull(std::move(done));
 }
 
 void SupplierLedgerController::uploadPendingSupplierLedgersViaSocket()

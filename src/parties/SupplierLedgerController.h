@@ -15,7 +15,7 @@
 class SupplierLedgerController : public Controller {
     Q_OBJECT
 public:
-    using Done = std::function<void(bool ok, const QString& error)>;
+    using Done = EntitySync::Done;
     using Bound = std::optional<QDateTime>;
 
     explicit SupplierLedgerController(QObject* parent = nullptr);

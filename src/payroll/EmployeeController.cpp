@@ -117,12 +117,12 @@ Outcome EmployeeController::deleteEmployee(qint64 id)
 
 void EmployeeController::syncEmployees(Done done)
 {
-    m_sync->run(EntitySync::answering(std::move(done)));
+    m_sync->run(std::move(done));
 }
 
 void EmployeeController::downloadEmployeesFromServer(Done done)
 {
-    m_sync->pull(EntitySync::answering(std::move(done)));
+    m_sync->pull(std::move(done));
 }
 
 void EmployeeController::uploadPendingEmployeesViaSocket()

@@ -17,7 +17,7 @@ class SyncUploader;
 class EmployeeController : public Controller {
     Q_OBJECT
 public:
-    using Done = std::function<void(bool ok, const QString& error)>;
+    using Done = EntitySync::Done;
 
     explicit EmployeeController(QObject* parent = nullptr);
     ~EmployeeController() override;

@@ -11,7 +11,6 @@
 #include "payroll/PayrollSync.h"
 #include "sync/SyncUploader.h"
 
-#include <QPointer>
 
 namespace {
 
@@ -64,7 +63,7 @@ void EmployeeSalaryController::onInit()
 
 void EmployeeSalaryController::reloadFromDatabase()
 {
-    (void)reload();
+    keepReload(reload());
 }
 
 Outcome EmployeeSalaryController::reload()
@@ -220,14 +219,9 @@ QHash<qint64, EmployeeSalaryController::CardFigures> EmployeeSalaryController::c
 
 void EmployeeSalaryController::afterWrite(qint64 id)
 {
-    QPointer<EmployeeSalaryController> self(this);
     // After a rollback the re-read finds the row as it was.
-    Booking::afterSettle(
-        [self, id] {
-            if (self)
-                self->refreshRow(id);
-        },
-        QStringLiteral("refresh:employee_salaries:") + QString::number(id));
+    Booking::afterSettle(guarded(this, [this, id] { refreshRow(id); }),
+                         QStringLiteral("refresh:employee_salaries:") + QString::number(id));
     uploadPendingSalariesViaSocket();
 }
 
@@ -342,12 +336,12 @@ Outcome EmployeeSalaryController::deleteSalary(qint64 id)
 
 void EmployeeSalaryController::syncSalaries(Done done)
 {
-    m_sync->run(EntitySync::answering(std::move(done)));
+    m_sync->run(std::move(done));
 }
 
 void EmployeeSalaryController::downloadSalariesFromServer(Done done)
 {
-    m_sync->pull(EntitySync::answering(std::move(done)));
+    m_sync->pull(std::move(done));
 }
 
 void EmployeeSalaryController::uploadPendingSalariesViaSocket()

@@ -24,7 +24,7 @@ class SyncUploader;
 class EmployeeSalaryController : public Controller {
     Q_OBJECT
 public:
-    using Done = std::function<void(bool ok, const QString& error)>;
+    using Done = EntitySync::Done;
 
     // A range of whole calendar days, both ends included.
     struct Range {

@@ -12,7 +12,6 @@
 #include "payroll/PayrollSync.h"
 #include "sync/SyncUploader.h"
 
-#include <QPointer>
 
 ExpenditureController::ExpenditureController(QObject* parent)
     : Controller(parent)
@@ -98,13 +97,7 @@ void ExpenditureController::afterWrite()
 {
     // Inside a booking the lists read again once it settled: a rolled-back
     // expense never shows.
-    QPointer<ExpenditureController> self(this);
-    Booking::afterSettle(
-        [self] {
-            if (self)
-                emit self->expendituresChanged();
-        },
-        QStringLiteral("reload:tbl_expenditure"));
+    Booking::afterSettle(guarded(this, [this] { emit expendituresChanged(); }), QStringLiteral("reload:tbl_expenditure"));
     uploadPendingExpendituresViaSocket();
 }
 
@@ -112,12 +105,12 @@ void ExpenditureController::afterWrite()
 
 void ExpenditureController::syncExpenditures(Done done)
 {
-    m_sync->run(EntitySync::answering(std::move(done)));
+    m_sync->run(std::move(done));
 }
 
 void ExpenditureController::downloadExpendituresFromServer(Done done)
 {
-    m_sync->pull(EntitySync::answering(std::move(done)));
+    m_sync->pull(std::move(done));
 }
 
 void ExpenditureController::uploadPendingExpendituresViaSocket()

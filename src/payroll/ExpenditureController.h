@@ -18,7 +18,7 @@ class SyncUploader;
 class ExpenditureController : public Controller {
     Q_OBJECT
 public:
-    using Done = std::function<void(bool ok, const QString& error)>;
+    using Done = EntitySync::Done;
 
     explicit ExpenditureController(QObject* parent = nullptr);
     ~ExpenditureController() override;

@@ -15,17 +15,17 @@ ExpensesTypeController::ExpensesTypeController(QObject* parent)
         EntitySync::pullOnly(QStringLiteral("expenses types"), uploadPlan(), downloadPlan(), mergePlan());
     c.reload = [this] { return fetchExpensesTypes(); };
     m_sync = new EntitySync(std::move(c), this);
-    connect(m_sync->uploader(), &SyncUploader::rowsMarked, this, [this] { (void)fetchExpensesTypes(); });
+    connect(m_sync->uploader(), &SyncUploader::rowsMarked, this, [this] { keepReload(fetchExpensesTypes()); });
 }
 
 ExpensesTypeController::~ExpensesTypeController() = default;
 
 void ExpensesTypeController::onInit()
 {
-    (void)fetchExpensesTypes();
+    keepReload(fetchExpensesTypes());
     // A refused download holds the upload back until the next new type.
-    syncExpensesTypes([this](bool ok, const QString&) {
-        if (ok)
+    syncExpensesTypes([this](const Outcome& o) {
+        if (o)
             uploadPendingExpensesTypesViaSocket();
     });
 }
@@ -80,7 +80,7 @@ Outcome ExpensesTypeController::insertExpenseType(const ExpensesTypeModel& m)
     } catch (const std::exception& e) {
         return Failure{QStringLiteral("❌ Error inserting expenses type: ") + sql::describe(e)};
     }
-    (void)fetchExpensesTypes();
+    keepReload(fetchExpensesTypes());
     uploadPendingExpensesTypesViaSocket();
     return {};
 }
@@ -89,12 +89,12 @@ Outcome ExpensesTypeController::insertExpenseType(const ExpensesTypeModel& m)
 
 void ExpensesTypeController::syncExpensesTypes(Done done)
 {
-    m_sync->run(EntitySync::answering(std::move(done)));
+    m_sync->run(std::move(done));
 }
 
 void ExpensesTypeController::downloadExpensesTypesFromServer(Done done)
 {
-    m_sync->pull(EntitySync::answering(std::move(done)));
+    m_sync->pull(std::move(done));
 }
 
 void ExpensesTypeController::uploadPendingExpensesTypesViaSocket()

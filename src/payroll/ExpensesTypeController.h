@@ -15,14 +15,14 @@ class SyncUploader;
 class ExpensesTypeController : public Controller {
     Q_OBJECT
 public:
-    using Done = std::function<void(bool ok, const QString& error)>;
+    using Done = EntitySync::Done;
 
     explicit ExpensesTypeController(QObject* parent = nullptr);
     ~ExpensesTypeController() override;
 
     // Start hook: loads, downloads and, once the download was stored, uploads.
     void onInit() override;
-    void reloadFromDatabase() override { (void)fetchExpensesTypes(); }
+    void reloadFromDatabase() override { keepReload(fetchExpensesTypes()); }
 
     const QList<ExpensesTypeModel>& expensesTypes() const { return m_types; }
     // Each name once, in the list's order.

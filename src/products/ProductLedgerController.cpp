@@ -13,7 +13,6 @@
 
 #include <SQLiteCpp/Statement.h>
 
-#include <QPointer>
 
 #include <algorithm>
 
@@ -69,7 +68,7 @@ void ProductLedgerController::onInit()
 
 void ProductLedgerController::reloadFromDatabase()
 {
-    (void)fetchItems(); // a failure is logged
+    keepReload(fetchItems());
 }
 
 void ProductLedgerController::setSearchText(const QString& text)
@@ -145,13 +144,7 @@ void ProductLedgerController::reloadAfterWrite(const QList<qint64>& rowids)
     // back; the ledger grows with every sale, so only they are read.
     for (qint64 rowid : rowids)
         m_settleRowids.insert(rowid);
-    QPointer<ProductLedgerController> self(this);
-    Booking::afterSettle(
-        [self] {
-            if (self)
-                self->refreshRows(std::exchange(self->m_settleRowids, {}));
-        },
-        QStringLiteral("productLedger:reload"));
+    Booking::afterSettle(guarded(this, [this] { refreshRows(std::exchange(m_settleRowids, {})); }), QStringLiteral("productLedger:reload"));
 }
 
 void ProductLedgerController::refreshRows(const QSet<qint64>& rowids)
@@ -190,7 +183,7 @@ void ProductLedgerController::refreshRows(const QSet<qint64>& rowids)
         }
     } catch (const std::exception& e) {
         dlog(QStringLiteral("❌ Error refreshing product ledger rows: ") + sql::describe(e));
-        (void)fetchItems();
+        keepReload(fetchItems());
         return;
     }
     if (!appendedOnly)
@@ -213,8 +206,10 @@ void ProductLedgerController::reindex()
 
 void ProductLedgerController::ensureLoaded() const
 {
-    if (!m_loaded)
-        (void)const_cast<ProductLedgerController*>(this)->fetchItems();
+    if (!m_loaded) {
+        auto* self = const_cast<ProductLedgerController*>(this);
+        self->keepReload(self->fetchItems());
+    }
 }
 
 const QList<ProductLedgerModel>& ProductLedgerController::items() const
@@ -418,12 +413,12 @@ EntitySync::Config ProductLedgerController::syncConfig()
 
 void ProductLedgerController::syncProductLedgersWithServer(Done done)
 {
-    m_sync->run(EntitySync::answering(std::move(done)));
+    m_sync->run(std::move(done));
 }
 
 void ProductLedgerController::downloadProductsLedgerFromServer(Done done)
 {
-    m_sync->pull(EntitySync::answering(std::move(done)));
+    m_sync->pull(std::move(done));
 }
 
 bool ProductLedgerController::upsertProductLedger(const ProductLedgerModel& item)
@@ -441,7 +436,7 @@ bool ProductLedgerController::upsertProductLedger(const ProductLedgerModel& item
         reloadAfterWrite(rowids);
     } catch (const std::exception& e) {
         dlog(QStringLiteral("❌ Error refreshing product ledger rows: ") + sql::describe(e));
-        (void)fetchItems();
+        keepReload(fetchItems());
     }
     return s.failed == 0 && !s.rolledBack;
 }

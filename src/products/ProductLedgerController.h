@@ -23,7 +23,7 @@ class SyncUploader;
 class ProductLedgerController : public Controller {
     Q_OBJECT
 public:
-    using Done = std::function<void(bool ok, const QString& error)>;
+    using Done = EntitySync::Done;
     using DateRange = std::pair<QDateTime, QDateTime>;
 
     // Registers the user controller first when none is registered.

@@ -9,7 +9,6 @@
 #include "products/ProductWrites.h"
 #include "sync/SyncUploader.h"
 
-#include <QPointer>
 
 #include <cmath>
 
@@ -63,7 +62,7 @@ void ProductsController::onInit()
 void ProductsController::reloadFromDatabase()
 {
     if (m_loader.loaded())
-        (void)fetchProducts(); // a failure is logged
+        keepReload(fetchProducts());
 }
 
 void ProductsController::setSearchText(const QString& text)
@@ -108,15 +107,8 @@ void ProductsController::touched(qint64 id)
     if (!Booking::active())
         return;
     m_settleIds.insert(id);
-    QPointer<ProductsController> self(this);
-    Booking::afterSettle(
-        [self] {
-            if (!self)
-                return;
-            const QSet<qint64> ids = std::exchange(self->m_settleIds, {});
-            self->m_loader.refreshIds(ids);
-        },
-        QStringLiteral("products:refresh"));
+    Booking::afterSettle(guarded(this, [this] { m_loader.refreshIds(std::exchange(m_settleIds, {})); }),
+                         QStringLiteral("products:refresh"));
 }
 
 void ProductsController::touchedRows(const QList<qint64>& rowids)
@@ -124,13 +116,8 @@ void ProductsController::touchedRows(const QList<qint64>& rowids)
     if (!Booking::active())
         return;
     m_settleRowids << rowids;
-    QPointer<ProductsController> self(this);
-    Booking::afterSettle(
-        [self] {
-            if (self)
-                self->m_loader.refreshRowids(std::exchange(self->m_settleRowids, {}));
-        },
-        QStringLiteral("products:refreshRows"));
+    Booking::afterSettle(guarded(this, [this] { m_loader.refreshRowids(std::exchange(m_settleRowids, {})); }),
+                         QStringLiteral("products:refreshRows"));
 }
 
 void ProductsController::rowsWritten(const QList<qint64>& rowids, Listing listing)
@@ -298,10 +285,10 @@ void ProductsController::onRowMarked(const QVariant& key)
 
 void ProductsController::pullProductsFromServer(Done done)
 {
-    m_sync->pull(EntitySync::answering(std::move(done)));
+    m_sync->pull(std::move(done));
 }
 
 void ProductsController::syncWithServer(Done done)
 {
-    m_sync->run(EntitySync::answering(std::move(done)));
+    m_sync->run(std::move(done));
 }

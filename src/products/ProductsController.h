@@ -29,7 +29,7 @@ class ProductsController : public Controller {
     Q_OBJECT
 public:
     using PriceChange = ProductStock::PriceChange;
-    using Done = std::function<void(bool ok, const QString& error)>;
+    using Done = EntitySync::Done;
 
     explicit ProductsController(QObject* parent = nullptr);
     ~ProductsController() override;

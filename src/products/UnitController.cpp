@@ -34,14 +34,14 @@ UnitController::~UnitController() = default;
 void UnitController::onInit()
 {
     if (Session::instance().signedIn())
-        (void)fetchUnitsByBranch(Session::instance().branchId()); // a failure is logged
+        keepReload(fetchUnitsByBranch(Session::instance().branchId()));
     syncUnits();
     uploadPendingUnitsViaSocket();
 }
 
 void UnitController::reloadFromDatabase()
 {
-    (void)fetchUnitsByBranch(m_branch); // a failure is logged
+    keepReload(fetchUnitsByBranch(m_branch));
 }
 
 QList<UnitModel> UnitController::filteredUnits() const
@@ -117,7 +117,7 @@ Outcome UnitController::addUnit(const UnitModel& unit)
                   {unit.id, sid, unit.branchId, unit.unit_name, unit.is_deleted, TimeUtil::nowUtcIso()});
         // The row is stored: a failed reload is logged, not reported, so a
         // second press does not add the unit again.
-        (void)fetchUnitsByBranch(unit.branchId);
+        keepReload(fetchUnitsByBranch(unit.branchId));
         uploadPendingUnitsViaSocket();
         dlog(QStringLiteral("✅ Unit added successfully"));
     } catch (const std::exception& e) {
@@ -139,7 +139,7 @@ Outcome UnitController::updateUnit(const UnitModel& unit)
         if (changed == 0) {
             ok = fail(QStringLiteral("❌ Error updating unit: no unit has ID ") + QString::number(unit.id));
         } else {
-            (void)fetchUnitsByBranch(unit.branchId); // stored; a failed reload is only logged
+            keepReload(fetchUnitsByBranch(unit.branchId)); // stored; a failed reload is kept for the screen
             uploadPendingUnitsViaSocket();
             dlog(QStringLiteral("✅ Unit updated successfully"));
         }
@@ -161,7 +161,7 @@ Outcome UnitController::deleteUnit(qint64 id)
             sql::exec(QStringLiteral("UPDATE units SET is_deleted = 1, sync_status = 'pending', updatedAt = ? "
                                      "WHERE id = ?"),
                       {TimeUtil::nowUtcIso(), id});
-            (void)fetchUnitsByBranch(Fields::toInt64(row.value(QStringLiteral("branchId")), 0)); // only logged
+            keepReload(fetchUnitsByBranch(Fields::toInt64(row.value(QStringLiteral("branchId")), 0)));
             uploadPendingUnitsViaSocket();
             dlog(QStringLiteral("✅ Unit marked as deleted"));
         }
@@ -250,15 +250,16 @@ EntitySync::Config UnitController::syncConfig()
 
 void UnitController::syncUnits(Done done)
 {
-    m_sync->run(EntitySync::answering(std::move(done)));
+    m_sync->run(std::move(done));
 }
 
 void UnitController::downloadunitsFromServer(qint64 branchId, Done done)
 {
     setLoading(true);
-    m_sync->pull(guarded(this, [this, done = EntitySync::answering(std::move(done))](const Outcome& o) {
+    m_sync->pull(guarded(this, [this, done = std::move(done)](const Outcome& o) {
         setLoading(false);
-        done(o);
+        if (done)
+            done(o);
     }), downloadPlan(branchId));
 }
 

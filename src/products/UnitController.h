@@ -16,7 +16,7 @@ class SyncUploader;
 class UnitController : public Controller {
     Q_OBJECT
 public:
-    using Done = std::function<void(bool ok, const QString& error)>;
+    using Done = EntitySync::Done;
 
     explicit UnitController(QObject* parent = nullptr);
     ~UnitController() override;

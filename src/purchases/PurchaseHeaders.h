@@ -78,7 +78,7 @@ public:
         downloadPurchasesFromServer();
         uploadPendingPurchasesViaSocket();
     }
-    void reloadFromDatabase() override { (void)reloadRows(); }
+    void reloadFromDatabase() override { keepReload(reloadRows()); }
 
 protected:
     PurchaseHeaders(const PurchaseTable& t, QObject* parent)

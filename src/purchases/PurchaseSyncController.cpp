@@ -3,7 +3,6 @@
 #include "core/Booking.h"
 #include "sync/SyncUploader.h"
 
-#include <QPointer>
 
 PurchaseSyncController::PurchaseSyncController(const PurchaseTable& table, QObject* parent)
     : Controller(parent)
@@ -20,7 +19,7 @@ PurchaseSyncController::PurchaseSyncController(const PurchaseTable& table, QObje
 
 void PurchaseSyncController::pull(Done done)
 {
-    m_sync->pull(EntitySync::answering(std::move(done)));
+    m_sync->pull(std::move(done));
 }
 
 bool PurchaseSyncController::markSynced(const QString& serverId)
@@ -30,11 +29,8 @@ bool PurchaseSyncController::markSynced(const QString& serverId)
 
 void PurchaseSyncController::afterCommit(std::function<void()> fn)
 {
-    QPointer<PurchaseSyncController> self(this);
-    Booking::afterCommit([self, fn = std::move(fn)] {
-        if (!self)
-            return;
+    Booking::afterCommit(guarded(this, [this, fn = std::move(fn)] {
         fn();
-        emit self->rowsChanged();
-    });
+        emit rowsChanged();
+    }));
 }

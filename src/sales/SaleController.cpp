@@ -4,7 +4,6 @@
 #include "core/Log.h"
 #include "sync/SyncUploader.h"
 
-#include <QPointer>
 
 SaleController::SaleController(const SaleTable& table, QObject* parent)
     : Controller(parent)
@@ -25,10 +24,10 @@ void SaleController::pull(Done done)
     if (m_table.downloadPath.isEmpty()) {
         dlog(QStringLiteral("No download path for ") + m_table.name + QStringLiteral(" yet; skipped"));
         if (done)
-            done(true, {});
+            done({});
         return;
     }
-    m_sync->pull(EntitySync::answering(std::move(done)));
+    m_sync->pull(std::move(done));
 }
 
 bool SaleController::markByKey(const QString& key)
@@ -38,13 +37,10 @@ bool SaleController::markByKey(const QString& key)
 
 void SaleController::afterCommit(std::function<void()> fn)
 {
-    QPointer<SaleController> self(this);
-    Booking::afterCommit([self, fn = std::move(fn)] {
-        if (!self)
-            return;
+    Booking::afterCommit(guarded(this, [this, fn = std::move(fn)] {
         fn();
-        emit self->rowsChanged();
-    });
+        emit rowsChanged();
+    }));
 }
 
 void SaleController::announceReplaced()

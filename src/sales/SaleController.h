@@ -12,7 +12,7 @@
 class SaleController : public Controller {
     Q_OBJECT
 public:
-    using Done = std::function<void(bool ok, const QString& error)>;
+    using Done = EntitySync::Done;
 
     const SaleTable& table() const { return m_table; }
     EntitySync& sync() { return *m_sync; }

@@ -8,7 +8,6 @@
 #include "sales/SalesReturnDetailsController.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 #include <QTimer>
 
 SalesCardsController::SalesCardsController(QObject* parent)
@@ -75,15 +74,12 @@ void SalesCardsController::refreshIfStale()
     m_reading = true;
     m_staleWhileReading = false;
     ++m_reads;
-    QPointer<SalesCardsController> self(this);
-    const bool started = WorkerDb::start([self, now](const std::atomic_bool& stop) {
+    auto deliver = guarded(this, [this, day = now.date()](const Figures& f) { received(f, day); });
+    const bool started = WorkerDb::start([deliver, now](const std::atomic_bool& stop) {
         const Figures f = readAll(now, &stop);
         if (stop)
             return;
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, f, day = now.date()] {
-            if (self)
-                self->received(f, day);
-        });
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [deliver, f]() mutable { deliver(f); });
     });
     if (started)
         return;

@@ -86,8 +86,7 @@ public:
     // and whose uploads start from its writes.
     static Config pullOnly(QString name, UploadPlan upload, DownloadPlan download, MergePlan merge = {});
 
-    // Adapters for the controllers' named methods, whose callers take (ok, why) or (ok).
-    static Done answering(std::function<void(bool ok, const QString& why)> done);
+    // Adapter for the controllers' named methods whose callers take (ok).
     static Done answeringOk(std::function<void(bool ok)> done);
 
     explicit EntitySync(Config config, QObject* parent = nullptr);

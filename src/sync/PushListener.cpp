@@ -14,7 +14,6 @@
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -290,16 +289,14 @@ PushListener::Counts PushListener::handle(const PushEvent& event, const QJsonVal
         return counts;
     }
     // What follows a write waits for the transaction that holds it.
-    Booking::afterCommit([self = QPointer<PushListener>(this), name = event.event, written = counts.written, stored] {
-        if (!self)
-            return;
-        if (self->m_config.afterWrite)
+    Booking::afterCommit(guarded(this, [this, name = event.event, written = counts.written, stored] {
+        if (m_config.afterWrite)
             for (const sql::Row& r : stored)
-                self->m_config.afterWrite(r);
-        if (self->m_config.afterPayload && !stored.isEmpty())
-            self->m_config.afterPayload(stored);
-        emit self->payloadWritten(name, written);
-    });
+                m_config.afterWrite(r);
+        if (m_config.afterPayload && !stored.isEmpty())
+            m_config.afterPayload(stored);
+        emit payloadWritten(name, written);
+    }));
     return counts;
 }
 

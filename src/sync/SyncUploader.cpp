@@ -89,17 +89,14 @@ void SyncUploader::request(Done done)
 {
     if (done)
         m_waiting.append(std::move(done));
-    QPointer<SyncUploader> self(this);
-    Booking::afterCommit(
-        [self] {
-            if (!self)
-                return;
-            if (self->m_run)
-                self->m_rerun = true;
-            else
-                self->start();
-        },
-        QStringLiteral("upload:") + m_spec.name);
+    Booking::afterCommit(guarded(this,
+                                 [this] {
+                                     if (m_run)
+                                         m_rerun = true;
+                                     else
+                                         start();
+                                 }),
+                         QStringLiteral("upload:") + m_spec.name);
 }
 
 void SyncUploader::start()
@@ -226,24 +223,23 @@ void SyncUploader::sendGroup()
     m_run->waitingReply = true;
     m_run->outcome.sent += group.size();
     SocketIoClient* socket = m_run->socket;
-    QPointer<SyncUploader> self(this);
     if (m_spec.replyEvent.isEmpty()) {
-        socket->emitTextWithAck(m_spec.event, payloadText, [self, socket](bool ok, const QJsonArray& args) {
-            if (!self || !self->m_run || self->m_run->socket != socket || !ok)
+        socket->emitTextWithAck(m_spec.event, payloadText, guarded(this, [this, socket](bool ok, const QJsonArray& args) {
+            if (!m_run || m_run->socket != socket || !ok)
                 return; // a late or timed-out acknowledgement of an ended run
-            self->onReply(args.isEmpty() ? QJsonValue() : args.first());
-        });
+            onReply(args.isEmpty() ? QJsonValue() : args.first());
+        }));
     } else {
         socket->emitText(m_spec.event, payloadText);
     }
-    socket->once(QStringLiteral("error"), [self, socket](const QJsonArray& args) {
-        if (!self || !self->m_run || self->m_run->socket != socket)
+    socket->once(QStringLiteral("error"), guarded(this, [this, socket](const QJsonArray& args) {
+        if (!m_run || m_run->socket != socket)
             return;
         const QJsonValue e = args.isEmpty() ? QJsonValue() : args.first();
-        self->onFailure(QStringLiteral("server error event: ")
-                            + (e.isObject() ? e.toObject().value(QStringLiteral("message")).toString() : e.toString()),
-                        false);
-    });
+        onFailure(QStringLiteral("server error event: ")
+                      + (e.isObject() ? e.toObject().value(QStringLiteral("message")).toString() : e.toString()),
+                  false);
+    }));
     m_run->timer->start(m_spec.replyTimeoutMs);
 }
 
@@ -305,11 +301,10 @@ void SyncUploader::onReply(const QJsonValue& reply)
     }
     // The next emit waits for the event loop's next turn at least: a reply
     // repeated in the same read finds no emit waiting.
-    QPointer<SyncUploader> self(this);
     SocketIoClient* socket = m_run->socket;
-    QTimer::singleShot(m_spec.pauseBetweenEmitsMs, this, [self, socket] {
-        if (self && self->m_run && self->m_run->socket == socket)
-            self->sendGroup();
+    QTimer::singleShot(m_spec.pauseBetweenEmitsMs, this, [this, socket] {
+        if (m_run && m_run->socket == socket)
+            sendGroup();
     });
 }
 

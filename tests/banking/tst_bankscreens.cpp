@@ -108,6 +108,28 @@ private slots:
         QCOMPARE(BankDisplay::openingDate(b, QStringLiteral("dd MMM yyyy")), QStringLiteral("03-05-2024"));
     }
 
+    // A re-read that fails reaches the page through the controller, once per
+    // new failure; one that works again clears it.
+    void failedReloadShowsOnTheBankPage()
+    {
+        addAccount(1, 50);
+        auto* banks = Registry::find<BankController>();
+        BankScreen screen;
+        screen.resize(1000, 700);
+        screen.show();
+        const auto toasts = [&screen] { return screen.findChildren<QWidget*>(QStringLiteral("toast")).size(); };
+        Session::instance().clear();
+        banks->reloadFromDatabase();
+        QCOMPARE(banks->reloadFailure(), QStringLiteral("Error fetching banks: no signed-in user"));
+        QCOMPARE(toasts(), 1);
+        banks->reloadFromDatabase();
+        QCOMPARE(toasts(), 1);
+        signIn();
+        banks->reloadFromDatabase();
+        QVERIFY(banks->reloadFailure().isEmpty());
+        QCOMPARE(screen.list()->rowCount(), 1);
+    }
+
     // The page starts with no search in force, lists, searches, switches view.
     void bankScreenListsSearchesAndSwitches()
     {

@@ -476,9 +476,9 @@ private slots:
         QStringList seen;
         connect(&pc, &ProductsController::syncStateChanged, this, [&] { seen << pc.syncStatus(); });
         int answers = 0;
-        pc.syncWithServer([&](bool, const QString&) { ++answers; });
+        pc.syncWithServer([&](const Outcome&) { ++answers; });
         QVERIFY(pc.isSyncing());
-        pc.syncWithServer([&](bool, const QString&) { ++answers; }); // joins the running cycle
+        pc.syncWithServer([&](const Outcome&) { ++answers; }); // joins the running cycle
         QTRY_COMPARE(answers, 2);
         QTRY_COMPARE(pc.syncStatus(), QStringLiteral("idle"));
         QVERIFY(!pc.isSyncing());

@@ -25,7 +25,7 @@ class TestSyncDashboard : public QObject {
         {
             SyncDashboard::Answer a = pending.take(key);
             QVERIFY2(a, qPrintable(key));
-            a(ok, ok ? QString() : QStringLiteral("refused"));
+            a(ok ? Outcome() : Outcome(Failure{QStringLiteral("refused")}));
         }
     };
     static QStringList keys() { return {"business", "bank", "ledger", "products", "suppliers", "supplier_ledgers"}; }
@@ -166,7 +166,7 @@ private slots:
         const int before = int(fixtures::requestPaths(server).count(path));
 
         bool first = false;
-        banks->syncWithServer([&](bool, const QString&) { first = true; });
+        banks->syncWithServer([&](const Outcome&) { first = true; });
         QVERIFY(banks->syncState().isSyncing());
         SyncDashboard d;
         d.show();

@@ -4,6 +4,7 @@
 #include "TestSyncServer.h"
 
 #include "core/Constants.h"
+#include "core/Result.h"
 #include "core/Session.h"
 #include "sync/SyncState.h"
 
@@ -92,16 +93,15 @@ inline int connects(TestSyncServer& server, const QString& ns)
     return n;
 }
 
-// Runs an operation that reports through a (bool ok, QString error) callback and
-// waits for it.
-using OkCallback = std::function<void(bool, const QString&)>;
+// Runs an operation that reports through an Outcome callback and waits for it.
+using OkCallback = std::function<void(const Outcome&)>;
 inline std::pair<bool, QString> await(const std::function<void(OkCallback)>& start, int timeoutMs = 15000)
 {
     // Shared, so a reply that comes after the wait has given up writes into live memory.
     auto result = std::make_shared<std::pair<bool, QString>>(false, QStringLiteral("did not finish"));
     auto done = std::make_shared<bool>(false);
-    start([result, done](bool ok, const QString& why) {
-        *result = {ok, why};
+    start([result, done](const Outcome& o) {
+        *result = {o.ok(), o.error()};
         *done = true;
     });
     if (!QTest::qWaitFor([&] { return *done; }, timeoutMs))

@@ -13,6 +13,7 @@
 #include "widgets/Icons.h"
 #include "widgets/ListWindowModel.h"
 #include "widgets/Navigation.h"
+#include "widgets/ReloadNotice.h"
 #include "widgets/Theme.h"
 #include "widgets/Toast.h"
 
@@ -83,6 +84,7 @@ BankLedgerScreen::BankLedgerScreen(qint64 bankId, const QString& bankName, Money
     , m_bankName(bankName)
     , m_openingBalance(balance)
 {
+    ReloadNotice::follow(this, m_ledger);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(buildTopBar());
     layout->addWidget(buildSummary());
@@ -98,7 +100,7 @@ BankLedgerScreen::BankLedgerScreen(qint64 bankId, const QString& bankName, Money
     connect(m_ledger, &BankLedgerController::ledgersChanged, this, &BankLedgerScreen::redraw);
     connect(m_ledger, &BankLedgerController::syncFailed, this,
             [this](const QString& message) { ToastHelper::showErrorToast(message, this); });
-    (void)m_ledger->fetchLedgerByBankId(bankId);
+    m_ledger->keepReload(m_ledger->fetchLedgerByBankId(bankId));
     // Rows left pending offline go up now, and other devices' rows come down,
     // rather than waiting for the next bank booking.
     m_ledger->uploadPendingBanksViaSocket();
@@ -258,7 +260,7 @@ void BankLedgerScreen::clear()
 
 void BankLedgerScreen::refresh()
 {
-    (void)m_ledger->fetchLedgerByBankId(m_bankId);
+    m_ledger->keepReload(m_ledger->fetchLedgerByBankId(m_bankId));
 }
 
 QStringList BankLedgerScreen::emptyTexts() const

@@ -14,6 +14,7 @@
 #include "widgets/EmptyState.h"
 #include "widgets/ItemViews.h"
 #include "widgets/Navigation.h"
+#include "widgets/ReloadNotice.h"
 #include "widgets/Responsive.h"
 #include "widgets/Theme.h"
 #include "widgets/Toast.h"
@@ -56,6 +57,7 @@ BankScreen::BankScreen(QWidget* parent)
     : QWidget(parent)
     , m_banks(Registry::find<BankController>())
 {
+    ReloadNotice::follow(this, m_banks);
     // A search left from an earlier visit would filter an empty field's list.
     m_banks->setSearchText(QString());
     auto* layout = new QVBoxLayout(this);
@@ -90,7 +92,7 @@ BankScreen::BankScreen(QWidget* parent)
     layout->addWidget(m_body, 1);
 
     connect(m_banks, &BankController::banksChanged, this, &BankScreen::redraw);
-    (void)m_banks->fetchBanks();
+    m_banks->keepReload(m_banks->fetchBanks());
     redraw();
 }
 

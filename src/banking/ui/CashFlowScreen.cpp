@@ -143,7 +143,7 @@ CashFlowScreen::CashFlowScreen(QWidget* parent)
     });
     // The figures are read when the page opens (the rows as they come into
     // view), before the page listens, so it is drawn once.
-    (void)m_flows->fetchCashFlows();
+    m_flows->keepReload(m_flows->fetchCashFlows());
     // A new filter shows its rows from the top; a booking or a push keeps the
     // view where it is.
     connect(m_flows, &CashFlowController::cashFlowsChanged, this, [this] {
@@ -200,7 +200,7 @@ QWidget* CashFlowScreen::buildAppBar()
     action(Icons::Kind::Sync, "Refresh", [this] {
         m_search->clear();
         m_flows->resetFilters();
-        (void)m_flows->fetchCashFlows();
+        m_flows->keepReload(m_flows->fetchCashFlows());
     });
     action(Icons::Kind::Print, "Print", [this] { generateCashFlowReport(); });
     h->addWidget(m_normalActions);

@@ -13,6 +13,7 @@
 #include "widgets/EmptyState.h"
 #include "widgets/ListWindowModel.h"
 #include "widgets/Icons.h"
+#include "widgets/ReloadNotice.h"
 #include "widgets/Theme.h"
 
 #include <QDialog>
@@ -77,6 +78,7 @@ TransactionScreen::TransactionScreen(QWidget* parent)
     : QWidget(parent)
     , m_journal(Registry::find<TransactionController>())
 {
+    ReloadNotice::follow(this, m_journal);
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout();
     auto* title = new QLabel(QStringLiteral("Transaction History"), this);

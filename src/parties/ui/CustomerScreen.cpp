@@ -5,6 +5,7 @@
 #include "parties/ui/PartiesUi.h"
 #include "parties/ui/PartyFormDialog.h"
 #include "parties/ui/PartyPaymentDialog.h"
+#include "widgets/ReloadNotice.h"
 #include "widgets/Theme.h"
 #include "widgets/Toast.h"
 
@@ -21,6 +22,7 @@ CustomerScreen::CustomerScreen(QWidget* parent)
                       parent)
     , m_customers(Registry::find<CustomerController>())
 {
+    ReloadNotice::follow(this, m_customers);
     setObjectName(QStringLiteral("customerScreen"));
     build(nullptr);
     connect(m_customers, &CustomerController::customersChanged, this, &CustomerScreen::refresh);

@@ -168,7 +168,7 @@ public:
     void setTo(const Bound& t) override { m_ledger->setToDate(t); }
     void apply(const Bound& f, const Bound& t) override { m_ledger->applyDateFilters(f, t); }
     void clear() override { m_ledger->clearDateFilters(); }
-    void load() override { (void)m_ledger->fetchLedgerByCustomer(m_id); }
+    void load() override { m_ledger->keepReload(m_ledger->fetchLedgerByCustomer(m_id)); }
     void upload() override { m_ledger->uploadPendingCustomerLedgersViaSocket(); }
     double partyBalance() const override
     {
@@ -219,7 +219,7 @@ public:
     void setTo(const Bound& t) override { m_ledger->setToDate(t); }
     void apply(const Bound& f, const Bound& t) override { m_ledger->applyDateFilters(f, t); }
     void clear() override { m_ledger->clearDateFilters(); }
-    void load() override { (void)m_ledger->fetchLedgerBySuppler(m_id); }
+    void load() override { m_ledger->keepReload(m_ledger->fetchLedgerBySuppler(m_id)); }
     void upload() override { m_ledger->uploadPendingSupplierLedgersViaSocket(); }
     double partyBalance() const override
     {

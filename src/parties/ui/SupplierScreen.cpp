@@ -7,6 +7,7 @@
 #include "parties/ui/PartyFormDialog.h"
 #include "parties/ui/PartyPaymentDialog.h"
 #include "parties/ui/SupplierSyncWidgets.h"
+#include "widgets/ReloadNotice.h"
 #include "widgets/Toast.h"
 
 SupplierScreen::SupplierScreen(QWidget* parent)
@@ -21,6 +22,7 @@ SupplierScreen::SupplierScreen(QWidget* parent)
                       parent)
     , m_suppliers(Registry::find<SupplierController>())
 {
+    ReloadNotice::follow(this, m_suppliers);
     setObjectName(QStringLiteral("supplierScreen"));
     build(new SupplierSyncStatusWidget());
     connect(m_suppliers, &SupplierController::suppliersChanged, this, &SupplierScreen::refresh);

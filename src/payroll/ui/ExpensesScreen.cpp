@@ -11,6 +11,7 @@
 #include "widgets/Icons.h"
 #include "widgets/ListPage.h"
 #include "widgets/ListWindowModel.h"
+#include "widgets/ReloadNotice.h"
 #include "widgets/Theme.h"
 #include "widgets/Toast.h"
 
@@ -59,6 +60,7 @@ ExpensesScreen::ExpensesScreen(QWidget* parent)
     , m_expenses(Registry::find<ExpenditureController>())
     , m_types(Registry::find<ExpensesTypeController>())
 {
+    ReloadNotice::follow(this, m_types);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_page = buildList();
@@ -68,9 +70,10 @@ ExpensesScreen::ExpensesScreen(QWidget* parent)
     connect(m_expenses, &ExpenditureController::expendituresChanged, m_model, &ListWindowModel::refresh);
     connect(m_types, &ExpensesTypeController::expensesTypesChanged, this, &ExpensesScreen::redrawTypes);
     auto* banks = Registry::find<BankController>();
+    ReloadNotice::follow(this, banks);
     connect(banks, &BankController::banksChanged, this, &ExpensesScreen::redrawBanks);
-    (void)m_types->fetchExpensesTypes();
-    (void)banks->fetchBanks();
+    m_types->keepReload(m_types->fetchExpensesTypes());
+    banks->keepReload(banks->fetchBanks());
     redrawTypes();
     redrawBanks();
     selectMethod(ExpenseEntry::kCash);

@@ -1,5 +1,6 @@
 #include "products/ui/ProductEntryRow.h"
 
+#include "core/Result.h"
 #include "core/TillNumbers.h"
 #include "products/ui/AddProductDialog.h"
 #include "widgets/Theme.h"
@@ -7,7 +8,6 @@
 #include <QAction>
 #include <QGridLayout>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 
 ProductEntryRow::ProductEntryRow(const QString& name, int verticalSpacing, QWidget* parent)
@@ -106,18 +106,8 @@ void ProductEntryRow::place(const Arrangement& arrangement)
 void ProductEntryRow::openAddProduct(const QString& name, std::function<void(const ProductsModel&)> stored,
                                      std::function<void()> closed)
 {
-    QPointer<ProductEntryRow> self(this);
-    auto* dialog = new AddProductDialog(
-        name,
-        [self, stored = std::move(stored)](const ProductsModel& product) {
-            if (self)
-                stored(product);
-        },
-        this);
+    auto* dialog = new AddProductDialog(name, guarded(this, std::move(stored)), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QDialog::finished, this, [self, closed = std::move(closed)] {
-        if (self)
-            closed();
-    });
+    connect(dialog, &QDialog::finished, this, [closed = std::move(closed)] { closed(); });
     dialog->open();
 }

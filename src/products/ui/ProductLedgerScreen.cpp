@@ -9,6 +9,7 @@
 #include "widgets/ItemViews.h"
 #include "products/ui/ProductLedgerReport.h"
 #include "core/Session.h"
+#include "widgets/ReloadNotice.h"
 #include "widgets/Theme.h"
 #include "widgets/Navigation.h"
 #include "widgets/DateRangePicker.h"
@@ -175,6 +176,7 @@ ProductLedgerScreen::ProductLedgerScreen(std::optional<qint64> itemCode, QWidget
     , m_ledger(Registry::find<ProductLedgerController>())
     , m_itemCode(itemCode)
 {
+    ReloadNotice::follow(this, m_ledger);
     setObjectName(QStringLiteral("productLedgerScreen"));
     setAutoFillBackground(true);
     auto* v = new QVBoxLayout(this);
@@ -200,7 +202,7 @@ ProductLedgerScreen::ProductLedgerScreen(std::optional<qint64> itemCode, QWidget
     m_ledger->filterByDateRange(m_dateRange->first, m_dateRange->second);
     m_ledger->setSearchText(QString());
     m_ledger->setItemCodeFilter(m_itemCode);
-    (void)m_ledger->fetchItems(); // a failure is logged
+    m_ledger->keepReload(m_ledger->fetchItems());
     m_ledger->uploadPendingItemsViaSocket();
     m_loading = false;
 

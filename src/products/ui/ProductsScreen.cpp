@@ -13,6 +13,7 @@
 #include "products/ui/ProductImport.h"
 #include "products/ui/ProductTableModel.h"
 #include "products/ui/ProductsUi.h"
+#include "widgets/ReloadNotice.h"
 #include "widgets/ViewToggle.h"
 #include "core/Session.h"
 #include "widgets/Dialogs.h"
@@ -253,6 +254,7 @@ ProductsScreen::ProductsScreen(QWidget* parent)
     : QWidget(parent)
     , m_products(Registry::find<ProductsController>())
 {
+    ReloadNotice::follow(this, m_products);
     setObjectName(QStringLiteral("productsScreen"));
     setFocusPolicy(Qt::StrongFocus);
     // The search field starts empty; so does the filter it drives.

@@ -9,6 +9,7 @@
 #include "products/UnitController.h"
 #include "widgets/EmptyState.h"
 #include "widgets/ItemViews.h"
+#include "widgets/ReloadNotice.h"
 #include "widgets/ViewToggle.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Responsive.h"
@@ -281,6 +282,7 @@ UnitsScreen::UnitsScreen(QWidget* parent)
     : QWidget(parent)
     , m_units(Registry::find<UnitController>())
 {
+    ReloadNotice::follow(this, m_units);
     setObjectName(QStringLiteral("unitsScreen"));
     setFocusPolicy(Qt::StrongFocus);
     // The search field starts empty on every visit; so does the list it filters.

@@ -66,13 +66,10 @@ void PurchaseinvWidget::_saveAndPrint()
         return;
     }
     // Asked before the booking opens: nothing waits on a dialog inside a transaction.
-    QPointer<PurchaseinvWidget> self(this);
-    m_askChange(window(), purchase.change(), [self, purchase](bool wallet) mutable {
-        if (!self)
-            return;
-        purchase.changeToWallet = wallet;
-        self->book(purchase);
-    });
+    m_askChange(window(), purchase.change(), guarded(this, [this, purchase](bool wallet) mutable {
+                    purchase.changeToWallet = wallet;
+                    book(purchase);
+                }));
 }
 
 void PurchaseinvWidget::book(const PurchaseSnapshot& purchase)

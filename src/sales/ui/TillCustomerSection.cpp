@@ -7,24 +7,15 @@
 #include "widgets/Toast.h"
 
 #include <QLineEdit>
-#include <QPointer>
 
 namespace TillCustomerSection {
 namespace {
 
 void openAddCustomer(TillPartySection* section, SalesInvoiceScreenState* state, const QString& name)
 {
-    QPointer<TillPartySection> self(section);
     const bool opened = SalesUi::addCustomer(
-        section, name,
-        [self, state](const CustomerModel& customer) {
-            if (self)
-                state->customerAdded(customer);
-        },
-        [self, state] {
-            if (self)
-                state->customerDialogClosed();
-        });
+        section, name, guarded(section, [state](const CustomerModel& customer) { state->customerAdded(customer); }),
+        guarded(section, [state] { state->customerDialogClosed(); }));
     if (!opened)
         NotificationWidget::show(section, Theme::failure, NotificationWidget::Icon::Error,
                                  QStringLiteral("Customers are added on the Customers page"));

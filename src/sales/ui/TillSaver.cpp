@@ -43,13 +43,10 @@ void TillSaver::save(bool print)
     emit busyChanged(true);
     const Money change = sale.changeAmount;
     if (sale.sale.isCredit() && sale.sale.customerId != 0 && change > Money()) {
-        QPointer<TillSaver> self(this);
-        m_askChange(m_screen, change, [self, sale, print](bool wallet) mutable {
-            if (!self)
-                return;
-            sale.sale.changeToWallet = wallet;
-            self->book(sale, print);
-        });
+        m_askChange(m_screen, change, guarded(this, [this, sale, print](bool wallet) mutable {
+                        sale.sale.changeToWallet = wallet;
+                        book(sale, print);
+                    }));
         return;
     }
     book(sale, print);

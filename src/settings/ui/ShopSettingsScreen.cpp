@@ -23,7 +23,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -571,15 +570,15 @@ Printing::Outcome ShopSettingsScreen::runPrint(const char* failureText, const st
     Printing::Outcome out;
     try {
         out = Printing::handOver(build(), QStringLiteral("Document"), this);
-        if (out.kind == Printing::Outcome::Kind::Failed)
-            throw std::runtime_error(out.error.toStdString());
-        if (out.kind == Printing::Outcome::Kind::Saved)
-            ToastHelper::showSuccessToast(QStringLiteral("PDF saved: ") + out.path, this);
     } catch (const std::exception& e) {
+        // A sample that cannot be drawn (a barcode its type refuses) fails like a refused print.
         out.kind = Printing::Outcome::Kind::Failed;
         out.error = QString::fromUtf8(e.what());
-        ToastHelper::showErrorToast(QString::fromLatin1(failureText) + out.error, this);
     }
+    if (out.kind == Printing::Outcome::Kind::Failed)
+        ToastHelper::showErrorToast(QString::fromLatin1(failureText) + out.error, this);
+    else if (out.kind == Printing::Outcome::Kind::Saved)
+        ToastHelper::showSuccessToast(QStringLiteral("PDF saved: ") + out.path, this);
     setBusy(false);
     return out;
 }
@@ -627,18 +626,15 @@ void ShopSettingsScreen::pickLogo()
 
 void ShopSettingsScreen::syncNow()
 {
-    QPointer<ShopSettingsScreen> self(this);
-    m_controller->syncWithServer([self](bool ok) {
-        if (!self)
-            return;
+    m_controller->syncWithServer(guarded(this, [this](bool ok) {
         // A failed sync is not reported as an update.
         if (ok)
-            NotificationWidget::show(self, Theme::success, NotificationWidget::Icon::Success,
+            NotificationWidget::show(this, Theme::success, NotificationWidget::Icon::Success,
                                      tk("business_settings_updated"));
         else
-            NotificationWidget::show(self, Theme::danger, NotificationWidget::Icon::Error,
+            NotificationWidget::show(this, Theme::danger, NotificationWidget::Icon::Error,
                                      tk("business_settings_sync_failed"));
-    });
+    }));
 }
 
 void ShopSettingsScreen::showHelp()

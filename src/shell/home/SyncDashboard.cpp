@@ -151,19 +151,16 @@ void SyncDashboard::syncEntry(int index, std::function<void(bool)> done)
 {
     const Entry& e = m_entries.at(index);
     setStatus(e.key, SyncStatus::syncing);
-    QPointer<SyncDashboard> self(this);
     const QString key = e.key;
     const bool toasts = e.toastsFailure;
-    e.run([self, key, toasts, done](bool ok, const QString& why) {
-        // A closed dialog shows nothing more; the run itself went on in its controller.
-        if (!self)
-            return;
-        if (!ok && toasts)
-            ToastHelper::showErrorToast(QStringLiteral("Sync failed: ") + why, self);
-        self->setStatus(key, ok ? SyncStatus::success : SyncStatus::failed);
+    // A closed dialog shows nothing more; the run itself went on in its controller.
+    e.run(guarded(this, [this, key, toasts, done](const Outcome& o) {
+        if (!o && toasts)
+            ToastHelper::showErrorToast(QStringLiteral("Sync failed: ") + o.error(), this);
+        setStatus(key, o ? SyncStatus::success : SyncStatus::failed);
         if (done)
-            done(ok);
-    });
+            done(o.ok());
+    }));
 }
 
 void SyncDashboard::syncAll()

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Result.h"
 #include "widgets/Icons.h"
 
 #include <QHash>
@@ -20,7 +21,7 @@ class SyncDashboard : public QWidget {
     Q_OBJECT
 public:
     enum class SyncStatus { idle, syncing, success, failed };
-    using Answer = std::function<void(bool ok, const QString& why)>;
+    using Answer = std::function<void(const Outcome&)>;
     struct Entry {
         QString key;      // "products"
         QString titleKey; // translation key of its title

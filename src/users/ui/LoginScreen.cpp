@@ -19,7 +19,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -242,36 +241,33 @@ void LoginScreen::login()
     }
     setLoading(true);
     const bool remember = m_remember->isChecked();
-    QPointer<LoginScreen> self(this);
     m_users->signIn(m_email->text(), m_password->text(),
-                    [self, remember](const UserController::SignInResult& result) {
-        if (!self)
-            return;
+                    guarded(this, [this, remember](const UserController::SignInResult& result) {
         using Kind = UserController::SignInResult::Kind;
         switch (result.kind) {
         case Kind::Ok: {
-            self->m_users->completeSignIn(result, remember, [](bool kept) {
+            m_users->completeSignIn(result, remember, [](bool kept) {
                 if (!kept) // long enough to be read: it says what the next start will do
                     NotificationWidget::show(Navigation::window(), Theme::warning, NotificationWidget::Icon::Warning,
                                              UserController::passwordNotKeptNotice(), 12000);
             });
-            ToastHelper::showSuccessToast(tk("Login successful"), self->window());
-            self->setLoading(false);
-            self->openDashboard();
+            ToastHelper::showSuccessToast(tk("Login successful"), window());
+            setLoading(false);
+            openDashboard();
             return;
         }
         case Kind::MissingInput:
-            ToastHelper::showErrorToast(tk("Email and Password are required"), self);
+            ToastHelper::showErrorToast(tk("Email and Password are required"), this);
             break;
         case Kind::ConnectionFailed:
-            ToastHelper::showErrorToast(tk("connection_failed"), self);
+            ToastHelper::showErrorToast(tk("connection_failed"), this);
             break;
         case Kind::InvalidCredentials:
-            ToastHelper::showErrorToast(tk("invalid_credentials"), self);
+            ToastHelper::showErrorToast(tk("invalid_credentials"), this);
             break;
         }
-        self->setLoading(false);
-    });
+        setLoading(false);
+    }));
 }
 
 void LoginScreen::openDashboard()

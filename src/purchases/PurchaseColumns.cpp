@@ -1,6 +1,6 @@
 #include "purchases/PurchaseColumns.h"
 
-#include "parties/InvoiceColumns.h"
+#include "products/InvoiceColumns.h"
 
 using namespace Qt::StringLiterals;
 using PushPlans::event;

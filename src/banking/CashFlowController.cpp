@@ -120,7 +120,8 @@ MoneyCondition CashFlowController::filterCondition() const
     c.add(QStringLiteral("is_deleted = 0"));
     c.add(SqlDates::readable(QStringLiteral("date")) + QStringLiteral(" BETWEEN ? AND ?"), {first, last});
     if (!m_searchText.isEmpty()) {
-        // LIKE ignores case as toLower did; the branch's digits match as typed.
+        // LIKE folds ASCII case only (accented Latin letters match as typed); the
+        // branch's digits match as typed.
         c.add(QStringLiteral("(description LIKE ? ESCAPE '\\' OR CAST(branchId AS TEXT) LIKE ? ESCAPE '\\')"),
               {ListWindow::likePattern(m_searchText), ListWindow::likePattern(m_searchText)});
     }

@@ -30,23 +30,6 @@ QString orderBy(const QList<ListOrderTerm>& order);
 ListQuery listOf(const QString& table, const QList<ListOrderTerm>& order);
 // Logs a read of the table that failed.
 void failed(const QString& table, const std::exception& e);
-// The rows of a table that pass, in the given order, one model each; none
-// (logged) when the read fails.
-template <typename Model>
-QList<Model> rows(const QString& table, const MoneyCondition& where, const QString& orderBy,
-                  Model (*read)(const QVariantMap&))
-{
-    QList<Model> out;
-    try {
-        sql::each(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ") + where.sql
-                      + QStringLiteral(" ORDER BY ") + orderBy,
-                  where.args, [&](const sql::Row& r) { out.append(read(r)); });
-    } catch (const std::exception& e) {
-        failed(table, e);
-        return {};
-    }
-    return out;
-}
 // The rows of a table that pass, in the given order, handed over one at a
 // time on this thread's connection: taken on the window's thread from the
 // screen's controller, read on a report's worker. A failed read throws.
@@ -57,6 +40,21 @@ struct MoneyRows {
 
     void each(const std::function<void(const sql::Row&)>& fn) const;
 };
+// The rows of a table that pass, in the given order, one model each; none
+// (logged) when the read fails.
+template <typename Model>
+QList<Model> rows(const QString& table, const MoneyCondition& where, const QString& orderBy,
+                  Model (*read)(const QVariantMap&))
+{
+    QList<Model> out;
+    try {
+        MoneyRows{table, where, orderBy}.each([&](const sql::Row& r) { out.append(read(r)); });
+    } catch (const std::exception& e) {
+        failed(table, e);
+        return {};
+    }
+    return out;
+}
 // Whether the row stored under rowid passes the condition (a point query).
 bool passes(const QString& table, qint64 rowid, const MoneyCondition& where);
 

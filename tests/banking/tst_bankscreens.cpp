@@ -130,6 +130,25 @@ private slots:
         QCOMPARE(screen.list()->rowCount(), 1);
     }
 
+    // A failure kept before the page shows (its own first read, or a reload from
+    // settings while another page was open) is said once the page shows.
+    void failureKeptBeforeShowingIsSaidOnShow()
+    {
+        auto* banks = Registry::find<BankController>();
+        Session::instance().clear();
+        banks->reloadFromDatabase();
+        QVERIFY(!banks->reloadFailure().isEmpty());
+        BankScreen screen;
+        const auto toasts = [&screen] { return screen.findChildren<QWidget*>(QStringLiteral("toast")).size(); };
+        QCOMPARE(toasts(), 0);
+        screen.resize(1000, 700);
+        screen.show();
+        QCOMPARE(toasts(), 1);
+        screen.hide();
+        screen.show();
+        QCOMPARE(toasts(), 1);
+    }
+
     // The page starts with no search in force, lists, searches, switches view.
     void bankScreenListsSearchesAndSwitches()
     {

@@ -8,10 +8,12 @@
 #include "BenchKit.h"
 #include "BusyShop.h"
 #include "busyshop_ledgers.h"
+#include "busyshop_looks.h"
 #include "busyshop_reports.h"
 #include "busyshop_till.h"
 
 #include "app/Startup.h"
+#include "core/OfflineDB.h"
 #include "shell/DashboardScreen.h"
 #include "shell/Vendaro.h"
 #include "widgets/Navigation.h"
@@ -148,6 +150,14 @@ int main(int argc, char** argv)
     BenchKit::quiet();
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
+    if (args.size() >= 3 && args.at(1) == QLatin1String("--write")) { // the shop kept for looking at
+        QDir().mkpath(args.at(2));
+        QDir::setCurrent(args.at(2));
+        OfflineDB::init();
+        Startup::registerOnDemand();
+        std::printf("%s\n", qPrintable(BusyShop::write()));
+        return 0;
+    }
     if (args.size() >= 3) {
         QDir::setCurrent(args.at(2));
         BenchKit::pointAtServer(1); // nothing listens: the start-up transfers fail at once
@@ -155,6 +165,13 @@ int main(int argc, char** argv)
             return BenchKit::printBareWindow(g_sinceMain);
         if (args.at(1) == QLatin1String("--reports"))
             return BusyShopReports::child();
+        if (args.at(1) == QLatin1String("--look")) {
+            double shown = 0;
+            Vendaro* window = startToDashboard(&shown);
+            auto* dashboard = window->findChild<DashboardScreen*>();
+            return BusyShopLooks::child(window, args.value(3, QStringLiteral("looks")), args.value(4, QStringLiteral("en")),
+                                        [dashboard](int screen) { return openFromMenu(dashboard, screen); });
+        }
         const bool till = args.at(1) == QLatin1String("--till");
         if (till || args.at(1) == QLatin1String("--ledgers")) {
             double shown = 0;

@@ -22,13 +22,24 @@ BankController::BankController(QObject* parent)
 {
     m_sync = new EntitySync(syncConfig(), this);
     connect(m_sync->uploader(), &SyncUploader::rowsMarked, this, [this] { keepReload(fetchBanks()); });
+    // Built at start, often before anyone signed in: the branch's accounts
+    // are read once someone does, and dropped when they sign out.
+    connect(&Session::instance(), &Session::changed, this, [this] {
+        if (Session::instance().signedIn()) {
+            keepReload(fetchBanks());
+        } else if (!m_banks.isEmpty()) {
+            m_banks.clear();
+            emit banksChanged();
+        }
+    });
 }
 
 BankController::~BankController() = default;
 
 void BankController::onInit()
 {
-    keepReload(fetchBanks());
+    if (Session::instance().signedIn())
+        keepReload(fetchBanks());
     syncWithServer();
 }
 

@@ -434,6 +434,22 @@ private slots:
         QVERIFY(card.countLabel()->text().endsWith(QStringLiteral(" 1 ") + I18n::text(QStringLiteral("account"))));
     }
 
+    // Staff who sign in at the login window (no remembered user at start) see
+    // their branch's accounts on the home card; signing out empties it.
+    void bankCardFollowsSignIn()
+    {
+        addAccount(1, 10.5);
+        Session::instance().setCurrent(std::nullopt);
+        BankAccountWidget card;
+        QVERIFY(!Registry::find<BankController>()->fetchBanks());
+        QVERIFY(Registry::find<BankController>()->banks().isEmpty());
+        signIn();
+        QCOMPARE(card.totalLabel()->text(), QStringLiteral("PKR 10.50"));
+        QVERIFY(Registry::find<BankController>()->reloadFailure().isEmpty());
+        Session::instance().setCurrent(std::nullopt);
+        QCOMPARE(card.totalLabel()->text(), QStringLiteral("PKR 0.00"));
+    }
+
     // Each indicator follows its own controller's sync; the ledger's button runs what its page gave it.
     void syncIndicatorsFollowTheirSync()
     {

@@ -50,6 +50,7 @@ int child(QWidget* window, const QString& outDir, const QString& language, const
 {
     QDir().mkpath(outDir);
     Registry::find<LanguageController>()->changeLanguage(language);
+    BenchKit::turnFor(8000); // the home figures are summed off the window's thread: seconds at this size
     save(window, outDir, QStringLiteral("dashboard"));
     for (const Screen& s : kScreens) {
         open(s.index);

@@ -187,6 +187,8 @@ bool PageWriter::atPageTop() const
 void PageWriter::beginPage()
 {
     if (m_output && !m_doc.pages.isEmpty()) {
+        if (m_footer)
+            addFooter(m_doc.pages.last(), m_pagesOut, m_pageCount);
         m_output(m_doc.title, m_doc.pages.last());
         m_doc.pages.clear();
         ++m_pagesOut;
@@ -217,6 +219,19 @@ void PageWriter::place(std::function<void(QPainter&)> step)
 void PageWriter::setPageOutput(std::function<void(const QString&, const Document::Page&)> output)
 {
     m_output = std::move(output);
+}
+
+void PageWriter::setPageCount(int count)
+{
+    m_pageCount = count;
+}
+
+void PageWriter::addFooter(Document::Page& page, int index, int count) const
+{
+    const QRectF area(left(), page.size.height() - m_format.margins.bottom() - m_footerHeight, contentWidth(),
+                      m_footerHeight);
+    auto footer = m_footer;
+    page.steps.append([footer, area, index, count](QPainter& p) { footer(p, area, index + 1, count); });
 }
 
 void PageWriter::setPageStart(std::function<void(PageWriter&)> start)
@@ -551,6 +566,8 @@ Document PageWriter::finish()
     if (m_format.grows())
         m_doc.pages.last().size.setHeight(m_y + m_format.margins.bottom() + m_footerHeight);
     if (m_output) {
+        if (m_footer)
+            addFooter(m_doc.pages.last(), m_pagesOut, m_pageCount);
         m_output(m_doc.title, m_doc.pages.last());
         m_doc.pages.clear();
         ++m_pagesOut;
@@ -558,13 +575,8 @@ Document PageWriter::finish()
     }
     if (m_footer) {
         const int count = m_doc.pageCount();
-        for (int i = 0; i < count; ++i) {
-            Document::Page& page = m_doc.pages[i];
-            const QRectF area(left(), page.size.height() - m_format.margins.bottom() - m_footerHeight, contentWidth(),
-                              m_footerHeight);
-            auto footer = m_footer;
-            page.steps.append([footer, area, i, count](QPainter& p) { footer(p, area, i + 1, count); });
-        }
+        for (int i = 0; i < count; ++i)
+            addFooter(m_doc.pages[i], i, count);
     }
     return m_doc;
 }

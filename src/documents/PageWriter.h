@@ -160,9 +160,12 @@ public:
     void setFooter(qreal height, std::function<void(QPainter&, const QRectF& area, int page, int pageCount)> paint);
 
     // Hands every finished page to output and forgets it, so a long report
-    // holds one page at a time. Set before anything is laid; such a writer has
-    // no footer and its frames stay on one page. finish() hands the last page.
+    // holds one page at a time. Set before anything is laid; its frames stay on
+    // one page. finish() hands the last page.
     void setPageOutput(std::function<void(const QString& title, const Document::Page&)> output);
+    // The page count a footer prints on pages handed out before the end: known
+    // beforehand (a first laying of the same report counts them).
+    void setPageCount(int count);
 
     // The document; a growing page takes the height of its content.
     Document finish();
@@ -178,6 +181,8 @@ public:
 
 private:
     void beginPage();
+    // The footer of the page with that index, drawn last on it.
+    void addFooter(Document::Page& page, int index, int count) const;
     void place(std::function<void(QPainter&)> step);
     qreal bottom() const;
     void tableHeader(const Table& table, const QList<qreal>& widths, const QList<std::shared_ptr<Paragraph>>& cells,
@@ -193,6 +198,7 @@ private:
     std::function<void(PageWriter&)> m_pageStart;
     qreal m_footerHeight = 0;
     std::function<void(QPainter&, const QRectF&, int, int)> m_footer;
+    int m_pageCount = 0; // for a footer on pages handed out
 };
 
 } // namespace doc

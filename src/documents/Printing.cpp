@@ -3,6 +3,7 @@
 #include "core/Log.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -119,6 +120,9 @@ Target chooseTarget(const QString& jobName, QWidget* parent, const SaveNames& sa
                                                      : safeFileName(save.fileName);
         const QString caption = save.caption.isEmpty() ? jobName : save.caption;
         target.path = saveAsker() ? saveAsker()(parent, caption, QDir(dir).filePath(file)) : QString();
+        if (save.pdfSuffix && !target.path.isEmpty()
+            && QFileInfo(target.path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0)
+            target.path += QStringLiteral(".pdf");
         return target;
     }
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);

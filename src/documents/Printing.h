@@ -37,6 +37,7 @@ QStringList installedPrinters();
 struct SaveNames {
     QString caption;
     QString fileName;
+    bool pdfSuffix = false; // ".pdf" added to a name chosen without it
 };
 
 // Where a document goes: a PDF file, or a printer set up in the print dialog.

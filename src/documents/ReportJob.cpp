@@ -9,10 +9,12 @@
 #include "documents/ReportProgress.h"
 
 #include <QCoreApplication>
+#include <QDataStream>
 #include <QPdfWriter>
 #include <QPointer>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <stdexcept>
 
@@ -38,25 +40,73 @@ std::function<bool(int)> ReportRun::tableProgress(int total) const
     return [progress = m_progress, total](int done) { return progress(done, total); };
 }
 
+// The rows as given: their cells, and each cell's style as an index into the
+// few distinct styles met.
+struct StreamedTable::Kept {
+    QTemporaryFile file;
+    QList<doc::TextStyle> styles;
+
+    quint16 indexOf(const doc::TextStyle& style)
+    {
+        for (int i = 0; i < styles.size(); ++i) {
+            const doc::TextStyle& s = styles.at(i);
+            if (s.size == style.size && s.bold == style.bold && s.color == style.color && s.italic == style.italic
+                && s.script == style.script)
+                return quint16(i);
+        }
+        styles << style;
+        return quint16(styles.size() - 1);
+    }
+};
+
 StreamedTable::StreamedTable(doc::Table& table, const doc::RowFeed& rows, qreal width, const ReportRun* run)
     : m_table(table)
-    , m_rows(rows)
+    , m_kept(std::make_unique<Kept>())
 {
+    if (!m_kept->file.open())
+        throw std::runtime_error(m_kept->file.errorString().toStdString());
+    QDataStream out(&m_kept->file);
     doc::TableMeasure measure(table);
     rows([&](const QStringList& cells, const QList<doc::TextStyle>& styles) {
         if (run && m_count % 256 == 0)
             run->rows(m_count, 0);
         measure.take(cells, styles);
+        QList<quint16> kinds;
+        kinds.reserve(styles.size());
+        for (const doc::TextStyle& style : styles)
+            kinds << m_kept->indexOf(style);
+        out << cells << kinds;
         ++m_count;
     });
+    if (out.status() != QDataStream::Ok || !m_kept->file.flush())
+        throw std::runtime_error(m_kept->file.errorString().toStdString());
     m_fit = measure.fit(width);
     if (run)
         m_table.progress = run->tableProgress(m_count);
 }
 
+StreamedTable::~StreamedTable() = default;
+
 void StreamedTable::lay(doc::PageWriter& writer) const
 {
-    writer.table(m_table, m_fit, m_rows);
+    writer.table(m_table, m_fit, [this](const doc::RowSink& sink) {
+        QFile& file = m_kept->file;
+        if (!file.seek(0))
+            throw std::runtime_error(file.errorString().toStdString());
+        QDataStream in(&file);
+        QStringList cells;
+        QList<quint16> kinds;
+        QList<doc::TextStyle> styles;
+        for (int r = 0; r < m_count; ++r) {
+            in >> cells >> kinds;
+            if (in.status() != QDataStream::Ok)
+                throw std::runtime_error("the report's rows could not be read back");
+            styles.resize(kinds.size());
+            for (int c = 0; c < kinds.size(); ++c)
+                styles[c] = m_kept->styles.at(kinds.at(c));
+            sink(cells, styles);
+        }
+    });
 }
 
 namespace ReportJob {

@@ -34,18 +34,22 @@ private:
     Progress m_progress;
 };
 
-// A report's table whose rows come from a query: read once to count them and
-// fit the columns (the feed may add up its totals meanwhile), then laid out
-// from a second reading by lay(). `table` must outlive it.
+// A report's table whose rows come from a query, read once: counted, fitted
+// (the feed may add up its totals meanwhile) and kept in a temporary file as
+// the cells and styles given, so that lay() puts the very rows counted on the
+// pages, as often as it is called, without holding them or running the query
+// again. `table` must outlive it.
 class StreamedTable {
 public:
     StreamedTable(doc::Table& table, const doc::RowFeed& rows, qreal width, const ReportRun* run);
+    ~StreamedTable();
     int count() const { return m_count; }
     void lay(doc::PageWriter& writer) const;
 
 private:
+    struct Kept;
     doc::Table& m_table;
-    doc::RowFeed m_rows;
+    std::unique_ptr<Kept> m_kept;
     int m_count = 0;
     doc::TableFit m_fit;
 };

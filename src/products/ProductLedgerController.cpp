@@ -73,7 +73,7 @@ void ProductLedgerController::reloadFromDatabase()
 
 void ProductLedgerController::setSearchText(const QString& text)
 {
-    m_searchText = text;
+    m_filter.searchText = text;
 }
 
 // ---- writes --------------------------------------------------------------
@@ -268,37 +268,11 @@ Outcome ProductLedgerController::fetchItems()
     return {};
 }
 
-bool ProductLedgerController::passes(const ProductLedgerModel& row, QHash<QString, bool>& dayIn) const
-{
-    if (m_itemCode && row.item_code != m_itemCode)
-        return false;
-    if (!m_searchText.isEmpty()) {
-        const bool inCode = row.item_code && QString::number(*row.item_code).contains(m_searchText);
-        const bool inText = row.description && row.description->toLower().contains(m_searchText.toLower());
-        if (!inCode && !inText)
-            return false;
-    }
-    if (m_dateRange) {
-        const QString text = row.date.value_or(QString());
-        auto known = dayIn.constFind(text);
-        if (known == dayIn.constEnd()) {
-            const QDate d = QDate::fromString(text, kDateFormat);
-            const QDateTime at(d, QTime(0, 0));
-            // Whole days from start to end, both included.
-            known = dayIn.insert(text, d.isValid() && at > m_dateRange->first.addDays(-1)
-                                           && at < m_dateRange->second.addDays(1));
-        }
-        if (!*known)
-            return false;
-    }
-    return true;
-}
-
 void ProductLedgerController::filterItems()
 {
     ensureLoaded();
     // Without a filter the list is shared, not copied row by row.
-    if (!m_itemCode && m_searchText.isEmpty() && !m_dateRange) {
+    if (!m_filter.narrows()) {
         m_filtered = m_items;
         emit filteredItemsChanged();
         return;
@@ -306,7 +280,7 @@ void ProductLedgerController::filterItems()
     QList<ProductLedgerModel> out;
     QHash<QString, bool> dayIn;
     for (const ProductLedgerModel& row : std::as_const(m_items)) {
-        if (passes(row, dayIn))
+        if (m_filter.passes(row, dayIn))
             out.append(row);
     }
     m_filtered = std::move(out);
@@ -315,19 +289,19 @@ void ProductLedgerController::filterItems()
 
 void ProductLedgerController::setItemCodeFilter(std::optional<qint64> code)
 {
-    m_itemCode = code;
+    m_filter.itemCode = code;
     filterItems();
 }
 
 void ProductLedgerController::filterByDateRange(const QDateTime& start, const QDateTime& end)
 {
-    m_dateRange = DateRange(start, end);
+    m_filter.dateRange = DateRange(start, end);
     filterItems();
 }
 
 void ProductLedgerController::resetDateFilter()
 {
-    m_dateRange.reset();
+    m_filter.dateRange.reset();
     filterItems();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/Controller.h"
 #include "products/ProductLedgerModel.h"
+#include "products/ProductLedgerRows.h"
 #include "sync/EntitySync.h"
 
 #include <QDateTime>
@@ -42,11 +43,13 @@ public:
     // Whether a row (not deleted) has this item code (none without a code); an
     // indexed look-up.
     bool hasRowsFor(std::optional<qint64> itemCode) const;
-    QString searchText() const { return m_searchText; }
+    QString searchText() const { return m_filter.searchText; }
     // Read by the next filterItems(); setting it does not refilter.
     void setSearchText(const QString& text);
-    std::optional<qint64> itemCodeFilter() const { return m_itemCode; }
-    std::optional<DateRange> dateRange() const { return m_dateRange; }
+    std::optional<qint64> itemCodeFilter() const { return m_filter.itemCode; }
+    std::optional<DateRange> dateRange() const { return m_filter.dateRange; }
+    // The three filters together, as a report reads them.
+    const ProductLedgerFilter& filter() const { return m_filter; }
     bool isSyncing() const { return m_sync->isRunning(); }
 
     // Writes one movement as pending. date and time default to today
@@ -90,8 +93,6 @@ signals:
 
 private:
     EntitySync::Config syncConfig();
-    // dayIn caches the date range's answer per date text (rows share their dates).
-    bool passes(const ProductLedgerModel& row, QHash<QString, bool>& dayIn) const;
     // The rows just written (by rowid) are read again once the booking has
     // settled either way; the rest of the list is left as it is.
     void reloadAfterWrite(const QList<qint64>& rowids);
@@ -106,8 +107,6 @@ private:
     QSet<qint64> m_settleRowids;
     QHash<qint64, int> m_snoIndex;
     QList<ProductLedgerModel> m_filtered;
-    QString m_searchText;
-    std::optional<qint64> m_itemCode;
-    std::optional<DateRange> m_dateRange;
+    ProductLedgerFilter m_filter;
     EntitySync* m_sync = nullptr;
 };

@@ -78,6 +78,37 @@ private slots:
         QVERIFY(PdfReadBack::text(job, 2).contains(QStringLiteral("Name"))); // the heading again
     }
 
+    // A streamed table reads its rows once, however often it is laid out, and
+    // lays them as the same rows held in memory.
+    void rowsAreReadOnce()
+    {
+        doc::Table t;
+        t.columns = {{QStringLiteral("#"), 1}, {QStringLiteral("Name"), 3}};
+        for (int i = 1; i <= 300; ++i)
+            t.rows << QStringList{QString::number(i), QStringLiteral("Row %1 of a name long enough to wrap in its cell").arg(i)};
+        int readings = 0;
+        const auto feed = [&t, &readings](const doc::RowSink& sink) {
+            ++readings;
+            for (const QStringList& row : std::as_const(t.rows))
+                sink(row, {doc::TextStyle{10, false, Qt::darkGreen}, doc::TextStyle{10, true}});
+        };
+        t.cellStyle = [](int, int column) { return column == 0 ? doc::TextStyle{10, false, Qt::darkGreen} : doc::TextStyle{10, true}; };
+        doc::PageWriter held(doc::PageFormat::a4(32));
+        held.table(t);
+        held.table(t);
+        doc::PageWriter streamed(doc::PageFormat::a4(32));
+        const StreamedTable table(t, feed, streamed.contentWidth(), nullptr);
+        table.lay(streamed);
+        table.lay(streamed);
+        QCOMPARE(readings, 1);
+        QCOMPARE(table.count(), 300);
+        const QString want = PdfReadBack::save(held.finish(), QStringLiteral("held.pdf"));
+        const QString got = PdfReadBack::save(streamed.finish(), QStringLiteral("streamed.pdf"));
+        QCOMPARE(PdfReadBack::pageSizes(got), PdfReadBack::pageSizes(want));
+        QCOMPARE(PdfReadBack::text(got), PdfReadBack::text(want));
+        QCOMPARE(PdfReadBack::text(got).count(QStringLiteral("Row 300 of")), 2);
+    }
+
     // Cancel stops the work mid-way and the partial file goes.
     void cancelLeavesNoFile()
     {

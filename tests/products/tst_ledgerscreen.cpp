@@ -4,6 +4,7 @@
 #include "core/Registry.h"
 #include "documents/PdfFontHelper.h"
 #include "documents/Printing.h"
+#include "documents/ReportProgress.h"
 #include "products/ProductLedgerController.h"
 #include "products/ui/ProductLedgerScreen.h"
 #include "widgets/Dialogs.h"
@@ -55,6 +56,15 @@ class TestLedgerScreen : public QObject {
         std::sort(out.begin(), out.end());
         return out;
     }
+    // The report as printLedger() ends it (written on its worker).
+    static Printing::Outcome printed(ProductLedgerScreen* s)
+    {
+        std::optional<Printing::Outcome> out;
+        s->printLedger([&out](const Printing::Outcome& o) { out = o; });
+        if (!QTest::qWaitFor([&out] { return out.has_value(); }, 60000))
+            return {Printing::Outcome::Kind::Failed, {}, QStringLiteral("never ended")};
+        return *out;
+    }
     static QAbstractItemModel* table(ProductLedgerScreen* s)
     {
         return s->findChild<QTableView*>("ledgerTable")->model();
@@ -81,6 +91,9 @@ private slots:
         TestEnv::freshDatabase();
         Printing::useNoPrinterForTests();
         Dialogs::clearTestAnswers();
+        Printing::setSaveAsker([](QWidget* parent, const QString& caption, const QString& suggested) {
+            return Dialogs::saveFile(parent, caption, suggested, {{QStringLiteral("PDF"), {QStringLiteral("pdf")}}});
+        });
         seedLedger();
         window = std::make_unique<QWidget>();
         window->resize(1400, 800);
@@ -90,6 +103,7 @@ private slots:
     {
         window.reset();
         Dialogs::clearTestAnswers();
+        Printing::setSaveAsker({});
     }
 
     void openingSetsEveryFilterAfresh()
@@ -305,7 +319,7 @@ private slots:
             return path;
         };
         Dialogs::setTestAnswers(a);
-        const Printing::Outcome out = s->printLedger();
+        const Printing::Outcome out = printed(s);
         QCOMPARE(int(out.kind), int(Printing::Outcome::Kind::Saved));
         QCOMPARE(caption, QStringLiteral("Save Product Ledger Report As"));
         QVERIFY2(QRegularExpression("product_ledger_purchases_\\d{13}\\.pdf$").match(suggested).hasMatch(),
@@ -331,6 +345,31 @@ private slots:
         QCOMPARE(snos(s->reportRows()), (QList<qint64>{1, 2, 3, 4, 5}));
     }
 
+    // A long report is written on a worker; Cancel stops it and leaves no file.
+    void cancelledReportLeavesNoFile()
+    {
+        QList<ProductLedgerModel> many;
+        for (int i = 100; i < 4100; ++i)
+            many << row(i, 1001, QStringLiteral("Sold 1.00 to Customer %1").arg(i), daysAgo(1), 1);
+        sql::exec("BEGIN");
+        seed(many);
+        sql::exec("COMMIT");
+        ProductLedgerScreen* s = open(1001);
+        Dialogs::Answers a;
+        a.saveFile = [](const QString&, const QString&) { return TestEnv::dir() + "/cancelled.pdf"; };
+        Dialogs::setTestAnswers(a);
+        std::optional<Printing::Outcome> out;
+        s->printLedger([&out](const Printing::Outcome& o) { out = o; });
+        auto* progress = s->findChild<ReportProgress*>();
+        QVERIFY(progress);
+        QVERIFY(!out.has_value()); // the page is free meanwhile
+        progress->cancelButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(out.has_value(), 60000);
+        QCOMPARE(int(out->kind), int(Printing::Outcome::Kind::Cancelled));
+        QCOMPARE(QDir(TestEnv::dir()).entryList({QStringLiteral("*.pdf*")}, QDir::Files), QStringList());
+        QVERIFY(shown(window.get(), "notification").isEmpty());
+    }
+
     void nothingToPrint()
     {
         ProductLedgerScreen* s = open(2002);
@@ -339,7 +378,7 @@ private slots:
         Dialogs::Answers a;
         a.saveFile = [&](const QString&, const QString&) { return asked = true, QString(); };
         Dialogs::setTestAnswers(a);
-        const Printing::Outcome out = s->printLedger();
+        const Printing::Outcome out = printed(s);
         QCOMPARE(int(out.kind), int(Printing::Outcome::Kind::Failed));
         QVERIFY(!asked);
         QCOMPARE(shown(window.get(), "toast"), QStringList{"No items to print"});
@@ -351,7 +390,7 @@ private slots:
         Dialogs::Answers a;
         a.saveFile = [](const QString&, const QString&) -> QString { return TestEnv::dir() + "/no/such/folder/r.pdf"; };
         Dialogs::setTestAnswers(a);
-        const Printing::Outcome out = s->printLedger();
+        const Printing::Outcome out = printed(s);
         QCOMPARE(int(out.kind), int(Printing::Outcome::Kind::Failed));
         const QStringList notes = shown(window.get(), "notification");
         QCOMPARE(notes.size(), 1);
@@ -365,7 +404,7 @@ private slots:
         Dialogs::Answers a;
         a.saveFile = [](const QString&, const QString&) { return QString(); };
         Dialogs::setTestAnswers(a);
-        QCOMPARE(int(s->printLedger().kind), int(Printing::Outcome::Kind::Cancelled));
+        QCOMPARE(int(printed(s).kind), int(Printing::Outcome::Kind::Cancelled));
         QVERIFY(shown(window.get(), "notification").isEmpty());
     }
 };

@@ -15,8 +15,8 @@ class QWidget;
 // The layout shared by the cash-flow and transactions reports: a heading
 // with the logo, the period and the count, a box of three totals, the table
 // (its heading repeated on every page) and the closing line. The rows are
-// read twice from their query, never held: once to count them, add them up
-// and fit the columns, once to lay them out.
+// read once from their query, never held in memory: counted, added up and
+// fitted, then laid out from the copy the table keeps on disk.
 namespace MoneyReport {
 
 struct Figure {
@@ -40,7 +40,7 @@ struct Spec {
     // The three totals, asked once the rows were read through.
     std::function<QList<Figure>()> figures;
     doc::Table table;   // the columns
-    doc::RowFeed rows;  // every row, in order; runs twice
+    doc::RowFeed rows;  // every row, in order; runs once
     Shop shop;
     QDateTime now;
 };

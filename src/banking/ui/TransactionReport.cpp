@@ -10,7 +10,7 @@ namespace TransactionReport {
 namespace {
 
 // The journal's report as the screen's filters leave it; the rows are read
-// (twice) when the report is laid out, on whichever thread does it.
+// (once) when the report is laid out, on whichever thread does it.
 MoneyReport::Spec spec(const TransactionController& journal, const QDateTime& now)
 {
     MoneyReport::Spec s;

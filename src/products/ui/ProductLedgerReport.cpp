@@ -3,6 +3,9 @@
 #include "core/Money.h"
 #include "i18n/I18n.h"
 #include "documents/PageWriter.h"
+#include "documents/ReportJob.h"
+#include "documents/TableFit.h"
+#include "products/ProductLedgerRows.h"
 #include "documents/PdfFontHelper.h"
 #include "documents/Units.h"
 
@@ -88,7 +91,7 @@ void topLine(doc::PageWriter& w, const Heading& h, const QString& shopName)
     if (logo.isNull())
         logo = parcelSign();
     const Line name{shopName, {16, true}};
-    const QList<Line> titleBlock = {{I18n::text(QStringLiteral("PRODUCT LEDGER REPORT")), {18, true}},
+    const QList<Line> titleBlock = {{h.titleText(), {18, true}},
                                     {QStringLiteral("Report Type: ") + h.reportType.toUpper(), {12, false}}};
     const qreal startHeight = markHeight + 5 + name.size().height();
     const qreal height = qMax(startHeight, heightOf(titleBlock));
@@ -156,12 +159,15 @@ void totalsBox(doc::PageWriter& w, const Totals& t, bool rightToLeft)
     });
 }
 
-doc::Table ledgerTable(const QList<ProductLedgerModel>& rows, bool rightToLeft, qreal width)
+enum { Number, Date, Description, Avail, Purch, Sold, PRet, SRet, Margin, Remain, Count };
+
+// The table's columns and looks, without rows. Widths in points; the
+// description takes what the others leave of the line. The number columns are
+// held to what "-123456.00" needs, so that the description keeps room for a
+// line of words rather than one word a line. Right to left the columns run
+// from the right edge: their order is reversed.
+doc::Table ledgerHead(bool rightToLeft, qreal width)
 {
-    enum { Number, Date, Description, Avail, Purch, Sold, PRet, SRet, Margin, Remain, Count };
-    // Widths in points; the description takes what the others leave of the line.
-    // The number columns are held to what "-123456.00" needs, so that the
-    // description keeps room for a line of words rather than one word a line.
     const doc::Align centre = doc::Align::Center;
     QList<doc::TableColumn> columns = {
         {QStringLiteral("#"), 25, centre},
@@ -179,41 +185,110 @@ doc::Table ledgerTable(const QList<ProductLedgerModel>& rows, bool rightToLeft, 
     for (const doc::TableColumn& c : columns)
         fixed += c.weight;
     columns[Description].weight = qMax<qreal>(60, width - fixed);
+    if (rightToLeft)
+        std::reverse(columns.begin(), columns.end());
 
     doc::Table t;
+    t.columns = columns;
     t.headerStyle = {9, true};
     t.bodyStyle = {8, false};
     t.padding = 4;
     t.borderWidth = 0.5;
     t.headerBackground = kHeadingGrey;
-    t.rows.reserve(rows.size());
-    QList<QColor> colours;
-    colours.reserve(rows.size() * Count);
-    for (int i = 0; i < rows.size(); ++i) {
-        const ProductLedgerModel& m = rows.at(i);
-        const QString date = m.date.value_or(QString());
-        const QString description = m.description.value_or(QString());
-        t.rows.append({QString::number(i + 1), date.isEmpty() ? QStringLiteral("-") : date,
-                       description.isEmpty() ? QStringLiteral("-") : description, number(m.available_quantity),
-                       number(m.purchase_quantity), number(m.sale_quantity), number(m.purchase_return),
-                       number(m.sale_return), number(m.margin), number(m.remaining_quantity)});
-        colours << QColor(Qt::black) << QColor(Qt::black) << QColor(Qt::black) << QColor(Qt::black) << kBlue << kRed
-                << kGreen << kOrange << marginColor(value(m.margin)) << QColor(Qt::black);
-    }
-    const int count = Count;
-    // Right to left the columns run from the right edge: the table's order is reversed.
-    auto logical = [rightToLeft, count](int column) { return rightToLeft ? count - 1 - column : column; };
-    if (rightToLeft) {
-        std::reverse(columns.begin(), columns.end());
-        for (QStringList& row : t.rows)
-            std::reverse(row.begin(), row.end());
-    }
-    t.columns = columns;
-    t.cellStyle = [colours, logical, count](int row, int column) {
-        return doc::TextStyle{8, false, colours.at(row * count + logical(column))};
-    };
     t.rowBackground = [](int row) { return row % 2 == 0 ? kStripeGrey : QColor(Qt::transparent); };
     return t;
+}
+
+// The cells of the row numbered `number` and their colours, in the table's order.
+void feedRow(const doc::RowSink& sink, const ProductLedgerModel& m, int number, bool rightToLeft)
+{
+    const QString date = m.date.value_or(QString());
+    const QString description = m.description.value_or(QString());
+    QStringList cells = {QString::number(number), date.isEmpty() ? QStringLiteral("-") : date,
+                         description.isEmpty() ? QStringLiteral("-") : description, ProductLedgerReport::number(m.available_quantity),
+                         ProductLedgerReport::number(m.purchase_quantity), ProductLedgerReport::number(m.sale_quantity),
+                         ProductLedgerReport::number(m.purchase_return), ProductLedgerReport::number(m.sale_return),
+                         ProductLedgerReport::number(m.margin), ProductLedgerReport::number(m.remaining_quantity)};
+    QList<doc::TextStyle> styles;
+    styles.reserve(Count);
+    for (const QColor& c : {QColor(Qt::black), QColor(Qt::black), QColor(Qt::black), QColor(Qt::black), kBlue, kRed,
+                            kGreen, kOrange, marginColor(value(m.margin)), QColor(Qt::black)})
+        styles << doc::TextStyle{8, false, c};
+    if (rightToLeft) {
+        std::reverse(cells.begin(), cells.end());
+        std::reverse(styles.begin(), styles.end());
+    }
+    sink(cells, styles);
+}
+
+const doc::PageFormat kFormat = doc::PageFormat::a4(20);
+const QString kJobTitle = QStringLiteral("Product Ledger Report");
+
+qreal contentWidth()
+{
+    return kFormat.size.width() - kFormat.margins.left() - kFormat.margins.right();
+}
+
+// Everything the report prints once its rows are counted and added up; the
+// table lays them.
+struct Laying {
+    const Heading& heading;
+    int count = 0;
+    Totals totals;
+    std::function<void(doc::PageWriter&)> table;
+};
+
+void lay(doc::PageWriter& w, const Laying& l)
+{
+    const Heading& h = l.heading;
+    const QString shopName = h.shopName.trimmed().isEmpty() ? QString() : h.shopName;
+    const QDate today = h.today.isValid() ? h.today : QDate::currentDate();
+    const doc::TextStyle small{8, false, QColor(0x61, 0x61, 0x61)};
+
+    // Later pages open with a short running heading; the table's heading row follows it.
+    const QString running = h.titleText() + QStringLiteral(" - ") + h.reportType.toUpper()
+        + (shopName.isEmpty() ? QString() : QStringLiteral(" - ") + shopName);
+    const doc::Align startSide = h.rightToLeft ? doc::Align::Right : doc::Align::Left;
+    w.setPageStart([running, small, startSide](doc::PageWriter& pw) {
+        pw.text(running, small, startSide);
+        pw.addSpace(6);
+    });
+    w.setFooter(14, [small](QPainter& p, const QRectF& area, int page, int count) {
+        Line{QStringLiteral("Page ") + QString::number(page) + QStringLiteral(" of ") + QString::number(count), small}
+            .draw(p, area.adjusted(0, 4, 0, 0), Qt::AlignHCenter);
+    });
+
+    topLine(w, h, shopName.isEmpty() ? QStringLiteral("Shop Name") : shopName);
+    w.addSpace(4);
+    w.rule();
+    w.addSpace(10);
+
+    QStringList startLines;
+    if (h.itemCode)
+        startLines << QStringLiteral("Item Code: ") + QString::number(*h.itemCode);
+    if (h.period)
+        startLines << QStringLiteral("Period: ") + h.period->first.toString(kDateFormat) + QStringLiteral(" to ")
+                + h.period->second.toString(kDateFormat);
+    const QString endLines = QStringLiteral("Report Date: ") + today.toString(kDateFormat)
+        + QStringLiteral("\nTotal Records: ") + QString::number(l.count);
+    const QString start = startLines.join(QLatin1Char('\n'));
+    w.leftRight(h.rightToLeft ? endLines : start, h.rightToLeft ? start : endLines, {10, false});
+    w.addSpace(15);
+
+    totalsBox(w, l.totals, h.rightToLeft);
+    w.addSpace(15);
+    l.table(w);
+    w.addSpace(15);
+    w.text(QStringLiteral("Generated by ") + (shopName.isEmpty() ? QStringLiteral("System") : shopName), {10, false},
+           doc::Align::Center);
+}
+
+void add(Totals& t, const ProductLedgerModel& m)
+{
+    t.available += value(m.available_quantity);
+    t.purchased += value(m.purchase_quantity);
+    t.sold += value(m.sale_quantity);
+    t.margin += value(m.margin);
 }
 
 } // namespace
@@ -239,12 +314,8 @@ QList<ProductLedgerModel> narrow(const QList<ProductLedgerModel>& rows, const QS
 Totals totals(const QList<ProductLedgerModel>& rows)
 {
     Totals t;
-    for (const ProductLedgerModel& m : rows) {
-        t.available += value(m.available_quantity);
-        t.purchased += value(m.purchase_quantity);
-        t.sold += value(m.sale_quantity);
-        t.margin += value(m.margin);
-    }
+    for (const ProductLedgerModel& m : rows)
+        add(t, m);
     return t;
 }
 
@@ -253,52 +324,65 @@ QString number(const std::optional<double>& v)
     return Money::fromDouble(value(v)).plain();
 }
 
+QString Heading::titleText() const
+{
+    return title.isEmpty() ? I18n::text(QStringLiteral("PRODUCT LEDGER REPORT")) : title;
+}
+
 Document build(const QList<ProductLedgerModel>& rows, const Heading& h, std::function<bool(int)> progress)
 {
-    const QString shopName = h.shopName.trimmed().isEmpty() ? QString() : h.shopName;
-    const QDate today = h.today.isValid() ? h.today : QDate::currentDate();
-    doc::PageWriter w(doc::PageFormat::a4(20), QStringLiteral("Product Ledger Report"));
-    const doc::TextStyle small{8, false, QColor(0x61, 0x61, 0x61)};
-
-    // Later pages open with a short running heading; the table's heading row follows it.
-    const QString running = I18n::text(QStringLiteral("PRODUCT LEDGER REPORT")) + QStringLiteral(" - ")
-        + h.reportType.toUpper() + (shopName.isEmpty() ? QString() : QStringLiteral(" - ") + shopName);
-    const doc::Align startSide = h.rightToLeft ? doc::Align::Right : doc::Align::Left;
-    w.setPageStart([running, small, startSide](doc::PageWriter& pw) {
-        pw.text(running, small, startSide);
-        pw.addSpace(6);
-    });
-    w.setFooter(14, [small](QPainter& p, const QRectF& area, int page, int count) {
-        Line{QStringLiteral("Page ") + QString::number(page) + QStringLiteral(" of ") + QString::number(count), small}
-            .draw(p, area.adjusted(0, 4, 0, 0), Qt::AlignHCenter);
-    });
-
-    topLine(w, h, shopName.isEmpty() ? QStringLiteral("Shop Name") : shopName);
-    w.addSpace(4);
-    w.rule();
-    w.addSpace(10);
-
-    QStringList startLines;
-    if (h.itemCode)
-        startLines << QStringLiteral("Item Code: ") + QString::number(*h.itemCode);
-    if (h.period)
-        startLines << QStringLiteral("Period: ") + h.period->first.toString(kDateFormat) + QStringLiteral(" to ")
-                + h.period->second.toString(kDateFormat);
-    const QString endLines = QStringLiteral("Report Date: ") + today.toString(kDateFormat)
-        + QStringLiteral("\nTotal Records: ") + QString::number(rows.size());
-    const QString start = startLines.join(QLatin1Char('\n'));
-    w.leftRight(h.rightToLeft ? endLines : start, h.rightToLeft ? start : endLines, {10, false});
-    w.addSpace(15);
-
-    totalsBox(w, totals(rows), h.rightToLeft);
-    w.addSpace(15);
-    doc::Table table = ledgerTable(rows, h.rightToLeft, w.contentWidth());
+    doc::PageWriter w(kFormat, kJobTitle);
+    doc::Table table = ledgerHead(h.rightToLeft, w.contentWidth());
     table.progress = std::move(progress);
-    w.table(table);
-    w.addSpace(15);
-    w.text(QStringLiteral("Generated by ") + (shopName.isEmpty() ? QStringLiteral("System") : shopName), {10, false},
-           doc::Align::Center);
+    const doc::RowFeed feed = [&](const doc::RowSink& sink) {
+        for (int i = 0; i < rows.size(); ++i)
+            feedRow(sink, rows.at(i), i + 1, h.rightToLeft);
+    };
+    doc::TableMeasure measure(table);
+    feed([&measure](const QStringList& cells, const QList<doc::TextStyle>& styles) { measure.take(cells, styles); });
+    const doc::TableFit fit = measure.fit(w.contentWidth());
+    lay(w, {h, int(rows.size()), totals(rows), [&](doc::PageWriter& pw) { pw.table(table, fit, feed); }});
     return w.finish();
+}
+
+void write(const ProductLedgerFilter& filter, const Heading& h, const ReportRun& run)
+{
+    doc::Table table = ledgerHead(h.rightToLeft, contentWidth());
+    Totals sums;
+    const doc::RowFeed feed = [&](const doc::RowSink& sink) {
+        int n = 0;
+        ProductLedgerRows::each(filter, [&](const ProductLedgerModel& m) {
+            if (!keeps(m, h.reportType))
+                return;
+            add(sums, m);
+            feedRow(sink, m, ++n, h.rightToLeft);
+        });
+    };
+    const StreamedTable rows(table, feed, contentWidth(), &run);
+    const int count = rows.count();
+    // The kept rows are laid out twice: once only to count the pages for the
+    // footers, once written.
+    const auto progressFrom = [&run, count](int before) {
+        return [&run, count, before](int done) {
+            run.rows(before + done, 2 * count);
+            return true;
+        };
+    };
+    const auto layTable = [&rows](doc::PageWriter& pw) { rows.lay(pw); };
+    int pages = 0;
+    {
+        doc::PageWriter counting(kFormat, kJobTitle);
+        counting.setPageOutput([&pages](const QString&, const Document::Page&) { ++pages; });
+        table.progress = progressFrom(0);
+        lay(counting, {h, count, sums, layTable});
+        counting.finish();
+    }
+    doc::PageWriter w(kFormat, kJobTitle);
+    run.attach(w);
+    w.setPageCount(pages);
+    table.progress = progressFrom(count);
+    lay(w, {h, count, sums, layTable});
+    w.finish();
 }
 
 QString suggestedFileName(const QString& reportType, qint64 epochMs)

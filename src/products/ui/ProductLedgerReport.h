@@ -2,6 +2,9 @@
 #include "documents/Document.h"
 #include "products/ProductLedgerModel.h"
 
+struct ProductLedgerFilter;
+class ReportRun;
+
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
@@ -41,12 +44,21 @@ struct Heading {
     QByteArray logo;                                       // empty: none
     bool rightToLeft = false;
     QDate today;                                           // invalid: the clock
+    QString title;                                         // empty: "PRODUCT LEDGER REPORT" translated now
+
+    QString titleText() const;
 };
 
 // The report of rows already narrowed to the report type. progress is asked
 // every few hundred rows with the rows done; false gives up (doc::Cancelled).
 Document build(const QList<ProductLedgerModel>& rows, const Heading& heading,
                std::function<bool(int rowsDone)> progress = {});
+
+// The same report of the rows the filter passes, narrowed to the report type:
+// read once from the table on this thread's connection (a report's worker)
+// and handed out page by page, never held in memory. The pages are laid out
+// twice, the first time only to count them for the footers.
+void write(const ProductLedgerFilter& filter, const Heading& heading, const ReportRun& run);
 
 // "product_ledger_<type>_<ms>.pdf"
 QString suggestedFileName(const QString& reportType, qint64 epochMs);

@@ -4,7 +4,7 @@
 #include "core/Log.h"
 #include "core/Registry.h"
 #include "documents/PageWriter.h"
-#include "documents/PdfFontHelper.h"
+#include "documents/ReportJob.h"
 #include "widgets/Icons.h"
 #include "widgets/ItemViews.h"
 #include "products/ui/ProductLedgerReport.h"
@@ -20,31 +20,25 @@
 
 #include <QAbstractTableModel>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFrame>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QStandardPaths>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <memory>
+#include <algorithm>
 
 namespace {
 
 const QString kDateFormat = QStringLiteral("MM-dd-yyyy");
-// Reports longer than this show their progress, with a cancel.
-constexpr int kReportProgressRows = 2000;
 const QColor kBlue(0x15, 0x65, 0xC0);
 const QColor kRed(0xC6, 0x28, 0x28);
 const QColor kGreen(0x2E, 0x7D, 0x32);
@@ -513,67 +507,45 @@ QList<ProductLedgerModel> ProductLedgerScreen::reportRows() const
     return ProductLedgerReport::narrow(source, m_reportType);
 }
 
-Printing::Outcome ProductLedgerScreen::printLedger()
+void ProductLedgerScreen::printLedger(ReportDone done)
 {
-    Printing::Outcome out;
-    PdfFontHelper::init();
-    const QList<ProductLedgerModel> rows = reportRows();
-    if (rows.isEmpty()) {
-        out.error = tk("no_items_to_print");
-        ToastHelper::showErrorToast(out.error, this);
-        return out;
+    const bool full = m_printOption == QLatin1String("full");
+    const QList<ProductLedgerModel>& loaded = full ? m_ledger->items() : m_ledger->filteredItems();
+    const QString type = m_reportType;
+    if (std::none_of(loaded.begin(), loaded.end(), [&type](const ProductLedgerModel& m) {
+            return ProductLedgerReport::keeps(m, type);
+        })) {
+        const QString why = tk("no_items_to_print");
+        ToastHelper::showErrorToast(why, this);
+        if (done)
+            done({Printing::Outcome::Kind::Failed, {}, why});
+        return;
     }
-    try {
-        ProductLedgerReport::Heading heading;
-        heading.reportType = m_reportType;
-        heading.itemCode = m_itemCode;
-        heading.period = m_dateRange;
-        heading.rightToLeft = I18n::isRightToLeft();
-        heading.shopName = Session::instance().shop().name;
-        heading.logo = Session::instance().shop().logo;
-        // A long report shows how far it has got and can be given up.
-        std::unique_ptr<QProgressDialog> progress;
-        if (rows.size() > kReportProgressRows) {
-            progress = std::make_unique<QProgressDialog>(QStringLiteral("Preparing the report..."),
-                                                         QStringLiteral("Cancel"), 0, int(rows.size()), this);
-            progress->setWindowModality(Qt::WindowModal);
-            progress->setMinimumDuration(0);
-        }
-        const Document document = ProductLedgerReport::build(rows, heading, [&progress](int done) {
-            if (!progress)
-                return true;
-            progress->setValue(done);
-            QCoreApplication::processEvents();
-            return !progress->wasCanceled();
+    ProductLedgerReport::Heading heading;
+    heading.reportType = type;
+    heading.itemCode = m_itemCode;
+    heading.period = m_dateRange;
+    heading.rightToLeft = I18n::isRightToLeft();
+    heading.shopName = Session::instance().shop().name;
+    heading.logo = Session::instance().shop().logo;
+    heading.title = I18n::text(QStringLiteral("PRODUCT LEDGER REPORT"));
+    // The rows are read again on the report's worker, through the page's filters.
+    const ProductLedgerFilter filter = full ? ProductLedgerFilter{} : m_ledger->filter();
+    Printing::SaveNames save{QStringLiteral("Save Product Ledger Report As"),
+                             ProductLedgerReport::suggestedFileName(type, QDateTime::currentMSecsSinceEpoch())};
+    save.pdfSuffix = true;
+    ReportJob::start(
+        this, QStringLiteral("Product Ledger Report"), save,
+        [filter, heading](const ReportRun& run) { ProductLedgerReport::write(filter, heading, run); },
+        [this, done](const Printing::Outcome& out) {
+            if (out.kind == Printing::Outcome::Kind::Saved)
+                NotificationWidget::show(this, Theme::success, NotificationWidget::Icon::Success,
+                                         QStringLiteral("Success\nProduct ledger report saved to ")
+                                             + QDir::toNativeSeparators(out.path));
+            else if (out.kind == Printing::Outcome::Kind::Failed)
+                NotificationWidget::show(this, Theme::danger, NotificationWidget::Icon::Error,
+                                         QStringLiteral("Error\nFailed to generate product ledger report: ") + out.error);
+            if (done)
+                done(out);
         });
-        progress.reset();
-
-        if (!Printing::installedPrinters().isEmpty()) {
-            out = Printing::handOver(document, QStringLiteral("Product Ledger Report"), this);
-        } else {
-            const QString suggested
-                = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-                      .filePath(ProductLedgerReport::suggestedFileName(m_reportType,
-                                                                       QDateTime::currentMSecsSinceEpoch()));
-            QString path = Dialogs::saveFile(this, QStringLiteral("Save Product Ledger Report As"), suggested,
-                                             {{QStringLiteral("PDF"), {QStringLiteral("pdf")}}});
-            if (path.isEmpty())
-                return {Printing::Outcome::Kind::Cancelled, {}, {}};
-            if (QFileInfo(path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0)
-                path += QStringLiteral(".pdf");
-            out = Printing::saveTo(document, path);
-        }
-    } catch (const doc::Cancelled&) {
-        return {Printing::Outcome::Kind::Cancelled, {}, {}};
-    } catch (const std::exception& e) {
-        out = {Printing::Outcome::Kind::Failed, {}, QString::fromUtf8(e.what())};
-    }
-    if (out.kind == Printing::Outcome::Kind::Saved)
-        NotificationWidget::show(this, Theme::success, NotificationWidget::Icon::Success,
-                                 QStringLiteral("Success\nProduct ledger report saved to ")
-                                     + QDir::toNativeSeparators(out.path));
-    else if (out.kind == Printing::Outcome::Kind::Failed)
-        NotificationWidget::show(this, Theme::danger, NotificationWidget::Icon::Error,
-                                 QStringLiteral("Error\nFailed to generate product ledger report: ") + out.error);
-    return out;
 }

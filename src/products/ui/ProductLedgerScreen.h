@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QComboBox;
@@ -56,8 +57,11 @@ public:
     // The rows of the report: the filtered rows ("filtered") or every loaded
     // row ("full"), narrowed by the report type.
     QList<ProductLedgerModel> reportRows() const;
-    // Builds the report and prints it (a printer installed) or saves it.
-    Printing::Outcome printLedger();
+    // Prints the report (a printer installed) or saves it, written on a
+    // worker with its progress; done (if given) hears how it ended, while the
+    // page lives. Without a row to print it says so and starts nothing.
+    using ReportDone = std::function<void(const Printing::Outcome&)>;
+    void printLedger(ReportDone done = {});
     // The "Print Options" dialog; "Print" closes it and prints.
     void openPrintOptions();
     void openDatePicker();

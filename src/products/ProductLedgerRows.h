@@ -1,0 +1,35 @@
+#pragma once
+#include "products/ProductLedgerModel.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+// What the product ledger page narrows its rows to: one item code, a search
+// text (in the code, or in the description whatever its case) and the whole
+// days of a period. The page filters its loaded rows by it; a report reads
+// the same rows from the table.
+struct ProductLedgerFilter {
+    using DateRange = std::pair<QDateTime, QDateTime>;
+
+    std::optional<qint64> itemCode;
+    QString searchText;
+    std::optional<DateRange> dateRange;
+
+    bool narrows() const { return itemCode || !searchText.isEmpty() || dateRange; }
+    // dayIn keeps the period's answer per date text (rows share their dates).
+    bool passes(const ProductLedgerModel& row, QHash<QString, bool>& dayIn) const;
+};
+
+namespace ProductLedgerRows {
+
+// Every row (not deleted) that passes, in table order, handed over one at a
+// time on this thread's connection (a report's worker has its own). A failed
+// read throws.
+void each(const ProductLedgerFilter& filter, const std::function<void(const ProductLedgerModel&)>& fn);
+
+} // namespace ProductLedgerRows

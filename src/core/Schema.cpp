@@ -181,6 +181,11 @@ const QList<Index>& indexes()
                                           + QStringLiteral(", ") + SqlDates::readableTime(QStringLiteral("transaction_time"))
                                           + QStringLiteral(", id, amount, transaction_type, description"))
                                              .toUtf8();
+    // A supplier's ledger pages newest day and time first.
+    static const QByteArray supplierLedger = (QStringLiteral("supplier_id, is_deleted, ") + SqlDates::readable(QStringLiteral("date"))
+                                              + QStringLiteral(", ") + SqlDates::readableTime(QStringLiteral("time"))
+                                              + QStringLiteral(", sno"))
+                                                 .toUtf8();
     // Each area adds the columns its code finds rows by (keys, invoice numbers,
     // foreign keys, the sync state its uploads scan for) beside its tables here.
     static const QList<Index> list = {
@@ -211,11 +216,13 @@ const QList<Index>& indexes()
         {"idx_customers_sync_status", "customers", "sync_status"},
         {"idx_customer_ledger_sno", "customer_ledger", "sno"},
         {"idx_customer_ledger_customer", "customer_ledger", "customer_id, is_deleted"},
+        {"idx_customer_ledger_newest", "customer_ledger", "customer_id, is_deleted, sno"},
         {"idx_customer_ledger_sync_status", "customer_ledger", "sync_status"},
         {"idx_suppliers_id", "suppliers", "id"},
         {"idx_suppliers_sync_status", "suppliers", "sync_status"},
         {"idx_supplier_ledger_sno", "supplier_ledger", "sno"},
         {"idx_supplier_ledger_supplier", "supplier_ledger", "supplier_id, is_deleted"},
+        {"idx_supplier_ledger_newest", "supplier_ledger", supplierLedger.constData()},
         {"idx_supplier_ledger_sync_status", "supplier_ledger", "sync_status"},
         // Sales: invoice numbers are allocated and lines read by invoice.
         {"idx_sales_sno", "sales", "SNO"},

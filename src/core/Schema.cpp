@@ -216,13 +216,11 @@ const QList<Index>& indexes()
         {"idx_customers_sync_status", "customers", "sync_status"},
         {"idx_customer_ledger_sno", "customer_ledger", "sno"},
         {"idx_customer_ledger_customer", "customer_ledger", "customer_id, is_deleted"},
-        {"idx_customer_ledger_newest", "customer_ledger", "customer_id, is_deleted, sno"},
         {"idx_customer_ledger_sync_status", "customer_ledger", "sync_status"},
         {"idx_suppliers_id", "suppliers", "id"},
         {"idx_suppliers_sync_status", "suppliers", "sync_status"},
         {"idx_supplier_ledger_sno", "supplier_ledger", "sno"},
         {"idx_supplier_ledger_supplier", "supplier_ledger", "supplier_id, is_deleted"},
-        {"idx_supplier_ledger_newest", "supplier_ledger", supplierLedger.constData()},
         {"idx_supplier_ledger_sync_status", "supplier_ledger", "sync_status"},
         // Sales: invoice numbers are allocated and lines read by invoice.
         {"idx_sales_sno", "sales", "SNO"},
@@ -283,6 +281,9 @@ const QList<Index>& indexes()
         {"idx_customers_balance", "customers", "is_deleted, balance"},
         {"idx_suppliers_balance", "suppliers", "is_deleted, balance"},
         {"idx_supplier_ledger_ino", "supplier_ledger", "supplier_id, ino"},
+        // A party's ledger page reads its rows newest first, a window at a time.
+        {"idx_customer_ledger_newest", "customer_ledger", "customer_id, is_deleted, sno"},
+        {"idx_supplier_ledger_newest", "supplier_ledger", supplierLedger.constData()},
     };
     return list;
 }

@@ -27,6 +27,7 @@
 #include "widgets/Dialogs.h"
 
 #include <QDialog>
+#include <QListView>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
@@ -455,6 +456,8 @@ private slots:
         const QPersistentModelIndex held = page.history()->index(1, 0); // as a view holds a row it drew
         QCOMPARE(page.history()->entry(held.row()).sno, qint64(1));
         QSignalSpy resets(page.history(), &QAbstractItemModel::modelReset);
+        // The older sale is tapped; its details open after the booking moved it.
+        emit static_cast<LedgerHistoryDelegate*>(page.historyView()->itemDelegate())->triggered(1, LedgerHistoryDelegate::Details);
         CustomerLedgerModel paid;
         paid.payment_type = "Payment";
         paid.payment = 5;
@@ -465,6 +468,8 @@ private slots:
         QCOMPARE(held.row(), 2);
         QCOMPARE(page.history()->entry(held.row()).sno, qint64(1));
         QCOMPARE(resets.count(), 0);
+        QTRY_VERIFY(page.findChild<QDialog*>("entryDetails"));
+        QCOMPARE(page.findChild<QDialog*>("entryDetails")->findChild<QLabel*>("detail_Sales")->text(), "PKR 10.00");
     }
 
     // The customer page's menu: "Refresh Data" reads the ledger again,

@@ -125,8 +125,9 @@ PartyLedgerScreen::PartyLedgerScreen(std::unique_ptr<LedgerSource> source, const
     connect(delegate, &LedgerHistoryDelegate::triggered, this, [this](int row, int action) {
         if (action == LedgerHistoryDelegate::Resend)
             resend(row);
-        else
-            QMetaObject::invokeMethod(this, [this, row] { showEntryDetails(row); }, Qt::QueuedConnection);
+        else // the row tapped, wherever a refresh meanwhile moved it
+            QMetaObject::invokeMethod(
+                this, [this, key = m_model->keyAt(row)] { showEntryDetails(m_model->rowOfKey(key)); }, Qt::QueuedConnection);
     });
     listLayout->addWidget(m_view, 1);
     m_body->addWidget(list);

@@ -181,6 +181,11 @@ const QList<Index>& indexes()
                                           + QStringLiteral(", ") + SqlDates::readableTime(QStringLiteral("transaction_time"))
                                           + QStringLiteral(", id, amount, transaction_type, description"))
                                              .toUtf8();
+    // A supplier's ledger pages newest day and time first.
+    static const QByteArray supplierLedger = (QStringLiteral("supplier_id, is_deleted, ") + SqlDates::readable(QStringLiteral("date"))
+                                              + QStringLiteral(", ") + SqlDates::readableTime(QStringLiteral("time"))
+                                              + QStringLiteral(", sno"))
+                                                 .toUtf8();
     // Each area adds the columns its code finds rows by (keys, invoice numbers,
     // foreign keys, the sync state its uploads scan for) beside its tables here.
     static const QList<Index> list = {
@@ -276,6 +281,9 @@ const QList<Index>& indexes()
         {"idx_customers_balance", "customers", "is_deleted, balance"},
         {"idx_suppliers_balance", "suppliers", "is_deleted, balance"},
         {"idx_supplier_ledger_ino", "supplier_ledger", "supplier_id, ino"},
+        // A party's ledger page reads its rows newest first, a window at a time.
+        {"idx_customer_ledger_newest", "customer_ledger", "customer_id, is_deleted, sno"},
+        {"idx_supplier_ledger_newest", "supplier_ledger", supplierLedger.constData()},
     };
     return list;
 }

@@ -1,6 +1,5 @@
 #include "parties/CustomerLedgerController.h"
 
-#include "banking/MoneyDates.h"
 #include "banking/MoneyFields.h"
 #include "core/Booking.h"
 #include "core/Fields.h"
@@ -22,8 +21,10 @@ CustomerLedgerController::CustomerLedgerController(QObject* parent)
     , m_sync(new EntitySync(syncConfig(), this))
 {
     connect(m_sync->uploader(), &SyncUploader::rowMarked, this, [this](const QVariant& sno) {
-        if (m_view.markSynced(sno.toLongLong()))
+        if (m_view.party() && PartyLedgerSql::holds(PartyLedgerSql::Side::Customer, *m_view.party(), sno.toLongLong())) {
+            m_rows.reset();
             emit ledgersChanged();
+        }
     });
     connect(m_sync, &EntitySync::runningChanged, this, &CustomerLedgerController::syncingChanged);
 }
@@ -69,18 +70,19 @@ void CustomerLedgerController::afterWrite(qint64 customerId)
 Outcome CustomerLedgerController::fetchLedgerByCustomer(qint64 customerId)
 {
     m_loading = true;
-    Outcome outcome;
-    try {
-        QList<CustomerLedgerModel> rows;
-        sql::eachRow(QStringLiteral("SELECT * FROM customer_ledger WHERE customer_id = ? AND is_deleted = 0 ORDER BY sno DESC"),
-                     {customerId}, [&rows](const sql::RowView& r) { rows.append(CustomerLedgerModel::fromRow(r)); });
-        m_view.show(customerId, std::move(rows));
-    } catch (const std::exception& e) {
-        outcome = partyFailure(QStringLiteral("Error fetching ledger: ") + sql::describe(e));
-    }
+    m_view.show(customerId);
+    m_rows.reset();
     m_loading = false;
     emit ledgersChanged();
-    return outcome;
+    return {};
+}
+
+const QList<CustomerLedgerModel>& CustomerLedgerController::ledgerList() const
+{
+    if (!m_rows)
+        m_rows = m_view.party() ? PartyLedgerSql::partyRows(PartyLedgerSql::Side::Customer, *m_view.party(), &CustomerLedgerModel::fromMap)
+                                : QList<CustomerLedgerModel>();
+    return *m_rows;
 }
 
 Outcome CustomerLedgerController::reloadShown()
@@ -92,11 +94,9 @@ Outcome CustomerLedgerController::reloadShown()
 
 bool CustomerLedgerController::passesDates(const CustomerLedgerModel& row, const Bound& from, const Bound& to)
 {
-    const QDate day = MoneyDates::parseDay(row.shownDate());
-    if (!day.isValid())
-        return false;
-    const QDateTime at = day.startOfDay();
-    return !(from && at <= from->addDays(-1)) && !(to && at >= to->addDays(1));
+    using PartyLedgerSql::Side;
+    return PartyLedgerSql::passes(Side::Customer, row.date, PartyLedgerSql::firstDay(Side::Customer, from),
+                                  PartyLedgerSql::lastDay(Side::Customer, to));
 }
 
 void CustomerLedgerController::applyDateFilters(const Bound& from, const Bound& to)

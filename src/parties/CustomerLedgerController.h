@@ -3,14 +3,16 @@
 #include "core/Result.h"
 #include "parties/CustomerLedgerModel.h"
 #include "parties/LedgerView.h"
+#include "parties/PartyLedgerSql.h"
 #include "sync/EntitySync.h"
 
 #include <functional>
 
 // The customers' ledger: rows added by the bookings, the ledger of the one
-// customer a screen asked for (newest sno first, with its date filter), the
-// download of every branch's rows and the upload of every pending row.
-// Postings, uploads and downloads re-read the shown customer only.
+// customer a screen asked for (newest sno first, with its date filter, as a
+// condition its page reads windows of), the download of every branch's rows
+// and the upload of every pending row. Postings, uploads and downloads
+// re-read the shown customer only.
 class CustomerLedgerController : public Controller {
     Q_OBJECT
 public:
@@ -21,8 +23,15 @@ public:
     ~CustomerLedgerController() override;
     void reloadFromDatabase() override;
 
-    const QList<CustomerLedgerModel>& ledgerList() const { return m_view.rows(); }
-    const QList<CustomerLedgerModel>& filteredLedgers() const { return m_view.filtered(); }
+    // The shown customer's live rows as of its last load, read when first
+    // asked (the page reads windows of listCondition instead).
+    const QList<CustomerLedgerModel>& ledgerList() const;
+    // The rows the page lists: the shown customer's, within the dates applied.
+    MoneyCondition listCondition() const { return PartyLedgerSql::listed(PartyLedgerSql::Side::Customer, m_view); }
+    static ListQuery listQuery() { return PartyLedgerSql::listQuery(PartyLedgerSql::Side::Customer); }
+    PartyLedgerSql::Rows listedRows() const { return {PartyLedgerSql::Side::Customer, listCondition()}; }
+    // The listed rows' totals; none (logged) when the read fails.
+    PartyLedgerSql::Sums listedSums() const { return PartyLedgerSql::sums(PartyLedgerSql::Side::Customer, listCondition()); }
     std::optional<qint64> shownCustomer() const { return m_view.party(); }
     bool isLoading() const { return m_loading; }
     bool isSyncing() const { return m_sync->isRunning(); }
@@ -33,7 +42,7 @@ public:
     // and a branch of its own when it has none). Inside a booking the shown
     // list follows after COMMIT.
     Outcome addLedger(const CustomerLedgerModel& model);
-    // Loads one customer's live rows; that customer is the one shown from now on.
+    // That customer is the one shown from now on; its page reads its rows again.
     Outcome fetchLedgerByCustomer(qint64 customerId);
     void applyDateFilters(const Bound& from, const Bound& to);
     // A date picked on the ledger page, kept without filtering the listed rows.
@@ -50,7 +59,8 @@ public:
     void uploadPendingCustomerLedgersViaSocket();
     bool markCustomerLedgerAsSynced(qint64 sno);
 
-    // The filter: the row's day after from minus a day and before to plus a day.
+    // The filter: the row's day after from minus a day and before to plus a day
+    // (asked of the database, as the page's list is).
     static bool passesDates(const CustomerLedgerModel& row, const Bound& from, const Bound& to);
 
     EntitySync& sync() { return *m_sync; }
@@ -67,7 +77,8 @@ private:
     Outcome reloadShown();
     void afterWrite(qint64 customerId);
 
-    LedgerView<CustomerLedgerModel> m_view{&CustomerLedgerController::passesDates};
+    LedgerView m_view;
+    mutable std::optional<QList<CustomerLedgerModel>> m_rows;
     bool m_loading = false;
     EntitySync* m_sync = nullptr;
 };

@@ -273,23 +273,15 @@ PushListenerConfig supplierLedgerPush()
             r.insert(u"description"_s, QString());
         Columns::correctPushed(supplierLedger(), SupplierLedger::fromMap(r), v);
     };
-    // The ledger shown re-reads once when the payload changed one of its supplier's rows.
+    // The ledger shown re-reads once when the payload stored a row: one of its
+    // supplier's, or one that may have left it (its page reads by window, so
+    // what it listed before is not kept).
     c.afterPayload = [](const QList<sql::Row>& stored) {
         auto* ledger = Registry::findBuilt<SupplierLedgerController>();
-        if (!ledger || !ledger->shownSupplier())
+        if (stored.isEmpty() || !ledger || !ledger->shownSupplier())
             return;
-        const qint64 shown = *ledger->shownSupplier();
-        const auto listed = [ledger](const QVariant& serverId) {
-            return std::any_of(ledger->ledgerList().cbegin(), ledger->ledgerList().cend(),
-                               [&](const SupplierLedger& r) { return r.server_id == serverId.toString(); });
-        };
-        for (const sql::Row& r : stored) {
-            if (r.value(u"supplier_id"_s).toLongLong() == shown || listed(r.value(u"server_id"_s))) {
-                // A failed re-read stays in the ledger's state for its page, which keeps the rows it showed.
-                ledger->keepReload(ledger->fetchLedgerBySuppler(shown));
-                return;
-            }
-        }
+        // A failed re-read stays in the ledger's state for its page, which keeps the rows it showed.
+        ledger->keepReload(ledger->fetchLedgerBySuppler(*ledger->shownSupplier()));
     };
     lines(c, u"❌ No server_id, skipping ledger record"_s, u"✅ Updated ledger record server_id="_s,
           u"✅ Inserted ledger record server_id="_s);

@@ -1,6 +1,5 @@
 #include "parties/SupplierLedger.h"
 
-#include "banking/MoneyDates.h"
 #include "core/Fields.h"
 
 using namespace PartyFields;
@@ -18,9 +17,4 @@ PartyFields::Pairs SupplierLedger::uploadPairs() const
 {
     return sharedPayload(QStringLiteral("supplier_id"), Fields::intText(supplier_id), QStringLiteral("purchase"),
                          purchase, Fields::intText(branchId), server_id.value_or(QString()));
-}
-
-QString SupplierLedger::orderKey() const
-{
-    return MoneyDates::orderKey(date, time, sno);
 }

@@ -15,6 +15,4 @@ struct SupplierLedger : PartyLedgerRow {
     static SupplierLedger fromMap(const QVariantMap& map) { return fromRow(map); }
     // "null" for a missing ino, branchId or supplier_id; "" for a missing server_id.
     PartyFields::Pairs uploadPairs() const;
-    // Sorts by day, then time of day with its AM/PM mark, then sno (ascending).
-    QString orderKey() const;
 };

@@ -1,6 +1,5 @@
 #include "parties/SupplierLedgerController.h"
 
-#include "banking/MoneyDates.h"
 #include "banking/MoneyFields.h"
 #include "core/Booking.h"
 #include "core/Fields.h"
@@ -15,7 +14,6 @@
 #include "parties/PartyWrites.h"
 #include "sync/SyncUploader.h"
 
-#include <algorithm>
 
 using PartyFields::cents;
 
@@ -24,8 +22,10 @@ SupplierLedgerController::SupplierLedgerController(QObject* parent)
     , m_sync(new EntitySync(syncConfig(), this))
 {
     connect(m_sync->uploader(), &SyncUploader::rowMarked, this, [this](const QVariant& sno) {
-        if (m_view.markSynced(sno.toLongLong()))
+        if (m_view.party() && PartyLedgerSql::holds(PartyLedgerSql::Side::Supplier, *m_view.party(), sno.toLongLong())) {
+            m_rows.reset();
             emit ledgersChanged();
+        }
     });
     PartySync::reportState(*m_sync, this, &SupplierLedgerController::syncStateChanged,
                            &SupplierLedgerController::syncFailed, m_lastSyncTime);
@@ -81,26 +81,19 @@ Outcome SupplierLedgerController::fetchLedgerBySuppler(qint64 supplierId)
 {
     m_loading = true;
     emit ledgersChanged(); // the page shows its progress ring in place of the history
-    Outcome outcome;
-    try {
-        QList<std::pair<QString, SupplierLedger>> keyed;
-        sql::eachRow(QStringLiteral("SELECT * FROM supplier_ledger WHERE supplier_id = ? AND is_deleted = 0"), {supplierId},
-                     [&keyed](const sql::RowView& r) {
-                         SupplierLedger l = SupplierLedger::fromRow(r);
-                         keyed.append({l.orderKey(), std::move(l)});
-                     });
-        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-        QList<SupplierLedger> rows;
-        rows.reserve(keyed.size());
-        for (auto& k : keyed)
-            rows.append(std::move(k.second));
-        m_view.show(supplierId, std::move(rows));
-    } catch (const std::exception& e) {
-        outcome = partyFailure(QStringLiteral("Error fetching supplier ledger: ") + sql::describe(e));
-    }
+    m_view.show(supplierId);
+    m_rows.reset();
     m_loading = false;
     emit ledgersChanged();
-    return outcome;
+    return {};
+}
+
+const QList<SupplierLedger>& SupplierLedgerController::ledgerList() const
+{
+    if (!m_rows)
+        m_rows = m_view.party() ? PartyLedgerSql::partyRows(PartyLedgerSql::Side::Supplier, *m_view.party(), &SupplierLedger::fromMap)
+                                : QList<SupplierLedger>();
+    return *m_rows;
 }
 
 Outcome SupplierLedgerController::reloadShown()
@@ -112,13 +105,9 @@ Outcome SupplierLedgerController::reloadShown()
 
 bool SupplierLedgerController::passesDates(const SupplierLedger& row, const Bound& from, const Bound& to)
 {
-    const QDate day = MoneyDates::parseDay(row.date);
-    if (!day.isValid()) {
-        dlog(QStringLiteral("Date parsing failed for entry: ") + row.date);
-        return false;
-    }
-    const QDateTime at = day.startOfDay();
-    return !(from && at < *from) && !(to && at > *to);
+    using PartyLedgerSql::Side;
+    return PartyLedgerSql::passes(Side::Supplier, row.date, PartyLedgerSql::firstDay(Side::Supplier, from),
+                                  PartyLedgerSql::lastDay(Side::Supplier, to));
 }
 
 void SupplierLedgerController::applyDateFilters(const Bound& from, const Bound& to)

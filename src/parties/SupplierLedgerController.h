@@ -2,6 +2,7 @@
 #include "core/Controller.h"
 #include "core/Result.h"
 #include "parties/LedgerView.h"
+#include "parties/PartyLedgerSql.h"
 #include "parties/SupplierLedger.h"
 #include "sync/EntitySync.h"
 
@@ -9,7 +10,7 @@
 
 // The suppliers' ledger: rows added by the bookings, the ledger of the one
 // supplier a screen asked for (newest day and time first, with its inclusive
-// date filter), the branch's download merged row by row with a status, and the
+// date filter, as a condition its page reads windows of), the branch's download merged row by row with a status, and the
 // upload of every pending row. Postings, uploads and downloads re-read the
 // shown supplier only.
 class SupplierLedgerController : public Controller {
@@ -24,8 +25,15 @@ public:
     void onInit() override;
     void reloadFromDatabase() override;
 
-    const QList<SupplierLedger>& ledgerList() const { return m_view.rows(); }
-    const QList<SupplierLedger>& filteredLedgers() const { return m_view.filtered(); }
+    // The shown supplier's live rows as of its last load, read when first
+    // asked (the page reads windows of listCondition instead).
+    const QList<SupplierLedger>& ledgerList() const;
+    // The rows the page lists: the shown supplier's, within the dates applied.
+    MoneyCondition listCondition() const { return PartyLedgerSql::listed(PartyLedgerSql::Side::Supplier, m_view); }
+    static ListQuery listQuery() { return PartyLedgerSql::listQuery(PartyLedgerSql::Side::Supplier); }
+    PartyLedgerSql::Rows listedRows() const { return {PartyLedgerSql::Side::Supplier, listCondition()}; }
+    // The listed rows' totals; none (logged) when the read fails.
+    PartyLedgerSql::Sums listedSums() const { return PartyLedgerSql::sums(PartyLedgerSql::Side::Supplier, listCondition()); }
     std::optional<qint64> shownSupplier() const { return m_view.party(); }
     bool isLoading() const { return m_loading; }
     const Bound& fromDate() const { return m_view.from(); }
@@ -37,7 +45,7 @@ public:
     // Stores the row as pending (an sno, a server_id and a branch of its own
     // when it has none). Inside a booking the shown list follows after COMMIT.
     Outcome addLedger(const SupplierLedger& ledger);
-    // Loads one supplier's live rows; that supplier is the one shown from now on.
+    // That supplier is the one shown from now on; its page reads its rows again.
     Outcome fetchLedgerBySuppler(qint64 supplierId);
     void applyDateFilters(const Bound& from, const Bound& to);
     // A date picked on the ledger page, kept without filtering the listed rows.
@@ -52,7 +60,8 @@ public:
     void uploadPendingSupplierLedgersViaSocket();
     bool markSupplierLedgerAsSynced(qint64 sno);
 
-    // The filter: the row's day within from and to, both included.
+    // The filter: the row's day within from and to, both included (asked of
+    // the database, as the page's list is).
     static bool passesDates(const SupplierLedger& row, const Bound& from, const Bound& to);
 
     EntitySync& sync() { return *m_sync; }
@@ -70,7 +79,8 @@ private:
     Outcome reloadShown();
     void afterWrite(const std::optional<qint64>& supplierId);
 
-    LedgerView<SupplierLedger> m_view{&SupplierLedgerController::passesDates};
+    LedgerView m_view;
+    mutable std::optional<QList<SupplierLedger>> m_rows;
     bool m_loading = false;
     std::optional<QDateTime> m_lastSyncTime;
     EntitySync* m_sync = nullptr;

@@ -84,7 +84,8 @@ private slots:
                  << "idx_sales_details_day" << "idx_sales_day" << "idx_sales_return_details_day"
                  << "idx_sales_list" << "idx_sales_return_list"
                  // parties and purchases
-                 << "idx_customers_balance" << "idx_suppliers_balance" << "idx_supplier_ledger_ino";
+                 << "idx_customers_balance" << "idx_suppliers_balance" << "idx_supplier_ledger_ino"
+                 << "idx_customer_ledger_newest" << "idx_supplier_ledger_newest";
         QStringList plain;
         for (const QString& n : names(QStringLiteral("index"))) {
             if (!n.startsWith(QLatin1String("sqlite_autoindex")))

@@ -12,7 +12,9 @@
 #include "parties/CustomerController.h"
 #include "parties/CustomerLedgerController.h"
 #include "parties/InvoiceLines.h"
+#include "parties/PartyFields.h"
 #include "parties/PartyForms.h"
+#include "parties/PartyLedgerSql.h"
 #include "parties/PartyPostings.h"
 #include "parties/SupplierLedgerController.h"
 #include "parties/ui/LedgerHistory.h"
@@ -25,11 +27,13 @@
 #include "widgets/Dialogs.h"
 
 #include <QDialog>
+#include <QListView>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QToolButton>
 
 using namespace parties;
@@ -44,6 +48,83 @@ void customerRow(qint64 sno, const QString& type, double sales, double payment, 
               "balance, payment_type, description, date, time) VALUES (?, ?, 7, ?, 1, ?, ?, ?, ?, ?, 'Row', ?, "
               "'02:15:40 PM')",
               {sno, QString("l-%1").arg(sno), ino, sales, payment, returns, balance, type, date});
+}
+
+// A long ledger of one party, oldest first (sno 1..n, ten rows a day from
+// 01-01-2024, each later in the day): an opening of 100, then sales or
+// purchases of 10, every third a payment of 5, every fiftieth a return of 4.
+// The balance after each sno, and the shown totals of snos first..last.
+struct LongLedger {
+    QList<double> balance{0.0};
+    QList<int> kinds{0};
+    static QDate day(int sno) { return QDate(2024, 1, 1).addDays((sno - 1) / 10); }
+    QList<double> totals(int first, int last) const
+    {
+        QList<double> t{balance.at(first - 1), 0, 0, 0}; // opening, raised, paid, returned
+        for (int i = first; i <= last; ++i) {
+            const int k = kinds.at(i);
+            if (k == int(LedgerEntry::Kind::Opening))
+                t[0] += 100;
+            else
+                t[k == int(LedgerEntry::Kind::Entry) ? 1 : k == int(LedgerEntry::Kind::Payment) ? 2 : 3] +=
+                    k == int(LedgerEntry::Kind::Entry) ? 10 : k == int(LedgerEntry::Kind::Payment) ? 5 : 4;
+        }
+        return t;
+    }
+};
+
+LongLedger writeLongLedger(bool customer, int n)
+{
+    LongLedger l;
+    sql::exec("BEGIN");
+    sql::Prepared insert(QStringLiteral("INSERT INTO %1 (sno, server_id, branchId, ino, %2, %3, payment, return_amount, balance, "
+                                        "payment_type, description, date, time) VALUES (?, ?, 7, 0, 1, ?, ?, ?, ?, ?, 'Row', ?, ?)")
+                             .arg(customer ? "customer_ledger" : "supplier_ledger", customer ? "customer_id" : "supplier_id",
+                                  customer ? "sales" : "purchase"));
+    for (int i = 1; i <= n; ++i) {
+        LedgerEntry::Kind kind = i == 1 ? LedgerEntry::Kind::Opening
+                                 : i % 50 == 0 ? LedgerEntry::Kind::Return
+                                 : i % 3 == 0  ? LedgerEntry::Kind::Payment
+                                               : LedgerEntry::Kind::Entry;
+        double raise = 0, payment = 0, back = 0, moved = 0;
+        QString type;
+        switch (kind) {
+        case LedgerEntry::Kind::Opening:
+            type = customer ? "Opening Balance" : I18n::text("ps", "initial");
+            moved = 100;
+            break;
+        case LedgerEntry::Kind::Return:
+            type = customer ? "Sale Return" : "Purchase Return";
+            back = 4;
+            raise = customer ? -4 : 0;
+            moved = -4;
+            break;
+        case LedgerEntry::Kind::Payment:
+            type = "Payment";
+            payment = 5;
+            moved = -5;
+            break;
+        case LedgerEntry::Kind::Entry:
+            type = customer ? "Sale" : "Purchase";
+            raise = 10;
+            moved = 10;
+            break;
+        }
+        l.balance << l.balance.last() + moved;
+        l.kinds << int(kind);
+        insert.exec({i, QString("l-%1").arg(i), raise, payment, back, l.balance.last(), type,
+                     LongLedger::day(i).toString("MM-dd-yyyy"), QString("%1:00:00 AM").arg(1 + (i - 1) % 10, 2, 10, QChar('0'))});
+    }
+    sql::exec("COMMIT");
+    return l;
+}
+
+QStringList summaryOf(bool customer, double balance, const QList<double>& t)
+{
+    const auto pkr = [](double v) { return "PKR " + Money::fromDouble(v).plain(); };
+    return {"Current Balance\n" + pkr(balance), "Opening Balance\n" + pkr(t[0]),
+            (customer ? "Total Sales\n" : "Total Purcahses\n") + pkr(t[1]), "Total Payments\n" + pkr(t[2]),
+            "Total Returns\n" + pkr(t[3])};
 }
 
 void purchaseLine(qint64 invoice, const QVariant& name, const QVariant& price, const QVariant& qty, const QVariant& total)
@@ -84,6 +165,8 @@ private slots:
         QTest::newRow("customer's opening") << "Opening Balance" << int(LedgerEntry::Kind::Opening);
         QTest::newRow("supplier's opening, in Pashto") << I18n::text("ps", "initial") << int(LedgerEntry::Kind::Opening);
         QTest::newRow("supplier's edit") << "Updated" << int(LedgerEntry::Kind::Opening);
+        QTest::newRow("padded, lower case: a customer's payment") << " payment " << int(LedgerEntry::Kind::Entry);
+        QTest::newRow("an opening in capitals") << "OPENING BALANCE" << int(LedgerEntry::Kind::Opening);
     }
     void kinds()
     {
@@ -91,6 +174,16 @@ private slots:
         LedgerEntry e;
         e.type = type;
         QTEST(int(e.kind()), "kind");
+        // The totals tell the kinds apart in SQL, on the stored text: a
+        // supplier's as it is shown, a customer's as shown capitalised.
+        const auto sqlKind = [&type](PartyLedgerSql::Side side) {
+            sql::Params args;
+            const QString kind = PartyLedgerSql::kindSql(side, args);
+            return sql::scalar("SELECT " + kind + " FROM (SELECT ? AS payment_type)", args << type).toInt();
+        };
+        QCOMPARE(sqlKind(PartyLedgerSql::Side::Supplier), int(e.kind()));
+        e.type = PartyFields::capitalised(type);
+        QCOMPARE(sqlKind(PartyLedgerSql::Side::Customer), int(e.kind()));
     }
 
     void rowTexts()
@@ -303,6 +396,80 @@ private slots:
         QCOMPARE(page.history()->entry(0).time, "02:15:40 PM");
         // The balance before its first row stands as its opening.
         QCOMPARE(page.summaryTexts().mid(1, 2), QStringList({"Opening Balance\nPKR 500.00", "Total Purcahses\nPKR 80.00"}));
+    }
+
+    // A long ledger is read a window at a time, by index: a row in a late page
+    // shows the amounts and balance the whole ledger gives it, the totals add
+    // up every row, and a date filter keeps both its border days.
+    void longLedgerPages_data()
+    {
+        QTest::addColumn<bool>("customer");
+        QTest::newRow("customer") << true;
+        QTest::newRow("supplier") << false;
+    }
+    void longLedgerPages()
+    {
+        QFETCH(bool, customer);
+        const int n = 2100;
+        const LongLedger l = writeLongLedger(customer, n);
+        customer ? addCustomer(1, l.balance.last()) : addSupplier(1, l.balance.last());
+        QVERIFY(Registry::find<CustomerController>()->fetchCustomers());
+        std::unique_ptr<PartyLedgerScreen> page;
+        if (customer)
+            page = std::make_unique<CustomerLedgerScreen>(1, "Ali");
+        else
+            page = std::make_unique<SupplierLedgerScreen>(1, "Haji");
+        QCOMPARE(page->countText(), "2100 transactions");
+        QVERIFY2(!page->history()->window().pagePlan().contains("TEMP B-TREE"), qPrintable(page->history()->window().pagePlan()));
+        for (const int sno : {110, 100, 1}) { // a sale, a return, the opening
+            const LedgerEntry e = page->history()->entry(n - sno);
+            QCOMPARE(e.sno, qint64(sno));
+            QCOMPARE(e.before, l.balance.at(sno - 1));
+            const QString balance = "Balance: " + Money::fromDouble(l.balance.at(sno)).plain();
+            QCOMPARE(LedgerHistoryModel::amountTexts(e),
+                     sno == 110 ? QStringList({"+10.00", balance})
+                     : sno == 100 ? QStringList({"-4.00", balance})
+                                  : QStringList({"+100.00", balance}));
+        }
+        QCOMPARE(page->summaryTexts(), summaryOf(customer, l.balance.last(), l.totals(1, n)));
+
+        // Days 10 to 19: snos 101 to 200.
+        page->chooseFrom(LongLedger::day(101));
+        page->chooseTo(LongLedger::day(200));
+        page->apply();
+        QCOMPARE(page->countText(), "100 transactions");
+        QCOMPARE(page->history()->entry(0).sno, qint64(200));
+        QCOMPARE(page->history()->entry(99).sno, qint64(101));
+        QCOMPARE(page->summaryTexts(), summaryOf(customer, l.balance.last(), l.totals(101, 200)));
+        page->clear();
+    }
+
+    // A booking's new row comes in above the rows shown, in place: what the
+    // view holds stays on its row.
+    void aBookedRowComesInPlace()
+    {
+        addCustomer(1, 30);
+        customerRow(1, "Sale", 10, 0, 0, 10);
+        customerRow(2, "Sale", 20, 0, 0, 30);
+        CustomerLedgerScreen page(1, "Ali");
+        QCOMPARE(page.countText(), "2 transactions");
+        const QPersistentModelIndex held = page.history()->index(1, 0); // as a view holds a row it drew
+        QCOMPARE(page.history()->entry(held.row()).sno, qint64(1));
+        QSignalSpy resets(page.history(), &QAbstractItemModel::modelReset);
+        // The older sale is tapped; its details open after the booking moved it.
+        emit static_cast<LedgerHistoryDelegate*>(page.historyView()->itemDelegate())->triggered(1, LedgerHistoryDelegate::Details);
+        CustomerLedgerModel paid;
+        paid.payment_type = "Payment";
+        paid.payment = 5;
+        QVERIFY(PartyPostings::customer(1, Money::fromCents(-500), paid));
+        QTRY_COMPARE(page.countText(), "3 transactions");
+        QCOMPARE(page.history()->entry(0).kind(), LedgerEntry::Kind::Payment);
+        QCOMPARE(LedgerHistoryModel::amountTexts(page.history()->entry(0)), QStringList({"-5.00", "Balance: 25.00"}));
+        QCOMPARE(held.row(), 2);
+        QCOMPARE(page.history()->entry(held.row()).sno, qint64(1));
+        QCOMPARE(resets.count(), 0);
+        QTRY_VERIFY(page.findChild<QDialog*>("entryDetails"));
+        QCOMPARE(page.findChild<QDialog*>("entryDetails")->findChild<QLabel*>("detail_Sales")->text(), "PKR 10.00");
     }
 
     // The customer page's menu: "Refresh Data" reads the ledger again,

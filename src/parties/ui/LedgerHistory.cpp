@@ -7,6 +7,8 @@
 #include "widgets/Theme.h"
 
 #include <QPainter>
+
+#include <algorithm>
 #include <QTextOption>
 
 namespace {
@@ -20,20 +22,55 @@ constexpr int kLineHeight = 36;
 
 } // namespace
 
-LedgerHistoryModel::LedgerHistoryModel(InvoiceLines::Book book, InvoiceLines::Book returnsBook, QObject* parent)
-    : QAbstractListModel(parent)
+LedgerHistoryModel::LedgerHistoryModel(ListQuery query, bool customer, InvoiceLines::Book book,
+                                       InvoiceLines::Book returnsBook, QObject* parent)
+    : ListWindowModel(std::move(query),
+                      {{QString(),
+                        [customer](const sql::Row& row, int role) {
+                            return role == Qt::DisplayRole ? QVariant(LedgerEntry::fromRow(row, customer).title()) : QVariant();
+                        }}},
+                      parent)
+    , m_customer(customer)
     , m_book(book)
     , m_returnsBook(returnsBook)
 {
+    // Until the page says which rows, none.
+    m_shown = {QStringLiteral("0"), {}};
+    setFilter(m_shown.sql);
 }
 
-void LedgerHistoryModel::setEntries(QList<LedgerEntry> entries)
+void LedgerHistoryModel::show(const MoneyCondition& rows)
 {
-    beginResetModel();
-    m_entries = std::move(entries);
+    m_lines.clear();
+    m_returnLines.clear();
+    m_linePages.clear();
+    if (rows == m_shown) {
+        refresh();
+        return;
+    }
+    m_shown = rows;
+    setFilter(rows.sql, rows.args);
+}
+
+LedgerEntry LedgerHistoryModel::entry(int row) const
+{
+    return LedgerEntry::fromRow(rowAt(row), m_customer);
+}
+
+void LedgerHistoryModel::readLines(int page) const
+{
+    // Lines of a few pages are kept, like the rows.
+    if (m_linePages.size() >= ListWindow::kPagesKept) {
+        m_lines.clear();
+        m_returnLines.clear();
+        m_linePages.clear();
+    }
+    m_linePages.insert(page);
     QList<qint64> invoices;
     QList<qint64> returns;
-    for (const LedgerEntry& e : std::as_const(m_entries)) {
+    const int end = std::min(rowCount(), (page + 1) * ListWindow::kPageSize);
+    for (int i = page * ListWindow::kPageSize; i < end; ++i) {
+        const LedgerEntry e = entry(i);
         if (!e.ino)
             continue;
         if (e.kind() == LedgerEntry::Kind::Return)
@@ -41,28 +78,19 @@ void LedgerHistoryModel::setEntries(QList<LedgerEntry> entries)
         else
             invoices << *e.ino;
     }
-    m_lines = InvoiceLines::read(m_book, invoices);
-    m_returnLines = InvoiceLines::read(m_returnsBook, returns);
-    endResetModel();
+    m_lines.insert(InvoiceLines::read(m_book, invoices));
+    m_returnLines.insert(InvoiceLines::read(m_returnsBook, returns));
 }
 
-int LedgerHistoryModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(m_entries.size());
-}
-
-QVariant LedgerHistoryModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() >= m_entries.size() || role != Qt::DisplayRole)
-        return {};
-    return m_entries.at(index.row()).title();
-}
-
-const QList<InvoiceLine>& LedgerHistoryModel::linesOf(const LedgerEntry& e) const
+const QList<InvoiceLine>& LedgerHistoryModel::linesOf(int row) const
 {
     static const QList<InvoiceLine> none;
-    if (!e.ino)
+    const LedgerEntry e = entry(row);
+    if (!e.ino || row < 0)
         return none;
+    const int page = row / ListWindow::kPageSize;
+    if (!m_linePages.contains(page))
+        readLines(page);
     const bool returned = e.kind() == LedgerEntry::Kind::Return;
     const auto& book = returned ? m_returnLines : m_lines;
     const auto it = book.constFind(returned ? -*e.ino : *e.ino);
@@ -73,14 +101,14 @@ QStringList LedgerHistoryModel::lineTexts(int row) const
 {
     QStringList out;
     const QString currency = shopCurrency();
-    for (const InvoiceLine& l : linesOf(m_entries.at(row)))
+    for (const InvoiceLine& l : linesOf(row))
         out << InvoiceLines::text(l, currency);
     return out;
 }
 
 int LedgerHistoryModel::lineCount(int row) const
 {
-    return int(linesOf(m_entries.at(row)).size());
+    return int(linesOf(row).size());
 }
 
 QStringList LedgerHistoryModel::amountTexts(const LedgerEntry& e)
@@ -147,7 +175,7 @@ QList<ActionSpot> LedgerHistoryDelegate::spots(const QStyleOptionViewItem& optio
 
 void LedgerHistoryDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    const LedgerEntry& e = m_model->entry(index.row());
+    const LedgerEntry e = m_model->entry(index.row());
     const QRect r = option.rect;
     const Qt::LayoutDirection dir = option.direction;
     const auto at = [&](const QRect& logical) { return place(logical, r, dir); };

@@ -1,23 +1,25 @@
 #pragma once
 #include "parties/ui/LedgerSource.h"
 #include "widgets/ItemViews.h"
+#include "widgets/ListWindowModel.h"
 
-#include <QAbstractListModel>
 #include <QColor>
+#include <QSet>
 
 // The transaction history of a ledger page: one model row per listed ledger
-// row, with the lines of its invoice read for all rows in one query per load.
-class LedgerHistoryModel : public QAbstractListModel {
+// row, read a window at a time; the lines of the invoices are read a page of
+// rows at a time, in one query per page, for the few pages in view.
+class LedgerHistoryModel : public ListWindowModel {
     Q_OBJECT
 public:
     // Return rows list the lines of their return, from returnsBook.
-    LedgerHistoryModel(InvoiceLines::Book book, InvoiceLines::Book returnsBook, QObject* parent = nullptr);
+    LedgerHistoryModel(ListQuery query, bool customer, InvoiceLines::Book book, InvoiceLines::Book returnsBook,
+                       QObject* parent = nullptr);
 
-    void setEntries(QList<LedgerEntry> entries);
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-
-    const LedgerEntry& entry(int row) const { return m_entries.at(row); }
+    // Lists the rows that pass: from the top when they are other rows than
+    // before, else read again in place.
+    void show(const MoneyCondition& rows);
+    LedgerEntry entry(int row) const;
     // The texts of the row's invoice lines.
     QStringList lineTexts(int row) const;
     // How many there are, without writing them (a row's height, asked for every row).
@@ -27,13 +29,16 @@ public:
     static QStringList amountTexts(const LedgerEntry& e);
 
 private:
-    const QList<InvoiceLine>& linesOf(const LedgerEntry& e) const;
+    const QList<InvoiceLine>& linesOf(int row) const;
+    void readLines(int page) const;
 
+    bool m_customer;
     InvoiceLines::Book m_book;
     InvoiceLines::Book m_returnsBook;
-    QList<LedgerEntry> m_entries;
-    QHash<qint64, QList<InvoiceLine>> m_lines;
-    QHash<qint64, QList<InvoiceLine>> m_returnLines; // by return number (-ino)
+    MoneyCondition m_shown;
+    mutable QHash<qint64, QList<InvoiceLine>> m_lines;
+    mutable QHash<qint64, QList<InvoiceLine>> m_returnLines; // by return number (-ino)
+    mutable QSet<int> m_linePages;                           // the pages whose lines are read
 };
 
 // Draws a history row; the customer rows carry the re-send button.

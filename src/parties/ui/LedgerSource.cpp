@@ -1,5 +1,6 @@
 #include "parties/ui/LedgerSource.h"
 
+#include "core/Fields.h"
 #include "core/Money.h"
 #include "core/Registry.h"
 #include "i18n/I18n.h"
@@ -89,25 +90,6 @@ double storedMove(LedgerEntry::Kind kind, const PartyLedgerRow& r, double raise,
     return (raised - std::min(paid, raised + back)).toDouble();
 }
 
-// The balance before each row, by sno: the balance of the row below it in
-// the party's whole ledger (newest first); before the oldest, its balance
-// less what it moved.
-template <class Row, class TypeOf>
-QHash<qint64, double> balancesBefore(const QList<Row>& rows, double (*raiseOf)(const Row&), TypeOf typeOf, bool customer)
-{
-    QHash<qint64, double> out;
-    for (qsizetype i = 0; i + 1 < rows.size(); ++i)
-        out.insert(rows[i].sno, rows[i + 1].balance);
-    if (!rows.isEmpty()) {
-        const Row& oldest = rows.last();
-        LedgerEntry e;
-        e.type = typeOf(oldest);
-        const double moved = storedMove(e.kind(), oldest, raiseOf(oldest), customer);
-        out.insert(oldest.sno, (Money::fromDouble(oldest.balance) - Money::fromDouble(moved)).toDouble());
-    }
-    return out;
-}
-
 // e.type set: the amounts by what the row is. Where the stored columns can't
 // tell (a purchase's change kept as credit or handed back, a balance set by
 // hand), the balance's move says it.
@@ -138,6 +120,51 @@ LedgerEntry entryOf(LedgerEntry e, const PartyLedgerRow& r, double raise, double
     return e;
 }
 
+// The balance before a listed row: the one of the row below it in the
+// party's whole ledger (newest first); before the oldest, its balance less
+// what it moved.
+double balanceBefore(const LedgerEntry& e, const PartyLedgerRow& r, double raise, const sql::Row& row, bool customer)
+{
+    const QVariant previous = row.value(QStringLiteral("prev_balance"));
+    if (previous.isValid() && !previous.isNull())
+        return Fields::parseDouble(previous).value_or(0.0);
+    const double moved = storedMove(e.kind(), r, raise, customer);
+    return (Money::fromDouble(r.balance) - Money::fromDouble(moved)).toDouble();
+}
+
+} // namespace
+
+LedgerEntry LedgerEntry::fromRow(const sql::Row& row, bool customer)
+{
+    LedgerEntry e;
+    if (customer) {
+        const CustomerLedgerModel r = CustomerLedgerModel::fromMap(row);
+        e.type = r.shownPaymentType();
+        e.description = r.shownDescription();
+        e.date = r.shownDate();
+        e.time = r.shownTime();
+        return entryOf(e, r, r.sales, balanceBefore(e, r, r.sales, row, true));
+    }
+    const SupplierLedger r = SupplierLedger::fromMap(row);
+    e.type = r.payment_type;
+    e.description = r.description;
+    e.date = r.date;
+    e.time = r.time; // shown as stored, seconds and AM/PM included
+    return entryOf(e, r, r.purchase, balanceBefore(e, r, r.purchase, row, false));
+}
+
+LedgerTotals LedgerTotals::of(const PartyLedgerSql::Sums& sums)
+{
+    LedgerTotals t;
+    t.opening = sums.opening.toDouble();
+    t.raised = sums.raised.toDouble();
+    t.paid = sums.paid.toDouble();
+    t.returned = sums.returned.toDouble();
+    return t;
+}
+
+namespace {
+
 class CustomerSource : public LedgerSource {
 public:
     explicit CustomerSource(qint64 id)
@@ -146,22 +173,9 @@ public:
     {
     }
     bool isCustomer() const override { return true; }
-    QList<LedgerEntry> entries() const override
-    {
-        QList<LedgerEntry> out;
-        const QHash<qint64, double> before = balancesBefore(
-            m_ledger->ledgerList(), +[](const CustomerLedgerModel& r) { return r.sales; },
-            [](const CustomerLedgerModel& r) { return r.shownPaymentType(); }, true);
-        for (const CustomerLedgerModel& r : m_ledger->filteredLedgers()) {
-            LedgerEntry e;
-            e.type = r.shownPaymentType();
-            e.description = r.shownDescription();
-            e.date = r.shownDate();
-            e.time = r.shownTime();
-            out << entryOf(e, r, r.sales, before.value(r.sno));
-        }
-        return out;
-    }
+    ListQuery listQuery() const override { return CustomerLedgerController::listQuery(); }
+    MoneyCondition condition() const override { return m_ledger->listCondition(); }
+    LedgerTotals totals() const override { return LedgerTotals::of(m_ledger->listedSums()); }
     Bound from() const override { return m_ledger->fromDate(); }
     Bound to() const override { return m_ledger->toDate(); }
     void setFrom(const Bound& f) override { m_ledger->setFromDate(f); }
@@ -196,22 +210,9 @@ public:
     {
     }
     bool isCustomer() const override { return false; }
-    QList<LedgerEntry> entries() const override
-    {
-        QList<LedgerEntry> out;
-        const QHash<qint64, double> before = balancesBefore(
-            m_ledger->ledgerList(), +[](const SupplierLedger& r) { return r.purchase; },
-            [](const SupplierLedger& r) { return r.payment_type; }, false);
-        for (const SupplierLedger& r : m_ledger->filteredLedgers()) {
-            LedgerEntry e;
-            e.type = r.payment_type;
-            e.description = r.description;
-            e.date = r.date;
-            e.time = r.time; // shown as stored, seconds and AM/PM included
-            out << entryOf(e, r, r.purchase, before.value(r.sno));
-        }
-        return out;
-    }
+    ListQuery listQuery() const override { return SupplierLedgerController::listQuery(); }
+    MoneyCondition condition() const override { return m_ledger->listCondition(); }
+    LedgerTotals totals() const override { return LedgerTotals::of(m_ledger->listedSums()); }
     bool loading() const override { return m_ledger->isLoading(); }
     Bound from() const override { return m_ledger->fromDate(); }
     Bound to() const override { return m_ledger->toDate(); }

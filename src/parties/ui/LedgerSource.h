@@ -1,6 +1,7 @@
 #pragma once
 #include "core/Result.h"
 #include "parties/InvoiceLines.h"
+#include "parties/PartyLedgerSql.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -37,6 +38,9 @@ struct LedgerEntry {
     Kind kind() const;
     // "Sale Inv # 12\nDescription" (no invoice part for 0 or none).
     QString title() const;
+
+    // A listed row (the party's ledger row with its prev_balance).
+    static LedgerEntry fromRow(const sql::Row& row, bool customer);
 };
 
 // The sums of listed rows (newest first). The opening is the balance before
@@ -49,6 +53,8 @@ struct LedgerTotals {
     double returned = 0.0;
     double closing = 0.0;
     static LedgerTotals of(const QList<LedgerEntry>& entries);
+    // The same sums as the database adds them up (no closing).
+    static LedgerTotals of(const PartyLedgerSql::Sums& sums);
 };
 
 // What a ledger page reads of its party's ledger and asks of it: the
@@ -59,8 +65,17 @@ public:
     virtual ~LedgerSource() = default;
 
     virtual bool isCustomer() const = 0;
-    // The listed (date-filtered) rows, in the controller's order.
-    virtual QList<LedgerEntry> entries() const = 0;
+    // The list the page reads windows of, and the rows it lists now (the
+    // party's, date-filtered), in the controller's order.
+    virtual ListQuery listQuery() const = 0;
+    virtual MoneyCondition condition() const = 0;
+    // What the listed rows add up to.
+    virtual LedgerTotals totals() const = 0;
+    // The listed rows, read where they are asked for (a report's worker).
+    PartyLedgerSql::Rows rows() const
+    {
+        return {isCustomer() ? PartyLedgerSql::Side::Customer : PartyLedgerSql::Side::Supplier, condition()};
+    }
     virtual bool loading() const { return false; }
     virtual Bound from() const = 0;
     virtual Bound to() const = 0;

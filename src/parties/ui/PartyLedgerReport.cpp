@@ -46,7 +46,7 @@ Snapshot take(const QString& party, const LedgerSource& source)
     Snapshot s;
     s.customer = source.isCustomer();
     s.party = party;
-    s.rows = source.entries();
+    s.listed = source.rows();
     if (source.from())
         s.from = source.from()->date();
     if (source.to())
@@ -64,6 +64,9 @@ Snapshot take(const QString& party, const LedgerSource& source)
 
 Document build(const Snapshot& s, const ReportRun* run)
 {
+    QList<LedgerEntry> rows = s.rows;
+    if (s.listed)
+        s.listed->each([&rows, &s](const sql::Row& row) { rows << LedgerEntry::fromRow(row, s.customer); });
     PdfFontHelper::init();
     // Only the customer report follows the language's direction.
     const bool rtl = s.customer && QStringList{"ar", "ps", "fa", "ur"}.contains(s.language);
@@ -99,7 +102,7 @@ Document build(const Snapshot& s, const ReportRun* run)
     w.addSpace(20);
 
     // The newest listed row holds the balance now; the opening and the totals add up to it.
-    const LedgerTotals sums = LedgerTotals::of(s.rows);
+    const LedgerTotals sums = LedgerTotals::of(rows);
     const Money current = Money::fromDouble(sums.closing);
     const auto plain = [](double v) { return Money::fromDouble(v).plain(); };
     doc::Table box;
@@ -133,14 +136,13 @@ Document build(const Snapshot& s, const ReportRun* run)
                  {QStringLiteral("Balance"), 1.1, start}};
     t.padding = 5;
     t.headerBackground = QColor(0xE0, 0xE0, 0xE0);
-    for (int i = 0; i < s.rows.size(); ++i) {
-        const LedgerEntry& r = s.rows.at(i);
+    for (int i = 0; i < rows.size(); ++i) {
+        const LedgerEntry& r = rows.at(i);
         t.rows << QStringList{QString::number(i + 1),         rowDate(r.date),          r.type,
                               r.opening != 0 ? plain(r.opening) : QStringLiteral("-"),
                               amountOrDash(r.raise),          amountOrDash(r.payment),  amountOrDash(r.returns),
                               Money::fromDouble(r.balance).plain()};
     }
-    const QList<LedgerEntry> rows = s.rows;
     const int last = int(t.columns.size()) - 1;
     t.cellStyle = [rows, rtl, last](int row, int column) {
         const int logical = rtl ? last - column : column;
@@ -171,7 +173,7 @@ Document build(const Snapshot& s, const ReportRun* run)
 
 void generate(const QString& party, const LedgerSource& source, QWidget* parent)
 {
-    // One party's rows, as its page lists them, are taken here; laid out and written on the worker.
+    // Which rows the page lists is taken here; they are read, laid out and written on the worker.
     LedgerReportHandOver::start([s = take(party, source)](const ReportRun& run) { build(s, &run); }, party, parent,
                                   {[](QWidget* page) {
                                        NotificationWidget::show(page, Theme::success, NotificationWidget::Icon::Success,

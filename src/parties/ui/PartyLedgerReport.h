@@ -21,6 +21,8 @@ struct Snapshot {
     bool customer = true;
     QString party;
     QList<LedgerEntry> rows; // newest first
+    // Or the listed rows, read where the report is laid out.
+    std::optional<PartyLedgerSql::Rows> listed;
     std::optional<QDate> from;
     std::optional<QDate> to;
     bool hasRecord = false;

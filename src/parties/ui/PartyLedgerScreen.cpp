@@ -107,12 +107,16 @@ PartyLedgerScreen::PartyLedgerScreen(std::unique_ptr<LedgerSource> source, const
     m_count = new QLabel(list);
     head->addWidget(m_count);
     listLayout->addLayout(head);
-    m_model = new LedgerHistoryModel(m_source->book(), m_source->returnsBook(), this);
+    m_model = new LedgerHistoryModel(m_source->listQuery(), m_source->isCustomer(), m_source->book(),
+                                     m_source->returnsBook(), this);
     m_view = new QListView(list);
     m_view->setModel(m_model);
     auto* delegate = new LedgerHistoryDelegate(m_model, m_source->isCustomer(), m_view);
     m_view->setItemDelegate(delegate);
+    // A row is as high as its invoice's lines: the heights are taken a batch
+    // of rows at a time, so a long ledger never holds the window.
     m_view->setUniformItemSizes(false);
+    m_view->setLayoutMode(QListView::Batched);
     m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_view->setSelectionMode(QAbstractItemView::NoSelection);
@@ -121,8 +125,9 @@ PartyLedgerScreen::PartyLedgerScreen(std::unique_ptr<LedgerSource> source, const
     connect(delegate, &LedgerHistoryDelegate::triggered, this, [this](int row, int action) {
         if (action == LedgerHistoryDelegate::Resend)
             resend(row);
-        else
-            QMetaObject::invokeMethod(this, [this, row] { showEntryDetails(row); }, Qt::QueuedConnection);
+        else // the row tapped, wherever a refresh meanwhile moved it
+            QMetaObject::invokeMethod(
+                this, [this, key = m_model->keyAt(row)] { showEntryDetails(m_model->rowOfKey(key)); }, Qt::QueuedConnection);
     });
     listLayout->addWidget(m_view, 1);
     m_body->addWidget(list);
@@ -290,8 +295,7 @@ void PartyLedgerScreen::redraw()
 {
     showDates();
 
-    const QList<LedgerEntry> entries = m_source->entries();
-    const LedgerTotals sums = LedgerTotals::of(entries);
+    const LedgerTotals sums = m_source->totals();
     const double balance = m_source->partyBalance();
     const QColor bc = balance >= 0 ? kGreen : kRed;
     m_tiles.at(0)->setText(QStringLiteral("Current Balance\n") + money(balance));
@@ -314,15 +318,16 @@ void PartyLedgerScreen::redraw()
         m_body->setCurrentIndex(1);
         return;
     }
-    m_model->setEntries(entries);
-    if (entries.isEmpty()) {
+    m_model->show(m_source->condition());
+    const int rows = m_model->rowCount();
+    if (rows == 0) {
         const bool dated = m_source->from() || m_source->to();
         m_empty->setTexts(QStringLiteral("No transactions found"), dated ? QStringLiteral("Try adjusting your date filters")
                                                                          : QStringLiteral("Add a new transaction to get started"));
         m_body->setCurrentIndex(0);
         return;
     }
-    m_count->setText(QString::number(entries.size()) + QStringLiteral(" transactions"));
+    m_count->setText(QString::number(rows) + QStringLiteral(" transactions"));
     m_body->setCurrentIndex(2);
 }
 

@@ -1,0 +1,76 @@
+#pragma once
+#include "banking/MoneyQuery.h"
+#include "core/ListWindow.h"
+#include "core/Log.h"
+#include "core/Money.h"
+#include "parties/LedgerView.h"
+
+#include <QDate>
+#include <QDateTime>
+
+#include <functional>
+#include <optional>
+
+// One party's ledger as SQL: the page lists it a window at a time, its totals
+// are aggregates over the same condition and its report reads the same rows
+// in the same order. Each row carries the balance of the row before it in
+// the party's whole ledger ("prev_balance", NULL for the oldest), read by
+// index, so what a row moved is known without reading the rows around it.
+namespace PartyLedgerSql {
+
+enum class Side { Customer, Supplier };
+
+// Newest first: customers by sno, suppliers by day, time of day and sno.
+ListQuery listQuery(Side side);
+// The party's live rows, and with a bound only those whose day reads and
+// falls within the days given (both included).
+MoneyCondition condition(Side side, qint64 party, const std::optional<QDate>& firstDay,
+                         const std::optional<QDate>& lastDay);
+// The rows a ledger page lists: its party's, within the bounds applied.
+MoneyCondition listed(Side side, const LedgerView& view);
+// The days a page's picked bounds let through: a customer's row passes a day
+// either side of them, a supplier's row from the bound's moment on.
+std::optional<QDate> firstDay(Side side, const std::optional<QDateTime>& from);
+std::optional<QDate> lastDay(Side side, const std::optional<QDateTime>& to);
+// Whether a stored date passes those days (the page's filter, asked of one text).
+bool passes(Side side, const QString& date, const std::optional<QDate>& firstDay, const std::optional<QDate>& lastDay);
+
+// What the rows that pass moved, by what each is (as the page shows it): the
+// opening counts the balance before the oldest of them.
+struct Sums {
+    Money opening;
+    Money raised;
+    Money paid;
+    Money returned;
+};
+// None (logged) when the read fails.
+Sums sums(Side side, const MoneyCondition& where);
+// The rows that pass, newest first, each with its prev_balance: taken on the
+// window's thread, read on this thread's connection (a report's worker).
+struct Rows {
+    Side side = Side::Customer;
+    MoneyCondition where;
+    // Throws when the read fails.
+    void each(const std::function<void(const sql::Row&)>& fn) const;
+};
+// The party's live rows, newest first, one model each; none (logged) when the read fails.
+template <class Model>
+QList<Model> partyRows(Side side, qint64 party, Model (*read)(const QVariantMap&))
+{
+    QList<Model> out;
+    try {
+        Rows{side, condition(side, party, std::nullopt, std::nullopt)}.each([&](const sql::Row& r) { out.append(read(r)); });
+    } catch (const std::exception& e) {
+        dlog(QStringLiteral("Error fetching ledger: ") + sql::describe(e));
+        return {};
+    }
+    return out;
+}
+// Whether the party's live rows hold the row with this sno (a point query).
+bool holds(Side side, qint64 party, qint64 sno);
+
+// The kinds as the SQL names them (the same order as the page's kinds):
+// 0 payment, 1 return, 2 opening, 3 any other entry.
+QString kindSql(Side side, sql::Params& args);
+
+} // namespace PartyLedgerSql

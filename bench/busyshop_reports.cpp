@@ -16,6 +16,7 @@
 #include "documents/Printing.h"
 #include "parties/ui/LedgerSource.h"
 #include "parties/ui/PartyLedgerReport.h"
+#include "products/ui/ProductLedgerScreen.h"
 #include "shell/Vendaro.h"
 #include "widgets/Navigation.h"
 
@@ -45,6 +46,7 @@ const Report kReports[] = {
     {"journal report", "SELECT * FROM transections WHERE is_deleted = 0"},
     {"customer ledger report", "SELECT * FROM customer_ledger WHERE customer_id = ?1 AND is_deleted = 0"},
     {"bank ledger report", "SELECT * FROM bank_ledger WHERE bank_account_id = ?1 AND is_deleted = 0"},
+    {"product ledger report, every product", "SELECT * FROM product_ledger WHERE is_deleted = 0 ORDER BY rowid"},
 };
 
 // Every row of the query stepped and each column read as text.
@@ -112,14 +114,22 @@ int child()
     partySource->load();
     auto* bankLedger = Registry::find<BankLedgerController>();
     (void)bankLedger->fetchLedgerByBankId(bank);
+    ProductLedgerScreen* productLedger = nullptr;
     const std::function<void()> starts[] = {
         [&] { CashFlowReport::generate(*Registry::find<CashFlowController>(), window); },
         [&] { TransactionReport::generate(*Registry::find<TransactionController>(), window); },
         [&] { PartyLedgerReport::generate(QStringLiteral("Customer 0"), *partySource, window); },
         [&] { BankLedgerReport::generate(QStringLiteral("Bank 0"), *bankLedger, window); },
+        [&] { productLedger->printLedger(); },
     };
     for (int i = 0; i < int(std::size(kReports)); ++i) {
         path = QDir::current().filePath(QStringLiteral("report_%1.pdf").arg(i));
+        if (i == 4) {
+            // The product ledger page of every product (opened only now, its
+            // rows loaded), its report set to the whole ledger.
+            productLedger = new ProductLedgerScreen(std::nullopt, window);
+            productLedger->setPrintOption(QStringLiteral("full"));
+        }
         BenchKit::resetPeak();
         double hold = -1;
         double done = -1;

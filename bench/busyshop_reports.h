@@ -1,6 +1,6 @@
 // The busy shop's reports: the cash book and the journal whole, the long
-// customer ledger and one bank's ledger, each written as its Print button
-// writes it, in a process of its own started at the dashboard.
+// customer ledger, one bank's ledger and the whole product ledger, each
+// written as its Print button writes it, in a process of its own started at the dashboard.
 #pragma once
 #include <QString>
 

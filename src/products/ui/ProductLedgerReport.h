@@ -2,9 +2,6 @@
 #include "documents/Document.h"
 #include "products/ProductLedgerModel.h"
 
-struct ProductLedgerFilter;
-class ReportRun;
-
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
@@ -14,6 +11,9 @@ class ReportRun;
 #include <functional>
 #include <optional>
 #include <utility>
+
+struct ProductLedgerFilter;
+class ReportRun;
 
 // The A4 product ledger report, and the report types the ledger page and the
 // report share. The table continues on further pages with its heading row

@@ -107,14 +107,22 @@ QString withBalanceBefore(Side side, const MoneyCondition& where, const QString&
     return QStringLiteral("SELECT k, r, p, b, bal, COALESCE(prev, bal - (%1)) AS bef FROM (%2)").arg(moved, inner);
 }
 
+ListQuery withPreviousBalance(Side side)
+{
+    ListQuery q = MoneyQuery::listOf(names(side).table, order(side, true));
+    q.columns += QStringLiteral(", ") + previousBalance(side) + QStringLiteral(" AS prev_balance");
+    return q;
+}
+
 } // namespace
 
 Sums readSums(Side side, const MoneyCondition& where);
 
-ListQuery listQuery(Side side)
+ListQuery listQuery(Side side, qint64 party)
 {
-    ListQuery q = MoneyQuery::listOf(names(side).table, order(side, true));
-    q.columns += QStringLiteral(", ") + previousBalance(side) + QStringLiteral(" AS prev_balance");
+    ListQuery q = withPreviousBalance(side);
+    q.where = names(side).party + QStringLiteral(" = ? AND is_deleted = 0");
+    q.whereArgs = {party};
     return q;
 }
 
@@ -206,7 +214,7 @@ Sums readSums(Side side, const MoneyCondition& where)
 
 void Rows::each(const std::function<void(const sql::Row&)>& fn) const
 {
-    const ListQuery q = listQuery(side);
+    const ListQuery q = withPreviousBalance(side);
     sql::each(QStringLiteral("SELECT ") + q.columns + QStringLiteral(" FROM ") + q.from + QStringLiteral(" WHERE ") + where.sql
                   + QStringLiteral(" ORDER BY ") + MoneyQuery::orderBy(q.order),
               where.args, fn);

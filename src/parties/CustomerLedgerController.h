@@ -28,8 +28,6 @@ public:
     const QList<CustomerLedgerModel>& ledgerList() const;
     // The rows the page lists: the shown customer's, within the dates applied.
     MoneyCondition listCondition() const { return PartyLedgerSql::listed(PartyLedgerSql::Side::Customer, m_view); }
-    static ListQuery listQuery() { return PartyLedgerSql::listQuery(PartyLedgerSql::Side::Customer); }
-    PartyLedgerSql::Rows listedRows() const { return {PartyLedgerSql::Side::Customer, listCondition()}; }
     // The listed rows' totals; none (logged) when the read fails.
     PartyLedgerSql::Sums listedSums() const { return PartyLedgerSql::sums(PartyLedgerSql::Side::Customer, listCondition()); }
     std::optional<qint64> shownCustomer() const { return m_view.party(); }

@@ -86,16 +86,18 @@ std::optional<QDate> dayOfBound(const std::optional<QDateTime>& bound, bool past
     return pastMidnightMoves && bound->time() != QTime(0, 0) ? bound->date().addDays(1) : bound->date();
 }
 
-// Per row that passes (inner, with its tail): its kind, amounts in cents and
-// the balance before it ("bef"); before the party's oldest row, its balance
-// less what its stored columns say it moved.
+// Per row that passes (inner, with its tail ending in a LIMIT): its kind,
+// amounts in cents and the balance before it ("bef"); before the party's
+// oldest row, its balance less what its stored columns say it moved. The
+// OFFSET keeps the inner select from being folded into the outer ones, which
+// would look up a row's previous balance once for every use of it.
 QString withBalanceBefore(Side side, const MoneyCondition& where, const QString& tail, sql::Params& args)
 {
     const Names n = names(side);
     const QString kind = kindSql(side, args);
     args << where.args;
     const QString inner = QStringLiteral("SELECT %1 AS k, %2 AS r, %3 AS p, %4 AS b, %5 AS bal, "
-                                         "CAST(ROUND(%6 * 100) AS INTEGER) AS prev FROM %7 WHERE %8%9")
+                                         "CAST(ROUND(%6 * 100) AS INTEGER) AS prev FROM %7 WHERE %8%9 OFFSET 0")
                               .arg(kind, sql::cents(n.raise), sql::cents(QStringLiteral("payment")),
                                    sql::cents(QStringLiteral("return_amount")), sql::cents(QStringLiteral("balance")),
                                    previousBalance(side), n.table, where.sql, tail);
@@ -107,14 +109,22 @@ QString withBalanceBefore(Side side, const MoneyCondition& where, const QString&
     return QStringLiteral("SELECT k, r, p, b, bal, COALESCE(prev, bal - (%1)) AS bef FROM (%2)").arg(moved, inner);
 }
 
+ListQuery withPreviousBalance(Side side)
+{
+    ListQuery q = MoneyQuery::listOf(names(side).table, order(side, true));
+    q.columns += QStringLiteral(", ") + previousBalance(side) + QStringLiteral(" AS prev_balance");
+    return q;
+}
+
 } // namespace
 
 Sums readSums(Side side, const MoneyCondition& where);
 
-ListQuery listQuery(Side side)
+ListQuery listQuery(Side side, qint64 party)
 {
-    ListQuery q = MoneyQuery::listOf(names(side).table, order(side, true));
-    q.columns += QStringLiteral(", ") + previousBalance(side) + QStringLiteral(" AS prev_balance");
+    ListQuery q = withPreviousBalance(side);
+    q.where = names(side).party + QStringLiteral(" = ? AND is_deleted = 0");
+    q.whereArgs = {party};
     return q;
 }
 
@@ -193,7 +203,7 @@ Sums readSums(Side side, const MoneyCondition& where)
                                      "SUM(CASE k WHEN 0 THEN p WHEN 3 THEN r - (bal - bef) ELSE 0 END) AS paid, "
                                      "SUM(CASE k WHEN 1 THEN b ELSE 0 END) AS returned FROM (%1)");
     sql::Params args;
-    const sql::Row row = sql::queryOne(f.arg(withBalanceBefore(side, where, QString(), args)), args);
+    const sql::Row row = sql::queryOne(f.arg(withBalanceBefore(side, where, QStringLiteral(" LIMIT -1"), args)), args);
     // The opening counts the balance the oldest row that passes started from.
     sql::Params oldestArgs;
     const QString oldest = withBalanceBefore(side, where, QStringLiteral(" ORDER BY ") + MoneyQuery::orderBy(order(side, false))
@@ -206,7 +216,7 @@ Sums readSums(Side side, const MoneyCondition& where)
 
 void Rows::each(const std::function<void(const sql::Row&)>& fn) const
 {
-    const ListQuery q = listQuery(side);
+    const ListQuery q = withPreviousBalance(side);
     sql::each(QStringLiteral("SELECT ") + q.columns + QStringLiteral(" FROM ") + q.from + QStringLiteral(" WHERE ") + where.sql
                   + QStringLiteral(" ORDER BY ") + MoneyQuery::orderBy(q.order),
               where.args, fn);

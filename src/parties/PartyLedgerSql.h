@@ -20,8 +20,9 @@ namespace PartyLedgerSql {
 
 enum class Side { Customer, Supplier };
 
-// Newest first: customers by sno, suppliers by day, time of day and sno.
-ListQuery listQuery(Side side);
+// One party's live rows, newest first: customers by sno, suppliers by day,
+// time of day and sno.
+ListQuery listQuery(Side side, qint64 party);
 // The party's live rows, and with a bound only those whose day reads and
 // falls within the days given (both included).
 MoneyCondition condition(Side side, qint64 party, const std::optional<QDate>& firstDay,

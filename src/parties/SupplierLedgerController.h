@@ -30,8 +30,6 @@ public:
     const QList<SupplierLedger>& ledgerList() const;
     // The rows the page lists: the shown supplier's, within the dates applied.
     MoneyCondition listCondition() const { return PartyLedgerSql::listed(PartyLedgerSql::Side::Supplier, m_view); }
-    static ListQuery listQuery() { return PartyLedgerSql::listQuery(PartyLedgerSql::Side::Supplier); }
-    PartyLedgerSql::Rows listedRows() const { return {PartyLedgerSql::Side::Supplier, listCondition()}; }
     // The listed rows' totals; none (logged) when the read fails.
     PartyLedgerSql::Sums listedSums() const { return PartyLedgerSql::sums(PartyLedgerSql::Side::Supplier, listCondition()); }
     std::optional<qint64> shownSupplier() const { return m_view.party(); }

@@ -41,9 +41,7 @@ LedgerHistoryModel::LedgerHistoryModel(ListQuery query, bool customer, InvoiceLi
 
 void LedgerHistoryModel::show(const MoneyCondition& rows)
 {
-    m_lines.clear();
-    m_returnLines.clear();
-    m_linePages.clear();
+    m_pages.clear();
     if (rows == m_shown) {
         refresh();
         return;
@@ -52,25 +50,20 @@ void LedgerHistoryModel::show(const MoneyCondition& rows)
     setFilter(rows.sql, rows.args);
 }
 
-LedgerEntry LedgerHistoryModel::entry(int row) const
+const LedgerHistoryModel::Page& LedgerHistoryModel::pageOf(int row) const
 {
-    return LedgerEntry::fromRow(rowAt(row), m_customer);
-}
-
-void LedgerHistoryModel::readLines(int page) const
-{
-    // Lines of a few pages are kept, like the rows.
-    if (m_linePages.size() >= ListWindow::kPagesKept) {
-        m_lines.clear();
-        m_returnLines.clear();
-        m_linePages.clear();
-    }
-    m_linePages.insert(page);
+    const int index = row / ListWindow::kPageSize;
+    if (const auto it = m_pages.constFind(index); it != m_pages.cend())
+        return *it;
+    if (m_pages.size() >= ListWindow::kPagesKept)
+        m_pages.clear();
+    Page page;
     QList<qint64> invoices;
     QList<qint64> returns;
-    const int end = std::min(rowCount(), (page + 1) * ListWindow::kPageSize);
-    for (int i = page * ListWindow::kPageSize; i < end; ++i) {
-        const LedgerEntry e = entry(i);
+    const int end = std::min(rowCount(), (index + 1) * ListWindow::kPageSize);
+    for (int i = index * ListWindow::kPageSize; i < end; ++i) {
+        page.entries << LedgerEntry::fromRow(rowAt(i), m_customer);
+        const LedgerEntry& e = page.entries.last();
         if (!e.ino)
             continue;
         if (e.kind() == LedgerEntry::Kind::Return)
@@ -78,23 +71,28 @@ void LedgerHistoryModel::readLines(int page) const
         else
             invoices << *e.ino;
     }
-    m_lines.insert(InvoiceLines::read(m_book, invoices));
-    m_returnLines.insert(InvoiceLines::read(m_returnsBook, returns));
+    page.lines = InvoiceLines::read(m_book, invoices);
+    page.returnLines = InvoiceLines::read(m_returnsBook, returns);
+    return *m_pages.insert(index, std::move(page));
 }
 
-const QList<InvoiceLine>& LedgerHistoryModel::linesOf(int row) const
+LedgerEntry LedgerHistoryModel::entry(int row) const
 {
-    static const QList<InvoiceLine> none;
-    const LedgerEntry e = entry(row);
-    if (!e.ino || row < 0)
-        return none;
-    const int page = row / ListWindow::kPageSize;
-    if (!m_linePages.contains(page))
-        readLines(page);
+    if (row < 0 || row >= rowCount())
+        return {};
+    return pageOf(row).entries.value(row % ListWindow::kPageSize);
+}
+
+QList<InvoiceLine> LedgerHistoryModel::linesOf(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return {};
+    const Page& page = pageOf(row);
+    const LedgerEntry& e = page.entries.at(row % ListWindow::kPageSize);
+    if (!e.ino)
+        return {};
     const bool returned = e.kind() == LedgerEntry::Kind::Return;
-    const auto& book = returned ? m_returnLines : m_lines;
-    const auto it = book.constFind(returned ? -*e.ino : *e.ino);
-    return it == book.cend() ? none : *it;
+    return (returned ? page.returnLines : page.lines).value(returned ? -*e.ino : *e.ino);
 }
 
 QStringList LedgerHistoryModel::lineTexts(int row) const

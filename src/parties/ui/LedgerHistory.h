@@ -4,11 +4,11 @@
 #include "widgets/ListWindowModel.h"
 
 #include <QColor>
-#include <QSet>
 
 // The transaction history of a ledger page: one model row per listed ledger
-// row, read a window at a time; the lines of the invoices are read a page of
-// rows at a time, in one query per page, for the few pages in view.
+// row, read a window at a time; the rows as shown and the lines of their
+// invoices are made a page of rows at a time (the lines in one query per
+// page), for the few pages in view.
 class LedgerHistoryModel : public ListWindowModel {
     Q_OBJECT
 public:
@@ -29,16 +29,20 @@ public:
     static QStringList amountTexts(const LedgerEntry& e);
 
 private:
-    const QList<InvoiceLine>& linesOf(int row) const;
-    void readLines(int page) const;
+    // A page of rows as shown, with the lines of their invoices.
+    struct Page {
+        QList<LedgerEntry> entries;
+        QHash<qint64, QList<InvoiceLine>> lines;
+        QHash<qint64, QList<InvoiceLine>> returnLines; // by return number (-ino)
+    };
+    const Page& pageOf(int row) const;
+    QList<InvoiceLine> linesOf(int row) const;
 
     bool m_customer;
     InvoiceLines::Book m_book;
     InvoiceLines::Book m_returnsBook;
     MoneyCondition m_shown;
-    mutable QHash<qint64, QList<InvoiceLine>> m_lines;
-    mutable QHash<qint64, QList<InvoiceLine>> m_returnLines; // by return number (-ino)
-    mutable QSet<int> m_linePages;                           // the pages whose lines are read
+    mutable QHash<int, Page> m_pages; // a few, like the rows
 };
 
 // Draws a history row; the customer rows carry the re-send button.

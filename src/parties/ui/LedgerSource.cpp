@@ -173,7 +173,7 @@ public:
     {
     }
     bool isCustomer() const override { return true; }
-    ListQuery listQuery() const override { return CustomerLedgerController::listQuery(); }
+    ListQuery listQuery() const override { return PartyLedgerSql::listQuery(PartyLedgerSql::Side::Customer, m_id); }
     MoneyCondition condition() const override { return m_ledger->listCondition(); }
     LedgerTotals totals() const override { return LedgerTotals::of(m_ledger->listedSums()); }
     Bound from() const override { return m_ledger->fromDate(); }
@@ -210,7 +210,7 @@ public:
     {
     }
     bool isCustomer() const override { return false; }
-    ListQuery listQuery() const override { return SupplierLedgerController::listQuery(); }
+    ListQuery listQuery() const override { return PartyLedgerSql::listQuery(PartyLedgerSql::Side::Supplier, m_id); }
     MoneyCondition condition() const override { return m_ledger->listCondition(); }
     LedgerTotals totals() const override { return LedgerTotals::of(m_ledger->listedSums()); }
     bool loading() const override { return m_ledger->isLoading(); }

@@ -65,8 +65,8 @@ public:
     virtual ~LedgerSource() = default;
 
     virtual bool isCustomer() const = 0;
-    // The list the page reads windows of, and the rows it lists now (the
-    // party's, date-filtered), in the controller's order.
+    // The list of the page's party the page reads windows of, and the rows
+    // it lists now (the party's, date-filtered), in the controller's order.
     virtual ListQuery listQuery() const = 0;
     virtual MoneyCondition condition() const = 0;
     // What the listed rows add up to.

@@ -60,7 +60,7 @@ void registerAll()
             if (shop->isSyncing())
                 joinRunning(shop, &ShopDetailsController::syncChanged, [shop] { return shop->syncStatus(); }, answer);
             else
-                shop->syncWithServer([answer](bool ok) { answer(ok ? Outcome() : Outcome(Failure{})); });
+                shop->syncWithServer(answer);
         }};
     entries << SyncDashboard::Entry{
         QStringLiteral("bank"), QStringLiteral("bank_accounts"), Icons::Kind::Bank, [](Answer answer) {

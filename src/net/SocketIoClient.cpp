@@ -329,9 +329,10 @@ void SocketIoClient::sendEventWithAck(const QString& event, const QString& array
             const AckCallback cb = it->callback;
             d->acks.erase(it);
             d->sendBuffer.removeIf([id](const Buffered& b) { return b.ackId == id; });
-            dlog(d->tag() + QStringLiteral("no acknowledgement for ") + event);
+            const QString why = QStringLiteral("no acknowledgement for ") + event;
+            dlog(d->tag() + why);
             if (cb)
-                cb(false, {});
+                cb(Failure{why});
         });
     }
     d->sendPacket(QString(kEngineMessage) + QLatin1Char('2') + d->prefix() + QString::number(id) + arrayText, id);
@@ -510,7 +511,7 @@ void SocketIoClient::Private::failAcks(bool unsentToo)
     QPointer<SocketIoClient> guard(q);
     for (const AckCallback& cb : failed) {
         if (cb)
-            cb(false, {});
+            cb(Failure{QStringLiteral("the connection was lost before the acknowledgement")});
         if (!guard)
             return;
     }
@@ -741,7 +742,7 @@ void SocketIoClient::Private::onAckPacket(qint64 id, const QJsonArray& args)
     const AckCallback cb = it->callback;
     acks.erase(it);
     if (cb)
-        cb(true, args);
+        cb(args);
 }
 
 // --- outgoing -----------------------------------------------------------------

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/Result.h"
+
 #include <QJsonArray>
 #include <QJsonValue>
 #include <QObject>
@@ -45,10 +47,10 @@ public:
     // A handler for events the server sends with an acknowledgement request.
     using AckHandler = std::function<void(const QJsonArray& args, const AckReply& reply)>;
     using AnyHandler = std::function<void(const QString& event, const QJsonArray& args)>;
-    // ok is false (args empty) when the acknowledgement did not arrive in time,
-    // the connection that carried the request was lost, or
+    // The acknowledgement's arguments, or a failure when it did not arrive in
+    // time, the connection that carried the request was lost, or
     // disconnectFromServer() dropped it.
-    using AckCallback = std::function<void(bool ok, const QJsonArray& args)>;
+    using AckCallback = std::function<void(const Result<QJsonArray>& args)>;
 
     explicit SocketIoClient(const QUrl& address, const SocketOptions& options = {}, QObject* parent = nullptr);
     ~SocketIoClient() override;

@@ -18,7 +18,7 @@ Result<Booked> book(const Frame& f)
         if (const QString why = f.refusal(); !why.isEmpty())
             return Failure{why};
         booked.stored = sql::queryOne(QStringLiteral("SELECT ") + f.bookedColumns + QStringLiteral(" FROM ")
-                                          + f.headerTable + QStringLiteral(" WHERE server_id = ?"),
+                                          + f.headers.table + QStringLiteral(" WHERE server_id = ?"),
                                       {f.key});
         if (!booked.stored.isEmpty()) {
             booked.invoiceNo = booked.stored.value(QStringLiteral("SNO")).toLongLong();

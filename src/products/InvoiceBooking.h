@@ -3,6 +3,7 @@
 #include "core/Registry.h"
 #include "core/Result.h"
 #include "core/Sql.h"
+#include "products/InvoiceTable.h"
 #include "products/StockPostings.h"
 
 #include <QList>
@@ -19,7 +20,7 @@ namespace InvoiceBooking {
 
 struct Frame {
     QString key; // the header's server id
-    QString headerTable; // where a booked key is looked up
+    const InvoiceTable& headers; // where a booked key is looked up
     QString bookedColumns; // what is read back of a header booked before
     QString tillNumber; // the till's number (digits); not a number: the clock tail
     InvoiceNumberAllocator numbers{QList<InvoiceNumberAllocator::Taken>{}};
@@ -42,9 +43,9 @@ Result<Booked> book(const Frame& frame);
 // Each line's stock (its movement and product ledger row), then its own rows,
 // line after line with statements prepared once; the catalogue shows the
 // moved products after.
-template <class Line>
-Outcome postLines(const QList<Line>& lines, const std::function<StockPostings::Line(const Line&)>& stock,
-                  const std::function<Outcome(const Line&)>& write)
+// stock(line) gives a StockPostings::Line, write(line) an Outcome.
+template <class Line, class Stock, class Write>
+Outcome postLines(const QList<Line>& lines, const Stock& stock, const Write& write)
 {
     StockPostings::Batch batch(*Registry::find<ProductsController>());
     for (const Line& line : lines) {

@@ -172,11 +172,13 @@ Result<sql::Row> InvoiceTable::insert(sql::Row values, const std::optional<QStri
         marks << QStringLiteral("?");
     }
     try {
-        sql::exec(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
-                      + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')'),
-                  values.values());
-        return sql::queryOne(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE rowid = ?"),
-                             {qint64(sql::db().getLastInsertRowid())});
+        // The row as stored (defaults, column types) comes back from the insert
+        // itself: no second read per line inside a booking.
+        return sql::query(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
+                              + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", "))
+                              + QStringLiteral(") RETURNING *"),
+                          values.values())
+            .value(0);
     } catch (const std::exception& e) {
         return Failure{QStringLiteral("Error inserting ") + name + QStringLiteral(": ") + sql::describe(e)};
     }

@@ -26,14 +26,22 @@ const QString& selectVisible()
 
 } // namespace
 
-ProductLoader::ProductLoader(ProductList& list, Announce announce, QObject* parent)
+ProductLoader::ProductLoader(ProductList& list, Announce announce, Keep keep, QObject* parent)
     : QObject(parent)
     , m_list(list)
     , m_announce(std::move(announce))
+    , m_keep(std::move(keep))
 {
 }
 
 Outcome ProductLoader::readAll()
+{
+    const Outcome read = readTable();
+    m_keep(read);
+    return read;
+}
+
+Outcome ProductLoader::readTable()
 {
     try {
         const qsizetype count = sql::scalar(QStringLiteral("SELECT COUNT(*) FROM products WHERE is_deleted = 0")).toLongLong();
@@ -60,11 +68,6 @@ Outcome ProductLoader::readAll()
     }
 }
 
-void ProductLoader::readAllLogged()
-{
-    (void)readAll(); // a failure is logged
-}
-
 void ProductLoader::start()
 {
     if (m_loaded)
@@ -86,7 +89,7 @@ void ProductLoader::start()
 void ProductLoader::finish()
 {
     if (!m_loaded) {
-        readAllLogged();
+        m_keep(readTable());
         return;
     }
     if (!m_complete)
@@ -129,12 +132,13 @@ bool ProductLoader::readSlice(const QDeadlineTimer& deadline, int maxRows)
         }
     } catch (const std::exception& e) {
         dlog(QStringLiteral("❌ Error fetching products: ") + sql::describe(e));
-        readAllLogged();
+        m_keep(readTable());
         return true;
     }
     if (ended) {
         m_complete = true;
         m_watermark = std::numeric_limits<qint64>::max();
+        m_keep({});
     }
     if (!appended.isEmpty())
         m_announce({{}, appended, false});
@@ -166,7 +170,7 @@ void ProductLoader::refreshIds(const QSet<qint64>& ids)
         }
     } catch (const std::exception& e) {
         dlog(QStringLiteral("❌ Error refreshing products: ") + sql::describe(e));
-        readAllLogged();
+        m_keep(readTable());
         return;
     }
     refreshRowids(rowids);
@@ -217,7 +221,7 @@ void ProductLoader::refreshRowids(const QList<qint64>& rowids)
         apply(std::move(rows));
     } catch (const std::exception& e) {
         dlog(QStringLiteral("❌ Error refreshing products: ") + sql::describe(e));
-        readAllLogged();
+        m_keep(readTable());
     }
 }
 

@@ -11,11 +11,14 @@
 // Reads the products table into the list: whole, in slices between the
 // window's turns (so that a screen draws its first rows before a large
 // catalogue is read), or again the rows a write or a download touched.
-// Every change to the list is handed to `announce`.
+// Every change to the list is handed to `announce`; the outcome of each read
+// that fills the whole list (a whole read, the last slice, the whole read a
+// failed slice or refresh falls back on) is handed to `keep`.
 class ProductLoader : public QObject {
 public:
     using Announce = std::function<void(const ProductList::Touch&)>;
-    ProductLoader(ProductList& list, Announce announce, QObject* parent = nullptr);
+    using Keep = std::function<void(const Outcome&)>;
+    ProductLoader(ProductList& list, Announce announce, Keep keep, QObject* parent = nullptr);
 
     // The list is in use (maybe still being read).
     bool loaded() const { return m_loaded; }
@@ -44,10 +47,11 @@ private:
     // Reads the next rows after the watermark until the deadline; true when the table ended.
     bool readSlice(const QDeadlineTimer& deadline, int maxRows = -1);
     void scheduleSlice(int delayMs = 0);
-    void readAllLogged();
+    Outcome readTable();
 
     ProductList& m_list;
     Announce m_announce;
+    Keep m_keep;
     bool m_loaded = false;
     bool m_complete = false;
     qint64 m_watermark = 0; // rows up to this rowid are in the list; later slices read the rest

@@ -40,7 +40,7 @@ bool finiteNumbers(const ProductsModel& p)
 
 ProductsController::ProductsController(QObject* parent)
     : Controller(parent)
-    , m_loader(m_list, [this](const ProductList::Touch& t) { announce(t); })
+    , m_loader(m_list, [this](const ProductList::Touch& t) { announce(t); }, [this](const Outcome& o) { keepReload(o); })
     , m_sync(new EntitySync(syncConfig(), this))
 {
     connect(&m_sync->state(), &SyncState::changed, this, &ProductsController::syncStateChanged);

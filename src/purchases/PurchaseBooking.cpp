@@ -12,6 +12,7 @@
 #include "products/InvoiceBooking.h"
 #include "purchases/PurchaseController.h"
 #include "purchases/PurchaseDetailsController.h"
+#include "purchases/PurchaseTable.h"
 #include "settings/ShopDetailsController.h"
 
 namespace {
@@ -175,7 +176,7 @@ Outcome postLines(const PurchaseSnapshot& s, qint64 invoiceNo)
         stock.prices.setmargin = (l.salePrice - unitPrice(l)).toDouble();
         return stock;
     };
-    return InvoiceBooking::postLines<InvoiceItem>(s.items, stock, [&](const InvoiceItem& l) -> Outcome {
+    return InvoiceBooking::postLines(s.items, stock, [&](const InvoiceItem& l) -> Outcome {
         if (const Outcome added = addDetail(l, s.supplierName, invoiceNo); !added)
             return added;
         if (const Outcome added = addJournal(l); !added)
@@ -283,7 +284,7 @@ Result<PurchaseReceipt> book(const PurchaseSnapshot& purchase)
     s.key = InvoiceBooking::keyOr(s.key);
     PurchaseReceipt receipt;
     receipt.serverId = s.key;
-    InvoiceBooking::Frame frame{s.key, QStringLiteral("purchases"), QStringLiteral("SNO, SOldBalance, NetAmount"),
+    InvoiceBooking::Frame frame{s.key, PurchaseTable::purchases(), QStringLiteral("SNO, SOldBalance, NetAmount"),
                                 s.invoiceNo, InvoiceNumberAllocator::forPurchases(), [&] { return refusal(s); }};
     frame.post =
         [&](qint64 invoiceNo) -> Outcome {

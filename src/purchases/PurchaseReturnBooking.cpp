@@ -240,7 +240,7 @@ Result<qint64> PurchaseReturnBooking::book() const
             out.description = returnText(invoiceNo());
             return out;
         };
-        if (const Outcome moved = InvoiceBooking::postLines<Item>(
+        if (const Outcome moved = InvoiceBooking::postLines(
                 leaving, stock, [this](const Item& item) { return addLine(m_purchase, item); });
             !moved)
             return moved;

@@ -13,7 +13,7 @@ struct PurchaseTable : InvoiceTable {
     static const PurchaseTable& purchaseReturnDetails();
 };
 
-// The inserts of new pending rows, each giving the stored row as read back.
+// The inserts of new pending rows, each giving the row as stored.
 // A missing id (line SNO), server id or branch is made; is_deleted,
 // sync_status and updated_at take the table's defaults.
 namespace PurchaseWrites {

@@ -110,7 +110,7 @@ LineEntry entry(SalesReturnDetailsModel line, const SalesModel& sale, qint64 rec
 Outcome addLines(const QList<LineEntry>& entries)
 {
     auto* details = Registry::find<SalesReturnDetailsController>();
-    return InvoiceBooking::postLines<LineEntry>(
+    return InvoiceBooking::postLines(
         entries, [](const LineEntry& e) { return e.stock; },
         [details](const LineEntry& e) -> Outcome {
             if (const auto added = details->addSaleDetail(e.line); !added)

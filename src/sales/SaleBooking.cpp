@@ -14,6 +14,7 @@
 #include "core/InvoiceTotals.h"
 #include "products/InvoiceBooking.h"
 #include "sales/SalePostings.h"
+#include "sales/SaleTable.h"
 #include "sales/SalesController.h"
 
 namespace {
@@ -97,7 +98,7 @@ Outcome postLines(const SaleSnapshot& s, qint64 invoiceNo)
         stock.margin = l.margin;
         return stock;
     };
-    return InvoiceBooking::postLines<InvoiceItem>(s.items, stock, [&](const InvoiceItem& l) -> Outcome {
+    return InvoiceBooking::postLines(s.items, stock, [&](const InvoiceItem& l) -> Outcome {
         SalesDetailsModel line;
         line.ProductID = l.productId;
         line.ProductName = l.description;
@@ -174,7 +175,7 @@ Result<SaleReceipt> book(const SaleSnapshot& sale)
     s.key = InvoiceBooking::keyOr(s.key);
     SaleReceipt receipt;
     receipt.serverId = s.key;
-    InvoiceBooking::Frame frame{s.key, QStringLiteral("sales"), QStringLiteral("SNO"), s.invoiceNo,
+    InvoiceBooking::Frame frame{s.key, SaleTable::sales(), QStringLiteral("SNO"), s.invoiceNo,
                                 InvoiceNumberAllocator::forSales(), [&] { return refusal(s); }};
     frame.post =
         [&](qint64 invoiceNo) -> Outcome {

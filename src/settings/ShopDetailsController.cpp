@@ -291,14 +291,14 @@ std::optional<ShopDetails> ShopDetailsController::findByServerId(const QString& 
     }
 }
 
-void ShopDetailsController::downloadShopDetailsFromServer(std::function<void(bool)> done)
+void ShopDetailsController::downloadShopDetailsFromServer(Done done)
 {
-    m_sync->pull(EntitySync::answeringOk(std::move(done)));
+    m_sync->pull(std::move(done));
 }
 
-void ShopDetailsController::uploadPendingShopDetailsViaSocket(std::function<void(bool)> done)
+void ShopDetailsController::uploadPendingShopDetailsViaSocket(Done done)
 {
-    m_sync->upload(EntitySync::answeringOk(std::move(done)));
+    m_sync->upload(std::move(done));
     emit syncChanged();
 }
 
@@ -309,7 +309,7 @@ bool ShopDetailsController::markShopDetailsAsSynced(const QString& id)
     return ok;
 }
 
-void ShopDetailsController::syncWithServer(std::function<void(bool)> done)
+void ShopDetailsController::syncWithServer(Done done)
 {
-    m_sync->run(EntitySync::answeringOk(std::move(done)));
+    m_sync->run(std::move(done));
 }

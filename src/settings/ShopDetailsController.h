@@ -3,13 +3,11 @@
 #include "core/Result.h"
 #include "settings/ShopDetails.h"
 #include "settings/ShopSettings.h"
+#include "sync/EntitySync.h"
 
 #include <QByteArray>
 
-#include <functional>
 #include <optional>
-
-class EntitySync;
 
 // The business record in use (the first row of shop_details) and its sync:
 // download of the branch's record (newer copy wins, a pending local record is
@@ -17,6 +15,8 @@ class EntitySync;
 class ShopDetailsController : public Controller {
     Q_OBJECT
 public:
+    using Done = EntitySync::Done;
+
     explicit ShopDetailsController(QObject* parent = nullptr);
     ~ShopDetailsController() override;
 
@@ -47,14 +47,14 @@ public:
     // synced row only when newer. True when the merge ran without failure.
     bool upsertShopDetails(const ShopDetails& details);
     std::optional<ShopDetails> findByServerId(const QString& serverId) const;
-    // GET /business-setting/by-branchId/<branch>, merge, reload. done(ok).
-    void downloadShopDetailsFromServer(std::function<void(bool ok)> done = {});
-    // Sends the record in use when it is pending; done(ok) when the exchange ends.
-    void uploadPendingShopDetailsViaSocket(std::function<void(bool ok)> done = {});
+    // GET /business-setting/by-branchId/<branch>, merge, reload; done gets the outcome.
+    void downloadShopDetailsFromServer(Done done = {});
+    // Sends the record in use when it is pending; done when the exchange ends.
+    void uploadPendingShopDetailsViaSocket(Done done = {});
     bool markShopDetailsAsSynced(const QString& id);
     // Upload and download under the sync status; returns at once while a
-    // sync or an upload runs. done(ok) once both have ended.
-    void syncWithServer(std::function<void(bool ok)> done = {});
+    // sync or an upload runs. done once both have ended.
+    void syncWithServer(Done done = {});
 
 signals:
     // The record or the logo changed.

@@ -30,14 +30,6 @@ EntitySync::Config EntitySync::pullOnly(QString name, UploadPlan upload, Downloa
     return c;
 }
 
-EntitySync::Done EntitySync::answeringOk(std::function<void(bool)> done)
-{
-    return [done = std::move(done)](const Outcome& o) {
-        if (done)
-            done(o.ok());
-    };
-}
-
 namespace {
 
 QString oversizedText(const QString& entity, const QString& field)

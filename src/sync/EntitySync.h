@@ -86,9 +86,6 @@ public:
     // and whose uploads start from its writes.
     static Config pullOnly(QString name, UploadPlan upload, DownloadPlan download, MergePlan merge = {});
 
-    // Adapter for the controllers' named methods whose callers take (ok).
-    static Done answeringOk(std::function<void(bool ok)> done);
-
     explicit EntitySync(Config config, QObject* parent = nullptr);
     ~EntitySync() override;
 

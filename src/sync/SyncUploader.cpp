@@ -224,10 +224,10 @@ void SyncUploader::sendGroup()
     m_run->outcome.sent += group.size();
     SocketIoClient* socket = m_run->socket;
     if (m_spec.replyEvent.isEmpty()) {
-        socket->emitTextWithAck(m_spec.event, payloadText, guarded(this, [this, socket](bool ok, const QJsonArray& args) {
-            if (!m_run || m_run->socket != socket || !ok)
+        socket->emitTextWithAck(m_spec.event, payloadText, guarded(this, [this, socket](const Result<QJsonArray>& args) {
+            if (!m_run || m_run->socket != socket || !args)
                 return; // a late or timed-out acknowledgement of an ended run
-            onReply(args.isEmpty() ? QJsonValue() : args.first());
+            onReply(args->isEmpty() ? QJsonValue() : args->first());
         }));
     } else {
         socket->emitText(m_spec.event, payloadText);

@@ -25,7 +25,7 @@ void answer(const CredentialStore::WriteDone& done, bool ok)
 {
     later([done, ok] {
         if (done)
-            done(ok, ok ? QString() : kNoKeyring);
+            done(ok ? Outcome() : Outcome(Failure{kNoKeyring}));
     });
 }
 
@@ -89,7 +89,7 @@ void KeychainCredentialStore::write(const QString& key, const QString& value, Wr
     job->setTextData(value);
     QObject::connect(job, &QKeychain::Job::finished, [done](QKeychain::Job* j) {
         if (done)
-            done(j->error() == QKeychain::NoError, j->errorString());
+            done(j->error() == QKeychain::NoError ? Outcome() : Outcome(Failure{j->errorString()}));
     });
     job->start();
 }
@@ -103,7 +103,7 @@ void KeychainCredentialStore::remove(const QString& key, WriteDone done)
     QObject::connect(job, &QKeychain::Job::finished, [done](QKeychain::Job* j) {
         const bool ok = j->error() == QKeychain::NoError || j->error() == QKeychain::EntryNotFound;
         if (done)
-            done(ok, ok ? QString() : j->errorString());
+            done(ok ? Outcome() : Outcome(Failure{j->errorString()}));
     });
     job->start();
 }

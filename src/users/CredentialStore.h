@@ -1,4 +1,6 @@
 #pragma once
+#include "core/Result.h"
+
 #include <QHash>
 #include <QString>
 
@@ -17,7 +19,8 @@ public:
     // value is empty when the entry does not exist; error is set when the store
     // could not be asked (no keyring, access denied, ...).
     using ReadDone = std::function<void(const std::optional<QString>& value, const QString& error)>;
-    using WriteDone = std::function<void(bool ok, const QString& error)>;
+    // A failure says why the store could not be asked.
+    using WriteDone = std::function<void(const Outcome&)>;
 
     virtual ~CredentialStore() = default;
     virtual void read(const QString& key, ReadDone done) = 0;

@@ -176,18 +176,19 @@ void renew(std::function<void(const Result<UserModel>&)> done)
                                      [send](const std::optional<QString>& password, const QString&) { send(password); });
 }
 
-void remember(const QString& email, const QString& password, bool lockFigures, std::function<void(bool)> passwordKept)
+void remember(const QString& email, const QString& password, bool lockFigures,
+              std::function<void(const Outcome&)> passwordKept)
 {
     Preferences::setValue(Preferences::kIsLogin, true);
     Preferences::setValue(Preferences::kEmail, email);
     if (lockFigures)
         Preferences::setValue(Preferences::kSecureLockState, true);
     CredentialStore::instance().write(CredentialStore::passwordKey(email), password,
-                                      [passwordKept](bool ok, const QString& error) {
-        if (!ok)
-            dlog(QStringLiteral("⚠️ Remembered password not kept: ") + error);
+                                      [passwordKept](const Outcome& kept) {
+        if (!kept)
+            dlog(QStringLiteral("⚠️ Remembered password not kept: ") + kept.error());
         if (passwordKept)
-            passwordKept(ok);
+            passwordKept(kept);
     });
 }
 
@@ -202,9 +203,9 @@ QString passwordNotKeptNotice()
 void keepTokens(const QString& email, const SignInTokens& tokens)
 {
     CredentialStore::instance().write(CredentialStore::tokensKey(email), tokens.encode(),
-                                      [](bool ok, const QString& error) {
-        if (!ok)
-            dlog(QStringLiteral("⚠️ Sign-in tokens kept for this run only: ") + error);
+                                      [](const Outcome& kept) {
+        if (!kept)
+            dlog(QStringLiteral("⚠️ Sign-in tokens kept for this run only: ") + kept.error());
     });
 }
 

@@ -54,7 +54,7 @@ void renew(std::function<void(const Result<UserModel>&)> done);
 // Writes the remembered sign-in: "isLogin", "email", optionally the lock
 // flag, and the password into the credential store.
 void remember(const QString& email, const QString& password, bool lockFigures,
-              std::function<void(bool kept)> passwordKept = {});
+              std::function<void(const Outcome& kept)> passwordKept = {});
 QString passwordNotKeptNotice();
 
 // Writes the tokens into the credential store (a failure is logged).

@@ -384,15 +384,15 @@ UserModel UserController::modelFromLogin(const QJsonObject& data)
     return SignIn::modelFromLogin(data);
 }
 
-void UserController::ensureAccessToken(std::function<void(bool ok, const QString& error)> done)
+void UserController::ensureAccessToken(Done done)
 {
-    const auto finish = [done](bool ok, const QString& error) {
+    const auto finish = [done](const Outcome& o) {
         if (done)
-            done(ok, error);
+            done(o);
     };
     SignIn::renew(guarded(this, [this, finish](const Result<UserModel>& signedIn) {
         if (!signedIn) {
-            finish(false, signedIn.error());
+            finish(Failure{signedIn.error()});
             return;
         }
         try {
@@ -401,10 +401,10 @@ void UserController::ensureAccessToken(std::function<void(bool ok, const QString
                 takeTokens(SignInTokens::of(*signedIn));
         } catch (const std::exception& e) {
             dlog(QStringLiteral("Error ensuring access token: ") + sql::describe(e));
-            finish(false, QString::fromUtf8(e.what()));
+            finish(Failure{QString::fromUtf8(e.what())});
             return;
         }
-        finish(true, {});
+        finish({});
     }));
 }
 
@@ -442,11 +442,11 @@ void UserController::completeSignIn(const SignInResult& result, bool remember, D
         return;
     if (remember) {
         // The silent sign-in reads the remembered password, so it waits for it.
-        rememberSignIn(result.email, result.password, true, [self = QPointer(this), passwordKept](bool ok) {
+        auto renew = guarded(this, [this] { ensureAccessToken(); });
+        rememberSignIn(result.email, result.password, true, [passwordKept, renew](const Outcome& kept) mutable {
             if (passwordKept)
-                passwordKept(ok);
-            if (self)
-                self->ensureAccessToken();
+                passwordKept(kept);
+            renew();
         });
     }
     setCurrentUser(result.user);
@@ -490,13 +490,13 @@ void UserController::downloadUsersFromServer(Done done)
     d->sync->pull(guarded(this, [this, done](const Outcome& o) {
         setSyncing(false);
         if (done)
-            done(o.ok());
+            done(o);
     }));
 }
 
 void UserController::uploadPendingUsersViaSocket(Done done)
 {
-    d->sync->upload(EntitySync::answeringOk(std::move(done)));
+    d->sync->upload(std::move(done));
 }
 
 bool UserController::markUserAsSynced(qint64 id)

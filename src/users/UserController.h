@@ -1,6 +1,7 @@
 #pragma once
 #include "core/Controller.h"
 #include "core/Result.h"
+#include "sync/EntitySync.h"
 #include "users/SignIn.h"
 #include "users/UserModel.h"
 #include "users/UserStore.h"
@@ -22,7 +23,7 @@ public:
     using PasswordInput = ::PasswordInput;
     using SignInResult = ::SignInResult;
 
-    using Done = std::function<void(bool ok)>;
+    using Done = EntitySync::Done;
 
     explicit UserController(QObject* parent = nullptr);
     ~UserController() override;
@@ -48,8 +49,8 @@ public:
     // is remembered. With one: its row re-read by id (it is never replaced).
     void loadCurrentUser();
     // Silent sign-in with the remembered e-mail and password; renews the tokens
-    // of the current user when the server accepts them.
-    void ensureAccessToken(std::function<void(bool ok, const QString& error)> done = {});
+    // of the current user when the server accepts them; a failure says why not.
+    void ensureAccessToken(Done done = {});
 
     // Reload the lists; a database error is the failure's reason. fetchBranchUsers throws.
     Outcome fetchUsers();

@@ -175,10 +175,10 @@ private slots:
         bool ok = false;
         QJsonArray args;
         const QJsonObject row{{QStringLiteral("id"), kBigId}, {QStringLiteral("name"), QStringLiteral("Ana")}};
-        client->emitWithAck(QStringLiteral("syncUser"), {row}, [&](bool okArg, const QJsonArray& a) {
+        client->emitWithAck(QStringLiteral("syncUser"), {row}, [&](const Result<QJsonArray>& a) {
             ++calls;
-            ok = okArg;
-            args = a;
+            ok = a.ok();
+            args = a.valueOr({});
         }, 5000);
         QTRY_COMPARE(calls, 1);
         QVERIFY(ok);
@@ -248,9 +248,8 @@ private slots:
         QVERIFY(client);
 
         QList<bool> results;
-        client->emitWithAck(QStringLiteral("upload"), {}, [&](bool ok, const QJsonArray& args) {
-            results.append(ok);
-            QVERIFY(args.isEmpty());
+        client->emitWithAck(QStringLiteral("upload"), {}, [&](const Result<QJsonArray>& args) {
+            results.append(args.ok());
         }, 200);
         QTRY_COMPARE(results, QList<bool>{false});
         // Whatever comes afterwards is not delivered a second time.
@@ -305,7 +304,7 @@ private slots:
         QSignalSpy attemptSpy(client.get(), &SocketIoClient::reconnectAttempt);
         // The answer can't come any more: the caller hears so instead of waiting for ever.
         QList<bool> results;
-        client->emitWithAck(QStringLiteral("bye"), {}, [&](bool ok, const QJsonArray&) { results.append(ok); });
+        client->emitWithAck(QStringLiteral("bye"), {}, [&](const Result<QJsonArray>& args) { results.append(args.ok()); });
         QVERIFY(disconnectedSpy.wait(5000));
         QCOMPARE(disconnectedSpy.first().first().toString(), QStringLiteral("io server disconnect"));
         QCOMPARE(results, QList<bool>{false});
@@ -354,9 +353,9 @@ private slots:
 
         QVERIFY(m_server.script(QStringLiteral("/user"), QStringLiteral("ping"), {TestSyncServer::ack(QStringLiteral("\"pong\""))}));
         QJsonArray answer;
-        client->emitWithAck(QStringLiteral("ping"), {}, [&](bool ok, const QJsonArray& a) {
-            if (ok)
-                answer = a;
+        client->emitWithAck(QStringLiteral("ping"), {}, [&](const Result<QJsonArray>& a) {
+            if (a)
+                answer = *a;
         }, 5000);
         QTRY_COMPARE(answer, QJsonArray{QStringLiteral("pong")});
     }
@@ -444,11 +443,11 @@ private slots:
             connect(raw, &SocketIoClient::connected, this, [raw] { delete raw; });
         if (where == QLatin1String("disconnected"))
             connect(raw, &SocketIoClient::disconnected, this, [raw] { delete raw; });
-        client->emitWithAck(QStringLiteral("ask"), {}, [raw, where](bool, const QJsonArray&) {
+        client->emitWithAck(QStringLiteral("ask"), {}, [raw, where](const Result<QJsonArray>&) {
             if (where == QLatin1String("ack"))
                 delete raw;
         });
-        client->emitWithAck(QStringLiteral("ask"), {}, [](bool, const QJsonArray&) {}, 100);
+        client->emitWithAck(QStringLiteral("ask"), {}, [](const Result<QJsonArray>&) {}, 100);
         client->connectToServer();
         if (where == QLatin1String("event")) {
             QTRY_VERIFY(client && client->isConnected());
@@ -524,9 +523,9 @@ private slots:
         client.connectToServer();
         QVERIFY(connectedSpy.wait(5000));
         QList<QJsonArray> answers;
-        client.emitWithAck(QStringLiteral("ask"), {}, [&](bool ok, const QJsonArray& args) {
-            if (ok)
-                answers.append(args);
+        client.emitWithAck(QStringLiteral("ask"), {}, [&](const Result<QJsonArray>& args) {
+            if (args)
+                answers.append(*args);
         });
         QTRY_VERIFY(!engine.received.filter(QStringLiteral("42/user,0")).isEmpty());
 

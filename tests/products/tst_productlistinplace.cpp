@@ -142,6 +142,32 @@ private slots:
         QCOMPARE(fresh.products().size(), 3);
     }
 
+    // A read that fails reaches the screen through the controller's state; a
+    // read that works again clears it.
+    void aFailedReadIsKeptForTheScreen_data()
+    {
+        QTest::addColumn<bool>("inSlices");
+        QTest::newRow("whole read") << false;
+        QTest::newRow("read in slices") << true;
+    }
+    void aFailedReadIsKeptForTheScreen()
+    {
+        QFETCH(bool, inSlices);
+        ProductsController pc;
+        seed(pc, {product(1, 1001, "Cable")});
+        ProductsController fresh; // nothing read yet
+        sql::exec(QStringLiteral("ALTER TABLE products RENAME TO products_away"));
+        if (inSlices)
+            fresh.loadedProducts();
+        else
+            fresh.products();
+        QTRY_VERIFY(fresh.reloadFailure().startsWith(QStringLiteral("Error fetching products: ")));
+        sql::exec(QStringLiteral("ALTER TABLE products_away RENAME TO products"));
+        QVERIFY(fresh.fetchProducts());
+        QVERIFY(fresh.reloadFailure().isEmpty());
+        QCOMPARE(fresh.products().size(), 1);
+    }
+
     void searchMatchesLikeTheFieldsDo_data()
     {
         QTest::addColumn<QString>("needle");

@@ -6,6 +6,7 @@
 #include "purchases/PurchaseDetailsController.h"
 #include "purchases/PurchaseReturnController.h"
 #include "purchases/PurchaseReturnDetailsController.h"
+#include "purchases/PurchaseTable.h"
 #include "purchases/PurchaseValues.h"
 
 using namespace purchasefx;
@@ -186,6 +187,25 @@ private slots:
         QVERIFY(!c.addPurchase(p).ok());
         QCOMPARE(value("SELECT COUNT(*) FROM purchases").toInt(), 1);
         QCOMPARE(c.purchases().size(), 1);
+    }
+
+    // The row an insert gives is the row a fresh read finds: the table's
+    // defaults and its column types (a number given as text) included.
+    void insertGivesTheStoredRow()
+    {
+        for (const PurchaseTable* t : {&PurchaseTable::purchases(), &PurchaseTable::purchaseDetails(),
+                                       &PurchaseTable::purchaseReturn(), &PurchaseTable::purchaseReturnDetails()}) {
+            sql::Row values = t->kind == InvoiceTable::Kind::Header
+                ? t->headerColumns({.partyId = 4, .net = 150.5, .date = QStringLiteral("01-05-2026")})
+                : t->lineColumns({.InvoiceID = 12, .Quantity = 2.5, .Total = 99.75});
+            values.insert(QStringLiteral("SNO"), QStringLiteral("12"));
+            const Result<sql::Row> stored = t->insert(values, std::nullopt);
+            QVERIFY2(stored.ok(), qPrintable(stored.error()));
+            const QList<sql::Row> read = t->select(QStringLiteral("server_id = ?"), {stored->value("server_id")});
+            QCOMPARE(read.size(), 1);
+            QCOMPARE(*stored, read.first());
+            QCOMPARE(stored->value("SNO").typeId(), QMetaType::LongLong);
+        }
     }
 
     // Inside a booking the change is told only after a commit.

@@ -285,8 +285,8 @@ private slots:
                           "updated_at":"2026-02-01T00:00:00.000Z"}})");
         ShopDetailsController c;
         bool done = false, ok = false;
-        c.downloadShopDetailsFromServer([&](bool r) {
-            ok = r;
+        c.downloadShopDetailsFromServer([&](const Outcome& r) {
+            ok = r.ok();
             done = true;
         });
         QVERIFY(waitFor([&] { return done; }));
@@ -318,8 +318,8 @@ private slots:
         server.addRest("GET", "/api/v1/business-setting/by-branchId/7", status, body);
         ShopDetailsController c;
         bool done = false, ok = true;
-        c.downloadShopDetailsFromServer([&](bool r) {
-            ok = r;
+        c.downloadShopDetailsFromServer([&](const Outcome& r) {
+            ok = r.ok();
             done = true;
         });
         QVERIFY(waitFor([&] { return done; }));
@@ -378,12 +378,12 @@ private slots:
                 seen << c.syncStatus();
         });
         bool done = false;
-        c.syncWithServer([&](bool) { done = true; });
+        c.syncWithServer([&](const Outcome&) { done = true; });
         QVERIFY(c.isSyncing());
         bool second = false, secondOk = true;
-        c.syncWithServer([&](bool ok) {
+        c.syncWithServer([&](const Outcome& o) {
             second = true;
-            secondOk = ok;
+            secondOk = o.ok();
         });
         QVERIFY(second && !secondOk); // returned at once
         QVERIFY(waitFor([&] { return done; }));

@@ -384,7 +384,7 @@ private slots:
         UserController users;
         const auto r = signIn(users, "owner@shop.pk", "secret1");
         std::optional<bool> kept;
-        users.completeSignIn(r, remember, [&](bool ok) { kept = ok; });
+        users.completeSignIn(r, remember, [&](const Outcome& o) { kept = o.ok(); });
         QCOMPARE(users.currentUser()->id, 1);
         QCOMPARE(Preferences::boolValue(Preferences::kIsLogin), remember);
         QCOMPARE(Preferences::boolValue(Preferences::kSecureLockState), remember);

@@ -38,10 +38,10 @@ class TestUsersSync : public QObject {
     static bool waitDone(const std::function<void(UserController::Done)>& start, bool* result = nullptr)
     {
         bool done = false;
-        start([&](bool ok) {
+        start([&](const Outcome& o) {
             done = true;
             if (result)
-                *result = ok;
+                *result = o.ok();
         });
         return QTest::qWaitFor([&] { return done; }, 20000);
     }
@@ -178,8 +178,8 @@ private slots:
         server.addRest("POST", "/api/v1/users/login", 401, R"({"success":false,"message":"no"})");
         bool done = false;
         bool ok = true;
-        users.ensureAccessToken([&](bool good, const QString&) {
-            ok = good;
+        users.ensureAccessToken([&](const Outcome& o) {
+            ok = o.ok();
             done = true;
         });
         QTRY_VERIFY(done);
@@ -193,8 +193,8 @@ private slots:
         Preferences::setValue(Preferences::kEmail, "owner@shop.pk");
         store->entries.insert(CredentialStore::passwordKey("owner@shop.pk"), "secret1");
         done = false;
-        users.ensureAccessToken([&](bool good, const QString&) {
-            ok = good;
+        users.ensureAccessToken([&](const Outcome& o) {
+            ok = o.ok();
             done = true;
         });
         QTRY_VERIFY(done);

@@ -626,9 +626,9 @@ void ShopSettingsScreen::pickLogo()
 
 void ShopSettingsScreen::syncNow()
 {
-    m_controller->syncWithServer(guarded(this, [this](bool ok) {
+    m_controller->syncWithServer(guarded(this, [this](const Outcome& synced) {
         // A failed sync is not reported as an update.
-        if (ok)
+        if (synced)
             NotificationWidget::show(this, Theme::success, NotificationWidget::Icon::Success,
                                      tk("business_settings_updated"));
         else

@@ -147,7 +147,7 @@ void SyncDashboard::setStatus(const QString& key, SyncStatus status)
     emit statusChanged();
 }
 
-void SyncDashboard::syncEntry(int index, std::function<void(bool)> done)
+void SyncDashboard::syncEntry(int index, Answer done)
 {
     const Entry& e = m_entries.at(index);
     setStatus(e.key, SyncStatus::syncing);
@@ -159,7 +159,7 @@ void SyncDashboard::syncEntry(int index, std::function<void(bool)> done)
             ToastHelper::showErrorToast(QStringLiteral("Sync failed: ") + o.error(), this);
         setStatus(key, o ? SyncStatus::success : SyncStatus::failed);
         if (done)
-            done(o.ok());
+            done(o);
     }));
 }
 
@@ -183,8 +183,8 @@ void SyncDashboard::syncFrom(int index)
         emit statusChanged();
         return;
     }
-    syncEntry(index, [this, index](bool ok) {
-        if (ok) {
+    syncEntry(index, [this, index](const Outcome& o) {
+        if (o) {
             syncFrom(index + 1);
             return;
         }

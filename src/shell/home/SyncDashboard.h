@@ -40,8 +40,8 @@ public:
     SyncStatus status(const QString& key) const { return m_statuses.value(key, SyncStatus::idle); }
     bool isSyncingAll() const { return m_syncingAll; }
 
-    // Runs one entry; done answers whether it succeeded.
-    void syncEntry(int index, std::function<void(bool ok)> done = {});
+    // Runs one entry; done gets its outcome.
+    void syncEntry(int index, Answer done = {});
     // Runs every entry in order, stopping at the first that fails.
     void syncAll();
 

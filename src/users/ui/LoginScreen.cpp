@@ -246,7 +246,7 @@ void LoginScreen::login()
         using Kind = UserController::SignInResult::Kind;
         switch (result.kind) {
         case Kind::Ok: {
-            m_users->completeSignIn(result, remember, [](bool kept) {
+            m_users->completeSignIn(result, remember, [](const Outcome& kept) {
                 if (!kept) // long enough to be read: it says what the next start will do
                     NotificationWidget::show(Navigation::window(), Theme::warning, NotificationWidget::Icon::Warning,
                                              UserController::passwordNotKeptNotice(), 12000);

@@ -163,7 +163,7 @@ void SignUpScreen::signUp()
         setLoading(false);
         return;
     }
-    m_users->rememberSignIn(account.email, account.password, false, [](bool kept) {
+    m_users->rememberSignIn(account.email, account.password, false, [](const Outcome& kept) {
         if (!kept) // long enough to be read: it says what the next start will do
             NotificationWidget::show(Navigation::window(), Theme::warning, NotificationWidget::Icon::Warning,
                                      UserController::passwordNotKeptNotice(), 12000);

@@ -156,18 +156,12 @@ Record read(const EntityColumns<Record>& columns, const QVariantMap& map)
 
 // Read through the row readers, in the list's order on every row.
 template <class Record>
-void readRow(const EntityColumns<Record>& columns, const sql::RowView& row, Record& r)
-{
-    for (const auto& c : columns)
-        if (c.readRow)
-            c.readRow(r, row);
-}
-
-template <class Record>
 Record readRow(const EntityColumns<Record>& columns, const sql::RowView& row)
 {
     Record r;
-    readRow(columns, row, r);
+    for (const auto& c : columns)
+        if (c.readRow)
+            c.readRow(r, row);
     return r;
 }
 

@@ -24,12 +24,77 @@ QVariant amount(const Downloaded& element, const char* key)
     return MoneyFields::serverAmount(element.map, key);
 }
 
-// A ledger amount; a download's is the server's, in cents.
-template <class M>
-EntityColumn<M> ledgerAmount(const char* column, PushValues::Kind push)
+using R = const sql::RowView&;
+
+// Gives a ledger column its row reader (the column's own value into the
+// model's field) and its upload value.
+template <class M, class Read, class Send>
+EntityColumn<M> io(EntityColumn<M> c, Read read, Send send)
 {
-    return {.column = QString::fromLatin1(column), .push = push,
-            .merged = [column](const M&, D e) { return amount(e, column); }};
+    c = Columns::readingValue(c, read);
+    c.sent = send;
+    return c;
+}
+
+// A whole number, 0 when missing, sent as text.
+template <class M, class F>
+EntityColumn<M> whole(EntityColumn<M> c, F field)
+{
+    return io(
+        c, [field](M& m, const QVariant& v) { m.*field = Fields::parseInt(v).value_or(0); },
+        [field](const M& m) -> QJsonValue { return QString::number(m.*field); });
+}
+
+// A whole number or nothing, sent as text ("null").
+template <class M, class F>
+EntityColumn<M> maybeWhole(EntityColumn<M> c, F field)
+{
+    return io(
+        c, [field](M& m, const QVariant& v) { m.*field = Fields::parseInt(v); },
+        [field](const M& m) -> QJsonValue { return Fields::intText(m.*field); });
+}
+
+// A text, "" when missing.
+template <class M, class F>
+EntityColumn<M> text(EntityColumn<M> c, F field)
+{
+    return io(
+        c, [field](M& m, const QVariant& v) { m.*field = Fields::toText(v).value_or(QString()); },
+        [field](const M& m) -> QJsonValue { return m.*field; });
+}
+
+// A ledger amount, sent with two decimals; a download's is the server's, in cents.
+template <class M, class F>
+EntityColumn<M> ledgerAmount(const char* column, PushValues::Kind push, F field)
+{
+    EntityColumn<M> c{.column = QString::fromLatin1(column), .push = push,
+                      .merged = [column](const M&, D e) { return amount(e, column); }};
+    return io(
+        c, [field](M& m, const QVariant& v) { m.*field = Fields::parseDouble(v).value_or(0.0); },
+        [field](const M& m) -> QJsonValue { return Fields::moneyText(m.*field); });
+}
+
+// The stored kind, else the one sent as "paymentType", else "".
+template <class M>
+void readPaymentType(M& m, R v)
+{
+    const auto stored = Fields::toText(v.value("payment_type"));
+    const auto sent = Fields::toText(v.value("paymentType"));
+    m.payment_type = stored.value_or(sent.value_or(QString()));
+}
+
+template <class M>
+QJsonValue sentNow(const M&)
+{
+    return TimeUtil::nowUtcIso();
+}
+
+template <class M>
+EntityColumn<M> syncStatus()
+{
+    return {.column = u"sync_status"_s, .pushed = false, .readRow = [](M& m, R v) {
+                m.sync_status = Fields::toText(v.value("sync_status")).value_or(u"pending"_s);
+            }};
 }
 
 } // namespace
@@ -136,34 +201,52 @@ const EntityColumns<SupplierModel>& suppliers()
     return columns;
 }
 
-// The ledgers' models read their rows themselves (a statement's columns looked
-// up in one order) and send the shared ledger map.
+// The ledgers' models read their rows through these lists too, a statement's
+// rows without a map each; the upload keys follow the lists' order.
 const EntityColumns<CustomerLedgerModel>& customerLedger()
 {
     using M = CustomerLedgerModel;
-    using E = const QVariantMap&;
     static const EntityColumns<M> columns = {
-        {.column = u"sno"_s, .push = K::IntegerOrNull, .keptOnUpdate = true,
-         .merged = [](const M& m, D) -> QVariant { return m.sno; }},
-        {.column = u"ino"_s, .push = K::IntegerOrNull, .keptOnUpdate = true,
-         .merged = [](const M& m, D) { return Fields::bind(m.ino); }},
+        whole<M>({.column = u"sno"_s, .push = K::IntegerOrNull, .keptOnUpdate = true,
+                  .merged = [](const M& m, D) -> QVariant { return m.sno; }},
+                 &M::sno),
+        maybeWhole<M>({.column = u"ino"_s, .push = K::IntegerOrNull, .keptOnUpdate = true,
+                       .merged = [](const M& m, D) { return Fields::bind(m.ino); }},
+                      &M::ino),
         {.column = u"branchId"_s, .pushed = false, .keptOnUpdate = true,
+         .readRow = [](M& m, R v) { m.branchId = Fields::parseInt(v.value("branchId")); },
+         .sent = [](const M& m) -> QJsonValue { return QString::number(m.branchId.value_or(0)); },
          .merged = [](const M& m, D) -> QVariant { return m.branchId.value_or(0); }},
-        {.column = u"customer_id"_s, .push = K::Integer,
-         .merged = [](const M& m, D) -> QVariant { return m.customer_id; }},
-        ledgerAmount<M>("sales", K::Real),
-        ledgerAmount<M>("payment", K::Real),
-        ledgerAmount<M>("return_amount", K::Real),
-        ledgerAmount<M>("balance", K::Real),
-        {.column = u"payment_type"_s, .push = K::TextOrNull,
+        whole<M>({.column = u"customer_id"_s, .push = K::Integer,
+                  .merged = [](const M& m, D) -> QVariant { return m.customer_id; }},
+                 &M::customer_id),
+        ledgerAmount<M>("sales", K::Real, &M::sales),
+        ledgerAmount<M>("payment", K::Real, &M::payment),
+        ledgerAmount<M>("return_amount", K::Real, &M::return_amount),
+        ledgerAmount<M>("balance", K::Real, &M::balance),
+        {.column = u"payment_type"_s, .key = u"paymentType"_s, .push = K::TextOrNull,
+         .readRow = &readPaymentType<M>,
+         .sent = [](const M& m) -> QJsonValue { return m.payment_type; },
          .merged = [](const M& m, D) -> QVariant { return m.payment_type; }},
-        {.column = u"description"_s, .pushed = false, .keptOnUpdate = true,
-         .merged = [](const M& m, D) -> QVariant { return m.description; }},
-        {.column = u"date"_s, .push = K::TextOrNull, .merged = [](const M& m, D) -> QVariant { return m.date; }},
-        {.column = u"time"_s, .push = K::TextOrNull, .merged = [](const M& m, D) -> QVariant { return m.time; }},
+        text<M>({.column = u"description"_s, .pushed = false, .keptOnUpdate = true,
+                 .merged = [](const M& m, D) -> QVariant { return m.description; }},
+                &M::description),
+        text<M>({.column = u"date"_s, .push = K::TextOrNull, .merged = [](const M& m, D) -> QVariant { return m.date; }},
+                &M::date),
+        text<M>({.column = u"time"_s, .push = K::TextOrNull, .merged = [](const M& m, D) -> QVariant { return m.time; }},
+                &M::time),
         {.column = u"is_deleted"_s, .push = K::Integer,
+         .readRow = [](M& m, R v) { m.is_deleted = Fields::parseInt(v.value("is_deleted")).value_or(0); },
+         .sent = [](const M& m) -> QJsonValue { return m.is_deleted; },
          .merged = [](const M& m, D) -> QVariant { return m.is_deleted; }},
-        {.column = u"updated_at"_s, .merged = [](const M& m, D) -> QVariant { return m.updated_at; }},
+        {.column = u"updated_at"_s,
+         .readRow = [](M& m, R v) { m.updated_at = Fields::toText(v.value("updated_at")).value_or(TimeUtil::nowLocalIso()); },
+         .sent = &sentNow<M>,
+         .merged = [](const M& m, D) -> QVariant { return m.updated_at; }},
+        {.column = u"server_id"_s, .pushed = false,
+         .readRow = [](M& m, R v) { m.server_id = Fields::toText(v.value("server_id")); },
+         .sent = [](const M& m) { return textOrNull(m.server_id); }},
+        syncStatus<M>(),
     };
     return columns;
 }
@@ -179,35 +262,45 @@ const EntityColumns<SupplierLedger>& supplierLedger()
     };
     // Pushed as the ledger reads it.
     const auto money = [](const char* column, auto field) {
-        EntityColumn<M> c = ledgerAmount<M>(column, K::Unchanged);
+        EntityColumn<M> c = ledgerAmount<M>(column, K::Unchanged, field);
         c.pushedValue = [field](const M& m) -> QVariant { return m.*field; };
         return c;
     };
     static const EntityColumns<M> columns = {
-        alike({.column = u"sno"_s, .push = K::Unchanged, .insertOnly = true, .keptOnUpdate = true},
+        alike(whole<M>({.column = u"sno"_s, .push = K::Unchanged, .insertOnly = true, .keptOnUpdate = true}, &M::sno),
               [](const M& m) -> QVariant { return m.sno; }),
-        alike({.column = u"ino"_s, .push = K::Unchanged},
+        alike(maybeWhole<M>({.column = u"ino"_s, .push = K::Unchanged}, &M::ino),
               [](const M& m) -> QVariant { return Fields::bind(m.ino); }),
-        {.column = u"branchId"_s, .pushed = false, .keptOnUpdate = true,
-         .merged = [](const M& m, D) { return Fields::bind(m.branchId); }},
-        alike({.column = u"supplier_id"_s, .push = K::Unchanged},
+        maybeWhole<M>({.column = u"branchId"_s, .pushed = false, .keptOnUpdate = true,
+                       .merged = [](const M& m, D) { return Fields::bind(m.branchId); }},
+                      &M::branchId),
+        alike(maybeWhole<M>({.column = u"supplier_id"_s, .push = K::Unchanged}, &M::supplier_id),
               [](const M& m) -> QVariant { return Fields::bind(m.supplier_id); }),
         money("purchase", &M::purchase),
         money("payment", &M::payment),
         money("return_amount", &M::return_amount),
         money("balance", &M::balance),
-        alike({.column = u"payment_type"_s, .push = K::Unchanged},
+        alike({.column = u"payment_type"_s, .key = u"paymentType"_s, .push = K::Unchanged,
+               .readRow = &readPaymentType<M>, .sent = [](const M& m) -> QJsonValue { return m.payment_type; }},
               [](const M& m) -> QVariant { return m.payment_type; }),
-        alike({.column = u"description"_s, .push = K::Unchanged, .keptOnUpdate = true},
+        alike(text<M>({.column = u"description"_s, .push = K::Unchanged, .keptOnUpdate = true}, &M::description),
               [](const M& m) -> QVariant { return m.description; }),
-        alike({.column = u"date"_s, .push = K::Unchanged},
+        alike(text<M>({.column = u"date"_s, .push = K::Unchanged}, &M::date),
               [](const M& m) -> QVariant { return m.date; }),
-        alike({.column = u"time"_s, .push = K::Unchanged},
+        alike(text<M>({.column = u"time"_s, .push = K::Unchanged}, &M::time),
               [](const M& m) -> QVariant { return m.time; }),
-        alike({.column = u"is_deleted"_s, .push = K::Unchanged},
+        alike({.column = u"is_deleted"_s, .push = K::Unchanged,
+               .readRow = [](M& m, R v) { m.is_deleted = Fields::parseInt(v.value("is_deleted")).value_or(0); },
+               .sent = [](const M& m) -> QJsonValue { return m.is_deleted; }},
               [](const M& m) -> QVariant { return m.is_deleted; }),
-        alike({.column = u"updated_at"_s, .push = K::Unchanged},
+        alike({.column = u"updated_at"_s, .push = K::Unchanged,
+               .readRow = [](M& m, R v) { m.updated_at = Fields::toText(v.value("updated_at")).value_or(QString()); },
+               .sent = &sentNow<M>},
               [](const M& m) -> QVariant { return m.updated_at; }),
+        {.column = u"server_id"_s, .pushed = false,
+         .readRow = [](M& m, R v) { m.server_id = Fields::toText(v.value("server_id")); },
+         .sent = [](const M& m) -> QJsonValue { return m.server_id.value_or(QString()); }},
+        syncStatus<M>(),
     };
     return columns;
 }

@@ -9,7 +9,8 @@
 
 // The columns both party ledgers share: one movement with its amounts and the
 // party's balance after it. The kind, description, date and time stay as
-// stored, so an upload sends what the booking wrote.
+// stored, so an upload sends what the booking wrote. Each ledger reads and
+// sends them through its column list (PartyColumns).
 struct PartyLedgerRow {
     qint64 sno = 0;
     std::optional<qint64> ino;
@@ -25,12 +26,4 @@ struct PartyLedgerRow {
     qint64 is_deleted = 0;
     QString sync_status = QStringLiteral("pending");
     QString updated_at;
-
-protected:
-    void readShared(const sql::RowView& row, const QString& updatedAtFallback);
-    // sno, ino, branchId, the party, the raising amount, payment,
-    // return_amount, balance (two decimals), paymentType, description, date,
-    // time, is_deleted, the send time, server_id.
-    PartyFields::Pairs sharedPayload(const QString& partyKey, const QString& partyId, const QString& raiseKey,
-                                     double raise, const QJsonValue& branch, const QJsonValue& serverId) const;
 };

@@ -1,62 +1,39 @@
 #pragma once
 #include "core/Fields.h"
+#include "core/TimeUtil.h"
 #include "sync/EntityColumns.h"
 #include "sync/PushPlans.h"
 
-// The columns the sales and purchase invoice tables share, as their push
-// listeners write them; each table names its own party and date columns.
+// What the sales and purchase invoice tables' column lists share: each side
+// lists its own columns (its keys' order and texts on the wire), built of these.
 namespace InvoiceColumns {
 
-// The party's id and name, its balance before the invoice, the money columns,
-// the date, is_deleted and updated_at. The party, its name, the date and
-// updated_at are written as the header's record reads them.
-template <class Header, class Party, class PartyName, class Date, class UpdatedAt>
-EntityColumns<Header> header(const QString& party, const QString& partyName, const QString& oldBalance,
-                             const QString& date, Party partyOf, PartyName partyNameOf, Date dateOf, UpdatedAt updatedAtOf)
+template <class T>
+QVariant bound(const std::optional<T>& v)
 {
-    using K = PushValues::Kind;
-    const auto real = [](const QString& column) { return EntityColumn<Header>{.column = column, .push = K::Real}; };
-    return {{.column = party, .push = K::Unchanged, .pushedValue = partyOf},
-            {.column = partyName, .push = K::Unchanged, .pushedValue = partyNameOf},
-            real(oldBalance),
-            real(QStringLiteral("TotalAmount")),
-            real(QStringLiteral("Discount")),
-            real(QStringLiteral("NetAmount")),
-            real(QStringLiteral("Paid")),
-            real(QStringLiteral("Balance")),
-            {.column = date, .push = K::Unchanged, .pushedValue = dateOf},
-            {.column = QStringLiteral("is_deleted"), .push = K::Integer},
-            {.column = QStringLiteral("updated_at"), .push = K::Unchanged, .pushedValue = updatedAtOf}};
+    return Fields::bind(v);
 }
 
-// An invoice line; its texts are written as the line's record reads them.
-template <class Line>
-EntityColumns<Line> line()
+template <class T>
+QVariant bound(const T& v)
 {
-    using K = PushValues::Kind;
-    const auto text = [](const QString& column, auto field) {
-        return EntityColumn<Line>{.column = column, .push = K::Unchanged,
-                                  .pushedValue = [field](const Line& m) { return Fields::bind(m.*field); }};
-    };
-    const auto real = [](const QString& column) { return EntityColumn<Line>{.column = column, .push = K::Real}; };
-    EntityColumn<Line> updatedAt{.column = QStringLiteral("updated_at"), .push = K::Unchanged};
-    if constexpr (requires(Line m) { m.updatedAt; })
-        updatedAt.pushedValue = [](const Line& m) { return Fields::bind(m.updatedAt); };
-    else
-        updatedAt.pushedValue = [](const Line& m) { return Fields::bind(m.updated_at); };
-    return {text(QStringLiteral("ProductID"), &Line::ProductID),
-            text(QStringLiteral("ProductName"), &Line::ProductName),
-            real(QStringLiteral("UnitPrice")),
-            real(QStringLiteral("Quantity")),
-            real(QStringLiteral("Discount")),
-            real(QStringLiteral("Total")),
-            real(QStringLiteral("Margin")),
-            text(QStringLiteral("name"), &Line::name),
-            text(QStringLiteral("InvoiceID"), &Line::InvoiceID),
-            text(QStringLiteral("date"), &Line::date),
-            text(QStringLiteral("time"), &Line::time),
-            {.column = QStringLiteral("is_deleted"), .push = K::Integer},
-            updatedAt};
+    return QVariant::fromValue(v);
+}
+
+// A missing text sent as "", and a time sent as the time of sending.
+inline const auto orEmpty = [](const std::optional<QString>& v) { return v.value_or(QString()); };
+inline const auto sentNow = [](const auto&) { return TimeUtil::nowUtcIso(); };
+
+// A column holding the record's field: read from the column's value, sent as
+// send writes it; pushed Unchanged, it is written as the record reads it.
+template <class Record, class Field, class Read, class Send>
+EntityColumn<Record> field(EntityColumn<Record> c, Field f, Read read, Send send)
+{
+    c = Columns::readingValue(c, [f, read](Record& r, const QVariant& v) { r.*f = read(v); });
+    c.sent = [f, send](const Record& r) -> QJsonValue { return send(r.*f); };
+    if (c.pushed && c.push == PushValues::Kind::Unchanged)
+        c.pushedValue = [f](const Record& r) { return bound(r.*f); };
+    return c;
 }
 
 // An invoice table's listener: keyed by SNO, each row read by its record.

@@ -27,15 +27,75 @@ std::optional<qint64> integer(E map, const char* key)
 
 } // namespace
 
+// A product's columns, read strictly (a text column holding another kind
+// throws Fields::BadField) in this order, also by position (ProductsModel's
+// statements select them so). The written ones are what the product form,
+// the import and a pulled row store; the upload is sorted by key.
 const EntityColumns<ProductsModel>& products()
 {
-    static const EntityColumns<ProductsModel> columns = {
-        {.column = u"item_code"_s, .push = K::Integer}, {.column = u"item_name"_s},
-        {.column = u"category"_s},                      {.column = u"manufacture"_s},
-        {.column = u"brand"_s},                         {.column = u"p_price"_s, .push = K::Real},
-        {.column = u"s_price"_s, .push = K::Real},      {.column = u"margin"_s, .push = K::Real},
-        {.column = u"quantity"_s, .push = K::Real},     {.column = u"date"_s},
-        {.column = u"updated_at"_s},                    {.column = u"is_deleted"_s, .push = K::Integer},
+    using M = ProductsModel;
+    using V = const QVariant&;
+    // Read from the column's value, with the value the writes store and send.
+    const auto column = [](EntityColumn<M> c, auto field, auto read, auto store, auto send) {
+        c = Columns::readingValue(c, [field, read](M& m, V v) { m.*field = read(v); });
+        c.stored = [field, store](const M& m) -> QVariant { return store(m.*field); };
+        c.merged = [field, store](const M& m, D) -> QVariant { return store(m.*field); };
+        c.sent = [field, send](const M& m) -> QJsonValue { return send(m.*field); };
+        return c;
+    };
+    const auto integer = [](V v) { return Fields::strictInt(v); };
+    const auto bound = [](const auto& v) { return Fields::bind(v); };
+    const auto amount = [](const auto& v) { return Fields::bindAmount(v); };
+    const auto intText = [](const std::optional<qint64>& v) { return Fields::intText(v); };
+    const auto moneyText = [](const std::optional<double>& v) { return Fields::moneyText(v); };
+    const auto quantityText = [](const std::optional<double>& v) { return Fields::quantityText(v); };
+    const auto textOrNull = [](const std::optional<QString>& v) { return v ? QJsonValue(*v) : QJsonValue(); };
+    const auto text = [column, bound, textOrNull](EntityColumn<M> c, std::optional<QString> M::*field) {
+        return column(c, field, [name = c.column.toLatin1()](V v) { return Fields::strictText(v, name.constData()); },
+                      bound, textOrNull);
+    };
+    const auto price = [column, amount, moneyText](const QString& name, std::optional<double> M::*field) {
+        return column({.column = name, .push = K::Real}, field, [](V v) { return Fields::strictAmount(v); }, amount,
+                      moneyText);
+    };
+    const auto notStored = [](EntityColumn<M> c) {
+        c.stored = {};
+        return c;
+    };
+    const auto notMerged = [](EntityColumn<M> c) {
+        c.merged = {};
+        return c;
+    };
+    static const EntityColumns<M> columns = {
+        // The writes bind the id themselves.
+        notStored(column({.column = u"id"_s, .pushed = false}, &M::id, integer, bound, intText)),
+        column({.column = u"item_code"_s, .push = K::Integer}, &M::item_code, integer, bound, intText),
+        text({.column = u"item_name"_s}, &M::item_name),
+        text({.column = u"category"_s}, &M::category),
+        text({.column = u"manufacture"_s}, &M::manufacture),
+        text({.column = u"brand"_s}, &M::brand),
+        price(u"p_price"_s, &M::p_price),
+        price(u"s_price"_s, &M::s_price),
+        price(u"margin"_s, &M::margin),
+        column({.column = u"quantity"_s, .push = K::Real}, &M::quantity, [](V v) { return Fields::strictReal(v); },
+               bound, quantityText),
+        column({.column = u"low_quantity_threshold"_s, .pushed = false}, &M::low_quantity_threshold,
+               [](V v) { return Fields::strictReal(v).value_or(5.0); }, [](double v) { return v; },
+               [](double v) { return Fields::quantityText(v); }),
+        text({.column = u"unit"_s, .pushed = false}, &M::unit),
+        text({.column = u"date"_s}, &M::date),
+        column({.column = u"branchId"_s, .pushed = false}, &M::branchId, integer, bound, intText),
+        // The merge keys rows by their server id itself.
+        notMerged(text({.column = u"server_id"_s, .pushed = false}, &M::server_id)),
+        // A pulled row is written without the server's mark.
+        notMerged(notStored(column({.column = u"is_deleted"_s, .push = K::Integer}, &M::is_deleted,
+                                   [](V v) { return int(Fields::strictInt(v).value_or(0)); },
+                                   [](int v) { return v; }, [](int v) { return v; }))),
+        Columns::readingValue<M>({.column = u"sync_status"_s, .pushed = false}, [](M& m, V v) {
+            m.sync_status = Fields::strictText(v, "sync_status").value_or(u"pending"_s);
+        }),
+        // Sent as the time of sending; a pulled row keeps its local time.
+        {.column = u"updated_at"_s, .sent = [](const M&) -> QJsonValue { return TimeUtil::nowUtcIso(); }},
     };
     return columns;
 }

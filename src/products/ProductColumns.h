@@ -3,9 +3,8 @@
 #include "products/UnitModel.h"
 #include "sync/EntityColumns.h"
 
-// The products' tables as their sync sees them, and their push listeners. A
-// product's model, upload and merge read its own key list (ProductsModel);
-// here are its pushed columns.
+// The products' tables as their models, writes and sync see them, and their
+// push listeners.
 namespace ProductColumns {
 
 const EntityColumns<ProductsModel>& products();

@@ -1,23 +1,30 @@
 #include "products/ProductWrites.h"
 
 #include "core/Fields.h"
+#include "products/ProductColumns.h"
 
 namespace ProductWrites {
+namespace {
+
+const QStringList& written()
+{
+    static const QStringList columns = Columns::storedColumns(ProductColumns::products());
+    return columns;
+}
+
+} // namespace
 
 QVariantList writtenValues(const ProductsModel& p)
 {
-    using Fields::bind;
-    using Fields::bindAmount;
-    return {bind(p.item_code), bind(p.item_name), bind(p.category), bind(p.manufacture), bind(p.brand),
-            bindAmount(p.p_price), bindAmount(p.s_price), bindAmount(p.margin), bind(p.quantity), p.low_quantity_threshold,
-            bind(p.unit),      bind(p.date),      bind(p.branchId), bind(p.server_id)};
+    return Columns::storedValues(ProductColumns::products(), p);
 }
 
 QString insertStatement()
 {
-    return QStringLiteral("INSERT INTO products (id, item_code, item_name, category, manufacture, brand, p_price, "
-                          "s_price, margin, quantity, low_quantity_threshold, unit, date, branchId, server_id, "
-                          "sync_status, updated_at) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?, 'pending', ?)");
+    static const QString statement = QStringLiteral("INSERT INTO products (id, ") + written().join(QStringLiteral(", "))
+        + QStringLiteral(", sync_status, updated_at) VALUES (?,") + QStringLiteral("?,").repeated(int(written().size()))
+        + QStringLiteral(" 'pending', ?)");
+    return statement;
 }
 
 QVariantList insertValues(const ProductsModel& p, const QString& now)
@@ -29,10 +36,9 @@ QVariantList insertValues(const ProductsModel& p, const QString& now)
 
 QString updateStatement()
 {
-    return QStringLiteral("UPDATE products SET item_code = ?, item_name = ?, category = ?, manufacture = ?, "
-                          "brand = ?, p_price = ?, s_price = ?, margin = ?, quantity = ?, "
-                          "low_quantity_threshold = ?, unit = ?, date = ?, branchId = ?, server_id = ?, "
-                          "sync_status = 'pending', updated_at = ? WHERE id = ?");
+    static const QString statement = QStringLiteral("UPDATE products SET ")
+        + written().join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ?, sync_status = 'pending', updated_at = ? WHERE id = ?");
+    return statement;
 }
 
 QVariantList updateValues(const ProductsModel& p, const QString& now)

@@ -9,9 +9,8 @@
 // (prices in whole cents, the row pending, updated now).
 namespace ProductWrites {
 
-// The written columns' values: item_code, item_name, category, manufacture,
-// brand, p_price, s_price, margin, quantity, low_quantity_threshold, unit,
-// date, branchId, server_id.
+// The written columns' values, in the order of the products' column list
+// (ProductColumns).
 QVariantList writtenValues(const ProductsModel& product);
 
 QString insertStatement();

@@ -1,7 +1,8 @@
 #include "products/ProductsModel.h"
 
-#include "core/Sql.h"
 #include "core/Fields.h"
+#include "core/Sql.h"
+#include "products/ProductColumns.h"
 
 #include <QStringList>
 
@@ -9,72 +10,46 @@
 
 namespace {
 
-// Field order shared by every reader (and by the column list of fetches).
-enum Field {
-    Id, ItemCode, ItemName, Category, Manufacture, Brand, PPrice, SPrice, Margin, Quantity, LowQty, Unit, Date,
-    BranchId, ServerId, IsDeleted, SyncStatus, FieldCount
-};
-const char* const kKeys[FieldCount] = {"id", "item_code", "item_name", "category", "manufacture", "brand", "p_price",
-                                       "s_price", "margin", "quantity", "low_quantity_threshold", "unit", "date",
-                                       "branchId", "server_id", "is_deleted", "sync_status"};
-
-QString key(int f)
+// The columns whose texts many rows repeat, read through a pool.
+bool repeats(const QString& column)
 {
-    return QString::fromLatin1(kKeys[f]);
-}
-
-template <class Get>
-ProductsModel build(Get get)
-{
-    using namespace Fields;
-    const auto text = [&](Field f) { return strictText(get(f), kKeys[f]); };
-    ProductsModel m;
-    m.id = strictInt(get(Id));
-    m.item_code = strictInt(get(ItemCode));
-    m.item_name = text(ItemName);
-    m.category = text(Category);
-    m.manufacture = text(Manufacture);
-    m.brand = text(Brand);
-    m.p_price = strictAmount(get(PPrice));
-    m.s_price = strictAmount(get(SPrice));
-    m.margin = strictAmount(get(Margin));
-    m.quantity = strictReal(get(Quantity));
-    m.low_quantity_threshold = strictReal(get(LowQty)).value_or(5.0);
-    m.unit = text(Unit);
-    m.date = text(Date);
-    m.branchId = strictInt(get(BranchId));
-    m.server_id = text(ServerId);
-    m.is_deleted = int(strictInt(get(IsDeleted)).value_or(0));
-    m.sync_status = text(SyncStatus).value_or(QStringLiteral("pending"));
-    return m;
+    static const QStringList repeating{QStringLiteral("category"), QStringLiteral("manufacture"),
+                                       QStringLiteral("brand"),    QStringLiteral("unit"),
+                                       QStringLiteral("date"),     QStringLiteral("sync_status")};
+    return repeating.contains(column);
 }
 
 } // namespace
 
 ProductsModel ProductsModel::fromMap(const QVariantMap& map)
 {
-    return build([&](int f) { return map.value(key(f)); });
+    return Columns::read(ProductColumns::products(), map);
 }
 
 ProductsModel ProductsModel::fromJson(const QJsonObject& object)
 {
-    return build([&](int f) { return Fields::fromJson(object.value(QLatin1StringView(kKeys[f]))); });
+    return fromMap(Columns::elementMap(object));
 }
 
 QString ProductsModel::columnList()
 {
     QStringList cols;
-    for (const char* k : kKeys)
-        cols << sql::quoteIdentifier(QString::fromLatin1(k));
+    for (const QString& c : Columns::readByValue(ProductColumns::products()))
+        cols << sql::quoteIdentifier(c);
     return cols.join(QStringLiteral(", "));
 }
 
 ProductsModel ProductsModel::fromStatement(SQLite::Statement& st, int firstColumn, TextPool* pool)
 {
-    return build([&](int f) {
+    static const std::vector<bool> pooled = [] {
+        std::vector<bool> out;
+        for (const QString& c : Columns::readByValue(ProductColumns::products()))
+            out.push_back(repeats(c));
+        return out;
+    }();
+    return Columns::readAt(ProductColumns::products(), [&](int f) {
         const SQLite::Column c = st.getColumn(firstColumn + f);
-        const bool shared = f == Category || f == Manufacture || f == Brand || f == Unit || f == Date || f == SyncStatus;
-        if (pool && shared && c.isText())
+        if (pool && pooled[size_t(f)] && c.isText())
             return QVariant(pool->get(c.getText(), c.getBytes()));
         return sql::columnValue(c);
     });

@@ -4,6 +4,8 @@
 // One line of a purchase invoice (table "purchase_details").
 struct PurchaseDetailsModel : PurchaseLine {
     static PurchaseDetailsModel fromMap(const QVariantMap& map);
+    // The upload's row map of a bought or a returned line.
+    OrderedJson toMap() const;
 };
 
 // One returned line (table "purchase_return_details"); InvoiceID is the

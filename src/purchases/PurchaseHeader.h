@@ -7,8 +7,13 @@
 #include <optional>
 
 // The invoice header that purchases and purchase returns share (tables
-// "purchases" and "purchase_return"). A purchase return's SNO is minus the
-// invoice number it returns.
+// "purchases" and "purchase_return"), read and uploaded through their column
+// lists (PurchaseColumns): from a database row or a server map, integers by
+// the strict integer rule, amounts with thousands separators removed;
+// updated_at or server_id neither text nor null throws Fields::BadField. On
+// the wire every value is a text ("null" for a missing number, "12.0" for a
+// real, "" for a missing text); "updated_at" is the time of sending. A
+// purchase return's SNO is minus the invoice number it returns.
 struct PurchaseHeader {
     qint64 id = 0;
     std::optional<qint64> SNO;
@@ -26,16 +31,4 @@ struct PurchaseHeader {
     QString syncStatus = QStringLiteral("pending");
     std::optional<QString> updatedAt;
     std::optional<QString> serverId;
-
-    // The upload's row map: keys in the order the server reads them, every
-    // value a text ("null" for a missing number, "12.0" for a real, "" for a
-    // missing text); "updated_at" is the time of sending.
-    OrderedJson toMap() const;
-
-protected:
-    // From a database row or a server map: integers by the strict integer
-    // rule, amounts with thousands separators removed, each field from its own
-    // key then its alternate ("branch_id", "is_deleted", ...). Throws
-    // Fields::BadField when updated_at or server_id is neither text nor null.
-    void readFrom(const QVariantMap& map);
 };

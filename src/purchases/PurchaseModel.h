@@ -9,6 +9,8 @@ struct PurchaseModel : PurchaseHeader {
 
     // isReturned is true only for the number 1 under "isReturned".
     static PurchaseModel fromMap(const QVariantMap& map);
+    // The upload's row map, keys in the order the server reads them.
+    OrderedJson toMap() const;
 };
 
 // One purchase return (table "purchase_return"), SNO = -(invoice number); its
@@ -16,4 +18,5 @@ struct PurchaseModel : PurchaseHeader {
 struct PurchaseReturnModel : PurchaseHeader {
     // Date read from "Date", then "date".
     static PurchaseReturnModel fromMap(const QVariantMap& map);
+    OrderedJson toMap() const;
 };

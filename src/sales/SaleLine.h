@@ -9,17 +9,13 @@
 #include <optional>
 
 // One line of an invoice, sold or returned (tables "sales_details" and
-// "sales_return_details"); numbers read by the ledger readers (commas removed).
+// "sales_return_details"), read and uploaded through its column list
+// (SaleColumns): numbers read by the ledger readers (commas removed); on the
+// wire every value a text ("null" for a missing number), "updated_at" the
+// time of sending.
 struct SaleLine : InvoiceLineColumns {
     qint64 is_deleted = 0;
     QString sync_status = QStringLiteral("pending");
     std::optional<QString> updated_at;
     std::optional<QString> server_id;
-
-    // The upload map: every value a text ("null" for a missing number), keys in
-    // the order the server reads them, "updated_at" the time of sending.
-    OrderedJson uploadPayload() const;
-
-protected:
-    void readFrom(const sql::RowView& row);
 };

@@ -8,8 +8,12 @@
 #include <optional>
 
 // The invoice header that sales and return records share (tables "sales" and
-// "sales_return"). Read leniently: a lost returned mark or a number sent as
-// "1,234.50" would otherwise invite a second refund or a zero amount.
+// "sales_return"), read and uploaded through its column list (SaleColumns).
+// Read leniently: a lost returned mark or a number sent as "1,234.50" would
+// otherwise invite a second refund or a zero amount. Integers come from
+// integers, whole reals or text; a text field holding another kind throws
+// Fields::BadField. On the wire every value is a text; "updated_at" is the
+// time of sending.
 struct SaleRecord {
     qint64 id = 0;
     std::optional<qint64> SNO;
@@ -30,12 +34,4 @@ struct SaleRecord {
 
     // The row's own key: its server id, else its local id as text.
     QString key() const;
-
-protected:
-    // Integers from integers, whole reals or text; amounts with thousands
-    // separators; a text field holding another kind throws Fields::BadField.
-    void readFrom(const sql::RowView& row);
-    // The upload map up to "server_id", every value a text, keys in the order
-    // the server reads them; "updated_at" is the time of sending.
-    OrderedJson headerPayload() const;
 };

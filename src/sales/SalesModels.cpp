@@ -1,41 +1,36 @@
-#include "core/Fields.h"
-#include "sales/SalesDetailsModel.h"
-#include "sales/SalesModel.h"
-#include "sales/SalesReturnDetailsModel.h"
-#include "sales/SalesReturnModel.h"
+#include "sales/SaleColumns.h"
 
 SalesModel SalesModel::fromRow(const sql::RowView& row)
 {
-    SalesModel m;
-    m.readFrom(row);
-    m.isReturned = Fields::toBool(row.value("isReturned"));
-    return m;
+    return Columns::readRow(SaleColumns::sales(), row);
 }
 
 OrderedJson SalesModel::uploadPayload() const
 {
-    OrderedJson payload = headerPayload();
-    payload.add(QStringLiteral("isReturned"), isReturned ? QStringLiteral("1") : QStringLiteral("0"));
-    return payload;
+    return Columns::payload(SaleColumns::sales(), *this);
 }
 
 SalesReturnModel SalesReturnModel::fromRow(const sql::RowView& row)
 {
-    SalesReturnModel m;
-    m.readFrom(row);
-    return m;
+    return Columns::readRow(SaleColumns::returns(), row);
+}
+
+OrderedJson SalesReturnModel::uploadPayload() const
+{
+    return Columns::payload(SaleColumns::returns(), *this);
 }
 
 SalesDetailsModel SalesDetailsModel::fromRow(const sql::RowView& row)
 {
-    SalesDetailsModel m;
-    m.readFrom(row);
-    return m;
+    return Columns::readRow(SaleColumns::lines(), row);
+}
+
+OrderedJson SalesDetailsModel::uploadPayload() const
+{
+    return Columns::payload(SaleColumns::lines(), *this);
 }
 
 SalesReturnDetailsModel SalesReturnDetailsModel::fromRow(const sql::RowView& row)
 {
-    SalesReturnDetailsModel m;
-    m.readFrom(row);
-    return m;
+    return Columns::readRow(SaleColumns::returnLines(), row);
 }

@@ -6,5 +6,5 @@
 struct SalesReturnModel : SaleRecord {
     static SalesReturnModel fromRow(const sql::RowView& row);
     static SalesReturnModel fromMap(const QVariantMap& map) { return fromRow(map); }
-    OrderedJson uploadPayload() const { return headerPayload(); }
+    OrderedJson uploadPayload() const;
 };

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/RowView.h"
 #include "core/Sql.h"
 #include "net/OrderedJson.h"
 #include "sync/PushListener.h"
@@ -42,6 +43,12 @@ struct EntityColumn {
     bool compared = false;
     // The model's field from a row or a server map.
     std::function<void(Record&, const QVariantMap&)> read = {};
+    // The same from a row view, for models that also read a statement's rows
+    // without a map each (a map is a row view too).
+    std::function<void(Record&, const sql::RowView&)> readRow = {};
+    // The same from the column's own value alone (Columns::readingValue sets
+    // it with readRow), so a statement may also be read by position.
+    std::function<void(Record&, const QVariant&)> readValue = {};
     // Its value in the model's own row map.
     std::function<QVariant(const Record&)> stored = {};
     // Its value in the upload map.
@@ -60,6 +67,49 @@ using EntityColumns = QList<EntityColumn<Record>>;
 // The readers every entity shares over its column list.
 namespace Columns {
 
+// Gives the column a row reader that takes the column's own value (found by
+// its name), so the list names each column once.
+template <class Record, class Read>
+EntityColumn<Record> readingValue(EntityColumn<Record> c, Read read)
+{
+    c.readRow = [name = c.column.toLatin1(), read](Record& r, const sql::RowView& row) {
+        read(r, row.value(name.constData()));
+    };
+    c.readValue = read;
+    return c;
+}
+
+// The columns whose flag (or reader) is set, in the list's order.
+template <class Record, class Member>
+QStringList flagged(const EntityColumns<Record>& columns, Member EntityColumn<Record>::*flag)
+{
+    QStringList out;
+    for (const auto& c : columns)
+        if (c.*flag)
+            out.append(c.column);
+    return out;
+}
+
+// The columns read by their value alone, in the list's order: a statement
+// selecting them (quoted, joined by ", ") is read by position with readAt.
+template <class Record>
+QStringList readByValue(const EntityColumns<Record>& columns)
+{
+    return flagged(columns, &EntityColumn<Record>::readValue);
+}
+
+// The record from valueAt(i), the value of readByValue()'s i-th column.
+template <class Record, class ValueAt>
+Record readAt(const EntityColumns<Record>& columns, ValueAt valueAt)
+{
+    Record r;
+    int i = 0;
+    for (const auto& c : columns)
+        if (c.readValue)
+            c.readValue(r, valueAt(i++));
+    return r;
+}
+
 // The model's own row map.
 template <class Record>
 QVariantMap row(const EntityColumns<Record>& columns, const Record& r)
@@ -71,6 +121,23 @@ QVariantMap row(const EntityColumns<Record>& columns, const Record& r)
     return out;
 }
 
+// The stored columns and a record's values for them, in the list's order.
+template <class Record>
+QStringList storedColumns(const EntityColumns<Record>& columns)
+{
+    return flagged(columns, &EntityColumn<Record>::stored);
+}
+
+template <class Record>
+QVariantList storedValues(const EntityColumns<Record>& columns, const Record& r)
+{
+    QVariantList out;
+    for (const auto& c : columns)
+        if (c.stored)
+            out.append(c.stored(r));
+    return out;
+}
+
 // An upload map's keys and values, in the column list's order.
 using WirePairs = QList<std::pair<QString, QJsonValue>>;
 
@@ -78,9 +145,23 @@ template <class Record>
 Record read(const EntityColumns<Record>& columns, const QVariantMap& map)
 {
     Record r;
-    for (const auto& c : columns)
+    for (const auto& c : columns) {
         if (c.read)
             c.read(r, map);
+        else if (c.readRow)
+            c.readRow(r, map);
+    }
+    return r;
+}
+
+// Read through the row readers, in the list's order on every row.
+template <class Record>
+Record readRow(const EntityColumns<Record>& columns, const sql::RowView& row)
+{
+    Record r;
+    for (const auto& c : columns)
+        if (c.readRow)
+            c.readRow(r, row);
     return r;
 }
 
@@ -133,17 +214,6 @@ sql::Row merged(const EntityColumns<Record>& columns, const QJsonObject& element
 {
     const Downloaded d{element, elementMap(element)};
     return merged(columns, readRecord(d.map), d);
-}
-
-// The columns whose flag is set.
-template <class Record>
-QStringList flagged(const EntityColumns<Record>& columns, bool EntityColumn<Record>::*flag)
-{
-    QStringList out;
-    for (const auto& c : columns)
-        if (c.*flag)
-            out.append(c.column);
-    return out;
 }
 
 template <class Record>

@@ -29,7 +29,7 @@ QList<InvoiceItem> items(int count)
     for (int i = 0; i < count; ++i) {
         InvoiceItem l;
         l.description = QStringLiteral("Basmati rice bag %1").arg(i + 1);
-        l.quantity = 2.5;
+        l.quantity = Quantity::fromDouble(2.5);
         l.unitPrice = 120;
         l.total = Money::fromCents(30000);
         l.discount = 10;

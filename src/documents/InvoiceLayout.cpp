@@ -199,7 +199,7 @@ Result<Document> printDocument(const PrintValues& v, const Context& c)
     doc::PageWriter w(thermal ? doc::PageFormat::thermal(c.shop.thermalSize) : a4(),
                       QStringLiteral("Invoice ") + v.invoiceNumber);
     TableLook table{look.weights, look.table, true, [](const InvoiceItem& line) {
-                        return QStringList{fixed(line.quantity, 3), fixed(line.unitPrice, 2),
+                        return QStringList{line.quantity.plain(), fixed(line.unitPrice, 2),
                                            fixed(line.discountValue.toDouble(), 2),
                                            plain((line.total - line.discountValue).toDouble())};
                     }};

@@ -51,7 +51,7 @@ Result<Document> shareDocument(const ShareValues& v, const Context& c)
         w.rule();
     };
     const TableLook table{{1, 3, 1.5, 1.5, 1.5, 1.5}, kSize, false, [&money](const InvoiceItem& line) {
-                              return QStringList{fixed(line.quantity, 2), money(line.unitPrice),
+                              return QStringList{line.quantity.twoDecimals(), money(line.unitPrice),
                                                  money(line.discountValue.toDouble()),
                                                  money((line.total - line.discountValue).toDouble())};
                           }};

@@ -258,7 +258,7 @@ void PurchaseInvoiceScreenState::_calculateMargin()
 InvoiceItem PurchaseInvoiceScreenState::entryLine() const
 {
     const Money unit = Money::fromDouble(TillNumbers::read(unitPriceText, 0.0));
-    const double quantity = Quantity::round(TillNumbers::read(quantityText, 1.0));
+    const Quantity quantity = Quantity::fromDouble(TillNumbers::read(quantityText, 1.0));
     const double discount = TillNumbers::read(discountText, 0.0);
     const Money sale = Money::fromDouble(TillNumbers::read(salePriceText, 0.0));
     // A weighed product's prices are per kilogram, its grams are not.
@@ -270,7 +270,7 @@ InvoiceItem PurchaseInvoiceScreenState::entryLine() const
     line.code = codeText;
     line.description = productText;
     line.quantity = quantity;
-    line.enteredQuantity = quantity;
+    line.enteredQuantity = quantity.toDouble();
     line.unitPrice = unit.toDouble();
     line.discount = discount;
     line.discountValue = Money::fromDouble(total.toDouble() * discount / 100);

@@ -41,7 +41,7 @@ QString returnDetails(const QString& currency, double amount)
 
 QString quantity(double value)
 {
-    return TillNumbers::trimmed(Quantity::round(value), 3);
+    return Quantity::fromDouble(value).trimmed();
 }
 
 } // namespace PurchaseMoneyTexts

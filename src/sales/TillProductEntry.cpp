@@ -176,7 +176,7 @@ void SalesInvoiceScreenState::editPrice(const QString& text)
     priceText = text;
     if (isWeightBased && !isAmountMode && productRate > 0) {
         const double v = TillNumbers::read(text, 0.0);
-        quantityText = TillNumbers::shortest(Quantity::round(v / entry().rate()));
+        quantityText = Quantity::fromDouble(v / entry().rate()).shortest();
     }
     emit changed();
     calculateTotal();

@@ -23,7 +23,7 @@ InvoiceItem line(const QString& description, double quantity, double price, doub
 {
     InvoiceItem l;
     l.description = description;
-    l.quantity = quantity;
+    l.quantity = Quantity::fromDouble(quantity);
     l.unitPrice = price;
     l.total = Money::fromDouble(total);
     return l;

@@ -143,7 +143,7 @@ private slots:
         QCOMPARE(l.isAmountMode, byAmount);
         QTEST(l.total.toDouble(), "total");
         QTEST(l.discountValue.toDouble(), "discountValue");
-        QTEST(l.quantity, "lineQuantity");
+        QTEST(l.quantity.toDouble(), "lineQuantity");
         QTEST(l.unitPrice, "unitPrice");
         QTEST(l.margin.toDouble(), "margin");
         QTEST(l.enteredQuantity, "displayQuantity");

@@ -50,12 +50,6 @@ QLabel* amountLine(const QString& caption, const QString& name, QVBoxLayout* col
     return amount;
 }
 
-// Whole quantities keep one decimal (2.0), others as typed.
-QString quantityText(double q)
-{
-    return TillNumbers::shortest(q);
-}
-
 } // namespace
 
 void PurchaseInvoiceScreen::registerScreen()
@@ -242,7 +236,7 @@ void PurchaseInvoiceScreen::syncCart()
     for (int r = 0; r < m_shownCart.size(); ++r) {
         const InvoiceItem& l = m_shownCart[r];
         const auto money = [](double v) { return TillNumbers::fixed(v, 2); };
-        const QStringList cells{l.description, quantityText(l.quantity), money(l.unitPrice),
+        const QStringList cells{l.description, l.quantity.shortest(), money(l.unitPrice),
                                 money(l.salePrice.toDouble()), money(l.marginPercent()) + QLatin1Char('%'),
                                 money(l.total.toDouble())};
         for (int c = 0; c < cells.size(); ++c)

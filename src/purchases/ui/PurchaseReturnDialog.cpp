@@ -162,7 +162,7 @@ void PurchaseReturnDialog::quantityEdited(int line, const QString& text)
     const PurchaseReturnBooking::Item& item = m_booking.items()[line];
     // The entry shows what will be returned.
     if (!refused.isEmpty()) {
-        m_quantities[line]->setText(PurchaseMoneyTexts::quantity(item.quantity));
+        m_quantities[line]->setText(PurchaseMoneyTexts::quantity(item.quantity.toDouble()));
         NotificationWidget::show(this, Theme::warning, NotificationWidget::Icon::Warning, refused);
     }
     m_lineTotals[line]->setText(money(item.total()));

@@ -1,6 +1,6 @@
 #include "documents/InvoiceLayout.h"
 
-#include "core/TillNumbers.h"
+#include "core/Money.h"
 #include "documents/InvoiceText.h"
 
 #include <QImage>
@@ -9,7 +9,6 @@ namespace Invoice {
 namespace {
 
 using namespace Layout;
-using TillNumbers::fixed;
 
 constexpr qreal kSize = 10;
 
@@ -29,7 +28,7 @@ Result<Document> shareDocument(const ShareValues& v, const Context& c)
         return Failure{image.error()};
     const QString currency = currencyText(c.shop);
     // A QString, not a string builder holding the temporary figure text.
-    const auto money = [&currency](double amount) -> QString { return currency + fixed(amount, 2); };
+    const auto money = [&currency](double amount) -> QString { return currency + Money::fromDouble(amount).plain(); };
 
     doc::PageWriter w(a4(), QStringLiteral("Invoice ") + v.invoiceNumber);
     const auto header = [&] {

@@ -10,9 +10,10 @@
 
 namespace {
 
+// The entry row's prices, margins and the supplier's balance: two decimals.
 QString twoDecimals(double v)
 {
-    return TillNumbers::fixed(v, 2);
+    return Money::fromDouble(v).plain();
 }
 
 } // namespace

@@ -33,7 +33,7 @@ void SalesInvoiceScreenState::setCredit(bool credit)
     }
     paymentData.reset();
     if (paidText.isEmpty()) {
-        paidText = TillNumbers::fixed(netAmount().toDouble(), 2);
+        paidText = netAmount().plain();
         recomputeChange();
     }
     handleCustomerSelection(std::nullopt);
@@ -240,8 +240,8 @@ void SalesInvoiceScreenState::grandDiscountEntered()
     if (!m_cart.grandDiscountText().isEmpty()) {
         const double v = TillNumbers::read(m_cart.grandDiscountText(), 0.0);
         m_cart.setGrandDiscountText(m_cart.discountMode() == DiscountMode::percent
-                                        ? TillNumbers::fixed(v, 2)
-                                        : TillNumbers::fixed(std::round(v), 0));
+                                        ? Money::fromDouble(v).plain()
+                                        : Money::fromDouble(std::round(v)).wire());
         _updateGrandDiscount(m_cart.grandDiscountText());
     }
     emit focusRequested(TillField::Paid);

@@ -133,7 +133,7 @@ void SalesInvoiceScreenState::handleProductSelection(const ProductsModel& p)
     productRate = p.s_price.value_or(0.0);
     unitText = p.unit.value_or(QString());
     weightUnit = WeightPricing::unitOf(unitText);
-    priceText = TillNumbers::fixed(WeightPricing::perQuantity(productRate, weightUnit), 2);
+    priceText = Money::fromDouble(WeightPricing::perQuantity(productRate, weightUnit)).plain();
     quantityText = weightUnit == WeightUnit::kg ? QStringLiteral("1.000")
                  : weightUnit == WeightUnit::g  ? QStringLiteral("1000.000")
                                                 : QStringLiteral("1");
@@ -165,7 +165,7 @@ void SalesInvoiceScreenState::toggleAmountMode()
         return;
     const double v = TillNumbers::read(quantityText, 0.0);
     const double rate = entry().rate();
-    quantityText = isAmountMode ? TillNumbers::fixed(v / rate, 3) : TillNumbers::fixed(v * rate, 2);
+    quantityText = isAmountMode ? Quantity::fromDouble(v / rate).plain() : Money::fromDouble(v * rate).plain();
     isAmountMode = !isAmountMode;
     emit changed();
     calculateTotal();
@@ -200,14 +200,15 @@ void SalesInvoiceScreenState::calculateTotal()
 {
     if (!selectedProduct)
         return;
-    const double margin = TillLine::margin(entry()).toDouble();
-    marginText = (margin < 0 ? QStringLiteral("-") : QStringLiteral("+")) + TillNumbers::fixed(std::abs(margin), 2);
-    isLoss = margin < 0;
-    lossAmount = std::abs(margin);
+    const Money margin = TillLine::margin(entry());
+    isLoss = margin < Money();
+    const Money loss = isLoss ? -margin : margin;
+    marginText = (isLoss ? QStringLiteral("-") : QStringLiteral("+")) + loss.plain();
+    lossAmount = loss.toDouble();
     emit changed();
     if (isLoss)
         warn(TillNotice::Tone::Warning,
-             QStringLiteral("Warning: You are losing ") + TillNumbers::fixed(lossAmount, 2)
+             QStringLiteral("Warning: You are losing ") + loss.plain()
                  + QStringLiteral(" on this product!"),
              5000);
 }

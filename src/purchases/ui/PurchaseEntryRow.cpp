@@ -1,6 +1,6 @@
 #include "purchases/ui/PurchaseEntryRow.h"
 
-#include "core/TillNumbers.h"
+#include "core/Money.h"
 #include "widgets/Theme.h"
 
 #include <QLineEdit>
@@ -44,7 +44,7 @@ PurchaseEntryRow::PurchaseEntryRow(PurchaseInvoiceScreenState* state, QWidget* p
                 if (!p)
                     return SuggestionRow{};
                 return ProductEntryRow::row(p->name, p->code,
-                                            p->purchasePrice ? TillNumbers::fixed(*p->purchasePrice, 2) : QString());
+                                            p->purchasePrice ? Money::fromDouble(*p->purchasePrice).plain() : QString());
             },
             [this] {
                 if (!m_state->acceptProductOption())

@@ -1,8 +1,8 @@
 #include "purchases/ui/PurchaseInvoiceScreen.h"
 
 #include "banking/ui/PaymentWidget.h"
+#include "core/Money.h"
 #include "core/ShopCurrency.h"
-#include "core/TillNumbers.h"
 #include "parties/ui/TillPartySection.h"
 #include "purchases/ui/PurchaseEntryRow.h"
 #include "purchases/ui/PurchaseinvWidget.h"
@@ -235,10 +235,9 @@ void PurchaseInvoiceScreen::syncCart()
     m_cart->setRowCount(int(m_shownCart.size()));
     for (int r = 0; r < m_shownCart.size(); ++r) {
         const InvoiceItem& l = m_shownCart[r];
-        const auto money = [](double v) { return TillNumbers::fixed(v, 2); };
-        const QStringList cells{l.description, l.quantity.shortest(), money(l.unitPrice),
-                                money(l.salePrice.toDouble()), money(l.marginPercent()) + QLatin1Char('%'),
-                                money(l.total.toDouble())};
+        const QStringList cells{l.description, l.quantity.shortest(), Money::fromDouble(l.unitPrice).plain(),
+                                l.salePrice.plain(), Money::fromDouble(l.marginPercent()).plain() + QLatin1Char('%'),
+                                l.total.plain()};
         for (int c = 0; c < cells.size(); ++c)
             m_cart->setItem(r, c, new QTableWidgetItem(cells[c]));
         auto* remove = new QToolButton(m_cart);

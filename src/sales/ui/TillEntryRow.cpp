@@ -1,8 +1,8 @@
 #include "sales/ui/TillEntryRow.h"
 
+#include "core/Money.h"
 #include "core/ShopCurrency.h"
 #include "sales/SalesInvoiceScreenState.h"
-#include "core/TillNumbers.h"
 #include "widgets/Theme.h"
 
 #include <QAction>
@@ -50,7 +50,7 @@ TillEntryRow::TillEntryRow(SalesInvoiceScreenState* state, QWidget* parent)
                 const TillSuggestion* p = list.at(row);
                 if (!p)
                     return SuggestionRow{};
-                return ProductEntryRow::row(p->name.value_or(QString()), p->code, TillNumbers::fixed(p->salePrice, 2));
+                return ProductEntryRow::row(p->name.value_or(QString()), p->code, Money::fromDouble(p->salePrice).plain());
             },
             [state] { return !state->productSuggestions().isEmpty() && state->acceptProductSuggestion(); },
             [state](int step) {

@@ -7,6 +7,8 @@
 #include "purchases/PurchaseListView.h"
 #include "settings/ShopDetailsController.h"
 
+#include <QLocale>
+
 namespace {
 
 PurchaseModel purchase(qint64 sno, const QString& supplier, std::optional<double> net, double balance = 0)

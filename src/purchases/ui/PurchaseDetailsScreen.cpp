@@ -1,5 +1,6 @@
 #include "purchases/ui/PurchaseDetailsScreen.h"
 
+#include "core/Money.h"
 #include "core/Registry.h"
 #include "core/ShopCurrency.h"
 #include "i18n/I18n.h"

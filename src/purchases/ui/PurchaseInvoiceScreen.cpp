@@ -215,7 +215,7 @@ void PurchaseInvoiceScreen::sync()
     const QString currency = shopCurrency();
     m_subtotal->setText(s.totalAmount().withCurrency(currency));
     m_net->setText(s.netAmount().withCurrency(currency));
-    TillFields::show(m_paid, s.paidText);
+    TillFields::show(m_paid, s.paidText());
     m_paidPrefix->setText(currency + QLatin1Char(' '));
     m_paidPrefix->adjustSize();
     m_paidPrefix->move(8, (m_paid->height() - m_paidPrefix->height()) / 2);
@@ -226,9 +226,9 @@ void PurchaseInvoiceScreen::sync()
 
 void PurchaseInvoiceScreen::syncCart()
 {
-    if (m_shownCart == m_state->cart)
+    if (m_shownCart == m_state->cart())
         return;
-    m_shownCart = m_state->cart;
+    m_shownCart = m_state->cart();
     if (!m_cart)
         makeCartTable();
     m_cartPages->setCurrentIndex(m_shownCart.isEmpty() ? 0 : 1);

@@ -85,18 +85,18 @@ void TillCart::sync()
 {
     const SalesInvoiceScreenState& s = *m_state;
     setCurrentIndex(s.cartItems().isEmpty() ? 0 : 1);
-    const QString quantity = !s.isWeightBased ? QStringLiteral("Qty")
-                             : s.isAmountMode ? QStringLiteral("Amount")
+    const QString quantity = !s.isWeightBased() ? QStringLiteral("Qty")
+                             : s.isAmountMode() ? QStringLiteral("Amount")
                                               : QStringLiteral("Weight");
-    if (m_shownOnce && m_shownLines == s.cartItems() && m_shownHeading == quantity && m_shownMargin == s.showMargin)
+    if (m_shownOnce && m_shownLines == s.cartItems() && m_shownHeading == quantity && m_shownMargin == s.showMargin())
         return;
     m_shownOnce = true;
     m_shownLines = s.cartItems();
     m_shownHeading = quantity;
-    m_shownMargin = s.showMargin;
+    m_shownMargin = s.showMargin();
     m_table->setHorizontalHeaderLabels({QStringLiteral("Item"), quantity, QStringLiteral("Unit"), QStringLiteral("Price"),
                                         QStringLiteral("Margin"), QStringLiteral("Total"), QString()});
-    m_table->setColumnHidden(Margin, !s.showMargin);
+    m_table->setColumnHidden(Margin, !s.showMargin());
     m_table->setRowCount(int(s.cartItems().size()));
     for (int r = 0; r < s.cartItems().size(); ++r) {
         const InvoiceItem& line = s.cartItems()[r];

@@ -130,7 +130,7 @@ PurchaseReturnBooking::PurchaseReturnBooking(PurchaseModel purchase, const QList
     : m_purchase(std::move(purchase))
 {
     for (const PurchaseDetailsModel& l : lines)
-        m_items.append({l, 0.0, unitOf(l.ProductID.value_or(0))});
+        m_items.append({l, Quantity(), unitOf(l.ProductID.value_or(0))});
 }
 
 QString PurchaseReturnBooking::alreadyReturned()

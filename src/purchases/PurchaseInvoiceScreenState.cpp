@@ -8,16 +8,6 @@
 
 #include <QDateTime>
 
-namespace {
-
-// The entry row's prices, margins and the supplier's balance: two decimals.
-QString twoDecimals(double v)
-{
-    return Money::fromDouble(v).plain();
-}
-
-} // namespace
-
 PurchaseInvoiceScreenState::PurchaseInvoiceScreenState(QObject* parent)
     : QObject(parent)
     , m_products(Registry::find<ProductsController>())
@@ -29,7 +19,7 @@ PurchaseInvoiceScreenState::PurchaseInvoiceScreenState(QObject* parent)
 
 QString PurchaseInvoiceScreenState::balanceText() const
 {
-    return m_supplier ? twoDecimals(m_supplier->balance.toDouble()) : QStringLiteral("0");
+    return m_supplier ? m_supplier->balance.plain() : QStringLiteral("0");
 }
 
 void PurchaseInvoiceScreenState::setCredit(bool credit)
@@ -200,15 +190,15 @@ void PurchaseInvoiceScreenState::selectProduct(const ProductsModel& product)
     m_chosenProduct = product;
     m_productText = product.item_name.value_or(QString());
     m_codeText = product.item_code ? QString::number(*product.item_code) : QString();
-    m_unitPriceText = product.p_price ? twoDecimals(*product.p_price) : QStringLiteral("0");
-    m_salePriceText = product.s_price ? twoDecimals(*product.s_price) : QStringLiteral("0");
+    m_unitPriceText = product.p_price ? Money::fromDouble(*product.p_price).plain() : QStringLiteral("0");
+    m_salePriceText = product.s_price ? Money::fromDouble(*product.s_price).plain() : QStringLiteral("0");
     m_marginValueText = m_marginPercentText = QStringLiteral("0");
     if (product.p_price && product.s_price) {
         const double margin = *product.s_price - *product.p_price;
-        m_marginValueText = twoDecimals(margin);
+        m_marginValueText = Money::fromDouble(margin).plain();
         // A purchase price of 0 gives no percentage.
         if (*product.p_price > 0)
-            m_marginPercentText = twoDecimals(margin / *product.p_price * 100);
+            m_marginPercentText = Money::fromDouble(margin / *product.p_price * 100).plain();
     }
     emit changed();
     focus(PurchaseField::UnitPrice);
@@ -250,8 +240,8 @@ void PurchaseInvoiceScreenState::_calculateMargin()
     const double sale = TillNumbers::read(m_salePriceText, 0.0);
     if (unit <= 0)
         return;
-    m_marginValueText = twoDecimals(sale - unit);
-    m_marginPercentText = twoDecimals((sale - unit) / unit * 100);
+    m_marginValueText = Money::fromDouble(sale - unit).plain();
+    m_marginPercentText = Money::fromDouble((sale - unit) / unit * 100).plain();
 }
 
 // ---- cart and totals -------------------------------------------------------

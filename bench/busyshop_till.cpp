@@ -374,7 +374,7 @@ int child(QWidget* window, const std::function<bool(int)>& open)
     if (!buying)
         return 1;
     PurchaseInvoiceScreenState* purchase = buying->state();
-    purchase->wide = true; // as on a shop's screen (the offscreen one leaves the page narrower)
+    purchase->setWide(true); // as on a shop's screen (the offscreen one leaves the page narrower)
     for (int l = 0; l < kLines; ++l) {
         purchase->editProductText(QString::number(ShopData::itemCode(productOf(l))));
         purchase->acceptProductOption();
@@ -385,12 +385,12 @@ int child(QWidget* window, const std::function<bool(int)>& open)
     buying->saveButton()->setPrint([](const PurchaseSnapshot&, const PurchaseReceipt&) {
         return Printing::Outcome{Printing::Outcome::Kind::Cancelled, {}, {}};
     });
-    const int bought = int(purchase->cart.size());
+    const int bought = int(purchase->cart().size());
     const Hold booked = measure([&] { buying->saveButton()->_saveAndPrint(); }, 3000);
-    const bool purchased = bought == kLines && purchase->cart.isEmpty();
+    const bool purchased = bought == kLines && purchase->cart().isEmpty();
     if (!purchased)
         std::fprintf(stderr, "the purchase: %d lines in the cart, %d after the save (wide: %d)\n", bought,
-                     int(purchase->cart.size()), int(purchase->wide));
+                     int(purchase->cart().size()), int(purchase->wide()));
     printBooked(booked, purchased, plainPurchase(1));
 
     // A full return of the sale just booked, processed in its dialog.

@@ -292,11 +292,9 @@ QString moneyText(const std::optional<double>& v)
 
 QString quantityText(const std::optional<double>& v)
 {
-    QString s = QString::number(Quantity::round(v.value_or(0.0)), 'f', 3);
+    QString s = Quantity::fromDouble(v.value_or(0.0)).plain();
     if (s.endsWith(QLatin1Char('0')))
         s.chop(1);
-    if (s == QLatin1String("-0.00"))
-        s = QStringLiteral("0.00");
     return s;
 }
 

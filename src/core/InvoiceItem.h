@@ -12,7 +12,7 @@ struct InvoiceItem {
     QString code;
     QString description;
     QString unit;
-    double quantity = 0;        // what the stock moves by, in thousandths (Quantity::round)
+    Quantity quantity;          // what the stock moves by
     double enteredQuantity = 0; // as typed: a count, a weight, or the amount a weight was bought for
     bool isWeightBased = false;
     bool isAmountMode = false;

@@ -2,6 +2,8 @@
 
 #include "core/Fields.h"
 
+#include <QLocale>
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -114,6 +116,22 @@ QString Money::withCurrency(const QString& currency) const
     return currency + QLatin1Char(' ') + plain();
 }
 
+QString Money::signedWithCurrency(const QString& currency) const
+{
+    return sign(m_cents) + currency + QLatin1Char(' ') + Money(magnitude(m_cents)).grouped();
+}
+
+QString Money::signedWithCurrencyTight(const QString& currency) const
+{
+    return sign(m_cents) + currency + Money(magnitude(m_cents)).grouped();
+}
+
+QString Money::signedWithCurrency(const QString& currency, const QLocale& locale) const
+{
+    const QLocale digits = locale.zeroDigit() == QLatin1String("0") ? locale : QLocale(QLocale::English, QLocale::UnitedStates);
+    return sign(m_cents) + currency + QLatin1Char(' ') + digits.toString(std::abs(toDouble()), 'f', 2);
+}
+
 QString Money::wire() const
 {
     QString s = sign(m_cents) + QString::number(magnitude(m_cents) / 100);
@@ -132,22 +150,43 @@ QString Money::wireOneDecimal() const
     return s.contains(QLatin1Char('.')) ? s : s + QStringLiteral(".0");
 }
 
-Money Money::times(double quantity) const
+Money Money::times(Quantity quantity) const
 {
-    const __int128 product = __int128(m_cents) * Quantity::thousandths(quantity);
+    const __int128 product = __int128(m_cents) * quantity.thousandths();
     return Money(divideRounded(product, 1000));
 }
 
-namespace Quantity {
-
-qint64 thousandths(double quantity)
+Quantity Quantity::fromDouble(double quantity)
 {
-    return Decimal::scaled(quantity, 3);
+    return Quantity(Decimal::scaled(quantity, 3));
 }
 
-double round(double quantity)
+QString Quantity::plain() const
 {
-    return double(thousandths(quantity)) / 1000.0;
+    const qint64 m = magnitude(m_thousandths);
+    return sign(m_thousandths) + QString::number(m / 1000) + QLatin1Char('.')
+        + QStringLiteral("%1").arg(m % 1000, 3, 10, QLatin1Char('0'));
 }
 
-} // namespace Quantity
+QString Quantity::twoDecimals() const
+{
+    return Money::fromCents(divideRounded(m_thousandths, 10)).plain();
+}
+
+QString Quantity::trimmed() const
+{
+    QString s = plain();
+    while (s.endsWith(QLatin1Char('0')))
+        s.chop(1);
+    if (s.endsWith(QLatin1Char('.')))
+        s.chop(1);
+    return s;
+}
+
+QString Quantity::shortest() const
+{
+    QString s = QString::number(toDouble(), 'g', QLocale::FloatingPointShortest);
+    if (!s.contains(QLatin1Char('.')) && !s.contains(QLatin1Char('e')))
+        s += QStringLiteral(".0");
+    return s;
+}

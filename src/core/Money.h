@@ -1,10 +1,14 @@
 #pragma once
+#include "core/Quantity.h"
+
 #include <QString>
 #include <QVariant>
 
 #include <compare>
 #include <limits>
 #include <optional>
+
+class QLocale;
 
 // An amount of money in integer minor units (cents). Doubles enter through one
 // rounding rule (half away from zero, on the decimal the double was written
@@ -33,14 +37,21 @@ public:
     QString grouped() const;
     // "PKR 1234.50": the shop currency before the amount, as every screen shows it.
     QString withCurrency(const QString& currency) const;
-    // Shortest decimal text, as sent to the server: "0.3", "1500", "-2.75".
+    // The sign before the currency, the digits grouped: "-PKR 1,234.50".
+    QString signedWithCurrency(const QString& currency) const;
+    // The same without the space: "-PKR1,234.50".
+    QString signedWithCurrencyTight(const QString& currency) const;
+    // The same in the locale's digits and grouping ("PKR 1 234,50"); a locale
+    // written with other digits than 0-9 keeps the English form.
+    QString signedWithCurrency(const QString& currency, const QLocale& locale) const;
+    // Shortest decimal text, as sent to the server and as the till's cart
+    // shows a price: "0.3", "1500", "-2.75".
     QString wire() const;
     // Shortest text keeping one decimal at least: "12.0", "1500.0", "0.35".
     QString wireOneDecimal() const;
 
-    // The amount of a line: this price times a quantity (three decimals),
-    // rounded once at the end.
-    Money times(double quantity) const;
+    // The amount of a line: this price times a quantity, rounded once at the end.
+    Money times(Quantity quantity) const;
 
     // The largest amount a field takes and a booking posts: 999,999,999,999.99.
     static constexpr qint64 kLimitCents = 99'999'999'999'999;
@@ -67,15 +78,6 @@ private:
     }
     qint64 m_cents = 0;
 };
-
-// Quantities (stock, weighed goods) keep three decimals; a double entering the
-// books goes through here, with the same rounding rule as money.
-namespace Quantity {
-// Rounded to thousandths, half away from zero: 0.3335 -> 0.334.
-double round(double quantity);
-// The quantity in thousandths (the exact integer form).
-qint64 thousandths(double quantity);
-} // namespace Quantity
 
 namespace Decimal {
 // value * 10^places rounded half away from zero, read from the shortest

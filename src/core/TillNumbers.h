@@ -17,9 +17,12 @@ double read(const QString& text, double fallback);
 // The reason the first of the fields (text, label) that does not read is
 // refused; empty when every one reads or is blank.
 QString refusal(std::initializer_list<std::pair<QString, QString>> fields);
+// Amounts and quantities are written by Money's and Quantity's forms; these
+// three write figures that are neither yet: a return typed to four decimals,
+// a stored REAL shown for editing as it is.
 // Fixed decimals, rounded as money is (half away from zero on the decimal
 // written): 500 -> "500.00", 2.675 -> "2.68"; a value that rounds to zero has
-// no sign. The till and the printed invoice both write figures with it.
+// no sign.
 QString fixed(double value, int decimals);
 // The shortest text that reads back as the same number, ".0" for whole
 // numbers: 250 -> "250.0", 0.4 -> "0.4".

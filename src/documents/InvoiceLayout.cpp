@@ -1,6 +1,6 @@
 #include "documents/InvoiceLayout.h"
 
-#include "core/TillNumbers.h"
+#include "core/Money.h"
 #include "documents/InvoiceText.h"
 
 #include <QImage>
@@ -80,7 +80,6 @@ void layPages(doc::PageWriter& w, const QList<InvoiceItem>& lines, int perPage, 
 namespace {
 
 using namespace Layout;
-using TillNumbers::fixed;
 using InvoiceText::plain;
 
 // Type sizes and column weights of the two print layouts.
@@ -135,7 +134,7 @@ void header(doc::PageWriter& w, const Look& look, const PrintValues& v, const Co
         row(w, purchase ? QStringLiteral("Supplier:") : QStringLiteral("Customer:"), v.customerName, look.rows);
     // The grand total adds it, so it is printed whenever it is there, a credit too.
     if (!v.previousBalance.isZero())
-        row(w, QStringLiteral("Previous Due:"), currency + QLatin1Char(' ') + fixed(v.previousBalance.toDouble(), 2),
+        row(w, QStringLiteral("Previous Due:"), currency + QLatin1Char(' ') + v.previousBalance.plain(),
             look.rows);
     row(w, QStringLiteral("Cashier:"), c.cashier.value_or(QString()), look.rows);
     w.addSpace(4);
@@ -199,8 +198,8 @@ Result<Document> printDocument(const PrintValues& v, const Context& c)
     doc::PageWriter w(thermal ? doc::PageFormat::thermal(c.shop.thermalSize) : a4(),
                       QStringLiteral("Invoice ") + v.invoiceNumber);
     TableLook table{look.weights, look.table, true, [](const InvoiceItem& line) {
-                        return QStringList{fixed(line.quantity, 3), fixed(line.unitPrice, 2),
-                                           fixed(line.discountValue.toDouble(), 2),
+                        return QStringList{line.quantity.plain(), Money::fromDouble(line.unitPrice).plain(),
+                                           line.discountValue.plain(),
                                            plain((line.total - line.discountValue).toDouble())};
                     }};
     layPages(

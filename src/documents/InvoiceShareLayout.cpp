@@ -1,6 +1,6 @@
 #include "documents/InvoiceLayout.h"
 
-#include "core/TillNumbers.h"
+#include "core/Money.h"
 #include "documents/InvoiceText.h"
 
 #include <QImage>
@@ -9,7 +9,6 @@ namespace Invoice {
 namespace {
 
 using namespace Layout;
-using TillNumbers::fixed;
 
 constexpr qreal kSize = 10;
 
@@ -29,7 +28,7 @@ Result<Document> shareDocument(const ShareValues& v, const Context& c)
         return Failure{image.error()};
     const QString currency = currencyText(c.shop);
     // A QString, not a string builder holding the temporary figure text.
-    const auto money = [&currency](double amount) -> QString { return currency + fixed(amount, 2); };
+    const auto money = [&currency](double amount) -> QString { return currency + Money::fromDouble(amount).plain(); };
 
     doc::PageWriter w(a4(), QStringLiteral("Invoice ") + v.invoiceNumber);
     const auto header = [&] {
@@ -51,7 +50,7 @@ Result<Document> shareDocument(const ShareValues& v, const Context& c)
         w.rule();
     };
     const TableLook table{{1, 3, 1.5, 1.5, 1.5, 1.5}, kSize, false, [&money](const InvoiceItem& line) {
-                              return QStringList{fixed(line.quantity, 2), money(line.unitPrice),
+                              return QStringList{line.quantity.twoDecimals(), money(line.unitPrice),
                                                  money(line.discountValue.toDouble()),
                                                  money((line.total - line.discountValue).toDouble())};
                           }};

@@ -2,7 +2,7 @@
 #include <QString>
 
 // The texts invoices print: money in its shortest form (fixed decimals are
-// TillNumbers::fixed, as the till writes them), the amount in words, and the
+// Money::plain, as the till writes them), the amount in words, and the
 // test that sends a text to the Arabic-script font.
 namespace InvoiceText {
 

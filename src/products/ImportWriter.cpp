@@ -78,7 +78,7 @@ Result<ImportSuccess> ImportWriter::write(const ProductsModel& fresh)
         StockPostings::Line count;
         count.productId = *product.id;
         count.movement = StockPostings::Movement::Count;
-        count.quantity = fresh.quantity.value_or(0.0);
+        count.quantity = Quantity::fromDouble(fresh.quantity.value_or(0.0));
         count.description = product.item_name.value_or(QString()) + QStringLiteral(" (")
             + product.brand.value_or(QString()) + QLatin1Char(')') + (found ? QStringLiteral(" - Updated") : QString());
         if (Outcome booked = m_stock.post(count); !booked)

@@ -75,12 +75,13 @@ ProductLedgerModel ledgerRow(std::optional<qint64> itemCode, qint64 branchId, st
     return row;
 }
 
-// Signed change of stock of a line, given the stock stored before it.
-double delta(const Line& line, double storedBefore)
+// Signed change of stock of a line, given the stock stored before it (a
+// REAL, kept as stored: a count moves it to the quantity counted).
+Quantity delta(const Line& line, double storedBefore)
 {
     switch (line.movement) {
     case Movement::Count:
-        return line.quantity - storedBefore;
+        return Quantity::fromDouble(line.quantity.toDouble() - storedBefore);
     case Movement::Purchase:
     case Movement::SaleReturn:
         return line.quantity;
@@ -88,7 +89,7 @@ double delta(const Line& line, double storedBefore)
     case Movement::Sale:
         return -line.quantity;
     }
-    return 0;
+    return {};
 }
 
 // A movement is booked in the signed-in user's branch; a count keeps the product's.
@@ -144,16 +145,13 @@ public:
         const auto before = readStock(m_stock, line.productId);
         if (!before)
             return failed(QStringLiteral("Product not found with ID: ") + QString::number(line.productId));
-        const double change = Quantity::round(delta(line, before->quantity));
+        const Quantity change = delta(line, before->quantity);
         const QString id = QString::number(line.productId);
-        if (change >= 0 && !(std::isfinite(change) && finite(line.prices.purchasePrice)
-                             && finite(line.prices.salePrice) && finite(line.prices.setmargin)))
+        const bool in = change >= Quantity();
+        if (in && !(finite(line.prices.purchasePrice) && finite(line.prices.salePrice) && finite(line.prices.setmargin)))
             return failed(QStringLiteral("The quantity or a price is not a number (product ID: ") + id + QLatin1Char(')'));
-        if (!std::isfinite(change))
-            return failed(QStringLiteral("The quantity is not a number (product ID: ") + id + QLatin1Char(')'));
-        const bool in = change >= 0;
         try {
-            const int moved = m_move.exec({change, in ? amount(line.prices.purchasePrice) : QVariant(),
+            const int moved = m_move.exec({change.toDouble(), in ? amount(line.prices.purchasePrice) : QVariant(),
                                            in ? amount(line.prices.salePrice) : QVariant(),
                                            in ? amount(line.prices.setmargin) : QVariant(), m_now, line.productId});
             // Several rows under one id would all move: the caller's booking rolls them back.
@@ -165,7 +163,7 @@ public:
         }
         m_productRows << before->rowid;
 
-        const double after = Quantity::round(before->quantity + change);
+        const double after = Quantity::fromDouble(before->quantity + change.toDouble()).toDouble();
         // A purchase that reprices the product records the margin it set.
         const auto margin = line.margin ? std::optional<double>(line.margin->toDouble())
             : in && line.prices.setmargin ? line.prices.setmargin
@@ -173,7 +171,7 @@ public:
         ProductLedgerModel row = ledgerRow(before->itemCode, ledgerBranch(line, before->branchId), margin,
                                            line.description.isEmpty() ? before->name : line.description, m_date, m_time);
         row.invoice_no = line.invoiceNo;
-        const double q = Quantity::round(line.quantity);
+        const double q = line.quantity.toDouble();
         row.available_quantity = after; // both columns hold the stock after the movement
         row.remaining_quantity = after;
         switch (line.movement) {
@@ -272,14 +270,14 @@ Outcome saveProduct(const ProductsModel& typed, const std::optional<ProductsMode
     const bool editing = before.has_value();
     return Booking::run([&]() -> Outcome {
         ProductsModel product = typed;
-        product.quantity = Quantity::round(typed.quantity.value_or(0.0));
+        product.quantity = Quantity::fromDouble(typed.quantity.value_or(0.0)).toDouble();
         bool explain = true;
         if (editing) {
             const auto stored = product.id ? storedStock(*product.id) : std::nullopt;
             const double shown = before->quantity.value_or(0.0);
             const double change = *product.quantity - shown;
             if (stored)
-                product.quantity = Quantity::round(stored->quantity + change);
+                product.quantity = Quantity::fromDouble(stored->quantity + change).toDouble();
             explain = change != 0 || !ledger->hasRowsFor(product.item_code);
         }
         if (Outcome stored = editing ? products->updateProduct(product) : products->addProduct(product); !stored)

@@ -31,7 +31,7 @@ enum class Movement {
 struct Line {
     qint64 productId = 0;
     Movement movement = Movement::Count;
-    double quantity = 0; // positive; the movement gives the direction
+    Quantity quantity; // positive; the movement gives the direction
     std::optional<qint64> invoiceNo;
     QString description; // the ledger row's text; empty: the product's name
     // The ledger row's margin: a sale's or return's own line margin. Empty: the

@@ -17,11 +17,11 @@ double perQuantity(double price, WeightUnit unit)
     return unit == WeightUnit::g ? price / 1000.0 : price;
 }
 
-Money lineTotal(Money price, double quantity, WeightUnit unit)
+Money lineTotal(Money price, Quantity quantity, WeightUnit unit)
 {
     if (unit != WeightUnit::g)
         return price.times(quantity);
-    return Money::fromDouble(perQuantity(price.toDouble(), unit) * Quantity::round(quantity));
+    return Money::fromDouble(perQuantity(price.toDouble(), unit) * quantity.toDouble());
 }
 
 } // namespace WeightPricing

@@ -20,6 +20,6 @@ inline bool perKilogram(const QString& unit) { return unitOf(unit) != WeightUnit
 // else the stored price itself.
 double perQuantity(double price, WeightUnit unit);
 // The amount of a line: its quantity at that price, rounded to cents once.
-Money lineTotal(Money price, double quantity, WeightUnit unit);
+Money lineTotal(Money price, Quantity quantity, WeightUnit unit);
 
 } // namespace WeightPricing

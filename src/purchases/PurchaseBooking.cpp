@@ -132,7 +132,7 @@ Outcome addDetail(const InvoiceItem& l, const QString& supplier, qint64 invoiceN
     d.ProductID = l.productId;
     d.ProductName = l.description;
     d.UnitPrice = unitPrice(l).toDouble();
-    d.Quantity = l.quantity;
+    d.Quantity = l.quantity.toDouble();
     d.Discount = l.discount;
     d.Total = l.total.toDouble();
     d.Margin = l.margin.toDouble();
@@ -170,7 +170,7 @@ Outcome postLines(const PurchaseSnapshot& s, qint64 invoiceNo)
         stock.movement = StockPostings::Movement::Purchase;
         stock.quantity = l.quantity;
         stock.invoiceNo = invoiceNo;
-        stock.description = purchasedText(stock.quantity, s.supplierName, invoiceNo);
+        stock.description = purchasedText(l.quantity.toDouble(), s.supplierName, invoiceNo);
         stock.prices.purchasePrice = unitPrice(l).toDouble();
         stock.prices.salePrice = l.salePrice.toDouble();
         stock.prices.setmargin = (l.salePrice - unitPrice(l)).toDouble();
@@ -244,7 +244,7 @@ QString lineRefusal(const InvoiceItem& l)
     const QString name = l.name();
     if (l.productId <= 0 || !sql::scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM products WHERE id = ?)"), {l.productId}).toBool())
         return QStringLiteral("Choose a product from the list: ") + name;
-    if (l.quantity <= 0)
+    if (l.quantity <= Quantity())
         return QStringLiteral("The quantity must be above 0: ") + name;
     if (unitPrice(l) < Money() || l.salePrice < Money())
         return QStringLiteral("A price can't be negative: ") + name;

@@ -8,15 +8,6 @@
 
 #include <QDateTime>
 
-namespace {
-
-QString twoDecimals(double v)
-{
-    return TillNumbers::fixed(v, 2);
-}
-
-} // namespace
-
 PurchaseInvoiceScreenState::PurchaseInvoiceScreenState(QObject* parent)
     : QObject(parent)
     , m_products(Registry::find<ProductsController>())
@@ -28,7 +19,7 @@ PurchaseInvoiceScreenState::PurchaseInvoiceScreenState(QObject* parent)
 
 QString PurchaseInvoiceScreenState::balanceText() const
 {
-    return m_supplier ? twoDecimals(m_supplier->balance.toDouble()) : QStringLiteral("0");
+    return m_supplier ? m_supplier->balance.plain() : QStringLiteral("0");
 }
 
 void PurchaseInvoiceScreenState::setCredit(bool credit)
@@ -47,7 +38,7 @@ void PurchaseInvoiceScreenState::setCredit(bool credit)
     m_supplierName.clear();
     m_supplierText.clear();
     m_supplier.reset();
-    paymentData.reset(); // a new payment entry reports its own default
+    m_paymentData.reset(); // a new payment entry reports its own default
     emit changed();
     focus(PurchaseField::Supplier);
 }
@@ -114,13 +105,13 @@ void PurchaseInvoiceScreenState::handleSupplierSelection(const std::optional<Sup
 
 void PurchaseInvoiceScreenState::editProductText(const QString& text)
 {
-    productText = text;
+    m_productText = text;
     m_productOptions.clear();
     m_productOptions.typed = text;
-    m_productSearch.start(text, wide);
+    m_productSearch.start(text, m_wide);
     if (!text.isEmpty()) {
         takeProductOptions(ProductLookup::kFirstPage, false);
-        if (wide && m_productOptions.rows.empty())
+        if (m_wide && m_productOptions.rows.empty())
             m_productOptions.addNew = text;
         m_productOptions.highlighted = m_productOptions.isEmpty() ? -1 : 0;
     }
@@ -153,8 +144,8 @@ void PurchaseInvoiceScreenState::moveProductHighlight(int step)
 
 bool PurchaseInvoiceScreenState::acceptProductOption()
 {
-    if (!wide) {
-        if (productText.isEmpty())
+    if (!m_wide) {
+        if (m_productText.isEmpty())
             return false;
         focus(PurchaseField::UnitPrice);
         return true;
@@ -167,7 +158,7 @@ bool PurchaseInvoiceScreenState::acceptProductOption()
 
 void PurchaseInvoiceScreenState::chooseProductOption(int row)
 {
-    productText.clear();
+    m_productText.clear();
     handleProductSelection(row);
 }
 
@@ -176,8 +167,8 @@ void PurchaseInvoiceScreenState::handleProductSelection(int row)
     if (m_productOptions.isAddNew()) {
         const QString name = m_productOptions.addNew;
         m_productOptions.clear();
-        productText.clear();
-        codeText.clear();
+        m_productText.clear();
+        m_codeText.clear();
         emit changed();
         emit addProductRequested(name);
         return;
@@ -196,18 +187,18 @@ void PurchaseInvoiceScreenState::handleProductSelection(int row)
 void PurchaseInvoiceScreenState::selectProduct(const ProductsModel& product)
 {
     m_productOptions.clear();
-    chosenProduct = product;
-    productText = product.item_name.value_or(QString());
-    codeText = product.item_code ? QString::number(*product.item_code) : QString();
-    unitPriceText = product.p_price ? twoDecimals(*product.p_price) : QStringLiteral("0");
-    salePriceText = product.s_price ? twoDecimals(*product.s_price) : QStringLiteral("0");
-    marginValueText = marginPercentText = QStringLiteral("0");
+    m_chosenProduct = product;
+    m_productText = product.item_name.value_or(QString());
+    m_codeText = product.item_code ? QString::number(*product.item_code) : QString();
+    m_unitPriceText = product.p_price ? Money::fromDouble(*product.p_price).plain() : QStringLiteral("0");
+    m_salePriceText = product.s_price ? Money::fromDouble(*product.s_price).plain() : QStringLiteral("0");
+    m_marginValueText = m_marginPercentText = QStringLiteral("0");
     if (product.p_price && product.s_price) {
         const double margin = *product.s_price - *product.p_price;
-        marginValueText = twoDecimals(margin);
+        m_marginValueText = Money::fromDouble(margin).plain();
         // A purchase price of 0 gives no percentage.
         if (*product.p_price > 0)
-            marginPercentText = twoDecimals(margin / *product.p_price * 100);
+            m_marginPercentText = Money::fromDouble(margin / *product.p_price * 100).plain();
     }
     emit changed();
     focus(PurchaseField::UnitPrice);
@@ -215,9 +206,9 @@ void PurchaseInvoiceScreenState::selectProduct(const ProductsModel& product)
 
 void PurchaseInvoiceScreenState::clearProduct()
 {
-    productText.clear();
-    codeText.clear();
-    chosenProduct.reset();
+    m_productText.clear();
+    m_codeText.clear();
+    m_chosenProduct.reset();
     m_productOptions.clear();
     emit changed();
 }
@@ -230,47 +221,47 @@ void PurchaseInvoiceScreenState::productAdded(const ProductsModel& stored)
 
 void PurchaseInvoiceScreenState::productDialogClosed()
 {
-    if (productText.isEmpty()) {
-        chosenProduct.reset();
+    if (m_productText.isEmpty()) {
+        m_chosenProduct.reset();
         emit changed();
     }
 }
 
 void PurchaseInvoiceScreenState::editSalePrice(const QString& text)
 {
-    salePriceText = text;
+    m_salePriceText = text;
     _calculateMargin();
     emit changed();
 }
 
 void PurchaseInvoiceScreenState::_calculateMargin()
 {
-    const double unit = TillNumbers::read(unitPriceText, 0.0);
-    const double sale = TillNumbers::read(salePriceText, 0.0);
+    const double unit = TillNumbers::read(m_unitPriceText, 0.0);
+    const double sale = TillNumbers::read(m_salePriceText, 0.0);
     if (unit <= 0)
         return;
-    marginValueText = twoDecimals(sale - unit);
-    marginPercentText = twoDecimals((sale - unit) / unit * 100);
+    m_marginValueText = Money::fromDouble(sale - unit).plain();
+    m_marginPercentText = Money::fromDouble((sale - unit) / unit * 100).plain();
 }
 
 // ---- cart and totals -------------------------------------------------------
 
 InvoiceItem PurchaseInvoiceScreenState::entryLine() const
 {
-    const Money unit = Money::fromDouble(TillNumbers::read(unitPriceText, 0.0));
-    const double quantity = Quantity::round(TillNumbers::read(quantityText, 1.0));
-    const double discount = TillNumbers::read(discountText, 0.0);
-    const Money sale = Money::fromDouble(TillNumbers::read(salePriceText, 0.0));
+    const Money unit = Money::fromDouble(TillNumbers::read(m_unitPriceText, 0.0));
+    const Quantity quantity = Quantity::fromDouble(TillNumbers::read(m_quantityText, 1.0));
+    const double discount = TillNumbers::read(m_discountText, 0.0);
+    const Money sale = Money::fromDouble(TillNumbers::read(m_salePriceText, 0.0));
     // A weighed product's prices are per kilogram, its grams are not.
-    const WeightUnit weight = chosenProduct ? WeightPricing::unitOf(chosenProduct->unit) : WeightUnit::none;
+    const WeightUnit weight = m_chosenProduct ? WeightPricing::unitOf(m_chosenProduct->unit) : WeightUnit::none;
     const Money total = WeightPricing::lineTotal(unit, quantity, weight);
     const Money margin = sale > Money() ? sale - unit : Money();
     InvoiceItem line;
-    line.productId = chosenProduct ? chosenProduct->id.value_or(0) : 0;
-    line.code = codeText;
-    line.description = productText;
+    line.productId = m_chosenProduct ? m_chosenProduct->id.value_or(0) : 0;
+    line.code = m_codeText;
+    line.description = m_productText;
     line.quantity = quantity;
-    line.enteredQuantity = quantity;
+    line.enteredQuantity = quantity.toDouble();
     line.unitPrice = unit.toDouble();
     line.discount = discount;
     line.discountValue = Money::fromDouble(total.toDouble() * discount / 100);
@@ -282,10 +273,10 @@ InvoiceItem PurchaseInvoiceScreenState::entryLine() const
 
 bool PurchaseInvoiceScreenState::addItem()
 {
-    if (const QString why = TillNumbers::refusal({{unitPriceText, QStringLiteral("Price")},
-                                                  {quantityText, QStringLiteral("Quantity")},
-                                                  {discountText, QStringLiteral("Discount")},
-                                                  {salePriceText, QStringLiteral("Sale price")}});
+    if (const QString why = TillNumbers::refusal({{m_unitPriceText, QStringLiteral("Price")},
+                                                  {m_quantityText, QStringLiteral("Quantity")},
+                                                  {m_discountText, QStringLiteral("Discount")},
+                                                  {m_salePriceText, QStringLiteral("Sale price")}});
         !why.isEmpty()) {
         emit refused(why);
         return false;
@@ -295,12 +286,12 @@ bool PurchaseInvoiceScreenState::addItem()
         emit refused(why);
         return false;
     }
-    cart.append(line);
-    codeText.clear();
-    productText.clear();
-    unitPriceText = quantityText = QStringLiteral("1");
-    discountText = salePriceText = marginPercentText = marginValueText = QStringLiteral("0");
-    chosenProduct.reset();
+    m_cart.append(line);
+    m_codeText.clear();
+    m_productText.clear();
+    m_unitPriceText = m_quantityText = QStringLiteral("1");
+    m_discountText = m_salePriceText = m_marginPercentText = m_marginValueText = QStringLiteral("0");
+    m_chosenProduct.reset();
     m_productOptions.clear();
     emit changed();
     focus(PurchaseField::Product);
@@ -309,19 +300,19 @@ bool PurchaseInvoiceScreenState::addItem()
 
 void PurchaseInvoiceScreenState::removeItem(int index)
 {
-    if (index < 0 || index >= cart.size())
+    if (index < 0 || index >= m_cart.size())
         return;
-    cart.removeAt(index);
+    m_cart.removeAt(index);
     emit changed();
 }
 
 void PurchaseInvoiceScreenState::resetInvoice()
 {
     m_mode = QStringLiteral("Cash");
-    cart.clear();
+    m_cart.clear();
     m_supplierName = m_supplierText = cashSupplier;
     m_supplier.reset();
-    paidText.clear();
+    m_paidText.clear();
     m_supplierOptions.clear();
     emit changed();
     focus(PurchaseField::Product);
@@ -329,18 +320,18 @@ void PurchaseInvoiceScreenState::resetInvoice()
 
 Money PurchaseInvoiceScreenState::paid() const
 {
-    return Money::fromDouble(TillNumbers::read(paidText, 0.0));
+    return Money::fromDouble(TillNumbers::read(m_paidText, 0.0));
 }
 
 void PurchaseInvoiceScreenState::editPaid(const QString& text)
 {
-    paidText = text;
+    m_paidText = text;
     emit changed();
 }
 
 void PurchaseInvoiceScreenState::setPaymentData(const PaymentData& data)
 {
-    paymentData = data;
+    m_paymentData = data;
 }
 
 QString PurchaseInvoiceScreenState::invoiceNumber()
@@ -353,11 +344,11 @@ PurchaseSnapshot PurchaseInvoiceScreenState::snapshot() const
     PurchaseSnapshot s = PurchaseSnapshot::make();
     s.paymentType = m_mode;
     s.invoiceNo = invoiceNumber();
-    s.items = cart;
+    s.items = m_cart;
     s.supplierName = m_supplierName;
     s.supplierId = m_supplier ? m_supplier->id : 0;
     s.paidAmount = paid();
-    if (isCredit() && paymentData)
-        s.takePayment(*paymentData);
+    if (isCredit() && m_paymentData)
+        s.takePayment(*m_paymentData);
     return s;
 }

@@ -97,16 +97,19 @@ public:
     void handleSupplierSelection(const std::optional<SupplierModel>& supplier);
 
     // ---- product entry -----------------------------------------------------
-    bool wide = true; // the screen is 800 px wide or more
-    QString codeText;
-    QString productText;
-    QString unitPriceText = QStringLiteral("1");
-    QString salePriceText = QStringLiteral("0");
-    QString marginValueText = QStringLiteral("0");
-    QString marginPercentText = QStringLiteral("0");
-    QString quantityText = QStringLiteral("1");
-    QString discountText = QStringLiteral("0");
-    std::optional<ProductsModel> chosenProduct;
+    // The screen is 800 px wide or more: the entry row's arrangement.
+    bool wide() const { return m_wide; }
+    void setWide(bool wide) { m_wide = wide; }
+    // The fields' texts as shown; edits come in through edit*().
+    const QString& codeText() const { return m_codeText; }
+    const QString& productText() const { return m_productText; }
+    const QString& unitPriceText() const { return m_unitPriceText; }
+    const QString& salePriceText() const { return m_salePriceText; }
+    const QString& marginValueText() const { return m_marginValueText; }
+    const QString& marginPercentText() const { return m_marginPercentText; }
+    const QString& quantityText() const { return m_quantityText; }
+    const QString& discountText() const { return m_discountText; }
+    const std::optional<ProductsModel>& chosenProduct() const { return m_chosenProduct; }
     const PurchaseOptions<ProductOption>& productOptions() const { return m_productOptions; }
 
     void editProductText(const QString& text);
@@ -124,23 +127,23 @@ public:
     // The quick add stored this product: chosen at once.
     void productAdded(const ProductsModel& stored);
     void productDialogClosed();
-    void editUnitPrice(const QString& text) { unitPriceText = text; emit changed(); }
+    void editUnitPrice(const QString& text) { m_unitPriceText = text; emit changed(); }
     void editSalePrice(const QString& text);
-    void editQuantity(const QString& text) { quantityText = text; emit changed(); }
+    void editQuantity(const QString& text) { m_quantityText = text; emit changed(); }
     void _calculateMargin();
 
     // ---- cart and totals ---------------------------------------------------
-    QList<InvoiceItem> cart;
-    QString paidText;
-    std::optional<PaymentData> paymentData;
+    const QList<InvoiceItem>& cart() const { return m_cart; }
+    const QString& paidText() const { return m_paidText; }
+    const std::optional<PaymentData>& paymentData() const { return m_paymentData; }
 
     // The entry as a cart line; refused (with the notice) without a chosen
     // product, with a quantity not above 0 or a negative price.
     bool addItem();
     void removeItem(int index);
     void resetInvoice();
-    Money totalAmount() const { return InvoiceTotals::of(cart).gross; }
-    Money totalDiscount() const { return InvoiceTotals::of(cart).discounts; }
+    Money totalAmount() const { return InvoiceTotals::of(m_cart).gross; }
+    Money totalDiscount() const { return InvoiceTotals::of(m_cart).discounts; }
     Money netAmount() const { return totalAmount() - totalDiscount(); }
     Money paid() const;
     // Paid less the net total; it follows the paid amount and the cart.
@@ -173,4 +176,19 @@ private:
     ProductLookup::Search m_productSearch;
     PurchaseOptions<SupplierOption> m_supplierOptions;
     PurchaseOptions<ProductOption> m_productOptions;
+
+    bool m_wide = true;
+    QString m_codeText;
+    QString m_productText;
+    QString m_unitPriceText = QStringLiteral("1");
+    QString m_salePriceText = QStringLiteral("0");
+    QString m_marginValueText = QStringLiteral("0");
+    QString m_marginPercentText = QStringLiteral("0");
+    QString m_quantityText = QStringLiteral("1");
+    QString m_discountText = QStringLiteral("0");
+    std::optional<ProductsModel> m_chosenProduct;
+
+    QList<InvoiceItem> m_cart;
+    QString m_paidText;
+    std::optional<PaymentData> m_paymentData;
 };

@@ -90,7 +90,7 @@ Outcome addLine(const PurchaseModel& purchase, const PurchaseReturnBooking::Item
     l.ProductID = item.line.ProductID;
     l.ProductName = item.line.ProductName;
     l.UnitPrice = item.line.UnitPrice;
-    l.Quantity = item.quantity;
+    l.Quantity = item.quantity.toDouble();
     l.Discount = item.line.Discount;
     l.Total = item.total().toDouble();
     l.InvoiceID = -purchase.SNO.value_or(0);
@@ -130,7 +130,7 @@ PurchaseReturnBooking::PurchaseReturnBooking(PurchaseModel purchase, const QList
     : m_purchase(std::move(purchase))
 {
     for (const PurchaseDetailsModel& l : lines)
-        m_items.append({l, 0.0, unitOf(l.ProductID.value_or(0))});
+        m_items.append({l, Quantity(), unitOf(l.ProductID.value_or(0))});
 }
 
 QString PurchaseReturnBooking::alreadyReturned()
@@ -153,7 +153,7 @@ QString PurchaseReturnBooking::setReturnQuantity(int index, double quantity)
         refused = QStringLiteral("Return quantity cannot be negative");
         quantity = 0;
     }
-    item.quantity = Quantity::round(quantity);
+    item.quantity = Quantity::fromDouble(quantity);
     return refused;
 }
 
@@ -223,7 +223,7 @@ Result<qint64> PurchaseReturnBooking::book() const
         QList<Item> leaving;
         Money stored;
         for (const Item& item : m_items) {
-            if (!(item.quantity > 0))
+            if (item.quantity <= Quantity())
                 continue;
             stored += item.total();
             leaving << item;

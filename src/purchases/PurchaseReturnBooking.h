@@ -16,7 +16,7 @@ class PurchaseReturnBooking {
 public:
     struct Item {
         PurchaseDetailsModel line; // as purchased
-        double quantity = 0;       // going back
+        Quantity quantity;         // going back
         WeightUnit weight = WeightUnit::none; // the product's, when it is listed
         double limit() const;      // the line's own purchased quantity
         Money total() const;       // quantity at the unit price, in cents

@@ -100,7 +100,7 @@ LineEntry entry(SalesReturnDetailsModel line, const SalesModel& sale, qint64 rec
     StockPostings::Line l;
     l.productId = *line.ProductID;
     l.movement = movement;
-    l.quantity = *line.Quantity;
+    l.quantity = Quantity::fromDouble(*line.Quantity);
     l.invoiceNo = invoiceNo;
     l.description = description;
     l.margin = margin;
@@ -291,7 +291,7 @@ Result<ReturnBooking::Receipt> ReturnBooking::book() const
             line.ProductID = item.line.ProductID;
             line.ProductName = item.line.ProductName;
             line.UnitPrice = item.line.UnitPrice;
-            line.Quantity = Quantity::round(item.returnQuantity);
+            line.Quantity = Quantity::fromDouble(item.returnQuantity).toDouble();
             line.Discount = 0.0;
             line.Total = t.lineRefunds[i].toDouble();
             taken << entry(line, m_sale, receipt.returnNo, StockPostings::Movement::SaleReturn, invoiceNo,
@@ -312,7 +312,7 @@ Result<ReturnBooking::Receipt> ReturnBooking::book() const
                 line.ProductID = n.productId;
                 line.ProductName = n.productName;
                 line.UnitPrice = n.unitPrice;
-                line.Quantity = Quantity::round(n.quantity);
+                line.Quantity = Quantity::fromDouble(n.quantity).toDouble();
                 line.Discount = n.discountPercent;
                 line.Total = n.total().toDouble();
                 const QString sold = SalePostings::soldText(*line.Quantity, m_sale.CName.value_or(QString()), receipt.exchangeNo);

@@ -94,7 +94,7 @@ Outcome postLines(const SaleSnapshot& s, qint64 invoiceNo)
         stock.movement = StockPostings::Movement::Sale;
         stock.quantity = l.quantity;
         stock.invoiceNo = invoiceNo;
-        stock.description = SalePostings::soldText(l.quantity, s.customerName, invoiceNo);
+        stock.description = SalePostings::soldText(l.quantity.toDouble(), s.customerName, invoiceNo);
         stock.margin = l.margin;
         return stock;
     };
@@ -103,7 +103,7 @@ Outcome postLines(const SaleSnapshot& s, qint64 invoiceNo)
         line.ProductID = l.productId;
         line.ProductName = l.description;
         line.UnitPrice = l.unitPrice;
-        line.Quantity = l.quantity;
+        line.Quantity = l.quantity.toDouble();
         line.Discount = l.discountValue.toDouble();
         line.Total = l.total.toDouble();
         line.Margin = l.margin.toDouble();
@@ -162,7 +162,7 @@ QString refusal(const SaleSnapshot& s)
 
 QString lineRefusal(const InvoiceItem& l)
 {
-    if (l.quantity <= 0)
+    if (l.quantity <= Quantity())
         return QStringLiteral("The quantity must be above 0: ") + l.name();
     if (l.discountValue < Money())
         return QStringLiteral("A discount can't be negative: ") + l.name();

@@ -45,7 +45,7 @@ QString badge(const SalesModel& sale, bool inTable)
 
 QString quantity(const std::optional<double>& value, const QString& missing)
 {
-    return value ? TillNumbers::trimmed(Quantity::round(*value), 3) : missing;
+    return value ? Quantity::fromDouble(*value).trimmed() : missing;
 }
 
 } // namespace SaleListTexts

@@ -31,9 +31,9 @@ void SalesInvoiceScreenState::setCredit(bool credit)
         emit focusRequested(TillField::CustomerSearch);
         return;
     }
-    paymentData.reset();
-    if (paidText.isEmpty()) {
-        paidText = TillNumbers::fixed(netAmount().toDouble(), 2);
+    m_paymentData.reset();
+    if (m_paidText.isEmpty()) {
+        m_paidText = netAmount().plain();
         recomputeChange();
     }
     handleCustomerSelection(std::nullopt);
@@ -124,7 +124,7 @@ void SalesInvoiceScreenState::customerDialogClosed()
 
 bool SalesInvoiceScreenState::addItem()
 {
-    if (!selectedProduct) {
+    if (!m_selectedProduct) {
         warn(TillNotice::Tone::Error, QStringLiteral("Please select a product first"));
         return false;
     }
@@ -139,7 +139,7 @@ bool SalesInvoiceScreenState::addItem()
         return false;
     }
     m_cart.add(line.line);
-    paidText = netAmount().wireOneDecimal();
+    m_paidText = netAmount().wireOneDecimal();
     m_change = Money();
     resetProductFields();
     emit changed();
@@ -158,19 +158,19 @@ void SalesInvoiceScreenState::removeItem(int index)
 
 void SalesInvoiceScreenState::resetProductFields()
 {
-    codeText.clear();
-    productText.clear();
-    unitText.clear();
-    marginText.clear();
-    priceText = QStringLiteral("1");
-    quantityText = QStringLiteral("1");
-    discountText = QStringLiteral("0");
-    selectedProduct.reset();
-    isWeightBased = false;
-    weightUnit = WeightUnit::none;
-    isAmountMode = false;
-    isLoss = false;
-    lossAmount = 0;
+    m_codeText.clear();
+    m_productText.clear();
+    m_unitText.clear();
+    m_marginText.clear();
+    m_priceText = QStringLiteral("1");
+    m_quantityText = QStringLiteral("1");
+    m_discountText = QStringLiteral("0");
+    m_selectedProduct.reset();
+    m_isWeightBased = false;
+    m_weightUnit = WeightUnit::none;
+    m_isAmountMode = false;
+    m_isLoss = false;
+    m_lossAmount = 0;
     m_productSuggestions.clear();
     emit changed();
 }
@@ -179,14 +179,14 @@ void SalesInvoiceScreenState::resetInvoice()
 {
     m_customer.reset();
     m_cart.reset();
-    paymentData.reset();
-    paidText.clear();
+    m_paymentData.reset();
+    m_paidText.clear();
     m_change = Money();
-    isWeightBased = false;
-    weightUnit = WeightUnit::none;
-    isAmountMode = false;
-    isLoss = false;
-    lossAmount = 0;
+    m_isWeightBased = false;
+    m_weightUnit = WeightUnit::none;
+    m_isAmountMode = false;
+    m_isLoss = false;
+    m_lossAmount = 0;
     m_customerSuggestions.clear();
     emit changed();
     emit focusRequested(TillField::CustomerSearch);
@@ -199,7 +199,7 @@ QString SalesInvoiceScreenState::invoiceNumber()
 
 void SalesInvoiceScreenState::recomputeChange()
 {
-    m_change = Money::fromDouble(TillNumbers::read(paidText, 0.0)) - netAmount();
+    m_change = Money::fromDouble(TillNumbers::read(m_paidText, 0.0)) - netAmount();
 }
 
 // ---- discounts -------------------------------------------------------------
@@ -213,7 +213,7 @@ void SalesInvoiceScreenState::setDiscountMode(DiscountMode mode)
 {
     m_cart.setDiscountMode(mode);
     emit changed();
-    if (!discountText.isEmpty())
+    if (!m_discountText.isEmpty())
         calculateTotal();
 }
 
@@ -240,8 +240,8 @@ void SalesInvoiceScreenState::grandDiscountEntered()
     if (!m_cart.grandDiscountText().isEmpty()) {
         const double v = TillNumbers::read(m_cart.grandDiscountText(), 0.0);
         m_cart.setGrandDiscountText(m_cart.discountMode() == DiscountMode::percent
-                                        ? TillNumbers::fixed(v, 2)
-                                        : TillNumbers::fixed(std::round(v), 0));
+                                        ? Money::fromDouble(v).plain()
+                                        : Money::fromDouble(std::round(v)).wire());
         _updateGrandDiscount(m_cart.grandDiscountText());
     }
     emit focusRequested(TillField::Paid);
@@ -258,14 +258,14 @@ void SalesInvoiceScreenState::_updateGrandDiscount(const QString& text)
 
 void SalesInvoiceScreenState::editPaid(const QString& text)
 {
-    paidText = text;
+    m_paidText = text;
     recomputeChange();
     emit changed();
 }
 
 void SalesInvoiceScreenState::setPaymentData(const PaymentData& data)
 {
-    paymentData = data;
+    m_paymentData = data;
     emit changed();
 }
 
@@ -273,20 +273,20 @@ QString SalesInvoiceScreenState::paidError() const
 {
     if (m_customer.paymentType().toLower() != QLatin1String("cash"))
         return {};
-    const std::optional<double> paid = TillNumbers::read(paidText);
-    return paidText.isEmpty() || (paid && *paid == 0) ? QStringLiteral("Required for cash payment") : QString();
+    const std::optional<double> paid = TillNumbers::read(m_paidText);
+    return m_paidText.isEmpty() || (paid && *paid == 0) ? QStringLiteral("Required for cash payment") : QString();
 }
 
 bool SalesInvoiceScreenState::_validatePayment()
 {
-    if (const QString why = TillNumbers::refusal({{paidText, QStringLiteral("Paid")}}); !why.isEmpty()) {
+    if (const QString why = TillNumbers::refusal({{m_paidText, QStringLiteral("Paid")}}); !why.isEmpty()) {
         warn(TillNotice::Tone::Error, why);
         emit focusRequested(TillField::Paid);
         return false;
     }
     if (m_customer.paymentType().toLower() != QLatin1String("cash"))
         return true;
-    const std::optional<double> paid = TillNumbers::read(paidText);
+    const std::optional<double> paid = TillNumbers::read(m_paidText);
     if (paid && *paid != 0)
         return true;
     warn(TillNotice::Tone::Error, QStringLiteral("Please enter paid amount for cash payment"));
@@ -308,9 +308,9 @@ TillSale SalesInvoiceScreenState::snapshot() const
         s.customerId = customer->id;
     }
     s.netAmount = netAmount();
-    s.paidAmount = Money::fromDouble(TillNumbers::read(paidText, 0.0));
-    if (paymentData)
-        s.takePayment(*paymentData);
+    s.paidAmount = Money::fromDouble(TillNumbers::read(m_paidText, 0.0));
+    if (m_paymentData)
+        s.takePayment(*m_paymentData);
     t.previousBalance = customer ? customer->balance : Money();
     t.changeAmount = m_change;
     return t;

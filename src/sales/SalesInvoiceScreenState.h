@@ -65,21 +65,22 @@ public:
     void customerDialogClosed();
 
     // ---- entry row ---------------------------------------------------------
-    QString codeText;
-    QString productText;
-    QString priceText = QStringLiteral("1");
-    QString quantityText = QStringLiteral("1");
-    QString discountText = QStringLiteral("0");
-    QString unitText;
-    QString marginText;
-    std::optional<ProductsModel> selectedProduct;
-    WeightUnit weightUnit = WeightUnit::none;
-    double productRate = 0;
-    bool isWeightBased = false;
-    bool isAmountMode = false;
-    bool isLoss = false;
-    double lossAmount = 0;
-    bool showMargin = false;
+    // The fields' texts as shown; edits come in through edit*().
+    const QString& codeText() const { return m_codeText; }
+    const QString& productText() const { return m_productText; }
+    const QString& priceText() const { return m_priceText; }
+    const QString& quantityText() const { return m_quantityText; }
+    const QString& discountText() const { return m_discountText; }
+    const QString& unitText() const { return m_unitText; }
+    const QString& marginText() const { return m_marginText; }
+    const std::optional<ProductsModel>& selectedProduct() const { return m_selectedProduct; }
+    WeightUnit weightUnit() const { return m_weightUnit; }
+    double productRate() const { return m_productRate; }
+    bool isWeightBased() const { return m_isWeightBased; }
+    bool isAmountMode() const { return m_isAmountMode; }
+    bool isLoss() const { return m_isLoss; }
+    double lossAmount() const { return m_lossAmount; }
+    bool showMargin() const { return m_showMargin; }
     const TillSuggestions& productSuggestions() const { return m_productSuggestions; }
     // The Part's highlightedIndex.
     int highlightedIndex() const { return m_productSuggestions.highlighted(); }
@@ -94,7 +95,7 @@ public:
     void productAdded(const QString& name);
     void productDialogClosed();
     // Amount entry exists for weight products that have a sale price.
-    bool canToggleAmountMode() const { return isWeightBased && productRate > 0; }
+    bool canToggleAmountMode() const { return m_isWeightBased && m_productRate > 0; }
     void toggleAmountMode();
     void editPrice(const QString& text);
     void editQuantity(const QString& text);
@@ -108,8 +109,8 @@ public:
     const QString& grandDiscountText() const { return m_cart.grandDiscountText(); }
     DiscountMode discountMode() const { return m_cart.discountMode(); }
     DiscountScope discountScope() const { return m_cart.discountScope(); }
-    QString paidText;
-    std::optional<PaymentData> paymentData;
+    const QString& paidText() const { return m_paidText; }
+    const std::optional<PaymentData>& paymentData() const { return m_paymentData; }
 
     bool addItem();
     void removeItem(int index);
@@ -162,6 +163,25 @@ private:
     TillSuggestions m_productSuggestions;
     TillSuggestions m_customerSuggestions;
     TillCustomer m_customer;
+
+    QString m_codeText;
+    QString m_productText;
+    QString m_priceText = QStringLiteral("1");
+    QString m_quantityText = QStringLiteral("1");
+    QString m_discountText = QStringLiteral("0");
+    QString m_unitText;
+    QString m_marginText;
+    std::optional<ProductsModel> m_selectedProduct;
+    WeightUnit m_weightUnit = WeightUnit::none;
+    double m_productRate = 0;
+    bool m_isWeightBased = false;
+    bool m_isAmountMode = false;
+    bool m_isLoss = false;
+    double m_lossAmount = 0;
+    bool m_showMargin = false;
+
     SaleCart m_cart;
+    QString m_paidText;
+    std::optional<PaymentData> m_paymentData;
     Money m_change;
 };

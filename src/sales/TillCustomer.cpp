@@ -1,10 +1,10 @@
 #include "sales/TillCustomer.h"
 
-#include "core/TillNumbers.h"
+#include "core/Money.h"
 
 QString TillCustomer::balanceText() const
 {
-    return m_chosen ? TillNumbers::fixed(m_chosen->balance.toDouble(), 2) : QStringLiteral("0");
+    return m_chosen ? m_chosen->balance.plain() : QStringLiteral("0");
 }
 
 QString TillCustomer::idText() const

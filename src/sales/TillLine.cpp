@@ -26,7 +26,7 @@ Made make(const TillEntry& e)
     } else {
         unitPrice = sale;
         gross = q;
-        quantity = Quantity::round(q / e.rate());
+        quantity = Quantity::fromDouble(q / e.rate()).toDouble();
     }
     Made made;
     made.refusal = TillNumbers::refusal({{e.quantity, QStringLiteral("Quantity")},
@@ -46,7 +46,7 @@ Made make(const TillEntry& e)
     l.code = e.code;
     l.description = e.description;
     l.unit = e.unit;
-    l.quantity = Quantity::round(quantity);
+    l.quantity = Quantity::fromDouble(quantity);
     l.enteredQuantity = q;
     l.isWeightBased = e.isWeightBased();
     l.isAmountMode = e.isAmountMode;

@@ -10,17 +10,17 @@
 TillEntry SalesInvoiceScreenState::entry() const
 {
     TillEntry e;
-    if (selectedProduct)
-        e.product = *selectedProduct;
-    e.code = codeText;
-    e.description = productText;
-    e.price = priceText;
-    e.quantity = quantityText;
-    e.discount = discountText;
-    e.unit = unitText;
-    e.weightUnit = weightUnit;
-    e.productRate = productRate;
-    e.isAmountMode = isAmountMode;
+    if (m_selectedProduct)
+        e.product = *m_selectedProduct;
+    e.code = m_codeText;
+    e.description = m_productText;
+    e.price = m_priceText;
+    e.quantity = m_quantityText;
+    e.discount = m_discountText;
+    e.unit = m_unitText;
+    e.weightUnit = m_weightUnit;
+    e.productRate = m_productRate;
+    e.isAmountMode = m_isAmountMode;
     e.mode = m_cart.discountMode();
     e.scope = m_cart.discountScope();
     return e;
@@ -28,12 +28,12 @@ TillEntry SalesInvoiceScreenState::entry() const
 
 void SalesInvoiceScreenState::editProductText(const QString& text)
 {
-    productText = text;
+    m_productText = text;
     // A scanned code is ready for its Enter at once; the other matches follow
     // on the next turn of the event loop, unless the text changed meanwhile.
     if (!m_productSuggestions.searchProducts(text, true)) {
         QTimer::singleShot(0, this, [this, text] {
-            if (productText == text && m_productSuggestions.count() == 1 && !m_productSuggestions.isAddNew()) {
+            if (m_productText == text && m_productSuggestions.count() == 1 && !m_productSuggestions.isAddNew()) {
                 m_productSuggestions.searchProducts(text);
                 emit changed();
                 moreProductSuggestions(text);
@@ -43,7 +43,7 @@ void SalesInvoiceScreenState::editProductText(const QString& text)
         moreProductSuggestions(text);
     }
     if (text.isEmpty())
-        selectedProduct.reset();
+        m_selectedProduct.reset();
     emit changed();
 }
 
@@ -53,7 +53,7 @@ void SalesInvoiceScreenState::moreProductSuggestions(const QString& text)
     if (!m_productSuggestions.hasMoreProducts())
         return;
     ProductLookup::eachTurn(this, [this, text] {
-        if (productText != text || !m_productSuggestions.moreProducts())
+        if (m_productText != text || !m_productSuggestions.moreProducts())
             return false;
         emit changed();
         return true;
@@ -62,9 +62,9 @@ void SalesInvoiceScreenState::moreProductSuggestions(const QString& text)
 
 void SalesInvoiceScreenState::clearProduct()
 {
-    productText.clear();
-    codeText.clear();
-    selectedProduct.reset();
+    m_productText.clear();
+    m_codeText.clear();
+    m_selectedProduct.reset();
     m_productSuggestions.clear();
     emit changed();
 }
@@ -96,8 +96,8 @@ void SalesInvoiceScreenState::takeProductSuggestion(int row)
     if (m_productSuggestions.isAddNew()) {
         const QString name = m_productSuggestions.typed();
         m_productSuggestions.clear();
-        productText.clear();
-        codeText.clear();
+        m_productText.clear();
+        m_codeText.clear();
         emit changed();
         emit addProductRequested(name);
         return;
@@ -105,9 +105,9 @@ void SalesInvoiceScreenState::takeProductSuggestion(int row)
     const std::optional<ProductsModel> listed = ProductLookup::byId(m_productSuggestions.at(row)->id);
     if (!listed) {
         // Gone since the suggestions were made: offer what the table holds now.
-        m_productSuggestions.searchProducts(productText);
+        m_productSuggestions.searchProducts(m_productText);
         emit changed();
-        moreProductSuggestions(productText);
+        moreProductSuggestions(m_productText);
         return;
     }
     const ProductsModel product = *listed;
@@ -117,8 +117,8 @@ void SalesInvoiceScreenState::takeProductSuggestion(int row)
 
 void SalesInvoiceScreenState::handleProductSelection(const ProductsModel& p)
 {
-    productText.clear();
-    codeText.clear();
+    m_productText.clear();
+    m_codeText.clear();
     if (p.id == -1) {
         QString name = p.item_name.value_or(QString());
         if (name.startsWith(TillSuggestions::addNewPrefix))
@@ -127,18 +127,18 @@ void SalesInvoiceScreenState::handleProductSelection(const ProductsModel& p)
         emit addProductRequested(name);
         return;
     }
-    selectedProduct = p;
-    productText = p.item_name.value_or(QString());
-    codeText = p.item_code ? QString::number(*p.item_code) : QString();
-    productRate = p.s_price.value_or(0.0);
-    unitText = p.unit.value_or(QString());
-    weightUnit = WeightPricing::unitOf(unitText);
-    priceText = TillNumbers::fixed(WeightPricing::perQuantity(productRate, weightUnit), 2);
-    quantityText = weightUnit == WeightUnit::kg ? QStringLiteral("1.000")
-                 : weightUnit == WeightUnit::g  ? QStringLiteral("1000.000")
-                                                : QStringLiteral("1");
-    isWeightBased = weightUnit != WeightUnit::none;
-    isAmountMode = false;
+    m_selectedProduct = p;
+    m_productText = p.item_name.value_or(QString());
+    m_codeText = p.item_code ? QString::number(*p.item_code) : QString();
+    m_productRate = p.s_price.value_or(0.0);
+    m_unitText = p.unit.value_or(QString());
+    m_weightUnit = WeightPricing::unitOf(m_unitText);
+    m_priceText = Money::fromDouble(WeightPricing::perQuantity(m_productRate, m_weightUnit)).plain();
+    m_quantityText = m_weightUnit == WeightUnit::kg ? QStringLiteral("1.000")
+                   : m_weightUnit == WeightUnit::g  ? QStringLiteral("1000.000")
+                                                    : QStringLiteral("1");
+    m_isWeightBased = m_weightUnit != WeightUnit::none;
+    m_isAmountMode = false;
     emit changed();
     calculateTotal();
     emit focusRequested(TillField::Price);
@@ -153,8 +153,8 @@ void SalesInvoiceScreenState::productAdded(const QString& name)
 
 void SalesInvoiceScreenState::productDialogClosed()
 {
-    if (productText.isEmpty()) {
-        selectedProduct.reset();
+    if (m_productText.isEmpty()) {
+        m_selectedProduct.reset();
         emit changed();
     }
 }
@@ -163,20 +163,20 @@ void SalesInvoiceScreenState::toggleAmountMode()
 {
     if (!canToggleAmountMode())
         return;
-    const double v = TillNumbers::read(quantityText, 0.0);
+    const double v = TillNumbers::read(m_quantityText, 0.0);
     const double rate = entry().rate();
-    quantityText = isAmountMode ? TillNumbers::fixed(v / rate, 3) : TillNumbers::fixed(v * rate, 2);
-    isAmountMode = !isAmountMode;
+    m_quantityText = m_isAmountMode ? Quantity::fromDouble(v / rate).plain() : Money::fromDouble(v * rate).plain();
+    m_isAmountMode = !m_isAmountMode;
     emit changed();
     calculateTotal();
 }
 
 void SalesInvoiceScreenState::editPrice(const QString& text)
 {
-    priceText = text;
-    if (isWeightBased && !isAmountMode && productRate > 0) {
+    m_priceText = text;
+    if (m_isWeightBased && !m_isAmountMode && m_productRate > 0) {
         const double v = TillNumbers::read(text, 0.0);
-        quantityText = TillNumbers::shortest(Quantity::round(v / entry().rate()));
+        m_quantityText = Quantity::fromDouble(v / entry().rate()).shortest();
     }
     emit changed();
     calculateTotal();
@@ -184,36 +184,37 @@ void SalesInvoiceScreenState::editPrice(const QString& text)
 
 void SalesInvoiceScreenState::editQuantity(const QString& text)
 {
-    quantityText = text;
+    m_quantityText = text;
     emit changed();
     calculateTotal();
 }
 
 void SalesInvoiceScreenState::editDiscount(const QString& text)
 {
-    discountText = text;
+    m_discountText = text;
     emit changed();
     calculateTotal();
 }
 
 void SalesInvoiceScreenState::calculateTotal()
 {
-    if (!selectedProduct)
+    if (!m_selectedProduct)
         return;
-    const double margin = TillLine::margin(entry()).toDouble();
-    marginText = (margin < 0 ? QStringLiteral("-") : QStringLiteral("+")) + TillNumbers::fixed(std::abs(margin), 2);
-    isLoss = margin < 0;
-    lossAmount = std::abs(margin);
+    const Money margin = TillLine::margin(entry());
+    m_isLoss = margin < Money();
+    const Money loss = m_isLoss ? -margin : margin;
+    m_marginText = (m_isLoss ? QStringLiteral("-") : QStringLiteral("+")) + loss.plain();
+    m_lossAmount = loss.toDouble();
     emit changed();
-    if (isLoss)
+    if (m_isLoss)
         warn(TillNotice::Tone::Warning,
-             QStringLiteral("Warning: You are losing ") + TillNumbers::fixed(lossAmount, 2)
+             QStringLiteral("Warning: You are losing ") + loss.plain()
                  + QStringLiteral(" on this product!"),
              5000);
 }
 
 void SalesInvoiceScreenState::toggleMargin()
 {
-    showMargin = !showMargin;
+    m_showMargin = !m_showMargin;
     emit changed();
 }

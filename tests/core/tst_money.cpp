@@ -68,7 +68,7 @@ private slots:
         QFETCH(double, price);
         QFETCH(double, quantity);
         QFETCH(qint64, cents);
-        QCOMPARE(Money::fromDouble(price).times(quantity).cents(), cents);
+        QCOMPARE(Money::fromDouble(price).times(Quantity::fromDouble(quantity)).cents(), cents);
     }
 
     void textForms_data()
@@ -155,7 +155,36 @@ private slots:
     {
         QFETCH(double, quantity);
         QFETCH(double, rounded);
-        QCOMPARE(Quantity::round(quantity), rounded);
+        QCOMPARE(Quantity::fromDouble(quantity).toDouble(), rounded);
+    }
+
+    void quantityTextForms_data()
+    {
+        QTest::addColumn<double>("quantity");
+        QTest::addColumn<QString>("plain");
+        QTest::addColumn<QString>("twoDecimals");
+        QTest::addColumn<QString>("trimmed");
+        QTest::addColumn<QString>("shortest");
+        QTest::newRow("zero") << 0.0 << "0.000" << "0.00" << "0" << "0.0";
+        QTest::newRow("negative zero") << -0.0001 << "0.000" << "0.00" << "0" << "0.0";
+        QTest::newRow("weighed") << 2.5 << "2.500" << "2.50" << "2.5" << "2.5";
+        QTest::newRow("half rounds away") << 0.3335 << "0.334" << "0.33" << "0.334" << "0.334";
+        QTest::newRow("two decimals round away") << 0.005 << "0.005" << "0.01" << "0.005" << "0.005";
+        QTest::newRow("negative") << -1.0005 << "-1.001" << "-1.00" << "-1.001" << "-1.001";
+        QTest::newRow("negative half cent") << -0.005 << "-0.005" << "-0.01" << "-0.005" << "-0.005";
+        QTest::newRow("whole") << 250.0 << "250.000" << "250.00" << "250" << "250.0";
+        QTest::newRow("round large") << 100000.0 << "100000.000" << "100000.00" << "100000" << "1e+05";
+        QTest::newRow("million") << 1e6 << "1000000.000" << "1000000.00" << "1000000" << "1e+06";
+        QTest::newRow("large with decimals") << 1234567.25 << "1234567.250" << "1234567.25" << "1234567.25" << "1234567.25";
+    }
+    void quantityTextForms()
+    {
+        QFETCH(double, quantity);
+        const Quantity q = Quantity::fromDouble(quantity);
+        QTEST(q.plain(), "plain");
+        QTEST(q.twoDecimals(), "twoDecimals");
+        QTEST(q.trimmed(), "trimmed");
+        QTEST(q.shortest(), "shortest");
     }
 };
 

@@ -62,7 +62,7 @@ private slots:
         StockPostings::Line line;
         line.productId = 1;
         line.movement = SP(movement);
-        line.quantity = quantity;
+        line.quantity = Quantity::fromDouble(quantity);
         line.invoiceNo = 55;
         const Outcome posted = StockPostings::post({line});
         QVERIFY2(posted, qPrintable(posted.error()));
@@ -99,7 +99,7 @@ private slots:
             StockPostings::Line line;
             line.productId = 1;
             line.movement = SP::Sale;
-            line.quantity = 3;
+            line.quantity = Quantity::fromDouble(3);
             posted = StockPostings::post({line});
         }
         QVERIFY(!posted);
@@ -111,14 +111,15 @@ private slots:
     {
         addProduct(1, 101, 10);
         addProduct(2, 102, 5);
-        const QList<StockPostings::Line> sale{{1, SP::Sale, 2, 9, {}, {}}, {2, SP::Sale, 1, 9, {}, {}}};
+        const Quantity one = Quantity::fromDouble(1);
+        const QList<StockPostings::Line> sale{{1, SP::Sale, Quantity::fromDouble(2), 9, {}, {}}, {2, SP::Sale, one, 9, {}, {}}};
         QVERIFY(StockPostings::post(sale));
         QCOMPARE(stock(1), 8.0);
         QCOMPARE(stock(2), 4.0);
 
         // An unknown product in the third line undoes the first two.
-        const QList<StockPostings::Line> bad{{1, SP::Sale, 1, 10, {}, {}}, {2, SP::Sale, 1, 10, {}, {}},
-                                             {99, SP::Sale, 1, 10, {}, {}}};
+        const QList<StockPostings::Line> bad{{1, SP::Sale, one, 10, {}, {}}, {2, SP::Sale, one, 10, {}, {}},
+                                             {99, SP::Sale, one, 10, {}, {}}};
         const Outcome refused = StockPostings::post(bad);
         QVERIFY(!refused);
         QVERIFY2(refused.error().contains("99"), qPrintable(refused.error()));
@@ -129,7 +130,7 @@ private slots:
         // Inside the caller's booking, its rollback undoes the postings too.
         {
             Booking outer;
-            QVERIFY(StockPostings::post({{1, SP::Sale, 1, 11, {}, {}}}));
+            QVERIFY(StockPostings::post({{1, SP::Sale, one, 11, {}, {}}}));
             outer.rollback();
         }
         QCOMPARE(stock(1), 8.0);
@@ -139,7 +140,7 @@ private slots:
     void aPurchaseMayReprice()
     {
         addProduct(1, 101, 10);
-        StockPostings::Line line{1, SP::Purchase, 2, 3, {}, {}};
+        StockPostings::Line line{1, SP::Purchase, Quantity::fromDouble(2), 3, {}, {}};
         line.prices.purchasePrice = 2.675;
         QVERIFY(StockPostings::post({line}));
         QCOMPARE(sql::scalar("SELECT p_price FROM products WHERE id = 1").toDouble(), 2.68);
@@ -169,7 +170,7 @@ private slots:
     {
         addProduct(1, 101, 10);
         ProductsModel shown = *Registry::find<ProductsController>()->findById(1);
-        QVERIFY(StockPostings::post({{1, SP::Sale, 1, 1, {}, {}}})); // a sale while the form is open
+        QVERIFY(StockPostings::post({{1, SP::Sale, Quantity::fromDouble(1), 1, {}, {}}})); // a sale while the form is open
         ProductsModel typed = shown;
         typed.quantity = 12; // the form showed 10
         QVERIFY(StockPostings::saveProduct(typed, shown));

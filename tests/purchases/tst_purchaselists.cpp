@@ -5,8 +5,9 @@
 #include "core/Sql.h"
 #include "i18n/I18n.h"
 #include "purchases/PurchaseListView.h"
-#include "purchases/PurchaseMoneyTexts.h"
 #include "settings/ShopDetailsController.h"
+
+#include <QLocale>
 
 namespace {
 
@@ -148,10 +149,11 @@ private slots:
         QFETCH(double, amount);
         QFETCH(QString, text);
         const QString c = QStringLiteral("PKR");
-        const QString made = form == "list" ? Money::fromDouble(amount).withCurrency(c)
-            : form == "details"             ? PurchaseMoneyTexts::details(c, amount)
-            : form == "dialog"              ? PurchaseMoneyTexts::dialog(c, amount)
-                                            : PurchaseMoneyTexts::returnDetails(c, amount);
+        const Money m = Money::fromDouble(amount);
+        const QString made = form == "list" ? m.withCurrency(c)
+            : form == "details"             ? m.signedWithCurrency(c, QLocale(I18n::currentLanguage()))
+            : form == "dialog"              ? m.signedWithCurrencyTight(c)
+                                            : m.signedWithCurrency(c);
         QCOMPARE(made, text);
     }
 
@@ -168,7 +170,7 @@ private slots:
     {
         QFETCH(double, value);
         QFETCH(QString, text);
-        QCOMPARE(PurchaseMoneyTexts::quantity(value), text);
+        QCOMPARE(Quantity::fromDouble(value).trimmed(), text);
     }
 
     void currencyFromTheBusinessSettings()

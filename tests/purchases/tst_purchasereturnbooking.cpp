@@ -143,7 +143,7 @@ private slots:
         QCOMPARE(r.setReturnQuantity(0, 3), QString());
         const QString answer = r.setReturnQuantity(line, quantity);
         QVERIFY2(refused.isEmpty() ? answer.isEmpty() : answer.contains(refused), qPrintable(answer));
-        QCOMPARE(r.items()[line].quantity, kept);
+        QCOMPARE(r.items()[line].quantity.toDouble(), kept);
     }
 
     void charges_data()

@@ -146,7 +146,7 @@ private slots:
         QFETCH(int, width);
         QFETCH(bool, wide);
         screen->resize(width, 860);
-        QTRY_COMPARE(state().wide, wide);
+        QTRY_COMPARE(state().wide(), wide);
         QApplication::processEvents();
         const auto top = [this](const char* name) { return field(name)->mapTo(screen.get(), QPoint()).y(); };
         QCOMPARE(top("productField") == top("unitPriceField"), wide);
@@ -171,7 +171,7 @@ private slots:
         QCOMPARE(state().productOptions().highlighted, 0);
         QTest::keyClick(field("productField"), Qt::Key_Down);
         QTest::keyClick(field("productField"), Qt::Key_Return);
-        QCOMPARE(state().chosenProduct->id.value_or(0), qint64(Sugar));
+        QCOMPARE(state().chosenProduct()->id.value_or(0), qint64(Sugar));
         QCOMPARE(field("productField")->text(), QStringLiteral("Sugar"));
         QCOMPARE(field("codeField")->text(), QStringLiteral("102"));
         QCOMPARE(field("unitPriceField")->text(), QStringLiteral("200.00"));
@@ -199,12 +199,12 @@ private slots:
         dialog->form()->setText(ProductFieldsForm::SalePrice, "45");
         QVERIFY(dialog->save());
         // Chosen at once, without waiting for the network.
-        QVERIFY(state().chosenProduct);
-        QCOMPARE(state().chosenProduct->item_name.value_or(QString()), QStringLiteral("Tamarind"));
+        QVERIFY(state().chosenProduct());
+        QCOMPARE(state().chosenProduct()->item_name.value_or(QString()), QStringLiteral("Tamarind"));
         QCOMPARE(field("unitPriceField")->text(), QStringLiteral("30.00"));
         QCOMPARE(field("marginPercentField")->text(), QStringLiteral("50.00"));
         QTRY_VERIFY(!screen->findChild<AddProductDialog*>());
-        QVERIFY(state().chosenProduct);
+        QVERIFY(state().chosenProduct());
     }
 
     // The options are read from the table (rows stored since the catalogue was
@@ -264,7 +264,7 @@ private slots:
         QVERIFY(Registry::find<SupplierController>()->fetchSuppliers());
         QVERIFY(Registry::find<ProductsController>()->fetchProducts());
         QTest::keyClick(field("productField"), Qt::Key_Return);
-        QCOMPARE(state().chosenProduct->id.value_or(0), qint64(Sugar));
+        QCOMPARE(state().chosenProduct()->id.value_or(0), qint64(Sugar));
         field("supplierField")->setFocus();
         QTest::keyClick(field("supplierField"), Qt::Key_Return);
         QCOMPARE(state().chosenSupplier().value_or(ChosenParty()).id, 2);
@@ -304,7 +304,7 @@ private slots:
         SuggestionList* list = product ? screen->entryRow()->suggestions() : screen->supplierSection()->suggestions();
         list->viewport()->repaint();
         QTest::keyClick(f, Qt::Key_Return);
-        QVERIFY(!state().chosenProduct);
+        QVERIFY(!state().chosenProduct());
         QVERIFY(!state().chosenSupplier());
         QCOMPARE(f->text(), text);
         QCOMPARE(focusName(), fieldName);
@@ -348,16 +348,16 @@ private slots:
         QCOMPARE(field("marginPercentField")->text(), QStringLiteral("20.00"));
         type("quantityField", "3");
         QTest::mouseClick(button("addButton"), Qt::LeftButton);
-        QCOMPARE(state().cart.size(), 1);
-        const InvoiceItem l = state().cart.first();
+        QCOMPARE(state().cart().size(), 1);
+        const InvoiceItem l = state().cart().first();
         QCOMPARE(l.total.toDouble(), 30.0);
         QCOMPARE(l.margin.toDouble(), 2.0);
         QCOMPARE(l.marginPercent(), 20.0);
         QCOMPARE(focusName(), QStringLiteral("productField"));
         QCOMPARE(field("unitPriceField")->text(), QStringLiteral("1"));
         buy("Sugar", "10", "0", "1");
-        QCOMPARE(state().cart.last().margin.toDouble(), 0.0);
-        QCOMPARE(state().cart.last().marginPercent(), 0.0);
+        QCOMPARE(state().cart().last().margin.toDouble(), 0.0);
+        QCOMPARE(state().cart().last().marginPercent(), 0.0);
         QTableWidget* cart = screen->cartTable();
         QCOMPARE(cart->rowCount(), 2);
         QCOMPARE(cart->item(0, 1)->text(), QStringLiteral("3.0"));
@@ -381,7 +381,7 @@ private slots:
         QFETCH(QString, quantity);
         QFETCH(double, total);
         buy(product, "40000", "50000", quantity);
-        QCOMPARE(state().cart.first().total.toDouble(), total);
+        QCOMPARE(state().cart().first().total.toDouble(), total);
         QTest::mouseClick(screen->saveButton()->button(), Qt::LeftButton);
         QTRY_COMPARE(count("purchases"), 1);
         QCOMPARE(sql::scalar("SELECT Total FROM purchase_details").toDouble(), total);
@@ -401,7 +401,7 @@ private slots:
         QCOMPARE(changeColour(), Theme::failure); // short of the total
         // The change follows the cart too.
         QTest::mouseClick(screen->cartTable()->cellWidget(1, 6), Qt::LeftButton);
-        QCOMPARE(state().cart.size(), 1);
+        QCOMPARE(state().cart().size(), 1);
         QCOMPARE(screen->findChild<QLabel*>("changeLabel")->text(), QStringLiteral("Change: PKR 100.00"));
         QCOMPARE(changeColour(), Theme::success);
     }
@@ -414,7 +414,7 @@ private slots:
         type("productField", "Sug");
         type("quantityField", "7");
         QTest::mouseClick(button("resetButton"), Qt::LeftButton);
-        QVERIFY(state().cart.isEmpty());
+        QVERIFY(state().cart().isEmpty());
         QVERIFY(!state().isCredit());
         QVERIFY(button("cashButton")->isChecked());
         QCOMPARE(field("supplierField")->text(), QStringLiteral("Cash Supplier"));
@@ -450,7 +450,7 @@ private slots:
         type("unitPriceField", unit);
         type("quantityField", quantity);
         QTest::mouseClick(button("addButton"), Qt::LeftButton);
-        QVERIFY(state().cart.isEmpty());
+        QVERIFY(state().cart().isEmpty());
         QVERIFY2(shown(screen.get(), "notification").join('|').contains(why), qPrintable(shown(screen.get(), "notification").join('|')));
         // The save refuses an empty cart.
         QTest::mouseClick(screen->saveButton()->button(), Qt::LeftButton);
@@ -488,7 +488,7 @@ private slots:
         QCOMPARE(stock(Rice), 103.0);
         QCOMPARE(printed, 1);
         QVERIFY(shown(screen.get(), "toast").contains("Invoice Printed Successfully"));
-        QVERIFY(state().cart.isEmpty());
+        QVERIFY(state().cart().isEmpty());
         QVERIFY(!state().isCredit());
     }
 
@@ -502,7 +502,7 @@ private slots:
         QVERIFY(shown(screen.get(), "notification").join('|').contains("Failed to save purchase: "));
         QCOMPARE(count("purchases"), 0);
         QCOMPARE(stock(Rice), 100.0);
-        QCOMPARE(state().cart.size(), 1);
+        QCOMPARE(state().cart().size(), 1);
         QVERIFY(state().isCredit());
         QCOMPARE(state().chosenSupplier().value_or(ChosenParty()).id, 1);
         QCOMPARE(field("paidField")->text(), QStringLiteral("100"));
@@ -521,7 +521,7 @@ private slots:
         QTest::mouseClick(screen->saveButton()->button(), Qt::LeftButton);
         QCOMPARE(count("purchases"), 1);
         QVERIFY(shown(screen.get(), "toast").contains("Invoice Print Failed"));
-        QVERIFY(state().cart.isEmpty());
+        QVERIFY(state().cart().isEmpty());
     }
 
     // The invoice as printed, read back from the PDF it was saved as.

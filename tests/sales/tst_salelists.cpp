@@ -219,7 +219,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(double, previous);
         QCOMPARE(req.items.first().discountValue.toDouble(), discount ? 12.5 : 0.0);
-        QCOMPARE(req.items.first().quantity, 2.5);
+        QCOMPARE(req.items.first().quantity.toDouble(), 2.5);
         QCOMPARE(req.items.first().total, Money());
         QCOMPARE(req.title, title);
         QCOMPARE(req.dialogTitle, dialogTitle);

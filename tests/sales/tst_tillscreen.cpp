@@ -142,14 +142,14 @@ private slots:
     {
         state().handleProductSelection(tillfx::product(2)); // by the kilogram
         QTest::keyClick(product(), Qt::Key_W, Qt::ControlModifier);
-        QVERIFY(state().isAmountMode);
+        QVERIFY(state().isAmountMode());
         QCOMPARE(screen->entryRow()->quantityField()->text(), QStringLiteral("500.00"));
         QTest::keyClick(product(), Qt::Key_D, Qt::ControlModifier);
         QCOMPARE(state().discountMode(), DiscountMode::percent);
         QVERIFY(screen->entryRow()->modeButton()->toolTip().endsWith(QStringLiteral("Percentage")));
         QVERIFY(screen->entryRow()->marginBox()->isHidden());
         QTest::keyClick(product(), Qt::Key_M, Qt::ControlModifier);
-        QVERIFY(state().showMargin);
+        QVERIFY(state().showMargin());
         QVERIFY(!screen->entryRow()->marginBox()->isHidden());
         QVERIFY(!screen->cart()->table()->isColumnHidden(4));
         QTest::keyClick(product(), Qt::Key_M, Qt::ControlModifier);
@@ -166,7 +166,7 @@ private slots:
         // Ctrl+W on a product sold by the piece does nothing.
         state().handleProductSelection(tillfx::product(3));
         QTest::keyClick(product(), Qt::Key_W, Qt::ControlModifier);
-        QVERIFY(!state().isAmountMode);
+        QVERIFY(!state().isAmountMode());
     }
 
     void creditShowsThePaymentPanel()
@@ -176,10 +176,10 @@ private slots:
         QTest::mouseClick(screen->findChild<QPushButton*>(QStringLiteral("creditButton")), Qt::LeftButton);
         QVERIFY(!panel->isHidden());
         QCOMPARE(focusName(), QStringLiteral("customerField"));
-        QTRY_VERIFY(state().paymentData.has_value());
+        QTRY_VERIFY(state().paymentData().has_value());
         QTest::mouseClick(screen->findChild<QPushButton*>(QStringLiteral("cashButton")), Qt::LeftButton);
         QVERIFY(panel->isHidden());
-        QVERIFY(!state().paymentData);
+        QVERIFY(!state().paymentData());
     }
 
     void creditTypedOverIsRefused()
@@ -329,7 +329,7 @@ private slots:
         QTest::mouseClick(screen->totals()->saveBar()->printButton(), Qt::LeftButton);
         QCOMPARE(count("sales"), 0);
         QCOMPARE(state().cartItems(), cart);
-        QCOMPARE(state().paidText, QStringLiteral("12.5"));
+        QCOMPARE(state().paidText(), QStringLiteral("12.5"));
         QCOMPARE(messages(screen.get()).size(), 1);
         QVERIFY(messages(screen.get()).first().startsWith(QStringLiteral("Failed to save invoice")));
         QVERIFY(screen->totals()->saveBar()->saveButton()->isEnabled());
@@ -389,8 +389,8 @@ private slots:
         QTRY_VERIFY((dialog = screen->findChild<AddProductDialog*>()));
         QCOMPARE(dialog->productFromForm().item_name, QStringLiteral("Mango"));
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("saveButton")), Qt::LeftButton);
-        QTRY_VERIFY(state().selectedProduct.has_value());
-        QCOMPARE(state().selectedProduct->item_name, QStringLiteral("Mango"));
+        QTRY_VERIFY(state().selectedProduct().has_value());
+        QCOMPARE(state().selectedProduct()->item_name, QStringLiteral("Mango"));
         QCOMPARE(product()->text(), QStringLiteral("Mango"));
     }
 };

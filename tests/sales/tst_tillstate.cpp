@@ -48,9 +48,9 @@ void addLine(SalesInvoiceScreenState& s, qint64 id, const QString& price, const 
              const QString& discount = QStringLiteral("0"))
 {
     s.handleProductSelection(product(id));
-    s.priceText = price;
-    s.quantityText = quantity;
-    s.discountText = discount;
+    s.editPrice(price);
+    s.editQuantity(quantity);
+    s.editDiscount(discount);
     QVERIFY(s.addItem());
 }
 
@@ -143,7 +143,7 @@ private slots:
         QCOMPARE(l.isAmountMode, byAmount);
         QTEST(l.total.toDouble(), "total");
         QTEST(l.discountValue.toDouble(), "discountValue");
-        QTEST(l.quantity, "lineQuantity");
+        QTEST(l.quantity.toDouble(), "lineQuantity");
         QTEST(l.unitPrice, "unitPrice");
         QTEST(l.margin.toDouble(), "margin");
         QTEST(l.enteredQuantity, "displayQuantity");
@@ -155,18 +155,18 @@ private slots:
         SalesInvoiceScreenState s;
         s.setDiscountMode(DiscountMode::percent);
         addLine(s, 3, "12.5", "2", "10");
-        QCOMPARE(s.paidText, QStringLiteral("22.5"));
+        QCOMPARE(s.paidText(), QStringLiteral("22.5"));
         QCOMPARE(s.changeAmount(), Money());
-        QVERIFY(!s.selectedProduct);
-        QCOMPARE(s.productText, QString());
-        QCOMPARE(s.priceText, QStringLiteral("1"));
-        QCOMPARE(s.quantityText, QStringLiteral("1"));
-        QCOMPARE(s.discountText, QStringLiteral("0"));
+        QVERIFY(!s.selectedProduct());
+        QCOMPARE(s.productText(), QString());
+        QCOMPARE(s.priceText(), QStringLiteral("1"));
+        QCOMPARE(s.quantityText(), QStringLiteral("1"));
+        QCOMPARE(s.discountText(), QStringLiteral("0"));
         s.setDiscountMode(DiscountMode::amount);
         addLine(s, 1, "1200", "1");
-        QCOMPARE(s.paidText, QStringLiteral("1222.5"));
+        QCOMPARE(s.paidText(), QStringLiteral("1222.5"));
         addLine(s, 3, "0.5", "1");
-        QCOMPARE(s.paidText, QStringLiteral("1223.0")); // whole numbers keep ".0"
+        QCOMPARE(s.paidText(), QStringLiteral("1223.0")); // whole numbers keep ".0"
     }
 
     void addingRefusesWhatIsNoLine_data()
@@ -192,14 +192,14 @@ private slots:
             s.handleProductSelection(product(1));
         QFETCH(QString, price);
         QFETCH(QString, quantity);
-        s.priceText = price;
-        s.quantityText = quantity;
+        s.editPrice(price);
+        s.editQuantity(quantity);
         QFETCH(QString, discount);
-        s.discountText = discount;
+        s.editDiscount(discount);
         QSignalSpy spy(&s, &SalesInvoiceScreenState::notice);
         QVERIFY(!s.addItem());
         QVERIFY(s.cartItems().isEmpty());
-        QCOMPARE(s.priceText, price);
+        QCOMPARE(s.priceText(), price);
         QFETCH(QString, message);
         QCOMPARE(notices(spy), QStringList{message});
     }
@@ -309,12 +309,12 @@ private slots:
         addLine(s, 3, "40", "1");
         s.editGrandDiscount(QStringLiteral("100"));
         QCOMPARE(s.netAmount().toDouble(), 20.0);
-        const QString paid = s.paidText;
+        const QString paid = s.paidText();
         s.removeItem(1);
         QCOMPARE(s.grandDiscount().toDouble(), 80.0);
         QCOMPARE(s.grandDiscountText(), QStringLiteral("80.00"));
         QCOMPARE(s.netAmount(), Money());
-        QCOMPARE(s.paidText, paid);
+        QCOMPARE(s.paidText(), paid);
         QCOMPARE(s.changeAmount().toDouble(), TillNumbers::read(paid, 0));
     }
 
@@ -336,17 +336,17 @@ private slots:
         SalesInvoiceScreenState s;
         QSignalSpy focus(&s, &SalesInvoiceScreenState::focusRequested);
         s.handleProductSelection(product(id));
-        QTEST(s.priceText, "price");
-        QTEST(s.quantityText, "quantity");
-        QTEST(s.weightUnit, "unit");
+        QTEST(s.priceText(), "price");
+        QTEST(s.quantityText(), "quantity");
+        QTEST(s.weightUnit(), "unit");
         QTEST(s.canToggleAmountMode(), "canToggle");
-        QCOMPARE(s.codeText, QString::number(*product(id).item_code));
+        QCOMPARE(s.codeText(), QString::number(*product(id).item_code));
         QCOMPARE(focus.last().at(0).value<TillField>(), TillField::Price);
-        const QString before = s.quantityText;
+        const QString before = s.quantityText();
         s.toggleAmountMode();
-        QCOMPARE(s.isAmountMode, s.canToggleAmountMode());
+        QCOMPARE(s.isAmountMode(), s.canToggleAmountMode());
         if (!s.canToggleAmountMode())
-            QCOMPARE(s.quantityText, before);
+            QCOMPARE(s.quantityText(), before);
     }
 
     void weightConversion_data()
@@ -367,9 +367,9 @@ private slots:
         QFETCH(QString, weight);
         s.editQuantity(weight);
         s.toggleAmountMode();
-        QTEST(s.quantityText, "amount");
+        QTEST(s.quantityText(), "amount");
         s.toggleAmountMode();
-        QTEST(s.quantityText, "back");
+        QTEST(s.quantityText(), "back");
     }
 
     void priceFieldSetsTheWeight_data()
@@ -390,8 +390,8 @@ private slots:
         s.handleProductSelection(product(id));
         QFETCH(QString, typed);
         s.editPrice(typed);
-        QTEST(s.quantityText, "weight");
-        QCOMPARE(s.priceText, typed);
+        QTEST(s.quantityText(), "weight");
+        QCOMPARE(s.priceText(), typed);
     }
 
     void marginPreview_data()
@@ -410,9 +410,9 @@ private slots:
         QSignalSpy spy(&s, &SalesInvoiceScreenState::notice);
         QFETCH(QString, price);
         s.editPrice(price);
-        QTEST(s.marginText, "margin");
-        QTEST(s.isLoss, "loss");
-        if (s.isLoss) {
+        QTEST(s.marginText(), "margin");
+        QTEST(s.isLoss(), "loss");
+        if (s.isLoss()) {
             QCOMPARE(notices(spy), QStringList{"Warning: You are losing 2.00 on this product!"});
             QCOMPARE(spy.last().at(0).value<TillNotice>().durationMs, 5000);
             QCOMPARE(spy.last().at(0).value<TillNotice>().tone, TillNotice::Tone::Warning);
@@ -499,8 +499,8 @@ private slots:
         SalesInvoiceScreenState s;
         s.editProductText(QStringLiteral("12"));
         QVERIFY(s.acceptProductSuggestion());
-        QCOMPARE(s.selectedProduct->id, 3);
-        QCOMPARE(s.productText, QStringLiteral("Tea"));
+        QCOMPARE(s.selectedProduct()->id, 3);
+        QCOMPARE(s.productText(), QStringLiteral("Tea"));
     }
 
     // The list is reloaded between showing the suggestions and Enter: Enter
@@ -542,7 +542,7 @@ private slots:
         QVERIFY(customers ? s.acceptCustomerSuggestion() : s.acceptProductSuggestion());
         QFETCH(qint64, taken);
         const qint64 chosen = customers ? (s.chosenCustomer() ? s.chosenCustomer()->id : 0)
-                                        : (s.selectedProduct ? s.selectedProduct->id.value_or(0) : 0);
+                                        : (s.selectedProduct() ? s.selectedProduct()->id.value_or(0) : 0);
         QCOMPARE(chosen, taken);
         if (!taken)
             QTEST(customers ? customerNames(s) : productNames(s), "offered");
@@ -604,7 +604,7 @@ private slots:
         const QSignalSpy& asked = customers ? customer : product;
         QCOMPARE(asked.size(), 1);
         QCOMPARE(asked.first().at(0).toString(), QStringLiteral("Mango Man"));
-        QCOMPARE(customers ? s.customerText() : s.productText, QString());
+        QCOMPARE(customers ? s.customerText() : s.productText(), QString());
     }
 
     void customerSelection()
@@ -625,16 +625,16 @@ private slots:
         online.paymentMethod = QStringLiteral("Online");
         s.setPaymentData(online);
         addLine(s, 3, "100", "1");
-        s.paidText.clear();
+        s.editPaid(QString());
         s.setCredit(false);
         QCOMPARE(s.customerText(), QStringLiteral("Cash Customer"));
         QCOMPARE(s.balanceText(), QStringLiteral("0"));
         QCOMPARE(s.customerIdText(), QString());
-        QVERIFY(!s.paymentData);
-        QCOMPARE(s.paidText, QStringLiteral("100.00"));
+        QVERIFY(!s.paymentData());
+        QCOMPARE(s.paidText(), QStringLiteral("100.00"));
         s.editPaid(QStringLiteral("70"));
         s.setCredit(false);
-        QCOMPARE(s.paidText, QStringLiteral("70"));
+        QCOMPARE(s.paidText(), QStringLiteral("70"));
     }
 
     void validatePayment_data()
@@ -737,13 +737,13 @@ private slots:
         QCOMPARE(s.customerText(), QStringLiteral("Cash Customer"));
         QCOMPARE(s.balanceText(), QStringLiteral("0"));
         QVERIFY(s.customerIdText().isEmpty());
-        QVERIFY(!s.paymentData);
-        QVERIFY(s.paidText.isEmpty());
+        QVERIFY(!s.paymentData());
+        QVERIFY(s.paidText().isEmpty());
         QCOMPARE(s.discountMode(), DiscountMode::amount);
         QCOMPARE(s.discountScope(), DiscountScope::product);
         QCOMPARE(s.grandDiscountText(), QStringLiteral("0"));
         QCOMPARE(s.netAmount(), Money());
-        QVERIFY(s.showMargin);
+        QVERIFY(s.showMargin());
     }
 };
 

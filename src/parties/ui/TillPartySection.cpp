@@ -1,7 +1,7 @@
 #include "parties/ui/TillPartySection.h"
 
 #include "core/Constants.h"
-#include "core/TillNumbers.h"
+#include "core/Money.h"
 #include "widgets/Theme.h"
 #include "widgets/TillFields.h"
 
@@ -85,7 +85,7 @@ SuggestionList* TillPartySection::suggestions() const
 
 SuggestionRow TillPartySection::row(const QString& name, const QString& phone, double balance)
 {
-    return {name, QStringLiteral("Phone: ") + phone + QStringLiteral("\nBalance: ") + TillNumbers::fixed(balance, 2),
+    return {name, QStringLiteral("Phone: ") + phone + QStringLiteral("\nBalance: ") + Money::fromDouble(balance).plain(),
             false};
 }
 

@@ -1,13 +1,16 @@
 #include "purchases/ui/PurchaseDetailsScreen.h"
 
+#include "core/Money.h"
 #include "core/Registry.h"
 #include "core/ShopCurrency.h"
+#include "i18n/I18n.h"
 #include "purchases/PurchaseController.h"
 #include "purchases/PurchaseDetailsController.h"
-#include "purchases/PurchaseMoneyTexts.h"
 #include "purchases/PurchaseReturnController.h"
 #include "purchases/PurchaseReturnDetailsController.h"
 #include "purchases/ui/PurchaseReprint.h"
+
+#include <QLocale>
 
 namespace {
 
@@ -34,7 +37,9 @@ void reprint(const QList<PurchaseLine>& lines, const std::optional<Header>& head
 PurchaseDetailsScreen::PurchaseDetailsScreen(qint64 invoiceNo, QWidget* parent)
     : PurchaseLinesPage({QStringLiteral("Purchase Details #") + QString::number(invoiceNo), QStringLiteral("Purchase Items"),
                          QStringLiteral("No items found for this purchase")},
-                        [](double v) { return PurchaseMoneyTexts::details(shopCurrency(), v); }, parent)
+                        [](double v) {
+                            return Money::fromDouble(v).signedWithCurrency(shopCurrency(), QLocale(I18n::currentLanguage()));
+                        }, parent)
     , m_invoiceNo(invoiceNo)
 {
     setObjectName(QStringLiteral("purchaseDetailsScreen"));
@@ -63,7 +68,7 @@ void PurchaseDetailsScreen::printCurrentInvoice()
 PurchaseReturnDetailsScreen::PurchaseReturnDetailsScreen(qint64 returnNo, QWidget* parent)
     : PurchaseLinesPage({QStringLiteral("Purchase Return #") + QString::number(returnNo), QStringLiteral("Return Items"),
                          QStringLiteral("No items found for this return")},
-                        [](double v) { return PurchaseMoneyTexts::returnDetails(shopCurrency(), v); },
+                        [](double v) { return Money::fromDouble(v).signedWithCurrency(shopCurrency()); },
                         parent)
     , m_returnNo(returnNo)
 {

@@ -1,6 +1,6 @@
 #include "purchases/ui/PurchaseEntryRow.h"
 
-#include "core/TillNumbers.h"
+#include "core/Money.h"
 #include "widgets/Theme.h"
 
 #include <QLineEdit>
@@ -44,18 +44,18 @@ PurchaseEntryRow::PurchaseEntryRow(PurchaseInvoiceScreenState* state, QWidget* p
                 if (!p)
                     return SuggestionRow{};
                 return ProductEntryRow::row(p->name, p->code,
-                                            p->purchasePrice ? TillNumbers::fixed(*p->purchasePrice, 2) : QString());
+                                            p->purchasePrice ? Money::fromDouble(*p->purchasePrice).plain() : QString());
             },
             [this] {
                 if (!m_state->acceptProductOption())
                     return false;
                 // Options made again (their product was gone) keep the field.
-                if (m_state->wide && m_state->productOptions().isEmpty())
+                if (m_state->wide() && m_state->productOptions().isEmpty())
                     productField()->clearFocus();
                 return true;
             },
             [state](int step) {
-                if (!state->wide || state->productOptions().isEmpty())
+                if (!state->wide() || state->productOptions().isEmpty())
                     return false;
                 state->moveProductHighlight(step);
                 return true;
@@ -80,8 +80,8 @@ PurchaseEntryRow::PurchaseEntryRow(PurchaseInvoiceScreenState* state, QWidget* p
 void PurchaseEntryRow::arrange(int screenWidth)
 {
     const bool wide = screenWidth >= kWideFrom;
-    if (m_state->wide != wide) {
-        m_state->wide = wide;
+    if (m_state->wide() != wide) {
+        m_state->setWide(wide);
         m_state->clearProduct();
     }
     if (m_arranged == int(wide))
@@ -105,13 +105,13 @@ void PurchaseEntryRow::arrange(int screenWidth)
 void PurchaseEntryRow::sync()
 {
     const PurchaseInvoiceScreenState& s = *m_state;
-    TillFields::show(m_code, s.codeText);
-    TillFields::show(productField(), s.productText);
-    TillFields::show(m_unit, s.unitPriceText);
-    TillFields::show(m_sale, s.salePriceText);
-    TillFields::show(m_marginValue, s.marginValueText);
-    TillFields::show(m_marginPercent, s.marginPercentText);
-    TillFields::show(m_quantity, s.quantityText);
+    TillFields::show(m_code, s.codeText());
+    TillFields::show(productField(), s.productText());
+    TillFields::show(m_unit, s.unitPriceText());
+    TillFields::show(m_sale, s.salePriceText());
+    TillFields::show(m_marginValue, s.marginValueText());
+    TillFields::show(m_marginPercent, s.marginPercentText());
+    TillFields::show(m_quantity, s.quantityText());
     refreshSuggestions(s.productOptions().highlighted);
 }
 

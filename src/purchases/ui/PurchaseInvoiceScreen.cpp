@@ -1,8 +1,8 @@
 #include "purchases/ui/PurchaseInvoiceScreen.h"
 
 #include "banking/ui/PaymentWidget.h"
+#include "core/Money.h"
 #include "core/ShopCurrency.h"
-#include "core/TillNumbers.h"
 #include "parties/ui/TillPartySection.h"
 #include "purchases/ui/PurchaseEntryRow.h"
 #include "purchases/ui/PurchaseinvWidget.h"
@@ -48,12 +48,6 @@ QLabel* amountLine(const QString& caption, const QString& name, QVBoxLayout* col
     row->addWidget(amount);
     column->addLayout(row);
     return amount;
-}
-
-// Whole quantities keep one decimal (2.0), others as typed.
-QString quantityText(double q)
-{
-    return TillNumbers::shortest(q);
 }
 
 } // namespace
@@ -221,7 +215,7 @@ void PurchaseInvoiceScreen::sync()
     const QString currency = shopCurrency();
     m_subtotal->setText(s.totalAmount().withCurrency(currency));
     m_net->setText(s.netAmount().withCurrency(currency));
-    TillFields::show(m_paid, s.paidText);
+    TillFields::show(m_paid, s.paidText());
     m_paidPrefix->setText(currency + QLatin1Char(' '));
     m_paidPrefix->adjustSize();
     m_paidPrefix->move(8, (m_paid->height() - m_paidPrefix->height()) / 2);
@@ -232,19 +226,18 @@ void PurchaseInvoiceScreen::sync()
 
 void PurchaseInvoiceScreen::syncCart()
 {
-    if (m_shownCart == m_state->cart)
+    if (m_shownCart == m_state->cart())
         return;
-    m_shownCart = m_state->cart;
+    m_shownCart = m_state->cart();
     if (!m_cart)
         makeCartTable();
     m_cartPages->setCurrentIndex(m_shownCart.isEmpty() ? 0 : 1);
     m_cart->setRowCount(int(m_shownCart.size()));
     for (int r = 0; r < m_shownCart.size(); ++r) {
         const InvoiceItem& l = m_shownCart[r];
-        const auto money = [](double v) { return TillNumbers::fixed(v, 2); };
-        const QStringList cells{l.description, quantityText(l.quantity), money(l.unitPrice),
-                                money(l.salePrice.toDouble()), money(l.marginPercent()) + QLatin1Char('%'),
-                                money(l.total.toDouble())};
+        const QStringList cells{l.description, l.quantity.shortest(), Money::fromDouble(l.unitPrice).plain(),
+                                l.salePrice.plain(), Money::fromDouble(l.marginPercent()).plain() + QLatin1Char('%'),
+                                l.total.plain()};
         for (int c = 0; c < cells.size(); ++c)
             m_cart->setItem(r, c, new QTableWidgetItem(cells[c]));
         auto* remove = new QToolButton(m_cart);

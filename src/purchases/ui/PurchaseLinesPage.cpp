@@ -1,7 +1,6 @@
 #include "purchases/ui/PurchaseLinesPage.h"
 
 #include "core/Money.h"
-#include "purchases/PurchaseMoneyTexts.h"
 #include "purchases/ui/PurchaseListRows.h"
 #include "purchases/ui/StatisticsPanel.h"
 #include "widgets/EmptyState.h"
@@ -121,7 +120,7 @@ void PurchaseLinesPage::reload()
         const double discount = l.Discount.value_or(0.0);
         m_rows->appendRow({item(name, Theme::darkText, false, false),
                            item(m_money(l.UnitPrice.value_or(0.0)), Theme::accent),
-                           item(l.Quantity ? PurchaseMoneyTexts::quantity(*l.Quantity) : QStringLiteral("1")),
+                           item(l.Quantity ? Quantity::fromDouble(*l.Quantity).trimmed() : QStringLiteral("1")),
                            discount > 0 ? item(m_money(discount), PurchaseListRows::green) : item(QStringLiteral("-")),
                            item(m_money(l.Total.value_or(0.0)), Theme::darkText, true)});
     }

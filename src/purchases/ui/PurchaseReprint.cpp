@@ -9,7 +9,7 @@ InvoiceItem item(const PurchaseLine& line)
 {
     InvoiceItem l;
     l.description = line.ProductName.value_or(QString());
-    l.quantity = line.Quantity.value_or(0.0);
+    l.quantity = Quantity::fromDouble(line.Quantity.value_or(0.0));
     l.unitPrice = line.UnitPrice.value_or(0.0);
     l.total = Money::fromDouble(line.Total.value_or(0.0));
     return l;

@@ -1,7 +1,6 @@
 #include "purchases/ui/PurchaseReturnDialog.h"
 
 #include "core/ShopCurrency.h"
-#include "purchases/PurchaseMoneyTexts.h"
 #include "widgets/Theme.h"
 #include "widgets/Toast.h"
 #include "widgets/UiKit.h"
@@ -95,7 +94,7 @@ QWidget* PurchaseReturnDialog::buildLines()
     for (int i = 0; i < items.size(); ++i) {
         const auto& item = items[i];
         grid->addWidget(cell(item.line.ProductName.value_or(QString())), i + 1, 0);
-        grid->addWidget(cell(PurchaseMoneyTexts::quantity(item.limit())), i + 1, 1);
+        grid->addWidget(cell(Quantity::fromDouble(item.limit()).trimmed()), i + 1, 1);
         auto* entry = new QLineEdit(QStringLiteral("0"));
         entry->setObjectName(QStringLiteral("returnQty%1").arg(i));
         entry->setFixedWidth(100);
@@ -153,7 +152,7 @@ QWidget* PurchaseReturnDialog::buildSummary()
 
 QString PurchaseReturnDialog::money(Money amount) const
 {
-    return PurchaseMoneyTexts::dialog(m_currency, amount.toDouble());
+    return amount.signedWithCurrencyTight(m_currency);
 }
 
 void PurchaseReturnDialog::quantityEdited(int line, const QString& text)
@@ -162,7 +161,7 @@ void PurchaseReturnDialog::quantityEdited(int line, const QString& text)
     const PurchaseReturnBooking::Item& item = m_booking.items()[line];
     // The entry shows what will be returned.
     if (!refused.isEmpty()) {
-        m_quantities[line]->setText(PurchaseMoneyTexts::quantity(item.quantity));
+        m_quantities[line]->setText(item.quantity.trimmed());
         NotificationWidget::show(this, Theme::warning, NotificationWidget::Icon::Warning, refused);
     }
     m_lineTotals[line]->setText(money(item.total()));

@@ -51,7 +51,7 @@ void PurchaseinvWidget::_saveAndPrint()
 {
     if (m_busy)
         return;
-    if (const QString why = TillNumbers::refusal({{m_state->paidText, QStringLiteral("Paid")}}); !why.isEmpty()) {
+    if (const QString why = TillNumbers::refusal({{m_state->paidText(), QStringLiteral("Paid")}}); !why.isEmpty()) {
         fail(why);
         return;
     }

@@ -198,7 +198,7 @@ void SalesInvoiceScreen::sync()
     m_cart->sync();
     m_totals->sync();
     m_marginButton->setIcon(
-        Icons::icon(m_state->showMargin ? Icons::Kind::Eye : Icons::Kind::EyeOff, Theme::darkText, 22));
+        Icons::icon(m_state->showMargin() ? Icons::Kind::Eye : Icons::Kind::EyeOff, Theme::darkText, 22));
 }
 
 void SalesInvoiceScreen::showEvent(QShowEvent* event)

@@ -210,7 +210,7 @@ QWidget* SalesReturnDialog::buildReturns()
         const ReturnItem& item = items.at(row);
         m_returns->setItem(row, 0, cell(item.line.ProductName.value_or(QStringLiteral("Unknown Product")), false));
         m_returns->setItem(row, 1, cell(fixed(item.soldQuantity(), 4)));
-        m_returns->setItem(row, 2, cell(fixed(item.line.UnitPrice.value_or(0.0), 2)));
+        m_returns->setItem(row, 2, cell(Money::fromDouble(item.line.UnitPrice.value_or(0.0)).plain()));
         auto* field = new QLineEdit(fixed(item.returnQuantity, 4));
         field->setObjectName(QStringLiteral("returnQuantity"));
         field->setAlignment(Qt::AlignRight);
@@ -437,7 +437,7 @@ void SalesReturnDialog::chooseProduct(const ProductsModel& product)
 {
     m_chosen = product;
     m_search->setText(product.item_name.value_or(QString()));
-    m_price->setText(fixed(NewItem::forProduct(product).unitPrice, 2));
+    m_price->setText(Money::fromDouble(NewItem::forProduct(product).unitPrice).plain());
     m_matches.clear();
     m_suggestions->refresh(-1);
     m_add->setEnabled(true);
@@ -479,9 +479,9 @@ void SalesReturnDialog::fillExchange()
     for (int row = 0; row < items.size(); ++row) {
         const NewItem& n = items.at(row);
         m_exchange->setItem(row, 0, cell(n.productName, false));
-        m_exchange->setItem(row, 1, cell(fixed(n.quantity, 3)));
-        m_exchange->setItem(row, 2, cell(fixed(n.unitPrice, 2)));
-        m_exchange->setItem(row, 3, cell(fixed(n.discountPercent, 2)));
+        m_exchange->setItem(row, 1, cell(Quantity::fromDouble(n.quantity).plain()));
+        m_exchange->setItem(row, 2, cell(Money::fromDouble(n.unitPrice).plain()));
+        m_exchange->setItem(row, 3, cell(Money::fromDouble(n.discountPercent).plain()));
         QTableWidgetItem* total = cell(n.total().plain());
         total->setForeground(kBlue);
         QFont f = total->font();

@@ -1,7 +1,7 @@
 #include "sales/ui/TillCart.h"
 
+#include "core/Money.h"
 #include "sales/SalesInvoiceScreenState.h"
-#include "core/TillNumbers.h"
 #include "widgets/Icons.h"
 #include "widgets/Theme.h"
 
@@ -85,31 +85,32 @@ void TillCart::sync()
 {
     const SalesInvoiceScreenState& s = *m_state;
     setCurrentIndex(s.cartItems().isEmpty() ? 0 : 1);
-    const QString quantity = !s.isWeightBased ? QStringLiteral("Qty")
-                             : s.isAmountMode ? QStringLiteral("Amount")
+    const QString quantity = !s.isWeightBased() ? QStringLiteral("Qty")
+                             : s.isAmountMode() ? QStringLiteral("Amount")
                                               : QStringLiteral("Weight");
-    if (m_shownOnce && m_shownLines == s.cartItems() && m_shownHeading == quantity && m_shownMargin == s.showMargin)
+    if (m_shownOnce && m_shownLines == s.cartItems() && m_shownHeading == quantity && m_shownMargin == s.showMargin())
         return;
     m_shownOnce = true;
     m_shownLines = s.cartItems();
     m_shownHeading = quantity;
-    m_shownMargin = s.showMargin;
+    m_shownMargin = s.showMargin();
     m_table->setHorizontalHeaderLabels({QStringLiteral("Item"), quantity, QStringLiteral("Unit"), QStringLiteral("Price"),
                                         QStringLiteral("Margin"), QStringLiteral("Total"), QString()});
-    m_table->setColumnHidden(Margin, !s.showMargin);
+    m_table->setColumnHidden(Margin, !s.showMargin());
     m_table->setRowCount(int(s.cartItems().size()));
     for (int r = 0; r < s.cartItems().size(); ++r) {
         const InvoiceItem& line = s.cartItems()[r];
         m_table->setItem(r, Item, cell(line.description));
-        m_table->setItem(r, Amount, cell(TillNumbers::trimmed(line.enteredQuantity, line.isAmountMode ? 2 : 3)));
+        m_table->setItem(r, Amount, cell(line.isAmountMode ? Money::fromDouble(line.enteredQuantity).wire()
+                                                               : Quantity::fromDouble(line.enteredQuantity).trimmed()));
         m_table->setItem(r, Unit, cell(line.unit));
-        m_table->setItem(r, Price, cell(TillNumbers::trimmed(line.unitPrice, 2)));
-        const double margin = line.margin.toDouble();
-        auto* marginCell = cell(QChar(0x200E) + (margin < 0 ? QStringLiteral("-") : QStringLiteral("+"))
-                                + TillNumbers::fixed(std::abs(margin), 2));
-        marginCell->setForeground(margin < 0 ? Theme::failure : Theme::success);
+        m_table->setItem(r, Price, cell(Money::fromDouble(line.unitPrice).wire()));
+        const bool loss = line.margin < Money();
+        auto* marginCell = cell(QChar(0x200E) + (loss ? QStringLiteral("-") : QStringLiteral("+"))
+                                + (loss ? -line.margin : line.margin).plain());
+        marginCell->setForeground(loss ? Theme::failure : Theme::success);
         m_table->setItem(r, Margin, marginCell);
-        m_table->setItem(r, Total, cell(TillNumbers::trimmed(line.total.toDouble(), 2)));
+        m_table->setItem(r, Total, cell(line.total.wire()));
         auto* remove = new QToolButton(m_table);
         remove->setObjectName(QStringLiteral("deleteLine"));
         remove->setIcon(Icons::icon(Icons::Kind::Delete, Theme::danger, 20));

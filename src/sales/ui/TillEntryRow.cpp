@@ -1,8 +1,8 @@
 #include "sales/ui/TillEntryRow.h"
 
+#include "core/Money.h"
 #include "core/ShopCurrency.h"
 #include "sales/SalesInvoiceScreenState.h"
-#include "core/TillNumbers.h"
 #include "widgets/Theme.h"
 
 #include <QAction>
@@ -50,7 +50,7 @@ TillEntryRow::TillEntryRow(SalesInvoiceScreenState* state, QWidget* parent)
                 const TillSuggestion* p = list.at(row);
                 if (!p)
                     return SuggestionRow{};
-                return ProductEntryRow::row(p->name.value_or(QString()), p->code, TillNumbers::fixed(p->salePrice, 2));
+                return ProductEntryRow::row(p->name.value_or(QString()), p->code, Money::fromDouble(p->salePrice).plain());
             },
             [state] { return !state->productSuggestions().isEmpty() && state->acceptProductSuggestion(); },
             [state](int step) {
@@ -143,27 +143,27 @@ void TillEntryRow::resizeEvent(QResizeEvent* event)
 void TillEntryRow::sync()
 {
     const SalesInvoiceScreenState& s = *m_state;
-    TillFields::show(m_code, s.codeText);
-    TillFields::show(productField(), s.productText);
-    TillFields::show(m_price, s.priceText);
-    TillFields::show(m_unit, s.unitText);
-    TillFields::show(m_quantity, s.quantityText);
-    TillFields::show(m_discount, s.discountText);
+    TillFields::show(m_code, s.codeText());
+    TillFields::show(productField(), s.productText());
+    TillFields::show(m_price, s.priceText());
+    TillFields::show(m_unit, s.unitText());
+    TillFields::show(m_quantity, s.quantityText());
+    TillFields::show(m_discount, s.discountText());
     // A left-to-right mark keeps the sign before the figures in right-to-left languages.
-    TillFields::show(m_margin, s.marginText.isEmpty() ? QString() : QChar(0x200E) + s.marginText);
-    const QColor marginColor = s.isLoss ? Theme::failure : Theme::success;
+    TillFields::show(m_margin, s.marginText().isEmpty() ? QString() : QChar(0x200E) + s.marginText());
+    const QColor marginColor = s.isLoss() ? Theme::failure : Theme::success;
     m_margin->setStyleSheet(QStringLiteral("QLineEdit { color: %1; border: 1px solid #BDBDBD; border-radius: 6px;"
                                            " padding: 0 8px; }")
                                 .arg(marginColor.name()));
-    m_marginBox->setVisible(s.showMargin);
-    m_priceLabel->setText(s.isWeightBased ? QStringLiteral("Amount") : QStringLiteral("Unit Price"));
-    m_quantityLabel->setText(!s.isWeightBased ? QStringLiteral("Quantity")
-                             : s.isAmountMode ? QStringLiteral("Amount (") + shopCurrency() + QStringLiteral(")")
+    m_marginBox->setVisible(s.showMargin());
+    m_priceLabel->setText(s.isWeightBased() ? QStringLiteral("Amount") : QStringLiteral("Unit Price"));
+    m_quantityLabel->setText(!s.isWeightBased() ? QStringLiteral("Quantity")
+                             : s.isAmountMode() ? QStringLiteral("Amount (") + shopCurrency() + QStringLiteral(")")
                                               : QStringLiteral("Weight"));
-    m_amountMode->setVisible(s.isWeightBased);
+    m_amountMode->setVisible(s.isWeightBased());
     m_amountMode->setEnabled(s.canToggleAmountMode());
-    m_amountMode->setIcon(Icons::icon(s.isAmountMode ? Icons::Kind::Scale : Icons::Kind::Payments, Theme::info, 22));
-    m_amountMode->setToolTip(s.isAmountMode ? QStringLiteral("Switch to weight mode (Ctrl+W)")
+    m_amountMode->setIcon(Icons::icon(s.isAmountMode() ? Icons::Kind::Scale : Icons::Kind::Payments, Theme::info, 22));
+    m_amountMode->setToolTip(s.isAmountMode() ? QStringLiteral("Switch to weight mode (Ctrl+W)")
                                             : QStringLiteral("Switch to amount mode (Ctrl+W)"));
     const bool percent = s.discountMode() == DiscountMode::percent;
     m_discountMode->setIcon(percent ? Icons::icon(Icons::Kind::MoneyOff, Theme::info, 22)

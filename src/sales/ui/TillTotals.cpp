@@ -127,7 +127,7 @@ void TillTotals::sync()
     m_net->setText(s.netAmount().withCurrency(currency));
     TillFields::show(m_grand, s.grandDiscountText());
     m_grandSuffix->setText(s.discountMode() == DiscountMode::percent ? QStringLiteral("%") : currency);
-    TillFields::show(m_paid, s.paidText);
+    TillFields::show(m_paid, s.paidText());
     m_paidPrefix->setText(currency + QLatin1Char(' '));
     m_paidPrefix->adjustSize();
     m_paidPrefix->move(10, (m_paid->height() - m_paidPrefix->height()) / 2);
@@ -139,11 +139,11 @@ void TillTotals::sync()
     const bool credit = s.paymentType() == QLatin1String("Credit");
     m_payment->setVisible(credit);
     // The panel reports once when first shown; back to credit, it is read again.
-    if (credit && !s.paymentData)
+    if (credit && !s.paymentData())
         QMetaObject::invokeMethod(
             this,
             [this] {
-                if (m_state->isCredit() && !m_state->paymentData)
+                if (m_state->isCredit() && !m_state->paymentData())
                     m_state->setPaymentData(m_payment->submitPayment());
             },
             Qt::QueuedConnection);

@@ -24,10 +24,13 @@ BankController::BankController(QObject* parent)
     connect(m_sync->uploader(), &SyncUploader::rowsMarked, this, [this] { keepReload(fetchBanks()); });
     // Built at start, often before anyone signed in: the branch's accounts
     // are read once someone does, and dropped when they sign out.
+    // A token renewal publishes the same user again: only another branch reads.
     connect(&Session::instance(), &Session::changed, this, [this] {
-        if (Session::instance().signedIn()) {
+        const Session& session = Session::instance();
+        if (session.signedIn() && m_listedBranch != session.branchId()) {
             keepReload(fetchBanks());
-        } else if (!m_banks.isEmpty()) {
+        } else if (!session.signedIn() && m_listedBranch) {
+            m_listedBranch.reset();
             m_banks.clear();
             emit banksChanged();
         }
@@ -82,6 +85,7 @@ Outcome BankController::fetchBanks()
         for (const sql::Row& r : rows)
             list.append(BanksModel::fromMap(r));
         m_banks = std::move(list);
+        m_listedBranch = Session::instance().branchId();
         emit banksChanged();
         return {};
     } catch (const std::exception& e) {

@@ -69,6 +69,7 @@ private:
     void reloadAfterWrite();
 
     QList<BanksModel> m_banks;
+    std::optional<qint64> m_listedBranch; // the branch m_banks belongs to
     QString m_searchText;
     EntitySync* m_sync = nullptr;
 };

@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QToolButton>
 
@@ -446,6 +447,9 @@ private slots:
         signIn();
         QCOMPARE(card.totalLabel()->text(), QStringLiteral("PKR 10.50"));
         QVERIFY(Registry::find<BankController>()->reloadFailure().isEmpty());
+        QSignalSpy reread(Registry::find<BankController>(), &BankController::banksChanged);
+        signIn(); // a token renewal publishes the same user again
+        QCOMPARE(reread.count(), 0);
         Session::instance().setCurrent(std::nullopt);
         QCOMPARE(card.totalLabel()->text(), QStringLiteral("PKR 0.00"));
     }

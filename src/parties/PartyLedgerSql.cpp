@@ -53,10 +53,13 @@ QString previousBalance(Side side)
     QStringList newestFirst;
     for (const QString& e : mine)
         newestFirst << e + QStringLiteral(" DESC");
+    const QStringList theirs = orderExprs(side, n.table + QLatin1Char('.'));
+    // The first order term alone as well: SQLite does not seek an expression
+    // index by a row value, so without it each lookup walked the party's rows.
     return QStringLiteral("(SELECT COALESCE(p.balance, 0) FROM %1 p WHERE p.%2 = %1.%2 AND p.is_deleted = 0 "
-                          "AND (%3) < (%4) ORDER BY %5 LIMIT 1)")
-        .arg(n.table, n.party, mine.join(QStringLiteral(", ")), orderExprs(side, n.table + QLatin1Char('.')).join(QStringLiteral(", ")),
-             newestFirst.join(QStringLiteral(", ")));
+                          "AND %6 <= %7 AND (%3) < (%4) ORDER BY %5 LIMIT 1)")
+        .arg(n.table, n.party, mine.join(QStringLiteral(", ")), theirs.join(QStringLiteral(", ")),
+             newestFirst.join(QStringLiteral(", ")), mine.first(), theirs.first());
 }
 
 // The day the page reads of a stored date: a customer's may carry a time after a blank.

@@ -15,6 +15,7 @@
 #include "core/Fields.h"
 #include "core/TimeUtil.h"
 #include "sync/SyncUploader.h"
+#include "sync/EntityColumns.h"
 
 using MoneyFailure::fail;
 
@@ -362,7 +363,7 @@ MergePlan CashFlowController::mergePlan()
     m.matchOneRow = true;
     m.keepOnUpdate = {QStringLiteral("id"), QStringLiteral("branchId")};
     m.toRow = [](const QJsonObject& e) {
-        const QVariantMap map = MoneyFields::fromJson(e);
+        const QVariantMap map = Columns::elementMap(e);
         const CashFlowModel c = CashFlowModel::fromJson(map);
         sql::Row r;
         r.insert(QStringLiteral("id"), c.id);

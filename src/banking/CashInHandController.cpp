@@ -12,6 +12,7 @@
 #include "core/Sql.h"
 #include "core/TimeUtil.h"
 #include "sync/SyncUploader.h"
+#include "sync/EntityColumns.h"
 
 #include <QJsonArray>
 
@@ -150,7 +151,7 @@ Outcome CashInHandController::mergeDownloaded(const QJsonValue& data)
         for (const QJsonValue& v : std::as_const(records)) {
             if (!v.isObject())
                 continue;
-            const QVariantMap map = MoneyFields::fromJson(v.toObject());
+            const QVariantMap map = Columns::elementMap(v.toObject());
             try {
                 CashInHandModel m = CashInHandModel::fromMap(map);
                 m.cash_in_hand = MoneyFields::serverAmount(map, "cash_in_hand");

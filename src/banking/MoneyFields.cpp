@@ -5,14 +5,6 @@
 
 namespace MoneyFields {
 
-QVariantMap fromJson(const QJsonObject& o)
-{
-    QVariantMap m;
-    for (auto it = o.begin(); it != o.end(); ++it)
-        m.insert(it.key(), Fields::fromJson(it.value()));
-    return m;
-}
-
 std::optional<QString> text(const QVariantMap& m, const char* key)
 {
     return Fields::toText(m.value(QString::fromLatin1(key)));

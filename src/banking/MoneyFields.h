@@ -16,8 +16,6 @@ struct Unreadable : std::invalid_argument {
     using std::invalid_argument::invalid_argument;
 };
 
-// A decoded server map as a row (integers stay exact).
-QVariantMap fromJson(const QJsonObject& o);
 // The value's text; nothing when missing or null.
 std::optional<QString> text(const QVariantMap& m, const char* key);
 QString text(const QVariantMap& m, const char* key, const QString& fallback);

@@ -5,8 +5,9 @@
 
 // One invoice line as a till makes it: the sale and purchase bookings store
 // it and the invoice prints it. Money is in cents and the quantity in
-// thousandths from the moment the line is made, so what is shown, stored and
-// printed is the same figure and nothing reads the line twice.
+// thousandths from the moment the line is made, so nothing reads the line
+// twice. (A counted line's total is the price times the quantity as typed,
+// as it always was stored.)
 struct InvoiceItem {
     qint64 productId = 0;
     QString code;

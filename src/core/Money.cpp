@@ -1,4 +1,5 @@
 #include "core/Money.h"
+#include "core/TillNumbers.h"
 
 #include "core/Fields.h"
 
@@ -173,20 +174,13 @@ QString Quantity::twoDecimals() const
     return Money::fromCents(divideRounded(m_thousandths, 10)).plain();
 }
 
+// The trimming rules are the number texts' own, applied to the rounded figure.
 QString Quantity::trimmed() const
 {
-    QString s = plain();
-    while (s.endsWith(QLatin1Char('0')))
-        s.chop(1);
-    if (s.endsWith(QLatin1Char('.')))
-        s.chop(1);
-    return s;
+    return TillNumbers::trimmed(toDouble(), 3);
 }
 
 QString Quantity::shortest() const
 {
-    QString s = QString::number(toDouble(), 'g', QLocale::FloatingPointShortest);
-    if (!s.contains(QLatin1Char('.')) && !s.contains(QLatin1Char('e')))
-        s += QStringLiteral(".0");
-    return s;
+    return TillNumbers::shortest(toDouble());
 }

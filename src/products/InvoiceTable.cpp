@@ -4,6 +4,7 @@
 #include "core/Ids.h"
 #include "core/Session.h"
 #include "core/TimeUtil.h"
+#include "sync/EntityColumns.h"
 
 namespace {
 
@@ -65,12 +66,7 @@ MergePlan InvoiceTable::mergePlan() const
         m.keepOnUpdate = {QStringLiteral("SNO"), QStringLiteral("branchId")};
     else
         m.keepOnUpdate = {QStringLiteral("branchId")};
-    m.toRow = [toRow = toRow](const QJsonObject& e) {
-        QVariantMap map;
-        for (auto it = e.begin(); it != e.end(); ++it)
-            map.insert(it.key(), Fields::fromJson(it.value()));
-        return toRow(map);
-    };
+    m.toRow = [toRow = toRow](const QJsonObject& e) { return toRow(Columns::elementMap(e)); };
     return m;
 }
 

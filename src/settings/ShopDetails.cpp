@@ -2,6 +2,7 @@
 
 #include "core/Fields.h"
 #include "core/Log.h"
+#include "sync/EntityColumns.h"
 
 #include <QJsonArray>
 
@@ -82,10 +83,7 @@ ShopDetails ShopDetails::fromMap(const QVariantMap& m)
 
 ShopDetails ShopDetails::fromJson(const QJsonObject& object)
 {
-    QVariantMap m;
-    for (auto it = object.begin(); it != object.end(); ++it)
-        m.insert(it.key(), Fields::fromJson(it.value()));
-    return fromMap(m);
+    return fromMap(Columns::elementMap(object));
 }
 
 QVariantMap ShopDetails::toMap() const

@@ -25,14 +25,33 @@ inline const auto orEmpty = [](const std::optional<QString>& v) { return v.value
 inline const auto sentNow = [](const auto&) { return TimeUtil::nowUtcIso(); };
 
 // A column holding the record's field: read from the column's value, sent as
-// send writes it; pushed Unchanged, it is written as the record reads it.
+// send writes it, stored by an insert or a merged download as the record
+// holds it; pushed Unchanged, it is written as the record reads it.
 template <class Record, class Field, class Read, class Send>
 EntityColumn<Record> field(EntityColumn<Record> c, Field f, Read read, Send send)
 {
     c = Columns::readingValue(c, [f, read](Record& r, const QVariant& v) { r.*f = read(v); });
     c.sent = [f, send](const Record& r) -> QJsonValue { return send(r.*f); };
+    c.stored = [f](const Record& r) { return bound(r.*f); };
     if (c.pushed && c.push == PushValues::Kind::Unchanged)
         c.pushedValue = [f](const Record& r) { return bound(r.*f); };
+    return c;
+}
+
+// The same column stored in whole cents.
+template <class Record, class Field>
+EntityColumn<Record> inCents(EntityColumn<Record> c, Field f)
+{
+    c.stored = [f](const Record& r) { return Fields::bindAmount(r.*f); };
+    return c;
+}
+
+// A column an insert or a merged download leaves to the table (its default)
+// or writes itself: the sync marks, the server id.
+template <class Record>
+EntityColumn<Record> unwritten(EntityColumn<Record> c)
+{
+    c.stored = {};
     return c;
 }
 

@@ -99,48 +99,6 @@ QString InvoiceTable::invoiceList(const QList<qint64>& invoices)
     return QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']');
 }
 
-sql::Row InvoiceTable::headerColumns(const Header& h) const
-{
-    const auto amount = [this](const std::optional<double>& v) {
-        return roundsAmounts ? Fields::bindAmount(v) : Fields::bind(v);
-    };
-    sql::Row r;
-    r.insert(QStringLiteral("SNO"), Fields::bind(h.number));
-    r.insert(partyLetter + QStringLiteral("ID"), Fields::bind(h.partyId));
-    r.insert(partyLetter + QStringLiteral("Name"), Fields::bind(h.partyName));
-    r.insert(partyLetter + QStringLiteral("OldBalance"), amount(h.oldBalance));
-    r.insert(QStringLiteral("TotalAmount"), amount(h.total));
-    r.insert(QStringLiteral("Discount"), amount(h.discount));
-    r.insert(QStringLiteral("NetAmount"), amount(h.net));
-    r.insert(QStringLiteral("Paid"), amount(h.paid));
-    r.insert(QStringLiteral("Balance"), amount(h.balance));
-    r.insert(dateColumn, Fields::bind(h.date));
-    r.insert(QStringLiteral("branchId"), Fields::bind(h.branchId));
-    return r;
-}
-
-sql::Row InvoiceTable::lineColumns(const InvoiceLineColumns& l) const
-{
-    const auto amount = [this](const std::optional<double>& v) {
-        return roundsAmounts ? Fields::bindAmount(v) : Fields::bind(v);
-    };
-    sql::Row r;
-    r.insert(QStringLiteral("SNO"), l.SNO);
-    r.insert(QStringLiteral("ProductID"), Fields::bind(l.ProductID));
-    r.insert(QStringLiteral("ProductName"), Fields::bind(l.ProductName));
-    r.insert(QStringLiteral("UnitPrice"), Fields::bind(l.UnitPrice));
-    r.insert(QStringLiteral("Quantity"), Fields::bind(l.Quantity));
-    r.insert(QStringLiteral("Discount"), Fields::bind(l.Discount));
-    r.insert(QStringLiteral("Total"), amount(l.Total));
-    r.insert(QStringLiteral("Margin"), amount(l.Margin));
-    r.insert(QStringLiteral("name"), Fields::bind(l.name));
-    r.insert(QStringLiteral("InvoiceID"), Fields::bind(l.InvoiceID));
-    r.insert(QStringLiteral("date"), Fields::bind(l.date));
-    r.insert(QStringLiteral("time"), Fields::bind(l.time));
-    r.insert(QStringLiteral("branchId"), Fields::bind(l.branchId));
-    return r;
-}
-
 sql::Row InvoiceTable::downloaded(sql::Row columns, qint64 isDeleted, const std::optional<QString>& updatedAt)
 {
     if (columns.value(QStringLiteral("branchId")).isNull())

@@ -2,7 +2,6 @@
 #include "core/Result.h"
 #include "core/RowView.h"
 #include "core/Sql.h"
-#include "products/InvoiceLineColumns.h"
 #include "sync/RowMerger.h"
 #include "sync/SyncDownloader.h"
 #include "sync/UploadPlan.h"
@@ -14,31 +13,14 @@
 
 // One of the four tables an invoice side keeps (headers, lines, and those of
 // its returns), as sales and purchases configure it: its names and sync
-// words, the header columns each side names its own way, and the rules each
-// side stores by. The reads, the inserts and the sync plans are made here once.
+// words and the rules each side stores by; the columns a row is written with
+// come from the side's column lists. The reads, the inserts and the sync
+// plans are made here once.
 struct InvoiceTable {
     enum class Kind { Header, Line };
-    // A header's values by what they mean; the table names their columns.
-    struct Header {
-        std::optional<qint64> number;
-        std::optional<qint64> partyId;
-        std::optional<QString> partyName;
-        std::optional<double> oldBalance;
-        std::optional<double> total;
-        std::optional<double> discount;
-        std::optional<double> net;
-        std::optional<double> paid;
-        std::optional<double> balance;
-        std::optional<QString> date;
-        std::optional<qint64> branchId;
-    };
-
     QString table;
     QString name; // in debug lines
     Kind kind = Kind::Header;
-    QString partyLetter; // a header's party columns: "C" (CID, CName, COldBalance) or "S"
-    QString dateColumn = QStringLiteral("date"); // a header's
-    bool roundsAmounts = false; // a header's amounts, a line's Total and Margin stored in whole cents
     bool stampsWrites = false; // an insert writes updated_at itself, not the table's default
     bool uploadsDeleted = true; // false: only live rows are offered for upload
     QString namespaceWord;
@@ -68,9 +50,6 @@ struct InvoiceTable {
     static QString ofInvoices();
     static QString invoiceList(const QList<qint64>& invoices);
 
-    // A header's or a line's values under this table's column names.
-    sql::Row headerColumns(const Header& h) const;
-    sql::Row lineColumns(const InvoiceLineColumns& l) const;
     // A downloaded row: its columns with its branch (the session's when
     // missing), its deletion mark and the server's stamp (now when that does
     // not read as a time, so the copy wins).

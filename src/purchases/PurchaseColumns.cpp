@@ -65,11 +65,12 @@ template <class M>
 EntityColumns<M> marks()
 {
     return {
-        fieldUnder<M>({.column = u"is_deleted"_s, .push = K::Integer}, "isDeleted", true, &M::isDeleted, count,
-                      [](qint64 v) { return QString::number(v); }),
+        unwritten(fieldUnder<M>({.column = u"is_deleted"_s, .push = K::Integer}, "isDeleted", true, &M::isDeleted,
+                                count, [](qint64 v) { return QString::number(v); })),
         alsoUnder<M>({.column = u"sync_status"_s, .pushed = false}, "syncStatus", true, &M::syncStatus,
                      [](V v) { return Fields::toText(v).value_or(u"pending"_s); }),
-        strictText<M>({.column = u"updated_at"_s, .push = K::Unchanged}, "updatedAt", &M::updatedAt, sentNow),
+        unwritten(strictText<M>({.column = u"updated_at"_s, .push = K::Unchanged}, "updatedAt", &M::updatedAt,
+                                sentNow)),
     };
 }
 
@@ -86,7 +87,9 @@ template <class M>
 EntityColumns<M> header(EntityColumn<M> date)
 {
     EntityColumns<M> c = {
-        field<M>({.column = u"id"_s, .pushed = false}, &M::id, count, [](qint64 v) { return QString::number(v); }),
+        // A merged download leaves the local id to the merge; an insert writes it.
+        unwritten(field<M>({.column = u"id"_s, .pushed = false}, &M::id, count,
+                           [](qint64 v) { return QString::number(v); })),
         field<M>({.column = u"SNO"_s, .pushed = false}, &M::SNO, integer, integerText),
         field<M>({.column = u"SID"_s, .push = K::Unchanged}, &M::SID, integer, integerText),
         branch<M>(),
@@ -100,7 +103,7 @@ EntityColumns<M> header(EntityColumn<M> date)
         date,
     };
     c << marks<M>();
-    c << strictText<M>({.column = u"server_id"_s, .pushed = false}, "serverId", &M::serverId, orEmpty);
+    c << unwritten(strictText<M>({.column = u"server_id"_s, .pushed = false}, "serverId", &M::serverId, orEmpty));
     return c;
 }
 
@@ -134,8 +137,8 @@ EntityColumns<M> line()
         shown(u"time"_s, &M::time),
     };
     c << marks<M>();
-    c << strictText<M>({.column = u"server_id"_s, .pushed = false}, "serverId", &M::serverId,
-                       [](const std::optional<QString>& v) { return v ? QJsonValue(*v) : QJsonValue(); });
+    c << unwritten(strictText<M>({.column = u"server_id"_s, .pushed = false}, "serverId", &M::serverId,
+                                 [](const std::optional<QString>& v) { return v ? QJsonValue(*v) : QJsonValue(); }));
     return c;
 }
 

@@ -1,20 +1,16 @@
 #include "purchases/PurchaseTable.h"
 
-#include "core/Fields.h"
-#include "purchases/PurchaseDetailsModel.h"
-#include "purchases/PurchaseModel.h"
+#include "purchases/PurchaseColumns.h"
 
 namespace {
 
-PurchaseTable make(const char* table, const char* name, PurchaseTable::Kind kind, const char* dateColumn,
-                   const char* ns, const char* event, const char* wrapper, const char* path)
+PurchaseTable make(const char* table, const char* name, PurchaseTable::Kind kind, const char* ns, const char* event,
+                   const char* wrapper, const char* path)
 {
     PurchaseTable t;
     t.table = QString::fromLatin1(table);
     t.name = QString::fromLatin1(name);
     t.kind = kind;
-    t.partyLetter = QStringLiteral("S");
-    t.dateColumn = QString::fromLatin1(dateColumn);
     t.namespaceWord = QString::fromLatin1(ns);
     t.event = QString::fromLatin1(event);
     t.wrapperKey = QString::fromLatin1(wrapper);
@@ -22,33 +18,17 @@ PurchaseTable make(const char* table, const char* name, PurchaseTable::Kind kind
     return t;
 }
 
-InvoiceTable::Header header(const PurchaseHeader& h)
+// A table whose rows are the record M, written as its column list stores them.
+template <class M>
+PurchaseTable makeTable(const char* table, const char* name, PurchaseTable::Kind kind, const char* ns,
+                        const char* event, const char* wrapper, const char* path,
+                        const EntityColumns<M>& (*columns)())
 {
-    return {h.SNO, h.SID, h.SName, h.SOldBalance, h.TotalAmount,
-            h.Discount, h.NetAmount, h.Paid, h.Balance, h.Date, h.branchId};
-}
-
-template <class Header>
-PurchaseTable makeHeader(const char* table, const char* name, const char* dateColumn, const char* ns, const char* event,
-                         const char* wrapper, const char* path)
-{
-    PurchaseTable t = make(table, name, PurchaseTable::Kind::Header, dateColumn, ns, event, wrapper, path);
-    t.toPayload = [](const sql::Row& row) { return Header::fromMap(row).toMap(); };
-    t.toRow = [t](const QVariantMap& e) {
-        const Header m = Header::fromMap(e);
-        return PurchaseTable::downloaded(t.headerColumns(header(m)), m.isDeleted, m.updatedAt);
-    };
-    return t;
-}
-
-PurchaseTable makeLines(const char* table, const char* name, const char* ns, const char* event, const char* wrapper,
-                        const char* path)
-{
-    PurchaseTable t = make(table, name, PurchaseTable::Kind::Line, "", ns, event, wrapper, path);
-    t.toPayload = [](const sql::Row& row) { return PurchaseDetailsModel::fromMap(row).toMap(); };
-    t.toRow = [t](const QVariantMap& e) {
-        const PurchaseDetailsModel l = PurchaseDetailsModel::fromMap(e);
-        return PurchaseTable::downloaded(t.lineColumns(l), l.isDeleted, l.updatedAt);
+    PurchaseTable t = make(table, name, kind, ns, event, wrapper, path);
+    t.toPayload = [](const sql::Row& row) { return M::fromMap(row).toMap(); };
+    t.toRow = [columns](const QVariantMap& e) {
+        const M m = M::fromMap(e);
+        return PurchaseTable::downloaded(Columns::row(columns(), m), m.isDeleted, m.updatedAt);
     };
     return t;
 }
@@ -57,15 +37,17 @@ PurchaseTable makeLines(const char* table, const char* name, const char* ns, con
 
 const PurchaseTable& PurchaseTable::purchases()
 {
-    static const PurchaseTable t = makeHeader<PurchaseModel>("purchases", "purchases", "Date", "purchases",
-                                                             "syncPurchase", "purchase", "/purchases/by-branchId/");
+    static const PurchaseTable t = makeTable<PurchaseModel>("purchases", "purchases", Kind::Header, "purchases",
+                                                            "syncPurchase", "purchase", "/purchases/by-branchId/",
+                                                            &PurchaseColumns::purchases);
     return t;
 }
 
 const PurchaseTable& PurchaseTable::purchaseDetails()
 {
-    static const PurchaseTable t = makeLines("purchase_details", "purchase details", "purchaseDetails",
-                                             "syncPurchaseDetails", "purchaseDetail", "/purchase-details/by-branchId/");
+    static const PurchaseTable t = makeTable<PurchaseDetailsModel>(
+        "purchase_details", "purchase details", Kind::Line, "purchaseDetails", "syncPurchaseDetails",
+        "purchaseDetail", "/purchase-details/by-branchId/", &PurchaseColumns::lines);
     return t;
 }
 
@@ -73,32 +55,53 @@ const PurchaseTable& PurchaseTable::purchaseReturn()
 {
     // The server files return headers under the return lines' namespace,
     // with the purchase headers' event and key.
-    static const PurchaseTable t = makeHeader<PurchaseReturnModel>("purchase_return", "purchase_return", "date",
-                                                                   "purchaseRetrunDetails", "syncPurchase", "purchase",
-                                                                   "/purchases-retrun/by-branchId/");
+    static const PurchaseTable t = makeTable<PurchaseReturnModel>(
+        "purchase_return", "purchase_return", Kind::Header, "purchaseRetrunDetails", "syncPurchase", "purchase",
+        "/purchases-retrun/by-branchId/", &PurchaseColumns::returns);
     return t;
 }
 
 const PurchaseTable& PurchaseTable::purchaseReturnDetails()
 {
-    static const PurchaseTable t = makeLines("purchase_return_details", "purchase return details",
-                                             "purchaseRetrunDetails", "syncPurchaseReturnDetails",
-                                             "purchaseReturnDetail", "/purchase-return-details/by-branchId/");
+    static const PurchaseTable t = makeTable<PurchaseDetailsModel>(
+        "purchase_return_details", "purchase return details", Kind::Line, "purchaseRetrunDetails",
+        "syncPurchaseReturnDetails", "purchaseReturnDetail", "/purchase-return-details/by-branchId/",
+        &PurchaseColumns::lines);
     return t;
 }
 
 namespace PurchaseWrites {
+namespace {
 
-Result<sql::Row> insertHeader(const PurchaseTable& t, const PurchaseHeader& h)
+// A header's local id is written by its insert only (a merged download leaves it).
+template <class M>
+Result<sql::Row> storeHeader(const PurchaseTable& t, const EntityColumns<M>& columns, const M& h)
 {
-    sql::Row values = t.headerColumns(header(h));
+    sql::Row values = Columns::row(columns, h);
     values.insert(QStringLiteral("id"), h.id);
     return t.insert(values, h.serverId);
 }
 
-Result<sql::Row> insertLine(const PurchaseTable& t, const PurchaseLine& l)
+} // namespace
+
+Result<sql::Row> insertHeader(const PurchaseTable& t, const PurchaseModel& h)
 {
-    return t.insert(t.lineColumns(l), l.serverId);
+    return storeHeader(t, PurchaseColumns::purchases(), h);
+}
+
+Result<sql::Row> insertHeader(const PurchaseTable& t, const PurchaseReturnModel& h)
+{
+    return storeHeader(t, PurchaseColumns::returns(), h);
+}
+
+Result<sql::Row> insertLine(const PurchaseTable& t, const PurchaseDetailsModel& l)
+{
+    return t.insert(Columns::row(PurchaseColumns::lines(), l), l.serverId);
+}
+
+Result<sql::Row> insertLine(const PurchaseTable& t, const PurchaseReturnDetailsModel& l)
+{
+    return t.insert(Columns::row(PurchaseColumns::returnLines(), l), l.serverId);
 }
 
 } // namespace PurchaseWrites

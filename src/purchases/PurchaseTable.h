@@ -1,11 +1,12 @@
 #pragma once
 #include "core/Result.h"
 #include "products/InvoiceTable.h"
-#include "purchases/PurchaseHeader.h"
-#include "purchases/PurchaseLine.h"
+#include "purchases/PurchaseDetailsModel.h"
+#include "purchases/PurchaseModel.h"
 
 // The four purchase tables: the invoice tables configured with the purchases'
-// names and sync words and the supplier's columns; amounts stored as written.
+// names and sync words; their rows stored as the purchases' column lists
+// write them, amounts as written.
 struct PurchaseTable : InvoiceTable {
     static const PurchaseTable& purchases();
     static const PurchaseTable& purchaseDetails();
@@ -17,6 +18,8 @@ struct PurchaseTable : InvoiceTable {
 // A missing id (line SNO), server id or branch is made; is_deleted,
 // sync_status and updated_at take the table's defaults.
 namespace PurchaseWrites {
-Result<sql::Row> insertHeader(const PurchaseTable& t, const PurchaseHeader& h);
-Result<sql::Row> insertLine(const PurchaseTable& t, const PurchaseLine& l);
+Result<sql::Row> insertHeader(const PurchaseTable& t, const PurchaseModel& h);
+Result<sql::Row> insertHeader(const PurchaseTable& t, const PurchaseReturnModel& h);
+Result<sql::Row> insertLine(const PurchaseTable& t, const PurchaseDetailsModel& l);
+Result<sql::Row> insertLine(const PurchaseTable& t, const PurchaseReturnDetailsModel& l);
 } // namespace PurchaseWrites

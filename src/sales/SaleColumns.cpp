@@ -33,8 +33,9 @@ EntityColumn<M> strictText(EntityColumn<M> c, F f, Send send)
 template <class M>
 EntityColumn<M> amount(const QString& column, double SaleRecord::*f)
 {
-    return field<M>({.column = column, .push = K::Real}, f, [](V v) { return Fields::toDouble(v, 0.0); },
-                    [](double v) { return SaleTexts::real(v); });
+    return inCents(field<M>({.column = column, .push = K::Real}, f, [](V v) { return Fields::toDouble(v, 0.0); },
+                            [](double v) { return SaleTexts::real(v); }),
+                   f);
 }
 
 // A sale's or a return's header.
@@ -56,12 +57,12 @@ EntityColumns<M> header()
         amount<M>(u"Balance"_s, &M::Balance),
         strictText<M>({.column = u"date"_s, .push = K::Unchanged}, &M::date,
                       [](const std::optional<QString>& v) { return v.value_or(Constants::dateformate()); }),
-        field<M>({.column = u"is_deleted"_s, .push = K::Integer}, &M::is_deleted, integer,
-                 [](const std::optional<qint64>& v) { return QString::number(v.value_or(0)); }),
+        unwritten(field<M>({.column = u"is_deleted"_s, .push = K::Integer}, &M::is_deleted, integer,
+                           [](const std::optional<qint64>& v) { return QString::number(v.value_or(0)); })),
         Columns::readingValue<M>({.column = u"sync_status"_s, .pushed = false},
                                  [](M& m, V v) { m.sync_status = Fields::strictText(v, "sync_status"); }),
-        strictText<M>({.column = u"updated_at"_s, .push = K::Unchanged}, &M::updated_at, sentNow),
-        strictText<M>({.column = u"server_id"_s, .pushed = false}, &M::server_id, orEmpty),
+        unwritten(strictText<M>({.column = u"updated_at"_s, .push = K::Unchanged}, &M::updated_at, sentNow)),
+        unwritten(strictText<M>({.column = u"server_id"_s, .pushed = false}, &M::server_id, orEmpty)),
     };
 }
 
@@ -84,19 +85,20 @@ EntityColumns<M> line()
         real(u"UnitPrice"_s, &M::UnitPrice),
         real(u"Quantity"_s, &M::Quantity),
         real(u"Discount"_s, &M::Discount),
-        real(u"Total"_s, &M::Total),
-        real(u"Margin"_s, &M::Margin),
+        inCents(real(u"Total"_s, &M::Total), &M::Total),
+        inCents(real(u"Margin"_s, &M::Margin), &M::Margin),
         text(u"name"_s, &M::name, true),
         field<M>({.column = u"InvoiceID"_s, .push = K::Unchanged}, &M::InvoiceID, lineInteger, integerText),
         field<M>({.column = u"branchId"_s, .pushed = false}, &M::branchId, lineInteger, integerText),
-        field<M>({.column = u"is_deleted"_s, .push = K::Integer}, &M::is_deleted,
-                 [](V v) { return Fields::parseInt(v).value_or(0); }, [](qint64 v) { return QString::number(v); }),
+        unwritten(field<M>({.column = u"is_deleted"_s, .push = K::Integer}, &M::is_deleted,
+                           [](V v) { return Fields::parseInt(v).value_or(0); },
+                           [](qint64 v) { return QString::number(v); })),
         Columns::readingValue<M>({.column = u"sync_status"_s, .pushed = false}, [](M& m, V v) {
             m.sync_status = Fields::toText(v).value_or(u"pending"_s);
         }),
-        field<M>({.column = u"updated_at"_s, .push = K::Unchanged}, &M::updated_at,
-                 [](V v) { return Fields::toText(v); }, sentNow),
-        text(u"server_id"_s, &M::server_id, false),
+        unwritten(field<M>({.column = u"updated_at"_s, .push = K::Unchanged}, &M::updated_at,
+                           [](V v) { return Fields::toText(v); }, sentNow)),
+        unwritten(text(u"server_id"_s, &M::server_id, false)),
         text(u"date"_s, &M::date, true),
         text(u"time"_s, &M::time, true),
     };

@@ -19,7 +19,7 @@ public:
     // follows after COMMIT.
     Result<Header> addSale(const Header& record)
     {
-        const Result<SaleRecord> stored = SaleWrites::insertHeader(table(), record, returnedMark(record));
+        const Result<SaleRecord> stored = SaleWrites::insertHeader(table(), record);
         if (!stored)
             return Failure{stored.error()};
         Header row = record;
@@ -51,13 +51,6 @@ protected:
     }
 
 private:
-    static std::optional<bool> returnedMark(const Header& record)
-    {
-        if constexpr (requires { record.isReturned; })
-            return record.isReturned;
-        else
-            return std::nullopt;
-    }
     std::optional<Header> first(const QString& where, const sql::Params& params) const
     {
         try {

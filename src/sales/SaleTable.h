@@ -1,13 +1,13 @@
 #pragma once
 #include "core/Result.h"
 #include "products/InvoiceTable.h"
-#include "sales/SaleLine.h"
-#include "sales/SaleRecord.h"
-
-#include <optional>
+#include "sales/SalesDetailsModel.h"
+#include "sales/SalesModel.h"
+#include "sales/SalesReturnDetailsModel.h"
+#include "sales/SalesReturnModel.h"
 
 // The four sales tables: the invoice tables configured with the sales' names
-// and sync words, the customer's columns and amounts stored in whole cents.
+// and sync words; their rows stored as the sales' column lists write them.
 struct SaleTable : InvoiceTable {
     static const SaleTable& sales();
     static const SaleTable& salesDetails();
@@ -15,10 +15,13 @@ struct SaleTable : InvoiceTable {
     static const SaleTable& salesReturnDetails();
 };
 
-// The inserts of new pending rows. A header's amounts and a line's Total and
-// Margin go in rounded to cents (a unit price may be per gram, a line's
-// Discount a percentage). Missing ids, server ids and branch are made.
+// The inserts of new pending rows, by the record's own column list. A
+// header's amounts and a line's Total and Margin go in rounded to cents (a
+// unit price may be per gram, a line's Discount a percentage); a sale also
+// writes its returned mark. Missing ids, server ids and branch are made.
 namespace SaleWrites {
-Result<SaleRecord> insertHeader(const SaleTable& t, SaleRecord r, std::optional<bool> isReturned);
-Result<SaleLine> insertLine(const SaleTable& t, SaleLine l);
+Result<SaleRecord> insertHeader(const SaleTable& t, const SalesModel& r);
+Result<SaleRecord> insertHeader(const SaleTable& t, const SalesReturnModel& r);
+Result<SaleLine> insertLine(const SaleTable& t, const SalesDetailsModel& l);
+Result<SaleLine> insertLine(const SaleTable& t, const SalesReturnDetailsModel& l);
 } // namespace SaleWrites

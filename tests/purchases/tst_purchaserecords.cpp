@@ -2,6 +2,7 @@
 
 #include "core/Booking.h"
 #include "core/Fields.h"
+#include "purchases/PurchaseColumns.h"
 #include "purchases/PurchaseController.h"
 #include "purchases/PurchaseDetailsController.h"
 #include "purchases/PurchaseReturnController.h"
@@ -193,11 +194,26 @@ private slots:
     // defaults and its column types (a number given as text) included.
     void insertGivesTheStoredRow()
     {
-        for (const PurchaseTable* t : {&PurchaseTable::purchases(), &PurchaseTable::purchaseDetails(),
-                                       &PurchaseTable::purchaseReturn(), &PurchaseTable::purchaseReturnDetails()}) {
-            sql::Row values = t->kind == InvoiceTable::Kind::Header
-                ? t->headerColumns({.partyId = 4, .net = 150.5, .date = QStringLiteral("01-05-2026")})
-                : t->lineColumns({.InvoiceID = 12, .Quantity = 2.5, .Total = 99.75});
+        PurchaseModel bought;
+        bought.SID = 4;
+        bought.NetAmount = 150.5;
+        bought.Date = QStringLiteral("01-05-2026");
+        PurchaseReturnModel returned;
+        static_cast<PurchaseHeader&>(returned) = bought;
+        PurchaseDetailsModel line;
+        line.InvoiceID = 12;
+        line.Quantity = 2.5;
+        line.Total = 99.75;
+        PurchaseReturnDetailsModel returnedLine;
+        static_cast<PurchaseLine&>(returnedLine) = line;
+        const QList<std::pair<const PurchaseTable*, sql::Row>> tables = {
+            {&PurchaseTable::purchases(), Columns::row(PurchaseColumns::purchases(), bought)},
+            {&PurchaseTable::purchaseDetails(), Columns::row(PurchaseColumns::lines(), line)},
+            {&PurchaseTable::purchaseReturn(), Columns::row(PurchaseColumns::returns(), returned)},
+            {&PurchaseTable::purchaseReturnDetails(), Columns::row(PurchaseColumns::returnLines(), returnedLine)},
+        };
+        for (const auto& [t, row] : tables) {
+            sql::Row values = row;
             values.insert(QStringLiteral("SNO"), QStringLiteral("12"));
             const Result<sql::Row> stored = t->insert(values, std::nullopt);
             QVERIFY2(stored.ok(), qPrintable(stored.error()));

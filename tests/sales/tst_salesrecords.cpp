@@ -143,6 +143,45 @@ private slots:
         QVERIFY(!sales.markSaleAsReturned(unknown).ok());
     }
 
+    // A record's amounts and a line's Total and Margin are stored in whole
+    // cents; a unit price (per gram), a quantity and a line's discount as given.
+    void storedInCents()
+    {
+        SalesController sales;
+        SalesModel sale;
+        sale.SNO = 77;
+        sale.TotalAmount = 10.236;
+        sale.NetAmount = 10.236;
+        sale.Paid = 4.004;
+        sale.Balance = 6.232;
+        sale.isReturned = true;
+        QVERIFY(sales.addSale(sale).ok());
+        const sql::Row header = sql::queryOne("SELECT * FROM sales WHERE SNO = 77");
+        QCOMPARE(header.value("TotalAmount").toDouble(), 10.24);
+        QCOMPARE(header.value("NetAmount").toDouble(), 10.24);
+        QCOMPARE(header.value("Paid").toDouble(), 4.0);
+        QCOMPARE(header.value("Balance").toDouble(), 6.23);
+        QCOMPARE(header.value("isReturned").toInt(), 1);
+        QCOMPARE(header.value("is_deleted").toInt(), 0);
+
+        SalesDetailsController lines;
+        SalesDetailsModel l;
+        l.InvoiceID = 77;
+        l.UnitPrice = 0.0125;
+        l.Quantity = 250.5;
+        l.Discount = 2.5;
+        l.Total = 3.0531;
+        l.Margin = 0.337;
+        QVERIFY(lines.addSaleDetail(l).ok());
+        const sql::Row line = sql::queryOne("SELECT * FROM sales_details WHERE InvoiceID = 77");
+        QCOMPARE(line.value("UnitPrice").toDouble(), 0.0125);
+        QCOMPARE(line.value("Quantity").toDouble(), 250.5);
+        QCOMPARE(line.value("Discount").toDouble(), 2.5);
+        QCOMPARE(line.value("Total").toDouble(), 3.05);
+        QCOMPARE(line.value("Margin").toDouble(), 0.34);
+        QCOMPARE(line.value("sync_status").toString(), QStringLiteral("pending"));
+    }
+
     // A failed insert is reported, not swallowed.
     void failedInsertReported()
     {

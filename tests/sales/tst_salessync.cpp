@@ -191,7 +191,7 @@ private slots:
         QJsonObject changed{{"server_id", line ? "l-1" : "s-1"}, {"is_deleted", deleted}, {"branchId", 9}};
         changed.insert(line ? "SNO" : "id", 1);
         changed.insert(line ? "ProductName" : "CName", "Changed");
-        changed.insert(line ? "Total" : "NetAmount", "1,234.5");
+        changed.insert(line ? "Total" : "NetAmount", "1,234.567"); // stored in whole cents
         if (!stamp.isNull())
             changed.insert("updated_at", stamp);
         QJsonObject fresh{{"server_id", "new-1"}, {"SNO", 42}, {"id", 42}, {"isReturned", "1"}, {"InvoiceID", 42}};
@@ -213,7 +213,7 @@ private slots:
             QCOMPARE(row.value("sync_status").toString(), local);
         } else {
             QCOMPARE(row.value(nameColumn).toString(), QStringLiteral("Changed"));
-            QCOMPARE(row.value(amountColumn).toDouble(), 1234.5);
+            QCOMPARE(row.value(amountColumn).toDouble(), 1234.57);
             QCOMPARE(row.value("sync_status").toString(), QStringLiteral("synced"));
             QCOMPARE(row.value("branchId").toInt(), 7); // the local branch stays
             QVERIFY(TimeUtil::parse(row.value("updated_at").toString()).isValid());

@@ -71,9 +71,9 @@ const EntityColumns<ProductsModel>& products()
         notStored(column({.column = u"id"_s, .pushed = false}, &M::id, integer, bound, intText)),
         column({.column = u"item_code"_s, .push = K::Integer}, &M::item_code, integer, bound, intText),
         text({.column = u"item_name"_s}, &M::item_name),
-        text({.column = u"category"_s}, &M::category),
-        text({.column = u"manufacture"_s}, &M::manufacture),
-        text({.column = u"brand"_s}, &M::brand),
+        text({.column = u"category"_s, .repeats = true}, &M::category),
+        text({.column = u"manufacture"_s, .repeats = true}, &M::manufacture),
+        text({.column = u"brand"_s, .repeats = true}, &M::brand),
         price(u"p_price"_s, &M::p_price),
         price(u"s_price"_s, &M::s_price),
         price(u"margin"_s, &M::margin),
@@ -82,8 +82,8 @@ const EntityColumns<ProductsModel>& products()
         column({.column = u"low_quantity_threshold"_s, .pushed = false}, &M::low_quantity_threshold,
                [](V v) { return Fields::strictReal(v).value_or(5.0); }, [](double v) { return v; },
                [](double v) { return Fields::quantityText(v); }),
-        text({.column = u"unit"_s, .pushed = false}, &M::unit),
-        text({.column = u"date"_s}, &M::date),
+        text({.column = u"unit"_s, .pushed = false, .repeats = true}, &M::unit),
+        text({.column = u"date"_s, .repeats = true}, &M::date),
         column({.column = u"branchId"_s, .pushed = false}, &M::branchId, integer, bound, intText),
         // The merge keys rows by their server id itself.
         notMerged(text({.column = u"server_id"_s, .pushed = false}, &M::server_id)),
@@ -91,7 +91,7 @@ const EntityColumns<ProductsModel>& products()
         notMerged(notStored(column({.column = u"is_deleted"_s, .push = K::Integer}, &M::is_deleted,
                                    [](V v) { return int(Fields::strictInt(v).value_or(0)); },
                                    [](int v) { return v; }, [](int v) { return v; }))),
-        Columns::readingValue<M>({.column = u"sync_status"_s, .pushed = false}, [](M& m, V v) {
+        Columns::readingValue<M>({.column = u"sync_status"_s, .pushed = false, .repeats = true}, [](M& m, V v) {
             m.sync_status = Fields::strictText(v, "sync_status").value_or(u"pending"_s);
         }),
         // Sent as the time of sending; a pulled row keeps its local time.

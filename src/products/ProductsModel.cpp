@@ -8,19 +8,6 @@
 
 #include <SQLiteCpp/Statement.h>
 
-namespace {
-
-// The columns whose texts many rows repeat, read through a pool.
-bool repeats(const QString& column)
-{
-    static const QStringList repeating{QStringLiteral("category"), QStringLiteral("manufacture"),
-                                       QStringLiteral("brand"),    QStringLiteral("unit"),
-                                       QStringLiteral("date"),     QStringLiteral("sync_status")};
-    return repeating.contains(column);
-}
-
-} // namespace
-
 ProductsModel ProductsModel::fromMap(const QVariantMap& map)
 {
     return Columns::read(ProductColumns::products(), map);
@@ -43,8 +30,9 @@ ProductsModel ProductsModel::fromStatement(SQLite::Statement& st, int firstColum
 {
     static const std::vector<bool> pooled = [] {
         std::vector<bool> out;
-        for (const QString& c : Columns::readByValue(ProductColumns::products()))
-            out.push_back(repeats(c));
+        for (const auto& c : ProductColumns::products())
+            if (c.readValue)
+                out.push_back(c.repeats);
         return out;
     }();
     return Columns::readAt(ProductColumns::products(), [&](int f) {

@@ -41,6 +41,9 @@ struct EntityColumn {
     bool keptOnUpdate = false;
     // Compared with the local row's value, where the merge updates changed rows.
     bool compared = false;
+    // Its texts repeat across many rows (a category, a unit): a reader of
+    // many rows may share one copy of each.
+    bool repeats = false;
     // The model's field from a row or a server map.
     std::function<void(Record&, const QVariantMap&)> read = {};
     // The same from a row view, for models that also read a statement's rows

@@ -190,7 +190,7 @@ public:
         return c ? c->balance : 0.0;
     }
     Outcome remove(qint64 sno) override { return m_ledger->deleteLedger(sno, m_id); }
-    void resend(qint64 sno) override { (void)m_ledger->updatestatus(sno); }
+    Outcome resend(qint64 sno) override { return m_ledger->updatestatus(sno); }
     void onChanged(QObject* receiver, std::function<void()> fn) override
     {
         QObject::connect(m_ledger, &CustomerLedgerController::ledgersChanged, receiver, fn);

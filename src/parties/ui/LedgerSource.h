@@ -89,8 +89,8 @@ public:
     // The party's stored balance; 0 when it is gone.
     virtual double partyBalance() const = 0;
     virtual Outcome remove(qint64 sno) = 0;
-    // Queues the row for upload again (customers only).
-    virtual void resend(qint64 sno) { (void)sno; }
+    // Queues the row for upload again (customers only); a failure says why.
+    virtual Outcome resend(qint64) { return {}; }
     InvoiceLines::Book book() const { return isCustomer() ? InvoiceLines::Book::Sales : InvoiceLines::Book::Purchases; }
     // Where a return row's own lines are (under the return's number, -ino).
     InvoiceLines::Book returnsBook() const

@@ -362,8 +362,11 @@ void PartyLedgerScreen::generateLedgerReport()
 
 void PartyLedgerScreen::resend(int row)
 {
-    if (row >= 0 && row < m_model->rowCount())
-        m_source->resend(m_model->entry(row).sno);
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    const Outcome queued = m_source->resend(m_model->entry(row).sno);
+    if (!queued)
+        NotificationWidget::show(this, kRed, NotificationWidget::Icon::Error, queued.error());
 }
 
 void PartyLedgerScreen::showEntryDetails(int row)

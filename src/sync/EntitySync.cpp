@@ -1,5 +1,6 @@
 #include "sync/EntitySync.h"
 
+#include "core/Controller.h"
 #include "core/Log.h"
 #include "sync/ServerRows.h"
 #include "sync/SyncUploader.h"
@@ -94,6 +95,9 @@ void EntitySync::pull(Done done, std::optional<DownloadPlan> plan)
             outcome = storeDownload(r);
             if (m_config.reload) {
                 const Outcome reloaded = m_config.reload();
+                // The owner's screens follow its re-reads, this one too.
+                if (auto* owner = qobject_cast<Controller*>(parent()))
+                    owner->keepReload(reloaded);
                 if (outcome.ok() && !reloaded.ok())
                     outcome = reloaded;
             }

@@ -68,7 +68,8 @@ public:
         std::function<QString(const DownloadResult&)> refused;
         // The reason given when the default store kept nothing (or stopped).
         QString notStored;
-        // Re-reads the controller's rows after an accepted download.
+        // Re-reads the controller's rows after an accepted download; its
+        // outcome is kept in the owning Controller's reload state.
         std::function<Outcome()> reload;
         // When set, a list download is merged in batches between the window's
         // turns, each batch in its own transaction; the rowids each batch

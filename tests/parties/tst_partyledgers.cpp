@@ -378,6 +378,39 @@ private slots:
         page.clear();
     }
 
+    // A failed re-read of the shown ledger (a sync's, a booking's) is said
+    // on the page, once per new failure.
+    void failedReloadShowsOnTheLedgerPage_data()
+    {
+        QTest::addColumn<bool>("customer");
+        QTest::newRow("customer") << true;
+        QTest::newRow("supplier") << false;
+    }
+    void failedReloadShowsOnTheLedgerPage()
+    {
+        QFETCH(bool, customer);
+        std::unique_ptr<QWidget> page;
+        Controller* ledger = nullptr;
+        if (customer) {
+            addCustomer(1, 0);
+            page = std::make_unique<CustomerLedgerScreen>(1, "Ali");
+            ledger = Registry::find<CustomerLedgerController>();
+        } else {
+            addSupplier(1, 0);
+            page = std::make_unique<SupplierLedgerScreen>(1, "Haji");
+            ledger = Registry::find<SupplierLedgerController>();
+        }
+        page->resize(1000, 700);
+        page->show();
+        const auto toasts = [&page] { return page->findChildren<QWidget*>(QStringLiteral("toast")).size(); };
+        const int before = toasts();
+        ledger->keepReload(Failure{QStringLiteral("Error reading the ledger: disk I/O error")});
+        QCOMPARE(toasts(), before + 1);
+        ledger->keepReload(Failure{QStringLiteral("Error reading the ledger: disk I/O error")});
+        QCOMPARE(toasts(), before + 1);
+        ledger->keepReload({});
+    }
+
     // The supplier page reads the lines of every listed invoice in one read.
     void supplierRowsShowInvoiceLines()
     {

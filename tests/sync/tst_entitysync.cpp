@@ -2,6 +2,7 @@
 #include "TestSyncServer.h"
 
 #include "core/Constants.h"
+#include "core/Controller.h"
 #include "core/Fields.h"
 #include "core/Session.h"
 #include "core/Sql.h"
@@ -94,6 +95,36 @@ private slots:
         QVERIFY(again);
         QCOMPARE(server.requests().size(), 1);
         QTRY_COMPARE(sync.state().syncStatus(), QStringLiteral("idle"));
+    }
+
+    // A re-read after a download that fails is kept in the owning
+    // controller's reload state for its screens; the next good one clears it.
+    void reloadFailureIsKeptByTheOwner()
+    {
+        signIn();
+        server.addRest("GET", "/api/v1/customer/7", 200, R"({"success":true,"data":[{"id":5,"server_id":"s5","name":"A"}]})");
+        Controller owner;
+        QSignalSpy changed(&owner, &Controller::reloadFailureChanged);
+        bool fails = true;
+        EntitySync::Config c = config(EntitySync::Cycle::PullOnly);
+        c.reload = [&]() -> Outcome {
+            if (fails)
+                return Failure{QStringLiteral("Error reading customers: disk I/O error")};
+            return {};
+        };
+        auto* sync = new EntitySync(c, &owner);
+        std::optional<Outcome> answer;
+        sync->pull([&](const Outcome& o) { answer = o; });
+        QTRY_VERIFY(answer.has_value());
+        QVERIFY(!answer->ok());
+        QCOMPARE(owner.reloadFailure(), QStringLiteral("Error reading customers: disk I/O error"));
+        fails = false;
+        answer.reset();
+        sync->pull([&](const Outcome& o) { answer = o; });
+        QTRY_VERIFY(answer.has_value());
+        QVERIFY(answer->ok());
+        QVERIFY(owner.reloadFailure().isEmpty());
+        QCOMPARE(changed.count(), 2);
     }
 
     void failuresAnswerWithTheirReason_data()

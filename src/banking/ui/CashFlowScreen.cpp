@@ -12,6 +12,7 @@
 #include "widgets/EmptyState.h"
 #include "widgets/ListWindowModel.h"
 #include "widgets/Icons.h"
+#include "widgets/ReloadNotice.h"
 #include "widgets/Theme.h"
 #include "widgets/Toast.h"
 
@@ -91,6 +92,7 @@ CashFlowScreen::CashFlowScreen(QWidget* parent)
     : QWidget(parent)
     , m_flows(Registry::find<CashFlowController>())
 {
+    ReloadNotice::follow(this, m_flows);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(buildAppBar());
 

@@ -7,6 +7,7 @@
 #include "i18n/I18n.h"
 #include "widgets/Icons.h"
 #include "widgets/Navigation.h"
+#include "widgets/ReloadNotice.h"
 #include "widgets/Theme.h"
 #include "widgets/Toast.h"
 
@@ -85,6 +86,7 @@ CashDisplayWidget::CashDisplayWidget(QWidget* parent)
     v->addWidget(manage);
     connect(Registry::find<CashInHandController>(), &CashInHandController::cashInHandChanged, this,
             &CashDisplayWidget::redraw);
+    ReloadNotice::follow(this, Registry::find<CashInHandController>());
     redraw();
 }
 

@@ -173,6 +173,7 @@ public:
     {
     }
     bool isCustomer() const override { return true; }
+    const Controller* controller() const override { return m_ledger; }
     ListQuery listQuery() const override { return PartyLedgerSql::listQuery(PartyLedgerSql::Side::Customer, m_id); }
     MoneyCondition condition() const override { return m_ledger->listCondition(); }
     LedgerTotals totals() const override { return LedgerTotals::of(m_ledger->listedSums()); }
@@ -210,6 +211,7 @@ public:
     {
     }
     bool isCustomer() const override { return false; }
+    const Controller* controller() const override { return m_ledger; }
     ListQuery listQuery() const override { return PartyLedgerSql::listQuery(PartyLedgerSql::Side::Supplier, m_id); }
     MoneyCondition condition() const override { return m_ledger->listCondition(); }
     LedgerTotals totals() const override { return LedgerTotals::of(m_ledger->listedSums()); }

@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 
+class Controller;
+
 // One ledger row as both ledger pages show it. The stored columns of a row
 // don't say alike what each kind moved (an opening balance is stored as a
 // payment, a return as a payment and a return, a sale's payment holds change
@@ -65,6 +67,8 @@ public:
     virtual ~LedgerSource() = default;
 
     virtual bool isCustomer() const = 0;
+    // The controller whose re-reads the page follows.
+    virtual const Controller* controller() const = 0;
     // The list of the page's party the page reads windows of, and the rows
     // it lists now (the party's, date-filtered), in the controller's order.
     virtual ListQuery listQuery() const = 0;

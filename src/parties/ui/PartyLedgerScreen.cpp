@@ -9,6 +9,7 @@
 #include "parties/ui/SupplierSyncWidgets.h"
 #include "widgets/EmptyState.h"
 #include "widgets/Navigation.h"
+#include "widgets/ReloadNotice.h"
 #include "widgets/Spinner.h"
 #include "widgets/Theme.h"
 #include "widgets/Toast.h"
@@ -70,6 +71,7 @@ PartyLedgerScreen::PartyLedgerScreen(std::unique_ptr<LedgerSource> source, const
     , m_name(name)
 {
     setObjectName(QStringLiteral("partyLedgerScreen"));
+    ReloadNotice::follow(this, m_source->controller());
     setStyleSheet(QStringLiteral("#partyLedgerScreen { background: #F5F5F5; }"));
     setAttribute(Qt::WA_StyledBackground);
     auto* v = new QVBoxLayout(this);

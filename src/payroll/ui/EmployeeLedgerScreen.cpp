@@ -14,6 +14,7 @@
 #include "widgets/LedgerTable.h"
 #include "widgets/ListWindowModel.h"
 #include "widgets/Navigation.h"
+#include "widgets/ReloadNotice.h"
 #include "widgets/Theme.h"
 
 #include <QDialog>
@@ -87,6 +88,7 @@ EmployeeLedgerScreen::EmployeeLedgerScreen(qint64 employeeId, const QString& emp
     , m_employeeId(employeeId)
     , m_name(employeeName)
 {
+    ReloadNotice::follow(this, m_salaries);
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout();
     auto* back = new QToolButton(this);

@@ -18,6 +18,7 @@
 #include "widgets/ListWindowModel.h"
 #include "widgets/LoggingActionDispatcher.h"
 #include "widgets/Navigation.h"
+#include "widgets/ReloadNotice.h"
 #include "widgets/Responsive.h"
 #include "widgets/Theme.h"
 #include "widgets/Toast.h"
@@ -81,6 +82,7 @@ EmployeeScreen::EmployeeScreen(QWidget* parent)
     , m_employees(Registry::find<EmployeeController>())
     , m_salaries(Registry::find<EmployeeSalaryController>())
 {
+    ReloadNotice::follow(this, m_employees);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(buildHeader());
 

@@ -8,6 +8,7 @@
 #include "widgets/Dialogs.h"
 #include "widgets/Icons.h"
 #include "widgets/Navigation.h"
+#include "widgets/ReloadNotice.h"
 #include "widgets/Toast.h"
 #include "widgets/Theme.h"
 
@@ -46,6 +47,7 @@ UsersScreen::UsersScreen(QWidget* parent)
     , m_users(Registry::find<UserController>())
 {
     setObjectName(QStringLiteral("usersScreen"));
+    ReloadNotice::follow(this, m_users);
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(20, 12, 20, 12);
     v->setSpacing(12);

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <cmath>
 #include <optional>
 #include <stdexcept>
 
@@ -70,6 +71,11 @@ QVariant bind(const std::optional<T>& v)
 
 // An amount bound in whole cents (NULL when empty).
 QVariant bindAmount(const std::optional<double>& v);
+// Missing, or a finite number (a stored or typed figure that may be bound).
+inline bool finiteOrMissing(const std::optional<double>& v)
+{
+    return !v || std::isfinite(*v);
+}
 
 // Decimal text of an integer, "null" when empty (the texts the server reads).
 QString intText(const std::optional<qint64>& v);

@@ -1,6 +1,7 @@
 #include "products/ProductsController.h"
 
 #include "core/Booking.h"
+#include "core/Fields.h"
 #include "core/Log.h"
 #include "core/OfflineDB.h"
 #include "core/Sql.h"
@@ -20,11 +21,6 @@ Failure fail(const QString& why)
     return Failure{why};
 }
 
-bool finite(const std::optional<double>& v)
-{
-    return !v || std::isfinite(*v);
-}
-
 QString notFound(qint64 id)
 {
     return QStringLiteral("Product not found with ID: ") + QString::number(id);
@@ -32,8 +28,8 @@ QString notFound(qint64 id)
 
 bool finiteNumbers(const ProductsModel& p)
 {
-    return finite(p.p_price) && finite(p.s_price) && finite(p.margin) && finite(p.quantity)
-        && std::isfinite(p.low_quantity_threshold);
+    return Fields::finiteOrMissing(p.p_price) && Fields::finiteOrMissing(p.s_price) && Fields::finiteOrMissing(p.margin)
+        && Fields::finiteOrMissing(p.quantity) && std::isfinite(p.low_quantity_threshold);
 }
 
 } // namespace

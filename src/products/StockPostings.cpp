@@ -3,7 +3,6 @@
 #include "core/Booking.h"
 #include "core/Constants.h"
 #include "core/Ids.h"
-#include "core/Money.h"
 #include "core/Registry.h"
 #include "core/Session.h"
 #include "core/Log.h"
@@ -99,16 +98,6 @@ qint64 ledgerBranch(const Line& line, qint64 productBranch)
     return line.movement != Movement::Count && session.signedIn() ? session.branchId() : productBranch;
 }
 
-bool finite(const std::optional<double>& v)
-{
-    return !v || std::isfinite(*v);
-}
-
-QVariant amount(const std::optional<double>& v)
-{
-    return v ? QVariant(Money::fromDouble(*v).toDouble()) : QVariant();
-}
-
 Failure failed(const QString& why)
 {
     dlog(QStringLiteral("❌ ") + why);
@@ -148,12 +137,14 @@ public:
         const Quantity change = delta(line, before->quantity);
         const QString id = QString::number(line.productId);
         const bool in = change >= Quantity();
-        if (in && !(finite(line.prices.purchasePrice) && finite(line.prices.salePrice) && finite(line.prices.setmargin)))
+        if (in
+            && !(Fields::finiteOrMissing(line.prices.purchasePrice) && Fields::finiteOrMissing(line.prices.salePrice)
+                 && Fields::finiteOrMissing(line.prices.setmargin)))
             return failed(QStringLiteral("The quantity or a price is not a number (product ID: ") + id + QLatin1Char(')'));
         try {
-            const int moved = m_move.exec({change.toDouble(), in ? amount(line.prices.purchasePrice) : QVariant(),
-                                           in ? amount(line.prices.salePrice) : QVariant(),
-                                           in ? amount(line.prices.setmargin) : QVariant(), m_now, line.productId});
+            const int moved = m_move.exec({change.toDouble(), in ? Fields::bindAmount(line.prices.purchasePrice) : QVariant(),
+                                           in ? Fields::bindAmount(line.prices.salePrice) : QVariant(),
+                                           in ? Fields::bindAmount(line.prices.setmargin) : QVariant(), m_now, line.productId});
             // Several rows under one id would all move: the caller's booking rolls them back.
             if (moved != 1)
                 return failed(QStringLiteral("Error updating product stock: ") + QString::number(moved)

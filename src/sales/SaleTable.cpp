@@ -21,30 +21,19 @@ SaleTable make(const char* table, const char* name, SaleTable::Kind kind, const 
     return t;
 }
 
-// A header table's row as its column list stores it: the sales' list also
-// writes the returned mark, the returns' has none.
-template <class M>
-SaleTable makeHeader(const char* table, const char* name, const char* ns, const char* event, const char* wrapper,
-                     const char* reply, const char* path, const EntityColumns<M>& (*columns)())
+// A table whose rows are the record M, written as its column list stores
+// them (the sales' list also writes the returned mark) and uploaded as Sent
+// reads them.
+template <class M, class Sent = M>
+SaleTable makeTable(const char* table, const char* name, SaleTable::Kind kind, const char* ns, const char* event,
+                    const char* wrapper, const char* reply, const char* path, const EntityColumns<M>& (*columns)())
 {
-    SaleTable t = make(table, name, SaleTable::Kind::Header, ns, event, wrapper, reply, path);
-    t.toPayload = [](const sql::Row& row) { return M::fromMap(row).uploadPayload(); };
+    SaleTable t = make(table, name, kind, ns, event, wrapper, reply, path);
+    t.toPayload = [](const sql::Row& row) { return Sent::fromMap(row).uploadPayload(); };
     t.toRow = [columns](const QVariantMap& e) {
         const M m = M::fromMap(e);
-        return SaleTable::downloaded(Columns::row(columns(), m), m.is_deleted.value_or(0), m.updated_at);
-    };
-    return t;
-}
-
-template <class M>
-SaleTable makeLines(const char* table, const char* name, const char* ns, const char* event, const char* wrapper,
-                    const char* reply, const char* path, const EntityColumns<M>& (*columns)())
-{
-    SaleTable t = make(table, name, SaleTable::Kind::Line, ns, event, wrapper, reply, path);
-    t.toPayload = [](const sql::Row& row) { return SalesDetailsModel::fromMap(row).uploadPayload(); };
-    t.toRow = [columns](const QVariantMap& e) {
-        const M l = M::fromMap(e);
-        return SaleTable::downloaded(Columns::row(columns(), l), l.is_deleted, l.updated_at);
+        return SaleTable::downloaded(Columns::row(columns(), m), std::optional<qint64>(m.is_deleted).value_or(0),
+                                     m.updated_at);
     };
     return t;
 }
@@ -85,32 +74,34 @@ Result<SaleLine> storeLine(const SaleTable& t, const EntityColumns<M>& columns, 
 
 const SaleTable& SaleTable::sales()
 {
-    static const SaleTable t = makeHeader<SalesModel>("sales", "sales", "sales", "syncSale", "sale", "syncResponse",
-                                                      "/sales/by-branchId/", &SaleColumns::sales);
+    static const SaleTable t = makeTable<SalesModel>("sales", "sales", Kind::Header, "sales", "syncSale", "sale",
+                                                     "syncResponse", "/sales/by-branchId/", &SaleColumns::sales);
     return t;
 }
 
 const SaleTable& SaleTable::salesDetails()
 {
-    static const SaleTable t
-        = makeLines<SalesDetailsModel>("sales_details", "sales details", "saleDetails", "syncSaleDetail", "saleDetail",
-                                       "syncResponse", "/sales-details/by-branchId/", &SaleColumns::lines);
+    static const SaleTable t = makeTable<SalesDetailsModel>("sales_details", "sales details", Kind::Line, "saleDetails",
+                                                            "syncSaleDetail", "saleDetail", "syncResponse",
+                                                            "/sales-details/by-branchId/", &SaleColumns::lines);
     return t;
 }
 
 const SaleTable& SaleTable::salesReturn()
 {
-    static const SaleTable t = makeHeader<SalesReturnModel>("sales_return", "sales_return", "saleReturns",
-                                                            "syncSaleReturn", "saleReturn", "syncReturnResponse",
-                                                            "/sale-retrun/by-branchId/", &SaleColumns::returns);
+    static const SaleTable t = makeTable<SalesReturnModel>("sales_return", "sales_return", Kind::Header,
+                                                           "saleReturns", "syncSaleReturn", "saleReturn",
+                                                           "syncReturnResponse", "/sale-retrun/by-branchId/",
+                                                           &SaleColumns::returns);
     return t;
 }
 
 const SaleTable& SaleTable::salesReturnDetails()
 {
     // The server names no path for the branch's return lines yet.
-    static const SaleTable t = makeLines<SalesReturnDetailsModel>(
-        "sales_return_details", "sales_return_details", "saleReturnDetails", "syncSaleReturnDetail",
+    // A returned line is uploaded as a sold one is.
+    static const SaleTable t = makeTable<SalesReturnDetailsModel, SalesDetailsModel>(
+        "sales_return_details", "sales_return_details", Kind::Line, "saleReturnDetails", "syncSaleReturnDetail",
         "saleReturnDetail", "syncReturnResponse", "", &SaleColumns::returnLines);
     return t;
 }

@@ -18,10 +18,10 @@
 using MoneyFailure::fail;
 
 BankController::BankController(QObject* parent)
-    : Controller(parent)
+    : SyncedController(parent)
 {
-    m_sync = new EntitySync(syncConfig(), this);
-    connect(m_sync->uploader(), &SyncUploader::rowsMarked, this, [this] { keepReload(fetchBanks()); });
+    startPullOnly(QStringLiteral("banks"), uploadPlan(), downloadPlan(), mergePlan(), [this] { return fetchBanks(); });
+    connect(&uploader(), &SyncUploader::rowsMarked, this, [this] { keepReload(fetchBanks()); });
     // Built at start, often before anyone signed in: the branch's accounts
     // are read once someone does, and dropped when they sign out.
     // A token renewal publishes the same user again: only another branch reads.
@@ -238,28 +238,6 @@ Outcome BankController::deleteBank(qint64 id)
 }
 
 // ---- sync ----------------------------------------------------------------
-
-void BankController::syncWithServer(Done done)
-{
-    m_sync->run(std::move(done));
-}
-
-void BankController::downloadBanksFromServer(Done done)
-{
-    m_sync->pull(std::move(done));
-}
-
-void BankController::uploadPendingBanksViaSocket()
-{
-    m_sync->upload();
-}
-
-EntitySync::Config BankController::syncConfig()
-{
-    EntitySync::Config c = EntitySync::pullOnly(QStringLiteral("banks"), uploadPlan(), downloadPlan(), mergePlan());
-    c.reload = [this] { return fetchBanks(); };
-    return c;
-}
 
 UploadPlan BankController::uploadPlan()
 {

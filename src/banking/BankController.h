@@ -1,23 +1,18 @@
 #pragma once
 #include "banking/BanksModel.h"
-#include "core/Controller.h"
-#include "sync/EntitySync.h"
+#include "sync/SyncedController.h"
 #include "sync/UploadPlan.h"
 
 #include <QList>
 
 #include <optional>
 
-class SyncUploader;
-
 // The branch's bank accounts: the live accounts of the signed-in user's branch,
 // balances set or moved on exactly one live account, synced over REST and the
 // "banking" namespace.
-class BankController : public Controller {
+class BankController : public SyncedController {
     Q_OBJECT
 public:
-    using Done = EntitySync::Done;
-
     explicit BankController(QObject* parent = nullptr);
     ~BankController() override;
 
@@ -51,12 +46,8 @@ public:
     // Soft delete, pending with a new updated_at, so the deletion is uploaded.
     Outcome deleteBank(qint64 id);
 
-    void syncWithServer(Done done = {});
-    void downloadBanksFromServer(Done done = {});
-    void uploadPendingBanksViaSocket();
-
-    SyncState& syncState() { return m_sync->state(); }
-    SyncUploader& uploader() { return *m_sync->uploader(); }
+    void downloadBanksFromServer(Done done = {}) { pull(std::move(done)); }
+    void uploadPendingBanksViaSocket() { upload(); }
     static UploadPlan uploadPlan();
     static DownloadPlan downloadPlan();
     static MergePlan mergePlan();
@@ -65,11 +56,9 @@ signals:
     void banksChanged();
 
 private:
-    EntitySync::Config syncConfig();
     void reloadAfterWrite();
 
     QList<BanksModel> m_banks;
     std::optional<qint64> m_listedBranch; // the branch m_banks belongs to
     QString m_searchText;
-    EntitySync* m_sync = nullptr;
 };

@@ -18,10 +18,14 @@
 using MoneyFailure::fail;
 
 BankLedgerController::BankLedgerController(QObject* parent)
-    : Controller(parent)
+    : SyncedController(parent)
 {
-    m_sync = new EntitySync(syncConfig(), this);
-    connect(m_sync, &EntitySync::finished, this, [this](const Outcome& o) {
+    // The account a screen asked for stays shown.
+    startPullOnly(QStringLiteral("bank ledgers"), uploadPlan(), downloadPlan(), mergePlan(), [this]() -> Outcome {
+        reloadShown();
+        return {};
+    });
+    connect(&sync(), &EntitySync::finished, this, [this](const Outcome& o) {
         if (!o.ok())
             emit syncFailed(QStringLiteral("Sync failed: ") + o.error());
     });
@@ -198,27 +202,6 @@ void BankLedgerController::reloadShown()
 }
 
 // ---- sync ----------------------------------------------------------------
-
-void BankLedgerController::syncBankLedgersWithServer(Done done)
-{
-    m_sync->run(std::move(done));
-}
-
-void BankLedgerController::uploadPendingBanksViaSocket()
-{
-    m_sync->upload();
-}
-
-EntitySync::Config BankLedgerController::syncConfig()
-{
-    EntitySync::Config c = EntitySync::pullOnly(QStringLiteral("bank ledgers"), uploadPlan(), downloadPlan(), mergePlan());
-    // The account a screen asked for stays shown.
-    c.reload = [this]() -> Outcome {
-        reloadShown();
-        return {};
-    };
-    return c;
-}
 
 UploadPlan BankLedgerController::uploadPlan()
 {

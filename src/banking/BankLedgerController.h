@@ -2,8 +2,7 @@
 #include "banking/BankLedgerFlow.h"
 #include "banking/BankLedgerModel.h"
 #include "banking/MoneyQuery.h"
-#include "core/Controller.h"
-#include "sync/EntitySync.h"
+#include "sync/SyncedController.h"
 #include "sync/UploadPlan.h"
 
 #include <QDate>
@@ -11,18 +10,14 @@
 
 #include <optional>
 
-class SyncUploader;
-
 // The bank ledger: rows added by the bookings, the ledger of the one account a
 // screen asked for (as SQL: newest first, with its date filter, and its
 // totals), a field-compare download and an upload of every pending row over
 // "bankLedgers". It holds no rows; the screen reads a page at a time.
 // Postings, uploads and downloads on other accounts leave the shown figures alone.
-class BankLedgerController : public Controller {
+class BankLedgerController : public SyncedController {
     Q_OBJECT
 public:
-    using Done = EntitySync::Done;
-
     explicit BankLedgerController(QObject* parent = nullptr);
     ~BankLedgerController() override;
 
@@ -58,12 +53,10 @@ public:
     // Soft-deletes the one row with that id, pending, so the deletion is uploaded.
     Outcome deleteLedger(qint64 id);
 
-    void syncBankLedgersWithServer(Done done = {});
+    void syncBankLedgersWithServer(Done done = {}) { syncWithServer(std::move(done)); }
     // Uploads the pending rows of every account.
-    void uploadPendingBanksViaSocket();
+    void uploadPendingBanksViaSocket() { upload(); }
 
-    SyncState& syncState() { return m_sync->state(); }
-    SyncUploader& uploader() { return *m_sync->uploader(); }
     static UploadPlan uploadPlan();
     static DownloadPlan downloadPlan();
     static MergePlan mergePlan();
@@ -74,7 +67,6 @@ signals:
     void syncFailed(const QString& message);
 
 private:
-    EntitySync::Config syncConfig();
     MoneyCondition accountCondition() const;
     void reloadShown();
 
@@ -82,5 +74,4 @@ private:
     std::optional<qint64> m_account;
     std::optional<QDate> m_from;
     std::optional<QDate> m_to;
-    EntitySync* m_sync = nullptr;
 };

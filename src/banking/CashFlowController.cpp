@@ -20,9 +20,10 @@
 using MoneyFailure::fail;
 
 CashFlowController::CashFlowController(QObject* parent)
-    : Controller(parent)
+    : SyncedController(parent)
 {
-    m_sync = new EntitySync(syncConfig(), this);
+    startPullOnly(QStringLiteral("cash flows"), uploadPlan(), downloadPlan(), mergePlan(),
+                  [this] { return fetchCashFlows(); });
 }
 
 CashFlowController::~CashFlowController() = default;
@@ -309,28 +310,6 @@ int CashFlowController::filteredCount() const
 }
 
 // ---- sync ----------------------------------------------------------------
-
-void CashFlowController::syncWithServer(Done done)
-{
-    m_sync->run(std::move(done));
-}
-
-void CashFlowController::downloadCashFlowsFromServer(Done done)
-{
-    m_sync->pull(std::move(done));
-}
-
-void CashFlowController::uploadPendingCashFlowsViaSocket()
-{
-    m_sync->upload();
-}
-
-EntitySync::Config CashFlowController::syncConfig()
-{
-    EntitySync::Config c = EntitySync::pullOnly(QStringLiteral("cash flows"), uploadPlan(), downloadPlan(), mergePlan());
-    c.reload = [this] { return fetchCashFlows(); };
-    return c;
-}
 
 UploadPlan CashFlowController::uploadPlan()
 {

@@ -1,9 +1,8 @@
 #pragma once
 #include "banking/CashFlowModel.h"
 #include "banking/MoneyQuery.h"
-#include "core/Controller.h"
 #include "core/Money.h"
-#include "sync/EntitySync.h"
+#include "sync/SyncedController.h"
 #include "sync/UploadPlan.h"
 
 #include <QDateTime>
@@ -12,19 +11,15 @@
 
 #include <optional>
 
-class SyncUploader;
-
 // The cash book: the filter of the cash-flow screen as SQL over the live rows,
 // newest first (day, time of day, id), the closing balances of today,
 // yesterday, this month and this year, and the totals of the filtered rows.
 // It holds no rows: a busy shop's book is read a page at a time by the screen,
 // through indexes on the day and time. Synced over REST and the "cashflow"
 // namespace.
-class CashFlowController : public Controller {
+class CashFlowController : public SyncedController {
     Q_OBJECT
 public:
-    using Done = EntitySync::Done;
-
     explicit CashFlowController(QObject* parent = nullptr);
     ~CashFlowController() override;
     static CashFlowController* to();
@@ -73,12 +68,8 @@ public:
     double netCashFlow() const;
     int filteredCount() const;
 
-    void syncWithServer(Done done = {});
-    void downloadCashFlowsFromServer(Done done = {});
-    void uploadPendingCashFlowsViaSocket();
-
-    SyncState& syncState() { return m_sync->state(); }
-    SyncUploader& uploader() { return *m_sync->uploader(); }
+    void downloadCashFlowsFromServer(Done done = {}) { pull(std::move(done)); }
+    void uploadPendingCashFlowsViaSocket() { upload(); }
     static UploadPlan uploadPlan();
     static DownloadPlan downloadPlan();
     static MergePlan mergePlan();
@@ -96,7 +87,6 @@ private:
         Money out;
         int count = 0;
     };
-    EntitySync::Config syncConfig();
     Totals readTotals() const; // throws
     // The cached figures, read first when the filter changed; none when that fails.
     Totals totals() const;
@@ -113,5 +103,4 @@ private:
     QString m_timeFilter = QStringLiteral("All");
     std::optional<QDateTime> m_start;
     std::optional<QDateTime> m_end;
-    EntitySync* m_sync = nullptr;
 };

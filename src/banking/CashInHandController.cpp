@@ -25,10 +25,10 @@ const QString kFirstRow = QStringLiteral("SELECT * FROM cash_in_hand ORDER BY ro
 } // namespace
 
 CashInHandController::CashInHandController(QObject* parent)
-    : Controller(parent)
+    : SyncedController(parent)
 {
-    m_sync = new EntitySync(syncConfig(), this);
-    connect(m_sync->uploader(), &SyncUploader::rowsMarked, this, &CashInHandController::reload);
+    startSync(syncConfig());
+    connect(&uploader(), &SyncUploader::rowsMarked, this, &CashInHandController::reload);
 }
 
 CashInHandController::~CashInHandController() = default;
@@ -129,16 +129,6 @@ void CashInHandController::reload()
 
 // ---- sync ----------------------------------------------------------------
 
-void CashInHandController::syncWithServer(Done done)
-{
-    m_sync->run(std::move(done));
-}
-
-void CashInHandController::downloadCashInHandFromServer(Done done)
-{
-    m_sync->pull(std::move(done));
-}
-
 Outcome CashInHandController::mergeDownloaded(const QJsonValue& data)
 {
     QJsonArray records;
@@ -188,11 +178,6 @@ Outcome CashInHandController::upsertCashInHand(const CashInHandModel& model)
     } catch (const std::exception& e) {
         return fail(QStringLiteral("Error upserting cash in hand: ") + sql::describe(e));
     }
-}
-
-void CashInHandController::uploadPendingCashInHandViaSocket()
-{
-    m_sync->upload();
 }
 
 EntitySync::Config CashInHandController::syncConfig()

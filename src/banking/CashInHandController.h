@@ -1,21 +1,16 @@
 #pragma once
 #include "banking/CashInHandModel.h"
-#include "core/Controller.h"
-#include "sync/EntitySync.h"
+#include "sync/SyncedController.h"
 #include "sync/UploadPlan.h"
 
 #include <optional>
 
-class SyncUploader;
-
 // The shop's cash in hand: one record changed by signed deltas that SQLite
 // applies to the stored balance, downloaded over REST (never over a pending
 // change) and uploaded whole over "cashinhand" after each change.
-class CashInHandController : public Controller {
+class CashInHandController : public SyncedController {
     Q_OBJECT
 public:
-    using Done = EntitySync::Done;
-
     explicit CashInHandController(QObject* parent = nullptr);
     ~CashInHandController() override;
     static CashInHandController* to();
@@ -36,15 +31,12 @@ public:
     // booking the upload starts after COMMIT.
     Result<double> updateCashInHand(double delta);
 
-    void syncWithServer(Done done = {});
-    void downloadCashInHandFromServer(Done done = {});
+    void downloadCashInHandFromServer(Done done = {}) { pull(std::move(done)); }
     // Stores one downloaded record: never over a pending record; a record under
     // another server_id replaces the local one.
     Outcome upsertCashInHand(const CashInHandModel& model);
-    void uploadPendingCashInHandViaSocket();
+    void uploadPendingCashInHandViaSocket() { upload(); }
 
-    SyncState& syncState() { return m_sync->state(); }
-    SyncUploader& uploader() { return *m_sync->uploader(); }
     static UploadPlan uploadPlan();
     static DownloadPlan downloadPlan();
 
@@ -57,5 +49,4 @@ private:
     void reload();
 
     std::optional<CashInHandModel> m_cash;
-    EntitySync* m_sync = nullptr;
 };

@@ -21,9 +21,10 @@
 using MoneyFailure::fail;
 
 TransactionController::TransactionController(QObject* parent)
-    : Controller(parent)
+    : SyncedController(parent)
 {
-    m_sync = new EntitySync(syncConfig(), this);
+    startPullOnly(QStringLiteral("transections"), uploadPlan(), downloadPlan(), mergePlan(),
+                  [this] { return fetchTransections(); });
 }
 
 TransactionController::~TransactionController() = default;
@@ -202,28 +203,6 @@ TransactionController::Totals TransactionController::totals() const
 }
 
 // ---- sync ----------------------------------------------------------------
-
-void TransactionController::syncWithServer(Done done)
-{
-    m_sync->run(std::move(done));
-}
-
-void TransactionController::downloadTransactionsFromServer(Done done)
-{
-    m_sync->pull(std::move(done));
-}
-
-void TransactionController::uploadPendingTransectionsViaSocket()
-{
-    m_sync->upload();
-}
-
-EntitySync::Config TransactionController::syncConfig()
-{
-    EntitySync::Config c = EntitySync::pullOnly(QStringLiteral("transections"), uploadPlan(), downloadPlan(), mergePlan());
-    c.reload = [this] { return fetchTransections(); };
-    return c;
-}
 
 UploadPlan TransactionController::uploadPlan()
 {

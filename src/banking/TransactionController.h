@@ -1,9 +1,8 @@
 #pragma once
 #include "banking/MoneyQuery.h"
 #include "banking/TransactionModel.h"
-#include "core/Controller.h"
 #include "core/Money.h"
-#include "sync/EntitySync.h"
+#include "sync/SyncedController.h"
 #include "sync/UploadPlan.h"
 
 #include <QDateTime>
@@ -11,17 +10,13 @@
 
 #include <optional>
 
-class SyncUploader;
-
 // The transaction journal: the filter of the transactions screen and its report
 // as SQL over the rows of every branch, newest day first, and its totals. It
 // holds no rows: the screen reads a page at a time through the index on the
 // day. Synced over REST and the "transection" namespace.
-class TransactionController : public Controller {
+class TransactionController : public SyncedController {
     Q_OBJECT
 public:
-    using Done = EntitySync::Done;
-
     explicit TransactionController(QObject* parent = nullptr);
     ~TransactionController() override;
 
@@ -61,12 +56,8 @@ public:
     // "MM-dd-yyyy" as local midnight, else ISO-8601; invalid when neither reads.
     static QDateTime parseCustomDate(const QString& text);
 
-    void syncWithServer(Done done = {});
-    void downloadTransactionsFromServer(Done done = {});
-    void uploadPendingTransectionsViaSocket();
-
-    SyncState& syncState() { return m_sync->state(); }
-    SyncUploader& uploader() { return *m_sync->uploader(); }
+    void downloadTransactionsFromServer(Done done = {}) { pull(std::move(done)); }
+    void uploadPendingTransectionsViaSocket() { upload(); }
     static UploadPlan uploadPlan();
     static DownloadPlan downloadPlan();
     static MergePlan mergePlan();
@@ -79,8 +70,5 @@ signals:
     void transectionsReloaded();
 
 private:
-    EntitySync::Config syncConfig();
-
     mutable std::optional<std::pair<MoneyCondition, Totals>> m_totals;
-    EntitySync* m_sync = nullptr;
 };

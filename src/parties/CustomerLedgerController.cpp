@@ -10,13 +10,13 @@
 #include "parties/PartyColumns.h"
 #include "parties/PartyFailure.h"
 #include "parties/PartySync.h"
-#include "sync/SyncUploader.h"
 
 
 using PartyFields::cents;
 
 CustomerLedgerController::CustomerLedgerController(QObject* parent)
-    : CustomerLedgerBase({QStringLiteral("customer_ledger"), QStringLiteral("customer ledger")}, syncConfig(), parent)
+    : CustomerLedgerBase({QStringLiteral("customer_ledger"), QStringLiteral("customer ledger"), false, false},
+                         {uploadPlan(), downloadPlan(), mergePlan()}, parent)
 {
     connect(m_sync, &EntitySync::runningChanged, this, &CustomerLedgerController::syncingChanged);
 }
@@ -75,23 +75,6 @@ PartySync::Table syncTable()
 }
 
 } // namespace
-
-bool CustomerLedgerController::markCustomerLedgerAsSynced(qint64 sno)
-{
-    return m_sync->uploader()->markSynced(sno);
-}
-
-EntitySync::Config CustomerLedgerController::syncConfig()
-{
-    EntitySync::Config c;
-    c.name = QStringLiteral("customer ledgers");
-    c.cycle = EntitySync::Cycle::PullOnly; // the customers' start hook uploads on its own
-    c.showsState = false;
-    c.upload = uploadPlan();
-    c.download = downloadPlan();
-    c.merge = mergePlan();
-    return c;
-}
 
 UploadPlan CustomerLedgerController::uploadPlan()
 {

@@ -30,7 +30,7 @@ public:
     void syncCustomerLedgersWithServer(Done done = {}) { m_sync->run(std::move(done)); }
     void downloadCustomerLedgersFromServer(Done done = {}) { m_sync->pull(std::move(done)); }
     void uploadPendingCustomerLedgersViaSocket() { m_sync->upload(); }
-    bool markCustomerLedgerAsSynced(qint64 sno);
+    bool markCustomerLedgerAsSynced(qint64 sno) { return markSynced(sno); }
 
     static UploadPlan uploadPlan();
     static DownloadPlan downloadPlan();
@@ -38,7 +38,4 @@ public:
 
 signals:
     void syncingChanged();
-
-private:
-    static EntitySync::Config syncConfig();
 };

@@ -4,22 +4,11 @@
 #include "parties/PartyWrites.h"
 #include "sync/SyncUploader.h"
 
-namespace {
-
-EntitySync::Config reloading(EntitySync::Config config, std::function<Outcome()> reload)
-{
-    config.reload = std::move(reload);
-    return config;
-}
-
-} // namespace
-
-PartyLedgerController::PartyLedgerController(PartyLedgerSql::Side side, Setup setup, EntitySync::Config config,
-                                             QObject* parent)
+PartyLedgerController::PartyLedgerController(PartyLedgerSql::Side side, Setup setup, Plans plans, QObject* parent)
     : Controller(parent)
     , m_side(side)
     , m_setup(std::move(setup))
-    , m_sync(new EntitySync(reloading(std::move(config), [this] { return reloadShown(); }), this))
+    , m_sync(new EntitySync(syncConfig(m_setup, std::move(plans), [this] { return reloadShown(); }), this))
 {
     connect(m_sync->uploader(), &SyncUploader::rowMarked, this, [this](const QVariant& sno) {
         if (m_view.party() && PartyLedgerSql::holds(m_side, *m_view.party(), sno.toLongLong())) {
@@ -30,6 +19,19 @@ PartyLedgerController::PartyLedgerController(PartyLedgerSql::Side side, Setup se
 }
 
 PartyLedgerController::~PartyLedgerController() = default;
+
+EntitySync::Config PartyLedgerController::syncConfig(const Setup& setup, Plans plans, std::function<Outcome()> reload)
+{
+    EntitySync::Config c;
+    c.name = plans.download.name;
+    c.cycle = EntitySync::Cycle::PullOnly; // the start hooks upload on their own
+    c.showsState = setup.showsSyncState;
+    c.upload = std::move(plans.upload);
+    c.download = std::move(plans.download);
+    c.merge = std::move(plans.merge);
+    c.reload = std::move(reload);
+    return c;
+}
 
 void PartyLedgerController::reloadFromDatabase()
 {
@@ -80,4 +82,9 @@ Outcome PartyLedgerController::deleteLedger(qint64 sno, qint64 partyId)
     if (deleted)
         afterWrite(partyId);
     return deleted;
+}
+
+bool PartyLedgerController::markSynced(qint64 sno)
+{
+    return m_sync->uploader()->markSynced(sno);
 }

@@ -50,9 +50,17 @@ protected:
         QString noun;  // "customer ledger", in failures and the re-read's key
         // The page shows its progress ring while the party's rows are read.
         bool showsLoading = false;
+        // The sync shows in a SyncState (the sync pill).
+        bool showsSyncState = true;
     };
-    // config: the side's plans; the reload is the shown party's.
-    PartyLedgerController(PartyLedgerSql::Side side, Setup setup, EntitySync::Config config, QObject* parent);
+    // Plans: the side's. The sync is a pull named as its download; the
+    // reload is the shown party's.
+    struct Plans {
+        UploadPlan upload;
+        DownloadPlan download;
+        MergePlan merge;
+    };
+    PartyLedgerController(PartyLedgerSql::Side side, Setup setup, Plans plans, QObject* parent);
 
     std::optional<qint64> shownParty() const { return m_view.party(); }
     // That party is the one shown from now on; its page reads its rows again.
@@ -62,8 +70,11 @@ protected:
     void afterWrite(const std::optional<qint64>& party);
     // The rows read for ledgerList are stale.
     virtual void forgetRows() = 0;
+    bool markSynced(qint64 sno);
 
 private:
+    static EntitySync::Config syncConfig(const Setup& setup, Plans plans, std::function<Outcome()> reload);
+
     PartyLedgerSql::Side m_side;
     Setup m_setup;
     LedgerView m_view;
@@ -93,8 +104,8 @@ public:
     }
 
 protected:
-    PartyLedgerOf(Setup setup, EntitySync::Config config, QObject* parent)
-        : PartyLedgerController(S, std::move(setup), std::move(config), parent)
+    PartyLedgerOf(Setup setup, Plans plans, QObject* parent)
+        : PartyLedgerController(S, std::move(setup), std::move(plans), parent)
     {
     }
     void forgetRows() override { m_rows.reset(); }

@@ -10,13 +10,13 @@
 #include "parties/PartyColumns.h"
 #include "parties/PartyFailure.h"
 #include "parties/PartySync.h"
-#include "sync/SyncUploader.h"
 
 
 using PartyFields::cents;
 
 SupplierLedgerController::SupplierLedgerController(QObject* parent)
-    : SupplierLedgerBase({QStringLiteral("supplier_ledger"), QStringLiteral("supplier ledger"), true}, syncConfig(), parent)
+    : SupplierLedgerBase({QStringLiteral("supplier_ledger"), QStringLiteral("supplier ledger"), true},
+                         {uploadPlan(), downloadPlan(), mergePlan()}, parent)
 {
     PartySync::reportState(*m_sync, this, &SupplierLedgerController::syncStateChanged,
                            &SupplierLedgerController::syncFailed, m_lastSyncTime);
@@ -68,22 +68,6 @@ PartySync::Table syncTable()
 }
 
 } // namespace
-
-bool SupplierLedgerController::markSupplierLedgerAsSynced(qint64 sno)
-{
-    return m_sync->uploader()->markSynced(sno);
-}
-
-EntitySync::Config SupplierLedgerController::syncConfig()
-{
-    EntitySync::Config c;
-    c.name = QStringLiteral("supplier ledgers");
-    c.cycle = EntitySync::Cycle::PullOnly; // the start hook uploads on its own
-    c.upload = uploadPlan();
-    c.download = downloadPlan();
-    c.merge = mergePlan();
-    return c;
-}
 
 UploadPlan SupplierLedgerController::uploadPlan()
 {

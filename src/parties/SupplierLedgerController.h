@@ -31,7 +31,7 @@ public:
     void syncWithServer(Done done = {}) { m_sync->run(std::move(done)); }
     void downloadSupplierLedgersFromServer(Done done = {}) { m_sync->pull(std::move(done)); }
     void uploadPendingSupplierLedgersViaSocket() { m_sync->upload(); }
-    bool markSupplierLedgerAsSynced(qint64 sno);
+    bool markSupplierLedgerAsSynced(qint64 sno) { return markSynced(sno); }
 
     static UploadPlan uploadPlan();
     static DownloadPlan downloadPlan();
@@ -42,7 +42,5 @@ signals:
     void syncFailed(const QString& message);
 
 private:
-    static EntitySync::Config syncConfig();
-
     std::optional<QDateTime> m_lastSyncTime;
 };

@@ -12,6 +12,7 @@
 #include "parties/PartyColumns.h"
 #include "parties/PartyFailure.h"
 #include "parties/PartyFields.h"
+#include "parties/PartySync.h"
 #include "parties/PartyWrites.h"
 #include "sync/SyncUploader.h"
 
@@ -199,6 +200,18 @@ void CustomerController::onRowMarked(const QVariant& id)
 
 // ---- sync ----------------------------------------------------------------
 
+namespace {
+
+PartySync::Table syncTable()
+{
+    return {.one = QStringLiteral("customer"), .many = QStringLiteral("customers"),
+            .namespaceWord = QStringLiteral("customer"), .event = QStringLiteral("syncCustomer"),
+            .wrapperKey = QStringLiteral("customer"), .table = QStringLiteral("customers"),
+            .path = QStringLiteral("/customers/by-branch/")};
+}
+
+} // namespace
+
 void CustomerController::syncCustomers(Done done)
 {
     m_sync->run(std::move(done));
@@ -234,34 +247,17 @@ EntitySync::Config CustomerController::syncConfig()
 
 UploadPlan CustomerController::uploadPlan()
 {
-    UploadPlan p;
-    p.name = QStringLiteral("customer");
-    p.namespaceWord = QStringLiteral("customer");
-    p.event = QStringLiteral("syncCustomer");
-    p.wrapperKey = QStringLiteral("customer");
-    p.table = QStringLiteral("customers");
-    p.toPayload = [](const sql::Row& row) { return PartyFields::orderedJson(CustomerModel::fromMap(row).uploadPairs()); };
-    return p;
+    return PartySync::uploadPlan<CustomerModel>(syncTable());
 }
 
 DownloadPlan CustomerController::downloadPlan()
 {
-    DownloadPlan d;
-    d.name = QStringLiteral("customers");
-    d.path = QStringLiteral("/customers/by-branch/");
-    return d;
+    return PartySync::downloadPlan(syncTable());
 }
 
 MergePlan CustomerController::mergePlan()
 {
-    MergePlan m;
-    m.name = QStringLiteral("customer");
-    m.table = QStringLiteral("customers");
-    m.rule = MergePlan::Rule::ServerReplacesSynced;
-    m.onDeleted = MergePlan::Deleted::DeleteLocal;
-    m.keepOnUpdate = Columns::keptOnUpdate(PartyColumns::customers());
-    m.toRow = [](const QJsonObject& e) { return Columns::merged(PartyColumns::customers(), e, &CustomerModel::fromMap); };
-    return m;
+    return PartySync::mergePlan(syncTable(), &PartyColumns::customers, MergePlan::Rule::ServerReplacesSynced);
 }
 
 Outcome CustomerController::storeDownload(const DownloadResult& r)

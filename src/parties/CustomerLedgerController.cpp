@@ -1,7 +1,6 @@
 #include "parties/CustomerLedgerController.h"
 
 #include "banking/MoneyFields.h"
-#include "core/Booking.h"
 #include "core/Fields.h"
 #include "core/Ids.h"
 #include "core/RowView.h"
@@ -10,31 +9,19 @@
 #include "core/TimeUtil.h"
 #include "parties/PartyColumns.h"
 #include "parties/PartyFailure.h"
-#include "parties/PartyWrites.h"
-#include "sync/SyncUploader.h"
+#include "parties/PartySync.h"
 
 
 using PartyFields::cents;
 
 CustomerLedgerController::CustomerLedgerController(QObject* parent)
-    : Controller(parent)
-    , m_sync(new EntitySync(syncConfig(), this))
+    : CustomerLedgerBase({QStringLiteral("customer_ledger"), QStringLiteral("customer ledger"), false, false},
+                         {uploadPlan(), downloadPlan(), mergePlan()}, parent)
 {
-    connect(m_sync->uploader(), &SyncUploader::rowMarked, this, [this](const QVariant& sno) {
-        if (m_view.party() && PartyLedgerSql::holds(PartyLedgerSql::Side::Customer, *m_view.party(), sno.toLongLong())) {
-            m_rows.reset();
-            emit ledgersChanged();
-        }
-    });
     connect(m_sync, &EntitySync::runningChanged, this, &CustomerLedgerController::syncingChanged);
 }
 
 CustomerLedgerController::~CustomerLedgerController() = default;
-
-void CustomerLedgerController::reloadFromDatabase()
-{
-    keepReload(reloadShown());
-}
 
 Outcome CustomerLedgerController::addLedger(const CustomerLedgerModel& model)
 {
@@ -59,66 +46,6 @@ Outcome CustomerLedgerController::addLedger(const CustomerLedgerModel& model)
     return {};
 }
 
-void CustomerLedgerController::afterWrite(qint64 customerId)
-{
-    if (m_view.shows(customerId)) {
-        Booking::afterSettle(guarded(this, [this] { keepReload(reloadShown()); }), QStringLiteral("customer ledger reload"));
-    }
-    uploadPendingCustomerLedgersViaSocket();
-}
-
-Outcome CustomerLedgerController::fetchLedgerByCustomer(qint64 customerId)
-{
-    m_loading = true;
-    m_view.show(customerId);
-    m_rows.reset();
-    m_loading = false;
-    emit ledgersChanged();
-    return {};
-}
-
-const QList<CustomerLedgerModel>& CustomerLedgerController::ledgerList() const
-{
-    if (!m_rows)
-        m_rows = m_view.party() ? PartyLedgerSql::partyRows(PartyLedgerSql::Side::Customer, *m_view.party(), &CustomerLedgerModel::fromMap)
-                                : QList<CustomerLedgerModel>();
-    return *m_rows;
-}
-
-Outcome CustomerLedgerController::reloadShown()
-{
-    if (const auto shown = m_view.party())
-        return fetchLedgerByCustomer(*shown);
-    return {};
-}
-
-bool CustomerLedgerController::passesDates(const CustomerLedgerModel& row, const Bound& from, const Bound& to)
-{
-    using PartyLedgerSql::Side;
-    return PartyLedgerSql::passes(Side::Customer, row.date, PartyLedgerSql::firstDay(Side::Customer, from),
-                                  PartyLedgerSql::lastDay(Side::Customer, to));
-}
-
-void CustomerLedgerController::applyDateFilters(const Bound& from, const Bound& to)
-{
-    m_view.setBounds(from, to);
-    emit ledgersChanged();
-}
-
-void CustomerLedgerController::clearDateFilters()
-{
-    applyDateFilters(std::nullopt, std::nullopt);
-}
-
-Outcome CustomerLedgerController::deleteLedger(qint64 sno, qint64 customerId)
-{
-    Outcome deleted = PartyWrites::softDelete(QStringLiteral("customer_ledger"), QStringLiteral("sno"), sno,
-                                              QStringLiteral("customer ledger"));
-    if (deleted)
-        afterWrite(customerId);
-    return deleted;
-}
-
 Outcome CustomerLedgerController::updatestatus(qint64 sno)
 {
     try {
@@ -135,69 +62,31 @@ Outcome CustomerLedgerController::updatestatus(qint64 sno)
 
 // ---- sync ----------------------------------------------------------------
 
-void CustomerLedgerController::syncCustomerLedgersWithServer(Done done)
+namespace {
+
+PartySync::Table syncTable()
 {
-    m_sync->run(std::move(done));
+    // The download is every branch's rows.
+    return {.one = QStringLiteral("customer ledger"), .many = QStringLiteral("customer ledgers"),
+            .namespaceWord = QStringLiteral("customerLedger"), .event = QStringLiteral("syncCustomerLedger"),
+            .wrapperKey = QStringLiteral("ledger"), .table = QStringLiteral("customer_ledger"),
+            .keyColumn = QStringLiteral("sno"), .path = QStringLiteral("/customer-ledger/all-customer-ledger"),
+            .appendBranch = false};
 }
 
-void CustomerLedgerController::downloadCustomerLedgersFromServer(Done done)
-{
-    m_sync->pull(std::move(done));
-}
-
-void CustomerLedgerController::uploadPendingCustomerLedgersViaSocket()
-{
-    m_sync->upload();
-}
-
-bool CustomerLedgerController::markCustomerLedgerAsSynced(qint64 sno)
-{
-    return m_sync->uploader()->markSynced(sno);
-}
-
-EntitySync::Config CustomerLedgerController::syncConfig()
-{
-    EntitySync::Config c;
-    c.name = QStringLiteral("customer ledgers");
-    c.cycle = EntitySync::Cycle::PullOnly; // the customers' start hook uploads on its own
-    c.showsState = false;
-    c.upload = uploadPlan();
-    c.download = downloadPlan();
-    c.merge = mergePlan();
-    c.reload = [this] { return reloadShown(); };
-    return c;
-}
+} // namespace
 
 UploadPlan CustomerLedgerController::uploadPlan()
 {
-    UploadPlan p;
-    p.name = QStringLiteral("customer ledger");
-    p.namespaceWord = QStringLiteral("customerLedger");
-    p.event = QStringLiteral("syncCustomerLedger");
-    p.wrapperKey = QStringLiteral("ledger");
-    p.table = QStringLiteral("customer_ledger");
-    p.keyColumn = QStringLiteral("sno");
-    p.toPayload = [](const sql::Row& row) { return PartyFields::orderedJson(CustomerLedgerModel::fromMap(row).uploadPairs()); };
-    return p;
+    return PartySync::uploadPlan<CustomerLedgerModel>(syncTable());
 }
 
 DownloadPlan CustomerLedgerController::downloadPlan()
 {
-    DownloadPlan d;
-    d.name = QStringLiteral("customer ledgers");
-    d.path = QStringLiteral("/customer-ledger/all-customer-ledger"); // every branch's rows
-    d.appendBranch = false;
-    return d;
+    return PartySync::downloadPlan(syncTable());
 }
 
 MergePlan CustomerLedgerController::mergePlan()
 {
-    MergePlan m;
-    m.name = QStringLiteral("customer ledger");
-    m.table = QStringLiteral("customer_ledger");
-    m.rule = MergePlan::Rule::NewerWins;
-    m.onDeleted = MergePlan::Deleted::DeleteLocal;
-    m.keepOnUpdate = Columns::keptOnUpdate(PartyColumns::customerLedger());
-    m.toRow = [](const QJsonObject& e) { return Columns::merged(PartyColumns::customerLedger(), e, &CustomerLedgerModel::fromMap); };
-    return m;
+    return PartySync::mergePlan(syncTable(), &PartyColumns::customerLedger, MergePlan::Rule::NewerWins);
 }

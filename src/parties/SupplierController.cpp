@@ -179,6 +179,18 @@ Result<double> SupplierController::changeBalance(qint64 id, double delta)
 
 // ---- sync ----------------------------------------------------------------
 
+namespace {
+
+PartySync::Table syncTable()
+{
+    return {.one = QStringLiteral("supplier"), .many = QStringLiteral("suppliers"),
+            .namespaceWord = QStringLiteral("supplier"), .event = QStringLiteral("syncSupplier"),
+            .wrapperKey = QStringLiteral("supplier"), .table = QStringLiteral("suppliers"),
+            .path = QStringLiteral("/suppliers/by-branchId/")};
+}
+
+} // namespace
+
 void SupplierController::syncWithServer(Done done)
 {
     m_sync->run(std::move(done));
@@ -213,32 +225,15 @@ EntitySync::Config SupplierController::syncConfig()
 
 UploadPlan SupplierController::uploadPlan()
 {
-    UploadPlan p;
-    p.name = QStringLiteral("supplier");
-    p.namespaceWord = QStringLiteral("supplier");
-    p.event = QStringLiteral("syncSupplier");
-    p.wrapperKey = QStringLiteral("supplier");
-    p.table = QStringLiteral("suppliers");
-    p.toPayload = [](const sql::Row& row) { return PartyFields::orderedJson(SupplierModel::fromMap(row).uploadPairs()); };
-    return p;
+    return PartySync::uploadPlan<SupplierModel>(syncTable());
 }
 
 DownloadPlan SupplierController::downloadPlan()
 {
-    DownloadPlan d;
-    d.name = QStringLiteral("suppliers");
-    d.path = QStringLiteral("/suppliers/by-branchId/");
-    return d;
+    return PartySync::downloadPlan(syncTable());
 }
 
 MergePlan SupplierController::mergePlan()
 {
-    MergePlan m;
-    m.name = QStringLiteral("supplier");
-    m.table = QStringLiteral("suppliers");
-    m.rule = MergePlan::Rule::NewerWins;
-    m.onDeleted = MergePlan::Deleted::DeleteLocal;
-    m.keepOnUpdate = Columns::keptOnUpdate(PartyColumns::suppliers());
-    m.toRow = [](const QJsonObject& e) { return Columns::merged(PartyColumns::suppliers(), e, &SupplierModel::fromMap); };
-    return m;
+    return PartySync::mergePlan(syncTable(), &PartyColumns::suppliers, MergePlan::Rule::NewerWins);
 }

@@ -1,7 +1,6 @@
 #include "parties/SupplierLedgerController.h"
 
 #include "banking/MoneyFields.h"
-#include "core/Booking.h"
 #include "core/Fields.h"
 #include "core/Ids.h"
 #include "core/RowView.h"
@@ -11,22 +10,14 @@
 #include "parties/PartyColumns.h"
 #include "parties/PartyFailure.h"
 #include "parties/PartySync.h"
-#include "parties/PartyWrites.h"
-#include "sync/SyncUploader.h"
 
 
 using PartyFields::cents;
 
 SupplierLedgerController::SupplierLedgerController(QObject* parent)
-    : Controller(parent)
-    , m_sync(new EntitySync(syncConfig(), this))
+    : SupplierLedgerBase({QStringLiteral("supplier_ledger"), QStringLiteral("supplier ledger"), true},
+                         {uploadPlan(), downloadPlan(), mergePlan()}, parent)
 {
-    connect(m_sync->uploader(), &SyncUploader::rowMarked, this, [this](const QVariant& sno) {
-        if (m_view.party() && PartyLedgerSql::holds(PartyLedgerSql::Side::Supplier, *m_view.party(), sno.toLongLong())) {
-            m_rows.reset();
-            emit ledgersChanged();
-        }
-    });
     PartySync::reportState(*m_sync, this, &SupplierLedgerController::syncStateChanged,
                            &SupplierLedgerController::syncFailed, m_lastSyncTime);
 }
@@ -37,11 +28,6 @@ void SupplierLedgerController::onInit()
 {
     syncWithServer();
     uploadPendingSupplierLedgersViaSocket();
-}
-
-void SupplierLedgerController::reloadFromDatabase()
-{
-    keepReload(reloadShown());
 }
 
 Outcome SupplierLedgerController::addLedger(const SupplierLedger& ledger)
@@ -69,130 +55,31 @@ Outcome SupplierLedgerController::addLedger(const SupplierLedger& ledger)
     return {};
 }
 
-void SupplierLedgerController::afterWrite(const std::optional<qint64>& supplierId)
-{
-    if (supplierId && m_view.shows(*supplierId)) {
-        Booking::afterSettle(guarded(this, [this] { keepReload(reloadShown()); }), QStringLiteral("supplier ledger reload"));
-    }
-    uploadPendingSupplierLedgersViaSocket();
-}
-
-Outcome SupplierLedgerController::fetchLedgerBySuppler(qint64 supplierId)
-{
-    m_loading = true;
-    emit ledgersChanged(); // the page shows its progress ring in place of the history
-    m_view.show(supplierId);
-    m_rows.reset();
-    m_loading = false;
-    emit ledgersChanged();
-    return {};
-}
-
-const QList<SupplierLedger>& SupplierLedgerController::ledgerList() const
-{
-    if (!m_rows)
-        m_rows = m_view.party() ? PartyLedgerSql::partyRows(PartyLedgerSql::Side::Supplier, *m_view.party(), &SupplierLedger::fromMap)
-                                : QList<SupplierLedger>();
-    return *m_rows;
-}
-
-Outcome SupplierLedgerController::reloadShown()
-{
-    if (const auto shown = m_view.party())
-        return fetchLedgerBySuppler(*shown);
-    return {};
-}
-
-bool SupplierLedgerController::passesDates(const SupplierLedger& row, const Bound& from, const Bound& to)
-{
-    using PartyLedgerSql::Side;
-    return PartyLedgerSql::passes(Side::Supplier, row.date, PartyLedgerSql::firstDay(Side::Supplier, from),
-                                  PartyLedgerSql::lastDay(Side::Supplier, to));
-}
-
-void SupplierLedgerController::applyDateFilters(const Bound& from, const Bound& to)
-{
-    m_view.setBounds(from, to);
-    emit ledgersChanged();
-}
-
-void SupplierLedgerController::clearDateFilters()
-{
-    applyDateFilters(std::nullopt, std::nullopt);
-}
-
-Outcome SupplierLedgerController::deleteLedger(qint64 sno, qint64 supplierId)
-{
-    Outcome deleted = PartyWrites::softDelete(QStringLiteral("supplier_ledger"), QStringLiteral("sno"), sno,
-                                              QStringLiteral("supplier ledger"));
-    if (deleted)
-        afterWrite(supplierId);
-    return deleted;
-}
-
 // ---- sync ----------------------------------------------------------------
 
-void SupplierLedgerController::syncWithServer(Done done)
+namespace {
+
+PartySync::Table syncTable()
 {
-    m_sync->run(std::move(done));
+    return {.one = QStringLiteral("supplier ledger"), .many = QStringLiteral("supplier ledgers"),
+            .namespaceWord = QStringLiteral("supplierLedgers"), .event = QStringLiteral("syncSupplierLedger"),
+            .wrapperKey = QStringLiteral("ledger"), .table = QStringLiteral("supplier_ledger"),
+            .keyColumn = QStringLiteral("sno"), .path = QStringLiteral("/supplier-ledger/by-branchId/")};
 }
 
-void SupplierLedgerController::downloadSupplierLedgersFromServer(Done done)
-{
-    m_sync->pull(std::move(done));
-}
-
-void SupplierLedgerController::uploadPendingSupplierLedgersViaSocket()
-{
-    m_sync->upload();
-}
-
-bool SupplierLedgerController::markSupplierLedgerAsSynced(qint64 sno)
-{
-    return m_sync->uploader()->markSynced(sno);
-}
-
-EntitySync::Config SupplierLedgerController::syncConfig()
-{
-    EntitySync::Config c;
-    c.name = QStringLiteral("supplier ledgers");
-    c.cycle = EntitySync::Cycle::PullOnly; // the start hook uploads on its own
-    c.upload = uploadPlan();
-    c.download = downloadPlan();
-    c.merge = mergePlan();
-    c.reload = [this] { return reloadShown(); };
-    return c;
-}
+} // namespace
 
 UploadPlan SupplierLedgerController::uploadPlan()
 {
-    UploadPlan p;
-    p.name = QStringLiteral("supplier ledger");
-    p.namespaceWord = QStringLiteral("supplierLedgers");
-    p.event = QStringLiteral("syncSupplierLedger");
-    p.wrapperKey = QStringLiteral("ledger");
-    p.table = QStringLiteral("supplier_ledger");
-    p.keyColumn = QStringLiteral("sno");
-    p.toPayload = [](const sql::Row& row) { return PartyFields::orderedJson(SupplierLedger::fromMap(row).uploadPairs()); };
-    return p;
+    return PartySync::uploadPlan<SupplierLedger>(syncTable());
 }
 
 DownloadPlan SupplierLedgerController::downloadPlan()
 {
-    DownloadPlan d;
-    d.name = QStringLiteral("supplier ledgers");
-    d.path = QStringLiteral("/supplier-ledger/by-branchId/");
-    return d;
+    return PartySync::downloadPlan(syncTable());
 }
 
 MergePlan SupplierLedgerController::mergePlan()
 {
-    MergePlan m;
-    m.name = QStringLiteral("supplier ledger");
-    m.table = QStringLiteral("supplier_ledger");
-    m.rule = MergePlan::Rule::NewerWins;
-    m.onDeleted = MergePlan::Deleted::DeleteLocal;
-    m.keepOnUpdate = Columns::keptOnUpdate(PartyColumns::supplierLedger());
-    m.toRow = [](const QJsonObject& e) { return Columns::merged(PartyColumns::supplierLedger(), e, &SupplierLedger::fromMap); };
-    return m;
+    return PartySync::mergePlan(syncTable(), &PartyColumns::supplierLedger, MergePlan::Rule::NewerWins);
 }

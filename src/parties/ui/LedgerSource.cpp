@@ -165,54 +165,18 @@ LedgerTotals LedgerTotals::of(const PartyLedgerSql::Sums& sums)
 
 namespace {
 
-class CustomerSource : public LedgerSource {
+// What a page asks of its side's ledger controller.
+template <class Ledger, PartyLedgerSql::Side S>
+class PartySource : public LedgerSource {
 public:
-    explicit CustomerSource(qint64 id)
+    explicit PartySource(qint64 id)
         : m_id(id)
-        , m_ledger(Registry::find<CustomerLedgerController>())
+        , m_ledger(Registry::find<Ledger>())
     {
     }
-    bool isCustomer() const override { return true; }
+    bool isCustomer() const override { return S == PartyLedgerSql::Side::Customer; }
     const Controller* controller() const override { return m_ledger; }
-    ListQuery listQuery() const override { return PartyLedgerSql::listQuery(PartyLedgerSql::Side::Customer, m_id); }
-    MoneyCondition condition() const override { return m_ledger->listCondition(); }
-    LedgerTotals totals() const override { return LedgerTotals::of(m_ledger->listedSums()); }
-    Bound from() const override { return m_ledger->fromDate(); }
-    Bound to() const override { return m_ledger->toDate(); }
-    void setFrom(const Bound& f) override { m_ledger->setFromDate(f); }
-    void setTo(const Bound& t) override { m_ledger->setToDate(t); }
-    void apply(const Bound& f, const Bound& t) override { m_ledger->applyDateFilters(f, t); }
-    void clear() override { m_ledger->clearDateFilters(); }
-    void load() override { m_ledger->keepReload(m_ledger->fetchLedgerByCustomer(m_id)); }
-    void upload() override { m_ledger->uploadPendingCustomerLedgersViaSocket(); }
-    double partyBalance() const override
-    {
-        const auto c = Registry::find<CustomerController>()->liveCustomer(m_id);
-        return c ? c->balance : 0.0;
-    }
-    Outcome remove(qint64 sno) override { return m_ledger->deleteLedger(sno, m_id); }
-    Outcome resend(qint64 sno) override { return m_ledger->updatestatus(sno); }
-    void onChanged(QObject* receiver, std::function<void()> fn) override
-    {
-        QObject::connect(m_ledger, &CustomerLedgerController::ledgersChanged, receiver, fn);
-        QObject::connect(Registry::find<CustomerController>(), &CustomerController::customersChanged, receiver, fn);
-    }
-
-private:
-    qint64 m_id;
-    CustomerLedgerController* m_ledger;
-};
-
-class SupplierSource : public LedgerSource {
-public:
-    explicit SupplierSource(qint64 id)
-        : m_id(id)
-        , m_ledger(Registry::find<SupplierLedgerController>())
-    {
-    }
-    bool isCustomer() const override { return false; }
-    const Controller* controller() const override { return m_ledger; }
-    ListQuery listQuery() const override { return PartyLedgerSql::listQuery(PartyLedgerSql::Side::Supplier, m_id); }
+    ListQuery listQuery() const override { return PartyLedgerSql::listQuery(S, m_id); }
     MoneyCondition condition() const override { return m_ledger->listCondition(); }
     LedgerTotals totals() const override { return LedgerTotals::of(m_ledger->listedSums()); }
     bool loading() const override { return m_ledger->isLoading(); }
@@ -222,6 +186,41 @@ public:
     void setTo(const Bound& t) override { m_ledger->setToDate(t); }
     void apply(const Bound& f, const Bound& t) override { m_ledger->applyDateFilters(f, t); }
     void clear() override { m_ledger->clearDateFilters(); }
+    Outcome remove(qint64 sno) override { return m_ledger->deleteLedger(sno, m_id); }
+
+protected:
+    // fn runs on the ledger's changes and on the parties' (the page shows the party's balance).
+    template <class Parties>
+    void follow(QObject* receiver, std::function<void()> fn, void (Parties::*partiesChanged)())
+    {
+        QObject::connect(m_ledger, &Ledger::ledgersChanged, receiver, fn);
+        QObject::connect(Registry::find<Parties>(), partiesChanged, receiver, fn);
+    }
+
+    qint64 m_id;
+    Ledger* m_ledger;
+};
+
+class CustomerSource : public PartySource<CustomerLedgerController, PartyLedgerSql::Side::Customer> {
+public:
+    using PartySource::PartySource;
+    void load() override { m_ledger->keepReload(m_ledger->fetchLedgerByCustomer(m_id)); }
+    void upload() override { m_ledger->uploadPendingCustomerLedgersViaSocket(); }
+    double partyBalance() const override
+    {
+        const auto c = Registry::find<CustomerController>()->liveCustomer(m_id);
+        return c ? c->balance : 0.0;
+    }
+    Outcome resend(qint64 sno) override { return m_ledger->updatestatus(sno); }
+    void onChanged(QObject* receiver, std::function<void()> fn) override
+    {
+        follow(receiver, std::move(fn), &CustomerController::customersChanged);
+    }
+};
+
+class SupplierSource : public PartySource<SupplierLedgerController, PartyLedgerSql::Side::Supplier> {
+public:
+    using PartySource::PartySource;
     void load() override { m_ledger->keepReload(m_ledger->fetchLedgerBySuppler(m_id)); }
     void upload() override { m_ledger->uploadPendingSupplierLedgersViaSocket(); }
     double partyBalance() const override
@@ -229,16 +228,10 @@ public:
         const auto s = Registry::find<SupplierController>()->fetchSupplierById(m_id);
         return s ? s->balance : 0.0;
     }
-    Outcome remove(qint64 sno) override { return m_ledger->deleteLedger(sno, m_id); }
     void onChanged(QObject* receiver, std::function<void()> fn) override
     {
-        QObject::connect(m_ledger, &SupplierLedgerController::ledgersChanged, receiver, fn);
-        QObject::connect(Registry::find<SupplierController>(), &SupplierController::suppliersChanged, receiver, fn);
+        follow(receiver, std::move(fn), &SupplierController::suppliersChanged);
     }
-
-private:
-    qint64 m_id;
-    SupplierLedgerController* m_ledger;
 };
 
 } // namespace

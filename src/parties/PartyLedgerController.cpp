@@ -1,0 +1,90 @@
+#include "parties/PartyLedgerController.h"
+
+#include "core/Booking.h"
+#include "parties/PartyWrites.h"
+#include "sync/SyncUploader.h"
+
+PartyLedgerController::PartyLedgerController(PartyLedgerSql::Side side, Setup setup, Plans plans, QObject* parent)
+    : Controller(parent)
+    , m_side(side)
+    , m_setup(std::move(setup))
+    , m_sync(new EntitySync(syncConfig(m_setup, std::move(plans), [this] { return reloadShown(); }), this))
+{
+    connect(m_sync->uploader(), &SyncUploader::rowMarked, this, [this](const QVariant& sno) {
+        if (m_view.party() && PartyLedgerSql::holds(m_side, *m_view.party(), sno.toLongLong())) {
+            forgetRows();
+            emit ledgersChanged();
+        }
+    });
+}
+
+PartyLedgerController::~PartyLedgerController() = default;
+
+EntitySync::Config PartyLedgerController::syncConfig(const Setup& setup, Plans plans, std::function<Outcome()> reload)
+{
+    EntitySync::Config c;
+    c.name = plans.download.name;
+    c.cycle = EntitySync::Cycle::PullOnly; // the start hooks upload on their own
+    c.showsState = setup.showsSyncState;
+    c.upload = std::move(plans.upload);
+    c.download = std::move(plans.download);
+    c.merge = std::move(plans.merge);
+    c.reload = std::move(reload);
+    return c;
+}
+
+void PartyLedgerController::reloadFromDatabase()
+{
+    keepReload(reloadShown());
+}
+
+void PartyLedgerController::afterWrite(const std::optional<qint64>& party)
+{
+    if (party && m_view.shows(*party)) {
+        Booking::afterSettle(guarded(this, [this] { keepReload(reloadShown()); }), m_setup.noun + QStringLiteral(" reload"));
+    }
+    m_sync->upload();
+}
+
+Outcome PartyLedgerController::show(qint64 party)
+{
+    m_loading = true;
+    if (m_setup.showsLoading)
+        emit ledgersChanged(); // the page shows its progress ring in place of the history
+    m_view.show(party);
+    forgetRows();
+    m_loading = false;
+    emit ledgersChanged();
+    return {};
+}
+
+Outcome PartyLedgerController::reloadShown()
+{
+    if (const auto shown = m_view.party())
+        return show(*shown);
+    return {};
+}
+
+void PartyLedgerController::applyDateFilters(const Bound& from, const Bound& to)
+{
+    m_view.setBounds(from, to);
+    emit ledgersChanged();
+}
+
+void PartyLedgerController::clearDateFilters()
+{
+    applyDateFilters(std::nullopt, std::nullopt);
+}
+
+Outcome PartyLedgerController::deleteLedger(qint64 sno, qint64 partyId)
+{
+    Outcome deleted = PartyWrites::softDelete(m_setup.table, QStringLiteral("sno"), sno, m_setup.noun);
+    if (deleted)
+        afterWrite(partyId);
+    return deleted;
+}
+
+bool PartyLedgerController::markSynced(qint64 sno)
+{
+    return m_sync->uploader()->markSynced(sno);
+}

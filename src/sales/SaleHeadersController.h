@@ -19,11 +19,10 @@ public:
     // follows after COMMIT.
     Result<Header> addSale(const Header& record)
     {
-        const Result<SaleRecord> stored = SaleWrites::insertHeader(table(), record);
+        const Result<Header> stored = SaleWrites::insertHeader(table(), record);
         if (!stored)
             return Failure{stored.error()};
-        Header row = record;
-        static_cast<SaleRecord&>(row) = *stored;
+        const Header row = *stored;
         afterCommit([this, row] { emit recordBooked(row); });
         upload();
         return row;

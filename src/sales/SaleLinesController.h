@@ -13,11 +13,10 @@ public:
     // none); inside a booking the news of it follows after COMMIT.
     Result<Line> addSaleDetail(const Line& line)
     {
-        const Result<SaleLine> stored = SaleWrites::insertLine(table(), line);
+        const Result<Line> stored = SaleWrites::insertLine(table(), line);
         if (!stored)
             return Failure{stored.error()};
-        Line row;
-        static_cast<SaleLine&>(row) = *stored;
+        const Line row = *stored;
         afterCommit([this, row] { emit lineBooked(row); });
         upload();
         return row;

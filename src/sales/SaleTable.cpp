@@ -38,36 +38,14 @@ SaleTable makeTable(const char* table, const char* name, SaleTable::Kind kind, c
     return t;
 }
 
+// The record as stored: the insert's own row read back through the list.
 template <class M>
-Result<SaleRecord> storeHeader(const SaleTable& t, const EntityColumns<M>& columns, const M& m)
+Result<M> store(const SaleTable& t, const EntityColumns<M>& columns, const M& m)
 {
     const Result<sql::Row> stored = t.insert(Columns::row(columns, m), m.server_id);
     if (!stored)
         return Failure{stored.error()};
-    SaleRecord r = m;
-    r.id = stored->value(QStringLiteral("id")).toLongLong();
-    r.server_id = stored->value(QStringLiteral("server_id")).toString();
-    r.branchId = stored->value(QStringLiteral("branchId")).toLongLong();
-    r.is_deleted = 0;
-    r.sync_status = QStringLiteral("pending");
-    r.updated_at = stored->value(QStringLiteral("updated_at")).toString();
-    return r;
-}
-
-template <class M>
-Result<SaleLine> storeLine(const SaleTable& t, const EntityColumns<M>& columns, const M& m)
-{
-    const Result<sql::Row> stored = t.insert(Columns::row(columns, m), m.server_id);
-    if (!stored)
-        return Failure{stored.error()};
-    SaleLine l = m;
-    l.SNO = stored->value(QStringLiteral("SNO")).toLongLong();
-    l.server_id = stored->value(QStringLiteral("server_id")).toString();
-    l.branchId = stored->value(QStringLiteral("branchId")).toLongLong();
-    l.is_deleted = 0;
-    l.sync_status = QStringLiteral("pending");
-    l.updated_at = stored->value(QStringLiteral("updated_at")).toString();
-    return l;
+    return M::fromMap(*stored);
 }
 
 } // namespace
@@ -108,24 +86,24 @@ const SaleTable& SaleTable::salesReturnDetails()
 
 namespace SaleWrites {
 
-Result<SaleRecord> insertHeader(const SaleTable& t, const SalesModel& r)
+Result<SalesModel> insertHeader(const SaleTable& t, const SalesModel& r)
 {
-    return storeHeader(t, SaleColumns::sales(), r);
+    return store(t, SaleColumns::sales(), r);
 }
 
-Result<SaleRecord> insertHeader(const SaleTable& t, const SalesReturnModel& r)
+Result<SalesReturnModel> insertHeader(const SaleTable& t, const SalesReturnModel& r)
 {
-    return storeHeader(t, SaleColumns::returns(), r);
+    return store(t, SaleColumns::returns(), r);
 }
 
-Result<SaleLine> insertLine(const SaleTable& t, const SalesDetailsModel& l)
+Result<SalesDetailsModel> insertLine(const SaleTable& t, const SalesDetailsModel& l)
 {
-    return storeLine(t, SaleColumns::lines(), l);
+    return store(t, SaleColumns::lines(), l);
 }
 
-Result<SaleLine> insertLine(const SaleTable& t, const SalesReturnDetailsModel& l)
+Result<SalesReturnDetailsModel> insertLine(const SaleTable& t, const SalesReturnDetailsModel& l)
 {
-    return storeLine(t, SaleColumns::returnLines(), l);
+    return store(t, SaleColumns::returnLines(), l);
 }
 
 } // namespace SaleWrites

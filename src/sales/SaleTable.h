@@ -15,13 +15,14 @@ struct SaleTable : InvoiceTable {
     static const SaleTable& salesReturnDetails();
 };
 
-// The inserts of new pending rows, by the record's own column list. A
+// The inserts of new pending rows, by the record's own column list, each
+// giving the record as stored. A
 // header's amounts and a line's Total and Margin go in rounded to cents (a
 // unit price may be per gram, a line's Discount a percentage); a sale also
 // writes its returned mark. Missing ids, server ids and branch are made.
 namespace SaleWrites {
-Result<SaleRecord> insertHeader(const SaleTable& t, const SalesModel& r);
-Result<SaleRecord> insertHeader(const SaleTable& t, const SalesReturnModel& r);
-Result<SaleLine> insertLine(const SaleTable& t, const SalesDetailsModel& l);
-Result<SaleLine> insertLine(const SaleTable& t, const SalesReturnDetailsModel& l);
+Result<SalesModel> insertHeader(const SaleTable& t, const SalesModel& r);
+Result<SalesReturnModel> insertHeader(const SaleTable& t, const SalesReturnModel& r);
+Result<SalesDetailsModel> insertLine(const SaleTable& t, const SalesDetailsModel& l);
+Result<SalesReturnDetailsModel> insertLine(const SaleTable& t, const SalesReturnDetailsModel& l);
 } // namespace SaleWrites

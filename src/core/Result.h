@@ -3,6 +3,7 @@
 #include <QtGlobal>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -62,6 +63,8 @@ private:
 };
 
 using Outcome = Result<void>;
+// Told how a piece of work that finishes later ended.
+using OutcomeDone = std::function<void(const Outcome&)>;
 
 // A continuation that runs only while receiver lives: replies from the network
 // or a timer may arrive after the screen or controller that asked is gone.

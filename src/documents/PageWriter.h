@@ -45,6 +45,8 @@ struct TextStyle {
     QColor color = Qt::black;
     bool italic = false;
     Script script = Script::ByText;
+
+    bool operator==(const TextStyle&) const = default;
 };
 
 // A frame drawn around blocks: border (0: none), rounded corners, a fill, and

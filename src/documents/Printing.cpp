@@ -120,7 +120,8 @@ Target chooseTarget(const QString& jobName, QWidget* parent, const SaveNames& sa
                                                      : safeFileName(save.fileName);
         const QString caption = save.caption.isEmpty() ? jobName : save.caption;
         target.path = saveAsker() ? saveAsker()(parent, caption, QDir(dir).filePath(file)) : QString();
-        if (save.pdfSuffix && !target.path.isEmpty()
+        // What is written is a PDF: a name typed without the suffix gets it.
+        if (!target.path.isEmpty()
             && QFileInfo(target.path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0)
             target.path += QStringLiteral(".pdf");
         return target;

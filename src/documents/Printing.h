@@ -36,8 +36,7 @@ QStringList installedPrinters();
 // folder); empty ones come from the job name.
 struct SaveNames {
     QString caption;
-    QString fileName;
-    bool pdfSuffix = false; // ".pdf" added to a name chosen without it
+    QString fileName; // a name chosen without ".pdf" gets it
 };
 
 // Where a document goes: a PDF file, or a printer set up in the print dialog.

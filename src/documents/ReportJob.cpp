@@ -48,12 +48,8 @@ struct StreamedTable::Kept {
 
     quint16 indexOf(const doc::TextStyle& style)
     {
-        for (int i = 0; i < styles.size(); ++i) {
-            const doc::TextStyle& s = styles.at(i);
-            if (s.size == style.size && s.bold == style.bold && s.color == style.color && s.italic == style.italic
-                && s.script == style.script)
-                return quint16(i);
-        }
+        if (const qsizetype i = styles.indexOf(style); i >= 0)
+            return quint16(i);
         styles << style;
         return quint16(styles.size() - 1);
     }

@@ -17,7 +17,7 @@
 class ProductLoader : public QObject {
 public:
     using Announce = std::function<void(const ProductList::Touch&)>;
-    using Keep = std::function<void(const Outcome&)>;
+    using Keep = OutcomeDone;
     ProductLoader(ProductList& list, Announce announce, Keep keep, QObject* parent = nullptr);
 
     // The list is in use (maybe still being read).

@@ -3,11 +3,12 @@
 #include "core/Result.h"
 #include "settings/ShopDetails.h"
 #include "settings/ShopSettings.h"
-#include "sync/EntitySync.h"
 
 #include <QByteArray>
 
 #include <optional>
+
+class EntitySync;
 
 // The business record in use (the first row of shop_details) and its sync:
 // download of the branch's record (newer copy wins, a pending local record is
@@ -15,7 +16,7 @@
 class ShopDetailsController : public Controller {
     Q_OBJECT
 public:
-    using Done = EntitySync::Done;
+    using Done = OutcomeDone;
 
     explicit ShopDetailsController(QObject* parent = nullptr);
     ~ShopDetailsController() override;

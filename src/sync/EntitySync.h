@@ -48,7 +48,7 @@ public:
         Join,   // answered by the running cycle; just after one, by its outcome
         Refuse, // answered at once with a failure
     };
-    using Done = std::function<void(const Outcome&)>;
+    using Done = OutcomeDone;
 
     struct Config {
         QString name; // in log lines and default failure texts

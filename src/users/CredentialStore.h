@@ -20,7 +20,7 @@ public:
     // could not be asked (no keyring, access denied, ...).
     using ReadDone = std::function<void(const std::optional<QString>& value, const QString& error)>;
     // A failure says why the store could not be asked.
-    using WriteDone = std::function<void(const Outcome&)>;
+    using WriteDone = OutcomeDone;
 
     virtual ~CredentialStore() = default;
     virtual void read(const QString& key, ReadDone done) = 0;

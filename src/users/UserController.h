@@ -1,7 +1,6 @@
 #pragma once
 #include "core/Controller.h"
 #include "core/Result.h"
-#include "sync/EntitySync.h"
 #include "users/SignIn.h"
 #include "users/UserModel.h"
 #include "users/UserStore.h"
@@ -23,7 +22,7 @@ public:
     using PasswordInput = ::PasswordInput;
     using SignInResult = ::SignInResult;
 
-    using Done = EntitySync::Done;
+    using Done = OutcomeDone;
 
     explicit UserController(QObject* parent = nullptr);
     ~UserController() override;

@@ -531,9 +531,8 @@ void ProductLedgerScreen::printLedger(ReportDone done)
     heading.title = I18n::text(QStringLiteral("PRODUCT LEDGER REPORT"));
     // The rows are read again on the report's worker, through the page's filters.
     const ProductLedgerFilter filter = full ? ProductLedgerFilter{} : m_ledger->filter();
-    Printing::SaveNames save{QStringLiteral("Save Product Ledger Report As"),
+    const Printing::SaveNames save{QStringLiteral("Save Product Ledger Report As"),
                              ProductLedgerReport::suggestedFileName(type, QDateTime::currentMSecsSinceEpoch())};
-    save.pdfSuffix = true;
     ReportJob::start(
         this, QStringLiteral("Product Ledger Report"), save,
         [filter, heading](const ReportRun& run) { ProductLedgerReport::write(filter, heading, run); },

@@ -21,7 +21,7 @@ class SyncDashboard : public QWidget {
     Q_OBJECT
 public:
     enum class SyncStatus { idle, syncing, success, failed };
-    using Answer = std::function<void(const Outcome&)>;
+    using Answer = OutcomeDone;
     struct Entry {
         QString key;      // "products"
         QString titleKey; // translation key of its title

@@ -10,12 +10,9 @@ PartyLedgerController::PartyLedgerController(PartyLedgerSql::Side side, Setup se
     , m_setup(std::move(setup))
     , m_sync(new EntitySync(syncConfig(m_setup, std::move(plans), [this] { return reloadShown(); }), this))
 {
-    connect(m_sync->uploader(), &SyncUploader::rowMarked, this, [this](const QVariant& sno) {
-        if (m_view.party() && PartyLedgerSql::holds(m_side, *m_view.party(), sno.toLongLong())) {
-            forgetRows();
-            emit ledgersChanged();
-        }
-    });
+    // A row marked synced changes nothing the page shows (it shows no sync
+    // state): only the rows read for ledgerList are read again when asked.
+    connect(m_sync->uploader(), &SyncUploader::rowMarked, this, [this] { forgetRows(); });
 }
 
 PartyLedgerController::~PartyLedgerController() = default;

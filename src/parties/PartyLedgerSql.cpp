@@ -225,13 +225,4 @@ void Rows::each(const std::function<void(const sql::Row&)>& fn) const
               where.args, fn);
 }
 
-bool holds(Side side, qint64 party, qint64 sno)
-{
-    const Names n = names(side);
-    return sql::scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE sno = ? AND %2 = ? AND is_deleted = 0)")
-                           .arg(n.table, n.party),
-                       {sno, party})
-        .toBool();
-}
-
 } // namespace PartyLedgerSql

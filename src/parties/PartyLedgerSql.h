@@ -67,8 +67,6 @@ QList<Model> partyRows(Side side, qint64 party, Model (*read)(const QVariantMap&
     }
     return out;
 }
-// Whether the party's live rows hold the row with this sno (a point query).
-bool holds(Side side, qint64 party, qint64 sno);
 
 // The kinds as the SQL names them (the same order as the page's kinds):
 // 0 payment, 1 return, 2 opening, 3 any other entry.

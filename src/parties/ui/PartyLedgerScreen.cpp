@@ -296,6 +296,11 @@ QString PartyLedgerScreen::toText() const
 void PartyLedgerScreen::redraw()
 {
     showDates();
+    // The ring shows while the party's rows are read; the figures follow them.
+    if (m_source->loading()) {
+        m_body->setCurrentIndex(1);
+        return;
+    }
 
     const LedgerTotals sums = m_source->totals();
     const double balance = m_source->partyBalance();
@@ -316,10 +321,6 @@ void PartyLedgerScreen::redraw()
                                          .arg(color.name(), Theme::rgba(color, 20)));
     }
 
-    if (m_source->loading()) {
-        m_body->setCurrentIndex(1);
-        return;
-    }
     m_model->show(m_source->condition());
     const int rows = m_model->rowCount();
     if (rows == 0) {

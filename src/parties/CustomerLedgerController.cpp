@@ -18,7 +18,7 @@ CustomerLedgerController::CustomerLedgerController(QObject* parent)
     : CustomerLedgerBase({QStringLiteral("customer_ledger"), QStringLiteral("customer ledger"), false, false},
                          {uploadPlan(), downloadPlan(), mergePlan()}, parent)
 {
-    connect(m_sync, &EntitySync::runningChanged, this, &CustomerLedgerController::syncingChanged);
+    connect(&sync(), &EntitySync::runningChanged, this, &CustomerLedgerController::syncingChanged);
 }
 
 CustomerLedgerController::~CustomerLedgerController() = default;

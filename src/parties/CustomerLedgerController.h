@@ -16,7 +16,7 @@ public:
     ~CustomerLedgerController() override;
 
     std::optional<qint64> shownCustomer() const { return shownParty(); }
-    bool isSyncing() const { return m_sync->isRunning(); }
+    bool isSyncing() const { return sync().isRunning(); }
 
     // Stores the row as pending with the table's defaults (an sno, a server_id
     // and a branch of its own when it has none). Inside a booking the shown
@@ -27,9 +27,9 @@ public:
     // Queues the row for upload again.
     Outcome updatestatus(qint64 sno);
 
-    void syncCustomerLedgersWithServer(Done done = {}) { m_sync->run(std::move(done)); }
-    void downloadCustomerLedgersFromServer(Done done = {}) { m_sync->pull(std::move(done)); }
-    void uploadPendingCustomerLedgersViaSocket() { m_sync->upload(); }
+    void syncCustomerLedgersWithServer(Done done = {}) { syncWithServer(std::move(done)); }
+    void downloadCustomerLedgersFromServer(Done done = {}) { pull(std::move(done)); }
+    void uploadPendingCustomerLedgersViaSocket() { upload(); }
     bool markCustomerLedgerAsSynced(qint64 sno) { return markSynced(sno); }
 
     static UploadPlan uploadPlan();

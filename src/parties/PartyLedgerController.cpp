@@ -5,14 +5,14 @@
 #include "sync/SyncUploader.h"
 
 PartyLedgerController::PartyLedgerController(PartyLedgerSql::Side side, Setup setup, Plans plans, QObject* parent)
-    : Controller(parent)
+    : SyncedController(parent)
     , m_side(side)
     , m_setup(std::move(setup))
-    , m_sync(new EntitySync(syncConfig(m_setup, std::move(plans), [this] { return reloadShown(); }), this))
 {
+    startSync(syncConfig(m_setup, std::move(plans), [this] { return reloadShown(); }));
     // A row marked synced changes nothing the page shows (it shows no sync
     // state): only the rows read for ledgerList are read again when asked.
-    connect(m_sync->uploader(), &SyncUploader::rowMarked, this, [this] { forgetRows(); });
+    connect(&uploader(), &SyncUploader::rowMarked, this, [this] { forgetRows(); });
 }
 
 PartyLedgerController::~PartyLedgerController() = default;
@@ -40,7 +40,7 @@ void PartyLedgerController::afterWrite(const std::optional<qint64>& party)
     if (party && m_view.shows(*party)) {
         Booking::afterSettle(guarded(this, [this] { keepReload(reloadShown()); }), m_setup.noun + QStringLiteral(" reload"));
     }
-    m_sync->upload();
+    upload();
 }
 
 Outcome PartyLedgerController::show(qint64 party)
@@ -83,5 +83,5 @@ Outcome PartyLedgerController::deleteLedger(qint64 sno, qint64 partyId)
 
 bool PartyLedgerController::markSynced(qint64 sno)
 {
-    return m_sync->uploader()->markSynced(sno);
+    return uploader().markSynced(sno);
 }

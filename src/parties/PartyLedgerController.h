@@ -1,9 +1,9 @@
 #pragma once
-#include "core/Controller.h"
 #include "core/Result.h"
 #include "parties/LedgerView.h"
 #include "parties/PartyLedgerSql.h"
 #include "sync/EntitySync.h"
+#include "sync/SyncedController.h"
 
 #include <QList>
 
@@ -14,10 +14,9 @@
 // reads windows of), its re-read after a write or a sync, the soft delete,
 // and the one EntitySync each side forwards its named methods to. Postings,
 // uploads and downloads re-read the shown party only.
-class PartyLedgerController : public Controller {
+class PartyLedgerController : public SyncedController {
     Q_OBJECT
 public:
-    using Done = EntitySync::Done;
     using Bound = std::optional<QDateTime>;
 
     ~PartyLedgerController() override;
@@ -39,7 +38,7 @@ public:
     // Soft delete, pending with a new updated_at, so the deletion is uploaded.
     Outcome deleteLedger(qint64 sno, qint64 partyId);
 
-    EntitySync& sync() { return *m_sync; }
+    using SyncedController::sync;
 
 signals:
     void ledgersChanged();
@@ -80,8 +79,6 @@ private:
     LedgerView m_view;
     bool m_loading = false;
 
-protected:
-    EntitySync* m_sync = nullptr;
 };
 
 // One side's ledger by its row type.

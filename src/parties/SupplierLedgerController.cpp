@@ -18,7 +18,7 @@ SupplierLedgerController::SupplierLedgerController(QObject* parent)
     : SupplierLedgerBase({QStringLiteral("supplier_ledger"), QStringLiteral("supplier ledger"), true},
                          {uploadPlan(), downloadPlan(), mergePlan()}, parent)
 {
-    PartySync::reportState(*m_sync, this, &SupplierLedgerController::syncStateChanged,
+    PartySync::reportState(sync(), this, &SupplierLedgerController::syncStateChanged,
                            &SupplierLedgerController::syncFailed, m_lastSyncTime);
 }
 

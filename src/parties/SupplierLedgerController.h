@@ -18,8 +18,8 @@ public:
     void onInit() override;
 
     std::optional<qint64> shownSupplier() const { return shownParty(); }
-    bool isSyncing() const { return m_sync->state().isSyncing(); }
-    QString syncStatus() const { return m_sync->state().syncStatus(); }
+    bool isSyncing() const { return sync().state().isSyncing(); }
+    QString syncStatus() const { return sync().state().syncStatus(); }
     std::optional<QDateTime> lastSyncTime() const { return m_lastSyncTime; }
 
     // Stores the row as pending (an sno, a server_id and a branch of its own
@@ -28,9 +28,8 @@ public:
     // That supplier is the one shown from now on; its page reads its rows again.
     Outcome fetchLedgerBySuppler(qint64 supplierId) { return show(supplierId); }
 
-    void syncWithServer(Done done = {}) { m_sync->run(std::move(done)); }
-    void downloadSupplierLedgersFromServer(Done done = {}) { m_sync->pull(std::move(done)); }
-    void uploadPendingSupplierLedgersViaSocket() { m_sync->upload(); }
+    void downloadSupplierLedgersFromServer(Done done = {}) { pull(std::move(done)); }
+    void uploadPendingSupplierLedgersViaSocket() { upload(); }
     bool markSupplierLedgerAsSynced(qint64 sno) { return markSynced(sno); }
 
     static UploadPlan uploadPlan();

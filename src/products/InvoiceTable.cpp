@@ -126,8 +126,9 @@ Result<sql::Row> InvoiceTable::insert(sql::Row values, const std::optional<QStri
         marks << QStringLiteral("?");
     }
     try {
-        // The row as stored (defaults, column types) comes back from the insert
-        // itself: no second read per line inside a booking.
+        // The row with the table's defaults comes back from the insert itself:
+        // no second read per line inside a booking. (A whole figure in a REAL
+        // column may come back as an integer; the readers take both alike.)
         return sql::query(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
                               + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", "))
                               + QStringLiteral(") RETURNING *"),

@@ -22,14 +22,13 @@ SaleTable make(const char* table, const char* name, SaleTable::Kind kind, const 
 }
 
 // A table whose rows are the record M, written as its column list stores
-// them (the sales' list also writes the returned mark) and uploaded as Sent
-// reads them.
-template <class M, class Sent = M>
+// them (the sales' list also writes the returned mark) and uploaded by it.
+template <class M>
 SaleTable makeTable(const char* table, const char* name, SaleTable::Kind kind, const char* ns, const char* event,
                     const char* wrapper, const char* reply, const char* path, const EntityColumns<M>& (*columns)())
 {
     SaleTable t = make(table, name, kind, ns, event, wrapper, reply, path);
-    t.toPayload = [](const sql::Row& row) { return Sent::fromMap(row).uploadPayload(); };
+    t.toPayload = [](const sql::Row& row) { return M::fromMap(row).uploadPayload(); };
     t.toRow = [columns](const QVariantMap& e) {
         const M m = M::fromMap(e);
         return SaleTable::downloaded(Columns::row(columns(), m), std::optional<qint64>(m.is_deleted).value_or(0),
@@ -77,8 +76,7 @@ const SaleTable& SaleTable::salesReturn()
 const SaleTable& SaleTable::salesReturnDetails()
 {
     // The server names no path for the branch's return lines yet.
-    // A returned line is uploaded as a sold one is.
-    static const SaleTable t = makeTable<SalesReturnDetailsModel, SalesDetailsModel>(
+    static const SaleTable t = makeTable<SalesReturnDetailsModel>(
         "sales_return_details", "sales_return_details", Kind::Line, "saleReturnDetails", "syncSaleReturnDetail",
         "saleReturnDetail", "syncReturnResponse", "", &SaleColumns::returnLines);
     return t;

@@ -170,7 +170,6 @@ void SalesInvoiceScreenState::resetProductFields()
     m_weightUnit = WeightUnit::none;
     m_isAmountMode = false;
     m_isLoss = false;
-    m_lossAmount = 0;
     m_productSuggestions.clear();
     emit changed();
 }
@@ -186,7 +185,6 @@ void SalesInvoiceScreenState::resetInvoice()
     m_weightUnit = WeightUnit::none;
     m_isAmountMode = false;
     m_isLoss = false;
-    m_lossAmount = 0;
     m_customerSuggestions.clear();
     emit changed();
     emit focusRequested(TillField::CustomerSearch);

@@ -75,14 +75,12 @@ public:
     const QString& marginText() const { return m_marginText; }
     const std::optional<ProductsModel>& selectedProduct() const { return m_selectedProduct; }
     WeightUnit weightUnit() const { return m_weightUnit; }
-    double productRate() const { return m_productRate; }
     bool isWeightBased() const { return m_isWeightBased; }
     bool isAmountMode() const { return m_isAmountMode; }
     bool isLoss() const { return m_isLoss; }
-    double lossAmount() const { return m_lossAmount; }
     bool showMargin() const { return m_showMargin; }
     const TillSuggestions& productSuggestions() const { return m_productSuggestions; }
-    // The Part's highlightedIndex.
+    // The suggestion the arrow keys highlight (-1: none).
     int highlightedIndex() const { return m_productSuggestions.highlighted(); }
 
     void editProductText(const QString& text);
@@ -177,7 +175,6 @@ private:
     bool m_isWeightBased = false;
     bool m_isAmountMode = false;
     bool m_isLoss = false;
-    double m_lossAmount = 0;
     bool m_showMargin = false;
 
     SaleCart m_cart;

@@ -34,3 +34,8 @@ SalesReturnDetailsModel SalesReturnDetailsModel::fromRow(const sql::RowView& row
 {
     return Columns::readRow(SaleColumns::returnLines(), row);
 }
+
+OrderedJson SalesReturnDetailsModel::uploadPayload() const
+{
+    return Columns::payload(SaleColumns::returnLines(), *this);
+}

@@ -6,4 +6,6 @@
 struct SalesReturnDetailsModel : SaleLine {
     static SalesReturnDetailsModel fromRow(const sql::RowView& row);
     static SalesReturnDetailsModel fromMap(const QVariantMap& map) { return fromRow(map); }
+    // The upload map, as a sold line's.
+    OrderedJson uploadPayload() const;
 };

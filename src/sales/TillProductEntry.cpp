@@ -204,7 +204,6 @@ void SalesInvoiceScreenState::calculateTotal()
     m_isLoss = margin < Money();
     const Money loss = m_isLoss ? -margin : margin;
     m_marginText = (m_isLoss ? QStringLiteral("-") : QStringLiteral("+")) + loss.plain();
-    m_lossAmount = loss.toDouble();
     emit changed();
     if (m_isLoss)
         warn(TillNotice::Tone::Warning,

@@ -115,6 +115,14 @@ void OfflineDB::createServerIdIndexes()
 
 void OfflineDB::createOwnIndexes()
 {
+    for (const char* name : Schema::retiredIndexes()) {
+        const QString statement = QStringLiteral("DROP INDEX IF EXISTS ") + sql::quoteIdentifier(QString::fromLatin1(name));
+        try {
+            g_db->exec(statement.toUtf8().constData());
+        } catch (const std::exception& e) {
+            dlog(QStringLiteral("⚠️ Index ") + QString::fromLatin1(name) + QStringLiteral(" not dropped: ") + sql::describe(e));
+        }
+    }
     for (const Schema::Index& index : Schema::indexes())
         createIndex(QString::fromLatin1(index.name), QString::fromLatin1(index.table), QString::fromLatin1(index.columns));
 }

@@ -275,8 +275,8 @@ const QList<Index>& indexes()
         {"idx_sales_return_details_day", "sales_return_details",
          "(substr(date, 7, 4) || substr(date, 1, 2) || substr(date, 4, 2))"},
         // Sales lists: their counts, sums and searches read these, not the wide rows.
-        {"idx_sales_list", "sales", "is_deleted, NetAmount, Balance, SNO, CName"},
-        {"idx_sales_return_list", "sales_return", "is_deleted, NetAmount, Paid, SNO, CName"},
+        {"idx_sales_list_paid", "sales", "is_deleted, NetAmount, Paid, SNO, CName"},
+        {"idx_sales_return_list_refunds", "sales_return", "is_deleted, NetAmount, Paid, Balance, SNO, CName"},
         // Parties and purchases: the cards' totals and the purchases' ledger rows.
         {"idx_customers_balance", "customers", "is_deleted, balance"},
         {"idx_suppliers_balance", "suppliers", "is_deleted, balance"},
@@ -285,6 +285,13 @@ const QList<Index>& indexes()
         {"idx_customer_ledger_newest", "customer_ledger", "customer_id, is_deleted, sno"},
         {"idx_supplier_ledger_newest", "supplier_ledger", supplierLedger.constData()},
     };
+    return list;
+}
+
+const QList<const char*>& retiredIndexes()
+{
+    // The sales lists' sums once read the stored balances.
+    static const QList<const char*> list = {"idx_sales_list", "idx_sales_return_list"};
     return list;
 }
 

@@ -23,5 +23,8 @@ struct Index {
     const char* columns; // the body of ON table (...)
 };
 const QList<Index>& indexes();
+// Names of own indexes an earlier version made and none reads now: dropped
+// before the others are made.
+const QList<const char*>& retiredIndexes();
 
 } // namespace Schema

@@ -503,6 +503,9 @@ const Entry kEnglish[] = {
     {"pm", u8"PM"},
     {"role_user", u8"User"},
     {"show_hide_password", u8"Show or hide the password"},
+    {"exchange_badge", u8"EXCHANGE"},
+    {"exchange_title", u8"EXCHANGE #"},
+    {"exchange_code", u8"EXC-"},
 };
 
 const Entry kPashto[] = {
@@ -998,6 +1001,9 @@ const Entry kPashto[] = {
     {"pm", u8"غ.و"},
     {"role_user", u8"کاروونکی"},
     {"show_hide_password", u8"پټنوم ښکاره یا پټ کړئ"},
+    {"exchange_badge", u8"تبادله"},
+    {"exchange_title", u8"تبادله #"},
+    {"exchange_code", u8"تبادله-"},
 };
 
 const Entry kArabic[] = {
@@ -1493,6 +1499,9 @@ const Entry kArabic[] = {
     {"pm", u8"م"},
     {"role_user", u8"مستخدم"},
     {"show_hide_password", u8"إظهار كلمة المرور أو إخفاؤها"},
+    {"exchange_badge", u8"استبدال"},
+    {"exchange_title", u8"استبدال #"},
+    {"exchange_code", u8"استبدال-"},
 };
 
 template <std::size_t N>

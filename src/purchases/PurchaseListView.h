@@ -84,10 +84,10 @@ ListQuery query(const PurchaseTable& table);
 struct Figures {
     int count = 0;
     Money total;  // the net amounts
-    Money second; // the balances (purchases) or the amounts paid (returns)
+    Money second; // the credit left unpaid (purchases) or the amounts paid (returns)
 };
 // The statement that sums the rows the window lets through (its values go to
-// args); second names the column. figuresOf reads the row it gives.
+// args); second is the column or expression summed. figuresOf reads the row it gives.
 QString figuresStatement(const ListWindow& window, const QString& second, sql::Params& args);
 Figures figuresOf(const sql::Row& sums);
 

@@ -2,6 +2,7 @@
 #include "core/ListWindow.h"
 #include "core/Money.h"
 #include "core/SqlSums.h"
+#include "sales/SaleListSums.h"
 #include "sales/SaleRecord.h"
 
 #include <QString>
@@ -12,8 +13,8 @@
 // The sums a list screen shows over the rows it displays.
 struct SaleListTotals {
     int count = 0;
-    Money amount; // NetAmount
-    Money other;  // Balance of sales ("Outstanding"), Paid of returns ("Refunded")
+    Money amount; // "Total Amount"
+    Money other;  // "Outstanding" (sales) or "Refunded" (returns)
     bool warning = false; // the other sum is a debt still owed (above 0)
 };
 
@@ -60,16 +61,15 @@ public:
     // row (at once, or later off the window's thread).
     using Reader = std::function<void(const QString& statement, const sql::Params& args, std::function<void(Figures)> take)>;
 
-    // window: the list's rows; other: the second sum's column; warns: whether
-    // it is a debt (sales); filter: how a search narrows the window (through
-    // its model when a view shows it); reader: how the totals are read (at
-    // once when empty); arrived: called as read totals are taken.
-    SaleListView(ListWindow* window, QString table, QString other, bool warns, Filter filter = {}, Reader reader = {},
+    // window: the list's rows; sums: what its totals add up; filter: how a
+    // search narrows the window (through its model when a view shows it);
+    // reader: how the totals are read (at once when empty); arrived: called
+    // as read totals are taken.
+    SaleListView(ListWindow* window, QString table, SaleListSums sums, Filter filter = {}, Reader reader = {},
                  std::function<void()> arrived = {})
         : m_window(window)
         , m_table(std::move(table))
-        , m_other(std::move(other))
-        , m_warns(warns)
+        , m_sums(std::move(sums))
         , m_filter(filter ? std::move(filter)
                           : Filter([window](const QString& c, const sql::Params& a) { window->setFilter(c, a); }))
         , m_reader(reader ? std::move(reader) : Reader([](const QString& statement, const sql::Params& args, auto take) {
@@ -126,7 +126,7 @@ public:
         sql::Params args;
         const QString statement = m_window->aggregateStatement(
             QStringLiteral("COUNT(*) AS count, SUM(%1) AS amount, SUM(%2) AS other")
-                .arg(sql::cents(QStringLiteral("NetAmount")), sql::cents(m_other)),
+                .arg(sql::cents(m_sums.amount), sql::cents(m_sums.other)),
             args);
         const int asked = ++m_asked;
         m_totalsRead = false;
@@ -145,7 +145,7 @@ private:
             t.amount = Money::fromCents(sums->value(QStringLiteral("amount")).toLongLong());
             t.other = Money::fromCents(sums->value(QStringLiteral("other")).toLongLong());
         }
-        t.warning = m_warns && t.other > Money();
+        t.warning = m_sums.warns && t.other > Money();
         m_totals = t;
         m_totalsRead = true;
         if (m_arrived)
@@ -155,8 +155,7 @@ private:
 private:
     ListWindow* m_window;
     QString m_table;
-    QString m_other;
-    bool m_warns;
+    SaleListSums m_sums;
     Filter m_filter;
     Reader m_reader;
     std::function<void()> m_arrived;

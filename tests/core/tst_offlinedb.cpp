@@ -82,7 +82,7 @@ private slots:
                  << "idx_cash_flow_day" << "idx_transections_day" << "idx_transections_chart_day" << "idx_bank_ledger_day"
                  // sales
                  << "idx_sales_details_day" << "idx_sales_day" << "idx_sales_return_details_day"
-                 << "idx_sales_list" << "idx_sales_return_list"
+                 << "idx_sales_list_paid" << "idx_sales_return_list_refunds"
                  // parties and purchases
                  << "idx_customers_balance" << "idx_suppliers_balance" << "idx_supplier_ledger_ino"
                  << "idx_customer_ledger_newest" << "idx_supplier_ledger_newest";

@@ -186,6 +186,17 @@ private slots:
         QCOMPARE(screen.model()->rowCount(), 2);
     }
 
+    // "Outstanding" is the credit the listed purchases left unpaid: each
+    // stores the supplier's balance after it, which counts one debt twice.
+    void outstandingIsWhatThePurchasesLeftUnpaid()
+    {
+        sql::exec("INSERT INTO purchases (id, server_id, branchId, SNO, SID, SName, SOldBalance, NetAmount, Paid, Balance) "
+                  "VALUES (1, 'p-1', 7, 1, 1, 'Karim Traders', 0, 100, 40, 60), "
+                  "(2, 'p-2', 7, 2, 1, 'Karim Traders', 60, 50, 0, 110), (3, 'p-3', 7, 3, 0, '', 0, 30, 50, 0)");
+        PurchasesScreen screen;
+        QTRY_COMPARE(text(&screen, "statValue2"), QStringLiteral("PKR 110.00"));
+    }
+
     void gridColumnsFollowTheWindow_data()
     {
         QTest::addColumn<int>("width");

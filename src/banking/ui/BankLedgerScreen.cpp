@@ -97,9 +97,8 @@ BankLedgerScreen::BankLedgerScreen(qint64 bankId, const QString& bankName, Money
     m_body->addWidget(buildHistory());
     layout->addWidget(m_body, 1);
 
+    // A failed sync shows in the sync pill of the top bar, as on the other pages.
     connect(m_ledger, &BankLedgerController::ledgersChanged, this, &BankLedgerScreen::redraw);
-    connect(m_ledger, &BankLedgerController::syncFailed, this,
-            [this](const QString& message) { ToastHelper::showErrorToast(message, this); });
     m_ledger->keepReload(m_ledger->fetchLedgerByBankId(bankId));
     // Rows left pending offline go up now, and other devices' rows come down,
     // rather than waiting for the next bank booking.

@@ -55,8 +55,8 @@ protected:
     void refresh();
 
     virtual bool sourceEmpty() const = 0;
-    // The column the third statistic sums, and whether an amount above 0
-    // there is a warning.
+    // What the third statistic sums (a column or an expression over a row),
+    // and whether an amount above 0 there is a warning.
     virtual QString secondColumn() const = 0;
     virtual bool secondWarns() const { return false; }
     virtual void addNew() {}

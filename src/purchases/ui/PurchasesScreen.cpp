@@ -2,6 +2,7 @@
 
 #include "core/Money.h"
 #include "core/Registry.h"
+#include "core/SqlSums.h"
 #include "purchases/PurchaseController.h"
 #include "purchases/PurchaseDetailsController.h"
 #include "purchases/PurchaseReturnBooking.h"
@@ -56,7 +57,9 @@ bool PurchasesScreen::sourceEmpty() const
 
 QString PurchasesScreen::secondColumn() const
 {
-    return QStringLiteral("Balance");
+    // Each purchase stores the supplier's running balance after it: summed,
+    // one debt would count once per purchase.
+    return sql::unpaid();
 }
 
 void PurchasesScreen::trigger(int row, int action)

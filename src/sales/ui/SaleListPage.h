@@ -112,11 +112,11 @@ public:
     SaleCard card(int row) const override { return cardOf(m_view.at(row)); }
 
 protected:
-    SaleListPageOf(Texts texts, Controller* controller, const QString& other, bool warns, QWidget* parent)
+    SaleListPageOf(Texts texts, Controller* controller, SaleListSums sums, QWidget* parent)
         : SaleListPage(std::move(texts), parent)
         , m_controller(controller)
         , m_view(&makeModel(SaleListView<Record>::query(controller->table().table), columns())->window(),
-                 controller->table().table, other, warns,
+                 controller->table().table, std::move(sums),
                  [this](const QString& condition, const sql::Params& args) { model()->setFilter(condition, args); },
                  [this](const QString& statement, const sql::Params& args, auto take) {
                      OffThreadRead::queryOne(this, statement, args, std::move(take));

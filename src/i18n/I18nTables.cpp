@@ -1003,7 +1003,7 @@ const Entry kPashto[] = {
     {"show_hide_password", u8"پټنوم ښکاره یا پټ کړئ"},
     {"exchange_badge", u8"تبادله"},
     {"exchange_title", u8"تبادله #"},
-    {"exchange_code", u8"تبادله-"},
+    {"exchange_code", u8"بدل-"},
 };
 
 const Entry kArabic[] = {
@@ -1501,7 +1501,7 @@ const Entry kArabic[] = {
     {"show_hide_password", u8"إظهار كلمة المرور أو إخفاؤها"},
     {"exchange_badge", u8"استبدال"},
     {"exchange_title", u8"استبدال #"},
-    {"exchange_code", u8"استبدال-"},
+    {"exchange_code", u8"بدل-"},
 };
 
 template <std::size_t N>

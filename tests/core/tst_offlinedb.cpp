@@ -198,6 +198,15 @@ private slots:
         QVERIFY(sql::queryOne("SELECT name FROM customers WHERE id = ?", {1}).isEmpty());
     }
 
+    // An index an earlier version made and nothing reads goes at the next open.
+    void dropsRetiredIndexes()
+    {
+        sql::exec(QStringLiteral("CREATE INDEX idx_sales_list ON sales (is_deleted, NetAmount, Balance, SNO, CName)"));
+        OfflineDB::reopen();
+        QVERIFY(!names(QStringLiteral("index")).contains(QStringLiteral("idx_sales_list")));
+        QVERIFY(names(QStringLiteral("index")).contains(QStringLiteral("idx_sales_list_paid")));
+    }
+
     void closeThenInitStaysClosed()
     {
         OfflineDB::close();

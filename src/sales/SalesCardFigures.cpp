@@ -221,7 +221,7 @@ namespace {
 // (the sale's lines of that product); a return of a sale this till never
 // saw gives back nothing it can name. Return records are numbered -SNO; the
 // exchange records above 0, whose lines earn their margin as sold lines do.
-QString returnedLineProfit()
+QString returnLineProfit()
 {
     return QStringLiteral("CASE WHEN r.InvoiceID < 0 THEN -") + sql::cents(QStringLiteral(
                "r.Total - r.Quantity * (SELECT SUM(COALESCE(s.Total, 0) - COALESCE(s.Discount, 0) - COALESCE(s.Margin, 0))"
@@ -263,7 +263,7 @@ Profit profit(const QDateTime& now)
         " UNION ALL SELECT r.date, %3 FROM sales_return_details r"
         "  WHERE r.is_deleted = 0 AND %5 BETWEEN ?1 AND ?2"
         ") GROUP BY date")
-        .arg(sql::cents(QStringLiteral("Margin")), sql::cents(QStringLiteral("Discount")), returnedLineProfit(),
+        .arg(sql::cents(QStringLiteral("Margin")), sql::cents(QStringLiteral("Discount")), returnLineProfit(),
              dayKey(QStringLiteral("date")), dayKey(QStringLiteral("r.date")));
     Profit out;
     sql::each(statement, {from, to}, [&](const sql::Row& row) {
@@ -291,7 +291,7 @@ void addReturnedLine(Profit& figures, const SaleLine& line, const QDateTime& now
         return;
     sql::each(QStringLiteral("SELECT r.date AS date, %1 AS cents FROM sales_return_details r"
                              " WHERE r.server_id = ? AND r.is_deleted = 0")
-                  .arg(returnedLineProfit()),
+                  .arg(returnLineProfit()),
               {*line.server_id}, [&](const sql::Row& row) {
                   addToProfit(figures, row.value(QStringLiteral("date")).toString(),
                               Money::fromCents(row.value(QStringLiteral("cents")).toLongLong()), now);

@@ -219,13 +219,15 @@ namespace {
 
 // A returned line gives back its refund over what its units cost as sold
 // (the sale's lines of that product); a return of a sale this till never
-// saw gives back nothing it can name. Return records are numbered -SNO.
-QString returnedLineProfit()
+// saw gives back nothing it can name. Return records are numbered -SNO; the
+// exchange records above 0, whose lines earn their margin as sold lines do.
+QString returnLineProfit()
 {
-    return QStringLiteral("-") + sql::cents(QStringLiteral(
+    return QStringLiteral("CASE WHEN r.InvoiceID < 0 THEN -") + sql::cents(QStringLiteral(
                "r.Total - r.Quantity * (SELECT SUM(COALESCE(s.Total, 0) - COALESCE(s.Discount, 0) - COALESCE(s.Margin, 0))"
                " / NULLIF(SUM(s.Quantity), 0) FROM sales_details s"
-               " WHERE s.InvoiceID = -r.InvoiceID AND s.ProductID = r.ProductID AND s.is_deleted = 0)"));
+               " WHERE s.InvoiceID = -r.InvoiceID AND s.ProductID = r.ProductID AND s.is_deleted = 0)"))
+        + QStringLiteral(" ELSE ") + sql::cents(QStringLiteral("r.Margin")) + QStringLiteral(" END");
 }
 
 } // namespace
@@ -259,9 +261,9 @@ Profit profit(const QDateTime& now)
         " SELECT date, %1 AS cents FROM sales_details WHERE is_deleted = 0 AND %4 BETWEEN ?1 AND ?2"
         " UNION ALL SELECT date, -%2 FROM sales WHERE is_deleted = 0 AND %4 BETWEEN ?1 AND ?2"
         " UNION ALL SELECT r.date, %3 FROM sales_return_details r"
-        "  WHERE r.is_deleted = 0 AND r.InvoiceID < 0 AND %5 BETWEEN ?1 AND ?2"
+        "  WHERE r.is_deleted = 0 AND %5 BETWEEN ?1 AND ?2"
         ") GROUP BY date")
-        .arg(sql::cents(QStringLiteral("Margin")), sql::cents(QStringLiteral("Discount")), returnedLineProfit(),
+        .arg(sql::cents(QStringLiteral("Margin")), sql::cents(QStringLiteral("Discount")), returnLineProfit(),
              dayKey(QStringLiteral("date")), dayKey(QStringLiteral("r.date")));
     Profit out;
     sql::each(statement, {from, to}, [&](const sql::Row& row) {
@@ -288,8 +290,8 @@ void addReturnedLine(Profit& figures, const SaleLine& line, const QDateTime& now
     if (!line.server_id)
         return;
     sql::each(QStringLiteral("SELECT r.date AS date, %1 AS cents FROM sales_return_details r"
-                             " WHERE r.server_id = ? AND r.is_deleted = 0 AND r.InvoiceID < 0")
-                  .arg(returnedLineProfit()),
+                             " WHERE r.server_id = ? AND r.is_deleted = 0")
+                  .arg(returnLineProfit()),
               {*line.server_id}, [&](const sql::Row& row) {
                   addToProfit(figures, row.value(QStringLiteral("date")).toString(),
                               Money::fromCents(row.value(QStringLiteral("cents")).toLongLong()), now);

@@ -43,10 +43,10 @@ LineFigures compute(const QList<SalesDetailsModel>& lines, const QDateTime& now)
 // stop turns true.
 LineFigures read(const QDateTime& now, const std::atomic_bool* stop = nullptr);
 
-// The profit of each period: the margins of the lines sold, less each
-// invoice's discount and less what the returns of the period gave back (a
-// returned line's refund over its cost as sold). Yesterday is the day of now
-// minus 86,400 seconds.
+// The profit of each period: the margins of the lines sold and of the goods
+// handed out in exchange, less each invoice's discount and less what the
+// returns of the period gave back (a returned line's refund over its cost as
+// sold). Yesterday is the day of now minus 86,400 seconds.
 struct Profit {
     Money today, yesterday, month, year;
 };
@@ -55,7 +55,7 @@ Profit profit(const QDateTime& now);
 void addToProfit(Profit& figures, const QString& date, Money sum, const QDateTime& now);
 // What a booked row moves the profit by: a sold line its margin, a sale less
 // its invoice discount, a return line less its refund over its cost as sold
-// (read by the line's key).
+// and an exchange line its margin (both read by the line's key).
 void addSoldLine(Profit& figures, const SaleLine& line, const QDateTime& now);
 void addSale(Profit& figures, const SaleRecord& sale, const QDateTime& now);
 void addReturnedLine(Profit& figures, const SaleLine& line, const QDateTime& now);

@@ -44,9 +44,9 @@ private slots:
     {
         QTest::addColumn<QString>("language");
         QTest::addColumn<int>("count");
-        QTest::newRow("English") << "en" << 494;
-        QTest::newRow("Pashto") << "ps" << 494;
-        QTest::newRow("Arabic") << "ar" << 494;
+        QTest::newRow("English") << "en" << 495;
+        QTest::newRow("Pashto") << "ps" << 495;
+        QTest::newRow("Arabic") << "ar" << 495;
     }
 
     void tablesHoldTheirKeys()

@@ -246,11 +246,13 @@ private slots:
         PurchaseReturnDialog* dialog = openReturn(screen, kInvoice);
         QVERIFY(dialog);
         QCOMPARE(text(dialog, "originLine"), QStringLiteral("Original Purchase #501 from Karim Traders"));
-        // A refused entry shows what will be booked: 11 is above the 10 bought.
+        // A refused entry puts back what will be booked: 11 is above the 10
+        // bought, the 1 typed on the way stays.
         type(dialog->quantityEntry(0), "11");
         QVERIFY(shown("notification").contains("Cannot return more than purchased quantity"));
-        QCOMPARE(dialog->quantityEntry(0)->text(), QStringLiteral("10"));
-        QCOMPARE(text(dialog, "lineTotal0"), QStringLiteral("PKR800.00"));
+        QCOMPARE(dialog->quantityEntry(0)->text(), QStringLiteral("1"));
+        QCOMPARE(text(dialog, "lineTotal0"), QStringLiteral("PKR80.00"));
+        QCOMPARE(dialog->booking().items()[0].quantity.toDouble(), 1.0);
         type(dialog->quantityEntry(1), "-1");
         QVERIFY(shown("notification").contains("Return quantity cannot be negative"));
         QCOMPARE(dialog->quantityEntry(1)->text(), QStringLiteral("0"));

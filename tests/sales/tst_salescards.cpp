@@ -170,6 +170,31 @@ private slots:
         }
     }
 
+    // Goods handed out in exchange earn their margin as sold goods do: 3 Rice
+    // (cost 80) sold for 300 come back for 1 kg of Sugar (250, cost 200) and
+    // 10 g of Saffron (20, cost 15); the profit is 270 taken less 215 of cost.
+    void exchangeGoodsCountTheirMargin()
+    {
+        fixtures::signIn();
+        shopfx::openShop();
+        QVERIFY(settled());
+        const auto sold = SaleBooking::book(shopfx::cashSale({shopfx::line(shopfx::Rice, 3, 100, 0, 60)}, 300, 300));
+        QVERIFY(sold);
+        auto* sales = Registry::find<SalesController>();
+        ReturnBooking back(*sales->getSaleById(sold->invoiceNo), sales->lines()->getDetailsForInvoice(sold->invoiceNo));
+        for (const auto& [product, quantity] : {std::pair{shopfx::Sugar, 1.0}, std::pair{shopfx::Saffron, 10.0}}) {
+            NewItem n = NewItem::forProduct(*Registry::find<ProductsController>()->findById(product));
+            n.quantity = quantity;
+            back.addNewItem(n);
+        }
+        QVERIFY(back.book());
+        for (const bool readAgain : {false, true}) {
+            QVERIFY(readAgain ? reload() : settled());
+            ProfitWidget profit;
+            QCOMPARE(profit.amountText("Today"), QStringLiteral("PKR 55.00"));
+        }
+    }
+
     // Every drawn product has its legend item: the rows the box cannot hold
     // scroll into view instead of staying hidden.
     void legendShowsEveryProduct()

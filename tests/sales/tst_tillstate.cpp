@@ -183,6 +183,7 @@ private slots:
         QTest::newRow("quantity below 0") << true << "100" << "-3" << "0" << "The quantity must be above 0: Rice 12kg bag";
         QTest::newRow("quantity 0") << true << "100" << "0" << "0" << "The quantity must be above 0: Rice 12kg bag";
         QTest::newRow("negative discount") << true << "100" << "1" << "-5" << "A discount can't be negative: Rice 12kg bag";
+        QTest::newRow("negative price") << true << "-60" << "2" << "0" << "A price can't be negative: Rice 12kg bag";
     }
     void addingRefusesWhatIsNoLine()
     {
@@ -421,6 +422,29 @@ private slots:
         } else {
             QVERIFY(spy.isEmpty());
         }
+    }
+
+    // The loss warning waits for a line that could be added: a field on its
+    // way to a number ("", "-") or a quantity the Add refuses warns of nothing.
+    void lossWarningWaitsForALine_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QStringList>("typed"); // one edit each, Tea at 12.5 costing 10
+        QTest::addColumn<int>("warnings");
+        QTest::newRow("quantity -3") << "quantity" << QStringList{"", "-", "-3"} << 0;
+        QTest::newRow("price 8, a loss") << "price" << QStringList{"", "-", "8"} << 1;
+        QTest::newRow("price -8") << "price" << QStringList{"-8"} << 0;
+    }
+    void lossWarningWaitsForALine()
+    {
+        SalesInvoiceScreenState s;
+        s.handleProductSelection(product(3));
+        QSignalSpy spy(&s, &SalesInvoiceScreenState::notice);
+        QFETCH(QString, field);
+        QFETCH(QStringList, typed);
+        for (const QString& text : typed)
+            field == QLatin1String("price") ? s.editPrice(text) : s.editQuantity(text);
+        QTEST(int(spy.size()), "warnings");
     }
 
     void productSuggestions_data()

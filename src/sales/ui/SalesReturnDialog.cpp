@@ -380,7 +380,8 @@ void SalesReturnDialog::editReturnQuantity(int row, QLineEdit* field, const QStr
     const double wanted = typed(text).value_or(0.0);
     m_booking.setReturnQuantity(row, wanted);
     const ReturnItem& item = m_booking.items().at(row);
-    if (item.returnQuantity != wanted || !typing.match(text).hasMatch()) {
+    // Decimals past the thousandths are booked rounded, as the field shows once left.
+    if (item.returnQuantity != Quantity::fromDouble(wanted).toDouble() || !typing.match(text).hasMatch()) {
         // The field shows what will be booked.
         field->setText(TillNumbers::trimmed(item.returnQuantity, 4)); // typing goes on from here
         ToastHelper::showErrorToast(QStringLiteral("Return quantity must be from 0 to ")
@@ -451,6 +452,11 @@ void SalesReturnDialog::addNewProduct()
     item.unitPrice = typed(m_price->text()).value_or(item.unitPrice);
     item.quantity = typed(m_quantity->text()).value_or(1.0);
     item.discountPercent = typed(m_discount->text()).value_or(0.0);
+    // Refused here, where it can be mended, rather than at PROCESS RETURN.
+    if (const QString why = item.refusal(); !why.isEmpty()) {
+        ToastHelper::showErrorToast(why, this);
+        return;
+    }
     m_booking.addNewItem(item);
     m_chosen.reset();
     m_add->setEnabled(false);

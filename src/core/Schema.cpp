@@ -287,10 +287,11 @@ const QList<Index>& indexes()
         {"idx_customer_ledger_newest", "customer_ledger", "customer_id, is_deleted, sno"},
         {"idx_supplier_ledger_newest", "supplier_ledger", supplierLedger.constData()},
         // The products page lists the products that have something to show
-        // (the condition ProductSearch::listed writes) in table order; the
-        // product ledger page every live row, or a period's.
-        {"idx_products_listed", "products",
-         "is_deleted, (item_code IS NOT NULL OR item_name <> '' OR category <> '' OR brand <> '')"},
+        // (ProductSearch::listed, written the same way so that SQLite takes
+        // this index) in table order; the product ledger page every live
+        // row, or a period's.
+        {"idx_products_listed", "products", "is_deleted",
+         "(item_code IS NOT NULL OR item_name <> '' OR category <> '' OR brand <> '')"},
         {"idx_product_ledger_live", "product_ledger", "is_deleted"},
         {"idx_product_ledger_day", "product_ledger", ledgerDay.constData()},
     };

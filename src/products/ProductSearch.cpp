@@ -8,8 +8,7 @@ namespace ProductSearch {
 
 QString listed()
 {
-    // The schema's index repeats this expression: SQLite uses the index only
-    // for the same expression.
+    // The schema's index repeats this condition.
     return QStringLiteral("(item_code IS NOT NULL OR item_name <> '' OR category <> '' OR brand <> '')");
 }
 

@@ -10,8 +10,8 @@
 // to match: a name, category or brand that is not empty, or a code.
 namespace ProductSearch {
 
-// What every listed product has, as a condition that is true (1) or not: the
-// expression idx_products_listed is made on, so it is written once, here.
+// What every listed product has: the condition of the partial index
+// idx_products_listed, which SQLite takes only for the same condition.
 QString listed();
 // The condition a search text adds ("" for none) and its values.
 QString condition(const QString& text, sql::Params& args);

@@ -77,7 +77,7 @@ ListQuery ProductsController::listQuery()
     ListQuery q;
     q.columns = QStringLiteral("rowid AS list_rowid, ") + ProductsModel::columnList();
     q.from = QStringLiteral("products");
-    q.where = QStringLiteral("is_deleted = 0 AND ") + ProductSearch::listed() + QStringLiteral(" = 1");
+    q.where = QStringLiteral("is_deleted = 0 AND ") + ProductSearch::listed();
     q.order = {{QStringLiteral("rowid"), QStringLiteral("list_rowid"), false}};
     q.key = QStringLiteral("rowid");
     q.keyColumn = QStringLiteral("list_rowid");

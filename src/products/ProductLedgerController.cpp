@@ -2,6 +2,7 @@
 
 #include "core/Booking.h"
 #include "core/Log.h"
+#include "core/OffThreadRead.h"
 #include "core/Registry.h"
 #include "core/Session.h"
 #include "core/Sql.h"
@@ -172,10 +173,22 @@ bool ProductLedgerController::hasRows(const ProductLedgerFilter& filter, const Q
     }
 }
 
+namespace {
+const QString kCountLive = QStringLiteral("SELECT COUNT(*) AS n FROM product_ledger WHERE is_deleted = 0");
+} // namespace
+
+void ProductLedgerController::countItems(QObject* receiver, std::function<void(int)> done)
+{
+    OffThreadRead::queryOne(receiver, kCountLive, {}, [done = std::move(done)](const std::optional<sql::Row>& row) {
+        if (row)
+            done(row->value(QStringLiteral("n")).toInt());
+    });
+}
+
 int ProductLedgerController::countItems() const
 {
     try {
-        return sql::scalar(QStringLiteral("SELECT COUNT(*) FROM product_ledger WHERE is_deleted = 0")).toInt();
+        return sql::scalar(kCountLive).toInt();
     } catch (const std::exception& e) {
         dlog(QStringLiteral("❌ Error counting product ledger rows: ") + sql::describe(e));
         return 0;

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -43,6 +44,9 @@ public:
     bool hasRows(const ProductLedgerFilter& filter, const QString& reportType = QStringLiteral("overall")) const;
     // How many rows are not deleted, whatever the filters.
     int countItems() const;
+    // The same count read off the window's thread: done gets it on the
+    // window's thread while receiver lives (nothing when the read failed).
+    static void countItems(QObject* receiver, std::function<void(int)> done);
     // Whether a row (not deleted) has this item code (none without a code); an
     // indexed look-up.
     bool hasRowsFor(std::optional<qint64> itemCode) const;

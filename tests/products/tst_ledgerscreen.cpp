@@ -154,7 +154,7 @@ private slots:
         QCOMPARE(ledger->itemCodeFilter(), std::nullopt);
         QCOMPARE(ledger->searchText(), QString());
         QCOMPARE(shownSnos(b), (QList<qint64>{1, 2, 4, 5}));
-        QCOMPARE(b->findChild<QLabel*>("totalRecords")->text(), QStringLiteral("Total Records: 5"));
+        QTRY_COMPARE(b->findChild<QLabel*>("totalRecords")->text(), QStringLiteral("Total Records: 5"));
     }
 
     void clearingAndChoosingThePeriod()
@@ -225,7 +225,7 @@ private slots:
         QCOMPARE(shownSnos(s), kept);
         QCOMPARE(table(s)->rowCount(), kept.size());
         // "Total Records" counts every loaded row whatever is shown.
-        QCOMPARE(s->findChild<QLabel*>("totalRecords")->text(), QStringLiteral("Total Records: 5"));
+        QTRY_COMPARE(s->findChild<QLabel*>("totalRecords")->text(), QStringLiteral("Total Records: 5"));
     }
 
     void salesOfAProductWithOnlyPurchasesLeaveTheHeadingRow()
@@ -341,7 +341,7 @@ private slots:
         QCOMPARE(reset.count(), 0);
         QCOMPARE(shownSnos(s), (QList<qint64>{1, 2, 6}));
         QCOMPARE(ProductLedgerModel::fromMap(held.data(ListWindowModel::RowRole).toMap()).sno, std::optional<qint64>(2));
-        QCOMPARE(s->findChild<QLabel*>("totalRecords")->text(), QStringLiteral("Total Records: 6"));
+        QTRY_COMPARE(s->findChild<QLabel*>("totalRecords")->text(), QStringLiteral("Total Records: 6"));
     }
 
     void filtersToggle()

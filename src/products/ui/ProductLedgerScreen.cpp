@@ -384,7 +384,10 @@ void ProductLedgerScreen::showBody()
 
 void ProductLedgerScreen::refreshTotal()
 {
-    m_total->setText(tk("total_records_colon") + QString::number(m_ledger->countItems()));
+    // Every row of a long ledger is counted off the window's thread.
+    ProductLedgerController::countItems(this, [this](int rows) {
+        m_total->setText(tk("total_records_colon") + QString::number(rows));
+    });
 }
 
 void ProductLedgerScreen::refreshDateButton()

@@ -11,52 +11,23 @@
 
 #include <QCoreApplication>
 #include <QLineEdit>
-#include <QTimer>
 
 #include <cstdio>
 
 namespace BusyShopCatalogue {
 namespace {
 
-using BenchKit::ms;
-
 constexpr double kFrameMs = 1000.0 / 60.0;
-// A gap between ticks above this is work on the window's thread.
-constexpr double kBusyGapMs = 5;
 
 const char* const kNames[] = {"open the products page", "products page: search \"Hon\", typed",
                               "open the product ledger (all items)", "product ledger: clear the period",
                               "open a product's ledger"};
 
-// The longest gap between ticks of a 1 ms timer while work() runs and the
-// event loop then turns for settleMs, and when the last busy gap ended.
-void measure(const std::function<void()>& work, int settleMs = 2000)
+// Prints "<hold ms> <settled ms> <resident kB>".
+void measure(const std::function<void()>& work)
 {
-    double longest = 0;
-    double settled = 0;
-    QElapsedTimer since;
-    QElapsedTimer total;
-    QTimer tick;
-    tick.setTimerType(Qt::PreciseTimer);
-    tick.setInterval(1);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        const double gap = ms(since);
-        longest = std::max(longest, gap);
-        if (gap > kBusyGapMs)
-            settled = ms(total);
-        since.restart();
-    });
-    tick.start();
-    total.start();
-    since.start();
-    work();
-    settled = std::max(settled, ms(total));
-    // Turned after the work too, so that the gap it made is counted.
-    QElapsedTimer after;
-    after.start();
-    while (after.elapsed() < settleMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    std::printf("%.2f %.2f %ld\n", longest, settled, BenchKit::rssKb());
+    const BenchKit::Hold h = BenchKit::measure(work);
+    std::printf("%.2f %.2f %ld\n", h.longest, h.settled, BenchKit::rssKb());
     std::fflush(stdout);
 }
 

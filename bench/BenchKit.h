@@ -55,6 +55,15 @@ void printBooking(const char* what, double bookedMs, double plainMs);
 // widest gap between ticks of a 1 ms timer.
 double longestHold(const std::function<void()>& work, const std::function<bool()>& settled, int maxMs);
 
+// The window's thread while work() runs and the event loop then turns for
+// settleMs after it.
+struct Hold {
+    double longest = 0; // the widest gap between ticks of a 1 ms timer
+    double settled = 0; // from the start until the last busy gap (over 5 ms) ended
+    double call = 0;    // work() itself: what the staff wait for
+};
+Hold measure(const std::function<void()>& work, int settleMs = 2000);
+
 // The event loop turned for msecs.
 void turnFor(int msecs);
 

@@ -7,6 +7,7 @@
 // Runs headless unless QT_QPA_PLATFORM says otherwise (Xvfb: QT_QPA_PLATFORM=xcb).
 #include "BenchKit.h"
 #include "BusyShop.h"
+#include "busyshop_catalogue.h"
 #include "busyshop_ledgers.h"
 #include "busyshop_looks.h"
 #include "busyshop_reports.h"
@@ -136,7 +137,7 @@ QList<QList<double>> runChild(const QString& mode, const QString& dir)
         QList<double> out;
         for (const QByteArray& part : line.trimmed().split(' '))
             out << part.toDouble();
-        lines << (out.size() == 2 ? out : QList<double>{-1, -1});
+        lines << (out.size() >= 2 ? out : QList<double>{-1, -1});
     }
     return lines;
 }
@@ -173,12 +174,15 @@ int main(int argc, char** argv)
                                         [dashboard](int screen) { return openFromMenu(dashboard, screen); });
         }
         const bool till = args.at(1) == QLatin1String("--till");
-        if (till || args.at(1) == QLatin1String("--ledgers")) {
+        const bool catalogue = args.at(1) == QLatin1String("--catalogue");
+        if (till || catalogue || args.at(1) == QLatin1String("--ledgers")) {
             double shown = 0;
             Vendaro* window = startToDashboard(&shown);
             auto* dashboard = window->findChild<DashboardScreen*>();
             const auto open = [dashboard](int screen) { return openFromMenu(dashboard, screen); };
-            return till ? BusyShopTill::child(window, open) : BusyShopLedgers::child(window, open);
+            return till        ? BusyShopTill::child(window, open)
+                 : catalogue ? BusyShopCatalogue::child(window, open)
+                             : BusyShopLedgers::child(window, open);
         }
         return args.at(1) == QLatin1String("--screens") ? childScreens() : childStart();
     }
@@ -201,6 +205,7 @@ int main(int argc, char** argv)
     const QList<QList<double>> screens = runChild(QStringLiteral("--screens"), shop.path());
     const QList<QList<double>> till = runChild(QStringLiteral("--till"), shop.path());
     const QList<QList<double>> ledgers = runChild(QStringLiteral("--ledgers"), shop.path());
+    const QList<QList<double>> catalogue = runChild(QStringLiteral("--catalogue"), shop.path());
 
     std::printf("\n%-52s %12s %12s %8s   %s\n", "", "ours", "plain", "ratio", "aim");
     printRow("start to the login window (vs a bare Qt window)", median(start), median(bare), "ms", "within 3x");
@@ -214,6 +219,7 @@ int main(int argc, char** argv)
     if (!screens.isEmpty())
         std::printf("(resident after the last screen: %.0f MB)\n", screens.last().value(1) / 1024.0);
     BusyShopLedgers::print(ledgers);
+    BusyShopCatalogue::print(catalogue);
     BusyShopReports::printRows(shop.path());
     BusyShopTill::print(till);
     return 0;

@@ -38,41 +38,8 @@ namespace {
 using BenchKit::ms;
 
 constexpr int kLines = 20;
-// A gap between ticks above this is work on the window's thread.
-constexpr double kBusyGapMs = 5;
-
-struct Hold {
-    double longest = 0; // the widest gap between ticks of a 1 ms timer
-    double settled = 0; // from the start until the last busy gap ended
-    double call = 0;    // work() itself: what the staff wait for
-};
-
-// The window's thread while work() runs and the event loop then turns for settleMs.
-Hold measure(const std::function<void()>& work, int settleMs = 2000)
-{
-    Hold h;
-    QElapsedTimer since;
-    QElapsedTimer total;
-    QTimer tick;
-    tick.setTimerType(Qt::PreciseTimer);
-    tick.setInterval(1);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        const double gap = ms(since);
-        h.longest = std::max(h.longest, gap);
-        if (gap > kBusyGapMs)
-            h.settled = ms(total);
-        since.restart();
-    });
-    tick.start();
-    total.start();
-    since.start();
-    work();
-    h.call = ms(total);
-    h.settled = std::max(h.settled, h.call);
-    while (total.elapsed() < settleMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return h;
-}
+using BenchKit::Hold;
+using BenchKit::measure;
 
 void turn()
 {

@@ -98,6 +98,7 @@ void OfflineDB::createTables()
 
 void OfflineDB::createIndex(const QString& name, const QString& table, const QString& columns)
 {
+    // A partial index's columns end with its condition: "c) WHERE (...".
     const QString statement = QStringLiteral("CREATE INDEX IF NOT EXISTS ") + sql::quoteIdentifier(name)
         + QStringLiteral(" ON ") + sql::quoteIdentifier(table) + QLatin1Char('(') + columns + QLatin1Char(')');
     try {
@@ -124,7 +125,9 @@ void OfflineDB::createOwnIndexes()
         }
     }
     for (const Schema::Index& index : Schema::indexes())
-        createIndex(QString::fromLatin1(index.name), QString::fromLatin1(index.table), QString::fromLatin1(index.columns));
+        createIndex(QString::fromLatin1(index.name), QString::fromLatin1(index.table),
+                    QString::fromLatin1(index.columns)
+                        + (index.where ? QStringLiteral(") WHERE (") + QString::fromLatin1(index.where) : QString()));
 }
 
 void OfflineDB::close()

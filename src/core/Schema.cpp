@@ -186,6 +186,8 @@ const QList<Index>& indexes()
                                               + QStringLiteral(", ") + SqlDates::readableTime(QStringLiteral("time"))
                                               + QStringLiteral(", sno"))
                                                  .toUtf8();
+    // The product ledger page reads a period's rows by their day.
+    static const QByteArray ledgerDay = (SqlDates::readable(QStringLiteral("date")) + QStringLiteral(", is_deleted, date")).toUtf8();
     // Each area adds the columns its code finds rows by (keys, invoice numbers,
     // foreign keys, the sync state its uploads scan for) beside its tables here.
     static const QList<Index> list = {
@@ -284,6 +286,14 @@ const QList<Index>& indexes()
         // A party's ledger page reads its rows newest first, a window at a time.
         {"idx_customer_ledger_newest", "customer_ledger", "customer_id, is_deleted, sno"},
         {"idx_supplier_ledger_newest", "supplier_ledger", supplierLedger.constData()},
+        // The products page lists the products that have something to show
+        // (ProductSearch::listed, written the same way so that SQLite takes
+        // this index) in table order; the product ledger page every live
+        // row, or a period's.
+        {"idx_products_listed", "products", "is_deleted",
+         "(item_code IS NOT NULL OR item_name <> '' OR category <> '' OR brand <> '')"},
+        {"idx_product_ledger_live", "product_ledger", "is_deleted"},
+        {"idx_product_ledger_day", "product_ledger", ledgerDay.constData()},
     };
     return list;
 }

@@ -85,7 +85,9 @@ private slots:
                  << "idx_sales_list_paid" << "idx_sales_return_list_refunds"
                  // parties and purchases
                  << "idx_customers_balance" << "idx_suppliers_balance" << "idx_supplier_ledger_ino"
-                 << "idx_customer_ledger_newest" << "idx_supplier_ledger_newest";
+                 << "idx_customer_ledger_newest" << "idx_supplier_ledger_newest"
+                 // products
+                 << "idx_products_listed" << "idx_product_ledger_live" << "idx_product_ledger_day";
         QStringList plain;
         for (const QString& n : names(QStringLiteral("index"))) {
             if (!n.startsWith(QLatin1String("sqlite_autoindex")))

@@ -783,7 +783,7 @@ private slots:
         QCOMPARE(job.result().newCount(), stored);
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM products").toInt(), stored);
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM product_ledger").toInt(), stored);
-        QCOMPARE(pc.products().size(), stored);
+        QCOMPARE(listed().size(), stored);
         QVERIFY(stages.contains(ProductImportJob::Stage::Writing));
     }
 

@@ -355,7 +355,7 @@ private slots:
         QCOMPARE(d.form()->text(F::Name), QStringLiteral("Tea"));
         // Both or neither: the product went back with its ledger row.
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM products").toInt(), 0);
-        QTRY_VERIFY(products()->products().isEmpty());
+        QTRY_VERIFY(listed().isEmpty());
         QCOMPARE(toasts(host.get()), QStringList());
 
         sql::exec("DROP TRIGGER refuse");
@@ -417,7 +417,7 @@ private slots:
         QCOMPARE(sql::scalar("SELECT unit FROM products").toString(), QStringLiteral("crate"));
 
         // Editing shows the product's unit, chosen, whether or not it is still a unit.
-        const ProductsModel stored = products()->products().first();
+        const ProductsModel stored = listed().first();
         ProductsModel withKg = stored;
         withKg.unit = QStringLiteral("kg");
         ProductFormDialog edit(withKg, host.get());
@@ -451,7 +451,7 @@ private slots:
         // The opening stock is explained in the ledger, as from the product form.
         QCOMPARE(ledgerRows().size(), 1);
         QCOMPARE(toasts(host.get()), QStringList({"Product Added"}));
-        QCOMPARE(products()->products().size(), 1);
+        QCOMPARE(listed().size(), 1);
     }
 
     void quickAddStoresBothOrNeither()

@@ -36,12 +36,12 @@ class TestReturnDialog : public QObject {
         QTest::keyClick(field, Qt::Key_Backspace);
         QTest::keyClicks(field, text);
     }
-    static const ProductsModel& productById(qint64 id)
+    static ProductsModel productById(qint64 id)
     {
-        for (const ProductsModel& p : Registry::find<ProductsController>()->products())
-            if (p.id == id)
-                return p;
-        qFatal("no product");
+        const std::optional<ProductsModel> p = Registry::find<ProductsController>()->findById(id);
+        if (!p)
+            qFatal("no product");
+        return *p;
     }
 
 private slots:

@@ -485,6 +485,29 @@ private slots:
         QCOMPARE(productNames(s), QStringList{"Candle 42"});
     }
 
+    // A product stored after the till opened, with nothing told to the
+    // catalogue, is found by its code, a scanned barcode or its name: each
+    // look-up reads the table.
+    void lookUpsReadTheTable_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("code") << "5501";
+        QTest::newRow("scanned barcode") << "0005501";
+        QTest::newRow("name") << "FRESH MINT";
+    }
+    void lookUpsReadTheTable()
+    {
+        QFETCH(QString, typed);
+        SalesInvoiceScreenState s;
+        sql::exec("INSERT INTO products (id, item_code, item_name, quantity, unit, s_price, branchId, server_id) "
+                  "VALUES (601, 5501, 'Fresh mint', 3, 'pcs', 40, 7, 'mint')");
+        s.editProductText(typed);
+        QVERIFY(s.acceptProductSuggestion());
+        QVERIFY(s.selectedProduct());
+        QCOMPARE(s.selectedProduct()->id, 601);
+        QCOMPARE(s.productText(), QStringLiteral("Fresh mint"));
+    }
+
     // Letters beyond ASCII match in any case; LIKE's wildcards are plain characters.
     void productSearchTexts_data()
     {

@@ -489,6 +489,25 @@ private slots:
         QCOMPARE(note->text(), QStringLiteral("Prices of kg, g and gm products are per kilogram"));
     }
 
+    // The per-kilogram hint and the messages appear above the buttons without
+    // moving them: a click aimed at Save lands on Save.
+    void buttonsStayWhileHintsAndMessagesAppear()
+    {
+        ProductFormDialog d(std::nullopt, host.get());
+        show(d);
+        QCoreApplication::processEvents();
+        const QPoint save = d.saveButton()->mapTo(&d, QPoint());
+        const QPoint cancel = d.cancelButton()->mapTo(&d, QPoint());
+        type(d.form()->field(F::Unit), "kg");
+        type(d.form()->field(F::LowAlert), "abc");
+        QVERIFY(!d.save());
+        QVERIFY(!d.form()->error(F::Name).isEmpty());
+        QCoreApplication::processEvents();
+        QCOMPARE(d.saveButton()->mapTo(&d, QPoint()), save);
+        QCOMPARE(d.cancelButton()->mapTo(&d, QPoint()), cancel);
+        QVERIFY(d.saveButton()->isVisible());
+    }
+
     void quickAddRunsNothingWhenNothingWasStored()
     {
         int calls = 0;

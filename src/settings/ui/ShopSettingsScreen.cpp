@@ -5,6 +5,7 @@
 #include "core/Registry.h"
 #include "documents/BarcodePreview.h"
 #include "settings/ShopDetailsController.h"
+#include "widgets/FieldFocus.h"
 #include "widgets/Theme.h"
 #include "widgets/Dialogs.h"
 #include "widgets/FieldMessage.h"
@@ -195,6 +196,7 @@ QLineEdit* ShopSettingsScreen::addNumber(const QString& name, const QString& lab
     edit->setObjectName(name);
     edit->setValidator(new QIntValidator(0, 100000, edit));
     edit->setInputMethodHints(Qt::ImhDigitsOnly);
+    FieldFocus::selectsNumbers({edit});
     // Every change is stored at once; text that is no number stores the default.
     connect(edit, &QLineEdit::textEdited, this, [this, edit, fallback, target](const QString& text) {
         bool ok = false;
@@ -379,6 +381,7 @@ QWidget* ShopSettingsScreen::buildSalaryCard()
     dayColumn->setContentsMargins(0, 0, 0, 0);
     m_alertDay = addLine(QStringLiteral("alertDay"), tk("alert_day"), m_alertDayRow, dayColumn);
     m_alertDay->setInputMethodHints(Qt::ImhDigitsOnly);
+    FieldFocus::selectsNumbers({m_alertDay});
     body->addWidget(m_alertDayRow);
     m_alertDayRow->setVisible(false);
     connect(m_alert, &QCheckBox::toggled, m_alertDayRow, &QWidget::setVisible);

@@ -503,6 +503,7 @@ const Entry kEnglish[] = {
     {"pm", u8"PM"},
     {"role_user", u8"User"},
     {"show_hide_password", u8"Show or hide the password"},
+    {"text_too_long", u8"%1 is too long: at most %2 characters"},
 };
 
 const Entry kPashto[] = {
@@ -998,6 +999,7 @@ const Entry kPashto[] = {
     {"pm", u8"غ.و"},
     {"role_user", u8"کاروونکی"},
     {"show_hide_password", u8"پټنوم ښکاره یا پټ کړئ"},
+    {"text_too_long", u8"%1 ډېر اوږد دی: تر %2 تورو زیات نه شي"},
 };
 
 const Entry kArabic[] = {
@@ -1493,6 +1495,7 @@ const Entry kArabic[] = {
     {"pm", u8"م"},
     {"role_user", u8"مستخدم"},
     {"show_hide_password", u8"إظهار كلمة المرور أو إخفاؤها"},
+    {"text_too_long", u8"%1 طويل جدًا: %2 حرفًا على الأكثر"},
 };
 
 template <std::size_t N>

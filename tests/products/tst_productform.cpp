@@ -1,6 +1,7 @@
 #include "ProductsUiFixtures.h"
 
 #include "core/Ids.h"
+#include "core/TextBounds.h"
 #include "products/ProductLedgerController.h"
 #include "products/UnitController.h"
 #include "products/ui/AddProductDialog.h"
@@ -506,6 +507,27 @@ private slots:
         QCOMPARE(d.saveButton()->mapTo(&d, QPoint()), save);
         QCOMPARE(d.cancelButton()->mapTo(&d, QPoint()), cancel);
         QVERIFY(d.saveButton()->isVisible());
+    }
+
+    // A text longer than the invoices have room for is refused under its
+    // field; the controller refuses it from any caller.
+    void longTextsAreRefused()
+    {
+        const QString tooLong = QStringLiteral("%1 is too long: at most %2 characters");
+        const QString past(TextBounds::name + 1, QLatin1Char('n'));
+        ProductFormDialog d(std::nullopt, host.get());
+        show(d);
+        d.form()->field(F::Name)->setText(past);
+        d.form()->field(F::Brand)->setText(QString(TextBounds::name, QLatin1Char('b')));
+        d.form()->field(F::Unit)->setText(past);
+        QVERIFY(!d.save());
+        QCOMPARE(d.form()->error(F::Name), tooLong.arg("Product Name").arg(TextBounds::name));
+        QCOMPARE(d.form()->error(F::Brand), "");
+        QCOMPARE(d.form()->error(F::Unit), tooLong.arg("Unit").arg(TextBounds::name));
+        QVERIFY(d.isVisible());
+        const Outcome added = products()->addProduct(product(1, 1, past));
+        QCOMPARE(added.error(), tooLong.arg("Product Name").arg(TextBounds::name));
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM products").toInt(), 0);
     }
 
     void quickAddRunsNothingWhenNothingWasStored()

@@ -122,6 +122,10 @@ bool EmployeeFormDialog::save()
     m.syncStatus = QStringLiteral("pending");
     m.updatedAt = TimeUtil::nowLocalIso();
 
+    if (const Outcome fits = EmployeeController::withinBounds(m); !fits) {
+        NotificationWidget::show(this, Theme::failure, NotificationWidget::Icon::Error, fits.error());
+        return false;
+    }
     m_saving = true;
     auto* employees = Registry::find<EmployeeController>();
     const Outcome written = m_editing ? employees->updateEmployee(m) : employees->addEmployee(m);

@@ -1,6 +1,7 @@
 #include "products/ui/ProductFieldsForm.h"
 
 #include "i18n/I18n.h"
+#include "i18n/TooLong.h"
 #include "core/Money.h"
 #include "core/NumberInput.h"
 #include "core/Constants.h"
@@ -176,6 +177,15 @@ bool ProductFieldsForm::validate()
     m_fields[Name].setError(name);
     m_fields[LowAlert].setError(alertError);
     m_fields[ItemCode].setError(codeError);
+    // Texts longer than the invoices and reports have room for.
+    bool fit = true;
+    for (const auto& [f, label] : {std::pair{Name, "product_name"}, {Brand, "brand"}, {Category, "category"},
+                                   {Manufacturer, "manufacturer"}, {Unit, "unit"}}) {
+        const QString tooLong = TooLong::check({{tk(label), text(f)}}).error();
+        if (!tooLong.isEmpty())
+            m_fields[f].setError(tooLong);
+        fit = fit && tooLong.isEmpty();
+    }
     // A number field that holds no number is refused, never saved as 0.
     bool numbers = true;
     for (const Field f : {PurchasePrice, SalePrice, Margin, Quantity}) {
@@ -183,7 +193,7 @@ bool ProductFieldsForm::validate()
         m_fields[f].setError(read ? QString() : read.error());
         numbers = numbers && read.ok();
     }
-    return name.isEmpty() && alertError.isEmpty() && codeError.isEmpty() && numbers;
+    return name.isEmpty() && alertError.isEmpty() && codeError.isEmpty() && numbers && fit;
 }
 
 QString ProductFieldsForm::error(Field f) const

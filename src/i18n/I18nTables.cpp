@@ -507,6 +507,7 @@ const Entry kEnglish[] = {
     {"exchange_badge", u8"EXCHANGE"},
     {"exchange_title", u8"EXCHANGE #"},
     {"exchange_code", u8"EXC-"},
+    {"text_too_long", u8"%1 is too long: at most %2 characters"},
 };
 
 const Entry kPashto[] = {
@@ -1006,6 +1007,7 @@ const Entry kPashto[] = {
     {"exchange_badge", u8"تبادله"},
     {"exchange_title", u8"تبادله #"},
     {"exchange_code", u8"بدل-"},
+    {"text_too_long", u8"%1 ډېر اوږد دی: تر %2 تورو زیات نه شي"},
 };
 
 const Entry kArabic[] = {
@@ -1505,6 +1507,7 @@ const Entry kArabic[] = {
     {"exchange_badge", u8"استبدال"},
     {"exchange_title", u8"استبدال #"},
     {"exchange_code", u8"بدل-"},
+    {"text_too_long", u8"%1 طويل جدًا: %2 حرفًا على الأكثر"},
 };
 
 template <std::size_t N>

@@ -8,6 +8,7 @@
 #include "core/Sql.h"
 #include "core/SqlDates.h"
 #include "core/TimeUtil.h"
+#include "i18n/TooLong.h"
 #include "payroll/PayrollColumns.h"
 #include "payroll/PayrollSync.h"
 #include "sync/SyncUploader.h"
@@ -63,6 +64,10 @@ std::optional<ExpenditureModel> ExpenditureController::expenditureById(qint64 id
 
 Outcome ExpenditureController::insertExpenditure(const ExpenditureModel& m)
 {
+    if (Outcome fits = TooLong::check({{QStringLiteral("Given By"), m.givenBy},
+                                       {QStringLiteral("Details"), m.details.value_or(QString()), TextBounds::description}});
+        !fits)
+        return fits;
     try {
         sql::exec(QStringLiteral("INSERT INTO tbl_expenditure (id, expense, branchId, amount, date, time, given_by, details, "
                                  "type, bank, server_id, sync_status, updated_at) "

@@ -135,6 +135,8 @@ Outcome ProductsController::addProduct(const ProductsModel& p)
 {
     if (!finiteNumbers(p))
         return fail(QStringLiteral("Error adding product: a number is not finite"));
+    if (Outcome fits = ProductWrites::withinBounds(p); !fits)
+        return fits;
     return write(p.id, ProductWrites::insertStatement(), ProductWrites::insertValues(p, TimeUtil::nowUtcIso()),
                  QStringLiteral("Error adding product: "));
 }
@@ -145,6 +147,8 @@ Outcome ProductsController::updateProduct(const ProductsModel& p)
         return fail(QStringLiteral("Error updating product: the product has no id"));
     if (!finiteNumbers(p))
         return fail(QStringLiteral("Error updating product: a number is not finite"));
+    if (Outcome fits = ProductWrites::withinBounds(p); !fits)
+        return fits;
     return write(p.id, ProductWrites::updateStatement(), ProductWrites::updateValues(p, TimeUtil::nowUtcIso()),
                  QStringLiteral("Error updating product: "));
 }

@@ -307,6 +307,20 @@ private slots:
         QCOMPARE(count("purchase_return_details"), 1);
     }
 
+    // Enter in a quantity keeps the dialog and what was typed: it never presses Cancel.
+    void enterInAQuantityKeepsTheReturn()
+    {
+        addPurchase();
+        PurchasesScreen screen;
+        PurchaseReturnDialog* dialog = openReturn(screen, kInvoice);
+        QLineEdit* entry = dialog->quantityEntry(1);
+        type(entry, "4");
+        QTest::keyClick(entry, Qt::Key_Return);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(screen.returnDialog(), dialog);
+        QCOMPARE(entry->text(), QStringLiteral("4"));
+    }
+
     void detailsShowTheLinesAsStored()
     {
         addPurchase(kInvoice, threeLines() << Line{shopfx::Rice, "", 1, 1});

@@ -8,6 +8,7 @@
 #include "payroll/ui/PayrollWidgets.h"
 #include "widgets/Dialogs.h"
 #include "widgets/EmptyState.h"
+#include "widgets/FieldFocus.h"
 #include "widgets/Icons.h"
 #include "widgets/ListPage.h"
 #include "widgets/ListWindowModel.h"
@@ -221,6 +222,7 @@ QWidget* ExpensesScreen::buildForm()
     v->addWidget(m_typeBox);
     v->addWidget(label(QStringLiteral("Amount*"), m_form));
     m_amount = new QLineEdit(m_form);
+    FieldFocus::selectsNumbers({m_amount});
     connect(m_amount, &QLineEdit::textChanged, this, [this](const QString& t) { m_entry.amountText = t; });
     v->addWidget(m_amount);
     v->addWidget(label(QStringLiteral("Given By*"), m_form));

@@ -5,6 +5,7 @@
 #include "core/TillNumbers.h"
 #include "products/ProductLookup.h"
 #include "sales/SalePostings.h"
+#include "widgets/FieldFocus.h"
 #include "widgets/Icons.h"
 #include "widgets/SuggestionList.h"
 #include "widgets/WorkArea.h"
@@ -214,6 +215,7 @@ QWidget* SalesReturnDialog::buildReturns()
         auto* field = new QLineEdit(fixed(item.returnQuantity, 4));
         field->setObjectName(QStringLiteral("returnQuantity"));
         field->setAlignment(Qt::AlignRight);
+        FieldFocus::selectsNumbers({field});
         field->setEnabled(item.line.ProductID && SalePostings::productExists(*item.line.ProductID));
         connect(field, &QLineEdit::textEdited, this,
                 [this, row, field](const QString& text) { editReturnQuantity(row, field, text); });
@@ -269,6 +271,7 @@ QWidget* SalesReturnDialog::buildExchange()
     m_quantity = field(QStringLiteral("Quantity"), QStringLiteral("1"), 110);
     m_price = field(QStringLiteral("Unit Price"), QString(), 130);
     m_discount = field(QStringLiteral("Discount %"), QStringLiteral("0"), 110);
+    FieldFocus::selectsNumbers({m_quantity, m_price, m_discount});
     labelled(m_quantity, QStringLiteral("Quantity"));
     labelled(m_price, QStringLiteral("Unit Price"));
     labelled(m_discount, QStringLiteral("Discount %"));

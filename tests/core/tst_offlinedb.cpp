@@ -277,8 +277,8 @@ private slots:
         }
         booked.release();
         OfflineDB::handle().setBusyTimeout(WorkerDb::kBusyWaitMs);
+        QTRY_VERIFY(ended); // before anything here goes out of scope
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        QTRY_VERIFY(ended);
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM customers").toInt(), 4);
     }
 

@@ -231,6 +231,11 @@ QString write(const Size& n)
                                        stamp(i)};
          });
 
+    // Everything written goes into the file now, as in a shop's file that has
+    // run a while, instead of waiting in the write-ahead log for the runs
+    // measured to fold it in.
+    sql::db().exec("PRAGMA wal_checkpoint(TRUNCATE)");
+
     return QStringLiteral("%1 products, %2 product-ledger rows; %3 customers, %4 suppliers, %5 party-ledger rows; "
                           "%6 sales with %7 lines, %8 returns; %9 purchases with %10 lines; %11 cash-flow and %12 "
                           "journal rows; %13 banks with %14 ledger rows; %15 employees with %16 salaries; %17 expenses")

@@ -1,5 +1,6 @@
 #include "core/OfflineDB.h"
 
+#include "core/Checkpoints.h"
 #include "core/Log.h"
 #include "core/Schema.h"
 #include "core/Sql.h"
@@ -47,13 +48,8 @@ void OfflineDB::init()
                                                   SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE,
                                                   WorkerDb::kBusyWaitMs);
         g_state = State::Open;
-        // The rollback journal keeps the file self-contained for export and
-        // import, whatever mode a file brought in was left in (a WAL flag in its
-        // header would otherwise persist); FULL makes a committed booking
-        // survive a power cut.
-        g_db->exec("PRAGMA journal_mode = DELETE");
-        g_db->exec("PRAGMA synchronous = FULL");
-        g_db->exec("PRAGMA foreign_keys = OFF");
+        WorkerDb::configure(*g_db);
+        Checkpoints::follow(*g_db);
     } catch (const std::exception& e) {
         dlog(QStringLiteral("❌ Database init failed: ") + sql::describe(e));
         if (!g_db)

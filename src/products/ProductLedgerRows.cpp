@@ -8,6 +8,8 @@
 
 #include <QStringList>
 
+#include <limits>
+
 namespace {
 
 // A date of the shape that is not a day of the calendar ("02-30-2024"): SQLite
@@ -102,21 +104,47 @@ QString typeCondition(const QString& reportType)
     return {};
 }
 
+namespace {
+
+// Rows read per statement.
+constexpr int kSlice = 2000;
+
+} // namespace
+
 void each(const ProductLedgerFilter& filter, const std::function<void(const ProductLedgerModel&)>& fn)
 {
+    // In slices of the rowid: each statement ends before its rows go to fn,
+    // so no read stays open while a report lays them out (a read held for a
+    // whole report keeps the write-ahead log from being folded into the file).
     // The item code narrows the reading by its index; the rest is the page's own test.
-    SQLite::Statement st(sql::db(), filter.itemCode ? "SELECT * FROM product_ledger WHERE is_deleted = 0 "
-                                                      "AND item_code = ? ORDER BY rowid"
-                                                    : "SELECT * FROM product_ledger WHERE is_deleted = 0 "
-                                                      "ORDER BY rowid");
-    if (filter.itemCode)
-        st.bind(1, static_cast<int64_t>(*filter.itemCode));
-    const QHash<QString, int> columns = ProductLedgerModel::columnsOf(st);
+    const char* const statement = filter.itemCode
+        ? "SELECT rowid AS ledger_rowid, * FROM product_ledger WHERE is_deleted = 0 AND item_code = ? "
+          "AND rowid > ? ORDER BY rowid LIMIT ?"
+        : "SELECT rowid AS ledger_rowid, * FROM product_ledger WHERE is_deleted = 0 "
+          "AND rowid > ? ORDER BY rowid LIMIT ?";
     QHash<QString, bool> dayIn;
-    while (st.executeStep()) {
-        const ProductLedgerModel row = ProductLedgerModel::fromStatement(st, columns);
-        if (filter.passes(row, dayIn))
-            fn(row);
+    qint64 after = std::numeric_limits<qint64>::min();
+    for (;;) {
+        QList<ProductLedgerModel> slice;
+        {
+            SQLite::Statement st(sql::db(), statement);
+            int at = 1;
+            if (filter.itemCode)
+                st.bind(at++, static_cast<int64_t>(*filter.itemCode));
+            st.bind(at++, static_cast<int64_t>(after));
+            st.bind(at, kSlice);
+            const QHash<QString, int> columns = ProductLedgerModel::columnsOf(st);
+            while (st.executeStep()) {
+                after = st.getColumn(0).getInt64();
+                slice << ProductLedgerModel::fromStatement(st, columns);
+            }
+        }
+        for (const ProductLedgerModel& row : std::as_const(slice)) {
+            if (filter.passes(row, dayIn))
+                fn(row);
+        }
+        if (slice.size() < kSlice)
+            return;
     }
 }
 

@@ -32,8 +32,9 @@ struct ProductLedgerFilter {
 namespace ProductLedgerRows {
 
 // Every row (not deleted) that passes, in table order, handed over one at a
-// time on this thread's connection (a report's worker has its own). A failed
-// read throws.
+// time on this thread's connection (a report's worker has its own). Read a
+// slice at a time, each slice a short read of its own: rows booked meanwhile
+// come at the end. A failed read throws.
 void each(const ProductLedgerFilter& filter, const std::function<void(const ProductLedgerModel&)>& fn);
 
 // The rows a report type keeps, as a condition ("" when it keeps every row).

@@ -7,7 +7,6 @@
 #include "sales/SalesController.h"
 #include "sales/SalesReturnDetailsController.h"
 
-#include <QCoreApplication>
 #include <QTimer>
 
 SalesCardsController::SalesCardsController(QObject* parent)
@@ -74,13 +73,25 @@ void SalesCardsController::refreshIfStale()
     m_reading = true;
     m_staleWhileReading = false;
     ++m_reads;
-    auto deliver = guarded(this, [this, day = now.date()](const Figures& f) { received(f, day); });
-    const bool started = WorkerDb::start([deliver, now](const std::atomic_bool& stop) {
-        const Figures f = readAll(now, &stop);
-        if (stop)
-            return;
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [deliver, f]() mutable { deliver(f); });
-    });
+    // The worker fills the slot; the cards hear back however the read ended.
+    auto read = std::make_shared<std::optional<Figures>>();
+    const bool started = WorkerDb::start(
+        [read, now](const std::atomic_bool& stop) {
+            Figures f;
+            try {
+                f = readAll(now, &stop);
+            } catch (const std::exception&) {
+                // A failed read shows no figures, as one on the window's thread does.
+            }
+            if (!stop)
+                *read = std::move(f);
+        },
+        guarded(this, [this, read, day = now.date()] {
+            if (*read)
+                received(**read, day);
+            else
+                unanswered();
+        }));
     if (started)
         return;
     try {
@@ -88,6 +99,15 @@ void SalesCardsController::refreshIfStale()
     } catch (const std::exception&) {
         received({}, now.date());
     }
+}
+
+void SalesCardsController::unanswered()
+{
+    // Stopped for a file closing, emptied or replaced, or failed: nothing is
+    // held, and the next look reads again.
+    m_reading = false;
+    m_staleWhileReading = false;
+    stale();
 }
 
 void SalesCardsController::received(const Figures& figures, const QDate& day)

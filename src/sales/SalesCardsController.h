@@ -40,6 +40,7 @@ private:
     void refreshIfStale();
     void stale();
     void received(const Figures& figures, const QDate& day);
+    void unanswered();
     // Emits the signal once for the rows arriving together.
     void announce(void (SalesCardsController::*signal)());
 

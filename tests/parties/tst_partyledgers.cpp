@@ -121,7 +121,7 @@ LongLedger writeLongLedger(bool customer, int n)
 
 QStringList summaryOf(bool customer, double balance, const QList<double>& t)
 {
-    const auto pkr = [](double v) { return "PKR " + Money::fromDouble(v).plain(); };
+    const auto pkr = [](double v) -> QString { return "PKR " + Money::fromDouble(v).plain(); };
     return {"Current Balance\n" + pkr(balance), "Opening Balance\n" + pkr(t[0]),
             (customer ? "Total Sales\n" : "Total Purcahses\n") + pkr(t[1]), "Total Payments\n" + pkr(t[2]),
             "Total Returns\n" + pkr(t[3])};

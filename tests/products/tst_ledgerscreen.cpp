@@ -438,7 +438,7 @@ private slots:
         sql::exec("COMMIT");
         ProductLedgerScreen* s = open(1001);
         Dialogs::Answers a;
-        a.saveFile = [](const QString&, const QString&) { return TestEnv::dir() + "/cancelled.pdf"; };
+        a.saveFile = [](const QString&, const QString&) -> QString { return TestEnv::dir() + "/cancelled.pdf"; };
         Dialogs::setTestAnswers(a);
         std::optional<Printing::Outcome> out;
         s->printLedger([&out](const Printing::Outcome& o) { out = o; });

@@ -8,6 +8,7 @@
 #include "sales/ui/ProfitWidget.h"
 #include "sales/ui/SalesChartWidget.h"
 #include "sales/ui/SalesWidget.h"
+#include "settings/DatabaseFiles.h"
 #include "widgets/HomeCards.h"
 
 #include <QAbstractButton>
@@ -126,6 +127,33 @@ private slots:
         QVERIFY(reload());
         QCOMPARE(empty.metricTexts(), (QStringList{"150.00", "150.00", "0.00"}));
         QCOMPARE(empty.footerText(), QStringLiteral("2 transactions"));
+    }
+
+    // A read under way when the file is emptied or replaced still ends: the
+    // cards stop waiting and show the figures of the file now in use.
+    void cardsAnswerWhenTheFileChangesMidRead_data()
+    {
+        QTest::addColumn<bool>("imported");
+        QTest::newRow("emptied") << false;
+        QTest::newRow("imported") << true;
+    }
+    void cardsAnswerWhenTheFileChangesMidRead()
+    {
+        QFETCH(bool, imported);
+        const QString empty = TestEnv::dir() + "/empty.db";
+        QVERIFY(DatabaseFiles::exportTo(empty).ok());
+        addSale(100, 100, 0, 0);
+        sql::exec("BEGIN");
+        for (int i = 0; i < 20000; ++i) // a read that takes a while
+            addLine("Rice", 100, 30, dayText(i % 400));
+        sql::exec("COMMIT");
+        auto* cards = Registry::find<SalesCardsController>();
+        SalesWidget card;
+        (void)cards->summary(); // the read starts
+        QVERIFY(cards->linesLoading());
+        QVERIFY(imported ? DatabaseFiles::importFrom(empty).ok() : DatabaseFiles::flush().ok());
+        QVERIFY(settled());
+        QCOMPARE(card.metricTexts(), (QStringList{"0.00", "0.00", "0.00"}));
     }
 
     // A day of a small shop booked as the till books it: the cards show what

@@ -56,10 +56,11 @@ SalesCardsController::SalesCardsController(QObject* parent)
             [this] { announce(&SalesCardsController::salesChanged); });
 }
 
-SalesCardsController::Figures SalesCardsController::readAll(const QDateTime& now, const std::atomic_bool* stop)
+SalesCardsController::Figures SalesCardsController::readAll(const QDateTime& now, const std::atomic_bool* stop,
+                                                            SalesCardFigures::Frame widest)
 {
     Figures f;
-    f.lines = SalesCardFigures::read(now, stop);
+    f.lines = SalesCardFigures::read(now, stop, widest);
     f.profit = SalesCardFigures::profit(now);
     f.sales = SalesCardFigures::salesSums();
     return f;
@@ -75,8 +76,8 @@ void SalesCardsController::refreshIfStale()
     m_staleWhileReading = false;
     ++m_reads;
     auto deliver = guarded(this, [this, day = now.date()](const Figures& f) { received(f, day); });
-    const bool started = WorkerDb::start([deliver, now](const std::atomic_bool& stop) {
-        const Figures f = readAll(now, &stop);
+    const bool started = WorkerDb::start([deliver, now, widest = m_widest](const std::atomic_bool& stop) {
+        const Figures f = readAll(now, &stop, widest);
         if (stop)
             return;
         QMetaObject::invokeMethod(QCoreApplication::instance(), [deliver, f]() mutable { deliver(f); });
@@ -84,7 +85,7 @@ void SalesCardsController::refreshIfStale()
     if (started)
         return;
     try {
-        received(readAll(now, nullptr), now.date());
+        received(readAll(now, nullptr, m_widest), now.date());
     } catch (const std::exception&) {
         received({}, now.date());
     }
@@ -126,8 +127,12 @@ void SalesCardsController::announce(void (SalesCardsController::*signal)())
     });
 }
 
-const SalesCardFigures::LineFigures& SalesCardsController::lineFigures()
+const SalesCardFigures::LineFigures& SalesCardsController::lineFigures(SalesCardFigures::Frame frame)
 {
+    if (frame > m_widest) {
+        m_widest = frame;
+        stale();
+    }
     refreshIfStale();
     return m_figures.lines;
 }

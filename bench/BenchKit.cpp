@@ -134,12 +134,14 @@ void waitShown(QWidget* w)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-int printBareWindow(const QElapsedTimer& sinceMain)
+int printBareWindow(const QElapsedTimer& sinceMain, const char* key)
 {
     QWidget w;
     w.resize(1280, 800);
     w.show();
     waitShown(&w);
+    if (key)
+        std::printf("%s ", key);
     std::printf("%.2f %ld\n", ms(sinceMain), rssKb());
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <variant>
 #include <vector>
@@ -141,6 +142,27 @@ sqlite3_int64 freshNumber()
     return 700000000 + QDateTime::currentMSecsSinceEpoch() % 100000000;
 }
 
+// A new invoice booked in one transaction: the booked check and its header,
+// then eachLine(p, key, invoice, l) for every line and last(p, key).
+double newInvoice(const char* what, const std::string& headers, int lines,
+                  const std::function<void(Plain&, const std::string&, sqlite3_int64, int)>& eachLine,
+                  const std::function<void(Plain&, const std::string&)>& last)
+{
+    Plain p;
+    QElapsedTimer t;
+    t.start();
+    const std::string key = sid(what);
+    const sqlite3_int64 invoice = freshNumber();
+    p.run("BEGIN IMMEDIATE");
+    p.run("SELECT SNO FROM " + headers + " WHERE server_id = ?", {key});
+    header(p, headers, key, invoice);
+    for (int l = 0; l < lines; ++l)
+        eachLine(p, key, invoice, l);
+    last(p, key);
+    p.run("COMMIT");
+    return ms(t);
+}
+
 } // namespace
 
 int productOf(int line)
@@ -150,19 +172,12 @@ int productOf(int line)
 
 double sale(int lines)
 {
-    Plain p;
-    QElapsedTimer t;
-    t.start();
-    const std::string key = sid("sale");
-    const sqlite3_int64 invoice = freshNumber();
-    p.run("BEGIN IMMEDIATE");
-    p.run("SELECT SNO FROM sales WHERE server_id = ?", {key});
-    header(p, "sales", key, invoice);
-    for (int l = 0; l < lines; ++l)
-        line(p, key, "sales_details", l, -1, invoice, invoice);
-    cash(p, 100.0 * lines, key, 1);
-    p.run("COMMIT");
-    return ms(t);
+    return newInvoice(
+        "sale", "sales", lines,
+        [](Plain& p, const std::string& key, sqlite3_int64 invoice, int l) {
+            line(p, key, "sales_details", l, -1, invoice, invoice);
+        },
+        [lines](Plain& p, const std::string& key) { cash(p, 100.0 * lines, key, 1); });
 }
 
 double median(double (*booking)(int), int lines)
@@ -172,23 +187,16 @@ double median(double (*booking)(int), int lines)
 
 double purchase(int lines)
 {
-    Plain p;
-    QElapsedTimer t;
-    t.start();
-    const std::string key = sid("purchase");
-    const sqlite3_int64 invoice = freshNumber();
-    p.run("BEGIN IMMEDIATE");
-    p.run("SELECT SNO FROM purchases WHERE server_id = ?", {key});
-    header(p, "purchases", key, invoice);
-    for (int l = 0; l < lines; ++l) {
-        const std::string lineSid = line(p, key, "purchase_details", l, 1, invoice, invoice);
-        p.run("INSERT INTO transections (id, server_id, branchId, type, entity_type, entity_name, cash_out, date, "
-              "shopId) VALUES (?, ?, 1, 'Purchase', 'Purchase', 'Item', 100, '12-15-2026', '1')",
-              {uid(l), lineSid + "-j"});
-        cash(p, -100, lineSid + "-c", l);
-    }
-    p.run("COMMIT");
-    return ms(t);
+    return newInvoice(
+        "purchase", "purchases", lines,
+        [](Plain& p, const std::string& key, sqlite3_int64 invoice, int l) {
+            const std::string lineSid = line(p, key, "purchase_details", l, 1, invoice, invoice);
+            p.run("INSERT INTO transections (id, server_id, branchId, type, entity_type, entity_name, cash_out, date, "
+                  "shopId) VALUES (?, ?, 1, 'Purchase', 'Purchase', 'Item', 100, '12-15-2026', '1')",
+                  {uid(l), lineSid + "-j"});
+            cash(p, -100, lineSid + "-c", l);
+        },
+        [](Plain&, const std::string&) {});
 }
 
 double saleReturn(qint64 saleNo, int lines)

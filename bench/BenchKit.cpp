@@ -139,6 +139,7 @@ Hold measure(const std::function<void()>& work, int settleMs)
     work();
     h.call = ms(total);
     h.settled = std::max(h.settled, h.call);
+    h.longest = std::max(h.longest, ms(since)); // a long call may leave no time to settle
     // Turned after the work too, so that the gap a long work made is counted.
     QElapsedTimer after;
     after.start();
@@ -164,12 +165,14 @@ void waitShown(QWidget* w)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-int printBareWindow(const QElapsedTimer& sinceMain)
+int printBareWindow(const QElapsedTimer& sinceMain, const char* key)
 {
     QWidget w;
     w.resize(1280, 800);
     w.show();
     waitShown(&w);
+    if (key)
+        std::printf("%s ", key);
     std::printf("%.2f %ld\n", ms(sinceMain), rssKb());
     return 0;
 }

@@ -70,8 +70,9 @@ void turnFor(int msecs);
 // The event loop until the window is on screen (60 s at most), then one turn.
 void waitShown(QWidget* w);
 // A bare Qt window, shown: prints "<ms since main> <resident kB>" (the plain
-// reference of a start-up measure, run in a process of its own).
-int printBareWindow(const QElapsedTimer& sinceMain);
+// reference of a start-up measure, run in a process of its own), after key
+// and a blank when one is given.
+int printBareWindow(const QElapsedTimer& sinceMain, const char* key = nullptr);
 // One line of a figures table: ours, plain, their ratio and the aim.
 void printRow(const char* what, double ours, double plain, const char* unit, const char* aim);
 

@@ -1,7 +1,5 @@
 #include "busyshop_catalogue.h"
 
-#include "BenchKit.h"
-
 #include "products/ProductsModel.h"
 #include "products/ui/ProductLedgerScreen.h"
 #include "products/ui/ProductsScreen.h"
@@ -19,29 +17,31 @@ namespace {
 
 constexpr double kFrameMs = 1000.0 / 60.0;
 
-const char* const kNames[] = {"open the products page", "products page: search \"Hon\", typed",
-                              "open the product ledger (all items)", "product ledger: clear the period",
-                              "open a product's ledger"};
-
-// Prints "<hold ms> <settled ms> <resident kB>".
-void measure(const std::function<void()>& work)
+void measured(const QByteArray& key, const std::function<void()>& work)
 {
     const BenchKit::Hold h = BenchKit::measure(work);
-    std::printf("%.2f %.2f %ld\n", h.longest, h.settled, BenchKit::rssKb());
-    std::fflush(stdout);
+    BusyShopFigures::put(key, {h.longest, h.settled, double(BenchKit::rssKb())});
 }
 
 } // namespace
+
+QList<std::pair<QByteArray, QString>> operations()
+{
+    return {{"catalogue.search", QStringLiteral("products page: search \"Hon\", typed")},
+            {"catalogue.period", QStringLiteral("product ledger (all items): clear the period")},
+            {"catalogue.one", QStringLiteral("open a product's ledger")}};
+}
 
 int child(QWidget* window, const std::function<bool(int)>& open)
 {
     window->resize(1920, 1080);
     BenchKit::turnFor(300);
-    measure([&] { open(ScreenTable::Products); });
+    open(ScreenTable::Products);
+    BenchKit::turnFor(3000);
     auto* products = window->findChild<ProductsScreen*>();
     if (!products)
         return 1;
-    measure([&] {
+    measured("catalogue.search", [&] {
         for (const QString& typed : {QStringLiteral("H"), QStringLiteral("Ho"), QStringLiteral("Hon")}) {
             products->searchField()->setText(typed);
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -51,25 +51,26 @@ int child(QWidget* window, const std::function<bool(int)>& open)
     BenchKit::turnFor(500);
 
     const int depth = Navigation::depth();
-    measure([] { ProductsUi::openLedger(ProductsModel()); });
+    ProductsUi::openLedger(ProductsModel());
+    BenchKit::turnFor(3000);
     auto* ledger = qobject_cast<ProductLedgerScreen*>(Navigation::currentPage());
     if (!ledger)
         return 1;
-    measure([ledger] { ledger->clearDateFilter(); });
+    measured("catalogue.period", [ledger] { ledger->clearDateFilter(); });
     while (Navigation::depth() > depth)
         Navigation::pop();
     BenchKit::turnFor(300);
-    measure([products] { products->triggerAction(0, ProductsScreen::Ledger); });
+    measured("catalogue.one", [products] { products->triggerAction(0, ProductsScreen::Ledger); });
     return 0;
 }
 
-void print(const QList<QList<double>>& lines)
+void print(const BusyShopFigures::Figures& figures)
 {
-    for (int i = 0; i < int(std::size(kNames)); ++i) {
-        const QList<double> l = lines.value(i, {-1, -1, -1});
-        const QByteArray what = QByteArray(kNames[i]) + ": hold (vs a frame)";
-        BenchKit::printRow(what.constData(), l.value(0), kFrameMs, "ms", "no hold over 100 ms");
-        std::printf("    (settled in %.0f ms; resident after it: %.0f MB)\n", l.value(1), l.value(2) / 1024.0);
+    for (const auto& [key, name] : operations()) {
+        const QList<double> l = BusyShopFigures::get(figures, key, 3);
+        const QByteArray what = name.toUtf8() + ": hold (vs a frame)";
+        BenchKit::printRow(what.constData(), l[0], kFrameMs, "ms", "no hold over 100 ms");
+        std::printf("    (settled in %.0f ms; resident after it: %.0f MB)\n", l[1], l[2] / 1024.0);
     }
 }
 

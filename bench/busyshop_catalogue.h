@@ -1,8 +1,8 @@
-// The busy shop's catalogue pages, opened as staff open them from the
-// dashboard (part of bench_busyshop): the products page, a search typed into
-// it, and the product ledger page of every product and of one product.
+// The busy shop's catalogue pages beyond their opening (part of
+// bench_busyshop): a search typed into the products page, the product ledger
+// of every product with its period cleared, and one product's ledger.
 #pragma once
-#include <QList>
+#include "busyshop_figures.h"
 
 #include <functional>
 
@@ -11,10 +11,13 @@ class QWidget;
 namespace BusyShopCatalogue {
 
 // In the child process, the dashboard shown; open(screenIndex) opens a screen
-// as a tap on its menu entry. Prints "<hold ms> <settled ms> <resident kB>" lines.
+// as a tap on its menu entry. Puts "catalogue.*" figures: hold, settled, resident kB.
 int child(QWidget* window, const std::function<bool(int)>& open);
 
-// In the parent: those lines as rows of the figures table.
-void print(const QList<QList<double>>& lines);
+// The keys it puts and what each measures.
+QList<std::pair<QByteArray, QString>> operations();
+
+// In the parent: its rows of the figures table.
+void print(const BusyShopFigures::Figures& figures);
 
 } // namespace BusyShopCatalogue

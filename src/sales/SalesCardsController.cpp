@@ -55,10 +55,11 @@ SalesCardsController::SalesCardsController(QObject* parent)
             [this] { announce(&SalesCardsController::salesChanged); });
 }
 
-SalesCardsController::Figures SalesCardsController::readAll(const QDateTime& now, const std::atomic_bool* stop)
+SalesCardsController::Figures SalesCardsController::readAll(const QDateTime& now, const std::atomic_bool* stop,
+                                                            SalesCardFigures::Frame widest)
 {
     Figures f;
-    f.lines = SalesCardFigures::read(now, stop);
+    f.lines = SalesCardFigures::read(now, stop, widest);
     f.profit = SalesCardFigures::profit(now);
     f.sales = SalesCardFigures::salesSums();
     return f;
@@ -76,10 +77,10 @@ void SalesCardsController::refreshIfStale()
     // The worker fills the slot; the cards hear back however the read ended.
     auto read = std::make_shared<std::optional<Figures>>();
     const bool started = WorkerDb::start(
-        [read, now](const std::atomic_bool& stop) {
+        [read, now, widest = m_widest](const std::atomic_bool& stop) {
             Figures f;
             try {
-                f = readAll(now, &stop);
+                f = readAll(now, &stop, widest);
             } catch (const std::exception&) {
                 // A failed read shows no figures, as one on the window's thread does.
             }
@@ -95,7 +96,7 @@ void SalesCardsController::refreshIfStale()
     if (started)
         return;
     try {
-        received(readAll(now, nullptr), now.date());
+        received(readAll(now, nullptr, m_widest), now.date());
     } catch (const std::exception&) {
         received({}, now.date());
     }
@@ -146,8 +147,12 @@ void SalesCardsController::announce(void (SalesCardsController::*signal)())
     });
 }
 
-const SalesCardFigures::LineFigures& SalesCardsController::lineFigures()
+const SalesCardFigures::LineFigures& SalesCardsController::lineFigures(SalesCardFigures::Frame frame)
 {
+    if (frame > m_widest) {
+        m_widest = frame;
+        stale();
+    }
     refreshIfStale();
     return m_figures.lines;
 }

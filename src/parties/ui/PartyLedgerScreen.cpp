@@ -302,24 +302,17 @@ void PartyLedgerScreen::redraw()
         return;
     }
 
-    const LedgerTotals sums = m_source->totals();
     const double balance = m_source->partyBalance();
     const QColor bc = balance >= 0 ? kGreen : kRed;
     m_tiles.at(0)->setText(QStringLiteral("Current Balance\n") + money(balance));
     m_tiles.at(0)->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 10px; padding: 10px; font-weight: bold;")
                                      .arg(bc.name(), Theme::rgba(bc, 20)));
-    const bool customer = m_source->isCustomer();
-    const QList<std::tuple<QString, QColor, double>> totals = {
-        {QStringLiteral("Opening Balance"), kBlue, sums.opening},
-        {customer ? QStringLiteral("Total Sales") : QStringLiteral("Total Purcahses"), kBlue, sums.raised},
-        {QStringLiteral("Total Payments"), kGreen, sums.paid},
-        {QStringLiteral("Total Returns"), kOrange, sums.returned}};
-    for (int i = 1; i < m_tiles.size(); ++i) {
-        const auto& [label, color, amount] = totals.at(i - 1);
-        m_tiles.at(i)->setText(label + QLatin1Char('\n') + money(amount));
-        m_tiles.at(i)->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 10px; padding: 8px;")
-                                         .arg(color.name(), Theme::rgba(color, 20)));
-    }
+    // The totals add up every listed row: read aside, shown when they come
+    // (an older answer is dropped; a failed read shows nothing moved).
+    m_source->readTotals(this, [this, asked = ++m_totalsAsked](std::optional<LedgerTotals> sums) {
+        if (asked == m_totalsAsked)
+            showTotals(sums.value_or(LedgerTotals{}));
+    });
 
     m_model->show(m_source->condition());
     const int rows = m_model->rowCount();
@@ -332,6 +325,22 @@ void PartyLedgerScreen::redraw()
     }
     m_count->setText(QString::number(rows) + QStringLiteral(" transactions"));
     m_body->setCurrentIndex(2);
+}
+
+void PartyLedgerScreen::showTotals(const LedgerTotals& sums)
+{
+    const bool customer = m_source->isCustomer();
+    const QList<std::tuple<QString, QColor, double>> totals = {
+        {QStringLiteral("Opening Balance"), kBlue, sums.opening},
+        {customer ? QStringLiteral("Total Sales") : QStringLiteral("Total Purcahses"), kBlue, sums.raised},
+        {QStringLiteral("Total Payments"), kGreen, sums.paid},
+        {QStringLiteral("Total Returns"), kOrange, sums.returned}};
+    for (int i = 1; i < m_tiles.size(); ++i) {
+        const auto& [label, color, amount] = totals.at(i - 1);
+        m_tiles.at(i)->setText(label + QLatin1Char('\n') + money(amount));
+        m_tiles.at(i)->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 10px; padding: 8px;")
+                                         .arg(color.name(), Theme::rgba(color, 20)));
+    }
 }
 
 QString PartyLedgerScreen::bodyShown() const

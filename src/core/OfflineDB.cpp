@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "core/Schema.h"
+#include "core/SearchText.h"
 #include "core/Sql.h"
 #include "core/WorkerDb.h"
 
@@ -54,6 +55,7 @@ void OfflineDB::init()
         g_db->exec("PRAGMA journal_mode = DELETE");
         g_db->exec("PRAGMA synchronous = FULL");
         g_db->exec("PRAGMA foreign_keys = OFF");
+        SearchText::registerOn(g_db->getHandle());
     } catch (const std::exception& e) {
         dlog(QStringLiteral("❌ Database init failed: ") + sql::describe(e));
         if (!g_db)

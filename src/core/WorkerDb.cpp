@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "core/OfflineDB.h"
+#include "core/SearchText.h"
 #include "core/Sql.h"
 #include "core/SqlThread.h"
 
@@ -44,6 +45,7 @@ bool start(std::function<void(const std::atomic_bool& stop)> work)
             SQLite::Database connection(path, SQLite::OPEN_READWRITE, kBusyWaitMs);
             connection.exec("PRAGMA synchronous = FULL");
             connection.exec("PRAGMA foreign_keys = OFF");
+            SearchText::registerOn(connection.getHandle());
             sql::useOnThisThread(&connection);
             try {
                 work(*stop);

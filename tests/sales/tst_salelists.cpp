@@ -84,7 +84,7 @@ private slots:
         TestEnv::freshDatabase();
         store(QStringLiteral("sales"), {m_sales.begin(), m_sales.end()});
         ListWindow window(SaleListView<SalesModel>::query(QStringLiteral("sales")));
-        SaleListView<SalesModel> view(&window, QStringLiteral("sales"), QStringLiteral("Balance"), true);
+        SaleListView<SalesModel> view(&window, QStringLiteral("Balance"), true);
         view.setSearch(search);
         QCOMPARE(shown(view), numbers);
         QCOMPARE(view.totals().count, numbers.size());
@@ -104,7 +104,7 @@ private slots:
     {
         TestEnv::freshDatabase();
         ListWindow window(SaleListView<SalesModel>::query(QStringLiteral("sales")), 10);
-        SaleListView<SalesModel> view(&window, QStringLiteral("sales"), QStringLiteral("Balance"), true);
+        SaleListView<SalesModel> view(&window, QStringLiteral("Balance"), true);
         QVERIFY(view.sourceEmpty());
         QList<SaleRecord> many;
         for (qint64 n = 1; n <= 35; ++n)
@@ -134,7 +134,7 @@ private slots:
         TestEnv::freshDatabase();
         store(QStringLiteral("sales_return"), {record(-1702, 50, 50), record(1734567890123, 80, 0)});
         ListWindow window(SaleListView<SalesReturnModel>::query(QStringLiteral("sales_return")));
-        SaleListView<SalesReturnModel> view(&window, QStringLiteral("sales_return"), QStringLiteral("Paid"), false);
+        SaleListView<SalesReturnModel> view(&window, QStringLiteral("Paid"), false);
         QCOMPARE(view.totals().count, 2);
         QCOMPARE(view.totals().amount, Money::fromCents(13000));
         QCOMPARE(view.totals().other, Money::fromCents(5000));

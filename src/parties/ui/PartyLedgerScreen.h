@@ -53,6 +53,8 @@ private:
     QWidget* buildFilter();
     void pickDate(bool from);
     void redraw();
+    // The rows or the empty state, as the last read of the rows says.
+    void showRows();
     void showDates();
 
     std::unique_ptr<LedgerSource> m_source;

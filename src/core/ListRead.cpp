@@ -63,6 +63,8 @@ bool ListRead::run(const std::atomic_bool* stop, const std::atomic_bool* closing
     try {
         Watch watch{stop, closing, steps > 0 ? steps / kStepsACheck : -1};
         Watching watching(watch);
+        if (pages.contains(0))
+            window.readFirstPage();
         sums = window.countWith(figures);
         anyRow = window.narrowed() ? window.anyRow() : window.count() > 0;
         for (int i = 0; i < keys.size(); ++i)

@@ -243,10 +243,33 @@ sql::Row ListWindow::aggregate(const QString& expressions)
 
 sql::Row ListWindow::countWith(const QString& expressions)
 {
-    sql::Row r = aggregate(QStringLiteral("COUNT(*) AS list_count")
-                           + (expressions.isEmpty() ? QString() : QStringLiteral(", ") + expressions));
+    const QString select = QStringLiteral("COUNT(*) AS list_count")
+        + (expressions.isEmpty() ? QString() : QStringLiteral(", ") + expressions);
+    const auto first = m_pages.constFind(0);
+    if (m_count >= 0 && first != m_pages.cend() && first->size() == m_count) {
+        if (expressions.isEmpty())
+            return {{QStringLiteral("list_count"), m_count}};
+        QStringList marks;
+        sql::Params keys;
+        for (const sql::Row& r : *first) {
+            marks << QStringLiteral("?");
+            keys << r.value(keyName());
+        }
+        return sql::queryOne(QStringLiteral("SELECT ") + select + QStringLiteral(" FROM ") + m_query.from
+                                 + QStringLiteral(" WHERE ") + m_query.key + QStringLiteral(" IN (")
+                                 + marks.join(QStringLiteral(", ")) + QLatin1Char(')'),
+                             keys);
+    }
+    sql::Row r = aggregate(select);
     m_count = r.value(QStringLiteral("list_count")).toInt();
     return r;
+}
+
+void ListWindow::readFirstPage()
+{
+    const QList<sql::Row>& rows = page(0);
+    if (rows.size() < m_pageSize)
+        m_count = int(rows.size());
 }
 
 bool ListWindow::anyRow() const

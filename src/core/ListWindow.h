@@ -69,6 +69,10 @@ public:
     // The count with figures of the same rows, in one pass ("" none): the
     // count is kept as count() and comes back as "list_count" too.
     sql::Row countWith(const QString& expressions);
+    // Reads the first page before the count: a short one (a narrow search of
+    // a long list) tells the count, and countWith sums its rows by key,
+    // without a second pass over the list.
+    void readFirstPage();
     // Whether the list holds any row before the search and the filter narrow it.
     bool anyRow() const;
     bool narrowed() const { return !m_search.isEmpty() || !m_filter.isEmpty(); }

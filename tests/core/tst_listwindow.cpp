@@ -134,6 +134,7 @@ private slots:
         w.setSearch(QStringLiteral("ömer"));
         auto read = std::make_shared<ListRead>(w);
         read->figures = QStringLiteral("SUM(id) AS ids");
+        read->pages = {0}; // short: it tells the count, and the sums are of its keys
         read->keys = {5, 99};
         read->near = {0, 0};
         QObject receiver;

@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "core/OfflineDB.h"
 #include "core/Session.h"
+#include "core/SearchText.h"
 #include "core/Sql.h"
 #include "core/SqlThread.h"
 
@@ -74,6 +75,7 @@ void configure(SQLite::Database& connection)
     connection.exec("PRAGMA journal_size_limit = 67108864");
     connection.exec("PRAGMA foreign_keys = OFF");
     connection.setBusyTimeout(kBusyWaitMs);
+    SearchText::registerOn(connection.getHandle());
 }
 
 bool start(std::function<void(const std::atomic_bool& stop)> work, std::function<void()> ended)

@@ -42,12 +42,18 @@ ListQuery ExpenditureController::listQuery()
         + SqlDates::sortableTime(QStringLiteral("time")) + QStringLiteral(" AS list_time");
     q.from = QStringLiteral("tbl_expenditure");
     q.where = QStringLiteral("is_deleted = 0");
-    q.searchColumns = {QStringLiteral("expense"), QStringLiteral("given_by"), QStringLiteral("details"), QStringLiteral("bank")};
+    q.searchColumns = {QStringLiteral("expense"), QStringLiteral("given_by"), QStringLiteral("details"),
+                       QStringLiteral("COALESCE(NULLIF(bank, ''), 'Cash')")};
     q.order = {{SqlDates::sortable(QStringLiteral("date")), QStringLiteral("list_day"), true},
                {SqlDates::sortableTime(QStringLiteral("time")), QStringLiteral("list_time"), true},
                {QStringLiteral("id"), QStringLiteral("id"), true}};
     q.key = QStringLiteral("id");
     return q;
+}
+
+QString ExpenditureController::shownPayment(const std::optional<QString>& bank)
+{
+    return bank && !bank->isEmpty() ? *bank : QStringLiteral("Cash");
 }
 
 std::optional<ExpenditureModel> ExpenditureController::expenditureById(qint64 id)

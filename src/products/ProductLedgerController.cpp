@@ -9,7 +9,7 @@
 #include "core/TimeUtil.h"
 #include "core/Fields.h"
 #include "products/ProductsModel.h"
-#include "products/TextMatch.h"
+#include "core/SearchText.h"
 #include "sync/PendingRows.h"
 #include "sync/SyncUploader.h"
 
@@ -52,7 +52,6 @@ ProductLedgerController::ProductLedgerController(QObject* parent)
     , m_sync(new EntitySync(syncConfig(), this))
 {
     Session::instance().ensureUserKeeper();
-    TextMatch::registerFunctions();
     // A row marked synced changes nothing the page shows.
     connect(m_sync, &EntitySync::runningChanged, this, &ProductLedgerController::syncingChanged);
 }

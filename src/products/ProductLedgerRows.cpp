@@ -2,7 +2,7 @@
 
 #include "core/Sql.h"
 #include "core/SqlDates.h"
-#include "products/TextMatch.h"
+#include "core/SearchText.h"
 
 #include <SQLiteCpp/Statement.h>
 
@@ -86,7 +86,7 @@ QString ProductLedgerFilter::condition(sql::Params& args) const
     if (!searchText.isEmpty()) {
         // The code's digits as typed; the description in any case.
         args << searchText;
-        const QString inText = TextMatch::holds(QStringLiteral("description"), searchText, args);
+        const QString inText = SearchText::holds(QStringLiteral("description"), searchText, args);
         terms << QStringLiteral("((typeof(item_code) = 'integer' AND instr(CAST(item_code AS TEXT), ?) > 0) OR ")
                 + inText + QLatin1Char(')');
     }

@@ -1,8 +1,8 @@
 #include "products/ProductLookup.h"
 
 #include "core/Log.h"
+#include "core/SearchText.h"
 #include "core/Sql.h"
-#include "products/TextMatch.h"
 
 #include <QTimer>
 
@@ -74,9 +74,9 @@ Page byNameOrCode(const QString& text, bool codes, qint64 afterRowid, int limit,
         return page;
     }
     sql::Params params;
-    QString name = TextMatch::holds(QStringLiteral("item_name"), text, params);
-    if (codes && TextMatch::canBeNumber(text))
-        name = QLatin1Char('(') + name + QStringLiteral(" OR ") + TextMatch::holds(QStringLiteral("CAST(item_code AS TEXT)"), text, params)
+    QString name = SearchText::holds(QStringLiteral("item_name"), text, params);
+    if (codes && SearchText::canBeNumber(text))
+        name = QLatin1Char('(') + name + QStringLiteral(" OR ") + SearchText::holds(QStringLiteral("CAST(item_code AS TEXT)"), text, params)
             + QLatin1Char(')');
     params << afterRowid;
     if (untilRowid)

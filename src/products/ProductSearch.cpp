@@ -1,6 +1,6 @@
 #include "products/ProductSearch.h"
 
-#include "products/TextMatch.h"
+#include "core/SearchText.h"
 
 #include <QStringList>
 
@@ -18,9 +18,9 @@ QString condition(const QString& text, sql::Params& args)
         return {};
     QStringList any;
     for (const char* column : {"item_name", "category", "brand"})
-        any << TextMatch::holds(QLatin1String(column), text, args);
-    if (TextMatch::canBeNumber(text))
-        any << TextMatch::holds(QStringLiteral("CAST(item_code AS TEXT)"), text, args);
+        any << SearchText::holds(QLatin1String(column), text, args);
+    if (SearchText::canBeNumber(text))
+        any << SearchText::holds(QStringLiteral("CAST(item_code AS TEXT)"), text, args);
     return QLatin1Char('(') + any.join(QStringLiteral(" OR ")) + QLatin1Char(')');
 }
 

@@ -10,7 +10,7 @@
 #include "products/ProductSearch.h"
 #include "products/ProductSyncPlans.h"
 #include "products/ProductWrites.h"
-#include "products/TextMatch.h"
+#include "core/SearchText.h"
 #include "sync/SyncUploader.h"
 
 
@@ -41,7 +41,6 @@ ProductsController::ProductsController(QObject* parent)
     : Controller(parent)
     , m_sync(new EntitySync(syncConfig(), this))
 {
-    TextMatch::registerFunctions();
     connect(&m_sync->state(), &SyncState::changed, this, &ProductsController::syncStateChanged);
     connect(m_sync, &EntitySync::finished, this, [this](const Outcome& o) {
         if (!o.ok())

@@ -313,6 +313,7 @@ private slots:
             s->clearDateFilter();
         auto* model = qobject_cast<ListWindowModel*>(table(s));
         QVERIFY(model);
+        QTRY_VERIFY(!model->reading()); // a long list's count is read aside
         QTEST(model->rowCount(), "rows");
         for (int r = 0; r < model->rowCount(); ++r)
             QVERIFY(!model->index(r, 1).data().toString().isEmpty());

@@ -90,7 +90,7 @@ private slots:
         TestEnv::freshDatabase();
         store(QStringLiteral("sales"), {m_sales.begin(), m_sales.end()});
         ListWindow window(SaleListView<SalesModel>::query(QStringLiteral("sales")));
-        SaleListView<SalesModel> view(&window, QStringLiteral("sales"), SaleListSums::sales());
+        SaleListView<SalesModel> view(&window, SaleListSums::sales());
         view.setSearch(search);
         QCOMPARE(shown(view), numbers);
         QCOMPARE(view.totals().count, numbers.size());
@@ -110,7 +110,7 @@ private slots:
     {
         TestEnv::freshDatabase();
         ListWindow window(SaleListView<SalesModel>::query(QStringLiteral("sales")), 10);
-        SaleListView<SalesModel> view(&window, QStringLiteral("sales"), SaleListSums::sales());
+        SaleListView<SalesModel> view(&window, SaleListSums::sales());
         QVERIFY(view.sourceEmpty());
         QList<SaleRecord> many;
         for (qint64 n = 1; n <= 35; ++n)
@@ -142,7 +142,7 @@ private slots:
         TestEnv::freshDatabase();
         store(QStringLiteral("sales"), {sale(1, QStringLiteral("Ali"), 100, 60), sale(2, QStringLiteral("Ali"), 50, 110, 60)});
         ListWindow window(SaleListView<SalesModel>::query(QStringLiteral("sales")));
-        SaleListView<SalesModel> view(&window, QStringLiteral("sales"), SaleListSums::sales());
+        SaleListView<SalesModel> view(&window, SaleListSums::sales());
         QCOMPARE(view.totals().other, Money::fromCents(11000));
     }
 
@@ -166,7 +166,7 @@ private slots:
         TestEnv::freshDatabase();
         store(QStringLiteral("sales_return"), records);
         ListWindow window(SaleListView<SalesReturnModel>::query(QStringLiteral("sales_return")));
-        SaleListView<SalesReturnModel> view(&window, QStringLiteral("sales_return"), SaleListSums::returns());
+        SaleListView<SalesReturnModel> view(&window, SaleListSums::returns());
         QCOMPARE(view.totals().count, records.size());
         QTEST(view.totals().amount.plain(), "amount");
         QTEST(view.totals().other.plain(), "refunded");

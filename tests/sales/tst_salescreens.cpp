@@ -235,6 +235,26 @@ private slots:
         QCOMPARE(salesfx::count(QStringLiteral("sales_return WHERE is_deleted = 0")), book ? 1 : 0);
     }
 
+    // A held row follows its sale after a write, also once its page has left
+    // memory: a sale before it leaves the list, so it moves up one.
+    void heldRowFollowsItsSale()
+    {
+        sql::exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+                                 "INSERT INTO sales (SNO, server_id, branchId, CName, NetAmount, Balance, is_deleted) "
+                                 "SELECT i, 'held-' || i, 7, 'Ali', 10, 0, 0 FROM n"));
+        SalesScreen screen;
+        screen.showGrid(false);
+        screen.table()->setCurrentIndex(screen.model()->index(160, 0));
+        const QString held = screen.cell(160, SalesScreen::Invoice, Qt::DisplayRole).toString();
+        for (int row : {300, 500, 700, 900}) // four other pages: the held row's leaves memory
+            QVERIFY(screen.cell(row, SalesScreen::Invoice, Qt::DisplayRole).isValid());
+        QVERIFY(!screen.model()->window().holds(160));
+        sql::exec(QStringLiteral("UPDATE sales SET is_deleted = 1 WHERE SNO = 10"));
+        screen.model()->refresh();
+        QTRY_COMPARE(screen.table()->currentIndex().row(), 159);
+        QCOMPARE(screen.cell(159, SalesScreen::Invoice, Qt::DisplayRole).toString(), held);
+    }
+
     void returnsList()
     {
         SalesReturnsScreen screen;

@@ -176,6 +176,7 @@ QWidget* BankLedgerScreen::buildHistory()
     head->addWidget(m_count);
     layout->addLayout(head);
     m_model = new ListWindowModel(BankLedgerController::listQuery(), historyColumns(), this);
+    connect(m_model, &ListWindowModel::refreshed, this, &BankLedgerScreen::showRows);
     m_history = new QTableView(page);
     m_history->setModel(m_model);
     m_history->horizontalHeader()->hide();
@@ -284,6 +285,11 @@ void BankLedgerScreen::redraw()
     const BankLedgerFlow::Totals totals = m_ledger->shownAccount() == m_bankId ? m_ledger->totals() : BankLedgerFlow::Totals{};
     m_credits->setText(BankDisplay::plain(totals.in));
     m_debits->setText(BankDisplay::plain(totals.out));
+    showRows();
+}
+
+void BankLedgerScreen::showRows()
+{
     const int rows = m_model->rowCount();
     if (rows == 0) {
         const bool filtered = m_ledger->fromDate() || m_ledger->toDate();

@@ -111,6 +111,7 @@ PartyLedgerScreen::PartyLedgerScreen(std::unique_ptr<LedgerSource> source, const
     listLayout->addLayout(head);
     m_model = new LedgerHistoryModel(m_source->listQuery(), m_source->isCustomer(), m_source->book(),
                                      m_source->returnsBook(), this);
+    connect(m_model, &ListWindowModel::refreshed, this, &PartyLedgerScreen::showRows);
     m_view = new QListView(list);
     m_view->setModel(m_model);
     auto* delegate = new LedgerHistoryDelegate(m_model, m_source->isCustomer(), m_view);
@@ -315,6 +316,13 @@ void PartyLedgerScreen::redraw()
     });
 
     m_model->show(m_source->condition());
+    showRows();
+}
+
+void PartyLedgerScreen::showRows()
+{
+    if (m_source->loading())
+        return;
     const int rows = m_model->rowCount();
     if (rows == 0) {
         const bool dated = m_source->from() || m_source->to();

@@ -55,6 +55,8 @@ private:
     void redraw();
     // The four totals' tiles.
     void showTotals(const LedgerTotals& sums);
+    // The rows or the empty state, as the last read of the rows says.
+    void showRows();
     void showDates();
 
     std::unique_ptr<LedgerSource> m_source;

@@ -47,7 +47,6 @@ SalesReturnsScreen::SalesReturnsScreen(QWidget* parent)
 {
     setObjectName(QStringLiteral("salesReturnsScreen"));
     build({printButton(), detailsButton()}, Tap, Tap);
-    follow();
 }
 
 QVariant SalesReturnsScreen::cellOf(const SalesReturnModel& r, int column, int role) const

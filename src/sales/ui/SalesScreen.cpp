@@ -58,7 +58,6 @@ SalesScreen::SalesScreen(QWidget* parent)
 {
     setObjectName(QStringLiteral("salesScreen"));
     build({printButton(RowPrint), returnButton(RowReturn), detailsButton(RowDetails)}, RowTap, CardTap);
-    follow();
 }
 
 QVariant SalesScreen::cellOf(const SalesModel& s, int column, int role) const

@@ -187,7 +187,8 @@ Outcome CashFlowController::fetchCashFlows()
     emit loadingChanged();
     Outcome ok;
     try {
-        m_totals = readTotals();
+        // The totals are summed when asked for: the page reads its own aside.
+        forgetTotals();
         calculateBalances();
     } catch (const std::exception& e) {
         ok = fail(QStringLiteral("Error fetching cash flows: ") + sql::describe(e));
@@ -248,15 +249,25 @@ void CashFlowController::calculateBalances()
                   {QStringLiteral("yearly"), balance(QDate(today.year(), 1, 1), QDate(today.year(), 12, 31))}};
 }
 
+QString CashFlowController::totalsFigures()
+{
+    return QStringLiteral("SUM(") + sql::cents(QStringLiteral("cash_in")) + QStringLiteral(") AS cents_in, SUM(")
+        + sql::cents(QStringLiteral("cash_out")) + QStringLiteral(") AS cents_out");
+}
+
+CashFlowController::Totals CashFlowController::totalsOf(const sql::Row& figures)
+{
+    return {Money::fromCents(figures.value(QStringLiteral("cents_in")).toLongLong()),
+            Money::fromCents(figures.value(QStringLiteral("cents_out")).toLongLong()),
+            figures.value(QStringLiteral("list_count")).toInt()};
+}
+
 CashFlowController::Totals CashFlowController::readTotals() const
 {
     const MoneyCondition c = filterCondition();
-    const sql::Row r = sql::queryOne(QStringLiteral("SELECT COUNT(*) AS n, SUM(") + sql::cents(QStringLiteral("cash_in"))
-                                         + QStringLiteral(") AS cents_in, SUM(") + sql::cents(QStringLiteral("cash_out"))
-                                         + QStringLiteral(") AS cents_out FROM cash_flow WHERE ") + c.sql,
-                                     c.args);
-    return {Money::fromCents(r.value(QStringLiteral("cents_in")).toLongLong()),
-            Money::fromCents(r.value(QStringLiteral("cents_out")).toLongLong()), r.value(QStringLiteral("n")).toInt()};
+    return totalsOf(sql::queryOne(QStringLiteral("SELECT COUNT(*) AS list_count, ") + totalsFigures()
+                                      + QStringLiteral(" FROM cash_flow WHERE ") + c.sql,
+                                  c.args));
 }
 
 CashFlowController::Totals CashFlowController::totals() const

@@ -74,6 +74,16 @@ public:
     static DownloadPlan downloadPlan();
     static MergePlan mergePlan();
 
+    struct Totals {
+        Money in;
+        Money out;
+        int count = 0;
+    };
+    // The totals' sums over a list of cash-flow rows (ListWindowModel::setFigures,
+    // read aside), and the totals a row of them reads as.
+    static QString totalsFigures();
+    static Totals totalsOf(const sql::Row& figures);
+
 signals:
     void cashFlowsChanged();
     void filtersChanged();
@@ -82,11 +92,6 @@ signals:
     void loadFailed();
 
 private:
-    struct Totals {
-        Money in;
-        Money out;
-        int count = 0;
-    };
     Totals readTotals() const; // throws
     // The cached figures, read first when the filter changed; none when that fails.
     Totals totals() const;

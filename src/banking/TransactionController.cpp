@@ -174,21 +174,28 @@ QList<TransactionModel> TransactionController::filteredTransections() const
     return MoneyQuery::rows<TransactionModel>(QStringLiteral("transections"), filterCondition(), orderBy(), &TransactionModel::fromMap);
 }
 
+QString TransactionController::totalsFigures()
+{
+    return QStringLiteral("SUM(MAX(%1, 0)) AS income, SUM(MAX(%2, 0)) AS expenses")
+        .arg(sql::cents(QStringLiteral("cash_in")), sql::cents(QStringLiteral("cash_out")));
+}
+
+TransactionController::Totals TransactionController::totalsOf(const sql::Row& figures)
+{
+    return {Money::fromCents(figures.value(QStringLiteral("income")).toLongLong()),
+            Money::fromCents(figures.value(QStringLiteral("expenses")).toLongLong()),
+            figures.value(QStringLiteral("list_count")).toInt()};
+}
+
 TransactionController::Totals TransactionController::totals() const
 {
     const MoneyCondition c = filterCondition();
     if (m_totals && m_totals->first == c)
         return m_totals->second;
-    const QString in = sql::cents(QStringLiteral("cash_in"));
-    const QString out = sql::cents(QStringLiteral("cash_out"));
     try {
-        const sql::Row r = sql::queryOne(
-            QStringLiteral("SELECT COUNT(*) AS n, SUM(MAX(%1, 0)) AS income, SUM(MAX(%2, 0)) AS expenses FROM transections WHERE ")
-                    .arg(in, out)
-                + c.sql,
-            c.args);
-        const Totals t{Money::fromCents(r.value(QStringLiteral("income")).toLongLong()),
-                       Money::fromCents(r.value(QStringLiteral("expenses")).toLongLong()), r.value(QStringLiteral("n")).toInt()};
+        const Totals t = totalsOf(sql::queryOne(QStringLiteral("SELECT COUNT(*) AS list_count, ") + totalsFigures()
+                                                    + QStringLiteral(" FROM transections WHERE ") + c.sql,
+                                                c.args));
         m_totals = std::pair{c, t};
         return t;
     } catch (const std::exception& e) {

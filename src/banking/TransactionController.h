@@ -53,6 +53,10 @@ public:
     };
     // Over the filtered rows, read again when the filter differs from the last read.
     Totals totals() const;
+    // The totals' sums over a list of journal rows (ListWindowModel::setFigures,
+    // read aside), and the totals a row of them reads as.
+    static QString totalsFigures();
+    static Totals totalsOf(const sql::Row& figures);
     // "MM-dd-yyyy" as local midnight, else ISO-8601; invalid when neither reads.
     static QDateTime parseCustomDate(const QString& text);
 

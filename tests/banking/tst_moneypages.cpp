@@ -102,12 +102,12 @@ private slots:
     {
         TransactionScreen empty;
         QCOMPARE(empty.shown(), QStringLiteral("empty"));
-        QCOMPARE(empty.cardTexts(), (QStringList{"+PKR0.00", "+PKR0.00", "+PKR0.00"}));
+        QTRY_COMPARE(empty.cardTexts(), (QStringList{"+PKR0.00", "+PKR0.00", "+PKR0.00"}));
         journalRow(QStringLiteral("Sale"), 100, 0, today());
         journalRow(QStringLiteral("expense"), 0, 250, QStringLiteral("2025-12-13T10:00:00"));
         QVERIFY(Registry::find<TransactionController>()->fetchTransections());
         TransactionScreen screen;
-        QCOMPARE(screen.cardTexts(), (QStringList{"+PKR100.00", "+PKR250.00", "-PKR150.00"}));
+        QTRY_COMPARE(screen.cardTexts(), (QStringList{"+PKR100.00", "+PKR250.00", "-PKR150.00"}));
         // The rows' signed amounts keep their sign in front on a right-to-left page.
         for (int row = 0; row < 2; ++row)
             QVERIFY(Ink::signLeftOfDigits(screen.table()->model()->index(row, 3).data().toString(), Qt::RightToLeft));
@@ -131,7 +131,7 @@ private slots:
         screen.handleTimeFilterSelection(QStringLiteral("Today"));
         QCOMPARE(screen.model()->rowCount(), 1);
         QCOMPARE(screen.selectedChip(), QStringLiteral("Today"));
-        QCOMPARE(screen.cardTexts().mid(0, 3), (QStringList{"PKR 500.00", "PKR 0.00", "PKR 500.00"}));
+        QTRY_COMPARE(screen.cardTexts().mid(0, 3), (QStringList{"PKR 500.00", "PKR 0.00", "PKR 500.00"}));
         screen.handleTimeFilterSelection(QStringLiteral("All"));
         QCOMPARE(screen.rangeButton()->text(), QStringLiteral("Start Date - End Date"));
         screen.setSearching(true);
@@ -175,7 +175,7 @@ private slots:
         screen.setSearching(true);
         screen.searchField()->setText(QStringLiteral("row 44"));
         QCOMPARE(model->rowCount(), 11); // Row 44, Row 440 .. 449
-        QCOMPARE(screen.cardTexts().value(0), QStringLiteral("PKR 4489.00"));
+        QTRY_COMPARE(screen.cardTexts().value(0), QStringLiteral("PKR 4489.00")); // summed aside
     }
 
     // A period begins at midnight of its first day, so the rows of that morning

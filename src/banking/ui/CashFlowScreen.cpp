@@ -121,6 +121,9 @@ CashFlowScreen::CashFlowScreen(QWidget* parent)
                                      QStringLiteral("Try adjusting your filters or add new cash flows"), m_body));
     m_body->addWidget(new QLabel(QStringLiteral("Loading..."), m_body));
     m_model = new ListWindowModel(CashFlowController::listQuery(), cashColumns(), this);
+    // The totals are summed aside over the rows the list lets through.
+    connect(m_model, &ListWindowModel::figuresRead, this, &CashFlowScreen::showTotals);
+    m_model->setFigures(CashFlowController::totalsFigures());
     showFilter();
     m_table = new QTableView(m_body);
     m_table->setModel(m_model);
@@ -283,19 +286,22 @@ QString CashFlowScreen::shown() const
     return QString::fromLatin1(names[m_body->currentIndex()]);
 }
 
-void CashFlowScreen::redraw()
+void CashFlowScreen::showTotals()
 {
-    const Money in = Money::fromDouble(m_flows->totalCashIn());
-    const Money out = Money::fromDouble(m_flows->totalCashOut());
-    const Money net = in - out;
-    m_cards.at(0)->setText(BankDisplay::plain(in));
-    m_cards.at(1)->setText(BankDisplay::plain(out));
+    const CashFlowController::Totals totals = CashFlowController::totalsOf(m_model->figures());
+    const Money net = totals.in - totals.out;
+    m_cards.at(0)->setText(BankDisplay::plain(totals.in));
+    m_cards.at(1)->setText(BankDisplay::plain(totals.out));
     m_cards.at(2)->setText(BankDisplay::plain(net));
     // A style sheet set again re-polishes the label: only when the colour changes.
     const QString netStyle = QStringLiteral("font-weight: bold; color: %1;")
                                  .arg((net < Money() ? BankDisplay::red : BankDisplay::green).name());
     if (m_cards.at(2)->styleSheet() != netStyle)
         m_cards.at(2)->setStyleSheet(netStyle);
+}
+
+void CashFlowScreen::redraw()
+{
     const QMap<QString, double>& balances = m_flows->periodBalances();
     const char* keys[] = {"today", "yesterday", "monthly", "yearly"};
     for (int i = 0; i < 4; ++i)

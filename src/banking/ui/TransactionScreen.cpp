@@ -131,6 +131,9 @@ TransactionScreen::TransactionScreen(QWidget* parent)
     m_body->addWidget(new EmptyState(Icons::Kind::Receipt, QStringLiteral("No Transactions Found"),
                                      QStringLiteral("Try adjusting your filters or add new transactions"), m_body));
     m_model = new ListWindowModel(TransactionController::listQuery(), journalColumns(), this);
+    // The totals are summed aside over the rows the list lets through.
+    connect(m_model, &ListWindowModel::figuresRead, this, &TransactionScreen::showTotals);
+    m_model->setFigures(TransactionController::totalsFigures());
     connect(m_model, &ListWindowModel::refreshed, this, &TransactionScreen::showRows);
     m_table = new QTableView(m_body);
     m_table->setModel(m_model);
@@ -251,7 +254,15 @@ void TransactionScreen::redraw()
         m_shownFilter = filter;
         m_model->setFilter(filter.sql, filter.args);
     }
-    const TransactionController::Totals totals = m_journal->totals();
+    m_type->setText(QStringLiteral("Type: ") + m_journal->selectedType);
+    m_range->setText(PeriodChips::rangeText(m_journal->startDate, m_journal->endDate));
+    m_chips->select(m_journal->selectedPeriod);
+    showRows();
+}
+
+void TransactionScreen::showTotals()
+{
+    const TransactionController::Totals totals = TransactionController::totalsOf(m_model->figures());
     const Money income = totals.income;
     const Money expenses = totals.expenses;
     const Money net = income - expenses;
@@ -262,10 +273,6 @@ void TransactionScreen::redraw()
     m_cards.at(1)->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px; color: #F44336;"));
     m_cards.at(2)->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px; color: %1;")
                                      .arg((net < Money() ? BankDisplay::red : BankDisplay::green).name()));
-    m_type->setText(QStringLiteral("Type: ") + m_journal->selectedType);
-    m_range->setText(PeriodChips::rangeText(m_journal->startDate, m_journal->endDate));
-    m_chips->select(m_journal->selectedPeriod);
-    showRows();
 }
 
 void TransactionScreen::showRows()

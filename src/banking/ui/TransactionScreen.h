@@ -46,6 +46,8 @@ public:
 
 private:
     void redraw();
+    // The totals' cards from the sums the list read last.
+    void showTotals();
     // The rows or the empty state, as the last read of the rows says.
     void showRows();
 

@@ -1,6 +1,8 @@
 #include "core/Booking.h"
 #include "core/Log.h"
+#include "core/Sql.h"
 #include "core/TimeUtil.h"
+#include "core/WorkerDb.h"
 #include "parties/PartyTotals.h"
 #include "purchases/PurchaseController.h"
 #include "purchases/PurchaseDetailsController.h"
@@ -34,19 +36,66 @@ Outcome PurchaseController::markPurchaseAsReturned(const PurchaseModel& purchase
     return {};
 }
 
-PurchaseCardFigures PurchaseController::cardFigures()
+void PurchaseController::readCardFigures(QObject* receiver, CardDone done)
 {
-    // Inside a booking the sums would see its uncommitted rows, which its
-    // shares add again after COMMIT.
-    if (!m_card && !Booking::active())
-        m_card = PurchaseCardFigures::read();
-    PurchaseCardFigures figures = m_card ? *m_card : PurchaseCardFigures::read();
-    figures.outstanding = PartyTotals::owedToSuppliers();
-    return figures;
+    if (m_card) {
+        PurchaseCardFigures figures = *m_card;
+        figures.outstanding = PartyTotals::owedToSuppliers();
+        done(figures);
+        return;
+    }
+    m_cardWaiters.append({QPointer<QObject>(receiver), std::move(done)});
+    if (!m_cardReading)
+        startCardRead();
+}
+
+void PurchaseController::startCardRead()
+{
+    m_cardReading = true;
+    const int generation = m_cardGeneration;
+    auto read = std::make_shared<std::optional<PurchaseCardFigures>>();
+    const auto work = [read](const std::atomic_bool& stop) {
+        try {
+            if (!stop)
+                *read = PurchaseCardFigures::read();
+        } catch (const std::exception& e) {
+            dlog(QStringLiteral("Error reading the purchases card: ") + sql::describe(e));
+        }
+    };
+    auto ended = guarded(this, [this, read, generation] {
+        m_cardReading = false;
+        if (generation != m_cardGeneration) {
+            startCardRead();
+            return;
+        }
+        // A failed or stopped read still answers (with nothing summed); the
+        // next ask reads again.
+        if (*read)
+            m_card = **read;
+        answerCardWaiters(read->value_or(PurchaseCardFigures{}));
+    });
+    if (!WorkerDb::start(work, ended)) {
+        std::atomic_bool running{false};
+        work(running);
+        ended();
+    }
+}
+
+void PurchaseController::answerCardWaiters(const PurchaseCardFigures& figures)
+{
+    const auto waiters = std::exchange(m_cardWaiters, {});
+    for (const auto& [receiver, done] : waiters) {
+        if (receiver)
+            done(figures);
+    }
 }
 
 void PurchaseController::wrote(const PurchaseModel& purchase)
 {
+    // A read of the card begun before the COMMIT cannot see this purchase:
+    // it is made again.
+    ++m_cardGeneration;
+    afterCommit([this] { ++m_cardGeneration; });
     if (!m_card || !purchase.serverId)
         return;
     const PurchaseCardFigures share = PurchaseCardFigures::shareOf(*purchase.serverId);
@@ -59,6 +108,7 @@ void PurchaseController::wrote(const PurchaseModel& purchase)
 Outcome PurchaseController::reloadRows()
 {
     m_card.reset();
+    ++m_cardGeneration;
     return PurchaseHeaders::reloadRows();
 }
 

@@ -5,6 +5,7 @@
 #include "i18n/I18n.h"
 #include "purchases/PurchaseController.h"
 #include "purchases/ui/PurchaseWidget.h"
+#include "settings/DatabaseFiles.h"
 
 #include <QLabel>
 
@@ -63,8 +64,8 @@ private slots:
         auto* purchases = Registry::put(new PurchaseController());
         QVERIFY(purchases->fetchPurchases().ok());
         PurchaseWidget card;
-        QCOMPARE(values(card), expected);
-        QCOMPARE(footer(card), count);
+        QTRY_COMPARE(values(card), expected);
+        QTRY_COMPARE(footer(card), count);
     }
 
     // A day of purchases booked as the till books them: the card shows what
@@ -85,7 +86,7 @@ private slots:
         PurchaseWidget card;
         QCOMPARE(cashBefore - shopfx::cash(), 680.0);
         QCOMPARE(bookfx::supplierBalance(), 280.0);
-        QCOMPARE(values(card), (QStringList{"860.00", "680.00", "280.00"}));
+        QTRY_COMPARE(values(card), (QStringList{"860.00", "680.00", "280.00"}));
     }
 
     // Once summed, the figures move by each booked purchase's own amounts
@@ -97,15 +98,15 @@ private slots:
         bookfx::openShop(); // the shop owes Hamid 100
         auto* purchases = Registry::put(new PurchaseController());
         PurchaseWidget card;
-        QCOMPARE(values(card), (QStringList{"0.00", "0.00", "100.00"}));
+        QTRY_COMPARE(values(card), (QStringList{"0.00", "0.00", "100.00"}));
         addPurchase(90, 1000, 1000, 0);
         QVERIFY(PurchaseBooking::book(bookfx::creditPurchase({bookfx::bought(bookfx::Rice, 1, 80, 100)}, 50)));
         QVERIFY(PurchaseBooking::book(bookfx::cashPurchase({bookfx::bought(bookfx::Sugar, 1, 200, 250)}, 250)));
-        QCOMPARE(values(card), (QStringList{"280.00", "250.00", "130.00"}));
-        QCOMPARE(footer(card), QStringLiteral("2 transactions"));
+        QTRY_COMPARE(values(card), (QStringList{"280.00", "250.00", "130.00"}));
+        QTRY_COMPARE(footer(card), QStringLiteral("2 transactions"));
         purchases->reloadFromDatabase();
-        QCOMPARE(values(card), (QStringList{"1280.00", "1250.00", "130.00"}));
-        QCOMPARE(footer(card), QStringLiteral("3 transactions"));
+        QTRY_COMPARE(values(card), (QStringList{"1280.00", "1250.00", "130.00"}));
+        QTRY_COMPARE(footer(card), QStringLiteral("3 transactions"));
     }
 
     // Nothing makes an invoice number unique: two purchases of one supplier
@@ -119,8 +120,32 @@ private slots:
                   "(12, 'l-12', 7, 5, 3, 50, 0, 50, 'Purchase', '01-03-2026')");
         Registry::put(new PurchaseController());
         PurchaseWidget card;
-        QCOMPARE(values(card).mid(0, 2), (QStringList{"150.00", "100.00"}));
-        QCOMPARE(footer(card), QStringLiteral("2 transactions"));
+        QTRY_COMPARE(values(card).mid(0, 2), (QStringList{"150.00", "100.00"}));
+        QTRY_COMPARE(footer(card), QStringLiteral("2 transactions"));
+    }
+
+    // The card is summed aside; a read under way when the file is emptied or
+    // replaced still ends, and the card shows the file now in use.
+    void cardAnswersWhenTheFileChangesMidRead_data()
+    {
+        QTest::addColumn<bool>("imported");
+        QTest::newRow("emptied") << false;
+        QTest::newRow("imported") << true;
+    }
+    void cardAnswersWhenTheFileChangesMidRead()
+    {
+        QFETCH(bool, imported);
+        const QString empty = TestEnv::dir() + "/empty.db";
+        QVERIFY(DatabaseFiles::exportTo(empty).ok());
+        sql::exec("BEGIN");
+        for (int i = 1; i <= 20000; ++i) // a read that takes a while
+            addPurchase(i, 10, 10, 0);
+        sql::exec("COMMIT");
+        Registry::put(new PurchaseController());
+        PurchaseWidget card;
+        QVERIFY(imported ? DatabaseFiles::importFrom(empty).ok() : DatabaseFiles::flush().ok());
+        QTRY_COMPARE(footer(card), QStringLiteral("0 transactions"));
+        QCOMPARE(values(card), (QStringList{"0.00", "0.00", "0.00"}));
     }
 
     // The card follows the list.
@@ -128,12 +153,12 @@ private slots:
     {
         auto* purchases = Registry::put(new PurchaseController());
         PurchaseWidget card;
-        QCOMPARE(values(card).first(), QStringLiteral("0.00"));
+        QTRY_COMPARE(values(card).first(), QStringLiteral("0.00"));
         PurchaseModel p;
         p.NetAmount = 250.5;
         QVERIFY(purchases->addPurchase(p).ok());
-        QCOMPARE(values(card).first(), QStringLiteral("250.50"));
-        QCOMPARE(footer(card), QStringLiteral("1 transactions"));
+        QTRY_COMPARE(values(card).first(), QStringLiteral("250.50"));
+        QTRY_COMPARE(footer(card), QStringLiteral("1 transactions"));
     }
 
     // In Arabic the title and labels change; the footer word and the amounts' form don't.
@@ -153,8 +178,8 @@ private slots:
         QVERIFY(texts.contains(I18n::text("ar", "purchases_summary")));
         QVERIFY(texts.contains(I18n::text("ar", "total_purchases")));
         QVERIFY(!texts.contains(QStringLiteral("Purchases Summary")));
-        QCOMPARE(values(card).first(), QStringLiteral("1234.50"));
-        QCOMPARE(footer(card), QStringLiteral("1 transactions"));
+        QTRY_COMPARE(values(card).first(), QStringLiteral("1234.50"));
+        QTRY_COMPARE(footer(card), QStringLiteral("1 transactions"));
     }
 };
 

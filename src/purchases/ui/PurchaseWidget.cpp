@@ -65,8 +65,15 @@ PurchaseWidget::PurchaseWidget(QWidget* parent)
 
 void PurchaseWidget::redraw()
 {
-    auto* purchases = Registry::findBuilt<PurchaseController>();
-    const PurchaseCardFigures figures = purchases ? purchases->cardFigures() : PurchaseCardFigures::read();
+    // Summed aside the first time; until then the card shows what it showed.
+    if (auto* purchases = Registry::findBuilt<PurchaseController>())
+        purchases->readCardFigures(this, [this](const PurchaseCardFigures& figures) { showFigures(figures); });
+    else
+        showFigures(PurchaseCardFigures::read());
+}
+
+void PurchaseWidget::showFigures(const PurchaseCardFigures& figures)
+{
     m_values.at(0)->setText(metricText(figures.total.toDouble()));
     m_values.at(1)->setText(metricText(figures.paid.toDouble()));
     m_values.at(2)->setText(metricText(figures.outstanding.toDouble()));

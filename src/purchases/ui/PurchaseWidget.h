@@ -1,4 +1,6 @@
 #pragma once
+#include "purchases/PurchaseCardFigures.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -13,6 +15,8 @@ public:
     void redraw();
 
 private:
+    void showFigures(const PurchaseCardFigures& figures);
+
     QList<QLabel*> m_values; // total purchases, amount paid, outstanding
     QLabel* m_count = nullptr;
 };

@@ -9,6 +9,8 @@
 #include "parties/ui/CustomerScreen.h"
 #include "parties/ui/PartyListModel.h"
 #include "payroll/ui/EmployeeScreen.h"
+#include "products/ProductsModel.h"
+#include "products/ui/ProductsUi.h"
 #include "widgets/Navigation.h"
 #include "widgets/ScreenTable.h"
 
@@ -33,7 +35,7 @@ const Screen kScreens[] = {
     {ScreenTable::Banks, "banks"},                {ScreenTable::AllSales, "sales"},
     {ScreenTable::SaleReturns, "salereturns"},    {ScreenTable::AllPurchases, "purchases"},
     {ScreenTable::PurchaseReturns, "purchasereturns"}, {ScreenTable::SaleInvoice, "saletill"},
-    {ScreenTable::PurchaseInvoice, "purchasetill"},
+    {ScreenTable::PurchaseInvoice, "purchasetill"},    {ScreenTable::Products, "products"},
 };
 
 void save(QWidget* window, const QString& outDir, const QString& name)
@@ -66,6 +68,10 @@ int child(QWidget* window, const QString& outDir, const QString& language, const
         save(window, outDir, QStringLiteral("customerledger"));
         Navigation::pop();
     }
+    // The product ledger of every product, as the products page opens it.
+    ProductsUi::openLedger(ProductsModel());
+    save(window, outDir, QStringLiteral("productledger"));
+    Navigation::pop();
     open(ScreenTable::Employees);
     BenchKit::turnFor(500);
     if (auto* employees = window->findChild<EmployeeScreen*>()) {

@@ -26,7 +26,9 @@ QList<sql::Row> rows(const QString& table, const QString& text, int limit, bool 
 
 ListQuery listQuery(const QString& table, const QString& condition)
 {
-    ListQuery q = ListQuery::inTableOrder(sql::quoteIdentifier(table), QStringLiteral("is_deleted = 0")
+    // "+" keeps the balance index (is_deleted, balance) out: pages come in
+    // rowid order, read as far as they show instead of sorted whole.
+    ListQuery q = ListQuery::inTableOrder(sql::quoteIdentifier(table), QStringLiteral("+is_deleted = 0")
                                               + (condition.isEmpty() ? QString() : QStringLiteral(" AND ") + condition));
     q.searchColumns = {QStringLiteral("name"), QStringLiteral("phone")};
     return q;

@@ -32,13 +32,9 @@ ListWindowModel::ListWindowModel(ListQuery query, QList<ListColumn> columns, QOb
     , m_wanted(query)
     , m_columns(std::move(columns))
 {
-    // The first count is read at once: a page opens with its rows.
-    try {
-        m_count = m_window->count();
-        m_anyRow = m_count > 0;
-    } catch (const std::exception& e) {
-        fail(sql::describe(e));
-    }
+    // A short list opens with its rows; a long one's count and first page
+    // are read aside like any other read, the page empty until they come.
+    ask(Read::Anew);
 }
 
 ListWindowModel::~ListWindowModel()

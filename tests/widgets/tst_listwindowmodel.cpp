@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 
+#include <memory>
+
 namespace {
 
 void fillItems(int n)
@@ -113,6 +115,25 @@ private slots:
         QTRY_COMPARE(acted.count(), 1);
         QCOMPARE(acted.at(0).at(0).toInt(), 2);
         QCOMPARE(acted.at(0).at(1).toInt(), 7);
+    }
+
+    // A list whose first count is long opens at once, its count and first
+    // page read aside; a short one opens with its rows.
+    void aLongListOpensWithoutWaitingForItsCount()
+    {
+        fillItems(300);
+        ListQuery q;
+        q.columns = QStringLiteral("id, name");
+        q.from = QStringLiteral("items");
+        q.where = kSlowText + QStringLiteral(" > 0");
+        q.order = {{QStringLiteral("id"), QStringLiteral("id"), true}};
+        q.key = QStringLiteral("id");
+        ListWindowModel slow(q, {ListColumn::field(QStringLiteral("Name"), QStringLiteral("name"))});
+        QVERIFY(slow.reading());
+        QCOMPARE(slow.rowCount(), 0);
+        std::unique_ptr<ListWindowModel> quick(itemsModel(nullptr));
+        QVERIFY(!quick->reading());
+        QCOMPARE(quick->rowCount(), 300);
     }
 
     // A long read runs aside and the rows shown stay until it comes in; a

@@ -200,7 +200,7 @@ bool ProductLedgerController::hasRowsFor(std::optional<qint64> itemCode) const
         return false;
     try {
         return sql::scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM product_ledger WHERE item_code = ? "
-                                          "AND is_deleted = 0)"),
+                                          "AND +is_deleted = 0)"),
                            {*itemCode})
             .toBool();
     } catch (const std::exception& e) {

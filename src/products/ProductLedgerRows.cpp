@@ -118,7 +118,7 @@ void each(const ProductLedgerFilter& filter, const std::function<void(const Prod
     // whole report keeps the write-ahead log from being folded into the file).
     // The item code narrows the reading by its index; the rest is the page's own test.
     const char* const statement = filter.itemCode
-        ? "SELECT rowid AS ledger_rowid, * FROM product_ledger WHERE is_deleted = 0 AND item_code = ? "
+        ? "SELECT rowid AS ledger_rowid, * FROM product_ledger WHERE +is_deleted = 0 AND item_code = ? "
           "AND rowid > ? ORDER BY rowid LIMIT ?"
         : "SELECT rowid AS ledger_rowid, * FROM product_ledger WHERE is_deleted = 0 "
           "AND rowid > ? ORDER BY rowid LIMIT ?";

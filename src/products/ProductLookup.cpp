@@ -4,6 +4,7 @@
 #include "core/SearchText.h"
 #include "core/Sql.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 
 namespace ProductLookup {
@@ -53,10 +54,12 @@ std::optional<ProductsModel> byName(const QString& name)
 
 std::optional<Found> byItemCode(qint64 itemCode, std::optional<qint64> branchId)
 {
+    // "+" leaves the live-rows index out: SQLite would walk it in rowid order
+    // to the code instead of looking the code up.
     if (branchId)
-        return one(QStringLiteral("WHERE item_code = ? AND is_deleted = 0 AND branchId = ? ORDER BY rowid LIMIT 1"),
+        return one(QStringLiteral("WHERE item_code = ? AND +is_deleted = 0 AND branchId = ? ORDER BY rowid LIMIT 1"),
                    {itemCode, *branchId});
-    return one(QStringLiteral("WHERE item_code = ? AND is_deleted = 0 ORDER BY rowid LIMIT 1"), {itemCode});
+    return one(QStringLiteral("WHERE item_code = ? AND +is_deleted = 0 ORDER BY rowid LIMIT 1"), {itemCode});
 }
 
 std::optional<Found> byItemCode(const QString& code, std::optional<qint64> branchId)
@@ -110,23 +113,34 @@ void Search::start(const QString& text, bool codes)
     m_lastRowid = m_ended ? 0 : sql::scalar(QStringLiteral("SELECT MAX(rowid) FROM products")).toLongLong();
 }
 
+QList<Found> Search::window(int limit)
+{
+    const qint64 until = m_after + kRowsATurn;
+    Page page = byNameOrCode(m_text, m_codes, m_after, limit, until);
+    if (!page.rows.isEmpty())
+        m_after = page.rows.constLast().rowid;
+    if (page.ended) {
+        // The window ended, not the search (unless it reached the table's end).
+        m_after = until;
+        m_ended = until >= m_lastRowid;
+    }
+    return std::move(page.rows);
+}
+
 QList<Found> Search::next(int limit, bool bounded)
 {
     if (m_ended)
         return {};
-    const qint64 until = m_after + kRowsATurn;
-    Page page = byNameOrCode(m_text, m_codes, m_after, limit,
-                             bounded ? std::optional<qint64>(until) : std::nullopt);
-    if (!page.rows.isEmpty())
-        m_after = page.rows.constLast().rowid;
-    if (bounded && page.ended) {
-        // The window ended, not the search (unless it reached the table's end).
-        m_after = until;
-        m_ended = until >= m_lastRowid;
-    } else {
-        m_ended = page.ended;
-    }
-    return std::move(page.rows);
+    if (bounded)
+        return window(limit);
+    // Windows for as long as a field may wait: a text that few rows hold
+    // would otherwise read the whole table before the field shows anything.
+    QElapsedTimer spent;
+    spent.start();
+    QList<Found> found;
+    while (!m_ended && found.size() < limit && spent.elapsed() < kFirstPageMs)
+        found += window(limit - int(found.size()));
+    return found;
 }
 
 void eachTurn(QObject* context, std::function<bool()> step)

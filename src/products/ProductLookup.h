@@ -45,6 +45,8 @@ Page byNameOrCode(const QString& text, bool codes, qint64 afterRowid, int limit,
 constexpr int kFirstPage = 50;
 constexpr int kPage = 500;
 constexpr qint64 kRowsATurn = 10000;
+// How long a field's first page may read before it shows what it found.
+constexpr qint64 kFirstPageMs = 30;
 
 // One such search read page by page: a field shows the first page at once
 // and takes the rest a page per turn of the event loop.
@@ -52,13 +54,16 @@ class Search {
 public:
     void start(const QString& text, bool codes);
     void stop() { m_ended = true; }
-    // The next matches; within kRowsATurn rows of the table when bounded
-    // (fewer than limit then says nothing of the end).
+    // The next matches; within kRowsATurn rows of the table when bounded,
+    // else within kFirstPageMs of reading (fewer than limit then says nothing
+    // of the end: ended() does).
     QList<Found> next(int limit, bool bounded = false);
     bool ended() const { return m_ended; }
     const QString& text() const { return m_text; }
 
 private:
+    QList<Found> window(int limit);
+
     QString m_text;
     bool m_codes = false;
     qint64 m_after = 0;

@@ -109,11 +109,15 @@ void PurchaseInvoiceScreenState::editProductText(const QString& text)
     m_productOptions.clear();
     m_productOptions.typed = text;
     m_productSearch.start(text, m_wide);
+    m_exactRowid = 0;
     if (!text.isEmpty()) {
-        takeProductOptions(ProductLookup::kFirstPage, false);
-        if (m_wide && m_productOptions.rows.empty())
-            m_productOptions.addNew = text;
-        m_productOptions.highlighted = m_productOptions.isEmpty() ? -1 : 0;
+        // A scanned or typed code: its product first, so Enter takes it.
+        if (const auto exact = m_wide ? ProductLookup::byItemCode(text) : std::nullopt) {
+            m_exactRowid = exact->rowid;
+            addProductOption(exact->product);
+        }
+        takeProductOptions(ProductLookup::kFirstPage, m_exactRowid != 0);
+        offerToAdd();
     }
     emit changed();
     // The rest a page a turn, while the options are still those of this text.
@@ -123,17 +127,32 @@ void PurchaseInvoiceScreenState::editProductText(const QString& text)
         if (m_productOptions.typed != text || m_productSearch.ended())
             return false;
         takeProductOptions(ProductLookup::kPage, true);
+        offerToAdd();
         emit changed();
         return true;
     });
 }
 
+void PurchaseInvoiceScreenState::offerToAdd()
+{
+    // "Add New: " once the whole table was read without a match.
+    if (m_wide && m_productOptions.rows.empty() && m_productSearch.ended())
+        m_productOptions.addNew = m_productOptions.typed;
+    if (m_productOptions.highlighted < 0)
+        m_productOptions.highlighted = m_productOptions.isEmpty() ? -1 : 0;
+}
+
 void PurchaseInvoiceScreenState::takeProductOptions(int limit, bool bounded)
 {
     for (const ProductLookup::Found& f : m_productSearch.next(limit, bounded)) {
-        const ProductsModel& p = f.product;
-        m_productOptions.rows.push_back({p.id.value_or(0), p.item_name.value_or(QString()), p.item_code, p.p_price});
+        if (f.rowid != m_exactRowid)
+            addProductOption(f.product);
     }
+}
+
+void PurchaseInvoiceScreenState::addProductOption(const ProductsModel& p)
+{
+    m_productOptions.rows.push_back({p.id.value_or(0), p.item_name.value_or(QString()), p.item_code, p.p_price});
 }
 
 void PurchaseInvoiceScreenState::moveProductHighlight(int step)

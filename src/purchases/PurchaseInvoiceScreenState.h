@@ -166,6 +166,12 @@ private:
     void focus(PurchaseField field) { emit focusRequested(field); }
 
     void takeProductOptions(int limit, bool bounded);
+    void addProductOption(const ProductsModel& product);
+
+    // "Add New: " when nothing matched once the search has ended.
+    void offerToAdd();
+    // A whole item code's product, put first (its rowid; 0 none).
+    qint64 m_exactRowid = 0;
 
     QString m_mode = QStringLiteral("Cash");
     QString m_supplierName = cashSupplier;

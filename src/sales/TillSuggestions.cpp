@@ -49,6 +49,7 @@ void TillSuggestions::moveUp()
 void TillSuggestions::clear()
 {
     m_search.stop();
+    m_addText.clear();
     m_exactRowid = 0;
     m_rows.clear();
     m_addNew.clear();
@@ -57,7 +58,9 @@ void TillSuggestions::clear()
 
 void TillSuggestions::finish(const QString& text)
 {
-    if (m_rows.empty())
+    // "Add New: " once the whole table was read without a match.
+    m_addText = text;
+    if (m_rows.empty() && m_search.ended())
         m_addNew = text;
     m_highlighted = count() > 0 ? 0 : -1;
 }
@@ -99,6 +102,11 @@ bool TillSuggestions::moreProducts()
     if (m_search.ended())
         return false;
     take(m_search.next(ProductLookup::kPage, true));
+    if (!m_addText.isEmpty() && m_rows.empty() && m_search.ended())
+        m_addNew = m_addText;
+    // The first matches may come in a later turn.
+    if (m_highlighted < 0 && count() > 0)
+        m_highlighted = 0;
     return true;
 }
 

@@ -78,5 +78,7 @@ private:
     qint64 m_exactRowid = 0; // the whole code's product, put first
     std::vector<TillSuggestion> m_rows;
     QString m_addNew;
+    // The text a product search offers to add when it ends without a match.
+    QString m_addText;
     int m_highlighted = -1;
 };

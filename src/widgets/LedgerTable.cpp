@@ -83,6 +83,9 @@ History history(const QString& heading, QAbstractItemModel* model, QWidget* pare
     head->addWidget(h.count);
     layout->addLayout(head);
     h.table = new QTableView(h.page);
+    // Row heights are set before the rows come: set after, each of a long
+    // list's rows would be resized one by one.
+    h.table->verticalHeader()->setDefaultSectionSize(56);
     h.table->setModel(model);
     const int columns = model->columnCount();
     h.table->horizontalHeader()->hide();
@@ -93,7 +96,8 @@ History history(const QString& heading, QAbstractItemModel* model, QWidget* pare
     h.table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     // The amount and its balance each keep one line.
     h.table->horizontalHeader()->setSectionResizeMode(columns - 1, QHeaderView::ResizeToContents);
-    h.table->verticalHeader()->setDefaultSectionSize(56);
+    // Fitted to the rows in view only, not to a thousand rows read for it.
+    h.table->horizontalHeader()->setResizeContentsPrecision(0);
     layout->addWidget(h.table);
     return h;
 }
@@ -101,6 +105,10 @@ History history(const QString& heading, QAbstractItemModel* model, QWidget* pare
 QTableView* make(QAbstractItemModel* model, const Columns& columns, QWidget* parent)
 {
     auto* table = new QTableView(parent);
+    // Row heights are set before the rows come: set after, each of a long
+    // list's rows would be resized one by one.
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->verticalHeader()->setDefaultSectionSize(2 * table->fontMetrics().lineSpacing() + 14);
     table->setModel(model);
     if (columns.textColumn >= 0)
         table->setItemDelegateForColumn(columns.textColumn, new TwoLineDelegate(table));
@@ -113,8 +121,6 @@ QTableView* make(QAbstractItemModel* model, const Columns& columns, QWidget* par
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setWordWrap(false);
     table->verticalHeader()->hide();
-    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    table->verticalHeader()->setDefaultSectionSize(2 * table->fontMetrics().lineSpacing() + 14);
     table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     table->setFrameShape(QFrame::NoFrame);

@@ -178,6 +178,8 @@ QWidget* BankLedgerScreen::buildHistory()
     m_model = new ListWindowModel(BankLedgerController::listQuery(), historyColumns(), this);
     connect(m_model, &ListWindowModel::refreshed, this, &BankLedgerScreen::showRows);
     m_history = new QTableView(page);
+    // Set before the rows come, so that a long ledger's rows are not resized one by one.
+    m_history->verticalHeader()->setDefaultSectionSize(56);
     m_history->setModel(m_model);
     m_history->horizontalHeader()->hide();
     m_history->verticalHeader()->hide();
@@ -189,7 +191,6 @@ QWidget* BankLedgerScreen::buildHistory()
     // figure, since fitting the column to its contents would read every row.
     m_history->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Fixed);
     m_history->setColumnWidth(2, m_history->fontMetrics().horizontalAdvance(QStringLiteral("Balance: -999,999,999,999.99")) + 24);
-    m_history->verticalHeader()->setDefaultSectionSize(56);
     connect(m_history, &QTableView::clicked, this, [this](const QModelIndex& i) { showEntryDetails(i.row()); });
     layout->addWidget(m_history);
     return page;

@@ -326,10 +326,7 @@ private slots:
     // The dialog's English texts start at the page's reading side.
     void returnDialogReadsFromTheReadingSide_data()
     {
-        QTest::addColumn<Qt::LayoutDirection>("direction");
-        QTest::addColumn<Qt::AlignmentFlag>("side");
-        QTest::newRow("left to right") << Qt::LeftToRight << Qt::AlignLeft;
-        QTest::newRow("right to left") << Qt::RightToLeft << Qt::AlignRight;
+        Ink::readingSideRows();
     }
     void returnDialogReadsFromTheReadingSide()
     {

@@ -252,6 +252,8 @@ QWidget* dialogTitleRow(const QString& title, QWidget* dialog)
     auto* label = new QLabel(title);
     label->setObjectName(QStringLiteral("dialogTitle"));
     label->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 700;"));
+    // An English title or a Latin name still starts where the page reads from.
+    label->setAlignment(readingStart() | Qt::AlignVCenter);
     h->addWidget(label, 1);
     QToolButton* close = iconButton(Icons::Kind::Close, Theme::muted, tk("close"));
     close->setObjectName(QStringLiteral("closeButton"));

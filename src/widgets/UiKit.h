@@ -62,7 +62,7 @@ QWidget* headerBand(QHBoxLayout*& row);
 // The hidden line of a dialog that says why a save failed ("saveError").
 QLabel* failureLine();
 
-// A dialog title row: the title and a close button (×) at its end.
+// A dialog title row: the title, from the reading start, and a close button (×) at its end.
 QWidget* dialogTitleRow(const QString& title, QWidget* dialog);
 
 } // namespace UiKit

@@ -1,3 +1,4 @@
+#include "Ink.h"
 #include "PdfReadBack.h"
 #include "ReturnFixtures.h"
 
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardItemModel>
 
 using namespace returnfx;
@@ -319,6 +321,25 @@ private slots:
         QVERIFY(dialog->isVisible());
         QCOMPARE(screen.returnDialog(), dialog);
         QCOMPARE(entry->text(), QStringLiteral("4"));
+    }
+
+    // The dialog's English texts start at the page's reading side.
+    void returnDialogReadsFromTheReadingSide_data()
+    {
+        Ink::readingSideRows();
+    }
+    void returnDialogReadsFromTheReadingSide()
+    {
+        QFETCH(Qt::LayoutDirection, direction);
+        QApplication::setLayoutDirection(direction);
+        const auto back = qScopeGuard([] { QApplication::setLayoutDirection(Qt::LeftToRight); });
+        addPurchase();
+        PurchasesScreen screen;
+        PurchaseReturnDialog* dialog = openReturn(screen, kInvoice);
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QFETCH(Qt::AlignmentFlag, side);
+        for (const char* name : {"dialogTitle", "originLine"})
+            QVERIFY2(Ink::side(Ink::picture(dialog->findChild<QLabel*>(name))) == side, name);
     }
 
     void detailsShowTheLinesAsStored()

@@ -210,10 +210,7 @@ private slots:
     // The dialog's English headings start on the reading side of the page.
     void headingsStartAtTheReadingSide_data()
     {
-        QTest::addColumn<Qt::LayoutDirection>("direction");
-        QTest::addColumn<Qt::AlignmentFlag>("side");
-        QTest::newRow("left to right") << Qt::LeftToRight << Qt::AlignLeft;
-        QTest::newRow("right to left") << Qt::RightToLeft << Qt::AlignRight;
+        Ink::readingSideRows();
     }
     void headingsStartAtTheReadingSide()
     {

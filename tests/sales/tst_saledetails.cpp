@@ -73,10 +73,7 @@ private slots:
     // The lines' English heading starts on the reading side of the page.
     void headingStartsAtTheReadingSide_data()
     {
-        QTest::addColumn<Qt::LayoutDirection>("direction");
-        QTest::addColumn<Qt::AlignmentFlag>("side");
-        QTest::newRow("left to right") << Qt::LeftToRight << Qt::AlignLeft;
-        QTest::newRow("right to left") << Qt::RightToLeft << Qt::AlignRight;
+        Ink::readingSideRows();
     }
     void headingStartsAtTheReadingSide()
     {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHash>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTextLayout>
 #include <QWidget>
 
@@ -90,6 +91,14 @@ bool signLeftOfDigits(const QString& text, Qt::LayoutDirection page)
     static const QRegularExpression sign(QStringLiteral("[+-]"));
     static const QRegularExpression digit(QStringLiteral("\\d"));
     return drawnX(text, int(text.indexOf(sign)), page) < drawnX(text, int(text.indexOf(digit)), page);
+}
+
+void readingSideRows()
+{
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addColumn<Qt::AlignmentFlag>("side");
+    QTest::newRow("left to right") << Qt::LeftToRight << Qt::AlignLeft;
+    QTest::newRow("right to left") << Qt::RightToLeft << Qt::AlignRight;
 }
 
 } // namespace Ink

@@ -24,5 +24,8 @@ qreal drawnX(const QString& text, int index, Qt::LayoutDirection page);
 // Whether a signed amount ("+PKR 5.00", "- 5.00") laid out on a page of that
 // direction shows its sign left of its digits, as an amount reads.
 bool signLeftOfDigits(const QString& text, Qt::LayoutDirection page);
+// The data rows of a test run on a page of each direction: "direction" (a
+// Qt::LayoutDirection) and "side" (where its reading starts, a Qt::AlignmentFlag).
+void readingSideRows();
 
 } // namespace Ink

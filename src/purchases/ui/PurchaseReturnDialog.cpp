@@ -63,6 +63,7 @@ PurchaseReturnDialog::PurchaseReturnDialog(const PurchaseModel& purchase, const 
                               + QStringLiteral(" from ") + purchase.SName.value_or(QString()));
     origin->setObjectName(QStringLiteral("originLine"));
     origin->setStyleSheet(QStringLiteral("color: #616161;"));
+    origin->setAlignment(UiKit::readingStart() | Qt::AlignVCenter);
     v->addWidget(origin);
     v->addWidget(buildLines(), 1);
     v->addWidget(buildSummary());

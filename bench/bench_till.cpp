@@ -64,7 +64,7 @@ int main(int argc, char** argv)
             till.resetInvoice();
     }
     const double scanUs = ms(t) * 1000.0 / scans;
-    sql::Prepared byCode(QStringLiteral("SELECT * FROM products WHERE item_code = ? AND is_deleted = 0"));
+    sql::Prepared byCode(QStringLiteral("SELECT * FROM products WHERE item_code = ? AND +is_deleted = 0"));
     int found = 0;
     t.start();
     for (const QString& code : codes)

@@ -251,7 +251,7 @@ double codes(int lines)
     QElapsedTimer t;
     t.start();
     for (int l = 0; l < lines; ++l)
-        p.run("SELECT * FROM products WHERE item_code = ? AND is_deleted = 0",
+        p.run("SELECT * FROM products WHERE item_code = ? AND +is_deleted = 0",
               {sqlite3_int64(ShopData::itemCode(productOf(l)))});
     return ms(t);
 }

@@ -236,38 +236,3 @@ Outcome BankController::deleteBank(qint64 id)
     reloadAfterWrite();
     return {};
 }
-
-// ---- sync ----------------------------------------------------------------
-
-UploadPlan BankController::uploadPlan()
-{
-    UploadPlan p;
-    p.name = QStringLiteral("bank account");
-    p.namespaceWord = QStringLiteral("banking");
-    p.event = QStringLiteral("syncBankAccount");
-    p.wrapperKey = QStringLiteral("account");
-    p.replyTimeoutMs = 15000;
-    p.table = QStringLiteral("bank_accounts");
-    p.toPayload = [](const sql::Row& row) { return BanksModel::fromMap(row).toUploadPayload(); };
-    return p;
-}
-
-DownloadPlan BankController::downloadPlan()
-{
-    DownloadPlan d;
-    d.name = QStringLiteral("banks");
-    d.path = QStringLiteral("/bank-accounts/get-bank-by-branch/");
-    return d;
-}
-
-MergePlan BankController::mergePlan()
-{
-    MergePlan m;
-    m.name = QStringLiteral("bank");
-    m.table = QStringLiteral("bank_accounts");
-    m.rule = MergePlan::Rule::NewerWins;
-    m.onDeleted = MergePlan::Deleted::MarkLocal;
-    m.keepOnUpdate = Columns::keptOnUpdate(BankingColumns::accounts());
-    m.toRow = [](const QJsonObject& e) { return Columns::merged(BankingColumns::accounts(), e, &BanksModel::fromMap); };
-    return m;
-}

@@ -257,56 +257,89 @@ const EntityColumns<TransactionModel>& transactions()
     return columns;
 }
 
+const SyncTable& accountsTable()
+{
+    static const SyncTable t = SyncTable::of(
+        &accounts,
+        {.table = u"bank_accounts"_s,
+         .upload = {.name = u"bank account"_s, .namespaceWord = u"banking"_s, .event = u"syncBankAccount"_s,
+                    .wrapperKey = u"account"_s},
+         .download = {.name = u"banks"_s, .path = u"/bank-accounts/get-bank-by-branch/"_s},
+         .merge = {.name = u"bank"_s, .rule = MergePlan::Rule::NewerWins, .onDeleted = MergePlan::Deleted::MarkLocal},
+         .push = {.service = u"BankAccountSyncService"_s, .tag = u"BankAccountSync"_s, .event = u"bankAccountSynced"_s,
+                  .payloadKey = u"accounts"_s, .rowLine = u"Syncing bank account with server_id: "_s,
+                  .invalid = u"Invalid format or no accounts found: "_s,
+                  .failure = u"Failed to process bankAccountSynced data: "_s,
+                  .skip = u"❌ No server_id, skipping record"_s, .update = u"✅ Updated bank account for server_id="_s,
+                  .insert = u"✅ Inserted bank account for server_id="_s},
+         .pushRead = SyncTable::PushRead::Values});
+    return t;
+}
+
+const SyncTable& ledgerTable()
+{
+    static const SyncTable t = SyncTable::of(
+        &ledger,
+        {.table = u"bank_ledger"_s,
+         .upload = {.name = u"bank ledger"_s, .namespaceWord = u"bankLedgers"_s, .event = u"syncBankLedger"_s,
+                    .wrapperKey = u"ledger"_s, .replyTimeoutMs = 10000},
+         .download = {.name = u"bank ledgers"_s, .path = u"/bank-ledger/bankLedger-by-branch/"_s},
+         .merge = {.name = u"bank ledger"_s, .rule = MergePlan::Rule::ChangedOrNewer,
+                   .onDeleted = MergePlan::Deleted::StoreFlag, .compareIgnoringCase = {u"transaction_type"_s},
+                   .matchOneRow = true, .preferColumn = u"id"_s},
+         .push = {.service = u"BankAccountLedgerSyncService"_s, .tag = u"bankLedgers"_s, .event = u"bankLedgers"_s,
+                  .payloadKey = u"bankLedgers"_s, .rowLine = u"Syncing ledger entry with server_id: "_s,
+                  .invalid = u"Invalid format or no ledger entries found: "_s,
+                  .failure = u"Failed to process bankLedgers data: "_s,
+                  .skip = u"❌ No server_id, skipping ledger record"_s, .update = u"✅ Updated ledger record server_id="_s,
+                  .insert = u"✅ Inserted ledger record server_id="_s}});
+    return t;
+}
+
+const SyncTable& transactionsTable()
+{
+    static const SyncTable t = SyncTable::of(
+        &transactions,
+        {.table = u"transections"_s,
+         .upload = {.name = u"transection"_s, .namespaceWord = u"transection"_s, .event = u"syncTransection"_s,
+                    .wrapperKey = u"transection"_s},
+         .download = {.name = u"transactions"_s, .path = u"/transactions/by-branchId/"_s},
+         .merge = {.name = u"transection"_s, .rule = MergePlan::Rule::NewerWins},
+         .push = {.service = u"TransectionSyncService"_s, .tag = u"transections"_s, .event = u"transection"_s,
+                  .payloadKey = u"transections"_s, .rowLine = u"Syncing transaction with id: "_s,
+                  .invalid = u"Invalid format or no transaction data found: "_s,
+                  .failure = u"Failed to process transaction data: "_s, .skip = u"❌ No id, skipping transaction record"_s,
+                  .update = u"✅ Updated transaction record id="_s, .insert = u"✅ Inserted transaction record id="_s},
+         // Every value through the journal's own reader.
+         .pushRead = SyncTable::PushRead::Pushed});
+    return t;
+}
+
 PushListenerConfig accountsPush()
 {
-    auto c = listener(u"BankAccountSyncService"_s, u"BankAccountSync"_s, u"banking"_s, u"bank_accounts"_s);
-    c.events = {event(u"bankAccountSynced"_s, u"accounts"_s,
-                      {u"BankAccountSync"_s, u"Syncing bank account with server_id: "_s,
-                       u"Invalid format or no accounts found: "_s, u"Failed to process bankAccountSynced data: "_s})};
-    c.columns = Columns::pushed(accounts());
-    c.reader = [](const QVariantMap& pushed, sql::Row& v) {
-        Columns::correctPushed(accounts(), BanksModel::fromMap(record(pushed, v, {u"server_id"_s})), v);
-    };
+    auto c = accountsTable().pushListener();
     c.afterWrite = [](const sql::Row& stored) {
         if (auto* banks = Registry::findBuilt<BankController>())
             banks->applyPushedAccount(BanksModel::fromMap(stored));
     };
-    lines(c, u"❌ No server_id, skipping record"_s, u"✅ Updated bank account for server_id="_s,
-          u"✅ Inserted bank account for server_id="_s);
     return c;
 }
 
 PushListenerConfig ledgerPush()
 {
-    auto c = listener(u"BankAccountLedgerSyncService"_s, u"bankLedgers"_s, u"bankLedgers"_s, u"bank_ledger"_s);
-    c.events = {event(u"bankLedgers"_s, u"bankLedgers"_s,
-                      {u"bankLedgers"_s, u"Syncing ledger entry with server_id: "_s,
-                       u"Invalid format or no ledger entries found: "_s, u"Failed to process bankLedgers data: "_s})};
-    c.columns = Columns::pushed(ledger());
+    auto c = ledgerTable().pushListener();
     c.prefersOwnId = true;
     c.afterWrite = [](const sql::Row& stored) {
         if (auto* l = Registry::findBuilt<BankLedgerController>())
             l->applyPushedLedger(BankLedgerModel::fromJson(stored));
     };
-    lines(c, u"❌ No server_id, skipping ledger record"_s, u"✅ Updated ledger record server_id="_s,
-          u"✅ Inserted ledger record server_id="_s);
     return c;
 }
 
 PushListenerConfig transactionsPush()
 {
-    auto c = listener(u"TransectionSyncService"_s, u"transections"_s, u"transection"_s, u"transections"_s);
-    c.events = {event(u"transection"_s, u"transections"_s,
-                      {u"transections"_s, u"Syncing transaction with id: "_s,
-                       u"Invalid format or no transaction data found: "_s, u"Failed to process transaction data: "_s})};
+    auto c = transactionsTable().pushListener();
     matchId(c);
-    c.columns = Columns::pushed(transactions());
-    // Every value through the journal's own reader.
-    c.reader = [](const QVariantMap& pushed, sql::Row& v) {
-        Columns::correctPushed(transactions(), TransactionModel::fromMap(pushed), v);
-    };
-    lines(c, u"❌ No id, skipping transaction record"_s, u"✅ Updated transaction record id="_s,
-          u"✅ Inserted transaction record id="_s);
     return c;
 }
 

@@ -2,7 +2,7 @@
 #include "banking/BankLedgerModel.h"
 #include "banking/BanksModel.h"
 #include "banking/TransactionModel.h"
-#include "sync/EntityColumns.h"
+#include "sync/SyncTable.h"
 
 // The banking tables as their sync sees them, and their push listeners.
 namespace BankingColumns {
@@ -10,6 +10,11 @@ namespace BankingColumns {
 const EntityColumns<BanksModel>& accounts();
 const EntityColumns<BankLedgerModel>& ledger();
 const EntityColumns<TransactionModel>& transactions();
+
+// The tables' descriptions, their plans made from them.
+const SyncTable& accountsTable();
+const SyncTable& ledgerTable();
+const SyncTable& transactionsTable();
 
 PushListenerConfig accountsPush();
 // Of the rows sharing a server id, the one whose id is the pushed row's is written.

@@ -201,38 +201,3 @@ TransactionController::Totals TransactionController::totals() const
         return {};
     }
 }
-
-// ---- sync ----------------------------------------------------------------
-
-UploadPlan TransactionController::uploadPlan()
-{
-    UploadPlan p;
-    p.name = QStringLiteral("transection");
-    p.namespaceWord = QStringLiteral("transection");
-    p.event = QStringLiteral("syncTransection");
-    p.wrapperKey = QStringLiteral("transection");
-    p.replyTimeoutMs = 15000;
-    p.table = QStringLiteral("transections");
-    p.toPayload = [](const sql::Row& row) { return TransactionModel::fromMap(row).toUploadPayload(); };
-    return p;
-}
-
-DownloadPlan TransactionController::downloadPlan()
-{
-    DownloadPlan d;
-    d.name = QStringLiteral("transactions");
-    d.path = QStringLiteral("/transactions/by-branchId/");
-    return d;
-}
-
-MergePlan TransactionController::mergePlan()
-{
-    MergePlan m;
-    m.name = QStringLiteral("transection");
-    m.table = QStringLiteral("transections");
-    m.rule = MergePlan::Rule::NewerWins;
-    m.onDeleted = MergePlan::Deleted::DeleteLocal;
-    m.keepOnUpdate = Columns::keptOnUpdate(BankingColumns::transactions());
-    m.toRow = [](const QJsonObject& e) { return Columns::merged(BankingColumns::transactions(), e, &TransactionModel::fromMap); };
-    return m;
-}

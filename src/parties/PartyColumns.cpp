@@ -305,57 +305,113 @@ const EntityColumns<SupplierLedger>& supplierLedger()
     return columns;
 }
 
+namespace {
+
+// A party ledger's listener words: the ledger lines, under its own service, tag, event and key.
+PushPlans::Listening ledgerWords(const QString& service, const QString& tag, const QString& event,
+                                 const QString& payloadKey)
+{
+    return {.service = service, .tag = tag, .event = event, .payloadKey = payloadKey,
+            .rowLine = u"Syncing ledger with server_id: "_s, .invalid = u"Invalid format or no ledger data found: "_s,
+            .failure = u"Failed to process ledger data: "_s, .skip = u"❌ No server_id, skipping ledger record"_s,
+            .update = u"✅ Updated ledger record server_id="_s, .insert = u"✅ Inserted ledger record server_id="_s};
+}
+
+// A party's listener words, naming the party ("customer").
+PushPlans::Listening partyWords(const QString& service, const QString& tag, const QString& party)
+{
+    return {.service = service, .tag = tag, .event = party, .payloadKey = tag,
+            .rowLine = u"Syncing "_s + party + u" with server_id: "_s,
+            .invalid = u"Invalid format or no "_s + party + u" data found: "_s,
+            .failure = u"Failed to process "_s + party + u" data: "_s,
+            .skip = u"❌ No server_id, skipping "_s + party + u" record"_s,
+            .update = u"✅ Updated "_s + party + u" record server_id="_s,
+            .insert = u"✅ Inserted "_s + party + u" record server_id="_s};
+}
+
+} // namespace
+
+// Every pending row goes up in its upload form; a server deletion deletes the local row.
+const SyncTable& customersTable()
+{
+    static const SyncTable t = SyncTable::of(
+        &customers,
+        {.table = u"customers"_s,
+         .upload = {.name = u"customer"_s, .namespaceWord = u"customer"_s, .event = u"syncCustomer"_s,
+                    .wrapperKey = u"customer"_s},
+         .download = {.name = u"customers"_s, .path = u"/customers/by-branch/"_s},
+         .merge = {.name = u"customer"_s},
+         .push = partyWords(u"CustomerSyncService"_s, u"customers"_s, u"customer"_s)});
+    return t;
+}
+
+const SyncTable& suppliersTable()
+{
+    static const SyncTable t = SyncTable::of(
+        &suppliers,
+        {.table = u"suppliers"_s,
+         .upload = {.name = u"supplier"_s, .namespaceWord = u"supplier"_s, .event = u"syncSupplier"_s,
+                    .wrapperKey = u"supplier"_s},
+         .download = {.name = u"suppliers"_s, .path = u"/suppliers/by-branchId/"_s},
+         .merge = {.name = u"supplier"_s, .rule = MergePlan::Rule::NewerWins},
+         .push = partyWords(u"SupplierSyncService"_s, u"suppliers"_s, u"supplier"_s),
+         .pushRead = SyncTable::PushRead::Values});
+    return t;
+}
+
+const SyncTable& customerLedgerTable()
+{
+    // The download is every branch's rows.
+    static const SyncTable t = SyncTable::of(
+        &customerLedger,
+        {.table = u"customer_ledger"_s, .key = u"sno"_s,
+         .upload = {.name = u"customer ledger"_s, .namespaceWord = u"customerLedger"_s,
+                    .event = u"syncCustomerLedger"_s, .wrapperKey = u"ledger"_s},
+         .download = {.name = u"customer ledgers"_s, .path = u"/customer-ledger/all-customer-ledger"_s,
+                      .appendBranch = false},
+         .merge = {.name = u"customer ledger"_s, .rule = MergePlan::Rule::NewerWins},
+         .push = ledgerWords(u"CustomerLedgerSyncService"_s, u"customerLedgers"_s, u"customerLedger"_s,
+                             u"customerLedgers"_s)});
+    return t;
+}
+
+const SyncTable& supplierLedgerTable()
+{
+    static const SyncTable t = SyncTable::of(
+        &supplierLedger,
+        {.table = u"supplier_ledger"_s, .key = u"sno"_s,
+         .upload = {.name = u"supplier ledger"_s, .namespaceWord = u"supplierLedgers"_s,
+                    .event = u"syncSupplierLedger"_s, .wrapperKey = u"ledger"_s},
+         .download = {.name = u"supplier ledgers"_s, .path = u"/supplier-ledger/by-branchId/"_s},
+         .merge = {.name = u"supplier ledger"_s, .rule = MergePlan::Rule::NewerWins},
+         .push = ledgerWords(u"SupplierLedgerSyncService"_s, u"supplier_ledgers"_s, u"supplierLedgers"_s,
+                             u"supplier_ledgers"_s)});
+    return t;
+}
+
 PushListenerConfig customersPush()
 {
-    auto c = listener(u"CustomerSyncService"_s, u"customers"_s, u"customer"_s, u"customers"_s);
-    c.events = {event(u"customer"_s, u"customers"_s,
-                      {u"customers"_s, u"Syncing customer with server_id: "_s,
-                       u"Invalid format or no customer data found: "_s, u"Failed to process customer data: "_s})};
+    auto c = customersTable().pushListener();
     matchServerIdElseId(c);
-    c.columns = Columns::pushed(customers());
-    lines(c, u"❌ No server_id, skipping customer record"_s, u"✅ Updated customer record server_id="_s,
-          u"✅ Inserted customer record server_id="_s);
     return c;
 }
 
 PushListenerConfig customerLedgerPush()
 {
-    auto c = listener(u"CustomerLedgerSyncService"_s, u"customerLedgers"_s, u"customerLedger"_s, u"customer_ledger"_s);
-    c.events = {event(u"customerLedger"_s, u"customerLedgers"_s,
-                      {u"customerLedgers"_s, u"Syncing ledger with server_id: "_s,
-                       u"Invalid format or no ledger data found: "_s, u"Failed to process ledger data: "_s})};
-    c.columns = Columns::pushed(customerLedger());
-    lines(c, u"❌ No server_id, skipping ledger record"_s, u"✅ Updated ledger record server_id="_s,
-          u"✅ Inserted ledger record server_id="_s);
-    return c;
+    return customerLedgerTable().pushListener();
 }
 
 PushListenerConfig suppliersPush()
 {
-    auto c = listener(u"SupplierSyncService"_s, u"suppliers"_s, u"supplier"_s, u"suppliers"_s);
-    c.events = {event(u"supplier"_s, u"suppliers"_s,
-                      {u"suppliers"_s, u"Syncing supplier with server_id: "_s,
-                       u"Invalid format or no supplier data found: "_s, u"Failed to process supplier data: "_s})};
-    c.columns = Columns::pushed(suppliers());
-    c.reader = [](const QVariantMap& pushed, sql::Row& v) {
-        const SupplierModel m = SupplierModel::fromMap(record(pushed, v, {u"server_id"_s}));
-        Columns::correctPushed(suppliers(), m, v);
-    };
-    lines(c, u"❌ No server_id, skipping supplier record"_s, u"✅ Updated supplier record server_id="_s,
-          u"✅ Inserted supplier record server_id="_s);
-    return c;
+    return suppliersTable().pushListener();
 }
 
 PushListenerConfig supplierLedgerPush()
 {
-    auto c = listener(u"SupplierLedgerSyncService"_s, u"supplier_ledgers"_s, u"supplierLedgers"_s, u"supplier_ledger"_s);
-    c.events = {event(u"supplierLedgers"_s, u"supplier_ledgers"_s,
-                      {u"supplier_ledgers"_s, u"Syncing ledger with server_id: "_s,
-                       u"Invalid format or no ledger data found: "_s, u"Failed to process ledger data: "_s}),
-                event(u"supplierLedgerSynced"_s, u"accounts"_s,
+    auto c = supplierLedgerTable().pushListener();
+    c.events << event(u"supplierLedgerSynced"_s, u"accounts"_s,
                       {u"supplierLedgerSynced"_s, u"Syncing account with server_id: "_s,
-                       u"Invalid format or no accounts found: "_s, u"Failed to process supplierLedgerSynced data: "_s})};
-    c.columns = Columns::pushed(supplierLedger());
+                       u"Invalid format or no accounts found: "_s, u"Failed to process supplierLedgerSynced data: "_s});
     // Through the ledger's reader; the kind also comes as "paymentType", and a
     // row without a description keeps an empty one.
     c.reader = [](const QVariantMap& pushed, sql::Row& v) {
@@ -376,8 +432,6 @@ PushListenerConfig supplierLedgerPush()
         // A failed re-read stays in the ledger's state for its page, which keeps the rows it showed.
         ledger->keepReload(ledger->fetchLedgerBySuppler(*ledger->shownSupplier()));
     };
-    lines(c, u"❌ No server_id, skipping ledger record"_s, u"✅ Updated ledger record server_id="_s,
-          u"✅ Inserted ledger record server_id="_s);
     return c;
 }
 

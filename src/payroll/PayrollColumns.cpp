@@ -33,18 +33,6 @@ QJsonValue orNull(const std::optional<QString>& v)
     return v ? QJsonValue(*v) : QJsonValue();
 }
 
-// A payroll listener: keyed by server_id, else id, writing the branch; its
-// lines name the record ("✅ Updated employee with server_id=").
-PushListenerConfig keyedByServerId(PushListenerConfig c, const QList<PushColumn>& columns, const QString& record)
-{
-    matchServerIdElseId(c);
-    c.columns = columns;
-    c.writesBranch = true;
-    lines(c, u"❌ No server_id, skipping "_s + record + u" record"_s, u"✅ Updated "_s + record + u" with server_id="_s,
-          u"✅ Inserted "_s + record + u" with server_id="_s);
-    return c;
-}
-
 QVariant localId(D e)
 {
     return PayrollSync::localId(e.json);
@@ -290,32 +278,143 @@ const EntityColumns<EmployeeSalaryModel>& salaries()
     return columns;
 }
 
+const EntityColumns<ExpensesTypeModel>& expenseTypes()
+{
+    using M = ExpensesTypeModel;
+    // A download's values are stored as they came; a type downloaded without a time is new now.
+    static const EntityColumns<M> columns = {
+        {.column = u"id"_s, .pushed = false, .keptOnUpdate = true,
+         .read = [](M& m, E v) { m.id = Fields::toInt64(value(v, "id"), 0); },
+         .sent = [](const M& m) -> QJsonValue { return QString::number(m.id); },
+         .merged = [](const M&, D e) { return localId(e); }},
+        {.column = u"expense"_s,
+         .read = [](M& m, E v) { m.expense = Fields::toText(value(v, "expense"), QString()); },
+         .sent = [](const M& m) -> QJsonValue { return m.expense; },
+         .merged = [](const M&, D e) { return e.value(u"expense"_s); }},
+        {.column = u"branchId"_s,
+         .read = [](M& m, E v) { m.branchId = Fields::toInt64(value(v, "branchId"), 0); },
+         .sent = [](const M& m) -> QJsonValue { return QString::number(m.branchId); },
+         .merged = [](const M&, D e) { return e.value(u"branchId"_s); }},
+        {.column = u"server_id"_s,
+         .read = [](M& m, E v) { m.serverId = Fields::toText(value(v, "server_id"), QString()); },
+         .sent = [](const M& m) -> QJsonValue { return m.serverId; }},
+        {.column = u"sync_status"_s,
+         .read = [](M& m, E v) { m.syncStatus = Fields::toText(value(v, "sync_status"), u"synced"_s); },
+         .sent = [](const M& m) -> QJsonValue { return m.syncStatus; }},
+        {.column = u"updated_at"_s,
+         .read = [](M& m, E v) { m.updatedAt = Fields::toText(value(v, "updated_at"), QString()); },
+         .sent = [](const M& m) -> QJsonValue { return m.updatedAt; },
+         .merged = [](const M&, D e) {
+             return e.json.contains(u"updated_at"_s) ? e.value(u"updated_at"_s) : QVariant(TimeUtil::nowUtcIso());
+         }},
+    };
+    return columns;
+}
+
+namespace {
+
+// A payroll listener's words: the tag, event and payload key, the lines
+// around its rows, and its skip, update and insert lines naming the record
+// ("✅ Updated employee with server_id=").
+PushPlans::Listening listening(const QString& service, const QString& tag, const QString& event,
+                               const QString& payloadKey, const QString& row, const QString& failure,
+                               const QString& record)
+{
+    return {.service = service, .tag = tag, .event = event, .payloadKey = payloadKey, .rowLine = row,
+            .invalid = u"Invalid or empty data: "_s, .failure = failure,
+            .skip = u"❌ No server_id, skipping "_s + record + u" record"_s,
+            .update = u"✅ Updated "_s + record + u" with server_id="_s,
+            .insert = u"✅ Inserted "_s + record + u" with server_id="_s};
+}
+
+// A payroll listener: keyed by server_id, else id, writing the branch.
+PushListenerConfig keyedByServerId(const SyncTable& t)
+{
+    PushListenerConfig c = t.pushListener();
+    matchServerIdElseId(c);
+    c.writesBranch = true;
+    return c;
+}
+
+} // namespace
+
+const SyncTable& expensesTable()
+{
+    static const SyncTable t = SyncTable::of(
+        &expenses,
+        {.table = u"tbl_expenditure"_s,
+         .upload = {.name = u"expenditure"_s, .namespaceWord = u"expenditure"_s, .event = u"syncExpenditure"_s,
+                    .wrapperKey = u"expenditure"_s},
+         .download = {.name = u"expenditures"_s, .path = u"/expenditure/by-BranchId/"_s},
+         // The server's deletion is kept as its flag: the list hides deleted expenses.
+         .merge = {.name = u"expenditure"_s, .onDeleted = MergePlan::Deleted::StoreFlag},
+         .push = listening(u"ExpenditureSyncService"_s, u"expenditure"_s, u"expenditureSynced"_s, u"expenditures"_s,
+                           u"Syncing record with server_id: "_s, u"Failed to process expenditure data: "_s,
+                           u"expenditure"_s)});
+    return t;
+}
+
+const SyncTable& employeesTable()
+{
+    static const SyncTable t = SyncTable::of(
+        &employees,
+        {.table = u"employees"_s,
+         .upload = {.name = u"employee"_s, .namespaceWord = u"employee"_s, .event = u"syncEmployee"_s,
+                    .wrapperKey = u"employee"_s},
+         .download = {.name = u"employees"_s, .path = u"/employee/get-employee-byBranchId/"_s},
+         .merge = {.name = u"employee"_s},
+         .push = listening(u"EmployeeSyncService"_s, u"employee"_s, u"employeeSynced"_s, u"employees"_s,
+                           u"Syncing employee with server_id: "_s, u"Failed to process employee data: "_s,
+                           u"employee"_s)});
+    return t;
+}
+
+const SyncTable& salariesTable()
+{
+    static const SyncTable t = SyncTable::of(
+        &salaries,
+        {.table = u"employee_salaries"_s,
+         .upload = {.name = u"employee salaries"_s, .namespaceWord = u"employeeSalaries"_s,
+                    .event = u"syncEmployeeSalaries"_s, .wrapperKey = u"employeeSalaries"_s,
+                    .shape = UploadPlan::Shape::AllRowsInOneEmit, .replyEvent = u"employeeSalariesSynced"_s,
+                    .replyTimeoutMs = 10000},
+         .download = {.name = u"salaries"_s, .path = u"/employee-salaries/salary-by-branchId/"_s},
+         .merge = {.name = u"salary"_s},
+         .push = listening(u"EmployeeSalariesSyncService"_s, u"employee-salaries"_s, u"employeeSynced"_s,
+                           u"employees"_s, u"Syncing salary with server_id: "_s, u"Failed to process salary data: "_s,
+                           u"salary"_s)});
+    return t;
+}
+
+const SyncTable& expenseTypesTable()
+{
+    // Each type goes up bare, answered by the emit's acknowledgement, 100 ms
+    // apart, newest first; types are never deleted (the table keeps no mark)
+    // and a list is stored whole or not at all.
+    static const SyncTable t = SyncTable::of(
+        &expenseTypes,
+        {.table = u"tbl_expenses"_s,
+         .upload = {.name = u"expenses type"_s, .namespaceWord = u"expenses"_s, .event = u"syncExpenses"_s,
+                    .replyEvent = {}, .pauseBetweenEmitsMs = 100, .orderBy = u"id DESC"_s},
+         .download = {.name = u"expenses types"_s, .path = u"/expenditure/by-branchId/"_s},
+         .merge = {.name = u"expenses type"_s, .onDeleted = MergePlan::Deleted::Skip,
+                   .onFailure = MergePlan::OnFailure::RollbackAll}});
+    return t;
+}
+
 PushListenerConfig expensesPush()
 {
-    auto c = listener(u"ExpenditureSyncService"_s, u"expenditure"_s, u"expenditure"_s, u"tbl_expenditure"_s);
-    c.events = {event(u"expenditureSynced"_s, u"expenditures"_s,
-                      {u"expenditure"_s, u"Syncing record with server_id: "_s, u"Invalid or empty data: "_s,
-                       u"Failed to process expenditure data: "_s})};
-    return keyedByServerId(c, Columns::pushed(expenses()), u"expenditure"_s);
+    return keyedByServerId(expensesTable());
 }
 
 PushListenerConfig employeesPush()
 {
-    auto c = listener(u"EmployeeSyncService"_s, u"employee"_s, u"employee"_s, u"employees"_s);
-    c.events = {event(u"employeeSynced"_s, u"employees"_s,
-                      {u"employee"_s, u"Syncing employee with server_id: "_s, u"Invalid or empty data: "_s,
-                       u"Failed to process employee data: "_s})};
-    return keyedByServerId(c, Columns::pushed(employees()), u"employee"_s);
+    return keyedByServerId(employeesTable());
 }
 
 PushListenerConfig salariesPush()
 {
-    auto c = listener(u"EmployeeSalariesSyncService"_s, u"employee-salaries"_s, u"employeeSalaries"_s,
-                      u"employee_salaries"_s);
-    c.events = {event(u"employeeSynced"_s, u"employees"_s,
-                      {u"employee-salaries"_s, u"Syncing salary with server_id: "_s, u"Invalid or empty data: "_s,
-                       u"Failed to process salary data: "_s})};
-    return keyedByServerId(c, Columns::pushed(salaries()), u"salary"_s);
+    return keyedByServerId(salariesTable());
 }
 
 } // namespace PayrollColumns

@@ -257,6 +257,70 @@ const EntityColumns<TransactionModel>& transactions()
     return columns;
 }
 
+const EntityColumns<CashFlowModel>& cashFlow()
+{
+    using M = CashFlowModel;
+    const auto integer = [](E v, const char* key) { return Fields::parseInt(v.value(QLatin1String(key))).value_or(0); };
+    const auto real = [](E v, const char* key) { return Fields::parseDouble(v.value(QLatin1String(key))).value_or(0.0); };
+    // A text, "" when a row has none, written as read.
+    const auto textColumn = [](const char* column, QString M::*field, bool merged = true) {
+        EntityColumn<M> c{
+            .column = QLatin1String(column),
+            .read = [column, field](M& m, E v) { m.*field = MoneyFields::text(v, column, QString()); },
+            .sent = [field](const M& m) -> QJsonValue { return m.*field; }};
+        if (merged)
+            c.merged = [field](const M& m, D) -> QVariant { return m.*field; };
+        return c;
+    };
+    // An amount sent with one decimal at least; a download's is the server's, in cents.
+    const auto amountColumn = [real](const char* column, double M::*field) {
+        return EntityColumn<M>{
+            .column = QLatin1String(column),
+            .read = [real, column, field](M& m, E v) { m.*field = real(v, column); },
+            .sent = [field](const M& m) -> QJsonValue { return Money::fromDouble(m.*field).wireOneDecimal(); },
+            .merged = [column](const M&, D e) { return amount(e, column); }};
+    };
+    static const EntityColumns<M> columns = {
+        {.column = u"id"_s, .keptOnUpdate = true,
+         .read = [integer](M& m, E v) { m.id = integer(v, "id"); },
+         .sent = [](const M& m) -> QJsonValue { return QString::number(m.id); },
+         .merged = [](const M& m, D) -> QVariant { return m.id; }},
+        {.column = u"branchId"_s, .keptOnUpdate = true,
+         .read = [integer](M& m, E v) { m.branchId = integer(v, "branchId"); },
+         .sent = [](const M& m) -> QJsonValue { return QString::number(m.branchId); },
+         .merged = [](const M& m, D) { return branchOrOwn(m.branchId); }},
+        amountColumn("cash_in_hand", &M::cash_in_hand),
+        textColumn("description", &M::description),
+        amountColumn("cash_in", &M::cash_in),
+        amountColumn("cash_out", &M::cash_out),
+        textColumn("date", &M::date),
+        textColumn("time", &M::time),
+        textColumn("server_id", &M::server_id, false),
+        textColumn("updated_at", &M::updated_at),
+        {.column = u"is_deleted"_s,
+         .read = [integer](M& m, E v) { m.is_deleted = integer(v, "is_deleted"); },
+         .sent = [](const M& m) -> QJsonValue { return QString::number(m.is_deleted); },
+         .merged = [](const M& m, D) -> QVariant { return m.is_deleted; }},
+        {.column = u"sync_status"_s,
+         .read = [](M& m, E v) { m.sync_status = MoneyFields::text(v, "sync_status", u"pending"_s); }},
+    };
+    return columns;
+}
+
+const SyncTable& cashFlowTable()
+{
+    // Of the rows sharing a server id, only the one the lookup matched changes.
+    static const SyncTable t = SyncTable::of(
+        &cashFlow,
+        {.table = u"cash_flow"_s,
+         .upload = {.name = u"cash flow"_s, .namespaceWord = u"cashflow"_s, .event = u"syncCashFlow"_s,
+                    .wrapperKey = u"cash_flow"_s},
+         .download = {.name = u"cash flows"_s, .path = u"/cashflow/by-branchId/"_s},
+         .merge = {.name = u"cash flow"_s, .rule = MergePlan::Rule::NewerWins,
+                   .onDeleted = MergePlan::Deleted::MarkLocal, .matchOneRow = true}});
+    return t;
+}
+
 const SyncTable& accountsTable()
 {
     static const SyncTable t = SyncTable::of(

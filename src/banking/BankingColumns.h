@@ -1,6 +1,7 @@
 #pragma once
 #include "banking/BankLedgerModel.h"
 #include "banking/BanksModel.h"
+#include "banking/CashFlowModel.h"
 #include "banking/TransactionModel.h"
 #include "sync/SyncTable.h"
 
@@ -10,11 +11,13 @@ namespace BankingColumns {
 const EntityColumns<BanksModel>& accounts();
 const EntityColumns<BankLedgerModel>& ledger();
 const EntityColumns<TransactionModel>& transactions();
+const EntityColumns<CashFlowModel>& cashFlow();
 
 // The tables' descriptions, their plans made from them.
 const SyncTable& accountsTable();
 const SyncTable& ledgerTable();
 const SyncTable& transactionsTable();
+const SyncTable& cashFlowTable();
 
 PushListenerConfig accountsPush();
 // Of the rows sharing a server id, the one whose id is the pushed row's is written.

@@ -21,7 +21,7 @@ SaleController::SaleController(const SaleTable& table, QObject* parent)
 
 void SaleController::pull(Done done)
 {
-    if (m_table.downloadPath.isEmpty()) {
+    if (m_table.download.path.isEmpty()) {
         dlog(QStringLiteral("No download path for ") + m_table.name + QStringLiteral(" yet; skipped"));
         if (done)
             done({});

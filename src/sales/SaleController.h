@@ -18,7 +18,7 @@ public:
     EntitySync& sync() { return *m_sync; }
     bool isSyncing() const { return m_sync->isRunning(); }
     // Where the branch's rows are downloaded from, once the server names it.
-    void setDownloadPath(const QString& path) { m_table.downloadPath = path; }
+    void setDownloadPath(const QString& path) { m_table.download.path = path; }
 
     // Requests the upload of pending rows (one run in flight).
     void upload() { m_sync->upload(); }

@@ -117,6 +117,37 @@ double longestHold(const std::function<void()>& work, const std::function<bool()
     return longest;
 }
 
+Hold measure(const std::function<void()>& work, int settleMs)
+{
+    constexpr double kBusyGapMs = 5; // a wider gap is work on the window's thread
+    Hold h;
+    QElapsedTimer since;
+    QElapsedTimer total;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const double gap = ms(since);
+        h.longest = std::max(h.longest, gap);
+        if (gap > kBusyGapMs)
+            h.settled = ms(total);
+        since.restart();
+    });
+    tick.start();
+    total.start();
+    since.start();
+    work();
+    h.call = ms(total);
+    h.settled = std::max(h.settled, h.call);
+    h.longest = std::max(h.longest, ms(since)); // a long call may leave no time to settle
+    // Turned after the work too, so that the gap a long work made is counted.
+    QElapsedTimer after;
+    after.start();
+    while (after.elapsed() < settleMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return h;
+}
+
 void turnFor(int msecs)
 {
     QElapsedTimer t;
@@ -134,12 +165,14 @@ void waitShown(QWidget* w)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-int printBareWindow(const QElapsedTimer& sinceMain)
+int printBareWindow(const QElapsedTimer& sinceMain, const char* key)
 {
     QWidget w;
     w.resize(1280, 800);
     w.show();
     waitShown(&w);
+    if (key)
+        std::printf("%s ", key);
     std::printf("%.2f %ld\n", ms(sinceMain), rssKb());
     return 0;
 }

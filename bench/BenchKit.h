@@ -55,14 +55,24 @@ void printBooking(const char* what, double bookedMs, double plainMs);
 // widest gap between ticks of a 1 ms timer.
 double longestHold(const std::function<void()>& work, const std::function<bool()>& settled, int maxMs);
 
+// The window's thread while work() runs and the event loop then turns for
+// settleMs after it.
+struct Hold {
+    double longest = 0; // the widest gap between ticks of a 1 ms timer
+    double settled = 0; // from the start until the last busy gap (over 5 ms) ended
+    double call = 0;    // work() itself: what the staff wait for
+};
+Hold measure(const std::function<void()>& work, int settleMs = 2000);
+
 // The event loop turned for msecs.
 void turnFor(int msecs);
 
 // The event loop until the window is on screen (60 s at most), then one turn.
 void waitShown(QWidget* w);
 // A bare Qt window, shown: prints "<ms since main> <resident kB>" (the plain
-// reference of a start-up measure, run in a process of its own).
-int printBareWindow(const QElapsedTimer& sinceMain);
+// reference of a start-up measure, run in a process of its own), after key
+// and a blank when one is given.
+int printBareWindow(const QElapsedTimer& sinceMain, const char* key = nullptr);
 // One line of a figures table: ours, plain, their ratio and the aim.
 void printRow(const char* what, double ours, double plain, const char* unit, const char* aim);
 

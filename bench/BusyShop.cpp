@@ -20,10 +20,11 @@ namespace {
 
 using Value = std::variant<std::int64_t, double, std::string>;
 
-// Three years of days, the newest today.
+int g_days = 3 * 365; // the shop's days, the newest today
+
 QDate dayOf(int i)
 {
-    return QDate::currentDate().addDays(-(i % 1095));
+    return QDate::currentDate().addDays(-(i % g_days));
 }
 
 std::string date(int i)
@@ -109,7 +110,86 @@ void invoices(const std::string& headers, const std::string& details, int count,
     });
 }
 
+// The products and their stock movements, as the server sends them (ShopData)
+// but written without building them as JSON first.
+void catalogue(const Size& n)
+{
+    fill("INSERT INTO products (id, item_code, item_name, category, manufacture, brand, p_price, s_price, margin, "
+         "quantity, low_quantity_threshold, unit, date, branchId, server_id, is_deleted, sync_status, updated_at) "
+         "VALUES (?,?,?,?,?,?,?,?,20,?,5,?,'03-07-2025',1,?,0,'synced',?)",
+         n.products, [](int i) {
+             return std::vector<Value>{std::int64_t(ShopData::productId(i)), std::int64_t(ShopData::itemCode(i)),
+                                       text(ShopData::productName(i)), std::string(ShopData::kCategories[i % 8]),
+                                       std::string(ShopData::kBrands[(i / 3) % 12]), std::string(ShopData::kBrands[i % 12]),
+                                       100.0 + i % 500, 120.0 + i % 500, double(i % 300) + 0.5,
+                                       std::string(i % 4 == 0 ? "kg" : "pcs"), "1733011200123_local_" + std::to_string(i),
+                                       stamp(i)};
+         });
+    fill("INSERT INTO product_ledger (sno, invoice_no, item_code, sync_status, is_deleted, updated_at, server_id, "
+         "available_quantity, purchase_quantity, margin, purchase_return, sale_quantity, sale_return, "
+         "remaining_quantity, description, date, time, branchId) VALUES (?,?,?,'synced',0,?,?,40,?,2.5,0,?,0,39,?,?,?,1)",
+         n.productLedger, [&n](int i) {
+             const bool bought = i % 5 == 0;
+             return std::vector<Value>{std::int64_t(1733011200123000000LL + i), std::int64_t(i / 20),
+                                       std::int64_t(ShopData::itemCode(i % n.products)), stamp(i),
+                                       "led_" + std::to_string(i), bought ? 10.0 : 0.0, bought ? 0.0 : 1.0 + i % 3,
+                                       "Sold 1.00 to Walk-in Customer (Invoice #" + std::to_string(i / 20) + ")",
+                                       date(i), timeOf(i)};
+         });
+}
+
+// The application's look-up indexes are dropped while the rows go in and
+// made again afterwards from their own statements; the file is written
+// without syncs or a journal meanwhile (a failed write leaves a shop to throw
+// away, nothing else).
+class QuickWrite {
+public:
+    QuickWrite()
+    {
+        std::vector<std::string> names;
+        {
+            SQLite::Statement st(sql::db(), "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL");
+            while (st.executeStep()) {
+                names.push_back(st.getColumn(0).getString());
+                m_indexes.push_back(st.getColumn(1).getString());
+            }
+        }
+        for (const std::string& name : names)
+            sql::db().exec("DROP INDEX \"" + name + '"');
+        m_journal = sql::db().execAndGet("PRAGMA journal_mode").getString();
+        m_synchronous = sql::db().execAndGet("PRAGMA synchronous").getInt();
+        m_cache = sql::db().execAndGet("PRAGMA cache_size").getInt();
+        sql::db().exec("PRAGMA journal_mode = OFF");
+        sql::db().exec("PRAGMA synchronous = OFF");
+        sql::db().exec("PRAGMA cache_size = -1000000");
+    }
+    ~QuickWrite()
+    {
+        for (const std::string& index : m_indexes)
+            sql::db().exec(index);
+        sql::db().exec("PRAGMA cache_size = " + std::to_string(m_cache));
+        sql::db().exec("PRAGMA synchronous = " + std::to_string(m_synchronous));
+        sql::db().execAndGet("PRAGMA journal_mode = " + m_journal);
+    }
+
+private:
+    std::vector<std::string> m_indexes;
+    std::string m_journal;
+    int m_synchronous = 2;
+    int m_cache = -2000;
+};
+
 } // namespace
+
+Size Size::times(int scale)
+{
+    Size s;
+    for (int* n : {&s.years, &s.products, &s.productLedger, &s.customers, &s.suppliers, &s.customerLedger,
+                   &s.supplierLedger, &s.bigCustomerRows, &s.sales, &s.returns, &s.purchases, &s.cashFlow, &s.journal,
+                   &s.bankLedger, &s.employees, &s.salaries, &s.expenses})
+        *n *= scale;
+    return s;
+}
 
 qint64 bigCustomerId()
 {
@@ -118,8 +198,9 @@ qint64 bigCustomerId()
 
 QString write(const Size& n)
 {
-    ShopData::insertProducts(ShopData::products(n.products));
-    ShopData::insertLedger(ShopData::ledger(n.productLedger, n.products));
+    g_days = n.years * 365;
+    const QuickWrite quick;
+    catalogue(n);
 
     fill("INSERT INTO customers (id, server_id, branchId, name, phone, address, balance, is_deleted, sync_status, "
          "updated_at) VALUES (?,?,1,?,?,?,?,0,'synced',?)",
@@ -190,7 +271,7 @@ QString write(const Size& n)
          "sync_status, updated_at) VALUES (?,?,1,?,?,?,?,0,'synced',?)",
          n.banks, [](int i) {
              return std::vector<Value>{std::int64_t(bankId(i)), serverId("bank_", i), "Bank " + std::to_string(i),
-                                       "AF" + std::to_string(1000000 + i), 500000.0, date(1000), stamp(1000)};
+                                       "AF" + std::to_string(1000000 + i), 500000.0, date(g_days - 1), stamp(g_days - 1)};
          });
     fill("INSERT INTO bank_ledger (id, server_id, branchId, bank_account_id, transaction_type, amount, balance, "
          "description, transaction_date, transaction_time, is_deleted, sync_status, updated_at) "
@@ -231,13 +312,18 @@ QString write(const Size& n)
                                        stamp(i)};
          });
 
-    return QStringLiteral("%1 products, %2 product-ledger rows; %3 customers, %4 suppliers, %5 party-ledger rows; "
+    // Everything written goes into the file now, as in a shop's file that has
+    // run a while, instead of waiting in the write-ahead log for the runs
+    // measured to fold it in.
+    sql::db().exec("PRAGMA wal_checkpoint(TRUNCATE)");
+
+    return QStringLiteral("%18 years: %1 products, %2 product-ledger rows; %3 customers, %4 suppliers, %5 party-ledger rows; "
                           "%6 sales with %7 lines, %8 returns; %9 purchases with %10 lines; %11 cash-flow and %12 "
                           "journal rows; %13 banks with %14 ledger rows; %15 employees with %16 salaries; %17 expenses")
         .arg(n.products).arg(n.productLedger).arg(n.customers).arg(n.suppliers)
         .arg(n.customerLedger + n.supplierLedger).arg(n.sales).arg(n.sales * n.linesPerSale).arg(n.returns)
         .arg(n.purchases).arg(n.purchases * n.linesPerPurchase).arg(n.cashFlow).arg(n.journal).arg(n.banks)
-        .arg(n.bankLedger).arg(n.employees).arg(n.salaries).arg(n.expenses);
+        .arg(n.bankLedger).arg(n.employees).arg(n.salaries).arg(n.expenses).arg(n.years);
 }
 
 } // namespace BusyShop

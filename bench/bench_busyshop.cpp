@@ -1,55 +1,51 @@
-// A busy shop's three years (BusyShop: every table full), driven as staff
-// drive it from a cold start, each figure beside its plain reference:
-//   start to the login window          against a bare Qt window (separate processes)
-//   resident memory at the dashboard   against a bare Qt window
-//   opening each list screen from the dashboard: the longest hold of the
-//   window while it opens and settles, against one frame
+// A busy shop (BusyShop: every table full; `--scale 10` for thirty years with
+// every table ten times larger), driven as staff drive it, each child process
+// from a cold start to the dashboard, each figure beside its plain reference
+// made in the same run:
+//   start to the login window and resident memory at the dashboard, against a
+//   bare Qt window (separate processes)
+//   the list screens, a number searched in the sales list, the products
+//   screen, back to the dashboard, the product ledger (busyshop_screens)
+//   the ledger pages (busyshop_ledgers), the reports (busyshop_reports), the
+//   products search and the product ledger's period (busyshop_catalogue)
+//   the till and the bookings (busyshop_till)
+//   a sale saved while reports, a card read and a sync merge run (busyshop_side)
+// and at the end the figures as one table, with the everyday operations that
+// held the window over 100 ms.
+//   bench_busyshop [--scale N] [--shop DIR]   measure (DIR: a shop written before)
+//   bench_busyshop --write DIR [--scale N]    write a shop into DIR and stop
+//   bench_busyshop --look DIR OUT LANG        pictures of the screens (busyshop_looks)
 // Runs headless unless QT_QPA_PLATFORM says otherwise (Xvfb: QT_QPA_PLATFORM=xcb).
 #include "BenchKit.h"
 #include "BusyShop.h"
+#include "busyshop_catalogue.h"
+#include "busyshop_figures.h"
 #include "busyshop_ledgers.h"
 #include "busyshop_looks.h"
 #include "busyshop_reports.h"
+#include "busyshop_screens.h"
+#include "busyshop_side.h"
+#include "busyshop_table.h"
 #include "busyshop_till.h"
 
 #include "app/Startup.h"
 #include "core/OfflineDB.h"
+#include "core/Sql.h"
 #include "shell/DashboardScreen.h"
 #include "shell/Vendaro.h"
 #include "widgets/Navigation.h"
-#include "widgets/ScreenTable.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QProcess>
-#include <QTimer>
-#include <QWindow>
+#include <QFileInfo>
 
-#include <algorithm>
 #include <cstdio>
 
 namespace {
 
-constexpr double kFrameMs = 1000.0 / 60.0;
-
 QElapsedTimer g_sinceMain;
 
-using BenchKit::median;
-using BenchKit::ms;
-using BenchKit::printRow;
 using BenchKit::waitShown;
-
-// The longest the window's thread is held while work() runs and the event
-// loop then settles for settleMs: the widest gap between ticks of a 1 ms timer.
-double longestHold(const std::function<void()>& work, int settleMs)
-{
-    QElapsedTimer since; // from the first check, once work() returned
-    return BenchKit::longestHold(work, [&] {
-        if (!since.isValid())
-            since.start();
-        return since.elapsed() >= settleMs;
-    }, settleMs);
-}
 
 // Opens a screen as a tap on its menu entry (inside its submenu when it has one).
 bool openFromMenu(DashboardScreen* dashboard, int screenIndex)
@@ -76,69 +72,53 @@ Vendaro* startToDashboard(double* shownMs)
 {
     Vendaro* window = Startup::run();
     waitShown(window);
-    *shownMs = ms(g_sinceMain);
+    *shownMs = BenchKit::ms(g_sinceMain);
     BenchKit::signIn(QStringLiteral("admin"));
     Navigation::setRoot(Navigation::Route::Dashboard);
     BenchKit::turnFor(1500);
     return window;
 }
 
-int childStart()
+int child(const QString& mode, const QStringList& args)
 {
-    double shown = 0;
-    startToDashboard(&shown);
-    std::printf("%.2f %ld\n", shown, BenchKit::rssKb());
-    return 0;
-}
-
-struct Screen {
-    int index;
-    const char* name;
-};
-
-const Screen kScreens[] = {
-    {ScreenTable::Expenses, "expenses"},           {ScreenTable::CashFlow, "cash book"},
-    {ScreenTable::Transactions, "journal"},        {ScreenTable::Employees, "employees"},
-    {ScreenTable::Customers, "customers"},         {ScreenTable::Suppliers, "suppliers"},
-    {ScreenTable::Banks, "banks"},                 {ScreenTable::AllSales, "sales"},
-    {ScreenTable::SaleReturns, "sales returns"},   {ScreenTable::AllPurchases, "purchases"},
-    {ScreenTable::PurchaseReturns, "purchase returns"}, {ScreenTable::SaleInvoice, "sales till"},
-    {ScreenTable::PurchaseInvoice, "purchase till"},
-};
-
-// Each screen opened from the dashboard in turn, in one process: prints
-// "<hold ms> <resident kB>" a line, in the order of kScreens.
-int childScreens()
-{
+    if (mode == QLatin1String("--bare"))
+        return BenchKit::printBareWindow(g_sinceMain, "bare");
     double shown = 0;
     Vendaro* window = startToDashboard(&shown);
-    auto* dashboard = window->findChild<DashboardScreen*>();
-    for (const Screen& s : kScreens) {
-        double hold = -1;
-        if (dashboard)
-            hold = longestHold([&] { openFromMenu(dashboard, s.index); }, 1500);
-        std::printf("%.2f %ld\n", hold, BenchKit::rssKb());
-        std::fflush(stdout);
+    if (mode == QLatin1String("--start")) {
+        BusyShopFigures::put("start", {shown, double(BenchKit::rssKb())});
+        return 0;
     }
-    return 0;
+    auto* dashboard = window->findChild<DashboardScreen*>();
+    if (!dashboard)
+        return 1;
+    const auto open = [dashboard](int screen) { return openFromMenu(dashboard, screen); };
+    if (mode == QLatin1String("--screens"))
+        return BusyShopScreens::child(window, open);
+    if (mode == QLatin1String("--till"))
+        return BusyShopTill::child(window, open);
+    if (mode == QLatin1String("--ledgers"))
+        return BusyShopLedgers::child(window, open);
+    if (mode == QLatin1String("--reports"))
+        return BusyShopReports::child(window);
+    if (mode == QLatin1String("--catalogue"))
+        return BusyShopCatalogue::child(window, open);
+    if (mode == QLatin1String("--side"))
+        return BusyShopSide::child(window, open);
+    if (mode == QLatin1String("--look"))
+        return BusyShopLooks::child(window, args.value(0, QStringLiteral("looks")), args.value(1, QStringLiteral("en")), open);
+    return 1;
 }
 
-QList<QList<double>> runChild(const QString& mode, const QString& dir)
+// The shop's size as its tables hold it.
+QString described()
 {
-    QProcess p;
-    p.setProgram(QCoreApplication::applicationFilePath());
-    p.setArguments({mode, dir});
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel); // the drivers say on stderr what went wrong
-    p.start();
-    p.waitForFinished(600000);
-    QList<QList<double>> lines;
-    for (const QByteArray& line : p.readAllStandardOutput().trimmed().split('\n')) {
-        QList<double> out;
-        for (const QByteArray& part : line.trimmed().split(' '))
-            out << part.toDouble();
-        lines << (out.size() == 2 ? out : QList<double>{-1, -1});
-    }
-    return lines;
+    QStringList out;
+    for (const char* table : {"products", "product_ledger", "sales", "sales_details", "customer_ledger",
+                              "supplier_ledger", "cash_flow", "transections"})
+        out << QStringLiteral("%1 %2").arg(sql::scalar(QStringLiteral("SELECT count(*) FROM ") + QLatin1String(table)).toLongLong())
+                   .arg(QLatin1String(table));
+    return out.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -149,72 +129,72 @@ int main(int argc, char** argv)
     BenchKit::headless();
     BenchKit::quiet();
     QApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() >= 3 && args.at(1) == QLatin1String("--write")) { // the shop kept for looking at
-        QDir().mkpath(args.at(2));
-        QDir::setCurrent(args.at(2));
+    QStringList args = app.arguments().mid(1);
+    int scale = 1;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--scale")); at >= 0) {
+        scale = std::max(1, args.value(at + 1).toInt());
+        args.remove(at, 2);
+    }
+    const QString mode = args.value(0);
+    if (mode == QLatin1String("--write") && args.size() >= 2) {
+        QDir().mkpath(args.at(1));
+        QDir::setCurrent(args.at(1));
         OfflineDB::init();
         Startup::registerOnDemand();
-        std::printf("%s\n", qPrintable(BusyShop::write()));
+        QElapsedTimer t;
+        t.start();
+        const QString written = BusyShop::write(BusyShop::Size::times(scale));
+        std::printf("%s (written in %.0f s)\n", qPrintable(written), BenchKit::ms(t) / 1000);
         return 0;
     }
-    if (args.size() >= 3) {
-        QDir::setCurrent(args.at(2));
+    if (mode.startsWith(QLatin1String("--")) && mode != QLatin1String("--shop") && args.size() >= 2) {
+        QDir::setCurrent(args.at(1));
         BenchKit::pointAtServer(1); // nothing listens: the start-up transfers fail at once
-        if (args.at(1) == QLatin1String("--bare"))
-            return BenchKit::printBareWindow(g_sinceMain);
-        if (args.at(1) == QLatin1String("--reports"))
-            return BusyShopReports::child();
-        if (args.at(1) == QLatin1String("--look")) {
-            double shown = 0;
-            Vendaro* window = startToDashboard(&shown);
-            auto* dashboard = window->findChild<DashboardScreen*>();
-            return BusyShopLooks::child(window, args.value(3, QStringLiteral("looks")), args.value(4, QStringLiteral("en")),
-                                        [dashboard](int screen) { return openFromMenu(dashboard, screen); });
-        }
-        const bool till = args.at(1) == QLatin1String("--till");
-        if (till || args.at(1) == QLatin1String("--ledgers")) {
-            double shown = 0;
-            Vendaro* window = startToDashboard(&shown);
-            auto* dashboard = window->findChild<DashboardScreen*>();
-            const auto open = [dashboard](int screen) { return openFromMenu(dashboard, screen); };
-            return till ? BusyShopTill::child(window, open) : BusyShopLedgers::child(window, open);
-        }
-        return args.at(1) == QLatin1String("--screens") ? childScreens() : childStart();
+        return child(mode, args.mid(2));
     }
 
-    const BenchKit::Shop shop(BenchKit::Shop::User::None);
-    QElapsedTimer t;
-    t.start();
-    const QString written = BusyShop::write();
-    std::printf("the shop: %s (written in %.0f s)\n", qPrintable(written), ms(t) / 1000);
+    const BenchKit::Shop temporary(BenchKit::Shop::User::None);
+    QString dir = temporary.path();
+    if (mode == QLatin1String("--shop") && args.size() >= 2) {
+        dir = QFileInfo(args.at(1)).absoluteFilePath();
+        QDir::setCurrent(dir);
+        OfflineDB::reopen();
+    } else {
+        QElapsedTimer t;
+        t.start();
+        const QString written = BusyShop::write(BusyShop::Size::times(scale));
+        std::printf("written in %.0f s: %s\n", BenchKit::ms(t) / 1000, qPrintable(written));
+    }
+    std::printf("the shop (%s): %s\n", qPrintable(dir), qPrintable(described()));
+    std::fflush(stdout);
+    OfflineDB::close(); // the children have the file to themselves
 
+    BusyShopFigures::Figures all;
     QList<double> bare, start, bareRss, dashRss;
     for (int i = 0; i < 3; ++i) {
-        const QList<double> b = runChild(QStringLiteral("--bare"), shop.path()).value(0);
-        const QList<double> s = runChild(QStringLiteral("--start"), shop.path()).value(0);
-        bare << b.value(0);
-        bareRss << b.value(1);
-        start << s.value(0);
-        dashRss << s.value(1);
+        const QList<double> b = BusyShopFigures::get(BusyShopFigures::run(QStringLiteral("--bare"), dir), "bare", 2);
+        const QList<double> s = BusyShopFigures::get(BusyShopFigures::run(QStringLiteral("--start"), dir), "start", 2);
+        bare << b[0];
+        bareRss << b[1];
+        start << s[0];
+        dashRss << s[1];
     }
-    const QList<QList<double>> screens = runChild(QStringLiteral("--screens"), shop.path());
-    const QList<QList<double>> till = runChild(QStringLiteral("--till"), shop.path());
-    const QList<QList<double>> ledgers = runChild(QStringLiteral("--ledgers"), shop.path());
+    all.insert("start", {BenchKit::median(start), BenchKit::median(bare)});
+    all.insert("memory", {BenchKit::median(dashRss) / 1024.0, BenchKit::median(bareRss) / 1024.0});
+    for (const char* mode : {"--screens", "--ledgers", "--catalogue", "--till", "--side", "--reports"})
+        all.insert(BusyShopFigures::run(QString::fromLatin1(mode), dir));
 
     std::printf("\n%-52s %12s %12s %8s   %s\n", "", "ours", "plain", "ratio", "aim");
-    printRow("start to the login window (vs a bare Qt window)", median(start), median(bare), "ms", "within 3x");
-    printRow("resident memory at the dashboard (vs a bare window)", median(dashRss) / 1024.0, median(bareRss) / 1024.0,
-        "MB", "within 4x");
-    for (int i = 0; i < int(std::size(kScreens)); ++i) {
-        const QList<double> s = screens.value(i, {-1, -1});
-        const QByteArray what = QByteArray("opening ") + kScreens[i].name + ": longest hold (vs a frame)";
-        printRow(what.constData(), s.value(0), kFrameMs, "ms", "no hold over 100 ms");
-    }
-    if (!screens.isEmpty())
-        std::printf("(resident after the last screen: %.0f MB)\n", screens.last().value(1) / 1024.0);
-    BusyShopLedgers::print(ledgers);
-    BusyShopReports::printRows(shop.path());
-    BusyShopTill::print(till);
+    BenchKit::printRow("start to the login window (vs a bare Qt window)", all["start"][0], all["start"][1], "ms",
+                       "within 3x");
+    BenchKit::printRow("resident memory at the dashboard (vs a bare window)", all["memory"][0], all["memory"][1],
+                       "MB", "within 4x");
+    BusyShopScreens::print(all);
+    BusyShopLedgers::print(all);
+    BusyShopTill::print(all);
+    BusyShopCatalogue::print(all);
+    BusyShopSide::print(all);
+    BusyShopReports::print(all);
+    BusyShopTable::print(all, scale);
     return 0;
 }

@@ -2,12 +2,14 @@
 // year, each write timed on its own (the first after the ledger is read
 // included) with the event-loop turn that follows it, where its upload starts
 // (the upload itself waits on the network, which staff do not wait for);
-// beside the plain SQLite insert of the same row. Also the reading of the whole ledger, the
-// ledger screen's 30-day filter, and the "full" report of every row: the time
-// to build its pages and write the PDF, and the peak resident memory.
+// beside the plain SQLite insert of the same row. Also the ledger page's
+// 30-day period (its count and first page) and its count of every row, and
+// the "full" report of every row: the time to build its pages and write the
+// PDF, and the peak resident memory.
 #include "BenchKit.h"
 #include "ShopData.h"
 
+#include "core/ListWindow.h"
 #include "core/Sql.h"
 #include "documents/PdfFontHelper.h"
 #include "products/ui/ProductLedgerReport.h"
@@ -49,9 +51,6 @@ int main(int argc, char** argv)
 
     ProductLedgerController ledger;
     QElapsedTimer t;
-    t.start();
-    (void)ledger.fetchItems();
-    const double readMs = ms(t);
 
     // Each write, then the event-loop turn that starts its upload. Nothing
     // listens at the server address, so waiting for the upload to end would
@@ -77,11 +76,19 @@ int main(int argc, char** argv)
     }
     const double plainMs = ms(t) / kWrites;
 
+    // The ledger page's 30-day period: its count and first page.
     const QDateTime now = QDateTime(QDate(2025, 12, 31), QTime(12, 0));
     ledger.filterByDateRange(now.addDays(-30), now);
     t.restart();
-    ledger.filterItems();
+    ListWindow page(ProductLedgerController::listQuery());
+    sql::Params args;
+    page.setFilter(ProductLedgerController::rowsCondition(ledger.filter(), QStringLiteral("overall"), args), args);
+    const int periodRows = page.count();
+    (void)page.row(0);
     const double dateFilterMs = ms(t);
+    t.restart();
+    const int total = ledger.countItems();
+    const double totalMs = ms(t);
 
     // The "full" report of every row, as the ledger screen prints it.
     PdfFontHelper::init();
@@ -89,7 +96,9 @@ int main(int argc, char** argv)
     BenchKit::resetPeak();
     int progressCalls = 0;
     t.restart();
-    const Document report = ProductLedgerReport::build(ProductLedgerReport::narrow(ledger.items(), "overall"),
+    QList<ProductLedgerModel> rows;
+    ProductLedgerRows::each({}, [&rows](const ProductLedgerModel& m) { rows << m; });
+    const Document report = ProductLedgerReport::build(rows,
                                                        ProductLedgerReport::Heading(), [&](int) {
                                                            ++progressCalls;
                                                            return true;
@@ -109,8 +118,9 @@ int main(int argc, char** argv)
     std::printf("\nfirst write %.1f ms (%.1fx), median %.1f ms (%.1fx), slowest %.1f ms\n", writes.first(),
                 writes.first() / plainMs, sorted.at(sorted.size() / 2), sorted.at(sorted.size() / 2) / plainMs,
                 sorted.last());
-    std::printf("reading the whole ledger: %.1f ms; 30-day filter: %.1f ms (%d rows)\n", readMs, dateFilterMs,
-                int(ledger.filteredItems().size()));
+    std::printf("the page's 30-day period, count and first page: %.1f ms (%d rows); \"Total Records\": %.1f ms "
+                "(%d rows)\n",
+                dateFilterMs, periodRows, totalMs, total);
     std::printf("full report: %d pages built in %.0f ms (%d progress calls), PDF %s in %.0f ms; resident %.0f MB "
                 "before, %.0f MB built, peak %.0f MB\n",
                 report.pageCount(), buildMs, progressCalls, written ? "written" : qPrintable(written.error()), writeMs,

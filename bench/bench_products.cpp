@@ -1,9 +1,9 @@
 // The catalogue at 100,000 products: the pull of the whole catalogue (served by a
 // local HTTP stand-in), the till's look-up of a scanned item code (beside the
-// indexed SQL look-up), filteredProducts for a short search text and the empty
-// search the screen opens with, each beside the plain SQLite work it needs, and
-// the resident memory of the catalogue as the application holds it (controller
-// and the screen's model, the allocator left as it is).
+// plain indexed look-up), a short search text on the products page and the
+// page's opening read, each beside the plain SQLite work it needs, and the
+// resident memory of the controller and the page's model (the allocator left
+// as it is): the catalogue is read a window at a time, never held.
 #include "BenchKit.h"
 #include "ShopData.h"
 
@@ -26,16 +26,17 @@ namespace {
 
 using BenchKit::ms;
 
-// Reading every product row with its values, as the list needs them.
-double plainRead()
+// What the page's first frame needs: the count and the first page of rows.
+double plainFirstPage()
 {
     QElapsedTimer t;
     t.start();
-    SQLite::Statement all(sql::db(), "SELECT * FROM products WHERE is_deleted = 0");
+    (void)sql::scalar(QStringLiteral("SELECT COUNT(*) FROM products WHERE is_deleted = 0"));
+    SQLite::Statement page(sql::db(), "SELECT * FROM products WHERE is_deleted = 0 ORDER BY rowid LIMIT 200");
     qint64 sum = 0;
-    while (all.executeStep()) {
-        for (int c = 0; c < all.getColumnCount(); ++c)
-            sum += sql::columnValue(all.getColumn(c)).isValid();
+    while (page.executeStep()) {
+        for (int c = 0; c < page.getColumnCount(); ++c)
+            sum += sql::columnValue(page.getColumn(c)).isValid();
     }
     Q_UNUSED(sum);
     return ms(t);
@@ -69,7 +70,7 @@ double plainPull(const QByteArray& body, bool update)
         write.exec(p);
     }
     sql::exec("COMMIT");
-    plainRead();
+    plainFirstPage();
     return ms(t);
 }
 
@@ -102,20 +103,20 @@ int main(int argc, char** argv)
     BenchKit::pointAtServer(server.port());
     std::printf("products: %d (reply body %.1f MB)\n\n", n, body.size() / 1e6);
 
-    // Resident memory of the controller and the screen's model with the whole catalogue.
+    // Resident memory of the controller and the screen's model, its first page read.
     const double plainNew = plainPull(body, false);
     malloc_trim(0); // the plain pull's garbage is not the catalogue's
     const long before = BenchKit::rssKb();
     auto* pc = new ProductsController();
     QElapsedTimer t;
     t.start();
-    (void)pc->fetchProducts();
-    const double load = ms(t);
     auto* model = new ProductTableModel(pc);
+    (void)model->index(0, 0).data();
+    const double open = ms(t);
     const long after = BenchKit::rssKb();
-    const double plainLoad = plainRead();
+    const double plainOpen = plainFirstPage();
 
-    // The pull: GET, parse, merge, reload of the list.
+    // The pull: GET, parse, merge, the screen's window read again.
     sql::exec("DELETE FROM products");
     (void)pc->fetchProducts();
     const double pullNew = timedPull(*pc);
@@ -124,73 +125,66 @@ int main(int argc, char** argv)
 
     // The till: a scanned code (text) found among the catalogue.
     QList<QString> scans;
-    for (int i = 0; i < 20000; ++i)
+    for (int i = 0; i < 2000; ++i)
         scans << QString::number(ShopData::itemCode(QRandomGenerator::global()->bounded(n)));
     int found = 0;
     t.start();
     for (const QString& code : scans)
-        found += pc->findByItemCode(code, 1) != nullptr;
+        found += pc->findByItemCode(code, 1).has_value();
     const double lookupUs = ms(t) * 1000.0 / scans.size();
     sql::Prepared byCode(QStringLiteral("SELECT * FROM products WHERE item_code = ? AND branchId = ? AND is_deleted = 0"));
-    const int plainScans = 200;
     t.start();
-    for (int i = 0; i < plainScans; ++i)
-        found += !byCode.query({scans.at(i).toLongLong(), 1}).isEmpty();
-    const double plainLookupUs = ms(t) * 1000.0 / plainScans;
+    for (const QString& code : scans)
+        found += !byCode.query({code.toLongLong(), 1}).isEmpty();
+    const double plainLookupUs = ms(t) * 1000.0 / scans.size();
 
-    // A short search text at the sales screen.
+    // A short search text on the products page: its count and first page.
     const QString search = QStringLiteral("tea");
-    pc->setSearchText(search);
     const int rounds = 10;
     int matches = 0;
     t.start();
-    for (int i = 0; i < rounds; ++i)
-        matches = int(pc->filteredProducts().size());
+    for (int i = 0; i < rounds; ++i) {
+        pc->setSearchText(i % 2 ? QString() : search);
+        (void)model->index(0, 0).data();
+        if (i % 2 == 0)
+            matches = model->rowCount();
+    }
     const double filter = ms(t) / rounds;
     int plainMatches = 0;
     t.start();
     for (int i = 0; i < rounds; ++i) {
-        SQLite::Statement st(sql::db(),
-                             "SELECT * FROM products WHERE is_deleted = 0 AND (instr(lower(item_name), ?1) > 0 OR "
-                             "instr(lower(category), ?1) > 0 OR instr(lower(brand), ?1) > 0 OR "
-                             "instr(CAST(item_code AS TEXT), ?1) > 0)");
-        st.bind(1, search.toStdString());
-        plainMatches = 0;
-        while (st.executeStep()) {
-            for (int c = 0; c < st.getColumnCount(); ++c)
-                sql::columnValue(st.getColumn(c));
-            ++plainMatches;
-        }
+        plainMatches = sql::scalar(QStringLiteral("SELECT COUNT(*) FROM products WHERE is_deleted = 0 AND (item_name "
+                                                  "LIKE ?1 OR category LIKE ?1 OR brand LIKE ?1)"),
+                                   {QStringLiteral("%tea%")})
+                           .toInt();
+        sql::query(QStringLiteral("SELECT * FROM products WHERE is_deleted = 0 AND (item_name LIKE ?1 OR category "
+                                  "LIKE ?1 OR brand LIKE ?1) LIMIT 200"),
+                   {QStringLiteral("%tea%")});
     }
     const double plainFilter = ms(t) / rounds;
-
-    // The empty search the screen opens with, through its model.
-    t.start();
-    for (int i = 0; i < rounds; ++i) {
-        pc->setSearchText(i % 2 ? search : QString());
-        model->refresh();
-    }
     pc->setSearchText(QString());
+
+    // A write while the page is open: its window read again in place.
     t.start();
     for (int i = 0; i < rounds; ++i)
         model->refresh();
-    const double emptySearch = ms(t) / rounds;
+    const double refresh = ms(t) / rounds;
 
     std::printf("%-46s %10s %10s %8s\n", "", "ours", "plain", "ratio");
     std::printf("%-46s %8.1f ms %8.1f ms %8.2f\n", "pull, empty table (GET+parse+merge+list)", pullNew, plainNew,
                 pullNew / plainNew);
     std::printf("%-46s %8.1f ms %8.1f ms %8.2f\n", "pull, every row present (replaced)", pullAgain, plainAgain,
                 pullAgain / plainAgain);
-    std::printf("%-46s %8.3f us %8.1f us %8.5f\n", "look-up of a scanned item code (vs indexed SQL)", lookupUs, plainLookupUs,
-                lookupUs / plainLookupUs);
-    std::printf("%-46s %8.1f ms %8.1f ms %8.2f   (%d matches; plain %d)\n", "filteredProducts(\"tea\")", filter,
-                plainFilter, filter / plainFilter, matches, plainMatches);
-    std::printf("%-46s %8.1f ms %8.1f ms %8.2f\n", "fetchProducts (the whole list from the table)", load,
-                plainLoad, load / plainLoad);
-    std::printf("%-46s %8.1f ms %8.1f ms %8.2f   (%d rows)\n", "empty search through the screen's model", emptySearch,
-                1000.0 / 60, emptySearch * 60 / 1000.0, model->rowCount());
-    std::printf("\nresident memory of the catalogue as held (controller and model): %.1f MB (VmRSS %ld -> %ld kB, %.0f bytes a product)\n",
-                (after - before) / 1024.0, before, after, (after - before) * 1024.0 / n);
+    std::printf("%-46s %8.1f us %8.1f us %8.2f\n", "look-up of a scanned item code (vs indexed SQL)", lookupUs,
+                plainLookupUs, lookupUs / plainLookupUs);
+    std::printf("%-46s %8.1f ms %8.1f ms %8.2f   (%d matches; plain %d)\n", "search \"tea\": count and first page",
+                filter, plainFilter, filter / plainFilter, matches, plainMatches);
+    std::printf("%-46s %8.1f ms %8.1f ms %8.2f   (%d rows)\n", "the page's model: count and first page", open,
+                plainOpen, open / plainOpen, model->rowCount());
+    std::printf("%-46s %8.1f ms %8.1f ms %8.2f\n", "the window read again after a write", refresh, 1000.0 / 60,
+                refresh * 60 / 1000.0);
+    std::printf("\nresident memory of the controller and the page's model: %.1f MB (VmRSS %ld -> %ld kB)\n",
+                (after - before) / 1024.0, before, after);
     std::printf("(found %d)\n", found);
     return 0;
 }

@@ -187,7 +187,7 @@ int main(int argc, char** argv)
         QElapsedTimer t;
         t.start();
         ListWindow window(SaleListView<SalesModel>::query(QStringLiteral("sales")));
-        SaleListView<SalesModel> view(&window, QStringLiteral("sales"), QStringLiteral("Balance"), true);
+        SaleListView<SalesModel> view(&window, SaleListSums::sales());
         view.setSearch(QStringLiteral("42"));
         firstMs << ms(t);
         t.restart();

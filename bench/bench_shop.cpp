@@ -24,6 +24,7 @@
 #include "shell/Vendaro.h"
 #include "sync/RowMerger.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QJsonArray>
@@ -242,21 +243,17 @@ int main(int argc, char** argv)
     auto* screen = new ProductsScreen();
     window.setRootPage(screen);
     settle(2);
-    const double openCold = ms(t); // the screen shows; the catalogue is read in slices after it
-    double backgroundMs = 0;
-    const double loadStall = longestStall(
+    const double openCold = ms(t); // the screen shows its first page; nothing is read after it
+    // Scrolled to the end: the last page read through the index, not the pages before it.
+    auto* table = window.currentPage()->findChild<QAbstractItemView*>(QStringLiteral("productsTable"));
+    double scrollMs = 0;
+    const double scrollStall = longestStall(
         [&](std::function<void()> done) {
-            auto poll = std::make_shared<QTimer>();
-            poll->setInterval(1);
-            QObject::connect(poll.get(), &QTimer::timeout, [pc, poll, done] {
-                if (pc->isFullyLoaded()) {
-                    poll->stop();
-                    done();
-                }
-            });
-            poll->start();
+            if (table)
+                table->scrollToBottom();
+            QTimer::singleShot(0, done);
         },
-        &backgroundMs);
+        &scrollMs);
     t.restart();
     window.setRootPage(new ProductsScreen());
     settle(2);
@@ -298,8 +295,7 @@ int main(int argc, char** argv)
     printRow("start to the login window (vs a bare Qt window)", median(start), median(bare), "ms", "within 3x");
     printRow("a 20-line sale's stock postings (vs plain SQLite)", sale, plainSale, "ms", "within 3x");
     printRow("opening the products screen, first (vs one frame)", openCold, kFrameMs, "ms", "under 50 ms");
-    printRow("longest stall while the catalogue is read (vs a frame)", loadStall, kFrameMs, "ms", "under 100 ms");
-    std::printf("(the catalogue was read in the background in %.0f ms after the screen showed)\n", backgroundMs);
+    printRow("scrolled to the last product: longest stall (vs a frame)", scrollStall, kFrameMs, "ms", "under 100 ms");
     printRow("opening the products screen again (vs one frame)", openWarm, kFrameMs, "ms", "under 50 ms");
     printRow("search keystroke \"a\", most rows match (vs one frame)", broadKey, kFrameMs, "ms", "under 50 ms");
     printRow("emptying the search (vs one frame)", emptySearch, kFrameMs, "ms", "under 50 ms");

@@ -2,6 +2,7 @@
 
 #include "BenchKit.h"
 #include "BusyShop.h"
+#include "busyshop_plain.h"
 
 #include "banking/ui/BankLedgerScreen.h"
 #include "banking/ui/BankScreen.h"
@@ -24,11 +25,24 @@
 namespace BusyShopLedgers {
 namespace {
 
-constexpr double kFrameMs = 1000.0 / 60.0;
 constexpr int kSettleMs = 1500;
 
-const char* const kNames[] = {"customer ledger, 2,000 rows", "a supplier ledger", "bank ledger, 4,000 rows",
-                              "an employee ledger"};
+struct Ledger {
+    const char* key;
+    const char* name;
+    const char* firstPage; // the page's rows as one indexed query reads them
+};
+
+const Ledger kLedgers[] = {
+    {"ledger.customer", "a customer's ledger page",
+     "SELECT * FROM customer_ledger WHERE customer_id = ? AND is_deleted = 0 ORDER BY sno DESC LIMIT 200"},
+    {"ledger.supplier", "a supplier's ledger page",
+     "SELECT * FROM supplier_ledger WHERE supplier_id = ? AND is_deleted = 0 LIMIT 200"},
+    {"ledger.bank", "a bank's ledger page",
+     "SELECT * FROM bank_ledger WHERE bank_account_id = ? AND is_deleted = 0 LIMIT 200"},
+    {"ledger.employee", "an employee's ledger page",
+     "SELECT * FROM employee_salaries WHERE employee_id = ? AND is_deleted = 0 LIMIT 200"},
+};
 
 qint64 firstId(const char* table)
 {
@@ -63,7 +77,11 @@ int child(QWidget* window, const std::function<bool(int)>& open)
     const qint64 customer = BusyShop::bigCustomerId();
     const qint64 supplier = firstId("suppliers");
     const qint64 employee = firstId("employees");
-    const QString bank = sql::scalar(QStringLiteral("SELECT bank_name FROM bank_accounts ORDER BY id LIMIT 1")).toString();
+    const qint64 bankId = firstId("bank_accounts");
+    const QString bank = sql::scalar(QStringLiteral("SELECT bank_name FROM bank_accounts WHERE id = ?"), {bankId}).toString();
+    const qint64 ids[] = {customer, supplier, bankId, employee};
+    const char* const tables[] = {"customer_ledger", "supplier_ledger", "bank_ledger", "employee_salaries"};
+    const char* const columns[] = {"customer_id", "supplier_id", "bank_account_id", "employee_id"};
     const auto partyLedger = [](auto* screen, const QVariant& key) {
         if (screen)
             screen->trigger(screen->model()->rowOfKey(key), PartyListScreen::Ledger);
@@ -101,14 +119,18 @@ int child(QWidget* window, const std::function<bool(int)>& open)
         open(p.list);
         BenchKit::turnFor(kSettleMs);
         const int depth = Navigation::depth();
-        double hold = BenchKit::longestHold([&] { p.open(window); }, [] { return false; }, kSettleMs);
+        double hold = BusyShopFigures::measure([&] { p.open(window); }, kSettleMs).longest;
         const QString shown = p.shown();
         if (Navigation::depth() == depth || shown.isEmpty()) {
-            std::fprintf(stderr, "%s: no ledger page opened\n", kNames[i]);
+            std::fprintf(stderr, "%s: no ledger page opened\n", kLedgers[i].name);
             hold = -1;
         }
-        std::printf("%.2f %ld\n", hold, BenchKit::rssKb());
-        std::fflush(stdout);
+        const double rows = sql::scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ? AND is_deleted = 0")
+                                            .arg(QLatin1String(tables[i]), QLatin1String(columns[i])),
+                                        {ids[i]})
+                                .toDouble();
+        BusyShopFigures::put(kLedgers[i].key, {hold, BusyShopPlain::read(kLedgers[i].firstPage, ids[i]), rows,
+                                               double(BenchKit::rssKb())});
         if (Navigation::depth() > depth)
             Navigation::pop();
         BenchKit::turnFor(300);
@@ -116,13 +138,13 @@ int child(QWidget* window, const std::function<bool(int)>& open)
     return 0;
 }
 
-void print(const QList<QList<double>>& lines)
+void print(const BusyShopFigures::Figures& figures)
 {
-    for (int i = 0; i < int(std::size(kNames)); ++i) {
-        const QList<double> l = lines.value(i, {-1, -1});
-        const QByteArray what = QByteArray("open ") + kNames[i] + ": hold (vs a frame)";
-        BenchKit::printRow(what.constData(), l.value(0), kFrameMs, "ms", "no hold over 100 ms");
-        std::printf("    (resident after it: %.0f MB)\n", l.value(1) / 1024.0);
+    for (const Ledger& ledger : kLedgers) {
+        const QList<double> l = BusyShopFigures::get(figures, ledger.key, 4);
+        const QByteArray what = QByteArray("open ") + ledger.name + ", hold (vs its first page's query)";
+        BenchKit::printRow(what.constData(), l[0], l[1], "ms", "no hold over 100 ms");
+        std::printf("    (%.0f rows; resident after it: %.0f MB)\n", l[2], l[3] / 1024.0);
     }
 }
 

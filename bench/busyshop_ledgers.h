@@ -4,7 +4,7 @@
 // banks page and an employee's from the employees page; each the longest hold
 // of the window against a frame, and the resident memory after it.
 #pragma once
-#include <QList>
+#include "busyshop_figures.h"
 
 #include <functional>
 
@@ -13,10 +13,11 @@ class QWidget;
 namespace BusyShopLedgers {
 
 // In the child process, the dashboard shown; open(screenIndex) opens a screen
-// as a tap on its menu entry. Prints "<hold ms> <resident kB>" a line.
+// as a tap on its menu entry. Prints the "ledger.*" figures: the hold, the
+// plain query of the page's first rows, the ledger's rows and the resident memory.
 int child(QWidget* window, const std::function<bool(int)>& open);
 
 // In the parent: those lines as rows of the figures table.
-void print(const QList<QList<double>>& lines);
+void print(const BusyShopFigures::Figures& figures);
 
 } // namespace BusyShopLedgers

@@ -5,7 +5,7 @@ set -euo pipefail
 
 build_pkgs=(
   build-essential cmake ninja-build ccache pkg-config
-  qt6-base-dev qt6-qpa-plugins qt6-websockets-dev qt6-svg-dev libqt6svg6-dev libqt6svgwidgets6
+  qt6-base-dev qt6-qpa-plugins qt6-websockets-dev qt6-svg-dev libqt6svgwidgets6
   qt6-charts-dev libqt6opengl6-dev qt6-tools-dev qt6-l10n-tools
   libsqlitecpp-dev libsqlite3-dev libcrypt-dev qtkeychain-qt6-dev libzint-dev
   libminizip-dev libxlsxwriter-dev libfreexl-dev libexpat1-dev

@@ -11,6 +11,8 @@
 #include "core/Registry.h"
 #include "core/Session.h"
 #include "core/TimeUtil.h"
+#include "i18n/I18n.h"
+#include "i18n/TooLong.h"
 
 namespace BankAccountForm {
 
@@ -27,12 +29,14 @@ std::optional<Money> balanceOf(const QString& text)
 
 QString nameError(const Fields& f)
 {
-    return f.bankName.trimmed().isEmpty() ? QStringLiteral("Required") : QString();
+    return f.bankName.trimmed().isEmpty() ? QStringLiteral("Required")
+                                          : TooLong::check({{tk("bank_name"), f.bankName}}).error();
 }
 
 QString accountNoError(const Fields& f)
 {
-    return f.accountNo.trimmed().isEmpty() ? QStringLiteral("Required") : QString();
+    return f.accountNo.trimmed().isEmpty() ? QStringLiteral("Required")
+                                           : TooLong::check({{tk("account_number"), f.accountNo, TextBounds::code}}).error();
 }
 
 QString balanceError(const Fields& f)

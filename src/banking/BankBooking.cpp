@@ -10,6 +10,7 @@
 #include "core/Registry.h"
 #include "core/Session.h"
 #include "core/TimeUtil.h"
+#include "i18n/TooLong.h"
 
 namespace BankBooking {
 
@@ -136,6 +137,8 @@ QString refusal(const Request& r)
         return why;
     if (isTransfer(r) && !r.targetId)
         return QStringLiteral("Please select a bank to transfer to");
+    if (Outcome fits = TooLong::check({{QStringLiteral("Cheque Details"), r.chequeDetails, TextBounds::description}}); !fits)
+        return fits.error();
     const auto from = Registry::find<BankController>()->fetchBankById(r.accountId);
     if (!from)
         return QStringLiteral("Bank not found");

@@ -11,6 +11,8 @@
 #include "core/Session.h"
 #include "core/Sql.h"
 #include "core/TimeUtil.h"
+#include "i18n/I18n.h"
+#include "i18n/TooLong.h"
 #include "sync/SyncUploader.h"
 
 #include <algorithm>
@@ -178,8 +180,19 @@ Result<double> BankController::changeBankBalanceById(qint64 id, double delta)
     }
 }
 
+namespace {
+// What the documents have room for; the account form checks the same.
+Outcome withinBounds(const BanksModel& b)
+{
+    return TooLong::check({{tk("bank_name"), b.bank_name.value_or(QString())},
+                           {tk("account_number"), b.account_no.value_or(QString()), TextBounds::code}});
+}
+} // namespace
+
 Outcome BankController::addBank(const BanksModel& model)
 {
+    if (Outcome fits = withinBounds(model); !fits)
+        return fits;
     BanksModel b = model;
     const auto amount = Cents::rounded(model.amount);
     if (!amount)
@@ -207,6 +220,8 @@ Outcome BankController::addBank(const BanksModel& model)
 
 Outcome BankController::updateBank(const BanksModel& model)
 {
+    if (Outcome fits = withinBounds(model); !fits)
+        return fits;
     try {
         const int n = sql::exec(
             QStringLiteral("UPDATE bank_accounts SET bank_name = ?, account_no = ?, opening_date = ?, "

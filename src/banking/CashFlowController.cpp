@@ -121,12 +121,8 @@ MoneyCondition CashFlowController::filterCondition() const
     MoneyCondition c;
     c.add(QStringLiteral("is_deleted = 0"));
     c.add(SqlDates::readable(QStringLiteral("date")) + QStringLiteral(" BETWEEN ? AND ?"), {first, last});
-    if (!m_searchText.isEmpty()) {
-        // LIKE folds ASCII case only (accented Latin letters match as typed); the
-        // branch's digits match as typed.
-        c.add(QStringLiteral("(description LIKE ? ESCAPE '\\' OR CAST(branchId AS TEXT) LIKE ? ESCAPE '\\')"),
-              {ListWindow::likePattern(m_searchText), ListWindow::likePattern(m_searchText)});
-    }
+    // The branch id is searched as its digits.
+    c.addSearch({QStringLiteral("description"), QStringLiteral("CAST(branchId AS TEXT)")}, m_searchText);
     return c;
 }
 

@@ -29,6 +29,12 @@ CashInHandController::CashInHandController(QObject* parent)
 {
     startSync(syncConfig());
     connect(&uploader(), &SyncUploader::rowsMarked, this, &CashInHandController::reload);
+    // Built at start, often before anyone signed in: the record is read (or
+    // made) once someone does, and the failure kept from before goes.
+    connect(&Session::instance(), &Session::changed, this, [this] {
+        if (Session::instance().signedIn() && (!m_cash || !reloadFailure().isEmpty()))
+            (void)initializeCashInHand(); // its outcome is kept
+    });
 }
 
 CashInHandController::~CashInHandController() = default;
@@ -40,16 +46,24 @@ CashInHandController* CashInHandController::to()
 
 void CashInHandController::onInit()
 {
-    keepReload(initializeCashInHand());
+    (void)initializeCashInHand(); // its outcome is kept
     syncWithServer();
 }
 
 void CashInHandController::reloadFromDatabase()
 {
-    keepReload(initializeCashInHand());
+    (void)initializeCashInHand(); // its outcome is kept
 }
 
 Outcome CashInHandController::initializeCashInHand()
+{
+    // Every load says how it went: one that works clears a failure kept before.
+    const Outcome loaded = loadCashInHand();
+    keepReload(loaded);
+    return loaded;
+}
+
+Outcome CashInHandController::loadCashInHand()
 {
     try {
         sql::Row row = sql::queryOne(kFirstRow);
@@ -119,8 +133,10 @@ void CashInHandController::reload()
 {
     try {
         const sql::Row row = sql::queryOne(kFirstRow);
-        if (!row.isEmpty())
+        if (!row.isEmpty()) {
             m_cash = CashInHandModel::fromMap(row);
+            keepReload({});
+        }
         emit cashInHandChanged();
     } catch (const std::exception& e) {
         dlog(QStringLiteral("❌ Error reading cash in hand: ") + sql::describe(e));

@@ -23,6 +23,7 @@ public:
 
     // Loads the record; on an empty table stores a synced zero record for the
     // signed-in user's branch, so the first download takes the server's balance.
+    // The outcome is kept as the reload failure (cleared when it works).
     Outcome initializeCashInHand();
     // The loaded balance (loading it first); nothing when no record can be had.
     Result<double> getCurrentCashInHand();
@@ -46,6 +47,7 @@ signals:
 private:
     EntitySync::Config syncConfig();
     Outcome mergeDownloaded(const QJsonValue& data);
+    Outcome loadCashInHand();
     void reload();
 
     std::optional<CashInHandModel> m_cash;

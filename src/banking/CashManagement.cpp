@@ -8,6 +8,7 @@
 #include "core/Session.h"
 #include "core/TimeUtil.h"
 #include "i18n/I18n.h"
+#include "i18n/TooLong.h"
 
 namespace CashManagement {
 
@@ -21,6 +22,8 @@ Result<Money> save(const Movement& m)
 {
     if (const QString why = AmountInput::refusal(m.amountText, tk("please_enter_valid_amount")); !why.isEmpty())
         return Failure{why};
+    if (Outcome fits = TooLong::check({{tk("note_purpose"), m.note, TextBounds::description}}); !fits)
+        return Failure{fits.error()};
     const auto amount = AmountInput::positive(m.amountText);
     if (!Session::instance().signedIn())
         return Failure{tk("failed_to_update_cash")};

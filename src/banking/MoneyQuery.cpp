@@ -34,6 +34,9 @@ void failed(const QString& table, const std::exception& e)
 
 void MoneyRows::each(const std::function<void(const sql::Row&)>& fn) const
 {
+    // One statement, not slices: a reader holds back no writer, and these
+    // orders end in columns that may be NULL (id), which no keyset condition
+    // can resume after exactly.
     sql::each(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ") + where.sql + QStringLiteral(" ORDER BY ") + orderBy,
               where.args, fn);
 }

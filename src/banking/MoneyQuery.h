@@ -1,5 +1,6 @@
 #pragma once
 #include "core/ListWindow.h"
+#include "core/SearchText.h"
 #include "core/Sql.h"
 
 #include <QString>
@@ -17,6 +18,14 @@ struct MoneyCondition {
     {
         sql += (sql.isEmpty() ? QString() : QStringLiteral(" AND ")) + condition;
         args += values;
+    }
+    // The search text held by one of the columns (SearchText's rule; nothing for "").
+    void addSearch(const QStringList& columns, const QString& text)
+    {
+        sql::Params values;
+        const QString found = SearchText::condition(columns, text, values);
+        if (!found.isEmpty())
+            add(found, values);
     }
     bool operator==(const MoneyCondition&) const = default;
 };

@@ -78,14 +78,8 @@ void sumFromJournal(Chart& chart)
     } else if (chart.period == QLatin1String("Today")) {
         first = last = today;
     }
-    const QString key = SqlDates::readable(QStringLiteral("substr(date, 1, 10)"));
-    // The hour only matters today; a text after the day is read only then.
-    const QString hour = chart.period == QLatin1String("Today") ? QStringLiteral("substr(date, 11)") : QStringLiteral("''");
-    const QString statement = QStringLiteral("SELECT %1 AS day, %2 AS rest, SUM(%3) AS cents_in, SUM(%4) AS cents_out "
-                                             "FROM transections WHERE is_deleted = 0 AND %1 BETWEEN ? AND ? "
-                                             "GROUP BY day, rest")
-                                  .arg(key, hour, sql::cents(QStringLiteral("cash_in")), sql::cents(QStringLiteral("cash_out")));
-    sql::each(statement, {SqlDates::sortableValue(first), SqlDates::sortableValue(last)}, [&chart](const sql::Row& r) {
+    const sql::Params days{SqlDates::sortableValue(first), SqlDates::sortableValue(last)};
+    sql::each(sumStatement(chart.period), days, [&chart](const sql::Row& r) {
         const QString day = r.value(QStringLiteral("day")).toString(); // yyyyMMdd
         const QString stored = day.mid(4, 2) + QLatin1Char('-') + day.mid(6, 2) + QLatin1Char('-') + day.left(4)
             + r.value(QStringLiteral("rest")).toString();
@@ -95,6 +89,20 @@ void sumFromJournal(Chart& chart)
 }
 
 } // namespace
+
+QString sumStatement(const QString& period)
+{
+    const QString key = SqlDates::readable(QStringLiteral("substr(date, 1, 10)"));
+    // The hour only matters today; a text after the day is read only then.
+    // Grouped by the day alone, the rows come in the day index's order and
+    // are summed as they come, without sorting the year's rows first.
+    const bool today = period == QLatin1String("Today");
+    return QStringLiteral("SELECT %1 AS day, %2 AS rest, SUM(%3) AS cents_in, SUM(%4) AS cents_out "
+                          "FROM transections WHERE is_deleted = 0 AND %1 BETWEEN ? AND ? GROUP BY %5")
+        .arg(key, today ? QStringLiteral("substr(date, 11)") : QStringLiteral("''"),
+             sql::cents(QStringLiteral("cash_in")), sql::cents(QStringLiteral("cash_out")),
+             today ? QStringLiteral("day, rest") : key);
+}
 
 Chart build(const QString& timeFrame, const QDateTime& now)
 {

@@ -37,6 +37,9 @@ Chart build(const QString& timeFrame, const QDateTime& now);
 // Adds one live row stored since the chart was built; false when the chart
 // must be built again instead (it showed no chart, or the day has changed).
 bool add(Chart& chart, const TransactionModel& row, const QDateTime& now);
+// The statement that sums a period's journal by day ("Yearly", "Monthly" or
+// "Today"), its first and last day bound to it.
+QString sumStatement(const QString& period);
 // The axis from the highest bar: peaks up to 100 all scale as 100.
 void scale(Chart& chart);
 

@@ -155,11 +155,7 @@ MoneyCondition TransactionController::filterCondition() const
     MoneyCondition c;
     c.add(QStringLiteral("is_deleted = 0"));
     c.add(SqlDates::readableOrIso(QStringLiteral("date")) + QStringLiteral(" BETWEEN ? AND ?"), {first, last});
-    if (!searchText.isEmpty()) {
-        const QString q = ListWindow::likePattern(searchText);
-        c.add(QStringLiteral("(entity_name LIKE ? ESCAPE '\\' OR entity_type LIKE ? ESCAPE '\\' OR type LIKE ? ESCAPE '\\')"),
-              {q, q, q});
-    }
+    c.addSearch({QStringLiteral("entity_name"), QStringLiteral("entity_type"), QStringLiteral("type")}, searchText);
     // "Payment" takes every kind of payment (customer, supplier, salary) and
     // "Transfer" the transfers between accounts, since no row carries those
     // words alone; the other choices compare whole types.

@@ -1,5 +1,7 @@
 #include "core/ListWindow.h"
 
+#include "core/SearchText.h"
+
 #include <algorithm>
 
 namespace {
@@ -41,6 +43,18 @@ bool keysetAfter(const QList<ListOrderTerm>& order, const sql::Row& last, QStrin
 
 } // namespace
 
+ListQuery ListQuery::inTableOrder(const QString& from, const QString& where)
+{
+    ListQuery q;
+    q.columns = QStringLiteral("rowid AS list_rowid, *");
+    q.from = from;
+    q.where = where;
+    q.order = {{QStringLiteral("rowid"), QStringLiteral("list_rowid"), false}};
+    q.key = QStringLiteral("rowid");
+    q.keyColumn = QStringLiteral("list_rowid");
+    return q;
+}
+
 ListWindow::ListWindow(ListQuery query, int pageSize)
     : m_query(std::move(query))
     , m_pageSize(std::max(1, pageSize))
@@ -50,15 +64,6 @@ ListWindow::ListWindow(ListQuery query, int pageSize)
 QString ListWindow::keyName() const
 {
     return m_query.keyColumn.isEmpty() ? m_query.key : m_query.keyColumn;
-}
-
-QString ListWindow::likePattern(const QString& text)
-{
-    QString escaped = text;
-    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    escaped.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    escaped.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return QLatin1Char('%') + escaped + QLatin1Char('%');
 }
 
 QString ListWindow::whereClause(sql::Params& args) const
@@ -72,16 +77,9 @@ QString ListWindow::whereClause(sql::Params& args) const
         parts << QLatin1Char('(') + m_filter + QLatin1Char(')');
         args << m_filterArgs;
     }
-    const QString text = m_search.trimmed();
-    if (!text.isEmpty() && !m_query.searchColumns.isEmpty()) {
-        QStringList any;
-        const QString pattern = likePattern(text);
-        for (const QString& c : m_query.searchColumns) {
-            any << c + QStringLiteral(" LIKE ? ESCAPE '\\'");
-            args << pattern;
-        }
-        parts << QLatin1Char('(') + any.join(QStringLiteral(" OR ")) + QLatin1Char(')');
-    }
+    const QString search = SearchText::condition(m_query.searchColumns, m_search, args);
+    if (!search.isEmpty())
+        parts << search;
     return parts.isEmpty() ? QString() : QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
 }
 
@@ -241,4 +239,43 @@ sql::Row ListWindow::aggregate(const QString& expressions)
     sql::Params args;
     const QString statement = aggregateStatement(expressions, args);
     return sql::queryOne(statement, args);
+}
+
+sql::Row ListWindow::countWith(const QString& expressions)
+{
+    const QString select = QStringLiteral("COUNT(*) AS list_count")
+        + (expressions.isEmpty() ? QString() : QStringLiteral(", ") + expressions);
+    const auto first = m_pages.constFind(0);
+    if (m_count >= 0 && first != m_pages.cend() && first->size() == m_count) {
+        if (expressions.isEmpty())
+            return {{QStringLiteral("list_count"), m_count}};
+        QStringList marks;
+        sql::Params keys;
+        for (const sql::Row& r : *first) {
+            marks << QStringLiteral("?");
+            keys << r.value(keyName());
+        }
+        return sql::queryOne(QStringLiteral("SELECT ") + select + QStringLiteral(" FROM ") + m_query.from
+                                 + QStringLiteral(" WHERE ") + m_query.key + QStringLiteral(" IN (")
+                                 + marks.join(QStringLiteral(", ")) + QLatin1Char(')'),
+                             keys);
+    }
+    sql::Row r = aggregate(select);
+    m_count = r.value(QStringLiteral("list_count")).toInt();
+    return r;
+}
+
+void ListWindow::readFirstPage()
+{
+    const QList<sql::Row>& rows = page(0);
+    if (rows.size() < m_pageSize)
+        m_count = int(rows.size());
+}
+
+bool ListWindow::anyRow() const
+{
+    const QString where = m_query.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + m_query.where;
+    return sql::scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM ") + m_query.from + where + QLatin1Char(')'),
+                       m_query.whereArgs)
+        .toBool();
 }

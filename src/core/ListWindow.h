@@ -25,10 +25,14 @@ struct ListQuery {
     QString from;                 // the table (and joins)
     QString where;                // a fixed condition ("" none)
     sql::Params whereArgs;        // its bound values
-    QStringList searchColumns;    // matched by the search text with LIKE
+    QStringList searchColumns;    // expressions the search text is found in (SearchText's rule)
     QList<ListOrderTerm> order;     // ends with a unique key
     QString key;                  // the key's expression
     QString keyColumn;            // the key's name in a row ("" the key itself)
+
+    // The rows of a table in table order, keyed by their rowid ("list_rowid"
+    // in a row), with a fixed condition ("" none).
+    static ListQuery inTableOrder(const QString& from, const QString& where = {});
 };
 
 class ListWindow {
@@ -51,7 +55,7 @@ public:
     // cheaply; only a row far from there is numbered by a pass over the list.
     int rowOfKey(const QVariant& key, int near = 0);
 
-    // The search text, matched anywhere in the search columns ("" all rows).
+    // The search text as typed, found anywhere in a search column ("" all rows).
     void setSearch(const QString& text);
     QString search() const { return m_search; }
     // An extra condition (dates, kinds) with its bound values ("" none).
@@ -62,6 +66,21 @@ public:
 
     // Figures over the rows let through: `SELECT <expressions> FROM ... WHERE ...`.
     sql::Row aggregate(const QString& expressions);
+    // The count with figures of the same rows, in one pass ("" none): the
+    // count is kept as count() and comes back as "list_count" too.
+    sql::Row countWith(const QString& expressions);
+    // Reads the first page before the count: a short one (a narrow search of
+    // a long list) tells the count, and countWith sums its rows by key,
+    // without a second pass over the list.
+    void readFirstPage();
+    // Whether the list holds any row before the search and the filter narrow it.
+    bool anyRow() const;
+    bool narrowed() const { return !m_search.isEmpty() || !m_filter.isEmpty(); }
+    // Whether the page holding row i is kept (reading it costs no statement).
+    bool holds(int i) const { return i >= 0 && m_pages.contains(i / m_pageSize); }
+    // The indexes of the pages kept, most recently read last.
+    const QList<int>& keptPages() const { return m_recent; }
+    int pageSize() const { return m_pageSize; }
     // That statement (its values go to args), for a read off the window's thread.
     QString aggregateStatement(const QString& expressions, sql::Params& args) const;
     // The condition (with " WHERE " in front, or "") and its values.
@@ -70,9 +89,6 @@ public:
     // How SQLite reads the first page (EXPLAIN QUERY PLAN, one step a line):
     // a list's tests check that its pages come by index, without a sort.
     QString pagePlan();
-
-    // "%text%" for LIKE ... ESCAPE '\', so % and _ in the text match themselves.
-    static QString likePattern(const QString& text);
 
 private:
     const QList<sql::Row>& page(int index);

@@ -3,7 +3,7 @@
 #include "core/Result.h"
 #include "core/WorkerDb.h"
 
-#include <QCoreApplication>
+#include <memory>
 
 namespace OffThreadRead {
 namespace {
@@ -21,16 +21,15 @@ std::optional<sql::Row> read(const QString& statement, const sql::Params& args)
 
 void queryOne(QObject* receiver, const QString& statement, const sql::Params& args, Done done)
 {
-    // The application outlives the read; the receiver may not.
-    auto deliver = guarded(receiver, done);
-    const bool started = WorkerDb::start([deliver, statement, args](const std::atomic_bool& stop) {
-        if (stop)
-            return;
-        std::optional<sql::Row> row = read(statement, args);
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [deliver, row = std::move(row)]() mutable { deliver(row); },
-            Qt::QueuedConnection);
-    });
+    // The worker fills the slot; the answer goes out when the work has ended
+    // however it did (a read stopped for a closing file answers nullopt).
+    auto row = std::make_shared<std::optional<sql::Row>>();
+    const bool started = WorkerDb::start(
+        [row, statement, args](const std::atomic_bool& stop) {
+            if (!stop)
+                *row = read(statement, args);
+        },
+        guarded(receiver, [row, done] { done(std::move(*row)); }));
     if (!started)
         done(read(statement, args));
 }

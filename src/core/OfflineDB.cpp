@@ -1,5 +1,6 @@
 #include "core/OfflineDB.h"
 
+#include "core/Checkpoints.h"
 #include "core/Log.h"
 #include "core/Schema.h"
 #include "core/Sql.h"
@@ -47,13 +48,8 @@ void OfflineDB::init()
                                                   SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE,
                                                   WorkerDb::kBusyWaitMs);
         g_state = State::Open;
-        // The rollback journal keeps the file self-contained for export and
-        // import, whatever mode a file brought in was left in (a WAL flag in its
-        // header would otherwise persist); FULL makes a committed booking
-        // survive a power cut.
-        g_db->exec("PRAGMA journal_mode = DELETE");
-        g_db->exec("PRAGMA synchronous = FULL");
-        g_db->exec("PRAGMA foreign_keys = OFF");
+        WorkerDb::configure(*g_db);
+        Checkpoints::follow(*g_db);
     } catch (const std::exception& e) {
         dlog(QStringLiteral("❌ Database init failed: ") + sql::describe(e));
         if (!g_db)
@@ -98,6 +94,7 @@ void OfflineDB::createTables()
 
 void OfflineDB::createIndex(const QString& name, const QString& table, const QString& columns)
 {
+    // A partial index's columns end with its condition: "c) WHERE (...".
     const QString statement = QStringLiteral("CREATE INDEX IF NOT EXISTS ") + sql::quoteIdentifier(name)
         + QStringLiteral(" ON ") + sql::quoteIdentifier(table) + QLatin1Char('(') + columns + QLatin1Char(')');
     try {
@@ -115,8 +112,18 @@ void OfflineDB::createServerIdIndexes()
 
 void OfflineDB::createOwnIndexes()
 {
+    for (const char* name : Schema::retiredIndexes()) {
+        const QString statement = QStringLiteral("DROP INDEX IF EXISTS ") + sql::quoteIdentifier(QString::fromLatin1(name));
+        try {
+            g_db->exec(statement.toUtf8().constData());
+        } catch (const std::exception& e) {
+            dlog(QStringLiteral("⚠️ Index ") + QString::fromLatin1(name) + QStringLiteral(" not dropped: ") + sql::describe(e));
+        }
+    }
     for (const Schema::Index& index : Schema::indexes())
-        createIndex(QString::fromLatin1(index.name), QString::fromLatin1(index.table), QString::fromLatin1(index.columns));
+        createIndex(QString::fromLatin1(index.name), QString::fromLatin1(index.table),
+                    QString::fromLatin1(index.columns)
+                        + (index.where ? QStringLiteral(") WHERE (") + QString::fromLatin1(index.where) : QString()));
 }
 
 void OfflineDB::close()

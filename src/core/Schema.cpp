@@ -186,6 +186,8 @@ const QList<Index>& indexes()
                                               + QStringLiteral(", ") + SqlDates::readableTime(QStringLiteral("time"))
                                               + QStringLiteral(", sno"))
                                                  .toUtf8();
+    // The product ledger page reads a period's rows by their day.
+    static const QByteArray ledgerDay = (SqlDates::readable(QStringLiteral("date")) + QStringLiteral(", is_deleted, date")).toUtf8();
     // Each area adds the columns its code finds rows by (keys, invoice numbers,
     // foreign keys, the sync state its uploads scan for) beside its tables here.
     static const QList<Index> list = {
@@ -275,8 +277,8 @@ const QList<Index>& indexes()
         {"idx_sales_return_details_day", "sales_return_details",
          "(substr(date, 7, 4) || substr(date, 1, 2) || substr(date, 4, 2))"},
         // Sales lists: their counts, sums and searches read these, not the wide rows.
-        {"idx_sales_list", "sales", "is_deleted, NetAmount, Balance, SNO, CName"},
-        {"idx_sales_return_list", "sales_return", "is_deleted, NetAmount, Paid, SNO, CName"},
+        {"idx_sales_list_paid", "sales", "is_deleted, NetAmount, Paid, SNO, CName"},
+        {"idx_sales_return_list_refunds", "sales_return", "is_deleted, NetAmount, Paid, Balance, SNO, CName"},
         // Parties and purchases: the cards' totals and the purchases' ledger rows.
         {"idx_customers_balance", "customers", "is_deleted, balance"},
         {"idx_suppliers_balance", "suppliers", "is_deleted, balance"},
@@ -284,7 +286,22 @@ const QList<Index>& indexes()
         // A party's ledger page reads its rows newest first, a window at a time.
         {"idx_customer_ledger_newest", "customer_ledger", "customer_id, is_deleted, sno"},
         {"idx_supplier_ledger_newest", "supplier_ledger", supplierLedger.constData()},
+        // The products page lists the products that have something to show
+        // (ProductSearch::listed, written the same way so that SQLite takes
+        // this index) in table order; the product ledger page every live
+        // row, or a period's.
+        {"idx_products_listed", "products", "is_deleted",
+         "(item_code IS NOT NULL OR item_name <> '' OR category <> '' OR brand <> '')"},
+        {"idx_product_ledger_live", "product_ledger", "is_deleted"},
+        {"idx_product_ledger_day", "product_ledger", ledgerDay.constData()},
     };
+    return list;
+}
+
+const QList<const char*>& retiredIndexes()
+{
+    // The sales lists' sums once read the stored balances.
+    static const QList<const char*> list = {"idx_sales_list", "idx_sales_return_list"};
     return list;
 }
 

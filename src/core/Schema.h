@@ -20,8 +20,12 @@ const QStringList& serverIdIndexTables();
 struct Index {
     const char* name;
     const char* table;
-    const char* columns; // the body of ON table (...)
+    const char* columns;         // the body of ON table (...)
+    const char* where = nullptr; // a partial index's condition
 };
 const QList<Index>& indexes();
+// Names of own indexes an earlier version made and none reads now: dropped
+// before the others are made.
+const QList<const char*>& retiredIndexes();
 
 } // namespace Schema

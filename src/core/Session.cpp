@@ -4,10 +4,26 @@
 
 #include <memory>
 
+namespace {
+thread_local std::optional<qint64> t_branch;
+} // namespace
+
 Session& Session::instance()
 {
     static Session s;
     return s;
+}
+
+qint64 Session::branchId() const
+{
+    if (t_branch)
+        return *t_branch;
+    return m_user ? m_user->branchId : 0;
+}
+
+void Session::takeBranchOnThisThread(std::optional<qint64> branch)
+{
+    t_branch = branch;
 }
 
 void Session::setCurrent(const std::optional<SessionUser>& user)

@@ -49,7 +49,12 @@ public:
 
     const std::optional<SessionUser>& current() const { return m_user; }
     bool signedIn() const { return m_user.has_value(); }
-    qint64 branchId() const { return m_user ? m_user->branchId : 0; }
+    // On a worker thread, the branch it took when it started (WorkerDb): the
+    // window's thread may sign someone else in meanwhile.
+    qint64 branchId() const;
+    // The branch branchId() answers with on the calling thread (nullopt: the
+    // signed-in user's again).
+    static void takeBranchOnThisThread(std::optional<qint64> branch);
     // True when someone is signed in whose role, lower-cased, is that word.
     bool hasRole(QLatin1String role) const;
 

@@ -7,4 +7,8 @@ namespace sql {
 // expression in whole cents, so a SUM of it adds exactly.
 QString cents(const QString& expression);
 
+// What an invoice row (sales or purchases) left on credit: its NetAmount less
+// what was Paid on it, never below 0 (change handed back is not credit).
+QString unpaid();
+
 } // namespace sql

@@ -2,6 +2,8 @@
 
 #include "core/Log.h"
 #include "core/OfflineDB.h"
+#include "core/Session.h"
+#include "core/SearchText.h"
 #include "core/Sql.h"
 #include "core/SqlThread.h"
 
@@ -17,59 +19,93 @@
 namespace WorkerDb {
 namespace {
 
-struct Running {
+// One work and what it took from the window's thread. Made and destroyed on
+// the window's thread; the worker only borrows it while it runs.
+struct Job {
+    std::function<void(const std::atomic_bool&)> work;
+    std::function<void()> ended;
+    std::string path;
+    qint64 branch = 0;
+    std::atomic_bool stop{false};
     QThread* thread = nullptr;
-    std::shared_ptr<std::atomic_bool> stop;
 };
 
 QMutex g_lock;
-QList<Running> g_running;
+QList<std::shared_ptr<Job>> g_running;
 
-void forget(QThread* thread)
+std::shared_ptr<Job> forget(QThread* thread)
 {
     QMutexLocker locker(&g_lock);
-    g_running.removeIf([thread](const Running& r) { return r.thread == thread; });
+    for (qsizetype i = 0; i < g_running.size(); ++i) {
+        if (g_running.at(i)->thread == thread)
+            return g_running.takeAt(i);
+    }
+    return nullptr;
+}
+
+void run(Job& job)
+{
+    Session::takeBranchOnThisThread(job.branch);
+    try {
+        SQLite::Database connection(job.path, SQLite::OPEN_READWRITE, kBusyWaitMs);
+        configure(connection);
+        sql::useOnThisThread(&connection);
+        try {
+            job.work(job.stop);
+        } catch (const std::exception& e) {
+            dlog(QStringLiteral("❌ Background work failed: ") + sql::describe(e));
+        }
+        sql::forgetStatements();
+        sql::useOnThisThread(nullptr);
+    } catch (const std::exception& e) {
+        dlog(QStringLiteral("❌ Background work could not open the database: ") + sql::describe(e));
+    }
+    Session::takeBranchOnThisThread(std::nullopt);
 }
 
 } // namespace
 
-bool start(std::function<void(const std::atomic_bool& stop)> work)
+void configure(SQLite::Database& connection)
+{
+    // Readers see the last commit before they began and never block the
+    // writer; FULL syncs the log at every commit, so a booking survives a
+    // power cut. The log is cut back to this size once a checkpoint empties it.
+    connection.exec("PRAGMA journal_mode = WAL");
+    connection.exec("PRAGMA synchronous = FULL");
+    connection.exec("PRAGMA journal_size_limit = 67108864");
+    connection.exec("PRAGMA foreign_keys = OFF");
+    connection.setBusyTimeout(kBusyWaitMs);
+    SearchText::registerOn(connection.getHandle());
+}
+
+bool start(std::function<void(const std::atomic_bool& stop)> work, std::function<void()> ended)
 {
     if (OfflineDB::state() != OfflineDB::State::Open)
         return false;
-    const std::string path = OfflineDB::handle().getFilename();
-    auto stop = std::make_shared<std::atomic_bool>(false);
-    QThread* thread = QThread::create([path, stop, work = std::move(work)] {
-        try {
-            SQLite::Database connection(path, SQLite::OPEN_READWRITE, kBusyWaitMs);
-            connection.exec("PRAGMA synchronous = FULL");
-            connection.exec("PRAGMA foreign_keys = OFF");
-            sql::useOnThisThread(&connection);
-            try {
-                work(*stop);
-            } catch (const std::exception& e) {
-                dlog(QStringLiteral("❌ Background write failed: ") + sql::describe(e));
-            }
-            sql::forgetStatements();
-            sql::useOnThisThread(nullptr);
-        } catch (const std::exception& e) {
-            dlog(QStringLiteral("❌ Background write could not open the database: ") + sql::describe(e));
-        }
-    });
+    auto job = std::make_shared<Job>();
+    job->work = std::move(work);
+    job->ended = std::move(ended);
+    job->path = OfflineDB::handle().getFilename();
+    job->branch = Session::instance().branchId();
+    Job* borrowed = job.get();
+    job->thread = QThread::create([borrowed] { run(*borrowed); });
     {
         QMutexLocker locker(&g_lock);
-        g_running.append({thread, stop});
+        g_running.append(job);
     }
-    // A write still running at exit ends before the statics it uses go.
+    // A work still running at exit ends before the statics it uses go.
     static const bool stopsAtExit = [] {
         if (auto* app = QCoreApplication::instance())
             QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] { stopAll(); });
         return true;
     }();
     Q_UNUSED(stopsAtExit);
+    QThread* thread = job->thread;
     QObject::connect(thread, &QThread::finished, thread, [thread] {
-        forget(thread);
         thread->deleteLater();
+        const std::shared_ptr<Job> done = forget(thread);
+        if (done && done->ended)
+            done->ended();
     });
     thread->start();
     return true;
@@ -77,15 +113,15 @@ bool start(std::function<void(const std::atomic_bool& stop)> work)
 
 void stopAll()
 {
-    QList<Running> running;
+    QList<std::shared_ptr<Job>> running;
     {
         QMutexLocker locker(&g_lock);
         running = g_running;
     }
-    for (const Running& r : running)
-        *r.stop = true;
-    for (const Running& r : running)
-        r.thread->wait();
+    for (const auto& job : running)
+        job->stop = true;
+    for (const auto& job : running)
+        job->thread->wait();
 }
 
 } // namespace WorkerDb

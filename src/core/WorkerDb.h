@@ -3,23 +3,37 @@
 #include <atomic>
 #include <functional>
 
-// Long writes (a large download's merge) run on a thread of their own with a
-// connection of their own to the open file, so the window's thread never waits
-// for their statements or for the file sync of their commits. While the work
-// runs, sql:: calls and bookings on its thread use its connection; both
-// connections wait for each other's locks instead of failing.
+namespace SQLite { class Database; }
+
+// Long reads and writes (reports, figures, a large download's merge) run on a
+// thread of their own with a connection of their own to the open file, so the
+// window's thread never waits for their statements or for the file sync of
+// their commits. The file runs with write-ahead logging: a reader never holds
+// back a writer, and two writers wait for each other's commit instead of
+// failing. While the work runs, sql:: calls and bookings on its thread use
+// its connection.
 namespace WorkerDb {
 
-// How long a connection waits for the other's lock before it gives up.
+// How long a connection waits for another's write to commit before it gives up.
 constexpr int kBusyWaitMs = 10000;
 
+// Sets a connection to the file as every connection of the process runs:
+// write-ahead logging, a commit synced to the disk, the busy wait.
+void configure(SQLite::Database& connection);
+
 // Runs work on a new thread. stop turns true when the file is about to close:
-// the work should end at its next check, keeping what it committed. False,
-// and nothing runs, when no file is open.
-bool start(std::function<void(const std::atomic_bool& stop)> work);
+// the work should end at its next check, keeping what it committed. The
+// signed-in branch is taken here, on the calling thread: on the worker,
+// Session::branchId() answers with it.
+// ended then runs on the window's thread once the work has ended however it
+// did (done, stopped, failed, or never started because its connection could
+// not be opened); work, ended and what they capture are destroyed there.
+// False, and nothing runs, when no file is open.
+bool start(std::function<void(const std::atomic_bool& stop)> work, std::function<void()> ended = {});
 
 // Asks every running work to stop and waits until each has ended; called
-// before the file is closed or replaced.
+// before the file is closed or replaced. Their ended calls follow later, from
+// the window's event loop.
 void stopAll();
 
 } // namespace WorkerDb

@@ -4,20 +4,31 @@
 #include "i18n/I18n.h"
 #include "core/Log.h"
 
+#include <QCoreApplication>
 #include <QFontDatabase>
+#include <QThread>
 
 namespace {
 
-struct Slots {
-    QString base;
-    QString arabic;
-    QString emoji;
-};
+using Slots = PdfFontHelper::Fonts;
 
-Slots& fontSlots()
+// The fonts a worker took; null elsewhere.
+thread_local const Slots* t_taken = nullptr;
+
+Slots& loadedSlots()
 {
     static Slots s;
     return s;
+}
+
+const Slots& fontSlots()
+{
+    return t_taken ? *t_taken : loadedSlots();
+}
+
+bool rightToLeft()
+{
+    return t_taken ? t_taken->rightToLeft : I18n::isRightToLeft();
 }
 
 const QString kHelvetica = QStringLiteral("Helvetica");
@@ -50,7 +61,10 @@ bool inRanges(const QString& text, std::initializer_list<std::pair<char32_t, cha
 
 void PdfFontHelper::init()
 {
-    Slots& s = fontSlots();
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (t_taken || !app || QThread::currentThread() != app->thread())
+        return;
+    Slots& s = loadedSlots();
     try {
         if (s.base.isEmpty())
             s.base = load(QStringLiteral("assets/fonts/ARIAL.TTF"));
@@ -71,6 +85,24 @@ void PdfFontHelper::init()
     }
 }
 
+PdfFontHelper::Fonts PdfFontHelper::taken()
+{
+    Fonts f = fontSlots();
+    f.rightToLeft = rightToLeft();
+    return f;
+}
+
+PdfFontHelper::UseOnThisThread::UseOnThisThread(const Fonts& fonts)
+{
+    t_taken = new Fonts(fonts);
+}
+
+PdfFontHelper::UseOnThisThread::~UseOnThisThread()
+{
+    delete t_taken;
+    t_taken = nullptr;
+}
+
 QString PdfFontHelper::baseFamily()
 {
     return fontSlots().base;
@@ -88,7 +120,7 @@ QString PdfFontHelper::emojiFamily()
 
 void PdfFontHelper::resetForTests()
 {
-    fontSlots() = {};
+    loadedSlots() = {};
 }
 
 QStringList PdfFontHelper::fallbackFonts()
@@ -119,7 +151,7 @@ QFont PdfFontHelper::make(const QString& family, qreal pointSize, bool bold)
 
 QFont PdfFontHelper::baseFont(qreal pointSize, bool bold)
 {
-    if (I18n::isRightToLeft() && !fontSlots().arabic.isEmpty())
+    if (rightToLeft() && !fontSlots().arabic.isEmpty())
         return make(fontSlots().arabic, pointSize, bold);
     return make(fontSlots().base, pointSize, bold);
 }

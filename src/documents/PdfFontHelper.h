@@ -11,8 +11,28 @@
 class PdfFontHelper {
 public:
     // Loads every slot that is still empty; never throws. A missing base font
-    // leaves Helvetica in its slot.
+    // leaves Helvetica in its slot. Fonts are registered on the window's
+    // thread only: elsewhere it does nothing.
     static void init();
+
+    // The families loaded and the language's direction, as a report's worker
+    // takes them before it starts.
+    struct Fonts {
+        QString base;
+        QString arabic;
+        QString emoji;
+        bool rightToLeft = false;
+    };
+    static Fonts taken();
+    // While it lives, this thread's fonts are those taken (the window's
+    // thread may load others or change the language meanwhile).
+    class UseOnThisThread {
+    public:
+        explicit UseOnThisThread(const Fonts& fonts);
+        ~UseOnThisThread();
+        UseOnThisThread(const UseOnThisThread&) = delete;
+        UseOnThisThread& operator=(const UseOnThisThread&) = delete;
+    };
 
     // Font for ordinary text in the interface language (the Arabic-script font
     // for "ur", "ar", "ps", "fa").

@@ -1,5 +1,6 @@
 #include "documents/ReportJob.h"
 
+#include "core/HandBack.h"
 #include "core/Log.h"
 #include "core/Sql.h"
 #include "core/WorkerDb.h"
@@ -8,7 +9,6 @@
 #include "documents/PdfFontHelper.h"
 #include "documents/ReportProgress.h"
 
-#include <QCoreApplication>
 #include <QDataStream>
 #include <QPdfWriter>
 #include <QPointer>
@@ -184,43 +184,44 @@ void start(QWidget* parent, const QString& jobName, const Printing::SaveNames& s
         done({Printing::Outcome::Kind::Cancelled, {}, {}});
         return;
     }
-    // Fonts are registered here, on the window's thread; the worker only uses them.
+    // Fonts are registered here, on the window's thread; the worker lays out
+    // with the ones taken now.
     PdfFontHelper::init();
+    const PdfFontHelper::Fonts fonts = PdfFontHelper::taken();
     auto counters = std::make_shared<ReportCounters>();
     QPointer<ReportProgress> window = new ReportProgress(counters, jobName, parent);
     // A page closed under its report stops the work.
     QObject::connect(window, &QObject::destroyed, [counters] { counters->cancelled = true; });
     window->show();
-    QPointer<QWidget> page = parent;
-    const auto deliver = [window, page, done](const Printing::Outcome& out) {
-        QMetaObject::invokeMethod(
-            qApp,
-            [window, page, done, out] {
-                if (window) {
-                    window->hide();
-                    window->deleteLater();
-                }
-                if (out.kind == Printing::Outcome::Kind::Failed)
-                    dlog(QStringLiteral("❌ Report failed: ") + out.error);
-                if (page)
-                    done(out);
-            },
-            Qt::QueuedConnection);
-    };
-    const bool started = WorkerDb::start([target, work, counters, deliver](const std::atomic_bool& stop) {
-        Printing::Outcome out;
-        try {
-            out = write(target, work, *counters, stop);
-        } catch (const doc::Cancelled&) {
-            out.kind = Printing::Outcome::Kind::Cancelled;
-        } catch (const std::exception& e) {
-            out.kind = Printing::Outcome::Kind::Failed;
-            out.error = sql::describe(e);
+    // The worker fills in the outcome; done stays on the window's thread.
+    auto out = std::make_shared<Printing::Outcome>();
+    out->error = QStringLiteral("the report could not read the database");
+    auto finish = [window, page = QPointer<QWidget>(parent), done, out] {
+        if (window) {
+            window->hide();
+            window->deleteLater();
         }
-        deliver(out);
-    });
-    if (!started)
-        deliver({Printing::Outcome::Kind::Failed, {}, QStringLiteral("no database is open")});
+        if (out->kind == Printing::Outcome::Kind::Failed)
+            dlog(QStringLiteral("❌ Report failed: ") + out->error);
+        if (page)
+            done(*out);
+    };
+    const bool started = WorkerDb::start(
+        [target, work, counters, out, fonts](const std::atomic_bool& stop) {
+            const PdfFontHelper::UseOnThisThread use(fonts);
+            try {
+                *out = write(target, work, *counters, stop);
+            } catch (const doc::Cancelled&) {
+                *out = {Printing::Outcome::Kind::Cancelled, {}, {}};
+            } catch (const std::exception& e) {
+                *out = {Printing::Outcome::Kind::Failed, {}, sql::describe(e)};
+            }
+        },
+        finish);
+    if (!started) {
+        out->error = QStringLiteral("no database is open");
+        handBack(finish);
+    }
 }
 
 } // namespace ReportJob

@@ -490,6 +490,7 @@ const Entry kEnglish[] = {
     {"import_failed", u8"Import Failed"},
     {"template_downloaded", u8"Template Downloaded"},
     {"error", u8"Error"},
+    {"price_cant_be_negative", u8"A price can't be negative: "},
     {"import_results", u8"Import Results"},
     {"new_items", u8"New Items"},
     {"successfully_added", u8"Successfully added"},
@@ -503,6 +504,10 @@ const Entry kEnglish[] = {
     {"pm", u8"PM"},
     {"role_user", u8"User"},
     {"show_hide_password", u8"Show or hide the password"},
+    {"exchange_badge", u8"EXCHANGE"},
+    {"exchange_title", u8"EXCHANGE #"},
+    {"exchange_code", u8"EXC-"},
+    {"text_too_long", u8"%1 is too long: at most %2 characters"},
 };
 
 const Entry kPashto[] = {
@@ -985,6 +990,7 @@ const Entry kPashto[] = {
     {"import_failed", u8"واردول ناکام شول"},
     {"template_downloaded", u8"نمونه ښکته شوه"},
     {"error", u8"تېروتنه"},
+    {"price_cant_be_negative", u8"بیه منفي کېدای نشي: "},
     {"import_results", u8"د واردولو پایلې"},
     {"new_items", u8"نوي توکي"},
     {"successfully_added", u8"په بریالیتوب زیات شول"},
@@ -998,6 +1004,10 @@ const Entry kPashto[] = {
     {"pm", u8"غ.و"},
     {"role_user", u8"کاروونکی"},
     {"show_hide_password", u8"پټنوم ښکاره یا پټ کړئ"},
+    {"exchange_badge", u8"تبادله"},
+    {"exchange_title", u8"تبادله #"},
+    {"exchange_code", u8"بدل-"},
+    {"text_too_long", u8"%1 ډېر اوږد دی: تر %2 تورو زیات نه شي"},
 };
 
 const Entry kArabic[] = {
@@ -1480,6 +1490,7 @@ const Entry kArabic[] = {
     {"import_failed", u8"فشل الاستيراد"},
     {"template_downloaded", u8"تم تنزيل القالب"},
     {"error", u8"خطأ"},
+    {"price_cant_be_negative", u8"لا يمكن أن يكون السعر سالبًا: "},
     {"import_results", u8"نتائج الاستيراد"},
     {"new_items", u8"عناصر جديدة"},
     {"successfully_added", u8"تمت الإضافة بنجاح"},
@@ -1493,6 +1504,10 @@ const Entry kArabic[] = {
     {"pm", u8"م"},
     {"role_user", u8"مستخدم"},
     {"show_hide_password", u8"إظهار كلمة المرور أو إخفاؤها"},
+    {"exchange_badge", u8"استبدال"},
+    {"exchange_title", u8"استبدال #"},
+    {"exchange_code", u8"بدل-"},
+    {"text_too_long", u8"%1 طويل جدًا: %2 حرفًا على الأكثر"},
 };
 
 template <std::size_t N>

@@ -1,5 +1,6 @@
 #include "net/ApiReply.h"
 
+#include "core/HandBack.h"
 #include "net/ConnectionProbe.h"
 #include "net/JsonCount.h"
 
@@ -153,13 +154,10 @@ void watch(QNetworkReply* reply, const ApiOptions& options, std::function<void(c
                 if (!bytes.isEmpty())
                     decode(result, bytes, options);
                 bytes = {}; // freed here, not on the window's thread
-                QMetaObject::invokeMethod(
-                    &ApiService::instance(),
-                    [result = std::move(result), done = std::move(done)] {
-                        if (done)
-                            done(result);
-                    },
-                    Qt::QueuedConnection);
+                handBack([result = std::move(result), done = std::exchange(done, nullptr)] {
+                    if (done)
+                        done(result);
+                });
             });
     });
 }

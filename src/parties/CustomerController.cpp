@@ -118,8 +118,19 @@ void CustomerController::afterWrite(bool totalMoved)
     uploadPendingCustomersViaSocket();
 }
 
+namespace {
+// What the documents have room for; the forms check the same.
+Outcome withinBounds(const CustomerModel& p)
+{
+    return PartyFields::withinBounds(p.name.value_or(QString()), p.phone.value_or(QString()),
+                                     p.address.value_or(QString()));
+}
+} // namespace
+
 Outcome CustomerController::addCustomer(const CustomerModel& model)
 {
+    if (Outcome fits = withinBounds(model); !fits)
+        return fits;
     CustomerModel c = model;
     if (c.id == 0)
         c.id = UniqueIdGenerator::generate();
@@ -143,6 +154,8 @@ Outcome CustomerController::addCustomer(const CustomerModel& model)
 
 Outcome CustomerController::updateCustomer(const CustomerModel& model)
 {
+    if (Outcome fits = withinBounds(model); !fits)
+        return fits;
     try {
         const int n = sql::exec(QStringLiteral("UPDATE customers SET name = ?, phone = ?, address = ?, balance = ?, "
                                                "sync_status = 'pending', updated_at = ? WHERE id = ? AND is_deleted = 0"),

@@ -1,6 +1,8 @@
 #include "parties/PartyFields.h"
 
 #include "core/Money.h"
+#include "i18n/I18n.h"
+#include "i18n/TooLong.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -47,6 +49,13 @@ OrderedJson orderedJson(const Pairs& pairs)
     for (const auto& [key, value] : pairs)
         out.add(key, value);
     return out;
+}
+
+Outcome withinBounds(const QString& name, const QString& phone, const QString& address)
+{
+    return TooLong::check({{tk("full_name"), name, TextBounds::name},
+                           {tk("phone_number"), phone, TextBounds::code},
+                           {tk("address"), address, TextBounds::description}});
 }
 
 } // namespace PartyFields

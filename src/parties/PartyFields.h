@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Result.h"
 #include "net/OrderedJson.h"
 #include <QByteArray>
 #include <QJsonValue>
@@ -29,5 +30,8 @@ double cents(double amount);
 // QJsonObject would sort them).
 using Pairs = QList<std::pair<QString, QJsonValue>>;
 OrderedJson orderedJson(const Pairs& pairs);
+
+// Refuses a name, phone or address longer than the documents have room for.
+Outcome withinBounds(const QString& name, const QString& phone, const QString& address);
 
 } // namespace PartyFields

@@ -8,6 +8,7 @@
 #include "core/Session.h"
 #include "core/TimeUtil.h"
 #include "i18n/I18n.h"
+#include "i18n/TooLong.h"
 #include "parties/CustomerController.h"
 #include "parties/CustomerLedgerController.h"
 #include "parties/SupplierController.h"
@@ -87,7 +88,16 @@ QStringList errors(Party party, const Fields& f)
         balance = NumberInput::read(f.balance).error();
     else if (balance.isEmpty() && !readBalance(f.balance))
         balance = customer ? QStringLiteral("Enter a valid amount") : tk("enter_valid_amount");
-    return {required(f.name, "name_is_required"), phone, required(f.address, "address_is_required"), balance};
+    // A text the documents have no room for is refused under its field.
+    const auto bounded = [](QString error, const QString& label, const QString& text, int bound) {
+        return !error.isEmpty() ? error : TooLong::check({{label, text, bound}}).error();
+    };
+    return {bounded(required(f.name, "name_is_required"), customer ? QStringLiteral("Full Name") : tk("full_name"), f.name,
+                    TextBounds::name),
+            bounded(phone, customer ? QStringLiteral("Phone Number") : tk("phone_number"), f.phone, TextBounds::code),
+            bounded(required(f.address, "address_is_required"), customer ? QStringLiteral("Address") : tk("address"),
+                    f.address, TextBounds::description),
+            balance};
 }
 
 bool passes(Party party, const Fields& fields)

@@ -24,8 +24,6 @@ public:
 
     // The rows the page lists: the shown party's, within the dates applied.
     MoneyCondition listCondition() const { return PartyLedgerSql::listed(m_side, m_view); }
-    // The listed rows' totals; none (logged) when the read fails.
-    PartyLedgerSql::Sums listedSums() const { return PartyLedgerSql::sums(m_side, listCondition()); }
     bool isLoading() const { return m_loading; }
     const Bound& fromDate() const { return m_view.from(); }
     const Bound& toDate() const { return m_view.to(); }

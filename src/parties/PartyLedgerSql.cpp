@@ -121,8 +121,6 @@ ListQuery withPreviousBalance(Side side)
 
 } // namespace
 
-Sums readSums(Side side, const MoneyCondition& where);
-
 ListQuery listQuery(Side side, qint64 party)
 {
     ListQuery q = withPreviousBalance(side);
@@ -184,37 +182,31 @@ QString kindSql(Side side, sql::Params& args)
         .arg(payment, stored, shown, marks.join(QStringLiteral(", ")));
 }
 
-Sums sums(Side side, const MoneyCondition& where)
-{
-    try {
-        return readSums(side, where);
-    } catch (const std::exception& e) {
-        dlog(QStringLiteral("Error reading ledger totals: ") + sql::describe(e));
-        return {};
-    }
-}
-
 MoneyCondition listed(Side side, const LedgerView& view)
 {
     return condition(side, view.party().value_or(0), firstDay(side, view.appliedFrom()), lastDay(side, view.appliedTo()));
 }
 
-Sums readSums(Side side, const MoneyCondition& where)
+QString sumsStatement(Side side, const MoneyCondition& where, sql::Params& args)
 {
     const QString f = QStringLiteral("SELECT SUM(CASE k WHEN 2 THEN bal - bef ELSE 0 END) AS opening, "
                                      "SUM(CASE k WHEN 3 THEN r WHEN 1 THEN bal - bef + b ELSE 0 END) AS raised, "
                                      "SUM(CASE k WHEN 0 THEN p WHEN 3 THEN r - (bal - bef) ELSE 0 END) AS paid, "
                                      "SUM(CASE k WHEN 1 THEN b ELSE 0 END) AS returned FROM (%1)");
-    sql::Params args;
-    const sql::Row row = sql::queryOne(f.arg(withBalanceBefore(side, where, QStringLiteral(" LIMIT -1"), args)), args);
+    const QString all = f.arg(withBalanceBefore(side, where, QStringLiteral(" LIMIT -1"), args));
     // The opening counts the balance the oldest row that passes started from.
-    sql::Params oldestArgs;
     const QString oldest = withBalanceBefore(side, where, QStringLiteral(" ORDER BY ") + MoneyQuery::orderBy(order(side, false))
                                                               + QStringLiteral(" LIMIT 1"),
-                                             oldestArgs);
-    const qint64 before = sql::scalar(QStringLiteral("SELECT bef FROM (%1)").arg(oldest), oldestArgs).toLongLong();
+                                             args);
+    return QStringLiteral("SELECT a.opening, a.raised, a.paid, a.returned, o.bef AS before FROM (%1) a "
+                          "LEFT JOIN (SELECT bef FROM (%2)) o ON 1")
+        .arg(all, oldest);
+}
+
+Sums sumsOf(const sql::Row& row)
+{
     const auto cents = [&row](const char* name) { return Money::fromCents(row.value(QLatin1String(name)).toLongLong()); };
-    return {cents("opening") + Money::fromCents(before), cents("raised"), cents("paid"), cents("returned")};
+    return {cents("opening") + cents("before"), cents("raised"), cents("paid"), cents("returned")};
 }
 
 void Rows::each(const std::function<void(const sql::Row&)>& fn) const

@@ -44,8 +44,11 @@ struct Sums {
     Money paid;
     Money returned;
 };
-// None (logged) when the read fails.
-Sums sums(Side side, const MoneyCondition& where);
+// The one statement that reads them (its values go to args), for a read off
+// the window's thread: a ledger can be long.
+QString sumsStatement(Side side, const MoneyCondition& where, sql::Params& args);
+// Its row as sums.
+Sums sumsOf(const sql::Row& row);
 // The rows that pass, newest first, each with its prev_balance: taken on the
 // window's thread, read on this thread's connection (a report's worker).
 struct Rows {

@@ -108,8 +108,18 @@ void SupplierController::afterWrite(bool totalMoved)
     uploadPendingSuppliersViaSocket();
 }
 
+namespace {
+// What the documents have room for; the forms check the same.
+Outcome withinBounds(const SupplierModel& p)
+{
+    return PartyFields::withinBounds(p.name, p.phone.value_or(QString()), p.address.value_or(QString()));
+}
+} // namespace
+
 Outcome SupplierController::addSupplier(const SupplierModel& model)
 {
+    if (Outcome fits = withinBounds(model); !fits)
+        return fits;
     SupplierModel s = model;
     if (s.id == 0)
         s.id = UniqueIdGenerator::generate();
@@ -131,6 +141,8 @@ Outcome SupplierController::addSupplier(const SupplierModel& model)
 
 Outcome SupplierController::updateSupplier(const SupplierModel& model)
 {
+    if (Outcome fits = withinBounds(model); !fits)
+        return fits;
     try {
         const int n = sql::exec(QStringLiteral("UPDATE suppliers SET name = ?, phone = ?, address = ?, balance = ?, "
                                                "sync_status = 'pending', updated_at = ? WHERE id = ? AND is_deleted = 0"),

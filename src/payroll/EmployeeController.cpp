@@ -7,6 +7,7 @@
 #include "core/Session.h"
 #include "core/Sql.h"
 #include "core/TimeUtil.h"
+#include "i18n/TooLong.h"
 #include "payroll/PayrollColumns.h"
 #include "payroll/PayrollSync.h"
 #include "sync/SyncUploader.h"
@@ -67,8 +68,18 @@ Outcome EmployeeController::afterWrite(Outcome written)
     return {};
 }
 
+Outcome EmployeeController::withinBounds(const EmployeeModel& m)
+{
+    return TooLong::check({{QStringLiteral("Full Name"), m.name},
+                           {QStringLiteral("CNIC"), m.cnic, TextBounds::code},
+                           {QStringLiteral("Contact"), m.contact, TextBounds::code},
+                           {QStringLiteral("Designation"), m.designation}});
+}
+
 Outcome EmployeeController::addEmployee(const EmployeeModel& m)
 {
+    if (Outcome fits = withinBounds(m); !fits)
+        return fits;
     try {
         sql::exec(QStringLiteral("INSERT INTO employees (id, server_id, name, cnic, contact, designation, salary, branchId, "
                                  "joining_date, status, sync_status, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -84,6 +95,8 @@ Outcome EmployeeController::addEmployee(const EmployeeModel& m)
 
 Outcome EmployeeController::updateEmployee(const EmployeeModel& m)
 {
+    if (Outcome fits = withinBounds(m); !fits)
+        return fits;
     try {
         // The day of the change, in the shop's date format (the server reads no time here).
         const int n = sql::exec(QStringLiteral("UPDATE employees SET name = ?, cnic = ?, contact = ?, designation = ?, "

@@ -30,6 +30,9 @@ public:
     // The active employees in table order, searched in name, contact and CNIC.
     static ListQuery listQuery();
     std::optional<EmployeeModel> fetchEmployeeById(qint64 id);
+    // Refuses a name, CNIC, contact or designation longer than the documents
+    // have room for (the form's labels name them).
+    static Outcome withinBounds(const EmployeeModel& model);
     // Each write tells the lists and starts the upload once it succeeded.
     Outcome addEmployee(const EmployeeModel& model);
     Outcome updateEmployee(const EmployeeModel& model);

@@ -7,6 +7,7 @@
 #include "core/Session.h"
 #include "core/Sql.h"
 #include "core/TimeUtil.h"
+#include "i18n/TooLong.h"
 #include "payroll/PayrollColumns.h"
 #include "payroll/PayrollSync.h"
 #include "sync/SyncUploader.h"
@@ -301,6 +302,8 @@ Outcome EmployeeSalaryController::addSalary(const EmployeeSalaryModel& m)
 
 Result<qint64> EmployeeSalaryController::insertSalary(const EmployeeSalaryModel& m)
 {
+    if (Outcome fits = TooLong::check({{QStringLiteral("Note"), m.notes.value_or(QString()), TextBounds::description}}); !fits)
+        return Failure{fits.error()};
     const qint64 id = m.id ? m.id : UniqueIdGenerator::generate();
     try {
         sql::exec(QStringLiteral("INSERT INTO employee_salaries (id, employee_id, amount, paid_on, payment_type, bank_info, "

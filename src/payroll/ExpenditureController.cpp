@@ -8,6 +8,7 @@
 #include "core/Sql.h"
 #include "core/SqlDates.h"
 #include "core/TimeUtil.h"
+#include "i18n/TooLong.h"
 #include "payroll/PayrollColumns.h"
 #include "payroll/PayrollSync.h"
 #include "sync/SyncUploader.h"
@@ -41,12 +42,18 @@ ListQuery ExpenditureController::listQuery()
         + SqlDates::sortableTime(QStringLiteral("time")) + QStringLiteral(" AS list_time");
     q.from = QStringLiteral("tbl_expenditure");
     q.where = QStringLiteral("is_deleted = 0");
-    q.searchColumns = {QStringLiteral("expense"), QStringLiteral("given_by"), QStringLiteral("details"), QStringLiteral("bank")};
+    q.searchColumns = {QStringLiteral("expense"), QStringLiteral("given_by"), QStringLiteral("details"),
+                       QStringLiteral("COALESCE(NULLIF(bank, ''), 'Cash')")};
     q.order = {{SqlDates::sortable(QStringLiteral("date")), QStringLiteral("list_day"), true},
                {SqlDates::sortableTime(QStringLiteral("time")), QStringLiteral("list_time"), true},
                {QStringLiteral("id"), QStringLiteral("id"), true}};
     q.key = QStringLiteral("id");
     return q;
+}
+
+QString ExpenditureController::shownPayment(const std::optional<QString>& bank)
+{
+    return bank && !bank->isEmpty() ? *bank : QStringLiteral("Cash");
 }
 
 std::optional<ExpenditureModel> ExpenditureController::expenditureById(qint64 id)
@@ -63,6 +70,10 @@ std::optional<ExpenditureModel> ExpenditureController::expenditureById(qint64 id
 
 Outcome ExpenditureController::insertExpenditure(const ExpenditureModel& m)
 {
+    if (Outcome fits = TooLong::check({{QStringLiteral("Given By"), m.givenBy},
+                                       {QStringLiteral("Details"), m.details.value_or(QString()), TextBounds::description}});
+        !fits)
+        return fits;
     try {
         sql::exec(QStringLiteral("INSERT INTO tbl_expenditure (id, expense, branchId, amount, date, time, given_by, details, "
                                  "type, bank, server_id, sync_status, updated_at) "

@@ -29,8 +29,11 @@ public:
     bool isSyncing() const { return sync().isRunning(); }
 
     // The live expenses by date, newest first, then by the 24-hour time of
-    // day, latest first; searched in expense, given by, details and bank.
+    // day, latest first; searched in expense, given by, details and the payment shown.
     static ListQuery listQuery();
+    // The payment an expense shows: its stored payment text, or "Cash" when it
+    // names none (a blank or missing one). The list searches the same text.
+    static QString shownPayment(const std::optional<QString>& bank);
     // One expense (deleted ones too); empty when there is none.
     static std::optional<ExpenditureModel> expenditureById(qint64 id);
     // Each write tells the lists once it settled and starts the upload.

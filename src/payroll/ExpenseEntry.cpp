@@ -8,6 +8,7 @@
 #include "core/Log.h"
 #include "core/Registry.h"
 #include "core/Session.h"
+#include "i18n/TooLong.h"
 #include "payroll/ExpenditureController.h"
 #include "payroll/PayrollPostings.h"
 
@@ -65,7 +66,11 @@ QString ExpenseEntry::refusal() const
         return why;
     if (method == kBank && !account)
         return QStringLiteral("Please select a bank account");
-    return {};
+    return TooLong::check({{QStringLiteral("Given By"), givenBy},
+                           {QStringLiteral("Details"), details, TextBounds::description},
+                           {QStringLiteral("Cheque Number/Note"), method == kCheque ? chequeNote.value_or(QString()) : QString(),
+                            TextBounds::description}})
+        .error();
 }
 
 Result<ExpenditureModel> ExpenseEntry::record() const

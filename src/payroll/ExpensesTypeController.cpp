@@ -5,6 +5,7 @@
 #include "core/Session.h"
 #include "core/Sql.h"
 #include "core/TimeUtil.h"
+#include "i18n/TooLong.h"
 #include "payroll/PayrollSync.h"
 #include "sync/SyncUploader.h"
 
@@ -71,6 +72,8 @@ Result<ExpensesTypeModel> ExpensesTypeController::addExpenseType(const QString& 
 
 Outcome ExpensesTypeController::insertExpenseType(const ExpensesTypeModel& m)
 {
+    if (Outcome fits = TooLong::check({{QStringLiteral("Expense Type"), m.expense}}); !fits)
+        return fits;
     try {
         sql::exec(QStringLiteral("INSERT INTO tbl_expenses (id, expense, branchId, server_id, sync_status, updated_at) "
                                  "VALUES (?, ?, ?, ?, 'pending', ?)"),

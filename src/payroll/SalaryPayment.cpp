@@ -7,6 +7,7 @@
 #include "core/Log.h"
 #include "core/Registry.h"
 #include "core/Session.h"
+#include "i18n/TooLong.h"
 #include "payroll/EmployeeSalaryController.h"
 #include "payroll/PayrollPostings.h"
 
@@ -36,7 +37,7 @@ QString SalaryPayment::refusal() const
         return why;
     if (m_method == kOnline && !m_bank)
         return QStringLiteral("Please select a bank account");
-    return {};
+    return TooLong::check({{QStringLiteral("Note"), m_note, TextBounds::description}}).error();
 }
 
 Result<QString> SalaryPayment::confirm()

@@ -8,6 +8,7 @@
 #include "core/Session.h"
 #include "products/ProductsController.h"
 #include "products/ImportWriter.h"
+#include "products/ProductWrites.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -132,6 +133,8 @@ ProductsModel ImportExportService::_validateAndCreateProduct(const SheetData& sh
     p.server_id = ServerIdGenerator::generate();
     p.is_deleted = 0;
     p.sync_status = QStringLiteral("pending");
+    if (Outcome fits = ProductWrites::withinBounds(p); !fits)
+        throw RowError(fits.error().toStdString());
     return p;
 }
 

@@ -28,7 +28,7 @@ Failure failed(const QString& why)
 
 ImportWriter::ImportWriter(ProductsController& products, const QList<ImportSuccess>& stored)
     : m_products(products)
-    , m_stock(products, ProductsController::Listing::Settled) // what is written here is kept in m_written
+    , m_stock(products)
     , m_insert(ProductWrites::insertStatement())
     , m_update(ProductWrites::updateStatement() + QStringLiteral(" RETURNING rowid"))
     , m_now(TimeUtil::nowUtcIso())
@@ -42,8 +42,9 @@ Result<ImportSuccess> ImportWriter::write(const ProductsModel& fresh)
 {
     const qint64 code = *fresh.item_code;
     const auto mine = m_written.constFind(code);
-    const ProductsModel* found = mine != m_written.constEnd() ? &m_stored.at(*mine).product
-                                                              : m_products.findByItemCode(code, *fresh.branchId);
+    const std::optional<ProductsModel> found = mine != m_written.constEnd()
+        ? std::optional<ProductsModel>(m_stored.at(*mine).product)
+        : m_products.findByItemCode(code, *fresh.branchId);
     ImportSuccess out{found ? *found : fresh, !found};
     ProductsModel& product = out.product;
     bool explain = true;

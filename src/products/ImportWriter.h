@@ -32,5 +32,5 @@ private:
     sql::Prepared m_update;
     QString m_now;
     const QList<ImportSuccess>& m_stored;
-    QHash<qint64, qsizetype> m_written; // by item code: rows of this writer not yet in the list, in m_stored
+    QHash<qint64, qsizetype> m_written; // by item code: rows this writer kept, in m_stored
 };

@@ -1,8 +1,10 @@
 #include "products/ProductColumns.h"
 
 #include "core/Fields.h"
+#include "core/Registry.h"
 #include "core/Session.h"
 #include "core/TimeUtil.h"
+#include "products/ProductsController.h"
 #include "sync/PushPlans.h"
 
 using namespace Qt::StringLiterals;
@@ -154,6 +156,12 @@ PushListenerConfig productsPush()
     matchServerIdElseId(c);
     c.columns = Columns::pushed(products());
     c.writesBranch = true;
+    // The products page shows a pushed row as stored: it reads its window again.
+    c.afterPayload = [](const QList<sql::Row>& stored) {
+        auto* catalogue = Registry::findBuilt<ProductsController>();
+        if (!stored.isEmpty() && catalogue)
+            catalogue->keepReload(catalogue->fetchProducts());
+    };
     lines(c, u"❌ No server_id, skipping product record"_s, u"✅ Updated product record server_id="_s,
           u"✅ Inserted product record server_id="_s);
     return c;

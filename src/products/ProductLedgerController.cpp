@@ -2,19 +2,17 @@
 
 #include "core/Booking.h"
 #include "core/Log.h"
+#include "core/OffThreadRead.h"
 #include "core/Registry.h"
 #include "core/Session.h"
 #include "core/Sql.h"
 #include "core/TimeUtil.h"
 #include "core/Fields.h"
 #include "products/ProductsModel.h"
+#include "core/SearchText.h"
 #include "sync/PendingRows.h"
 #include "sync/SyncUploader.h"
 
-#include <SQLiteCpp/Statement.h>
-
-
-#include <algorithm>
 
 namespace {
 
@@ -54,7 +52,7 @@ ProductLedgerController::ProductLedgerController(QObject* parent)
     , m_sync(new EntitySync(syncConfig(), this))
 {
     Session::instance().ensureUserKeeper();
-    connect(m_sync->uploader(), &SyncUploader::rowMarked, this, &ProductLedgerController::onRowMarked);
+    // A row marked synced changes nothing the page shows.
     connect(m_sync, &EntitySync::runningChanged, this, &ProductLedgerController::syncingChanged);
 }
 
@@ -73,7 +71,7 @@ void ProductLedgerController::reloadFromDatabase()
 
 void ProductLedgerController::setSearchText(const QString& text)
 {
-    m_filter.searchText = text;
+    m_searchText = text;
 }
 
 // ---- writes --------------------------------------------------------------
@@ -82,24 +80,20 @@ Outcome ProductLedgerController::addItem(const ProductLedgerModel& m)
 {
     using Fields::bind;
     dlog(describe(m));
-    qint64 rowid = 0;
     try {
-        rowid = sql::scalar(
-                    QStringLiteral("INSERT INTO product_ledger (sno, invoice_no, item_code, sync_status, is_deleted, "
-                                   "updated_at, server_id, available_quantity, purchase_quantity, margin, "
-                                   "purchase_return, sale_quantity, sale_return, remaining_quantity, description, "
-                                   "date, time, branchId) VALUES (?,?,?, 'pending', 0, ?,?,?,?,?,?,?,?,?,?,?,?,?) "
-                                   "RETURNING rowid"),
+        sql::exec(QStringLiteral("INSERT INTO product_ledger (sno, invoice_no, item_code, sync_status, is_deleted, "
+                                 "updated_at, server_id, available_quantity, purchase_quantity, margin, "
+                                 "purchase_return, sale_quantity, sale_return, remaining_quantity, description, "
+                                 "date, time, branchId) VALUES (?,?,?, 'pending', 0, ?,?,?,?,?,?,?,?,?,?,?,?,?)"),
                   {bind(m.sno), bind(m.invoice_no), bind(m.item_code), TimeUtil::nowUtcIso(), bind(m.server_id),
                    bind(m.available_quantity), bind(m.purchase_quantity), bind(m.margin), bind(m.purchase_return),
                    bind(m.sale_quantity), bind(m.sale_return), bind(m.remaining_quantity), bind(m.description),
-                   orNow(m.date, kDateFormat), orNow(m.time, QStringLiteral("HH:mm:ss")), m.branchId})
-                    .toLongLong();
+                   orNow(m.date, kDateFormat), orNow(m.time, QStringLiteral("HH:mm:ss")), m.branchId});
     } catch (const std::exception& e) {
         return fail(QStringLiteral("Error adding product ledger item: ") + sql::describe(e));
     }
     dlog(QStringLiteral("✅ Product ledger item inserted successfully"));
-    reloadAfterWrite({rowid});
+    changed();
     uploadPendingItemsViaSocket();
     return {};
 }
@@ -109,9 +103,8 @@ Outcome ProductLedgerController::updateItem(const ProductLedgerModel& m)
     using Fields::bind;
     if (!m.sno)
         return fail(QStringLiteral("Error updating product: the ledger row has no sno"));
-    QList<qint64> rowids;
     try {
-        const QList<sql::Row> changed = sql::query(
+        const QList<sql::Row> written = sql::query(
             QStringLiteral("UPDATE product_ledger SET item_code = ?, available_quantity = ?, purchase_quantity = ?, "
                            "margin = ?, purchase_return = ?, sale_quantity = ?, sale_return = ?, "
                            "remaining_quantity = ?, description = ?, date = ?, time = ?, sync_status = 'pending', "
@@ -120,108 +113,85 @@ Outcome ProductLedgerController::updateItem(const ProductLedgerModel& m)
              bind(m.purchase_return), bind(m.sale_quantity), bind(m.sale_return), bind(m.remaining_quantity),
              bind(m.description), orNow(m.date, kDateFormat), orNow(m.time, QStringLiteral("HH:mm:ss")),
              TimeUtil::nowUtcIso(), *m.sno});
-        if (changed.isEmpty())
+        if (written.isEmpty())
             return fail(QStringLiteral("Error updating product: no ledger row has sno ") + QString::number(*m.sno));
-        for (const sql::Row& r : changed)
-            rowids << r.value(QStringLiteral("rowid")).toLongLong();
     } catch (const std::exception& e) {
         return fail(QStringLiteral("Error updating product: ") + sql::describe(e));
     }
-    reloadAfterWrite(rowids);
+    changed();
     uploadPendingItemsViaSocket();
     return {};
 }
 
 void ProductLedgerController::rowsWritten(const QList<qint64>& rowids)
 {
-    reloadAfterWrite(rowids);
+    if (rowids.isEmpty())
+        return;
+    changed();
     uploadPendingItemsViaSocket();
 }
 
-void ProductLedgerController::reloadAfterWrite(const QList<qint64>& rowids)
+void ProductLedgerController::changed()
 {
-    // Inside a booking the rows are read again once it has committed or rolled
-    // back; the ledger grows with every sale, so only they are read.
-    for (qint64 rowid : rowids)
-        m_settleRowids.insert(rowid);
-    Booking::afterSettle(guarded(this, [this] { refreshRows(std::exchange(m_settleRowids, {})); }), QStringLiteral("productLedger:reload"));
-}
-
-void ProductLedgerController::refreshRows(const QSet<qint64>& rowids)
-{
-    if (!m_loaded)
-        return; // read whole when first asked for
-    m_filtered = {}; // rebuilt below; sharing it would copy the whole list on the first change
-    bool appendedOnly = true; // new rows at the end only need their own index entries
-    // In rowid order, so that new rows are appended rather than inserted.
-    QList<qint64> ordered(rowids.cbegin(), rowids.cend());
-    std::sort(ordered.begin(), ordered.end());
-    try {
-        sql::Prepared read(QStringLiteral("SELECT * FROM product_ledger WHERE rowid = ? AND is_deleted = 0"));
-        for (qint64 rowid : ordered) {
-            const QList<sql::Row> found = read.query({rowid});
-            const sql::Row r = found.isEmpty() ? sql::Row() : found.first();
-            const auto at = std::lower_bound(m_rowids.begin(), m_rowids.end(), rowid);
-            const int pos = int(at - m_rowids.begin());
-            const bool present = at != m_rowids.end() && *at == rowid;
-            if (r.isEmpty()) {
-                if (present) {
-                    m_items.removeAt(pos);
-                    m_rowids.erase(at);
-                    appendedOnly = false;
-                }
-            } else if (present) {
-                m_items[pos] = ProductLedgerModel::fromMap(r);
-                appendedOnly = false;
-            } else {
-                m_items.insert(pos, ProductLedgerModel::fromMap(r));
-                m_rowids.insert(at, rowid);
-                appendedOnly = appendedOnly && pos == m_items.size() - 1;
-                if (appendedOnly && m_items.at(pos).sno && !m_snoIndex.contains(*m_items.at(pos).sno))
-                    m_snoIndex.insert(*m_items.at(pos).sno, pos);
-            }
-        }
-    } catch (const std::exception& e) {
-        dlog(QStringLiteral("❌ Error refreshing product ledger rows: ") + sql::describe(e));
-        keepReload(fetchItems());
-        return;
-    }
-    if (!appendedOnly)
-        reindex();
-    filterItems();
-    emit itemsChanged();
-}
-
-void ProductLedgerController::reindex()
-{
-    m_snoIndex.clear();
-    m_snoIndex.reserve(m_items.size());
-    for (int i = int(m_items.size()) - 1; i >= 0; --i) {
-        if (m_items.at(i).sno)
-            m_snoIndex.insert(*m_items.at(i).sno, i);
-    }
+    // Inside a booking the page reads once it has committed or rolled back.
+    Booking::afterSettle(guarded(this, [this] { emit itemsChanged(); }), QStringLiteral("productLedger:changed"));
 }
 
 // ---- reading and filters -------------------------------------------------
 
-void ProductLedgerController::ensureLoaded() const
+ListQuery ProductLedgerController::listQuery()
 {
-    if (!m_loaded) {
-        auto* self = const_cast<ProductLedgerController*>(this);
-        self->keepReload(self->fetchItems());
+    ListQuery q;
+    q.columns = QStringLiteral("rowid AS list_rowid, *");
+    q.from = QStringLiteral("product_ledger");
+    q.order = {{QStringLiteral("rowid"), QStringLiteral("list_rowid"), false}};
+    q.key = QStringLiteral("rowid");
+    q.keyColumn = QStringLiteral("list_rowid");
+    return q;
+}
+
+QString ProductLedgerController::rowsCondition(const ProductLedgerFilter& filter, const QString& reportType,
+                                               sql::Params& args)
+{
+    const QString kept = ProductLedgerRows::typeCondition(reportType);
+    return filter.condition(args) + (kept.isEmpty() ? QString() : QStringLiteral(" AND ") + kept);
+}
+
+bool ProductLedgerController::hasRows(const ProductLedgerFilter& filter, const QString& reportType) const
+{
+    sql::Params args;
+    const QString where = rowsCondition(filter, reportType, args);
+    try {
+        return sql::scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM product_ledger WHERE ") + where
+                               + QLatin1Char(')'),
+                           args)
+            .toBool();
+    } catch (const std::exception& e) {
+        dlog(QStringLiteral("❌ Error reading product ledger rows: ") + sql::describe(e));
+        return false;
     }
 }
 
-const QList<ProductLedgerModel>& ProductLedgerController::items() const
+namespace {
+const QString kCountLive = QStringLiteral("SELECT COUNT(*) AS n FROM product_ledger WHERE is_deleted = 0");
+} // namespace
+
+void ProductLedgerController::countItems(QObject* receiver, std::function<void(int)> done)
 {
-    ensureLoaded();
-    return m_items;
+    OffThreadRead::queryOne(receiver, kCountLive, {}, [done = std::move(done)](const std::optional<sql::Row>& row) {
+        if (row)
+            done(row->value(QStringLiteral("n")).toInt());
+    });
 }
 
-const QList<ProductLedgerModel>& ProductLedgerController::filteredItems() const
+int ProductLedgerController::countItems() const
 {
-    ensureLoaded();
-    return m_filtered;
+    try {
+        return sql::scalar(kCountLive).toInt();
+    } catch (const std::exception& e) {
+        dlog(QStringLiteral("❌ Error counting product ledger rows: ") + sql::describe(e));
+        return 0;
+    }
 }
 
 bool ProductLedgerController::hasRowsFor(std::optional<qint64> itemCode) const
@@ -242,48 +212,18 @@ bool ProductLedgerController::hasRowsFor(std::optional<qint64> itemCode) const
 Outcome ProductLedgerController::fetchItems()
 {
     try {
-        const qsizetype count
-            = sql::scalar(QStringLiteral("SELECT COUNT(*) FROM product_ledger WHERE is_deleted = 0")).toLongLong();
-        QList<ProductLedgerModel> items;
-        std::vector<qint64> rowids;
-        items.reserve(count);
-        rowids.reserve(size_t(count));
-        SQLite::Statement st(sql::db(), "SELECT rowid AS __rowid, * FROM product_ledger WHERE is_deleted = 0 "
-                                        "ORDER BY rowid");
-        const QHash<QString, int> columns = ProductLedgerModel::columnsOf(st);
-        TextPool pool;
-        while (st.executeStep()) {
-            rowids.push_back(st.getColumn(0).getInt64());
-            items.append(ProductLedgerModel::fromStatement(st, columns, &pool));
-        }
-        m_items = std::move(items);
-        m_rowids = std::move(rowids);
+        (void)sql::scalar(QStringLiteral("SELECT rowid FROM product_ledger WHERE is_deleted = 0 LIMIT 1"));
     } catch (const std::exception& e) {
+        // The page keeps what it shows.
         return fail(QStringLiteral("Error fetching products: ") + sql::describe(e));
     }
-    m_loaded = true;
-    reindex();
     emit itemsChanged();
-    filterItems();
     return {};
 }
 
 void ProductLedgerController::filterItems()
 {
-    ensureLoaded();
-    // Without a filter the list is shared, not copied row by row.
-    if (!m_filter.narrows()) {
-        m_filtered = m_items;
-        emit filteredItemsChanged();
-        return;
-    }
-    QList<ProductLedgerModel> out;
-    QHash<QString, bool> dayIn;
-    for (const ProductLedgerModel& row : std::as_const(m_items)) {
-        if (m_filter.passes(row, dayIn))
-            out.append(row);
-    }
-    m_filtered = std::move(out);
+    m_filter.searchText = m_searchText;
     emit filteredItemsChanged();
 }
 
@@ -380,7 +320,10 @@ EntitySync::Config ProductLedgerController::syncConfig()
     c.download = downloadPlan();
     c.merge = mergePlan();
     c.notStored = QStringLiteral("Error downloading product ledgers: the rows could not be stored");
-    c.onBatch = [this](const QList<qint64>& rowids) { refreshRows(QSet<qint64>(rowids.cbegin(), rowids.cend())); };
+    c.onBatch = [this](const QList<qint64>& rowids) {
+        if (!rowids.isEmpty())
+            changed();
+    };
     c.reload = [this] { return fetchItems(); };
     return c;
 }
@@ -402,16 +345,7 @@ bool ProductLedgerController::upsertProductLedger(const ProductLedgerModel& item
     QJsonObject element = item.toMap();
     element.insert(QStringLiteral("is_deleted"), 0);
     const MergeStats s = RowMerger::merge(mergePlan(), {element});
-    try {
-        QList<qint64> rowids;
-        for (const sql::Row& r : sql::query(QStringLiteral("SELECT rowid FROM product_ledger WHERE server_id = ?"),
-                                            {*item.server_id}))
-            rowids << r.value(QStringLiteral("rowid")).toLongLong();
-        reloadAfterWrite(rowids);
-    } catch (const std::exception& e) {
-        dlog(QStringLiteral("❌ Error refreshing product ledger rows: ") + sql::describe(e));
-        keepReload(fetchItems());
-    }
+    changed();
     return s.failed == 0 && !s.rolledBack;
 }
 
@@ -419,18 +353,16 @@ bool ProductLedgerController::deleteProductLedgerByServerId(const QString& serve
 {
     if (serverId.isEmpty())
         return false;
-    QList<qint64> rowids;
     try {
-        for (const sql::Row& r :
-             sql::query(QStringLiteral("DELETE FROM product_ledger WHERE server_id = ? AND NOT (")
-                            + PendingRows::condition(QStringLiteral("product_ledger")) + QStringLiteral(") RETURNING rowid"),
-                        {serverId}))
-            rowids << r.value(QStringLiteral("rowid")).toLongLong();
+        if (sql::exec(QStringLiteral("DELETE FROM product_ledger WHERE server_id = ? AND NOT (")
+                          + PendingRows::condition(QStringLiteral("product_ledger")) + QLatin1Char(')'),
+                      {serverId})
+            > 0)
+            changed();
     } catch (const std::exception& e) {
         (void)fail(QStringLiteral("Error deleting product ledger rows: ") + sql::describe(e));
         return false;
     }
-    reloadAfterWrite(rowids);
     return true;
 }
 
@@ -445,15 +377,4 @@ bool ProductLedgerController::markItemAsSynced(qint64 sno)
         return false;
     dlog(QStringLiteral("✅ Product ") + QString::number(sno) + QStringLiteral(" marked as synced"));
     return true;
-}
-
-void ProductLedgerController::onRowMarked(const QVariant& key)
-{
-    const int pos = m_loaded ? m_snoIndex.value(key.toLongLong(), -1) : -1;
-    if (pos < 0)
-        return;
-    m_filtered = {}; // refiltered below
-    m_items[pos].sync_status = QStringLiteral("synced");
-    filterItems();
-    emit itemsChanged();
 }

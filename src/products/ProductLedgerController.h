@@ -1,26 +1,25 @@
 #pragma once
 #include "core/Controller.h"
+#include "core/ListWindow.h"
 #include "products/ProductLedgerModel.h"
 #include "products/ProductLedgerRows.h"
 #include "sync/EntitySync.h"
 
 #include <QDateTime>
-#include <QHash>
 #include <QList>
-#include <QSet>
 #include <QString>
 
 #include <functional>
 #include <optional>
 #include <utility>
-#include <vector>
 
 class SyncUploader;
 
 // The product ledger: one row per stock movement, written by the saves of sales
-// and purchases (addItem, inside their booking) and by the product form; read
-// and filtered by the ledger screen and report; uploaded over "productLedger"
-// one row at a time (10 s per reply) and downloaded over REST.
+// and purchases (addItem, inside their booking) and by the product form;
+// listed by the ledger page a window at a time and read by its report, both
+// narrowed by the filters kept here; uploaded over "productLedger" one row at
+// a time (10 s per reply) and downloaded over REST. No row is held in memory.
 class ProductLedgerController : public Controller {
     Q_OBJECT
 public:
@@ -31,24 +30,32 @@ public:
     explicit ProductLedgerController(QObject* parent = nullptr);
     ~ProductLedgerController() override;
 
-    // Start hook: downloads the branch's ledger and uploads pending rows. The rows
-    // are read when first asked for, so a large ledger costs nothing at start.
+    // Start hook: downloads the branch's ledger and uploads pending rows.
     void onInit() override;
     void reloadFromDatabase() override;
 
-    // Every row with is_deleted = 0, in table order.
-    const QList<ProductLedgerModel>& items() const;
-    // The result of the last filterItems().
-    const QList<ProductLedgerModel>& filteredItems() const;
+    // The ledger page's list in table order, keyed by rowid ("list_rowid");
+    // which rows it holds is its filter: rowsCondition.
+    static ListQuery listQuery();
+    // The rows (not deleted) the filter passes and the report type keeps, as
+    // a condition on product_ledger with its values.
+    static QString rowsCondition(const ProductLedgerFilter& filter, const QString& reportType, sql::Params& args);
+    // Whether any row is there; an indexed look-up.
+    bool hasRows(const ProductLedgerFilter& filter, const QString& reportType = QStringLiteral("overall")) const;
+    // How many rows are not deleted, whatever the filters.
+    int countItems() const;
+    // The same count read off the window's thread: done gets it on the
+    // window's thread while receiver lives (nothing when the read failed).
+    static void countItems(QObject* receiver, std::function<void(int)> done);
     // Whether a row (not deleted) has this item code (none without a code); an
     // indexed look-up.
     bool hasRowsFor(std::optional<qint64> itemCode) const;
-    QString searchText() const { return m_filter.searchText; }
-    // Read by the next filterItems(); setting it does not refilter.
+    QString searchText() const { return m_searchText; }
+    // Taken by the next filterItems(); setting it does not refilter.
     void setSearchText(const QString& text);
     std::optional<qint64> itemCodeFilter() const { return m_filter.itemCode; }
     std::optional<DateRange> dateRange() const { return m_filter.dateRange; }
-    // The three filters together, as a report reads them.
+    // The three filters in force, as the page and the report read them.
     const ProductLedgerFilter& filter() const { return m_filter; }
     bool isSyncing() const { return m_sync->isRunning(); }
 
@@ -60,11 +67,14 @@ public:
     // record's sno; fails when the record has no sno or no row has it.
     Outcome updateItem(const ProductLedgerModel& item);
 
+    // The page reads the table again (it was replaced or changed elsewhere);
+    // fails when the table cannot be read.
     Outcome fetchItems();
     // Rows of the table written by a posting outside these methods (see
-    // StockPostings): read again once the booking has settled; their upload
-    // starts (after COMMIT).
+    // StockPostings): the page reads them once the booking has settled;
+    // their upload starts (after COMMIT).
     void rowsWritten(const QList<qint64>& rowids);
+    // Takes the search text set last into the filters.
     void filterItems();
     void setItemCodeFilter(std::optional<qint64> code);
     void filterByDateRange(const QDateTime& start, const QDateTime& end);
@@ -87,26 +97,18 @@ public:
     static MergePlan mergePlan();
 
 signals:
+    // Rows were written: the page reads its window and its count again.
     void itemsChanged();
+    // The filters changed: the page narrows its rows again.
     void filteredItemsChanged();
     void syncingChanged();
 
 private:
     EntitySync::Config syncConfig();
-    // The rows just written (by rowid) are read again once the booking has
-    // settled either way; the rest of the list is left as it is.
-    void reloadAfterWrite(const QList<qint64>& rowids);
-    void refreshRows(const QSet<qint64>& rowids);
-    void reindex();
-    void ensureLoaded() const;
-    void onRowMarked(const QVariant& key);
+    // The page reads again once the booking (if one is open) has settled either way.
+    void changed();
 
-    bool m_loaded = false;
-    QList<ProductLedgerModel> m_items;
-    std::vector<qint64> m_rowids; // rowid of each entry of m_items, ascending
-    QSet<qint64> m_settleRowids;
-    QHash<qint64, int> m_snoIndex;
-    QList<ProductLedgerModel> m_filtered;
+    QString m_searchText;
     ProductLedgerFilter m_filter;
     EntitySync* m_sync = nullptr;
 };

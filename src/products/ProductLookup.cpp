@@ -1,13 +1,10 @@
 #include "products/ProductLookup.h"
 
 #include "core/Log.h"
+#include "core/SearchText.h"
 #include "core/Sql.h"
 
 #include <QTimer>
-
-#include <sqlite3.h>
-
-#include <algorithm>
 
 namespace ProductLookup {
 namespace {
@@ -32,51 +29,6 @@ std::optional<Found> one(const QString& where, const sql::Params& params)
     }
 }
 
-bool ascii(const QString& text)
-{
-    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
-}
-
-// Only digits and a sign can be held by the decimal text of an item code.
-bool canBeCode(const QString& text)
-{
-    return std::all_of(text.cbegin(), text.cend(), [](QChar c) {
-        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-');
-    });
-}
-
-// The text as a LIKE pattern that holds it anywhere, its wildcards taken literally.
-QString holding(const QString& text)
-{
-    QString escaped = text;
-    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
-        .replace(QLatin1Char('%'), QStringLiteral("\\%"))
-        .replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return QLatin1Char('%') + escaped + QLatin1Char('%');
-}
-
-// LIKE folds only the ASCII letters: a text with other letters is compared
-// case-folded by this function, registered once per connection.
-void holdsFolded(sqlite3_context* context, int, sqlite3_value** values)
-{
-    const auto* name = reinterpret_cast<const char*>(sqlite3_value_text(values[0]));
-    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(values[1]));
-    const bool holds = name && text
-        && QString::fromUtf8(name).toCaseFolded().contains(QString::fromUtf8(text).toCaseFolded());
-    sqlite3_result_int(context, holds ? 1 : 0);
-}
-
-void registerFolding()
-{
-    static sqlite3* registered = nullptr;
-    sqlite3* handle = sql::db().getHandle();
-    if (handle == registered)
-        return;
-    sqlite3_create_function_v2(handle, "holds_folded", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, holdsFolded,
-                               nullptr, nullptr, nullptr);
-    registered = handle;
-}
-
 std::optional<ProductsModel> product(const std::optional<Found>& found)
 {
     return found ? std::optional<ProductsModel>(found->product) : std::nullopt;
@@ -87,6 +39,11 @@ std::optional<ProductsModel> product(const std::optional<Found>& found)
 std::optional<ProductsModel> byId(qint64 id)
 {
     return product(one(QStringLiteral("WHERE id = ? AND is_deleted = 0 ORDER BY rowid LIMIT 1"), {id}));
+}
+
+std::optional<ProductsModel> byRowid(qint64 rowid)
+{
+    return product(one(QStringLiteral("WHERE rowid = ? AND is_deleted = 0"), {rowid}));
 }
 
 std::optional<ProductsModel> byName(const QString& name)
@@ -116,21 +73,16 @@ Page byNameOrCode(const QString& text, bool codes, qint64 afterRowid, int limit,
         page.ended = true;
         return page;
     }
-    const bool folded = !ascii(text);
-    QString name = folded ? QStringLiteral("holds_folded(item_name, ?)")
-                          : QStringLiteral("item_name LIKE ? ESCAPE '\\'");
-    sql::Params params{folded ? QVariant(text) : QVariant(holding(text))};
-    if (codes && canBeCode(text)) {
-        name = QLatin1Char('(') + name + QStringLiteral(" OR CAST(item_code AS TEXT) LIKE ?)");
-        params << holding(text);
-    }
+    sql::Params params;
+    QString name = SearchText::holds(QStringLiteral("item_name"), text, params);
+    if (codes && SearchText::canBeNumber(text))
+        name = QLatin1Char('(') + name + QStringLiteral(" OR ") + SearchText::holds(QStringLiteral("CAST(item_code AS TEXT)"), text, params)
+            + QLatin1Char(')');
     params << afterRowid;
     if (untilRowid)
         params << *untilRowid;
     params << limit;
     try {
-        if (folded)
-            registerFolding();
         sql::Prepared read(columns() + QStringLiteral("WHERE is_deleted = 0 AND ") + name
                            + QStringLiteral(" AND rowid > ?") + (untilRowid ? QStringLiteral(" AND rowid <= ?") : QString())
                            + QStringLiteral(" ORDER BY rowid LIMIT ?"));

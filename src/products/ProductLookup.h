@@ -22,6 +22,8 @@ struct Found {
 // Each the first product in table order that is not deleted:
 // with this id;
 std::optional<ProductsModel> byId(qint64 id);
+// with this rowid (a list's key);
+std::optional<ProductsModel> byRowid(qint64 rowid);
 // with this name;
 std::optional<ProductsModel> byName(const QString& name);
 // with this item code (with a branch, the first of that branch);

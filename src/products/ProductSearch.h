@@ -1,31 +1,19 @@
 #pragma once
-#include "products/ProductList.h"
+#include "core/Sql.h"
 
 #include <QString>
 
-#include <string>
-#include <vector>
+// The products screen's search, said in SQL so that the database finds the
+// rows: a product matches when its name, category or brand holds the text in
+// any case, or the decimal text of its item code does. The text is taken as
+// typed, not trimmed. An empty text keeps every product that has something
+// to match: a name, category or brand that is not empty, or a code.
+namespace ProductSearch {
 
-// The products screen's search: a product matches when its name, category or
-// brand holds the text in any case, or the decimal text of its item code does.
-class ProductSearch {
-public:
-    const QString& text() const { return m_text; }
-    // False when the text is the one already set.
-    bool setText(const QString& text);
-    bool matches(const ProductsModel& product) const;
-    // The matching positions of the list, ascending.
-    std::vector<int> positions(const ProductList& list) const;
+// What every listed product has: the condition of the partial index
+// idx_products_listed, which SQLite takes only for the same condition.
+QString listed();
+// The condition a search text adds ("" for none) and its values.
+QString condition(const QString& text, sql::Params& args);
 
-    // The entry fields' suggestions, whatever the screen's search: positions
-    // whose name holds text in any case and, with codes, those whose item
-    // code's decimal text holds it; ascending.
-    static std::vector<int> byNameOrCode(const ProductList& list, const QString& text, bool codes);
-
-private:
-    bool matchesCode(const ProductsModel& product) const;
-
-    QString m_text;
-    bool m_codeCanMatch = true;
-    std::string m_code; // the search text as the decimal text of a code
-};
+} // namespace ProductSearch

@@ -1,6 +1,8 @@
 #include "products/ProductWrites.h"
 
 #include "core/Fields.h"
+#include "i18n/I18n.h"
+#include "i18n/TooLong.h"
 #include "products/ProductColumns.h"
 
 namespace ProductWrites {
@@ -44,6 +46,16 @@ QString updateStatement()
 QVariantList updateValues(const ProductsModel& p, const QString& now)
 {
     return writtenValues(p) << now << Fields::bind(p.id);
+}
+
+Outcome withinBounds(const ProductsModel& p)
+{
+    const auto text = [](const std::optional<QString>& t) { return t.value_or(QString()); };
+    return TooLong::check({{tk("product_name"), text(p.item_name)},
+                           {tk("brand"), text(p.brand)},
+                           {tk("category"), text(p.category)},
+                           {tk("manufacturer"), text(p.manufacture)},
+                           {tk("unit"), text(p.unit)}});
 }
 
 } // namespace ProductWrites

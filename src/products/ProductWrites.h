@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Result.h"
 #include "products/ProductsModel.h"
 
 #include <QString>
@@ -18,5 +19,9 @@ QVariantList insertValues(const ProductsModel& product, const QString& now);
 // The product's id is bound last.
 QString updateStatement();
 QVariantList updateValues(const ProductsModel& product, const QString& now);
+
+// Refuses a name, brand, category, manufacturer or unit longer than the
+// invoices and reports have room for.
+Outcome withinBounds(const ProductsModel& product);
 
 } // namespace ProductWrites

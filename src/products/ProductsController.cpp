@@ -6,8 +6,11 @@
 #include "core/OfflineDB.h"
 #include "core/Sql.h"
 #include "core/TimeUtil.h"
+#include "products/ProductLookup.h"
+#include "products/ProductSearch.h"
 #include "products/ProductSyncPlans.h"
 #include "products/ProductWrites.h"
+#include "core/SearchText.h"
 #include "sync/SyncUploader.h"
 
 
@@ -36,11 +39,9 @@ bool finiteNumbers(const ProductsModel& p)
 
 ProductsController::ProductsController(QObject* parent)
     : Controller(parent)
-    , m_loader(m_list, [this](const ProductList::Touch& t) { announce(t); }, [this](const Outcome& o) { keepReload(o); })
     , m_sync(new EntitySync(syncConfig(), this))
 {
     connect(&m_sync->state(), &SyncState::changed, this, &ProductsController::syncStateChanged);
-    connect(m_sync->uploader(), &SyncUploader::rowMarked, this, &ProductsController::onRowMarked);
     connect(m_sync, &EntitySync::finished, this, [this](const Outcome& o) {
         if (!o.ok())
             emit syncFailed(QStringLiteral("Sync failed: ") + o.error());
@@ -57,70 +58,53 @@ void ProductsController::onInit()
 
 void ProductsController::reloadFromDatabase()
 {
-    if (m_loader.loaded())
-        keepReload(fetchProducts());
+    keepReload(fetchProducts());
 }
 
 void ProductsController::setSearchText(const QString& text)
 {
-    if (m_search.setText(text))
-        emit searchTextChanged();
+    if (text == m_searchText)
+        return;
+    m_searchText = text;
+    emit searchTextChanged();
 }
 
 // ---- the list ------------------------------------------------------------
 
-const QList<ProductsModel>& ProductsController::loadedProducts()
+ListQuery ProductsController::listQuery()
 {
-    m_loader.start();
-    return m_list.rows();
-}
-
-std::vector<int> ProductsController::loadedFilteredPositions()
-{
-    m_loader.start();
-    return m_search.positions(m_list);
-}
-
-const QList<ProductsModel>& ProductsController::products() const
-{
-    ensureLoaded();
-    return m_list.rows();
+    ListQuery q;
+    q.columns = QStringLiteral("rowid AS list_rowid, ") + ProductsModel::columnList();
+    q.from = QStringLiteral("products");
+    q.where = QStringLiteral("is_deleted = 0 AND ") + ProductSearch::listed();
+    q.order = {{QStringLiteral("rowid"), QStringLiteral("list_rowid"), false}};
+    q.key = QStringLiteral("rowid");
+    q.keyColumn = QStringLiteral("list_rowid");
+    return q;
 }
 
 Outcome ProductsController::fetchProducts()
 {
-    return m_loader.readAll();
-}
-
-void ProductsController::announce(const ProductList::Touch& touch)
-{
-    emit productsTouched(touch.updated, touch.appended, touch.reset);
+    try {
+        (void)sql::scalar(QStringLiteral("SELECT rowid FROM products WHERE is_deleted = 0 LIMIT 1"));
+    } catch (const std::exception& e) {
+        // The lists keep what they show.
+        return fail(QStringLiteral("Error fetching products: ") + sql::describe(e));
+    }
     emit productsChanged();
+    return {};
 }
 
-void ProductsController::touched(qint64 id)
+void ProductsController::changed()
 {
-    if (!Booking::active())
+    Booking::afterSettle(guarded(this, [this] { emit productsChanged(); }), QStringLiteral("products:changed"));
+}
+
+void ProductsController::rowsWritten(const QList<qint64>& rowids)
+{
+    if (rowids.isEmpty())
         return;
-    m_settleIds.insert(id);
-    Booking::afterSettle(guarded(this, [this] { m_loader.refreshIds(std::exchange(m_settleIds, {})); }),
-                         QStringLiteral("products:refresh"));
-}
-
-void ProductsController::touchedRows(const QList<qint64>& rowids)
-{
-    if (!Booking::active())
-        return;
-    m_settleRowids << rowids;
-    Booking::afterSettle(guarded(this, [this] { m_loader.refreshRowids(std::exchange(m_settleRowids, {})); }),
-                         QStringLiteral("products:refreshRows"));
-}
-
-void ProductsController::rowsWritten(const QList<qint64>& rowids, Listing listing)
-{
-    if (listing == Listing::AtOnceAndSettled || !Booking::active())
-        m_loader.refreshRowids(rowids);
-    touchedRows(rowids);
+    changed();
     uploadPendingProductsViaSocket();
 }
 
@@ -132,16 +116,13 @@ Outcome ProductsController::write(std::optional<qint64> id, const QString& state
     try {
         // Two rows under one id would both change: refused and rolled back.
         Booking booking;
-        QList<ProductRow> rows
-            = ProductLoader::readRows(statement + QStringLiteral(" RETURNING rowid, ") + ProductsModel::columnList(), params);
-        if (rows.isEmpty())
+        const int rows = int(sql::query(statement + QStringLiteral(" RETURNING rowid"), params).size());
+        if (rows == 0)
             return fail(notFound(id.value_or(0)));
-        if (rows.size() > 1)
+        if (rows > 1)
             return fail(what + QStringLiteral("several products with ID: ") + QString::number(id.value_or(0)));
         booking.commit();
-        m_loader.apply(std::move(rows));
-        if (id)
-            touched(*id);
+        changed();
     } catch (const std::exception& e) {
         return fail(what + sql::describe(e));
     }
@@ -153,6 +134,8 @@ Outcome ProductsController::addProduct(const ProductsModel& p)
 {
     if (!finiteNumbers(p))
         return fail(QStringLiteral("Error adding product: a number is not finite"));
+    if (Outcome fits = ProductWrites::withinBounds(p); !fits)
+        return fits;
     return write(p.id, ProductWrites::insertStatement(), ProductWrites::insertValues(p, TimeUtil::nowUtcIso()),
                  QStringLiteral("Error adding product: "));
 }
@@ -163,6 +146,8 @@ Outcome ProductsController::updateProduct(const ProductsModel& p)
         return fail(QStringLiteral("Error updating product: the product has no id"));
     if (!finiteNumbers(p))
         return fail(QStringLiteral("Error updating product: a number is not finite"));
+    if (Outcome fits = ProductWrites::withinBounds(p); !fits)
+        return fits;
     return write(p.id, ProductWrites::updateStatement(), ProductWrites::updateValues(p, TimeUtil::nowUtcIso()),
                  QStringLiteral("Error updating product: "));
 }
@@ -198,51 +183,28 @@ Outcome ProductsController::decreaseProductQty(qint64 id, double quantity)
     return post(id, ProductStock::decrease(id, quantity));
 }
 
-// ---- search and look-ups -------------------------------------------------
+// ---- look-ups -----------------------------------------------------------
 
-bool ProductsController::matchesSearch(const ProductsModel& p) const
+std::optional<ProductsModel> ProductsController::findByItemCode(qint64 itemCode, std::optional<qint64> branchId) const
 {
-    return m_search.matches(p);
+    const auto found = ProductLookup::byItemCode(itemCode, branchId);
+    return found ? std::optional<ProductsModel>(found->product) : std::nullopt;
 }
 
-std::vector<int> ProductsController::filteredPositions() const
+std::optional<ProductsModel> ProductsController::findByItemCode(const QString& code, std::optional<qint64> branchId) const
 {
-    ensureLoaded();
-    return m_search.positions(m_list);
+    const auto found = ProductLookup::byItemCode(code, branchId);
+    return found ? std::optional<ProductsModel>(found->product) : std::nullopt;
 }
 
-std::vector<int> ProductsController::positionsByNameOrCode(const QString& text, bool codes) const
+std::optional<ProductsModel> ProductsController::findById(qint64 id) const
 {
-    ensureLoaded();
-    return ProductSearch::byNameOrCode(m_list, text, codes);
+    return ProductLookup::byId(id);
 }
 
-QList<ProductsModel> ProductsController::filteredProducts() const
+std::optional<ProductsModel> ProductsController::findByKey(qint64 rowid) const
 {
-    QList<ProductsModel> out;
-    for (int i : filteredPositions())
-        out.append(m_list.rows().at(i));
-    return out;
-}
-
-const ProductsModel* ProductsController::findByItemCode(qint64 itemCode, std::optional<qint64> branchId) const
-{
-    ensureLoaded();
-    return m_list.findByItemCode(itemCode, branchId);
-}
-
-const ProductsModel* ProductsController::findByItemCode(const QString& code, std::optional<qint64> branchId) const
-{
-    bool ok = false;
-    const qint64 n = code.trimmed().toLongLong(&ok, 10);
-    return ok ? findByItemCode(n, branchId) : nullptr;
-}
-
-const ProductsModel* ProductsController::findById(qint64 id) const
-{
-    ensureLoaded();
-    const int pos = m_list.positionOfId(id);
-    return pos >= 0 ? &m_list.rows().at(pos) : nullptr;
+    return ProductLookup::byRowid(rowid);
 }
 
 // ---- sync ----------------------------------------------------------------
@@ -250,9 +212,11 @@ const ProductsModel* ProductsController::findById(qint64 id) const
 EntitySync::Config ProductsController::syncConfig()
 {
     EntitySync::Config c = ProductSyncPlans::config();
-    c.onBatch = [this](const QList<qint64>& rowids) { m_loader.refreshRowids(rowids); };
-    // A list nobody has asked for yet is read when first asked, as it is then.
-    c.reload = [this] { return m_loader.loaded() ? fetchProducts() : Outcome(); };
+    c.onBatch = [this](const QList<qint64>& rowids) {
+        if (!rowids.isEmpty())
+            changed();
+    };
+    c.reload = [this] { return fetchProducts(); };
     return c;
 }
 
@@ -267,16 +231,6 @@ bool ProductsController::markProductAsSynced(qint64 id)
         return false;
     dlog(QStringLiteral("✅ Product ") + QString::number(id) + QStringLiteral(" marked as synced"));
     return true;
-}
-
-void ProductsController::onRowMarked(const QVariant& key)
-{
-    // Only sync_status and updated_at changed; the list shows the new state in place.
-    const int pos = m_loader.loaded() ? m_list.positionOfId(key.toLongLong()) : -1;
-    if (pos < 0)
-        return;
-    m_list.setSyncStatus(pos, QStringLiteral("synced"));
-    announce({{pos}, {}, false});
 }
 
 void ProductsController::pullProductsFromServer(Done done)

@@ -1,27 +1,23 @@
 #pragma once
 #include "core/Controller.h"
-#include "products/ProductList.h"
-#include "products/ProductLoader.h"
-#include "products/ProductSearch.h"
+#include "core/ListWindow.h"
 #include "products/ProductStock.h"
 #include "products/ProductsModel.h"
 #include "sync/EntitySync.h"
 
 #include <QList>
-#include <QSet>
 #include <QString>
 
-#include <functional>
 #include <optional>
-#include <vector>
 
 class SyncUploader;
 
-// The branch's catalogue: the products table, the list every screen reads, the
-// stock postings of sales, purchases and returns, and the products sync
-// (per-row upload over "products", pull over REST). The list and its keys are
-// a ProductList, read by a ProductLoader; the screen's search is a
-// ProductSearch, the stock arithmetic ProductStock, the sync ProductSyncPlans.
+// The branch's catalogue: the products table, the stock postings of sales,
+// purchases and returns, and the products sync (per-row upload over
+// "products", pull over REST). No product is held in memory: the screens list
+// the table a window at a time (listQuery, searched by ProductSearch) and
+// every look-up is one indexed read; the stock arithmetic is ProductStock, the
+// sync ProductSyncPlans.
 //
 // Writes report failure to the caller (an outcome with the reason) so that a
 // booking can roll back; inside a Booking their uploads wait for its COMMIT.
@@ -34,26 +30,22 @@ public:
     explicit ProductsController(QObject* parent = nullptr);
     ~ProductsController() override;
 
-    // Start hook: starts a sync (upload, then pull). The list is read when first
-    // asked for, so the first window does not wait for a large catalogue.
+    // Start hook: starts a sync (upload, then pull).
     void onInit() override;
     void reloadFromDatabase() override;
 
-    // Every product with is_deleted = 0, in table order (read whole first if need be).
-    const QList<ProductsModel>& products() const;
-    // For a screen that shows the catalogue while it is read: starts reading it
-    // in slices between event-loop turns and gives the rows read so far; the
-    // rest arrive as appended rows (productsTouched).
-    const QList<ProductsModel>& loadedProducts();
-    std::vector<int> loadedFilteredPositions();
-    bool isFullyLoaded() const { return m_loader.loaded() && m_loader.complete(); }
-    QString searchText() const { return m_search.text(); }
+    // The products screen's list: the live products that have something to
+    // show, in table order, keyed by rowid ("list_rowid"); the search is a
+    // filter on it (ProductSearch::condition of searchText).
+    static ListQuery listQuery();
+    QString searchText() const { return m_searchText; }
     void setSearchText(const QString& text);
     bool isSyncing() const { return m_sync->state().isSyncing(); }
     QString syncStatus() const { return m_sync->state().syncStatus(); }
     SyncState& syncState() { return m_sync->state(); }
 
-    // Reloads the whole list from the table.
+    // The lists read the table again (it was replaced or changed elsewhere);
+    // fails when the table cannot be read, which the screens then show.
     Outcome fetchProducts();
     // The writes of the product form, the import and the quick-add dialog.
     Outcome addProduct(const ProductsModel& product);
@@ -61,11 +53,9 @@ public:
     Outcome deleteProduct(qint64 id);
 
     // Rows of the table written by a posting outside these methods (see
-    // StockPostings): the list takes them at once and again once the booking
-    // has settled; their upload starts (after COMMIT). A writer that keeps
-    // what it wrote itself (the import) needs only the settled read.
-    enum class Listing { AtOnceAndSettled, Settled };
-    void rowsWritten(const QList<qint64>& rowids, Listing listing = Listing::AtOnceAndSettled);
+    // StockPostings): the lists read them once the booking has settled
+    // either way; their upload starts (after COMMIT).
+    void rowsWritten(const QList<qint64>& rowids);
 
     // Stock postings: one statement each (see ProductStock). An unknown id, a
     // quantity or price that is not a finite number, or a database error fails
@@ -73,24 +63,14 @@ public:
     Outcome increaseProductQty(qint64 id, double quantity, const PriceChange& prices = {});
     Outcome decreaseProductQty(qint64 id, double quantity);
 
-    // The products whose name, category or brand (in lower case) or the decimal
-    // text of whose item code contains searchText in lower case; list order kept.
-    QList<ProductsModel> filteredProducts() const;
-    // The same products as positions in products(), ascending: no copies.
-    std::vector<int> filteredPositions() const;
-    bool matchesSearch(const ProductsModel& product) const;
-    // The entry fields' suggestions, whatever the screen's search: positions in
-    // products() whose name holds text in any case and, with codes, those
-    // whose item code's decimal text holds it; ascending.
-    std::vector<int> positionsByNameOrCode(const QString& text, bool codes) const;
-
-    // Look-ups through the controller's indexes (no scan of the list). The
-    // pointer stays valid until the list next changes. With a branch, the first
-    // product of that branch; without, the first of any branch.
-    const ProductsModel* findByItemCode(qint64 itemCode, std::optional<qint64> branchId = std::nullopt) const;
+    // Look-ups of the live products as stored now, each one indexed read:
+    // the first in table order; with a branch, the first of that branch.
+    std::optional<ProductsModel> findByItemCode(qint64 itemCode, std::optional<qint64> branchId = std::nullopt) const;
     // A scanned or typed code, compared as a number ("00123" finds 123).
-    const ProductsModel* findByItemCode(const QString& code, std::optional<qint64> branchId = std::nullopt) const;
-    const ProductsModel* findById(qint64 id) const;
+    std::optional<ProductsModel> findByItemCode(const QString& code, std::optional<qint64> branchId = std::nullopt) const;
+    std::optional<ProductsModel> findById(qint64 id) const;
+    // The live product a list row stands for (its key, the rowid).
+    std::optional<ProductsModel> findByKey(qint64 rowid) const;
 
     // Upload then pull, guarded by isSyncing; a call during a cycle joins it.
     void syncWithServer(Done done = {});
@@ -100,10 +80,7 @@ public:
     SyncUploader& uploader() { return *m_sync->uploader(); }
 
 signals:
-    // What a change touched, emitted just before productsChanged: positions in
-    // products() changed in place, and rows appended at the end; reset when rows
-    // came or went elsewhere (the whole list is to be taken again).
-    void productsTouched(const QList<int>& updated, const QList<int>& appended, bool reset);
+    // Rows were written (or the table replaced): the lists read their window again.
     void productsChanged();
     void searchTextChanged();
     void syncStateChanged();
@@ -112,22 +89,13 @@ signals:
 
 private:
     EntitySync::Config syncConfig();
-    // Reads what is not read yet (the list is read on first use).
-    void ensureLoaded() const { m_loader.finish(); }
-    void announce(const ProductList::Touch& touch);
-    // Inside a booking, re-read the touched rows once it has settled either way.
-    void touched(qint64 id);
-    void touchedRows(const QList<qint64>& rowids);
-    // Runs one write that returns the rows it wrote, puts them in the list and
-    // starts the upload; a write that touched no row fails as an unknown product.
+    // The lists read again once the booking (if one is open) has settled.
+    void changed();
+    // Runs one write that returns the rows it wrote and starts the upload; a
+    // write that touched no row fails as an unknown product.
     Outcome write(std::optional<qint64> id, const QString& statement, const QVariantList& params, const QString& what);
     Outcome post(qint64 id, const Result<ProductStock::Change>& change);
-    void onRowMarked(const QVariant& key);
 
-    ProductList m_list;
-    mutable ProductLoader m_loader;
-    ProductSearch m_search;
-    QSet<qint64> m_settleIds;
-    QList<qint64> m_settleRowids;
+    QString m_searchText;
     EntitySync* m_sync = nullptr;
 };

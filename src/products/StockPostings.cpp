@@ -110,9 +110,8 @@ Failure failed(const QString& why)
 // they wrote.
 class Batch::Impl {
 public:
-    Impl(ProductsController& products, ProductsController::Listing listing)
+    explicit Impl(ProductsController& products)
         : m_products(products)
-        , m_listing(listing)
         , m_stock(kStockQuery)
         , m_move(QStringLiteral(
               "UPDATE products SET quantity = COALESCE(quantity, 0) + ?, p_price = COALESCE(?, p_price), "
@@ -197,14 +196,13 @@ public:
     void announce()
     {
         if (!m_productRows.isEmpty())
-            m_products.rowsWritten(m_productRows, m_listing);
+            m_products.rowsWritten(m_productRows);
         if (!m_ledgerRows.isEmpty())
             Registry::find<ProductLedgerController>()->rowsWritten(m_ledgerRows);
     }
 
 private:
     ProductsController& m_products;
-    ProductsController::Listing m_listing;
     sql::Prepared m_stock;
     sql::Prepared m_move;
     sql::Prepared m_ledger;
@@ -217,8 +215,8 @@ private:
     friend class Batch;
 };
 
-Batch::Batch(ProductsController& products, ProductsController::Listing listing)
-    : m_impl(std::make_unique<Impl>(products, listing))
+Batch::Batch(ProductsController& products)
+    : m_impl(std::make_unique<Impl>(products))
 {
 }
 

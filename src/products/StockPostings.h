@@ -49,9 +49,8 @@ Outcome post(const QList<Line>& lines);
 // show them and start their uploads (after COMMIT).
 class Batch {
 public:
-    // products: the catalogue whose list shows the rows, as listing says.
-    explicit Batch(ProductsController& products,
-                   ProductsController::Listing listing = ProductsController::Listing::AtOnceAndSettled);
+    // products: the catalogue whose lists show the rows.
+    explicit Batch(ProductsController& products);
     ~Batch();
     Batch(const Batch&) = delete;
     Batch& operator=(const Batch&) = delete;

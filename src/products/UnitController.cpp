@@ -5,6 +5,8 @@
 #include "core/Log.h"
 #include "core/Session.h"
 #include "core/Sql.h"
+#include "i18n/I18n.h"
+#include "i18n/TooLong.h"
 #include "core/TimeUtil.h"
 #include "products/ProductColumns.h"
 #include "sync/SyncUploader.h"
@@ -104,6 +106,8 @@ Outcome UnitController::fetchUnitsByBranch(qint64 branchId)
 
 Outcome UnitController::addUnit(const UnitModel& unit)
 {
+    if (Outcome fits = TooLong::check({{tk("unit_name"), unit.unit_name}}); !fits)
+        return fits;
     dlog(QStringLiteral("Adding new unit id: ") + QString::number(unit.id));
     dlog(QStringLiteral("Adding new unit: ") + unit.unit_name);
     dlog(QStringLiteral("Adding new unit branchId: ") + QString::number(unit.branchId));
@@ -129,6 +133,8 @@ Outcome UnitController::addUnit(const UnitModel& unit)
 
 Outcome UnitController::updateUnit(const UnitModel& unit)
 {
+    if (Outcome fits = TooLong::check({{tk("unit_name"), unit.unit_name}}); !fits)
+        return fits;
     setLoading(true);
     dlog(QStringLiteral("Updating unit ID ") + QString::number(unit.id));
     Outcome ok;

@@ -8,6 +8,7 @@
 #include "core/Registry.h"
 #include "core/Session.h"
 #include "core/Sql.h"
+#include "i18n/I18n.h"
 #include "parties/PartyPostings.h"
 #include "products/InvoiceBooking.h"
 #include "purchases/PurchaseController.h"
@@ -247,7 +248,7 @@ QString lineRefusal(const InvoiceItem& l)
     if (l.quantity <= Quantity())
         return QStringLiteral("The quantity must be above 0: ") + name;
     if (unitPrice(l) < Money() || l.salePrice < Money())
-        return QStringLiteral("A price can't be negative: ") + name;
+        return tk("price_cant_be_negative") + name;
     for (const Money m : {unitPrice(l), l.salePrice, l.total})
         if (const QString why = NumberInput::refusal(m, name); !why.isEmpty())
             return why;

@@ -9,17 +9,22 @@ namespace {
 // On a supplier's account the balance moved by what stayed owed, so what was
 // paid is the net amount less that move (the purchase's ledger row holds the
 // balance after it); otherwise change above the net amount came back in cash.
+// Invoice numbers are not unique: several ledger rows may carry the supplier
+// and number, so one is taken (one of the same amount first) and the
+// purchase still counts once.
 PurchaseCardFigures sums(const QString& condition, const sql::Params& params)
 {
+    const QString ledgerRow = QStringLiteral(
+        "SELECT l.balance FROM supplier_ledger l WHERE l.supplier_id = p.SID AND l.ino = p.SNO AND p.SID <> 0"
+        " AND l.payment_type = 'Purchase' AND l.is_deleted = 0");
+    const QString ledgerBalance =
+        QStringLiteral("COALESCE((%1 AND l.purchase = p.NetAmount LIMIT 1), (%1 LIMIT 1))").arg(ledgerRow);
     const sql::Row r = sql::queryOne(
-        QStringLiteral("SELECT COUNT(*) AS count, SUM(%1) AS total, SUM(%2) AS paid FROM purchases p"
-                       " LEFT JOIN supplier_ledger l ON l.supplier_id = p.SID AND l.ino = p.SNO"
-                       " AND l.payment_type = 'Purchase' AND l.is_deleted = 0 AND p.SID <> 0"
-                       " WHERE p.is_deleted = 0")
+        QStringLiteral("SELECT COUNT(*) AS count, SUM(%1) AS total, SUM(%2) AS paid FROM purchases p WHERE p.is_deleted = 0")
                 .arg(sql::cents(QStringLiteral("p.NetAmount")),
-                     sql::cents(QStringLiteral("CASE WHEN l.sno IS NOT NULL"
-                                               " THEN COALESCE(p.NetAmount, 0) - l.balance + COALESCE(p.SOldBalance, 0)"
-                                               " ELSE MIN(COALESCE(p.Paid, 0), COALESCE(p.NetAmount, 0)) END")))
+                     sql::cents(QStringLiteral("COALESCE(COALESCE(p.NetAmount, 0) + COALESCE(p.SOldBalance, 0) - %1,"
+                                               " MIN(COALESCE(p.Paid, 0), COALESCE(p.NetAmount, 0)))")
+                                    .arg(ledgerBalance)))
             + condition,
         params);
     PurchaseCardFigures f;

@@ -1,6 +1,5 @@
 #include "purchases/PurchaseListView.h"
 
-#include "core/SqlSums.h"
 #include "purchases/PurchaseValues.h"
 
 namespace {
@@ -33,38 +32,6 @@ bool matches(const PurchaseHeader& record, const QString& query)
 }
 
 } // namespace PurchaseSearch
-
-namespace PurchaseList {
-
-ListQuery query(const PurchaseTable& table)
-{
-    ListQuery q;
-    q.columns = QStringLiteral("rowid AS list_rowid, *");
-    q.from = table.table;
-    q.searchColumns = {QStringLiteral("SName"), QStringLiteral("CAST(SNO AS TEXT)"), QStringLiteral("CAST(NetAmount AS TEXT)")};
-    q.order = {{QStringLiteral("rowid"), QStringLiteral("list_rowid"), false}};
-    q.key = QStringLiteral("rowid");
-    q.keyColumn = QStringLiteral("list_rowid");
-    return q;
-}
-
-QString figuresStatement(const ListWindow& window, const QString& second, sql::Params& args)
-{
-    return window.aggregateStatement(QStringLiteral("COUNT(*) AS count, SUM(%1) AS total, SUM(%2) AS second")
-                                         .arg(sql::cents(QStringLiteral("NetAmount")), sql::cents(second)),
-                                     args);
-}
-
-Figures figuresOf(const sql::Row& sums)
-{
-    Figures f;
-    f.count = sums.value(QStringLiteral("count")).toInt();
-    f.total = Money::fromCents(sums.value(QStringLiteral("total")).toLongLong());
-    f.second = Money::fromCents(sums.value(QStringLiteral("second")).toLongLong());
-    return f;
-}
-
-} // namespace PurchaseList
 
 PurchaseStatus purchaseStatus(const PurchaseModel& purchase)
 {

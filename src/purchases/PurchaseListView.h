@@ -74,25 +74,6 @@ private:
     QList<Record> m_shown;
 };
 
-// The purchase and purchase-return list screens: every row of the table in
-// table order (the rowid is the key), searched in SQL by the supplier's name,
-// the number's text and the net amount's text, with figures summed in SQL.
-namespace PurchaseList {
-
-ListQuery query(const PurchaseTable& table);
-
-struct Figures {
-    int count = 0;
-    Money total;  // the net amounts
-    Money second; // the balances (purchases) or the amounts paid (returns)
-};
-// The statement that sums the rows the window lets through (its values go to
-// args); second names the column. figuresOf reads the row it gives.
-QString figuresStatement(const ListWindow& window, const QString& second, sql::Params& args);
-Figures figuresOf(const sql::Row& sums);
-
-} // namespace PurchaseList
-
 // A purchase's state in the list: returned, or paid or pending by its balance.
 enum class PurchaseStatus { Returned, Pending, Paid };
 PurchaseStatus purchaseStatus(const PurchaseModel& purchase);

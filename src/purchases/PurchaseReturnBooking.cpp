@@ -145,16 +145,12 @@ QString PurchaseReturnBooking::setReturnQuantity(int index, double quantity)
     if (!std::isfinite(quantity))
         quantity = 0;
     Item& item = m_items[index];
-    QString refused;
-    if (quantity > item.limit()) {
-        refused = QStringLiteral("Cannot return more than purchased quantity");
-        quantity = item.limit();
-    } else if (quantity < 0) {
-        refused = QStringLiteral("Return quantity cannot be negative");
-        quantity = 0;
-    }
+    if (quantity > item.limit())
+        return QStringLiteral("Cannot return more than purchased quantity");
+    if (quantity < 0)
+        return QStringLiteral("Return quantity cannot be negative");
     item.quantity = Quantity::fromDouble(quantity);
-    return refused;
+    return {};
 }
 
 QString PurchaseReturnBooking::setReturnCharges(double charges)

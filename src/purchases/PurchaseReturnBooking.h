@@ -28,9 +28,10 @@ public:
     qint64 invoiceNo() const { return m_purchase.SNO.value_or(0); }
     const QList<Item>& items() const { return m_items; }
 
-    // An entry out of bounds is refused with the message to show and the line
-    // or the charges take the nearest bound, which the entry is to show then
-    // (5 where 2 were bought returns 2). Empty when accepted.
+    // An entry out of bounds is refused with the message to show (empty when
+    // accepted), and the entry is to show what is kept then: a line keeps
+    // its last accepted quantity (5 where 2 were bought leaves what was
+    // there), the charges take the nearest bound.
     QString setReturnQuantity(int index, double quantity);
     QString setReturnCharges(double charges);
 

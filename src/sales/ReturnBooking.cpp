@@ -94,7 +94,6 @@ LineEntry entry(SalesReturnDetailsModel line, const SalesModel& sale, qint64 rec
 {
     line.name = sale.CName;
     line.InvoiceID = recordNo;
-    line.Margin = 0.0;
     line.date = Constants::dateformate();
     line.time = Constants::timeFormat();
     StockPostings::Line l;
@@ -133,6 +132,17 @@ NewItem NewItem::forProduct(const ProductsModel& product)
     return item;
 }
 
+QString NewItem::refusal() const
+{
+    if (!(quantity > 0))
+        return QStringLiteral("Exchange quantity must be above 0: ") + productName;
+    if (!(unitPrice >= 0))
+        return QStringLiteral("Exchange price can't be below 0: ") + productName;
+    if (!(discountPercent >= 0 && discountPercent <= 100))
+        return QStringLiteral("Exchange discount must be between 0 and 100: ") + productName;
+    return {};
+}
+
 Money NewItem::margin() const
 {
     return total() - Money::fromDouble(quantity * unitCost);
@@ -167,7 +177,9 @@ void ReturnBooking::setReturnQuantity(int index, double quantity)
     if (index < 0 || index >= m_items.size())
         return;
     ReturnItem& item = m_items[index];
-    item.returnQuantity = std::clamp(std::isfinite(quantity) ? quantity : 0.0, 0.0, std::max(0.0, item.soldQuantity()));
+    // Kept in thousandths, as the line is booked, so the refund is of the quantity booked.
+    const double booked = Quantity::fromDouble(std::isfinite(quantity) ? quantity : 0.0).toDouble();
+    item.returnQuantity = std::clamp(booked, 0.0, std::max(0.0, item.soldQuantity()));
 }
 
 void ReturnBooking::removeNewItem(int index)
@@ -250,12 +262,8 @@ QString ReturnBooking::refusal() const
             return QStringLiteral("Unknown product: ") + i.line.ProductName.value_or(QStringLiteral("Unknown Product"));
     }
     for (const NewItem& n : m_new) {
-        if (!(n.quantity > 0))
-            return QStringLiteral("Exchange quantity must be above 0: ") + n.productName;
-        if (!(n.unitPrice >= 0))
-            return QStringLiteral("Exchange price can't be below 0: ") + n.productName;
-        if (!(n.discountPercent >= 0 && n.discountPercent <= 100))
-            return QStringLiteral("Exchange discount must be between 0 and 100: ") + n.productName;
+        if (const QString why = n.refusal(); !why.isEmpty())
+            return why;
         if (!SalePostings::productExists(n.productId))
             return QStringLiteral("Unknown product: ") + n.productName;
     }
@@ -294,6 +302,7 @@ Result<ReturnBooking::Receipt> ReturnBooking::book() const
             line.Quantity = Quantity::fromDouble(item.returnQuantity).toDouble();
             line.Discount = 0.0;
             line.Total = t.lineRefunds[i].toDouble();
+            line.Margin = 0.0; // what goes back is read from its refund and its cost as sold
             taken << entry(line, m_sale, receipt.returnNo, StockPostings::Movement::SaleReturn, invoiceNo,
                            returnText(invoiceNo), -item.marginReturned());
         }
@@ -315,6 +324,7 @@ Result<ReturnBooking::Receipt> ReturnBooking::book() const
                 line.Quantity = Quantity::fromDouble(n.quantity).toDouble();
                 line.Discount = n.discountPercent;
                 line.Total = n.total().toDouble();
+                line.Margin = n.margin().toDouble(); // as a sold line's: what the goods earn over their cost
                 const QString sold = SalePostings::soldText(*line.Quantity, m_sale.CName.value_or(QString()), receipt.exchangeNo);
                 exchanged << entry(line, m_sale, receipt.exchangeNo, StockPostings::Movement::Sale, receipt.exchangeNo,
                                    sold, n.margin());

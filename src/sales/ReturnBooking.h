@@ -12,7 +12,7 @@ struct ProductsModel;
 // One sold line as the return dialog offers it.
 struct ReturnItem {
     SalesDetailsModel line;
-    double returnQuantity = 0; // kept within 0 and the sold quantity
+    double returnQuantity = 0; // in thousandths, kept within 0 and the sold quantity
     double soldQuantity() const { return line.Quantity.value_or(0.0); }
     // The share of the sold line's margin that goes back with the returned quantity.
     Money marginReturned() const;
@@ -28,6 +28,9 @@ struct NewItem {
     double unitCost = 0; // the purchase price, per gram as the price is
 
     static NewItem forProduct(const ProductsModel& product);
+    // Why the line can't be exchanged as entered (a quantity not above 0, a
+    // negative price, a discount outside 0..100); empty when it can.
+    QString refusal() const;
     Money total() const;
     Money margin() const;
 };

@@ -10,6 +10,7 @@
 #include "core/Registry.h"
 #include "core/Session.h"
 #include "core/Sql.h"
+#include "i18n/I18n.h"
 #include "parties/PartyPostings.h"
 #include "core/InvoiceTotals.h"
 #include "products/InvoiceBooking.h"
@@ -164,6 +165,8 @@ QString lineRefusal(const InvoiceItem& l)
 {
     if (l.quantity <= Quantity())
         return QStringLiteral("The quantity must be above 0: ") + l.name();
+    if (l.unitPrice < 0)
+        return tk("price_cant_be_negative") + l.name();
     if (l.discountValue < Money())
         return QStringLiteral("A discount can't be negative: ") + l.name();
     return {};

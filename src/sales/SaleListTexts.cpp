@@ -38,8 +38,8 @@ bool pending(const SalesModel& sale)
 
 QString badge(const SalesModel& sale, bool inTable)
 {
-    if (sale.isReturned && !inTable)
-        return QStringLiteral("RETURNED");
+    if (sale.isReturned)
+        return inTable ? QStringLiteral("Returned") : QStringLiteral("RETURNED");
     return pending(sale) ? QStringLiteral("Pending") : QStringLiteral("Paid");
 }
 

@@ -21,8 +21,8 @@ QString customer(const std::optional<QString>& name);
 // A number's text, empty when missing.
 QString number(const std::optional<qint64>& value);
 
-// The badge of a sale: "RETURNED" (cards only), "Pending" while a balance is
-// left, else "Paid".
+// The badge of a sale: "RETURNED" on a card ("Returned" in the table) once
+// returned, else "Pending" while a balance is left, else "Paid".
 QString badge(const SalesModel& sale, bool inTable);
 bool pending(const SalesModel& sale);
 

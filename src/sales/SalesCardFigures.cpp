@@ -113,7 +113,7 @@ LineFigures compute(const QList<SalesDetailsModel>& lines, const QDateTime& now)
     return out;
 }
 
-LineFigures read(const QDateTime& now, const std::atomic_bool* stop)
+QString linesStatement(Frame widest)
 {
     QString sums;
     for (int f = 0; f < FrameCount; ++f) {
@@ -121,37 +121,95 @@ LineFigures read(const QDateTime& now, const std::atomic_bool* stop)
                     .arg(frameCondition(f))
                     .arg(f);
     }
-    const QString statement =
-        QStringLiteral("SELECT name, MIN(row) AS first") + sums
+    // Every line by rowid, or the frame's lines by their day.
+    const QString slice = widest == EveryDay ? QStringLiteral("rowid") : dayKey(QStringLiteral("date"));
+    return QStringLiteral("SELECT name, MIN(row) AS first") + sums
         + QStringLiteral(" FROM (SELECT rowid AS row, ProductName AS name, %1 AS c, substr(date, 7, 4) AS y,"
                          " substr(date, 1, 2) AS m, substr(date, 4, 2) AS d FROM sales_details"
-                         " WHERE rowid BETWEEN ?4 AND ?5 AND COALESCE(is_deleted, 0) = 0 AND Total IS NOT NULL AND %2)"
+                         " WHERE %3 BETWEEN ?4 AND ?5 AND COALESCE(is_deleted, 0) = 0 AND Total IS NOT NULL AND %2)"
                          " GROUP BY name ORDER BY first")
-              .arg(sql::cents(QStringLiteral("Total")), readableDay(QStringLiteral("date")));
+              .arg(sql::cents(QStringLiteral("Total")), readableDay(QStringLiteral("date")), slice);
+}
+
+namespace {
+
+QString twoDigits(int n)
+{
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+// The slices of a read up to widest: a month of days each ("yyyyMM00" to
+// "yyyyMM99") from January of firstYear to the end of today's frame (later
+// days of it included), or rowids.
+QList<std::pair<QVariant, QVariant>> slices(Frame widest, const QDate& today, int firstYear, const char* table)
+{
+    QList<std::pair<QVariant, QVariant>> out;
+    if (widest == EveryDay) {
+        const qint64 last = sql::scalar(QStringLiteral("SELECT MAX(rowid) FROM ") + QLatin1String(table)).toLongLong();
+        for (qint64 from = 1; from <= last; from += kSliceRows)
+            out.append({from, from + kSliceRows - 1});
+        return out;
+    }
+    for (int year = firstYear; year <= today.year(); ++year) {
+        const bool whole = year < today.year() || widest == Yearly;
+        const int firstMonth = whole ? 1 : today.month();
+        const int lastMonth = whole ? 12 : today.month();
+        for (int month = firstMonth; month <= lastMonth; ++month) {
+            const QString yearMonth = QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0')) + twoDigits(month);
+            const bool day = widest == Today && year == today.year() && month == today.month();
+            const QString first = yearMonth + (day ? twoDigits(today.day()) : QStringLiteral("00"));
+            const QString last = yearMonth + (day ? twoDigits(today.day()) : QStringLiteral("99"));
+            out.append({first, last});
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+LineFigures read(const QDateTime& now, const std::atomic_bool* stop, Frame widest)
+{
+    const QString statement = linesStatement(widest);
     const QDate today = now.date();
     const QString year = QStringLiteral("%1").arg(today.year(), 4, 10, QLatin1Char('0'));
-    const QString month = QStringLiteral("%1").arg(today.month(), 2, 10, QLatin1Char('0'));
-    const QString day = QStringLiteral("%1").arg(today.day(), 2, 10, QLatin1Char('0'));
-    const qint64 last = sql::queryOne(QStringLiteral("SELECT MAX(rowid) AS last FROM sales_details"))
-                            .value(QStringLiteral("last"))
-                            .toLongLong();
+    const QString month = twoDigits(today.month());
+    const QString day = twoDigits(today.day());
+    QString sumNames[FrameCount];
+    QString countNames[FrameCount];
+    for (int f = 0; f < FrameCount; ++f) {
+        sumNames[f] = QStringLiteral("s%1").arg(f);
+        countNames[f] = QStringLiteral("n%1").arg(f);
+    }
     LineFigures out;
-    for (qint64 from = 1; from <= last; from += kSliceRows) {
+    QHash<QString, qint64> firstRow; // of each product, to keep them in the order of first appearance
+    for (const auto& [from, to] : slices(widest, today, today.year(), "sales_details")) {
         if (stop && *stop)
             return {};
-        sql::each(statement, {year, month, day, from, from + kSliceRows - 1}, [&out](const sql::Row& r) {
+        sql::each(statement, {year, month, day, from, to}, [&](const sql::Row& r) {
             const QVariant name = r.value(QStringLiteral("name"));
-            ProductSales* product = name.isNull() ? nullptr : &productNamed(out, name.toString());
+            ProductSales* product = nullptr;
+            if (!name.isNull()) {
+                product = &productNamed(out, name.toString());
+                const qint64 first = r.value(QStringLiteral("first")).toLongLong();
+                const auto seen = firstRow.constFind(product->name);
+                if (seen == firstRow.cend() || first < *seen)
+                    firstRow.insert(product->name, first);
+            }
             for (int f = 0; f < FrameCount; ++f) {
-                const Money sum = Money::fromCents(r.value(QStringLiteral("s%1").arg(f)).toLongLong());
+                const Money sum = Money::fromCents(r.value(sumNames[f]).toLongLong());
                 out.frameTotals[f] += sum;
-                if (product && r.value(QStringLiteral("n%1").arg(f)).toLongLong() > 0) {
+                if (product && r.value(countNames[f]).toLongLong() > 0) {
                     product->sums[f] += sum;
                     product->sold[f] = true;
                 }
             }
         });
     }
+    std::stable_sort(out.products.begin(), out.products.end(), [&firstRow](const ProductSales& a, const ProductSales& b) {
+        return firstRow.value(a.name) < firstRow.value(b.name);
+    });
+    for (qsizetype i = 0; i < out.products.size(); ++i)
+        out.positions.insert(out.products.at(i).name, i);
     return out;
 }
 
@@ -219,13 +277,15 @@ namespace {
 
 // A returned line gives back its refund over what its units cost as sold
 // (the sale's lines of that product); a return of a sale this till never
-// saw gives back nothing it can name. Return records are numbered -SNO.
-QString returnedLineProfit()
+// saw gives back nothing it can name. Return records are numbered -SNO; the
+// exchange records above 0, whose lines earn their margin as sold lines do.
+QString returnLineProfit()
 {
-    return QStringLiteral("-") + sql::cents(QStringLiteral(
+    return QStringLiteral("CASE WHEN r.InvoiceID < 0 THEN -") + sql::cents(QStringLiteral(
                "r.Total - r.Quantity * (SELECT SUM(COALESCE(s.Total, 0) - COALESCE(s.Discount, 0) - COALESCE(s.Margin, 0))"
                " / NULLIF(SUM(s.Quantity), 0) FROM sales_details s"
-               " WHERE s.InvoiceID = -r.InvoiceID AND s.ProductID = r.ProductID AND s.is_deleted = 0)"));
+               " WHERE s.InvoiceID = -r.InvoiceID AND s.ProductID = r.ProductID AND s.is_deleted = 0)"))
+        + QStringLiteral(" ELSE ") + sql::cents(QStringLiteral("r.Margin")) + QStringLiteral(" END");
 }
 
 } // namespace
@@ -248,26 +308,25 @@ void addToProfit(Profit& out, const QString& date, Money sum, const QDateTime& n
 
 Profit profit(const QDateTime& now)
 {
-    // The days from the first of the year before's day to the end of this
-    // year, found through the tables' day indexes.
+    // The days from the first of the year before's day to today, a month at
+    // a time, found through the tables' day indexes.
     const QDate before = now.addSecs(-86400).date();
-    const QString from = QStringLiteral("%1").arg(qMin(before.year(), now.date().year()), 4, 10, QLatin1Char('0'))
-        + QStringLiteral("0000");
-    const QString to = QStringLiteral("%1").arg(now.date().year(), 4, 10, QLatin1Char('0')) + QStringLiteral("9999");
     const QString statement = QStringLiteral(
         "SELECT date, SUM(cents) AS cents FROM ("
         " SELECT date, %1 AS cents FROM sales_details WHERE is_deleted = 0 AND %4 BETWEEN ?1 AND ?2"
         " UNION ALL SELECT date, -%2 FROM sales WHERE is_deleted = 0 AND %4 BETWEEN ?1 AND ?2"
         " UNION ALL SELECT r.date, %3 FROM sales_return_details r"
-        "  WHERE r.is_deleted = 0 AND r.InvoiceID < 0 AND %5 BETWEEN ?1 AND ?2"
+        "  WHERE r.is_deleted = 0 AND %5 BETWEEN ?1 AND ?2"
         ") GROUP BY date")
-        .arg(sql::cents(QStringLiteral("Margin")), sql::cents(QStringLiteral("Discount")), returnedLineProfit(),
+        .arg(sql::cents(QStringLiteral("Margin")), sql::cents(QStringLiteral("Discount")), returnLineProfit(),
              dayKey(QStringLiteral("date")), dayKey(QStringLiteral("r.date")));
     Profit out;
-    sql::each(statement, {from, to}, [&](const sql::Row& row) {
-        addToProfit(out, row.value(QStringLiteral("date")).toString(),
-                    Money::fromCents(row.value(QStringLiteral("cents")).toLongLong()), now);
-    });
+    for (const auto& [first, last] : slices(Yearly, now.date(), qMin(before.year(), now.date().year()), "sales")) {
+        sql::each(statement, {first, last}, [&](const sql::Row& row) {
+            addToProfit(out, row.value(QStringLiteral("date")).toString(),
+                        Money::fromCents(row.value(QStringLiteral("cents")).toLongLong()), now);
+        });
+    }
     return out;
 }
 
@@ -288,8 +347,8 @@ void addReturnedLine(Profit& figures, const SaleLine& line, const QDateTime& now
     if (!line.server_id)
         return;
     sql::each(QStringLiteral("SELECT r.date AS date, %1 AS cents FROM sales_return_details r"
-                             " WHERE r.server_id = ? AND r.is_deleted = 0 AND r.InvoiceID < 0")
-                  .arg(returnedLineProfit()),
+                             " WHERE r.server_id = ? AND r.is_deleted = 0")
+                  .arg(returnLineProfit()),
               {*line.server_id}, [&](const sql::Row& row) {
                   addToProfit(figures, row.value(QStringLiteral("date")).toString(),
                               Money::fromCents(row.value(QStringLiteral("cents")).toLongLong()), now);
@@ -300,14 +359,18 @@ Summary salesSums()
 {
     // A sale's balance moved by what stayed owed of it: what the shop kept is
     // its net amount less that move (a walk-in sale keeps its net amount).
-    const sql::Row r = sql::queryOne(
-        QStringLiteral("SELECT COUNT(*) AS count, SUM(%1) AS total, SUM(%2) AS kept FROM sales WHERE is_deleted = 0")
+    const QString statement =
+        QStringLiteral("SELECT COUNT(*) AS count, SUM(%1) AS total, SUM(%2) AS kept FROM sales "
+                       "WHERE rowid BETWEEN ? AND ? AND is_deleted = 0")
             .arg(sql::cents(QStringLiteral("NetAmount")),
-                 sql::cents(QStringLiteral("COALESCE(NetAmount, 0) - COALESCE(Balance, 0) + COALESCE(COldBalance, 0)"))));
+                 sql::cents(QStringLiteral("COALESCE(NetAmount, 0) - COALESCE(Balance, 0) + COALESCE(COldBalance, 0)")));
     Summary s;
-    s.count = r.value(QStringLiteral("count")).toInt();
-    s.total = Money::fromCents(r.value(QStringLiteral("total")).toLongLong());
-    s.paid = Money::fromCents(r.value(QStringLiteral("kept")).toLongLong());
+    for (const auto& [from, to] : slices(EveryDay, QDate(), 0, "sales")) {
+        const sql::Row r = sql::queryOne(statement, {from, to});
+        s.count += r.value(QStringLiteral("count")).toInt();
+        s.total += Money::fromCents(r.value(QStringLiteral("total")).toLongLong());
+        s.paid += Money::fromCents(r.value(QStringLiteral("kept")).toLongLong());
+    }
     return s;
 }
 

@@ -40,13 +40,17 @@ void addLine(LineFigures& figures, const SaleLine& line, const QDateTime& now);
 LineFigures compute(const QList<SalesDetailsModel>& lines, const QDateTime& now);
 // The same figures summed in SQL over the stored lines, a slice of rows per
 // statement so that a booking never waits long for the reading; empty when
-// stop turns true.
-LineFigures read(const QDateTime& now, const std::atomic_bool* stop = nullptr);
+// stop turns true. Up to Yearly only the year's lines are read (a month per
+// statement, found through the day index) and the frames wider than widest
+// are left out; EveryDay reads every line.
+LineFigures read(const QDateTime& now, const std::atomic_bool* stop = nullptr, Frame widest = EveryDay);
+// The statement read runs for a slice of that frame (its plan shows how the lines are found).
+QString linesStatement(Frame widest);
 
-// The profit of each period: the margins of the lines sold, less each
-// invoice's discount and less what the returns of the period gave back (a
-// returned line's refund over its cost as sold). Yesterday is the day of now
-// minus 86,400 seconds.
+// The profit of each period: the margins of the lines sold and of the goods
+// handed out in exchange, less each invoice's discount and less what the
+// returns of the period gave back (a returned line's refund over its cost as
+// sold). Yesterday is the day of now minus 86,400 seconds. Read a month per statement.
 struct Profit {
     Money today, yesterday, month, year;
 };
@@ -55,7 +59,7 @@ Profit profit(const QDateTime& now);
 void addToProfit(Profit& figures, const QString& date, Money sum, const QDateTime& now);
 // What a booked row moves the profit by: a sold line its margin, a sale less
 // its invoice discount, a return line less its refund over its cost as sold
-// (read by the line's key).
+// and an exchange line its margin (both read by the line's key).
 void addSoldLine(Profit& figures, const SaleLine& line, const QDateTime& now);
 void addSale(Profit& figures, const SaleRecord& sale, const QDateTime& now);
 void addReturnedLine(Profit& figures, const SaleLine& line, const QDateTime& now);
@@ -88,7 +92,7 @@ struct Summary {
     int count = 0;
 };
 Summary summarise();
-// The sums of the sales alone (outstanding left at 0).
+// The sums of the sales alone (outstanding left at 0), a slice of rows per statement.
 Summary salesSums();
 // A booked sale moves the count and sums by its own amounts.
 void addSale(Summary& summary, const SaleRecord& sale);

@@ -7,7 +7,6 @@
 #include "sales/SalesController.h"
 #include "sales/SalesReturnDetailsController.h"
 
-#include <QCoreApplication>
 #include <QTimer>
 
 SalesCardsController::SalesCardsController(QObject* parent)
@@ -56,10 +55,11 @@ SalesCardsController::SalesCardsController(QObject* parent)
             [this] { announce(&SalesCardsController::salesChanged); });
 }
 
-SalesCardsController::Figures SalesCardsController::readAll(const QDateTime& now, const std::atomic_bool* stop)
+SalesCardsController::Figures SalesCardsController::readAll(const QDateTime& now, const std::atomic_bool* stop,
+                                                            SalesCardFigures::Frame widest)
 {
     Figures f;
-    f.lines = SalesCardFigures::read(now, stop);
+    f.lines = SalesCardFigures::read(now, stop, widest);
     f.profit = SalesCardFigures::profit(now);
     f.sales = SalesCardFigures::salesSums();
     return f;
@@ -74,20 +74,41 @@ void SalesCardsController::refreshIfStale()
     m_reading = true;
     m_staleWhileReading = false;
     ++m_reads;
-    auto deliver = guarded(this, [this, day = now.date()](const Figures& f) { received(f, day); });
-    const bool started = WorkerDb::start([deliver, now](const std::atomic_bool& stop) {
-        const Figures f = readAll(now, &stop);
-        if (stop)
-            return;
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [deliver, f]() mutable { deliver(f); });
-    });
+    // The worker fills the slot; the cards hear back however the read ended.
+    auto read = std::make_shared<std::optional<Figures>>();
+    const bool started = WorkerDb::start(
+        [read, now, widest = m_widest](const std::atomic_bool& stop) {
+            Figures f;
+            try {
+                f = readAll(now, &stop, widest);
+            } catch (const std::exception&) {
+                // A failed read shows no figures, as one on the window's thread does.
+            }
+            if (!stop)
+                *read = std::move(f);
+        },
+        guarded(this, [this, read, day = now.date()] {
+            if (*read)
+                received(**read, day);
+            else
+                unanswered();
+        }));
     if (started)
         return;
     try {
-        received(readAll(now, nullptr), now.date());
+        received(readAll(now, nullptr, m_widest), now.date());
     } catch (const std::exception&) {
         received({}, now.date());
     }
+}
+
+void SalesCardsController::unanswered()
+{
+    // Stopped for a file closing, emptied or replaced, or failed: nothing is
+    // held, and the next look reads again.
+    m_reading = false;
+    m_staleWhileReading = false;
+    stale();
 }
 
 void SalesCardsController::received(const Figures& figures, const QDate& day)
@@ -126,8 +147,12 @@ void SalesCardsController::announce(void (SalesCardsController::*signal)())
     });
 }
 
-const SalesCardFigures::LineFigures& SalesCardsController::lineFigures()
+const SalesCardFigures::LineFigures& SalesCardsController::lineFigures(SalesCardFigures::Frame frame)
 {
+    if (frame > m_widest) {
+        m_widest = frame;
+        stale();
+    }
     refreshIfStale();
     return m_figures.lines;
 }

@@ -15,8 +15,10 @@ public:
     explicit SalesCardsController(QObject* parent = nullptr);
 
     // The figures held (empty while the first read runs); a look starts a read
-    // when they are stale.
-    const SalesCardFigures::LineFigures& lineFigures();
+    // when they are stale. The lines are read up to the widest frame looked at
+    // so far (the year at first: the home page shows the year, its month and
+    // today), so a start does not read the lines of every year.
+    const SalesCardFigures::LineFigures& lineFigures(SalesCardFigures::Frame frame = SalesCardFigures::Yearly);
     const SalesCardFigures::Profit& profit();
     const SalesCardFigures::Summary& summary();
     // Whether a read runs: the cards wait for it.
@@ -35,17 +37,19 @@ private:
         SalesCardFigures::Profit profit;
         SalesCardFigures::Summary sales; // outstanding kept apart
     };
-    static Figures readAll(const QDateTime& now, const std::atomic_bool* stop);
+    static Figures readAll(const QDateTime& now, const std::atomic_bool* stop, SalesCardFigures::Frame widest);
 
     void refreshIfStale();
     void stale();
     void received(const Figures& figures, const QDate& day);
+    void unanswered();
     // Emits the signal once for the rows arriving together.
     void announce(void (SalesCardsController::*signal)());
 
     Figures m_figures;
     SalesCardFigures::Summary m_summary; // the sales' sums and what customers owe
     QDate m_day;                         // the day the figures are of
+    SalesCardFigures::Frame m_widest = SalesCardFigures::Yearly; // of the lines read
     bool m_fresh = false;
     bool m_reading = false;
     bool m_staleWhileReading = false;

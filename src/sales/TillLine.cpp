@@ -33,6 +33,8 @@ Made make(const TillEntry& e)
                                          {e.discount, QStringLiteral("Discount")},
                                          {e.isWeightBased() ? QString() : e.price, QStringLiteral("Price")}});
     made.finite = made.refusal.isEmpty() && std::isfinite(gross) && std::isfinite(quantity);
+    made.typed = TillNumbers::read(e.quantity) && TillNumbers::read(e.discount)
+        && (e.isWeightBased() || TillNumbers::read(e.price));
     const Money total = Money::fromDouble(gross);
     Money discount;
     if (e.scope == DiscountScope::product)
@@ -56,11 +58,6 @@ Made make(const TillEntry& e)
     l.total = total;
     l.margin = margin;
     return made;
-}
-
-Money margin(const TillEntry& entry)
-{
-    return make(entry).line.margin;
 }
 
 } // namespace TillLine

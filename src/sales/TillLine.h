@@ -36,10 +36,9 @@ struct Made {
     InvoiceItem line;
     bool finite = true; // false: the quantity or the total is not a finite number
     QString refusal;    // why a field of the line is no number; empty when each one reads
+    bool typed = true;  // false: a field is blank or part of a number ("-"), read as its default
 };
 
 Made make(const TillEntry& entry);
-// The margin the line would carry.
-Money margin(const TillEntry& entry);
 
 } // namespace TillLine

@@ -200,12 +200,15 @@ void SalesInvoiceScreenState::calculateTotal()
 {
     if (!m_selectedProduct)
         return;
-    const Money margin = TillLine::margin(entry());
+    const TillLine::Made made = TillLine::make(entry());
+    const Money margin = made.line.margin;
     m_isLoss = margin < Money();
     const Money loss = m_isLoss ? -margin : margin;
     m_marginText = (m_isLoss ? QStringLiteral("-") : QStringLiteral("+")) + loss.plain();
     emit changed();
-    if (m_isLoss)
+    // Warned of a line as it would be added: not while a field is on its way
+    // to a number, nor for one the Add refuses anyway (a quantity of -3).
+    if (m_isLoss && made.typed && made.finite && SaleBooking::lineRefusal(made.line).isEmpty())
         warn(TillNotice::Tone::Warning,
              QStringLiteral("Warning: You are losing ") + loss.plain()
                  + QStringLiteral(" on this product!"),

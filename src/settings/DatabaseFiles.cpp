@@ -6,6 +6,7 @@
 #include "core/Registry.h"
 #include "core/Schema.h"
 #include "core/Sql.h"
+#include "core/WorkerDb.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -51,12 +52,18 @@ Outcome replaceFile(const QString& from, const QString& to)
     return {};
 }
 
+// Whatever SQLite left beside the file.
+void removeSideFiles(const QString& path)
+{
+    for (const QString& suffix : kSideSuffixes)
+        QFile::remove(path + suffix);
+}
+
 // The file and whatever SQLite left beside it.
 void removeWithSideFiles(const QString& path)
 {
     QFile::remove(path);
-    for (const QString& suffix : kSideSuffixes)
-        QFile::remove(path + suffix);
+    removeSideFiles(path);
 }
 
 QString importPath()
@@ -99,14 +106,24 @@ int knownTables(SQLite::Database& db)
     return known;
 }
 
+// The file left with the rollback journal: one whole file that opens
+// anywhere, with no write-ahead log beside it.
+void settle(SQLite::Database& db)
+{
+    db.exec("PRAGMA journal_mode = DELETE");
+}
+
 // Copies the chosen file (and a WAL beside it, which may hold committed rows)
 // and turns the copy into a rollback-journal database: the WAL is folded in
-// and no side file stays.
+// and no side file stays. The live file itself is copied through SQLite: what
+// is only in its WAL comes along, and a write meanwhile can't tear the copy.
 Outcome settleCopy(const QString& chosen, const QString& incoming)
 {
     removeWithSideFiles(incoming);
     if (!QFileInfo(chosen).isFile())
         return failure(QStringLiteral("the file does not exist"));
+    if (resolved(chosen) == resolved(OfflineDB::_getDatabasePath()))
+        return copyDatabase(chosen, incoming);
     if (!QFile::copy(chosen, incoming))
         return failure(QStringLiteral("the file could not be copied"));
     const QString wal = chosen + QStringLiteral("-wal");
@@ -114,7 +131,7 @@ Outcome settleCopy(const QString& chosen, const QString& incoming)
         return failure(QStringLiteral("the file's write-ahead log could not be copied"));
     try {
         SQLite::Database db(local(incoming), SQLite::OPEN_READWRITE);
-        db.exec("PRAGMA journal_mode = DELETE");
+        settle(db);
     } catch (const std::exception& e) {
         return failure(QString::fromUtf8(e.what()));
     }
@@ -181,6 +198,8 @@ Outcome copyDatabase(const QString& sourcePath, const QString& targetPath)
                 throw std::runtime_error("the database stayed busy");
             QThread::msleep(20);
         }
+        // The copy took the live file's write-ahead mode with its first page.
+        settle(target);
     } catch (const std::exception& e) {
         removeWithSideFiles(part);
         return failure(QString::fromUtf8(e.what()));
@@ -256,6 +275,9 @@ Result<Imported> importFrom(const QString& chosenPath)
         dlog(QStringLiteral("Created backup of existing database at ") + backupPath());
     }
     OfflineDB::close();
+    // Whatever log or journal is left beside the old file belongs to it: never
+    // to be played into the new one.
+    removeSideFiles(live);
     const Outcome replaced = replaceFile(incoming, live);
     // Never left on a closed handle: the new file, or the old one on failure.
     OfflineDB::reopen();
@@ -267,6 +289,9 @@ Result<Imported> importFrom(const QString& chosenPath)
 
 Outcome flush()
 {
+    // A merge waiting for the write lock would hold the emptying up for its
+    // whole busy wait: the workers end first.
+    WorkerDb::stopAll();
     try {
         Booking booking;
         OfflineDB::resetDatabase();

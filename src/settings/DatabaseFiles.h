@@ -18,7 +18,9 @@ Outcome check(const QString& path);
 // made on a copy: nothing is written beside the chosen file.
 Outcome checkImport(const QString& chosenPath);
 // A consistent copy made with SQLite's backup API (a writer on another
-// connection can't tear it), written beside the target and renamed into place.
+// connection can't tear it; rows still only in the live file's write-ahead
+// log come along), left with the rollback journal so that it is one whole
+// file, written beside the target and renamed into place.
 Outcome copyDatabase(const QString& sourcePath, const QString& targetPath);
 
 // The live path followed by ".backup".
@@ -38,7 +40,9 @@ struct Imported {
 // Replaces the live database with the chosen file. Nothing is touched unless
 // the file checks out; the old file is kept as ".backup"; the new one is
 // settled into the rollback journal beside the live file and renamed over it
-// in one step. Then the database is opened again and every controller re-reads it.
+// in one step (what the old file left beside it goes first). Then the
+// database is opened again (with write-ahead logging, as always) and every
+// controller re-reads it.
 Result<Imported> importFrom(const QString& chosenPath);
 
 // Deletes every row of every table in one transaction: all or nothing. Every

@@ -6,6 +6,8 @@
 #include "core/Session.h"
 #include "core/Sql.h"
 #include "core/TimeUtil.h"
+#include "i18n/I18n.h"
+#include "i18n/TooLong.h"
 #include "sync/EntitySync.h"
 #include "sync/SyncUploader.h"
 
@@ -224,6 +226,16 @@ void ShopDetailsController::loadShopDetails()
 
 Outcome ShopDetailsController::saveShopDetails(const ShopDetails& details)
 {
+    // What the invoices have room for; the settings page checks the same.
+    if (Outcome fits = TooLong::check(
+            {{tk("business_name"), details.shopName},
+             {tk("phone_number"), details.shopPhone, TextBounds::code},
+             {tk("address"), details.shopAddress, TextBounds::description},
+             {tk("currency"), details.shopCurrency, TextBounds::code},
+             {tk("purchase_note"), details.settings.purchaseInvoiceNote.value_or(QString()), TextBounds::description},
+             {tk("sale_note"), details.settings.saleInvoiceNote.value_or(QString()), TextBounds::description}});
+        !fits)
+        return fits;
     try {
         sql::Row row = contentColumns(details);
         row.insert(QStringLiteral("sync_status"), QStringLiteral("pending"));

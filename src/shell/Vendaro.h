@@ -31,7 +31,8 @@ protected:
 private:
     void fitFrame();
 
-    QStackedWidget* m_stack;
+    // Set before the stack: making it sends the window events that read them.
     bool m_fixed = false;
     QMargins m_frame;
+    QStackedWidget* m_stack = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "core/Booking.h"
 #include "core/Fields.h"
+#include "core/HandBack.h"
 #include "core/Log.h"
 #include "core/TimeUtil.h"
 #include "core/WorkerDb.h"
@@ -9,7 +10,6 @@
 #include "sync/RowStatements.h"
 #include "sync/ServerRows.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QHash>
 #include <QPointer>
@@ -21,9 +21,11 @@ namespace RowMerger {
 namespace {
 
 // The work one batch does before it commits. Batches run off the window's
-// thread; while one runs, a booking at the till waits for its commit, so a
-// batch stays short of what staff would notice.
-constexpr int kBatchMs = 40;
+// thread; a booking at the till that comes while one runs waits for its
+// commit (the busy wait, WorkerDb::kBusyWaitMs, covers that many times over),
+// so a batch stays a few milliseconds: the booking's wait is the batch's
+// rest, its commit and one poll of the busy wait.
+constexpr int kBatchMs = 5;
 // How long a merge waits for the window's thread to take its turn between
 // batches (a window busy elsewhere does not hold the download for longer).
 constexpr int kTurnWaitMs = 2000;
@@ -260,6 +262,7 @@ struct BatchRun {
     MergePlan plan;
     QJsonArray elements;
     MergeStats stats;
+    bool completed = false; // every element was taken (or the plan stopped it)
     BatchDone onBatch;
     std::function<void(const MergeStats&)> done;
     // Read and cleared only on the window's thread.
@@ -270,23 +273,19 @@ struct BatchRun {
 // Runs fn on the window's thread if the merge's context still exists there;
 // the semaphore is released there in any case.
 void onWindowThread(const std::shared_ptr<QPointer<QObject>>& context, std::function<void()> fn,
-                    const std::shared_ptr<QSemaphore>& handedBack = {})
+                    const std::shared_ptr<QSemaphore>& handedBack)
 {
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [context, fn = std::move(fn), handedBack] {
-            if (*context && fn)
-                fn();
-            if (handedBack)
-                handedBack->release();
-        },
-        Qt::QueuedConnection);
+    handBack([context, fn = std::move(fn), handedBack] {
+        if (*context && fn)
+            fn();
+        handedBack->release();
+    });
 }
 
 // On the merge's own thread: batch after batch, each committed on its own.
 // After each, the window's thread takes its turn (re-reading what the batch
-// touched, or booking a sale) before the next batch takes the file's lock:
-// a merge that went straight on would keep the file locked nearly all the time.
+// touched, or booking a sale) before the next batch takes the write lock: a
+// merge that went straight on would leave a booking's busy wait few chances.
 void runBatches(const std::shared_ptr<BatchRun>& run, const std::atomic_bool& stop)
 {
     const auto stopped = [&stop, gone = run->contextGone] { return stop.load() || gone->load(); };
@@ -294,21 +293,30 @@ void runBatches(const std::shared_ptr<BatchRun>& run, const std::atomic_bool& st
     while (!stopped()) {
         QList<qint64> touched;
         next = mergeRange(run->plan, run->elements, next, QDeadlineTimer(kBatchMs), run->stats, touched, stopped);
-        const bool finished = next >= run->elements.size() || run->stats.stopped || run->stats.rolledBack;
         auto handedBack = std::make_shared<QSemaphore>();
         std::function<void()> refresh;
         if (run->onBatch && !touched.isEmpty())
             refresh = [onBatch = run->onBatch, touched] { refreshTouched(onBatch, touched); };
         onWindowThread(run->context, std::move(refresh), handedBack);
-        if (finished) {
-            if (run->done)
-                onWindowThread(run->context, [done = run->done, stats = run->stats] { done(stats); });
+        if (next >= run->elements.size() || run->stats.stopped || run->stats.rolledBack) {
+            run->completed = true;
             return;
         }
         QDeadlineTimer turn(kTurnWaitMs);
         while (!handedBack->tryAcquire(1, 20) && !stopped() && !turn.hasExpired()) {
         }
     }
+}
+
+// On the window's thread once the merge's thread has ended, after its last
+// batch was handed over: the totals, also of a merge stopped before its end
+// (the file closing), which stored only part of the list.
+void finish(BatchRun& run)
+{
+    if (!run.completed)
+        run.stats.stopped = true;
+    if (*run.context && run.done)
+        run.done(run.stats);
 }
 
 } // namespace
@@ -343,12 +351,11 @@ void mergeInBatches(const MergePlan& plan, const QJsonArray& elements, QObject* 
     run->context = std::make_shared<QPointer<QObject>>(context);
     run->contextGone = std::make_shared<std::atomic_bool>(false);
     QObject::connect(context, &QObject::destroyed, [gone = run->contextGone] { *gone = true; });
-    if (!WorkerDb::start([run](const std::atomic_bool& stop) { runBatches(run, stop); })) {
+    if (!WorkerDb::start([run](const std::atomic_bool& stop) { runBatches(run, stop); }, [run] { finish(*run); })) {
         // No open file (closed for an import): nothing merged, said so.
         dlog(QStringLiteral("❌ Error processing downloaded ") + plan.name + QStringLiteral(": the database is not open"));
         run->stats.rolledBack = true;
-        if (run->done)
-            onWindowThread(run->context, [done = run->done, stats = run->stats] { done(stats); });
+        handBack([run] { finish(*run); });
     }
 }
 

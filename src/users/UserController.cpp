@@ -5,6 +5,8 @@
 #include "core/Preferences.h"
 #include "core/Session.h"
 #include "core/Sql.h"
+#include "i18n/I18n.h"
+#include "i18n/TooLong.h"
 #include "sync/EntitySync.h"
 #include "sync/SyncUploader.h"
 
@@ -324,13 +326,22 @@ Outcome UserController::runWrite(const char* failureLine, const std::function<vo
     return {};
 }
 
+Outcome UserController::withinBounds(const UserModel& model)
+{
+    return TooLong::check({{tk("full_name"), model.name}, {tk("email_address"), model.email}});
+}
+
 Outcome UserController::createUser(const UserModel& model, PasswordInput input)
 {
+    if (Outcome fits = input == PasswordInput::Stored ? Outcome() : withinBounds(model); !fits)
+        return fits;
     return runWrite("❌ Error creating user: ", [&] { UserStore::insert(model, input); });
 }
 
 Outcome UserController::updateUser(const UserModel& model, PasswordInput input)
 {
+    if (Outcome fits = input == PasswordInput::Stored ? Outcome() : withinBounds(model); !fits)
+        return fits;
     return runWrite("❌ Error updating user: ", [&] { UserStore::update(model, input); });
 }
 

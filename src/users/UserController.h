@@ -66,7 +66,10 @@ public:
     // Database errors are thrown.
     UserModel upsertUserOnLogin(const UserModel& model);
 
+    // Refuses a name or e-mail longer than the documents have room for.
+    static Outcome withinBounds(const UserModel& model);
     // Writes of the users table. They log their failures and tell the caller.
+    // What staff typed (not a user a server sign-in returned) is held to withinBounds.
     Outcome createUser(const UserModel& model, PasswordInput input = PasswordInput::Typed);
     Outcome updateUser(const UserModel& model, PasswordInput input = PasswordInput::Typed);
     // Why this user may not be deleted (the signed-in user, or the last user

@@ -40,6 +40,15 @@ void EmptyState::setTexts(const QString& line, const QString& hint)
     m_hint->setText(hint);
 }
 
+void EmptyState::addButton(QPushButton* button)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(button);
+    row->addStretch();
+    static_cast<QVBoxLayout*>(layout())->insertLayout(4, row);
+}
+
 EmptyState* EmptyState::noMatch(const QString& line, std::function<void()> clear)
 {
     auto* none = new EmptyState(Icons::Kind::FilterOff, line, QString());
@@ -48,10 +57,6 @@ EmptyState* EmptyState::noMatch(const QString& line, std::function<void()> clear
     QPushButton* button = UiKit::textButton(QStringLiteral("Clear search"), Theme::accent);
     button->setObjectName(QStringLiteral("clearSearch"));
     QObject::connect(button, &QPushButton::clicked, none, std::move(clear));
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(button);
-    row->addStretch();
-    static_cast<QVBoxLayout*>(none->layout())->insertLayout(4, row);
+    none->addButton(button);
     return none;
 }

@@ -6,6 +6,7 @@
 #include <functional>
 
 class QLabel;
+class QPushButton;
 
 // What a page shows in place of an empty list: a large grey icon, a line and
 // a hint below it, centred.
@@ -19,6 +20,8 @@ public:
     static EmptyState* noMatch(const QString& line, std::function<void()> clear);
 
     void setTexts(const QString& line, const QString& hint);
+    // A button centred under the texts.
+    void addButton(QPushButton* button);
     QLabel* lineLabel() const { return m_line; }
     QLabel* hintLabel() const { return m_hint; }
 

@@ -1,6 +1,7 @@
 #include "widgets/GlassmorphicInput.h"
 #include "i18n/I18n.h"
 
+#include "widgets/FieldFocus.h"
 #include "widgets/GradientBackdrop.h"
 #include "widgets/Icons.h"
 #include "widgets/Theme.h"
@@ -80,6 +81,9 @@ GlassmorphicInput::GlassmorphicInput(const QString& label, const QIcon& icon, bo
         addVisibilityToggle(m_edit, QColor(255, 255, 255, 178));
     }
     m_edit->installEventFilter(this);
+    // Its caption and frame are part of the field: a click on them types into it.
+    FieldFocus::clickFocuses(m_frame, m_edit);
+    FieldFocus::clickFocuses(this, m_edit);
 
     m_error->setObjectName(QStringLiteral("fieldError"));
     m_error->setStyleSheet(QStringLiteral("color: #FF8A80; font-size: 12px;"));

@@ -140,7 +140,8 @@ bool ActionDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QStyl
         return false;
     for (const ActionSpot& s : spots(option, index)) {
         if (s.rect.contains(mouse->position().toPoint())) {
-            emit triggered(index.row(), s.action);
+            if (s.enabled)
+                emit triggered(index.row(), s.action);
             return true;
         }
     }

@@ -43,11 +43,13 @@ private:
     QList<int> m_shares;
 };
 
-// One clickable spot of a row or card: an action and its tooltip.
+// One clickable spot of a row or card: an action and its tooltip. A disabled
+// spot is drawn but a click on it does nothing.
 struct ActionSpot {
     QRect rect;
     int action = 0;
     QString tooltip;
+    bool enabled = true;
 };
 
 // A delegate whose rows or cards carry action buttons. A left click on a

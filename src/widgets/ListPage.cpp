@@ -1,17 +1,21 @@
 #include "widgets/ListPage.h"
 
+#include "widgets/CardGridView.h"
 #include "widgets/DateRangePicker.h"
 #include "widgets/EmptyState.h"
 #include "widgets/ListWindowModel.h"
 #include "widgets/Theme.h"
 #include "widgets/UiKit.h"
+#include "widgets/ViewToggle.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QItemSelectionModel>
 #include <QVBoxLayout>
 
 // ---- ListRowDelegate -----------------------------------------------------------
@@ -78,14 +82,34 @@ void ListRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, con
 
 // ---- ListPage ------------------------------------------------------------------
 
+namespace {
+
+enum Outer { Empty, Rows, Failure };
+enum Rows { NoMatch, Table, Cards };
+
+} // namespace
+
 ListPage::ListPage(ListWindowModel* model, Texts texts, Shape shape, QWidget* parent)
     : QWidget(parent)
-    , m_model(model)
-    , m_texts(std::move(texts))
 {
-    m_column = new QVBoxLayout(this);
-    m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(0);
+    build(model, std::move(texts), std::move(shape));
+}
+
+ListPage::ListPage(QWidget* parent)
+    : QWidget(parent)
+{
+}
+
+void ListPage::build(ListWindowModel* model, Texts texts, Shape shape)
+{
+    m_model = model;
+    if (!m_model->parent())
+        m_model->setParent(this);
+    m_texts = std::move(texts);
+    m_emptyForNoMatch = shape.emptyForNoMatch;
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
 
     QWidget* band = UiKit::headerBand(m_header);
     auto* title = new QLabel(m_texts.title);
@@ -104,59 +128,155 @@ ListPage::ListPage(ListWindowModel* model, Texts texts, Shape shape, QWidget* pa
         });
         m_header->addWidget(m_periodButton);
     }
-    m_search = UiKit::searchField(m_texts.searchHint, 300);
-    m_search->setObjectName(QStringLiteral("searchField"));
-    connect(m_search, &QLineEdit::textChanged, m_model, &ListWindowModel::setSearch);
-    m_header->addWidget(m_search);
-    m_column->addWidget(band);
+    if (shape.grid) {
+        // The keys work wherever the focus is on the page.
+        setFocusPolicy(Qt::StrongFocus);
+        m_toggle = new ViewToggle(this);
+        connect(m_toggle, &ViewToggle::requested, this, &ListPage::showGrid);
+        m_gridShown = shape.grid->first;
+        m_toggle->showGrid(m_gridShown);
+    }
+    if (m_texts.section.isEmpty())
+        placeSearch(m_header, shape.searchWidth);
+    column->addWidget(band);
 
-    m_body = new QStackedWidget(this);
-    m_empty = new EmptyState(m_texts.emptyIcon, m_texts.emptyLine, m_texts.emptyHint);
-    m_body->addWidget(m_empty);
-    m_body->addWidget(buildNoMatch());
-    m_table = new ShareTableView(shape.shares, shape.rowHeight);
-    m_table->setObjectName(QStringLiteral("listTable"));
-    m_table->setModel(m_model);
-    auto* delegate = new ListRowDelegate(std::move(shape.buttons), shape.rowAction, m_table);
-    m_table->setItemDelegate(delegate);
-    // The row's key is taken at the click; the action is reported once the
-    // click has been handled, since it may change the list under the view.
-    connect(delegate, &ActionDelegate::triggered, this, [this](int row, int action) {
-        const QVariant key = m_model->keyAt(row);
-        if (key.isValid())
-            QMetaObject::invokeMethod(this, [this, key, action] { emit actionTriggered(key, action); }, Qt::QueuedConnection);
-    });
-    auto* host = new QWidget;
-    auto* h = new QVBoxLayout(host);
-    h->setContentsMargins(24, 16, 24, 16);
-    h->addWidget(m_table);
-    m_body->addWidget(host);
+    m_outer = new QStackedWidget(this);
+    m_outer->addWidget(buildEmpty());
+    auto* content = new QWidget;
+    m_content = new QVBoxLayout(content);
+    m_content->setContentsMargins(0, 0, 0, 0);
+    m_content->setSpacing(0);
+    if (!m_texts.section.isEmpty()) {
+        auto* section = new QWidget;
+        auto* h = new QHBoxLayout(section);
+        h->setContentsMargins(24, 8, 24, 8);
+        auto* heading = new QLabel(m_texts.section);
+        heading->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 600; color: #212121;"));
+        h->addWidget(heading);
+        h->addStretch(1);
+        placeSearch(h, shape.searchWidth);
+        m_content->addWidget(section);
+    }
+    m_content->addWidget(buildRows(shape), 1);
+    m_outer->addWidget(content);
+    m_outer->addWidget(buildFailure());
     m_row = new QHBoxLayout;
     m_row->setContentsMargins(0, 0, 0, 0);
-    m_row->addWidget(m_body, 1);
-    m_column->addLayout(m_row, 1);
+    m_row->addWidget(m_outer, 1);
+    column->addLayout(m_row, 1);
 
     connect(m_model, &ListWindowModel::refreshed, this, &ListPage::showBody);
+    connect(m_model, &ListWindowModel::failed, this, &ListPage::showBody);
+    // The cards take their rows once they stand in their place: each restyle
+    // on the way there would lay every card out again.
+    if (m_grid)
+        attach(m_grid);
     showBody();
 }
 
-QWidget* ListPage::buildNoMatch()
+void ListPage::placeSearch(QHBoxLayout* row, int width)
 {
-    return EmptyState::noMatch(m_texts.noMatch, [this] {
+    if (m_toggle)
+        row->addWidget(m_toggle);
+    m_search = UiKit::searchField(m_texts.searchHint, width);
+    m_search->setObjectName(QStringLiteral("searchField"));
+    connect(m_search, &QLineEdit::textChanged, m_model, &ListWindowModel::setSearch);
+    row->addWidget(m_search);
+}
+
+QWidget* ListPage::buildEmpty()
+{
+    m_empty = new EmptyState(m_texts.emptyIcon, m_texts.emptyLine, m_texts.emptyHint);
+    if (!m_texts.emptyButton.isEmpty()) {
+        QPushButton* create = UiKit::accentButton(m_texts.emptyButton, Icons::Kind::Add);
+        create->setObjectName(QStringLiteral("emptyActionButton"));
+        connect(create, &QPushButton::clicked, this, &ListPage::createRequested);
+        m_empty->addButton(create);
+    }
+    return m_empty;
+}
+
+QWidget* ListPage::buildFailure()
+{
+    m_failure = new EmptyState(Icons::Kind::Error, QStringLiteral("This list could not be read"), QString());
+    m_failure->setObjectName(QStringLiteral("listFailure"));
+    QPushButton* again = UiKit::accentButton(QStringLiteral("Try again"), Icons::Kind::Sync);
+    again->setObjectName(QStringLiteral("tryAgain"));
+    connect(again, &QPushButton::clicked, m_model, &ListWindowModel::refresh);
+    m_failure->addButton(again);
+    return m_failure;
+}
+
+QWidget* ListPage::buildRows(Shape& shape)
+{
+    m_rows = new QStackedWidget;
+    m_rows->addWidget(EmptyState::noMatch(m_texts.noMatch, [this] {
         m_search->clear();
         if (m_period)
             setPeriod(std::nullopt);
-    });
+    }));
+    const auto host = [this](QWidget* view, const QMargins& margins) {
+        auto* w = new QWidget;
+        auto* v = new QVBoxLayout(w);
+        v->setContentsMargins(margins);
+        v->addWidget(view);
+        m_rows->addWidget(w);
+    };
+    m_table = new ShareTableView(shape.shares, shape.rowHeight);
+    m_table->setObjectName(QStringLiteral("listTable"));
+    ActionDelegate* rows = shape.rowDelegate ? shape.rowDelegate
+                                             : new ListRowDelegate(std::move(shape.buttons), shape.rowAction);
+    QList<ActionDelegate*> delegates{rows};
+    m_table->setItemDelegate(rows);
+    host(m_table, QMargins(24, 16, 24, 16));
+    if (shape.grid) {
+        m_grid = new CardGridView(shape.grid->columns, shape.grid->aspectRatio, 16);
+        m_grid->setObjectName(QStringLiteral("listGrid"));
+        m_grid->setItemDelegate(shape.grid->delegate);
+        delegates << shape.grid->delegate;
+        host(m_grid, shape.grid->margins);
+    }
+    // The row's key is taken at the click; the action is reported once the
+    // click has been handled, since it may change the list under the view.
+    for (ActionDelegate* d : delegates) {
+        d->setParent(this);
+        connect(d, &ActionDelegate::triggered, this, [this](int row, int action) {
+            const QVariant key = m_model->keyAt(row);
+            if (key.isValid())
+                QMetaObject::invokeMethod(this, [this, key, action] { emit actionTriggered(key, action); }, Qt::QueuedConnection);
+        });
+    }
+    if (!shape.grid || !shape.grid->tableWaits)
+        attach(m_table);
+    return m_rows;
+}
+
+void ListPage::attach(QAbstractItemView* view)
+{
+    if (view->model())
+        return;
+    view->setModel(m_model);
+    if (view == m_grid)
+        m_grid->setModelColumn(0);
+    const auto remember = [this] { m_model->rememberHeld(); };
+    connect(view->selectionModel(), &QItemSelectionModel::currentChanged, m_model, remember);
+    connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, m_model, remember);
 }
 
 void ListPage::insertAboveList(QWidget* w)
 {
-    m_column->insertWidget(m_column->count() - 1, w);
+    m_content->insertWidget(0, w);
 }
 
 void ListPage::insertBesideList(QWidget* w)
 {
     m_row->insertWidget(m_row->count() - 1, w);
+}
+
+void ListPage::insertBeforeSearch(QWidget* w)
+{
+    auto* row = static_cast<QHBoxLayout*>(m_search->parentWidget()->layout());
+    row->insertWidget(row->indexOf(m_search), w);
 }
 
 void ListPage::setPeriod(std::optional<std::pair<QDate, QDate>> period)
@@ -171,15 +291,64 @@ void ListPage::setPeriod(std::optional<std::pair<QDate, QDate>> period)
     emit periodChanged();
 }
 
+void ListPage::showGrid(bool grid)
+{
+    if (!m_grid)
+        return;
+    m_gridShown = grid;
+    m_toggle->showGrid(grid);
+    showBody();
+}
+
 void ListPage::showBody()
 {
+    if (!m_model->failure().isEmpty()) {
+        m_failure->setTexts(m_failure->lineLabel()->text(), m_model->failure());
+        m_outer->setCurrentIndex(Failure);
+        return;
+    }
+    // Until a read comes in, what it will replace stays.
+    if (m_model->reading())
+        return;
+    const bool rows = m_model->rowCount() > 0;
+    if (!rows && (!m_model->anyRow() || m_emptyForNoMatch)) {
+        m_outer->setCurrentIndex(Empty);
+        return;
+    }
+    m_outer->setCurrentIndex(Rows);
     // Without a "no match" text a narrowed list shows its empty table.
-    const bool narrowed = !m_search->text().trimmed().isEmpty() || m_period.has_value();
-    m_body->setCurrentIndex(m_model->rowCount() > 0 ? 2 : !narrowed ? 0 : m_texts.noMatch.isEmpty() ? 2 : 1);
+    if (!rows && !m_texts.noMatch.isEmpty()) {
+        m_rows->setCurrentIndex(NoMatch);
+        return;
+    }
+    QAbstractItemView* view = m_gridShown ? static_cast<QAbstractItemView*>(m_grid) : m_table;
+    attach(view);
+    m_rows->setCurrentIndex(m_gridShown ? Cards : Table);
+    if (m_gridShown)
+        m_grid->relayout();
 }
 
 QString ListPage::bodyShown() const
 {
-    static const char* names[] = {"empty", "noMatch", "table"};
-    return QString::fromLatin1(names[qBound(0, m_body->currentIndex(), 2)]);
+    if (m_outer->currentIndex() != Rows)
+        return m_outer->currentIndex() == Empty ? QStringLiteral("empty") : QStringLiteral("error");
+    static const char* names[] = {"noMatch", "table", "grid"};
+    return QString::fromLatin1(names[qBound(0, m_rows->currentIndex(), 2)]);
+}
+
+void ListPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // A page with two views takes the keys as it opens, so Ctrl+G and Ctrl+L
+    // work at once.
+    if (m_toggle && !isAncestorOf(QApplication::focusWidget()))
+        setFocus();
+}
+
+void ListPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The number of card columns follows the window's width.
+    if (m_grid && m_grid->isVisible())
+        m_grid->relayout();
 }

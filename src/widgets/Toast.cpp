@@ -83,7 +83,13 @@ public:
         QFont f = font();
         f.setPointSizeF(f.pointSizeF() * 1.05);
         setFont(f);
-        setFixedSize(m_width, fontMetrics().height() + 16);
+        // The whole message shows: it wraps at words (anywhere when a word is
+        // wider than the pill) and the pill grows down for it.
+        const QFontMetrics fm = fontMetrics();
+        const QRect room(0, 0, m_width - 32 - fm.height() - 8, 1 << 20);
+        if (fm.boundingRect(room, m_wrap, message).width() > room.width())
+            m_wrap = Qt::TextWrapAnywhere;
+        setFixedSize(m_width, qMax(fm.height(), fm.boundingRect(room, m_wrap, message).height()) + 16);
         m_anim.setDuration(1000);
         m_anim.setStartValue(0.0);
         m_anim.setEndValue(1.0);
@@ -123,8 +129,8 @@ protected:
         Icons::paint(p, iconBox, m_icon, Qt::white);
         const QRect textBox = rtl ? inner.adjusted(0, 0, -(iconSize + 8), 0) : inner.adjusted(iconSize + 8, 0, 0, 0);
         p.setPen(Qt::white);
-        p.drawText(textBox, Qt::AlignVCenter | QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft),
-                   fontMetrics().elidedText(m_message, Qt::ElideRight, textBox.width()));
+        p.drawText(textBox, Qt::AlignVCenter | QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft) | m_wrap,
+                   m_message);
     }
 
 private:
@@ -132,6 +138,7 @@ private:
     QColor m_color;
     Icons::Kind m_icon;
     int m_width;
+    int m_wrap = Qt::TextWordWrap;
     qreal m_t = 0.0;
     QVariantAnimation m_anim;
 };

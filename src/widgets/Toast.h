@@ -10,7 +10,8 @@ class QWidget;
 // place. The pieces are child widgets named "toast", "notification" and
 // "messageBar" whose property "message" holds their text.
 namespace ToastHelper {
-// A pill at the top centre, 30 % of the window wide, removed after 4 seconds.
+// A pill at the top centre, 30 % of the window wide and as tall as its
+// wrapped message, removed after 4 seconds.
 void showErrorToast(const QString& message, QWidget* context = nullptr);
 void showSuccessToast(const QString& message, QWidget* context = nullptr);
 void showInfoToast(const QString& message, QWidget* context = nullptr);

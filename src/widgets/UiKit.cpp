@@ -2,6 +2,7 @@
 
 #include "core/NumberInput.h"
 #include "i18n/I18n.h"
+#include "widgets/FieldFocus.h"
 #include "widgets/FieldMessage.h"
 #include "widgets/Theme.h"
 
@@ -185,8 +186,7 @@ LabeledField labeledField(const QString& label, Icons::Kind icon, const QString&
     f.edit->installEventFilter(new FocusOutline(f.box, f.edit));
     // A click anywhere on the box (its label, icon or frame) puts the caret in
     // this field, not in the one that had it.
-    f.box->setFocusPolicy(Qt::ClickFocus);
-    f.box->setFocusProxy(f.edit);
+    FieldFocus::clickFocuses(f.box, f.edit);
     column->addWidget(f.edit);
     bh->addLayout(column, 1);
     hv->addWidget(f.box);

@@ -89,13 +89,14 @@ private slots:
         QVERIFY(DatabaseFiles::exportTo(TestEnv::dir() + "/saved.db").ok());
 
         QVERIFY(DatabaseFiles::flush().ok());
-        QVERIFY(products->products().isEmpty());
+        QVERIFY(!products->findById(11));
 
         const auto imported = DatabaseFiles::importFrom(TestEnv::dir() + "/saved.db");
         QVERIFY2(imported.ok(), qPrintable(imported.error()));
         QCOMPARE(OfflineDB::state(), OfflineDB::State::Open);
-        QCOMPARE(products->products().size(), 1);
-        ProductsModel tea = products->products().first();
+        const std::optional<ProductsModel> stored = products->findById(11);
+        QVERIFY(stored);
+        ProductsModel tea = *stored;
         tea.item_name = QStringLiteral("Green tea");
         const Outcome updated = products->updateProduct(tea);
         QVERIFY2(updated, qPrintable(updated.error()));

@@ -377,6 +377,18 @@ private slots:
         QCOMPARE(LedgerReportHandOver::jobName(QStringLiteral("HBL/Main"), 5), QStringLiteral("HBL_Main_ledger_5"));
     }
 
+    // Offline, the page shows its sync state in its pill, as the other pages
+    // do, not as an error toast at each opening.
+    void failedSyncIsNoToast()
+    {
+        server.addRest("GET", "/api/v1/bank-ledger/bankLedger-by-branch/7", 500, R"({"success":false})");
+        QSignalSpy failed(Registry::find<BankLedgerController>(), &BankLedgerController::syncFailed);
+        BankLedgerScreen screen(1, QStringLiteral("Bank 1"), Money());
+        screen.show();
+        QVERIFY(failed.wait());
+        QCOMPARE(screen.findChildren<QWidget*>(QStringLiteral("toast")).size(), 0);
+    }
+
     void cancelledReportWritesNothing()
     {
         addAccount(1, 400);
@@ -421,6 +433,23 @@ private slots:
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(card.balanceLabel()->text(), QStringLiteral("PKR-800.00"));
         QVERIFY(card.balanceLabel()->styleSheet().contains(BankDisplay::red.name()));
+    }
+
+    // The start-up's failure from before anyone signed in is overcome once
+    // someone does: the cash card then has nothing to say.
+    void cashFailureBeforeSignInGoesAtSignIn()
+    {
+        auto* cash = Registry::find<CashInHandController>();
+        sql::exec("DELETE FROM cash_in_hand"); // a new shop
+        Session::instance().clear();
+        cash->reloadFromDatabase();
+        QVERIFY(!cash->reloadFailure().isEmpty());
+        signIn();
+        QVERIFY(cash->reloadFailure().isEmpty());
+        QCOMPARE(count("cash_in_hand"), 1);
+        CashDisplayWidget card;
+        card.show();
+        QCOMPARE(card.findChildren<QWidget*>(QStringLiteral("toast")).size(), 0);
     }
 
     void bankCardCountsAccounts()

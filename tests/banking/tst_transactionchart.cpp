@@ -108,6 +108,26 @@ private slots:
         QTEST(chart.buckets.at(bucket).cashOut.cents(), "outCents");
     }
 
+    // The month's and the year's days are summed as the day index hands them
+    // over, without sorting the period's rows first (the home page draws the
+    // year each time it opens).
+    void periodsSummedInTheDayIndexOrder_data()
+    {
+        QTest::addColumn<QString>("period");
+        QTest::newRow("year") << "Yearly";
+        QTest::newRow("month") << "Monthly";
+    }
+    void periodsSummedInTheDayIndexOrder()
+    {
+        QFETCH(QString, period);
+        QStringList plan;
+        for (const sql::Row& r : sql::query("EXPLAIN QUERY PLAN " + TransactionChartData::sumStatement(period),
+                                            {"20240101", "20241231"}))
+            plan << r.value("detail").toString();
+        QVERIFY2(plan.join('\n').contains("idx_transections_chart_day"), qPrintable(plan.join('\n')));
+        QVERIFY2(!plan.join('\n').contains("TEMP B-TREE"), qPrintable(plan.join('\n')));
+    }
+
     void axis_data()
     {
         QTest::addColumn<double>("peak");

@@ -1,5 +1,6 @@
 #include "TestEnv.h"
 
+#include "core/ListRead.h"
 #include "core/ListWindow.h"
 #include "core/SqlDates.h"
 
@@ -74,6 +75,8 @@ private slots:
         QTest::newRow("any search column") << QStringLiteral("ODD") << QString() << QList<int>{3, 1};
         QTest::newRow("filter and search") << QStringLiteral("a") << QStringLiteral("kind = ?") << QList<int>{2};
         QTest::newRow("nothing") << QStringLiteral("zzz") << QString() << QList<int>{};
+        QTest::newRow("letters beyond ASCII in any case") << QStringLiteral("ÖMER") << QString() << QList<int>{4};
+        QTest::newRow("blanks as typed") << QStringLiteral("b ") << QString() << QList<int>{1};
     }
     void searchesAndFiltersInSql()
     {
@@ -82,7 +85,8 @@ private slots:
         QFETCH(QList<int>, expected);
         sql::exec(QStringLiteral("CREATE TABLE items (id INTEGER PRIMARY KEY, name TEXT, date TEXT, kind TEXT)"));
         sql::exec(QStringLiteral("INSERT INTO items VALUES (1, 'axb 500', '01-01-2024', 'odd'), "
-                                 "(2, 'a_b', '01-01-2024', 'even'), (3, 'rice 50%', '01-01-2024', 'odd')"));
+                                 "(2, 'a_b', '01-01-2024', 'even'), (3, 'rice 50%', '01-01-2024', 'odd'), "
+                                 "(4, 'ömer', '01-01-2024', 'none')"));
         ListWindow w(newestFirst());
         w.setSearch(search);
         if (!filter.isEmpty())
@@ -118,6 +122,30 @@ private slots:
         ListWindow cold(newestFirst(), 10);
         QCOMPARE(cold.rowOfKey(1, 0), 45);
         QCOMPARE(cold.rowOfKey(999, 0), -1);
+    }
+
+    // A read aside (on a worker's connection) searches as the window does,
+    // and gives the count, the figures and where held keys stand now.
+    void readsAsideAsAtHome()
+    {
+        fillItems(45);
+        sql::exec(QStringLiteral("UPDATE items SET name = 'Ömer' WHERE id IN (5, 30)"));
+        ListWindow w(newestFirst(), 10);
+        w.setSearch(QStringLiteral("ömer"));
+        auto read = std::make_shared<ListRead>(w);
+        read->figures = QStringLiteral("SUM(id) AS ids");
+        read->pages = {0}; // short: it tells the count, and the sums are of its keys
+        read->keys = {5, 99};
+        read->near = {0, 0};
+        QObject receiver;
+        std::shared_ptr<ListRead> got;
+        ListReads::aside(read, &receiver, [&got](std::shared_ptr<ListRead> r) { got = std::move(r); });
+        QTRY_VERIFY(got);
+        QCOMPARE(got->failure, QString());
+        QCOMPARE(got->window.count(), 2);
+        QCOMPARE(got->sums.value(QStringLiteral("ids")).toInt(), 35);
+        QVERIFY(got->anyRow);
+        QCOMPARE(got->rows, (QList<int>{1, -1}));
     }
 };
 

@@ -1,10 +1,16 @@
 #include "TestEnv.h"
 
+#include "core/Booking.h"
+#include "core/OffThreadRead.h"
 #include "core/OfflineDB.h"
 #include "core/Sql.h"
+#include "core/WorkerDb.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QSemaphore>
+
+#include <optional>
 
 #include <SQLiteCpp/Exception.h>
 
@@ -82,10 +88,12 @@ private slots:
                  << "idx_cash_flow_day" << "idx_transections_day" << "idx_transections_chart_day" << "idx_bank_ledger_day"
                  // sales
                  << "idx_sales_details_day" << "idx_sales_day" << "idx_sales_return_details_day"
-                 << "idx_sales_list" << "idx_sales_return_list"
+                 << "idx_sales_list_paid" << "idx_sales_return_list_refunds"
                  // parties and purchases
                  << "idx_customers_balance" << "idx_suppliers_balance" << "idx_supplier_ledger_ino"
-                 << "idx_customer_ledger_newest" << "idx_supplier_ledger_newest";
+                 << "idx_customer_ledger_newest" << "idx_supplier_ledger_newest"
+                 // products
+                 << "idx_products_listed" << "idx_product_ledger_live" << "idx_product_ledger_day";
         QStringList plain;
         for (const QString& n : names(QStringLiteral("index"))) {
             if (!n.startsWith(QLatin1String("sqlite_autoindex")))
@@ -169,7 +177,7 @@ private slots:
         sql::exec("INSERT INTO customer_ledger (sno, server_id, customer_id) VALUES (1, 'l', 999)");
         QCOMPARE(sql::scalar("PRAGMA foreign_keys").toInt(), 0);
         QCOMPARE(sql::scalar("PRAGMA synchronous").toInt(), 2); // FULL
-        QCOMPARE(sql::scalar("PRAGMA journal_mode").toString(), QStringLiteral("delete"));
+        QCOMPARE(sql::scalar("PRAGMA journal_mode").toString(), QStringLiteral("wal"));
     }
 
     void secondInitChangesNothing()
@@ -198,6 +206,15 @@ private slots:
         QVERIFY(sql::queryOne("SELECT name FROM customers WHERE id = ?", {1}).isEmpty());
     }
 
+    // An index an earlier version made and nothing reads goes at the next open.
+    void dropsRetiredIndexes()
+    {
+        sql::exec(QStringLiteral("CREATE INDEX idx_sales_list ON sales (is_deleted, NetAmount, Balance, SNO, CName)"));
+        OfflineDB::reopen();
+        QVERIFY(!names(QStringLiteral("index")).contains(QStringLiteral("idx_sales_list")));
+        QVERIFY(names(QStringLiteral("index")).contains(QStringLiteral("idx_sales_list_paid")));
+    }
+
     void closeThenInitStaysClosed()
     {
         OfflineDB::close();
@@ -206,21 +223,85 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(SQLite::Exception, sql::query("SELECT 1"));
     }
 
-    // A file left in WAL mode is run with the rollback journal: a plain copy of
-    // it holds every committed row, and nothing is kept beside it.
-    void runsAWalFileWithTheRollbackJournal()
+    // Whatever mode the file was left in, the window's connection and every
+    // worker's run with write-ahead logging, a commit synced to the disk.
+    void runsWithWriteAheadLogging_data()
     {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("left with the rollback journal") << "DELETE";
+        QTest::newRow("left with write-ahead logging") << "WAL";
+    }
+    void runsWithWriteAheadLogging()
+    {
+        QFETCH(QString, mode);
         TestEnv::reset();
         {
             SQLite::Database raw("dirudirevu.db", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-            raw.exec("PRAGMA journal_mode = WAL");
+            raw.exec(QString("PRAGMA journal_mode = " + mode).toStdString());
             raw.exec("CREATE TABLE notes (x)");
         }
         OfflineDB::init();
-        QCOMPARE(sql::scalar("PRAGMA journal_mode").toString(), QStringLiteral("delete"));
+        QObject context;
+        std::optional<sql::Row> worker;
+        OffThreadRead::queryOne(&context, "SELECT * FROM pragma_journal_mode, pragma_synchronous", {},
+                                [&worker](std::optional<sql::Row> row) { worker = row.value_or(sql::Row{{"failed", 1}}); });
+        QCOMPARE(sql::scalar("PRAGMA journal_mode").toString(), QStringLiteral("wal"));
+        QCOMPARE(sql::scalar("PRAGMA synchronous").toInt(), 2); // FULL
+        QTRY_VERIFY_WITH_TIMEOUT(worker.has_value(), 30000);
+        QCOMPARE(worker->value("journal_mode").toString(), QStringLiteral("wal"));
+        QCOMPARE(worker->value("synchronous").toInt(), 2);
         sql::exec("INSERT INTO customers (id, server_id, name) VALUES (1, 'c', 'Ali')");
-        QVERIFY(!QFile::exists("dirudirevu.db-wal"));
-        QVERIFY(!QFile::exists("dirudirevu.db-shm"));
+        OfflineDB::resetForTests();
+        OfflineDB::init();
+        QCOMPARE(sql::scalar("SELECT name FROM customers").toString(), QStringLiteral("Ali"));
+    }
+
+    // A worker in the middle of a read never holds back a booking on the
+    // window's thread: it commits at once, without a busy wait.
+    void aBookingCommitsWhileAWorkerReads()
+    {
+        for (int i = 1; i <= 3; ++i)
+            sql::exec("INSERT INTO customers (id, server_id, name) VALUES (?, ?, 'x')", {i, QString::number(i)});
+        QSemaphore reading;
+        QSemaphore booked;
+        bool ended = false;
+        QVERIFY(WorkerDb::start(
+            [&](const std::atomic_bool&) {
+                bool first = true;
+                sql::each("SELECT id FROM customers", {}, [&](const sql::Row&) {
+                    if (!std::exchange(first, false))
+                        return;
+                    reading.release();
+                    booked.acquire(); // the statement stays open meanwhile
+                });
+            },
+            [&ended] { ended = true; }));
+        QVERIFY(reading.tryAcquire(1, 30000));
+        OfflineDB::handle().setBusyTimeout(0);
+        QString failure;
+        try {
+            Booking booking;
+            sql::exec("INSERT INTO customers (id, server_id, name) VALUES (9, '9', 'booked')");
+            booking.commit();
+        } catch (const std::exception& e) {
+            failure = QString::fromUtf8(e.what());
+        }
+        booked.release();
+        OfflineDB::handle().setBusyTimeout(WorkerDb::kBusyWaitMs);
+        QTRY_VERIFY(ended); // before anything here goes out of scope
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM customers").toInt(), 4);
+    }
+
+    // A read stopped because the file closes still answers (with nothing).
+    void aStoppedReadStillAnswers()
+    {
+        QObject context;
+        bool answered = false;
+        OffThreadRead::queryOne(&context, "SELECT COUNT(*) FROM customers", {},
+                                [&answered](const std::optional<sql::Row>&) { answered = true; });
+        OfflineDB::close();
+        QTRY_VERIFY(answered);
     }
 
     void keepsAForeignLayout()

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMutex>
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
@@ -51,7 +52,7 @@ private slots:
     {
         TestEnv::freshDatabase();
         Printing::useNoPrinterForTests();
-        Printing::setSaveAsker([](QWidget*, const QString&, const QString&) { return TestEnv::dir() + "/job.pdf"; });
+        Printing::setSaveAsker([](QWidget*, const QString&, const QString&) -> QString { return TestEnv::dir() + "/job.pdf"; });
         m_outcome.reset();
     }
     void cleanup()
@@ -151,6 +152,56 @@ private slots:
         QCOMPARE(int(m_outcome->kind), int(Printing::Outcome::Kind::Failed));
         QCOMPARE(m_outcome->error, QStringLiteral("no such table: cash_flow"));
         QCOMPARE(filesLeft(), QStringList());
+    }
+
+    // The callback, and every copy of what it holds, is let go of on the
+    // window's thread, never on the worker.
+    void theCallbackIsLetGoOnTheWindowThread()
+    {
+        struct Seen {
+            QMutex lock;
+            int live = 0;
+            QList<QThread*> goneOn;
+        };
+        // Each copy says on which thread it goes.
+        struct Witness {
+            std::shared_ptr<Seen> seen;
+            explicit Witness(std::shared_ptr<Seen> s)
+                : seen(std::move(s))
+            {
+                count(1);
+            }
+            Witness(const Witness& o)
+                : seen(o.seen)
+            {
+                count(1);
+            }
+            ~Witness() { count(-1); }
+            void count(int by) const
+            {
+                QMutexLocker locked(&seen->lock);
+                seen->live += by;
+                if (by < 0)
+                    seen->goneOn << QThread::currentThread();
+            }
+        };
+        auto seen = std::make_shared<Seen>();
+        const auto live = [seen] {
+            QMutexLocker locked(&seen->lock);
+            return seen->live;
+        };
+        QWidget parent;
+        bool done = false;
+        {
+            const Witness witness(seen);
+            ReportJob::start(&parent, QStringLiteral("job"), {}, [](const ReportRun& run) { lay(&run, 3); },
+                             [witness, &done](const Printing::Outcome&) { done = true; });
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(done, 30000);
+        QTRY_COMPARE(live(), 0);
+        QMutexLocker locked(&seen->lock);
+        for (QThread* thread : std::as_const(seen->goneOn))
+            QCOMPARE(thread, QThread::currentThread());
     }
 
     // A cancelled save dialog starts nothing.

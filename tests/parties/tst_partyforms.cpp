@@ -1,7 +1,11 @@
 #include "PartyFixtures.h"
 
+#include "core/Registry.h"
+#include "core/TextBounds.h"
 #include "i18n/I18n.h"
+#include "parties/CustomerController.h"
 #include "parties/PartyForms.h"
+#include "parties/SupplierController.h"
 
 using namespace parties;
 using PartyForms::Fields;
@@ -93,6 +97,54 @@ private slots:
             QCOMPARE(text("SELECT printf('%.2f', balance) FROM " + parties), stored);
             QCOMPARE(text("SELECT printf('%.2f', balance) FROM " + ledger), stored);
         }
+    }
+
+    // A name, phone or address longer than the documents have room for is
+    // refused under its field, and by the controllers whoever calls them.
+    void textsHaveABound_data()
+    {
+        QTest::addColumn<int>("field"); // 0 name, 1 phone, 2 address
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("error");
+        const QString tooLong = QStringLiteral("%1 is too long: at most %2 characters");
+        const QString name = tooLong.arg("Full Name").arg(TextBounds::name);
+        QTest::newRow("name at the bound") << 0 << TextBounds::name << "";
+        QTest::newRow("name past it") << 0 << TextBounds::name + 1 << name;
+        QTest::newRow("name of 5000") << 0 << 5000 << name;
+        QTest::newRow("phone padded past it") << 1 << TextBounds::code + 1 << tooLong.arg("Phone Number").arg(TextBounds::code);
+        QTest::newRow("address at the bound") << 2 << TextBounds::description << "";
+        QTest::newRow("address past it") << 2 << TextBounds::description + 1
+                                         << tooLong.arg("Address").arg(TextBounds::description);
+    }
+    void textsHaveABound()
+    {
+        QFETCH(int, field);
+        QFETCH(int, length);
+        QFETCH(QString, error);
+        Fields f = fields("0");
+        QString& text = field == 0 ? f.name : field == 1 ? f.phone : f.address;
+        text = field == 1 ? text.leftJustified(length, QLatin1Char(' ')) : QString(length, QLatin1Char('x'));
+        for (const Party party : {Party::Customer, Party::Supplier}) {
+            const bool customer = party == Party::Customer;
+            if (!customer && field == 1)
+                continue; // the supplier form trims the phone
+            QCOMPARE(PartyForms::errors(party, f).at(field), error);
+            const Result<QString> r = customer ? PartyForms::saveCustomer(std::nullopt, f)
+                                               : PartyForms::saveSupplier(std::nullopt, f);
+            QCOMPARE(r.ok(), error.isEmpty());
+        }
+        QCOMPARE(count("customers"), error.isEmpty() ? 1 : 0);
+
+        CustomerModel c;
+        c.name = f.name;
+        c.phone = f.phone;
+        c.address = f.address;
+        QCOMPARE(Registry::find<CustomerController>()->addCustomer(c).error(), error);
+        SupplierModel s;
+        s.name = f.name;
+        s.address = f.address;
+        if (field != 1)
+            QCOMPARE(Registry::find<SupplierController>()->addSupplier(s).error(), error);
     }
 
     void customerOpeningRow()

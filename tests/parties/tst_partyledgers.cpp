@@ -6,6 +6,7 @@
 #include "app/Registrations.h"
 #include "banking/ui/LedgerReportHandOver.h"
 #include "core/Money.h"
+#include "core/OfflineDB.h"
 #include "core/Session.h"
 #include "core/Registry.h"
 #include "documents/Printing.h"
@@ -36,9 +37,28 @@
 #include <QSignalSpy>
 #include <QToolButton>
 
+#include <SQLiteCpp/Database.h>
+#include <sqlite3.h>
+
 using namespace parties;
 
 namespace {
+
+// The statements the window's connection runs while it lives.
+class WindowStatements {
+public:
+    WindowStatements() { sqlite3_trace_v2(OfflineDB::handle().getHandle(), SQLITE_TRACE_STMT, &WindowStatements::seen, this); }
+    ~WindowStatements() { sqlite3_trace_v2(OfflineDB::handle().getHandle(), 0, nullptr, nullptr); }
+    bool any(const QString& part) const { return m_texts.filter(part).size() > 0; }
+
+private:
+    static int seen(unsigned, void* self, void* statement, void*)
+    {
+        static_cast<WindowStatements*>(self)->m_texts << QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(statement)));
+        return 0;
+    }
+    QStringList m_texts;
+};
 
 // A customer ledger row with its amounts.
 void customerRow(qint64 sno, const QString& type, double sales, double payment, double returns, double balance,
@@ -121,7 +141,7 @@ LongLedger writeLongLedger(bool customer, int n)
 
 QStringList summaryOf(bool customer, double balance, const QList<double>& t)
 {
-    const auto pkr = [](double v) { return "PKR " + Money::fromDouble(v).plain(); };
+    const auto pkr = [](double v) -> QString { return "PKR " + Money::fromDouble(v).plain(); };
     return {"Current Balance\n" + pkr(balance), "Opening Balance\n" + pkr(t[0]),
             (customer ? "Total Sales\n" : "Total Purcahses\n") + pkr(t[1]), "Total Payments\n" + pkr(t[2]),
             "Total Returns\n" + pkr(t[3])};
@@ -240,9 +260,9 @@ private slots:
         CustomerLedgerScreen page(1, "Ali");
         QCOMPARE(page.bodyShown(), "list");
         QCOMPARE(page.countText(), "4 transactions");
-        QCOMPARE(page.summaryTexts(), QStringList({"Current Balance\nPKR -20.00", "Opening Balance\nPKR 0.00",
-                                                   "Total Sales\nPKR 120.00", "Total Payments\nPKR 100.00",
-                                                   "Total Returns\nPKR 40.00"}));
+        QTRY_COMPARE(page.summaryTexts(), QStringList({"Current Balance\nPKR -20.00", "Opening Balance\nPKR 0.00",
+                                                       "Total Sales\nPKR 120.00", "Total Payments\nPKR 100.00",
+                                                       "Total Returns\nPKR 40.00"}));
 
         page.chooseFrom(QDate(2025, 3, 5));
         // The pick is the controller's at once, without filtering the rows.
@@ -254,8 +274,8 @@ private slots:
         page.chooseTo(QDate(2025, 3, 7));
         page.apply();
         QCOMPARE(page.countText(), "2 transactions");
-        QCOMPARE(page.summaryTexts().at(2), "Total Sales\nPKR 120.00");
-        QCOMPARE(page.summaryTexts().at(4), "Total Returns\nPKR 0.00");
+        QTRY_COMPARE(page.summaryTexts().at(2), "Total Sales\nPKR 120.00");
+        QTRY_COMPARE(page.summaryTexts().at(4), "Total Returns\nPKR 0.00");
 
         // The dates carry over to the next ledger page.
         CustomerLedgerScreen next(1, "Ali");
@@ -318,9 +338,9 @@ private slots:
         QVERIFY(Registry::find<CustomerController>()->fetchCustomers());
         CustomerLedgerScreen page(sara->id, "Sara");
         QTRY_COMPARE(page.countText(), "5 transactions");
-        QCOMPARE(page.summaryTexts(), QStringList({"Current Balance\nPKR 600.00", "Opening Balance\nPKR 1000.00",
-                                                   "Total Sales\nPKR 550.00", "Total Payments\nPKR 700.00",
-                                                   "Total Returns\nPKR 250.00"}));
+        QTRY_COMPARE(page.summaryTexts(), QStringList({"Current Balance\nPKR 600.00", "Opening Balance\nPKR 1000.00",
+                                                       "Total Sales\nPKR 550.00", "Total Payments\nPKR 700.00",
+                                                       "Total Returns\nPKR 250.00"}));
         QCOMPARE(page.history()->entry(0).kind(), LedgerEntry::Kind::Return);
         QCOMPARE(page.history()->lineTexts(0), QStringList({"Sugar:  PKR 250.00 \nQty : 1.00000  X 250.00 PKR"}));
         QCOMPARE(LedgerHistoryModel::amountTexts(page.history()->entry(4)), QStringList({"+1000.00", "Balance: 1000.00"}));
@@ -428,12 +448,13 @@ private slots:
                  QStringList({"Rice:  PKR 40.00 \nQty : 2.00000  X 80.00 PKR", "Item:  PKR 0.00 \nQty : 0  X 0.00 PKR"}));
         QCOMPARE(page.history()->entry(0).time, "02:15:40 PM");
         // The balance before its first row stands as its opening.
-        QCOMPARE(page.summaryTexts().mid(1, 2), QStringList({"Opening Balance\nPKR 500.00", "Total Purcahses\nPKR 80.00"}));
+        QTRY_COMPARE(page.summaryTexts().mid(1, 2), QStringList({"Opening Balance\nPKR 500.00", "Total Purcahses\nPKR 80.00"}));
     }
 
     // A long ledger is read a window at a time, by index: a row in a late page
     // shows the amounts and balance the whole ledger gives it, the totals add
-    // up every row, and a date filter keeps both its border days.
+    // up every row (aside: the window's connection never sums the ledger), and
+    // a date filter keeps both its border days.
     void longLedgerPages_data()
     {
         QTest::addColumn<bool>("customer");
@@ -448,10 +469,14 @@ private slots:
         customer ? addCustomer(1, l.balance.last()) : addSupplier(1, l.balance.last());
         QVERIFY(Registry::find<CustomerController>()->fetchCustomers());
         std::unique_ptr<PartyLedgerScreen> page;
-        if (customer)
-            page = std::make_unique<CustomerLedgerScreen>(1, "Ali");
-        else
-            page = std::make_unique<SupplierLedgerScreen>(1, "Haji");
+        {
+            const WindowStatements onWindow;
+            if (customer)
+                page = std::make_unique<CustomerLedgerScreen>(1, "Ali");
+            else
+                page = std::make_unique<SupplierLedgerScreen>(1, "Haji");
+            QVERIFY(!onWindow.any("SUM(CASE k"));
+        }
         QCOMPARE(page->countText(), "2100 transactions");
         QVERIFY2(!page->history()->window().pagePlan().contains("TEMP B-TREE"), qPrintable(page->history()->window().pagePlan()));
         for (const int sno : {110, 100, 1}) { // a sale, a return, the opening
@@ -464,7 +489,7 @@ private slots:
                      : sno == 100 ? QStringList({"-4.00", balance})
                                   : QStringList({"+100.00", balance}));
         }
-        QCOMPARE(page->summaryTexts(), summaryOf(customer, l.balance.last(), l.totals(1, n)));
+        QTRY_COMPARE(page->summaryTexts(), summaryOf(customer, l.balance.last(), l.totals(1, n)));
 
         // Days 10 to 19: snos 101 to 200.
         page->chooseFrom(LongLedger::day(101));
@@ -473,7 +498,7 @@ private slots:
         QCOMPARE(page->countText(), "100 transactions");
         QCOMPARE(page->history()->entry(0).sno, qint64(200));
         QCOMPARE(page->history()->entry(99).sno, qint64(101));
-        QCOMPARE(page->summaryTexts(), summaryOf(customer, l.balance.last(), l.totals(101, 200)));
+        QTRY_COMPARE(page->summaryTexts(), summaryOf(customer, l.balance.last(), l.totals(101, 200)));
         page->clear();
     }
 

@@ -220,6 +220,54 @@ private slots:
         QCOMPARE(savedId, sql::scalar("SELECT id FROM customers").toLongLong());
     }
 
+    // Enter moves down the form and from the last field to the save button,
+    // where it saves; it never closes the form unsaved.
+    void enterWalksTheFormToSave_data()
+    {
+        QTest::addColumn<bool>("customer");
+        QTest::newRow("customer") << true;
+        QTest::newRow("supplier") << false;
+    }
+    void enterWalksTheFormToSave()
+    {
+        QFETCH(bool, customer);
+        QWidget host;
+        std::unique_ptr<PartyFormDialog> dialog(customer ? new AddCustomerDialog(std::nullopt, {}, {}, &host)
+                                                         : SupplierForm::create(std::nullopt, &host));
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+        QTRY_VERIFY(QApplication::focusWidget());
+        for (const char* typed : {"Sara", "03001234567", "Street 4", "80"}) {
+            QWidget* field = QApplication::focusWidget();
+            QVERIFY(qobject_cast<QLineEdit*>(field));
+            QTest::keyClicks(field, typed);
+            QTest::keyClick(field, Qt::Key_Return);
+            QVERIFY(dialog->isVisible());
+        }
+        QCOMPARE(dialog->fields().balance, "80"); // the "0.00" it held was selected on the way in
+        QCOMPARE(QApplication::focusWidget(), dialog->saveButton());
+        QTest::keyClick(dialog->saveButton(), Qt::Key_Return);
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        QCOMPARE(count(customer ? "customers" : "suppliers"), 1);
+    }
+
+    // A click into the prefilled balance selects it: 80 typed is 80, not 0.0080.
+    void clickIntoTheBalanceReplacesIt()
+    {
+        AddCustomerDialog add(std::nullopt, "Sara", {});
+        add.show();
+        QVERIFY(QTest::qWaitForWindowActive(&add));
+        QLineEdit* balance = nullptr;
+        for (QLineEdit* e : add.findChildren<QLineEdit*>())
+            if (e->accessibleName() == QLatin1String("Initial Balance"))
+                balance = e;
+        QVERIFY(balance);
+        QCOMPARE(balance->text(), "0.00");
+        QTest::mouseClick(balance, Qt::LeftButton, {}, balance->rect().center());
+        QTest::keyClicks(balance, "80");
+        QCOMPARE(add.fields().balance, "80");
+    }
+
     // With the preview and the bank choice shown, Confirm and Cancel stay in
     // view and the dialog stays on the screen.
     void paymentDialogKeepsItsButtonsInView()

@@ -423,6 +423,40 @@ private slots:
         QCOMPARE(model->index(0, payment).data().toString(), QStringLiteral("Cash"));
     }
 
+    // The search covers the payment each row shows: "Cash" when it names none.
+    void searchFindsThePaymentShown()
+    {
+        addExpense(1, "Rent", "Sara", "");
+        addExpense(2, "Fuel", "Omar", "Cheque: 77");
+        addExpense(3, "Tea", "Ali", "Bank 5 (AC-5)");
+        sql::exec("UPDATE tbl_expenditure SET bank = NULL WHERE id = 2");
+        ExpensesScreen screen;
+        screen.searchField()->setText("cash");
+        QCOMPARE(screen.listModel()->rowCount(), 2);
+        screen.searchField()->setText("CASH ");
+        QCOMPARE(screen.listModel()->rowCount(), 0);
+    }
+
+    // A held row follows its expense after a write, also once its page has
+    // left memory: a newer expense comes first, so it moves down one.
+    void heldRowFollowsItsExpense()
+    {
+        sql::exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1200) "
+                  "INSERT INTO tbl_expenditure (id, expense, amount, date, time, given_by, branchId, server_id) "
+                  "SELECT i, 'Tea ' || i, 12, '01-02-2026', '10:00:00 AM', 'Sara', 7, 'x-' || i FROM n");
+        ExpensesScreen screen;
+        ListWindowModel* model = screen.listModel();
+        screen.table()->setCurrentIndex(model->index(300, 0));
+        const QVariant held = model->keyAt(300);
+        for (int row : {500, 700, 900, 1100}) // four other pages: the held row's and the one before it leave memory
+            QVERIFY(model->keyAt(row).isValid());
+        QVERIFY(!model->window().holds(300));
+        addExpense(1201, "Fuel", "Omar", "Cash");
+        model->refresh();
+        QTRY_COMPARE(screen.table()->currentIndex().row(), 301);
+        QCOMPARE(model->keyAt(301), held);
+    }
+
     void editRefillsAndSearchNarrows()
     {
         addExpense(1, "Rent", "Sara", "Bank 5 (AC-5)");

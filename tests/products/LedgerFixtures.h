@@ -3,8 +3,10 @@
 #include "PdfReadBack.h"
 #include "TestEnv.h"
 
+#include "core/ListWindow.h"
 #include "core/Sql.h"
 #include "documents/Document.h"
+#include "products/ProductLedgerController.h"
 #include "products/ProductLedgerModel.h"
 #include "core/Fields.h"
 
@@ -36,6 +38,21 @@ inline ProductLedgerModel row(qint64 sno, qint64 code, const QString& descriptio
     m.date = date;
     m.branchId = 7;
     return m;
+}
+
+// The rows the ledger page lists for a filter and report type, in its order,
+// read through the window its table reads.
+inline QList<ProductLedgerModel> listed(const ProductLedgerFilter& filter = {},
+                                        const QString& reportType = QStringLiteral("overall"))
+{
+    ListWindow window(ProductLedgerController::listQuery());
+    sql::Params args;
+    const QString condition = ProductLedgerController::rowsCondition(filter, reportType, args);
+    window.setFilter(condition, args);
+    QList<ProductLedgerModel> out;
+    for (int i = 0; i < window.count(); ++i)
+        out << ProductLedgerModel::fromMap(window.row(i));
+    return out;
 }
 
 // Written as rows that came from the server (synced), so nothing uploads them.

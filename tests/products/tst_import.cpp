@@ -2,6 +2,7 @@
 #include "XlsFixture.h"
 
 #include "core/Sql.h"
+#include "core/TextBounds.h"
 #include "products/ImportExportService.h"
 #include "products/ProductImportJob.h"
 #include "products/ProductsController.h"
@@ -281,22 +282,29 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("price");
         QTest::addColumn<QString>("result");
-        QTest::newRow("zeros and blanks") << " 00123 " << " 5 " << "123";
-        QTest::newRow("signs") << "-5" << "+5" << "-5";
-        QTest::newRow("hexadecimal") << "0x1F" << "5." << "31";
-        QTest::newRow("a decimal point") << "12.5" << "5" << "Item Code must be a valid number";
-        QTest::newRow("an exponent") << "1e3" << "5" << "Item Code must be a valid number";
-        QTest::newRow("exponent price") << "1" << "1e1" << "1";
-        QTest::newRow("infinite price") << "1" << "Infinity" << "Purchase Price must be a positive number";
-        QTest::newRow("separators") << "1" << "1,200" << "Purchase Price must be a positive number";
+        QTest::addColumn<QString>("name");
+        const QString tea = QStringLiteral("Tea");
+        QTest::newRow("zeros and blanks") << " 00123 " << " 5 " << "123" << tea;
+        QTest::newRow("signs") << "-5" << "+5" << "-5" << tea;
+        QTest::newRow("hexadecimal") << "0x1F" << "5." << "31" << tea;
+        QTest::newRow("a decimal point") << "12.5" << "5" << "Item Code must be a valid number" << tea;
+        QTest::newRow("an exponent") << "1e3" << "5" << "Item Code must be a valid number" << tea;
+        QTest::newRow("exponent price") << "1" << "1e1" << "1" << tea;
+        QTest::newRow("infinite price") << "1" << "Infinity" << "Purchase Price must be a positive number" << tea;
+        QTest::newRow("separators") << "1" << "1,200" << "Purchase Price must be a positive number" << tea;
+        QTest::newRow("a name at the bound") << "1" << "5" << "1" << QString(TextBounds::name, QLatin1Char('n'));
+        QTest::newRow("a name past it") << "1" << "5"
+                                        << QStringLiteral("Product Name is too long: at most %1 characters").arg(TextBounds::name)
+                                        << QString(TextBounds::name + 1, QLatin1Char('n'));
     }
     void readsCellsAsTheImportDoes()
     {
         QFETCH(QString, code);
         QFETCH(QString, price);
         QFETCH(QString, result);
+        QFETCH(QString, name);
         SheetData sheet;
-        sheet.rows[2] = {{0, QStringLiteral("Tea")}, {1, code}, {5, price}, {6, QStringLiteral("1000")},
+        sheet.rows[2] = {{0, name}, {1, code}, {5, price}, {6, QStringLiteral("1000")},
                          {7, QStringLiteral("1")}};
         sheet.lastRow = 2;
         QString got;
@@ -783,7 +791,7 @@ private slots:
         QCOMPARE(job.result().newCount(), stored);
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM products").toInt(), stored);
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM product_ledger").toInt(), stored);
-        QCOMPARE(pc.products().size(), stored);
+        QCOMPARE(listed().size(), stored);
         QVERIFY(stages.contains(ProductImportJob::Stage::Writing));
     }
 

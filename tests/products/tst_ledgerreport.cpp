@@ -150,7 +150,7 @@ private slots:
         const QString whole = save(ProductLedgerReport::build(expected, h), "whole.pdf");
 
         Printing::useNoPrinterForTests();
-        Printing::setSaveAsker([](QWidget*, const QString&, const QString&) { return TestEnv::dir() + "/job.pdf"; });
+        Printing::setSaveAsker([](QWidget*, const QString&, const QString&) -> QString { return TestEnv::dir() + "/job.pdf"; });
         QWidget page;
         std::optional<Printing::Outcome> out;
         ReportJob::start(

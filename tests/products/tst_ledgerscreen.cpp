@@ -1,12 +1,16 @@
 #include "Ink.h"
 #include "LedgerFixtures.h"
 
+#include "core/Booking.h"
 #include "core/Registry.h"
 #include "documents/PdfFontHelper.h"
 #include "documents/Printing.h"
 #include "documents/ReportProgress.h"
 #include "products/ProductLedgerController.h"
+#include "products/ProductLedgerRows.h"
+#include "products/ui/ProductLedgerReport.h"
 #include "products/ui/ProductLedgerScreen.h"
+#include "widgets/ListWindowModel.h"
 #include "widgets/Dialogs.h"
 
 #include <QAbstractItemModel>
@@ -19,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTimer>
@@ -55,6 +60,25 @@ class TestLedgerScreen : public QObject {
             out << *m.sno;
         std::sort(out.begin(), out.end());
         return out;
+    }
+    // The rows the page's table lists.
+    static QList<qint64> shownSnos(ProductLedgerScreen* s)
+    {
+        QList<ProductLedgerModel> rows;
+        QAbstractItemModel* m = table(s);
+        for (int r = 0; r < m->rowCount(); ++r)
+            rows << ProductLedgerModel::fromMap(m->index(r, 0).data(ListWindowModel::RowRole).toMap());
+        return snos(rows);
+    }
+    // The rows the report reads: the page's report filter, narrowed by its report type.
+    static QList<qint64> reportSnos(ProductLedgerScreen* s)
+    {
+        QList<ProductLedgerModel> rows;
+        ProductLedgerRows::each(s->reportFilter(), [&](const ProductLedgerModel& m) {
+            if (ProductLedgerReport::keeps(m, s->reportType()))
+                rows << m;
+        });
+        return snos(rows);
     }
     // The report as printLedger() ends it (written on its worker).
     static Printing::Outcome printed(ProductLedgerScreen* s)
@@ -118,9 +142,9 @@ private slots:
         QCOMPARE(range->first.secsTo(range->second), qint64(30) * 24 * 3600);
         QCOMPARE(a->findChild<QPushButton*>("dateRange")->text().remove(QChar(0x200E)),
                  daysAgo(30) + QStringLiteral(" - ") + daysAgo(0));
-        QCOMPARE(snos(a->rows()), (QList<qint64>{1, 2}));
+        QCOMPARE(shownSnos(a), (QList<qint64>{1, 2}));
         a->setSearchText("Ali");
-        QCOMPARE(snos(a->rows()), (QList<qint64>{1}));
+        QCOMPARE(shownSnos(a), (QList<qint64>{1}));
         delete a;
 
         // Then the ledger of all products: nothing of product 1001's opening is left in force.
@@ -129,8 +153,8 @@ private slots:
         auto* ledger = Registry::find<ProductLedgerController>();
         QCOMPARE(ledger->itemCodeFilter(), std::nullopt);
         QCOMPARE(ledger->searchText(), QString());
-        QCOMPARE(snos(b->rows()), (QList<qint64>{1, 2, 4, 5}));
-        QCOMPARE(b->findChild<QLabel*>("totalRecords")->text(), QStringLiteral("Total Records: 5"));
+        QCOMPARE(shownSnos(b), (QList<qint64>{1, 2, 4, 5}));
+        QTRY_COMPARE(b->findChild<QLabel*>("totalRecords")->text(), QStringLiteral("Total Records: 5"));
     }
 
     void clearingAndChoosingThePeriod()
@@ -143,16 +167,16 @@ private slots:
         QVERIFY(!s->dateRange());
         QVERIFY(!clear->isVisible());
         QCOMPARE(s->findChild<QPushButton*>("dateRange")->text(), QStringLiteral("Select Date Range"));
-        QCOMPARE(snos(s->rows()), (QList<qint64>{1, 2, 3}));
+        QCOMPARE(shownSnos(s), (QList<qint64>{1, 2, 3}));
 
         const QDateTime from(QDate::currentDate().addDays(-45), QTime(0, 0));
         const QDateTime to(QDate::currentDate().addDays(-8), QTime(0, 0));
         s->chooseDateRange(from, to);
-        QCOMPARE(snos(s->rows()), (QList<qint64>{2, 3}));
+        QCOMPARE(shownSnos(s), (QList<qint64>{2, 3}));
         // Reversed ends are put in order.
         s->chooseDateRange(to, from);
         QCOMPARE(s->dateRange()->first, from);
-        QCOMPARE(snos(s->rows()), (QList<qint64>{2, 3}));
+        QCOMPARE(shownSnos(s), (QList<qint64>{2, 3}));
     }
 
     void searchNarrowsAtOnce_data()
@@ -172,11 +196,11 @@ private slots:
         auto* field = s->findChild<QLineEdit*>("search");
         QCOMPARE(field->placeholderText(), QStringLiteral("Search by item code or description..."));
         QTest::keyClicks(field, typed);
-        QCOMPARE(snos(s->rows()), kept);
+        QCOMPARE(shownSnos(s), kept);
         QCOMPARE(table(s)->rowCount(), kept.size());
         QCOMPARE(showsEmptyState(s), kept.isEmpty());
         field->clear();
-        QCOMPARE(snos(s->rows()), (QList<qint64>{1, 2, 4, 5}));
+        QCOMPARE(shownSnos(s), (QList<qint64>{1, 2, 4, 5}));
     }
 
     void reportTypeNarrowsTheTable_data()
@@ -198,17 +222,17 @@ private slots:
         box->setCurrentIndex(box->findData(type));
         emit box->activated(box->currentIndex());
         QCOMPARE(s->reportType(), type);
-        QCOMPARE(snos(s->rows()), kept);
+        QCOMPARE(shownSnos(s), kept);
         QCOMPARE(table(s)->rowCount(), kept.size());
         // "Total Records" counts every loaded row whatever is shown.
-        QCOMPARE(s->findChild<QLabel*>("totalRecords")->text(), QStringLiteral("Total Records: 5"));
+        QTRY_COMPARE(s->findChild<QLabel*>("totalRecords")->text(), QStringLiteral("Total Records: 5"));
     }
 
     void salesOfAProductWithOnlyPurchasesLeaveTheHeadingRow()
     {
         ProductLedgerScreen* s = open(2002);
         s->setReportType("sales");
-        QVERIFY(s->rows().isEmpty());
+        QVERIFY(shownSnos(s).isEmpty());
         QCOMPARE(table(s)->rowCount(), 0);
         QVERIFY(!showsEmptyState(s));
         QCOMPARE(table(s)->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Date"));
@@ -260,6 +284,65 @@ private slots:
             const Qt::AlignmentFlag value = Ink::side(cells.copy(x, view->rowViewportPosition(0), w, view->rowHeight(0)));
             QVERIFY2(heading == value, qPrintable(QString::number(c)));
         }
+    }
+
+    // A long ledger is read a window at a time: scrolled to its end, the
+    // table holds a few pages, read through the index that fits its filters.
+    void aLongLedgerIsReadAWindowAtATime_data()
+    {
+        QTest::addColumn<QVariant>("code");
+        QTest::addColumn<bool>("period");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("index");
+        QTest::newRow("a product's") << QVariant(1001LL) << true << 3002 << "idx_product_ledger_item_code";
+        QTest::newRow("all products, the period") << QVariant() << true << 3004 << "idx_product_ledger_day";
+        QTest::newRow("all products, every day") << QVariant() << false << 3005 << "idx_product_ledger_live";
+    }
+    void aLongLedgerIsReadAWindowAtATime()
+    {
+        QFETCH(QVariant, code);
+        QFETCH(bool, period);
+        QList<ProductLedgerModel> many;
+        for (int i = 100; i < 3100; ++i)
+            many << row(i, 1001, QStringLiteral("Sold 1.00 to Customer %1").arg(i), daysAgo(1), 1);
+        sql::exec("BEGIN");
+        seed(many);
+        sql::exec("COMMIT");
+        ProductLedgerScreen* s = open(code.isValid() ? std::optional<qint64>(code.toLongLong()) : std::nullopt);
+        if (!period)
+            s->clearDateFilter();
+        auto* model = qobject_cast<ListWindowModel*>(table(s));
+        QVERIFY(model);
+        QTRY_VERIFY(!model->reading()); // a long list's count is read aside
+        QTEST(model->rowCount(), "rows");
+        for (int r = 0; r < model->rowCount(); ++r)
+            QVERIFY(!model->index(r, 1).data().toString().isEmpty());
+        int held = 0;
+        for (int r = 0; r < model->rowCount(); ++r)
+            held += model->window().readKeyAt(r).isValid();
+        QVERIFY2(held <= ListWindow::kPagesKept * ListWindow::kPageSize, qPrintable(QString::number(held)));
+        const QString plan = model->window().pagePlan();
+        QFETCH(QString, index);
+        QVERIFY2(plan.contains(index) && !plan.contains(QLatin1String("SCAN")), qPrintable(plan));
+    }
+
+    // A sale booked elsewhere shows on the open page in place: its row is
+    // added, the row held stays with its movement, the total counts it.
+    void aNewMovementShowsInPlace()
+    {
+        ProductLedgerScreen* s = open(1001);
+        QAbstractItemModel* m = table(s);
+        QCOMPARE(shownSnos(s), (QList<qint64>{1, 2}));
+        const QPersistentModelIndex held = m->index(1, 1); // the purchase, sno 2
+        QSignalSpy reset(m, &QAbstractItemModel::modelReset);
+        auto* ledger = Registry::find<ProductLedgerController>();
+        QVERIFY(Booking::run([&]() -> Outcome {
+            return ledger->addItem(row(6, 1001, "Sold 2.00 to Omar (Invoice #14)", daysAgo(0), 2));
+        }));
+        QCOMPARE(reset.count(), 0);
+        QCOMPARE(shownSnos(s), (QList<qint64>{1, 2, 6}));
+        QCOMPARE(ProductLedgerModel::fromMap(held.data(ListWindowModel::RowRole).toMap()).sno, std::optional<qint64>(2));
+        QTRY_COMPARE(s->findChild<QLabel*>("totalRecords")->text(), QStringLiteral("Total Records: 6"));
     }
 
     void filtersToggle()
@@ -340,9 +423,9 @@ private slots:
     {
         ProductLedgerScreen* s = open();
         s->setSearchText("khan");
-        QCOMPARE(snos(s->reportRows()), (QList<qint64>{2}));
+        QCOMPARE(reportSnos(s), (QList<qint64>{2}));
         s->setPrintOption("full");
-        QCOMPARE(snos(s->reportRows()), (QList<qint64>{1, 2, 3, 4, 5}));
+        QCOMPARE(reportSnos(s), (QList<qint64>{1, 2, 3, 4, 5}));
     }
 
     // A long report is written on a worker; Cancel stops it and leaves no file.
@@ -356,7 +439,7 @@ private slots:
         sql::exec("COMMIT");
         ProductLedgerScreen* s = open(1001);
         Dialogs::Answers a;
-        a.saveFile = [](const QString&, const QString&) { return TestEnv::dir() + "/cancelled.pdf"; };
+        a.saveFile = [](const QString&, const QString&) -> QString { return TestEnv::dir() + "/cancelled.pdf"; };
         Dialogs::setTestAnswers(a);
         std::optional<Printing::Outcome> out;
         s->printLedger([&out](const Printing::Outcome& o) { out = o; });

@@ -1,6 +1,7 @@
 #include "ProductsUiFixtures.h"
 
 #include "core/Ids.h"
+#include "core/TextBounds.h"
 #include "products/ProductLedgerController.h"
 #include "products/UnitController.h"
 #include "products/ui/AddProductDialog.h"
@@ -355,7 +356,7 @@ private slots:
         QCOMPARE(d.form()->text(F::Name), QStringLiteral("Tea"));
         // Both or neither: the product went back with its ledger row.
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM products").toInt(), 0);
-        QTRY_VERIFY(products()->products().isEmpty());
+        QTRY_VERIFY(listed().isEmpty());
         QCOMPARE(toasts(host.get()), QStringList());
 
         sql::exec("DROP TRIGGER refuse");
@@ -417,7 +418,7 @@ private slots:
         QCOMPARE(sql::scalar("SELECT unit FROM products").toString(), QStringLiteral("crate"));
 
         // Editing shows the product's unit, chosen, whether or not it is still a unit.
-        const ProductsModel stored = products()->products().first();
+        const ProductsModel stored = listed().first();
         ProductsModel withKg = stored;
         withKg.unit = QStringLiteral("kg");
         ProductFormDialog edit(withKg, host.get());
@@ -451,7 +452,7 @@ private slots:
         // The opening stock is explained in the ledger, as from the product form.
         QCOMPARE(ledgerRows().size(), 1);
         QCOMPARE(toasts(host.get()), QStringList({"Product Added"}));
-        QCOMPARE(products()->products().size(), 1);
+        QCOMPARE(listed().size(), 1);
     }
 
     void quickAddStoresBothOrNeither()
@@ -487,6 +488,46 @@ private slots:
         type(d.form()->field(F::Unit), unit);
         QCOMPARE(note->isVisible(), noted);
         QCOMPARE(note->text(), QStringLiteral("Prices of kg, g and gm products are per kilogram"));
+    }
+
+    // The per-kilogram hint and the messages appear above the buttons without
+    // moving them: a click aimed at Save lands on Save.
+    void buttonsStayWhileHintsAndMessagesAppear()
+    {
+        ProductFormDialog d(std::nullopt, host.get());
+        show(d);
+        QCoreApplication::processEvents();
+        const QPoint save = d.saveButton()->mapTo(&d, QPoint());
+        const QPoint cancel = d.cancelButton()->mapTo(&d, QPoint());
+        type(d.form()->field(F::Unit), "kg");
+        type(d.form()->field(F::LowAlert), "abc");
+        QVERIFY(!d.save());
+        QVERIFY(!d.form()->error(F::Name).isEmpty());
+        QCoreApplication::processEvents();
+        QCOMPARE(d.saveButton()->mapTo(&d, QPoint()), save);
+        QCOMPARE(d.cancelButton()->mapTo(&d, QPoint()), cancel);
+        QVERIFY(d.saveButton()->isVisible());
+    }
+
+    // A text longer than the invoices have room for is refused under its
+    // field; the controller refuses it from any caller.
+    void longTextsAreRefused()
+    {
+        const QString tooLong = QStringLiteral("%1 is too long: at most %2 characters");
+        const QString past(TextBounds::name + 1, QLatin1Char('n'));
+        ProductFormDialog d(std::nullopt, host.get());
+        show(d);
+        d.form()->field(F::Name)->setText(past);
+        d.form()->field(F::Brand)->setText(QString(TextBounds::name, QLatin1Char('b')));
+        d.form()->field(F::Unit)->setText(past);
+        QVERIFY(!d.save());
+        QCOMPARE(d.form()->error(F::Name), tooLong.arg("Product Name").arg(TextBounds::name));
+        QCOMPARE(d.form()->error(F::Brand), "");
+        QCOMPARE(d.form()->error(F::Unit), tooLong.arg("Unit").arg(TextBounds::name));
+        QVERIFY(d.isVisible());
+        const Outcome added = products()->addProduct(product(1, 1, past));
+        QCOMPARE(added.error(), tooLong.arg("Product Name").arg(TextBounds::name));
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM products").toInt(), 0);
     }
 
     void quickAddRunsNothingWhenNothingWasStored()

@@ -1,3 +1,4 @@
+#include "LedgerFixtures.h"
 #include "ProductsFixtures.h"
 
 #include "core/Booking.h"
@@ -104,8 +105,8 @@ private slots:
             QCOMPARE(r.value("date").toString(), date);
             QCOMPARE(r.value("time").toString(), time);
         }
-        QCOMPARE(lc->items().size(), 1);
-        QCOMPARE(lc->filteredItems().size(), 1);
+        QCOMPARE(lc->countItems(), 1);
+        QCOMPARE(ledgerfix::listed().size(), 1);
     }
 
     void addItemReportsAFailedInsert()
@@ -125,7 +126,7 @@ private slots:
             return Failure{"undone"};
         }));
         QVERIFY(row(1).isEmpty());
-        QVERIFY(lc->items().isEmpty());
+        QCOMPARE(lc->countItems(), 0);
         QTest::qWait(200);
         QCOMPARE(connects(server, "/productLedger"), 0);
     }
@@ -151,26 +152,34 @@ private slots:
         QVERIFY(!lc->updateItem(m));
     }
 
-    // Writes re-read only their own rows; the list still follows the table,
-    // in table order, whether the booking commits or rolls back.
+    // The page reads again once per booking, when it has settled either way;
+    // what it lists follows the table, in table order.
     void listFollowsTheTableAfterEachWrite()
     {
         auto lc = controller();
         seed({movement(1, 1001, "first", "03-01-2024"), movement(2, 1001, "second", "03-01-2024")});
         QVERIFY(lc->fetchItems());
+        QSignalSpy changed(lc.get(), &ProductLedgerController::itemsChanged);
         ProductLedgerModel edit = movement(1, 1001, "edited", "03-01-2024");
         QVERIFY(!Booking::run([&]() -> Outcome {
             (void)lc->updateItem(edit);
+            (void)lc->addItem(movement(4, 1001, "undone", "03-01-2024"));
+            if (changed.count() != 0)
+                return Failure{"read inside the booking"};
             return Failure{"undone"};
         }));
-        QCOMPARE(lc->items().first().description, QStringLiteral("first"));
+        QCOMPARE(changed.count(), 1);
+        const auto seen = [] {
+            QStringList out;
+            for (const ProductLedgerModel& m : ledgerfix::listed())
+                out << m.description.value_or(QString());
+            return out;
+        };
+        QCOMPARE(seen(), QStringList({"first", "second"}));
         QVERIFY(lc->updateItem(edit));
         QVERIFY(lc->addItem(movement(3, 1001, "third", "03-01-2024")));
-        QStringList seen;
-        for (const ProductLedgerModel& m : lc->items())
-            seen << m.description.value_or(QString());
-        QCOMPARE(seen, QStringList({"edited", "second", "third"}));
-        QCOMPARE(lc->filteredItems().size(), 3);
+        QCOMPARE(changed.count(), 3);
+        QCOMPARE(seen(), QStringList({"edited", "second", "third"}));
     }
 
     // ---- filters -------------------------------------------------------------
@@ -208,12 +217,16 @@ private slots:
         if (!from.isEmpty())
             lc->filterByDateRange(QDateTime::fromString(from, "MM-dd-yyyy HH:mm"),
                                   QDateTime::fromString(to, "MM-dd-yyyy HH:mm"));
+        // The page's window and the report's read keep the same rows.
         QList<qint64> got;
-        for (const ProductLedgerModel& m : lc->filteredItems())
+        for (const ProductLedgerModel& m : ledgerfix::listed(lc->filter()))
             got << *m.sno;
         QCOMPARE(got, snos);
+        QList<qint64> reported;
+        ProductLedgerRows::each(lc->filter(), [&reported](const ProductLedgerModel& m) { reported << *m.sno; });
+        QCOMPARE(reported, snos);
         lc->resetDateFilter();
-        QVERIFY(lc->filteredItems().size() >= snos.size());
+        QVERIFY(ledgerfix::listed(lc->filter()).size() >= snos.size());
     }
 
     void searchTextAloneDoesNotRefilter()
@@ -222,9 +235,9 @@ private slots:
         seed({movement(1, 1001, "Sold", "03-01-2024"), movement(2, 2002, "Opening", "03-01-2024")});
         QVERIFY(lc->fetchItems());
         lc->setSearchText("Opening");
-        QCOMPARE(lc->filteredItems().size(), 2);
+        QCOMPARE(ledgerfix::listed(lc->filter()).size(), 2);
         lc->filterItems();
-        QCOMPARE(lc->filteredItems().size(), 1);
+        QCOMPARE(ledgerfix::listed(lc->filter()).size(), 1);
     }
 
     // ---- download ------------------------------------------------------------
@@ -282,7 +295,7 @@ private slots:
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM product_ledger WHERE server_id = 'gone'").toInt(), 0);
         QCOMPARE(sql::scalar("SELECT sync_status FROM product_ledger WHERE server_id = 'new'").toString(),
                  QStringLiteral("synced"));
-        QCOMPARE(lc->items().size(), 7);
+        QCOMPARE(lc->countItems(), 7);
         QVERIFY(!lc->isSyncing());
     }
 
@@ -295,11 +308,11 @@ private slots:
         QVERIFY(lc->upsertProductLedger(pushed));
         QCOMPARE(row(1).value("description").toString(), QStringLiteral("pushed"));
         QVERIFY(row(50).isEmpty()); // the local sno stays
-        QCOMPARE(lc->items().size(), 1);
-        QCOMPARE(lc->items().first().description, QStringLiteral("pushed"));
+        QCOMPARE(ledgerfix::listed().size(), 1);
+        QCOMPARE(ledgerfix::listed().first().description, QStringLiteral("pushed"));
         QVERIFY(!lc->deleteProductLedgerByServerId(QString()));
         QVERIFY(lc->deleteProductLedgerByServerId("s1"));
-        QVERIFY(lc->items().isEmpty());
+        QCOMPARE(lc->countItems(), 0);
     }
 
     // ---- upload --------------------------------------------------------------
@@ -334,7 +347,7 @@ private slots:
         QCOMPARE(sent.value("sync_status").toString(), QStringLiteral("pending"));
         QCOMPARE(sent.value("server_id").toString(), QStringLiteral("led-1733011200123000001"));
         QCOMPARE(row(1733011200123000001LL).value("sync_status").toString(), QStringLiteral("synced"));
-        QCOMPARE(lc->items().first().sync_status, QStringLiteral("synced"));
+        QCOMPARE(ledgerfix::listed().first().sync_status, QStringLiteral("synced"));
         QCOMPARE(sql::scalar("SELECT sync_status FROM product_ledger WHERE sno IS NULL").toString(),
                  QStringLiteral("pending"));
     }

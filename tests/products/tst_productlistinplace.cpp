@@ -1,7 +1,11 @@
 #include "ProductsUiFixtures.h"
 
+#include "core/Booking.h"
+#include "products/ProductColumns.h"
+#include "products/ProductLookup.h"
 #include "products/ui/ProductTableModel.h"
 #include "products/ui/ProductsScreen.h"
+#include "sync/PushListener.h"
 #include "sync/SyncUploader.h"
 
 #include <QSignalSpy>
@@ -9,197 +13,159 @@
 using namespace fixtures;
 using namespace uifixtures;
 
-// The screen's list follows the catalogue in place: a write changes the rows
-// it touched, a search picks rows without copying them, and typing starts no
-// upload.
+// The products page reads the catalogue a window at a time: whatever its
+// size, only a few pages are held; a write shows in place, the rows held
+// following their products; the search is the database's.
 class TestProductListInPlace : public QObject {
     Q_OBJECT
 
     TestSyncServer server;
 
-    struct Spies {
-        explicit Spies(ProductTableModel& m)
-            : reset(&m, &QAbstractItemModel::modelReset)
-            , changed(&m, &QAbstractItemModel::dataChanged)
-            , inserted(&m, &QAbstractItemModel::rowsInserted)
-        {
-        }
-        QSignalSpy reset;
-        QSignalSpy changed;
-        QSignalSpy inserted;
-    };
+    static ProductsController* controller() { return Registry::find<ProductsController>(); }
+
+    static QStringList names(const ProductTableModel& model)
+    {
+        QStringList out;
+        for (int row = 0; row < model.rowCount(); ++row)
+            out << model.product(row).item_name.value_or(QString());
+        return out;
+    }
 
 private slots:
     void initTestCase() { QVERIFY2(server.start(), qPrintable(server.errorString())); }
     void init() { freshShop(server); }
 
-    void writesChangeOnlyTheirRows_data()
+    void holdsAFewPagesWhateverTheCatalogue()
     {
-        QTest::addColumn<QString>("write");
-        QTest::addColumn<int>("changedRow");
-        QTest::addColumn<int>("insertedRows");
-        QTest::newRow("stock posting") << "post" << 1 << 0;
-        QTest::newRow("edit") << "edit" << 2 << 0;
-        QTest::newRow("upload mark") << "mark" << 0 << 0;
-        QTest::newRow("new product") << "add" << -1 << 1;
-    }
-    void writesChangeOnlyTheirRows()
-    {
-        QFETCH(QString, write);
-        QFETCH(int, changedRow);
-        QFETCH(int, insertedRows);
-        ProductsController pc;
-        seed(pc, {product(1, 1001, "Cable"), product(2, 1002, "Soap"), product(3, 1003, "Tea")});
-        ProductTableModel model(&pc);
-        Spies spies(model);
-        if (write == QLatin1String("post")) {
-            QVERIFY(pc.decreaseProductQty(2, 3));
-        } else if (write == QLatin1String("edit")) {
-            ProductsModel tea = *pc.findById(3);
-            tea.item_name = QStringLiteral("Green tea");
-            QVERIFY(pc.updateProduct(tea));
-        } else if (write == QLatin1String("mark")) {
-            QVERIFY(pc.markProductAsSynced(1));
-        } else {
-            QVERIFY(pc.addProduct(product(4, 1004, "Salt")));
-        }
-        QCoreApplication::processEvents();
-        QCOMPARE(spies.reset.count(), 0);
-        QCOMPARE(spies.inserted.count(), insertedRows);
-        if (changedRow >= 0) {
-            QCOMPARE(spies.changed.count(), 1);
-            QCOMPARE(spies.changed.first().at(0).toModelIndex().row(), changedRow);
-            QCOMPARE(spies.changed.first().at(1).toModelIndex().row(), changedRow);
-        }
-        QCOMPARE(model.rowCount(), 3 + insertedRows);
-        for (int row = 0; row < model.rowCount(); ++row)
-            QCOMPARE(model.product(row), pc.products().at(row));
-    }
-
-    void aWriteThatLeavesTheSearchTakesTheListAgain()
-    {
-        ProductsController pc;
-        seed(pc, {product(1, 1001, "Cable"), product(2, 1002, "Soap")});
-        pc.setSearchText(QStringLiteral("soap"));
-        ProductTableModel model(&pc);
-        QCOMPARE(model.rowCount(), 1);
-        ProductsModel soap = *pc.findById(2);
-        soap.item_name = QStringLiteral("Shampoo");
-        QVERIFY(pc.updateProduct(soap));
-        QTRY_COMPARE(model.rowCount(), 0);
-        QVERIFY(pc.addProduct(product(3, 1003, "Soap bar")));
-        QTRY_COMPARE(model.rowCount(), 1);
-        QCOMPARE(*model.product(0).item_name, QStringLiteral("Soap bar"));
-    }
-
-    void removedRowsLeaveNoStalePositions()
-    {
-        ProductsController pc;
-        seed(pc, {product(1, 1001, "Cable"), product(2, 1002, "Soap"), product(3, 1003, "Tea")});
-        ProductTableModel model(&pc);
-        QVERIFY(pc.deleteProduct(1));
-        // At once, before any event-loop turn: a paint now reads valid rows.
-        QCOMPARE(model.rowCount(), 2);
-        QCOMPARE(*model.product(0).item_name, QStringLiteral("Soap"));
-        QCOMPARE(*model.product(1).item_name, QStringLiteral("Tea"));
-    }
-
-    // The screen opens before the catalogue is read; the rows then arrive
-    // between event-loop turns, and writes made meanwhile show once, as stored.
-    void theCatalogueArrivesAfterTheScreenOpens()
-    {
-        ProductsController pc;
         QList<ProductsModel> list;
         for (int i = 1; i <= 3000; ++i)
             list << product(i, 100000 + i, QStringLiteral("Item %1").arg(i));
-        seed(pc, list);
-        ProductsController fresh; // nothing read yet
-        ProductTableModel model(&fresh);
-        QCOMPARE(model.rowCount(), 0);
-        ProductsModel renamed = product(2, 100002, "Renamed");
-        QVERIFY(fresh.updateProduct(renamed));
-        QVERIFY(fresh.addProduct(product(5000, 105000, "Added")));
-        QTRY_VERIFY(fresh.isFullyLoaded());
-        QCoreApplication::processEvents();
-        QCOMPARE(model.rowCount(), 3001);
-        QCOMPARE(*model.product(1).item_name, QStringLiteral("Renamed"));
-        QCOMPARE(*model.product(3000).item_name, QStringLiteral("Added"));
-        QCOMPARE(fresh.products().size(), 3001);
+        sql::exec("BEGIN");
+        seed(*controller(), list);
+        sql::exec("COMMIT");
+        ProductTableModel model(controller());
+        QCOMPARE(model.rowCount(), 3000);
+        for (int row = 0; row < model.rowCount(); ++row) // scrolled to the end
+            QCOMPARE(model.index(row, ProductTableModel::Name).data().toString(), QStringLiteral("Item %1").arg(row + 1));
+        int held = 0;
+        for (int row = 0; row < model.rowCount(); ++row)
+            held += model.window().readKeyAt(row).isValid();
+        QVERIFY2(held <= ListWindow::kPagesKept * ListWindow::kPageSize, qPrintable(QString::number(held)));
+        QVERIFY2(model.window().pagePlan().contains(QLatin1String("idx_products_listed")), qPrintable(model.window().pagePlan()));
+        QVERIFY(!model.window().pagePlan().contains(QLatin1String("TEMP B-TREE")));
     }
 
-    void aLookUpWhileReadingReadsTheRest()
+    // Tea is held (selected, current); each write shows without a reset and
+    // the held row still stands for Tea.
+    void writesShowInPlace_data()
     {
-        ProductsController pc;
-        seed(pc, {product(1, 1001, "Cable"), product(2, 1002, "Soap"), product(3, 1003, "Tea")});
-        ProductsController fresh;
-        ProductTableModel model(&fresh);
-        const ProductsModel* tea = fresh.findByItemCode(1003);
-        QVERIFY(tea);
-        QCOMPARE(*tea->item_name, QStringLiteral("Tea"));
-        QVERIFY(fresh.isFullyLoaded());
-        QCoreApplication::processEvents();
-        QCOMPARE(model.rowCount(), 3);
-        QCOMPARE(fresh.products().size(), 3);
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<int>("heldRow");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("stock posting") << "post" << 2 << QStringList{"Cable", "Soap", "Tea"};
+        QTest::newRow("edit") << "edit" << 2 << QStringList{"Cable", "Soap", "Green tea"};
+        QTest::newRow("new product") << "add" << 2 << QStringList{"Cable", "Soap", "Tea", "Salt"};
+        QTest::newRow("a product before it deleted") << "delete" << 1 << QStringList{"Soap", "Tea"};
+        QTest::newRow("sync push") << "push" << 2 << QStringList{"Cable", "Soap", "Pushed tea"};
+    }
+    void writesShowInPlace()
+    {
+        QFETCH(QString, write);
+        QFETCH(int, heldRow);
+        QFETCH(QStringList, shown);
+        ProductsController* pc = controller();
+        seed(*pc, {product(1, 1001, "Cable"), product(2, 1002, "Soap"), product(3, 1003, "Tea")});
+        ProductTableModel model(pc);
+        QCOMPARE(model.index(2, ProductTableModel::Qty).data().toString(), QStringLiteral("20.00"));
+        const QPersistentModelIndex held = model.index(2, ProductTableModel::Name);
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        if (write == QLatin1String("post")) {
+            QVERIFY(pc->decreaseProductQty(3, 3));
+        } else if (write == QLatin1String("edit")) {
+            ProductsModel tea = *pc->findById(3);
+            tea.item_name = QStringLiteral("Green tea");
+            QVERIFY(pc->updateProduct(tea));
+        } else if (write == QLatin1String("add")) {
+            QVERIFY(pc->addProduct(product(4, 1004, "Salt")));
+        } else if (write == QLatin1String("delete")) {
+            QVERIFY(pc->deleteProduct(1));
+        } else {
+            PushListener listener(ProductColumns::productsPush());
+            const QJsonObject pushed{{"id", 3}, {"server_id", "sid-3"}, {"item_code", 1003}, {"item_name", "Pushed tea"},
+                                     {"quantity", 20}, {"branchId", 7}};
+            QCOMPARE(listener.handle(listener.config().events.first(), QJsonObject{{"product", QJsonArray{pushed}}}).written,
+                     1);
+        }
+        QCOMPARE(reset.count(), 0);
+        QCOMPARE(names(model), shown);
+        QCOMPARE(held.row(), heldRow);
+        QCOMPARE(model.product(held.row()).id, std::optional<qint64>(3));
+        QCOMPARE(model.index(held.row(), ProductTableModel::Qty).data().toString(),
+                 write == QLatin1String("post") ? QStringLiteral("17.00") : QStringLiteral("20.00"));
     }
 
-    // A read that fails reaches the screen through the controller's state; a
-    // read that works again clears it.
-    void aFailedReadIsKeptForTheScreen_data()
+    // A posting inside a booking shows once the booking has settled: as
+    // stored when it committed, as before when it rolled back.
+    void aBookingShowsOnceSettled_data()
     {
-        QTest::addColumn<bool>("inSlices");
-        QTest::newRow("whole read") << false;
-        QTest::newRow("read in slices") << true;
+        QTest::addColumn<bool>("commit");
+        QTest::newRow("committed") << true;
+        QTest::newRow("rolled back") << false;
     }
-    void aFailedReadIsKeptForTheScreen()
+    void aBookingShowsOnceSettled()
     {
-        QFETCH(bool, inSlices);
-        ProductsController pc;
-        seed(pc, {product(1, 1001, "Cable")});
-        ProductsController fresh; // nothing read yet
-        sql::exec(QStringLiteral("ALTER TABLE products RENAME TO products_away"));
-        if (inSlices)
-            fresh.loadedProducts();
-        else
-            fresh.products();
-        QTRY_VERIFY(fresh.reloadFailure().startsWith(QStringLiteral("Error fetching products: ")));
-        sql::exec(QStringLiteral("ALTER TABLE products_away RENAME TO products"));
-        QVERIFY(fresh.fetchProducts());
-        QVERIFY(fresh.reloadFailure().isEmpty());
-        QCOMPARE(fresh.products().size(), 1);
+        QFETCH(bool, commit);
+        ProductsController* pc = controller();
+        seed(*pc, {product(1, 1001, "Cable")});
+        ProductTableModel model(pc);
+        QSignalSpy changed(pc, &ProductsController::productsChanged);
+        (void)Booking::run([&]() -> Outcome {
+            if (Outcome posted = pc->decreaseProductQty(1, 5); !posted)
+                return posted;
+            if (!pc->addProduct(product(2, 1002, "Soap")))
+                return Failure{"not added"};
+            return commit ? Outcome() : Failure{"undone"};
+        });
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(names(model), commit ? QStringList({"Cable", "Soap"}) : QStringList({"Cable"}));
+        QCOMPARE(model.index(0, ProductTableModel::Qty).data().toString(),
+                 commit ? QStringLiteral("15.00") : QStringLiteral("20.00"));
     }
 
-    void searchMatchesLikeTheFieldsDo_data()
+    void searchIsTheDatabases_data()
     {
         QTest::addColumn<QString>("needle");
         QTest::addColumn<QStringList>("names");
         QTest::newRow("any case") << "CAB" << QStringList{"Cable"};
         QTest::newRow("accented capital") << "CAFÉ" << QStringList{"Café latte"};
-        QTest::newRow("category") << "drinks" << QStringList{"Café latte", "Tea"};
+        QTest::newRow("category") << "drinks" << QStringList{"Café latte", "Tea", "Tea bags"};
         QTest::newRow("not across fields") << "teadrinks" << QStringList{};
-        QTest::newRow("item code") << "100" << QStringList{"Cable", "Café latte", "Tea"};
+        QTest::newRow("item code") << "100" << QStringList{"Cable", "Café latte", "Tea", "Tea bags", "100% juice"};
         QTest::newRow("arabic") << "شاي" << QStringList{"شاي أخضر"};
+        QTest::newRow("not trimmed") << "tea " << QStringList{"Tea bags"};
+        QTest::newRow("wildcards are letters") << "%" << QStringList{"100% juice"};
     }
-    void searchMatchesLikeTheFieldsDo()
+    void searchIsTheDatabases()
     {
         QFETCH(QString, needle);
         QFETCH(QStringList, names);
-        ProductsController pc;
         ProductsModel latte = product(2, 1002, "Café latte");
         latte.category = QStringLiteral("Drinks");
         ProductsModel tea = product(3, 1003, "Tea");
         tea.category = QStringLiteral("drinks");
-        seed(pc, {product(1, 1001, "Cable"), latte, tea, product(4, 2004, "شاي أخضر")});
-        pc.setSearchText(needle);
-        QStringList found;
-        for (int pos : pc.filteredPositions()) {
-            found << *pc.products().at(pos).item_name;
-            QVERIFY(pc.matchesSearch(pc.products().at(pos)));
-        }
-        QCOMPARE(found, names);
+        ProductsModel bags = product(5, 1005, "Tea bags");
+        bags.category = QStringLiteral("drinks");
+        seed(*controller(), {product(1, 1001, "Cable"), latte, tea, product(4, 2004, "شاي أخضر"), bags,
+                             product(6, 2006, "100% juice")});
+        ProductTableModel model(controller());
+        controller()->setSearchText(needle);
+        QCOMPARE(TestProductListInPlace::names(model), names);
+        controller()->setSearchText(QString());
+        QCOMPARE(model.rowCount(), 6);
     }
 
-    // The search keys are made once; a row whose texts change after that is
-    // found by its new name only, however the change reached the list.
+    // A renamed product is found by its new name only, on the page and in the
+    // tills' suggestions, however the change reached the table.
     void aRenamedProductIsFoundByItsNewName_data()
     {
         QTest::addColumn<QString>("how");
@@ -210,32 +176,46 @@ private slots:
     void aRenamedProductIsFoundByItsNewName()
     {
         QFETCH(QString, how);
-        ProductsController pc;
-        seed(pc, {product(1, 1001, "Cable"), product(2, 1002, "Soap"), product(3, 1003, "Tea")});
-        const auto names = [&pc](const QString& text) {
-            pc.setSearchText(text);
-            QStringList found;
-            for (int pos : pc.filteredPositions())
-                found << *pc.products().at(pos).item_name;
-            for (int pos : pc.positionsByNameOrCode(text, false))
-                found << QStringLiteral("entry: ") + *pc.products().at(pos).item_name;
-            return found;
+        ProductsController* pc = controller();
+        seed(*pc, {product(1, 1001, "Cable"), product(2, 1002, "Soap"), product(3, 1003, "Tea")});
+        ProductTableModel model(pc);
+        const auto found = [&](const QString& text) {
+            pc->setSearchText(text);
+            QStringList out = names(model);
+            for (const ProductLookup::Found& f : ProductLookup::byNameOrCode(text, false, 0, 50).rows)
+                out << QStringLiteral("entry: ") + f.product.item_name.value_or(QString());
+            return out;
         };
-        QCOMPARE(names("soap"), (QStringList{"Soap", "entry: Soap"}));
+        QCOMPARE(found("soap"), (QStringList{"Soap", "entry: Soap"}));
         if (how == QLatin1String("edit")) {
-            ProductsModel soap = *pc.findById(2);
+            ProductsModel soap = *pc->findById(2);
             soap.item_name = QStringLiteral("Lemonade");
-            QVERIFY(pc.updateProduct(soap));
+            QVERIFY(pc->updateProduct(soap));
         } else {
             sql::exec("UPDATE products SET item_name = 'Lemonade' WHERE id = 2");
             if (how == QLatin1String("rows"))
-                pc.rowsWritten({sql::scalar("SELECT rowid FROM products WHERE id = 2").toLongLong()});
+                pc->rowsWritten({sql::scalar("SELECT rowid FROM products WHERE id = 2").toLongLong()});
             else
-                QVERIFY(pc.fetchProducts());
+                QVERIFY(pc->fetchProducts());
         }
-        QCOMPARE(names("soap"), QStringList{});
-        QCOMPARE(names("LEMON"), (QStringList{"Lemonade", "entry: Lemonade"}));
-        QCOMPARE(names("tea"), (QStringList{"Tea", "entry: Tea"}));
+        QCOMPARE(found("soap"), QStringList{});
+        QCOMPARE(found("LEMON"), (QStringList{"Lemonade", "entry: Lemonade"}));
+        QCOMPARE(found("tea"), (QStringList{"Tea", "entry: Tea"}));
+    }
+
+    // A read that fails reaches the screen through the controller's state; a
+    // read that works again clears it.
+    void aFailedReadIsKeptForTheScreen()
+    {
+        ProductsController* pc = controller();
+        seed(*pc, {product(1, 1001, "Cable")});
+        sql::exec(QStringLiteral("ALTER TABLE products RENAME TO products_away"));
+        pc->reloadFromDatabase();
+        QVERIFY(pc->reloadFailure().startsWith(QStringLiteral("Error fetching products: ")));
+        sql::exec(QStringLiteral("ALTER TABLE products_away RENAME TO products"));
+        pc->reloadFromDatabase();
+        QVERIFY(pc->reloadFailure().isEmpty());
+        QCOMPARE(listed().size(), 1);
     }
 
     void typingASearchStartsNoUpload()

@@ -103,7 +103,7 @@ private slots:
         ProductsController pc;
         QSignalSpy changed(&pc, &ProductsController::productsChanged);
         QVERIFY(pc.addProduct(product(1, 1001, "Tea")));
-        QCOMPARE(pc.products().size(), 1);
+        QCOMPARE(listed().size(), 1);
         QCOMPARE(row(1).value("sync_status").toString(), QStringLiteral("pending"));
         QVERIFY(TimeUtil::parse(row(1).value("updated_at").toString()).isValid());
         QVERIFY(changed.count() >= 1);
@@ -121,7 +121,7 @@ private slots:
         QCOMPARE(*pc.findByItemCode(2002)->item_name, QStringLiteral("Green tea"));
 
         QVERIFY(pc.deleteProduct(1));
-        QVERIFY(pc.products().isEmpty());
+        QVERIFY(listed().isEmpty());
         QCOMPARE(row(1).value("is_deleted").toInt(), 1);
         QVERIFY(!pc.findByItemCode(2002));
 
@@ -198,7 +198,7 @@ private slots:
         QVERIFY(pc.deleteProduct(1));
         QVERIFY(pc.increaseProductQty(1, 4));
         QCOMPARE(stock(1).toDouble(), 14.0);
-        QVERIFY(pc.products().isEmpty());
+        QVERIFY(listed().isEmpty());
     }
 
     void failedPostings_data()
@@ -267,7 +267,7 @@ private slots:
             (void)pc.addProduct(product(5, 500, "Brief"));
             return Failure{"undone"};
         }));
-        QVERIFY(pc.products().isEmpty());
+        QVERIFY(listed().isEmpty());
         QVERIFY(!pc.findByItemCode(500));
         QVERIFY(row(5).isEmpty());
     }
@@ -300,9 +300,8 @@ private slots:
         blank.item_name = QString();
         blank.manufacture = QStringLiteral("Maker Ltd");
         seed(pc, {bolt, cable, tie, blank});
-        pc.setSearchText(search);
         QStringList got;
-        for (const ProductsModel& p : pc.filteredProducts())
+        for (const ProductsModel& p : listed(search))
             got << p.item_name.value_or(QString());
         QCOMPARE(got, names);
     }
@@ -416,7 +415,7 @@ private slots:
         QCOMPARE(fresh.value("is_deleted").toInt(), 0);
         QCOMPARE(fresh.value("sync_status").toString(), QStringLiteral("synced"));
         QVERIFY(pc.findByItemCode(333));
-        QCOMPARE(pc.products().size(), 3);
+        QCOMPARE(listed().size(), 3);
     }
 
     void pullFailures_data()

@@ -116,7 +116,8 @@ private slots:
         QCOMPARE(value("SELECT sync_status FROM purchases").toString(), QStringLiteral("pending"));
     }
 
-    // An entry out of bounds is refused and the line takes the nearest bound.
+    // An entry out of bounds is refused and the line keeps its last accepted
+    // quantity (3 on the first line, nothing yet on the others).
     void entries_data()
     {
         QTest::addColumn<int>("line");
@@ -124,9 +125,9 @@ private slots:
         QTest::addColumn<QString>("refused");
         QTest::addColumn<double>("kept");
         QTest::newRow("the purchased quantity") << 0 << 10.0 << "" << 10.0;
-        QTest::newRow("above it") << 0 << 10.001 << "Cannot return more than purchased quantity" << 10.0;
-        QTest::newRow("second line of a product: its own limit") << 3 << 3.0 << "Cannot return more" << 2.0;
-        QTest::newRow("negative") << 1 << -1.0 << "cannot be negative" << 0.0;
+        QTest::newRow("above it") << 0 << 10.001 << "Cannot return more than purchased quantity" << 3.0;
+        QTest::newRow("second line of a product: its own limit") << 3 << 3.0 << "Cannot return more" << 0.0;
+        QTest::newRow("negative") << 0 << -1.0 << "cannot be negative" << 3.0;
         QTest::newRow("not a number") << 2 << qQNaN() << "" << 0.0;
         QTest::newRow("weighed") << 2 << 5.5 << "" << 5.5;
     }

@@ -186,6 +186,17 @@ private slots:
         QCOMPARE(screen.model()->rowCount(), 2);
     }
 
+    // "Outstanding" is the credit the listed purchases left unpaid: each
+    // stores the supplier's balance after it, which counts one debt twice.
+    void outstandingIsWhatThePurchasesLeftUnpaid()
+    {
+        sql::exec("INSERT INTO purchases (id, server_id, branchId, SNO, SID, SName, SOldBalance, NetAmount, Paid, Balance) "
+                  "VALUES (1, 'p-1', 7, 1, 1, 'Karim Traders', 0, 100, 40, 60), "
+                  "(2, 'p-2', 7, 2, 1, 'Karim Traders', 60, 50, 0, 110), (3, 'p-3', 7, 3, 0, '', 0, 30, 50, 0)");
+        PurchasesScreen screen;
+        QTRY_COMPARE(text(&screen, "statValue2"), QStringLiteral("PKR 110.00"));
+    }
+
     void gridColumnsFollowTheWindow_data()
     {
         QTest::addColumn<int>("width");
@@ -235,11 +246,13 @@ private slots:
         PurchaseReturnDialog* dialog = openReturn(screen, kInvoice);
         QVERIFY(dialog);
         QCOMPARE(text(dialog, "originLine"), QStringLiteral("Original Purchase #501 from Karim Traders"));
-        // A refused entry shows what will be booked: 11 is above the 10 bought.
+        // A refused entry puts back what will be booked: 11 is above the 10
+        // bought, the 1 typed on the way stays.
         type(dialog->quantityEntry(0), "11");
         QVERIFY(shown("notification").contains("Cannot return more than purchased quantity"));
-        QCOMPARE(dialog->quantityEntry(0)->text(), QStringLiteral("10"));
-        QCOMPARE(text(dialog, "lineTotal0"), QStringLiteral("PKR800.00"));
+        QCOMPARE(dialog->quantityEntry(0)->text(), QStringLiteral("1"));
+        QCOMPARE(text(dialog, "lineTotal0"), QStringLiteral("PKR80.00"));
+        QCOMPARE(dialog->booking().items()[0].quantity.toDouble(), 1.0);
         type(dialog->quantityEntry(1), "-1");
         QVERIFY(shown("notification").contains("Return quantity cannot be negative"));
         QCOMPARE(dialog->quantityEntry(1)->text(), QStringLiteral("0"));
@@ -292,6 +305,20 @@ private slots:
         QTRY_VERIFY(!screen.returnDialog());
         dialog = nullptr;
         QCOMPARE(count("purchase_return_details"), 1);
+    }
+
+    // Enter in a quantity keeps the dialog and what was typed: it never presses Cancel.
+    void enterInAQuantityKeepsTheReturn()
+    {
+        addPurchase();
+        PurchasesScreen screen;
+        PurchaseReturnDialog* dialog = openReturn(screen, kInvoice);
+        QLineEdit* entry = dialog->quantityEntry(1);
+        type(entry, "4");
+        QTest::keyClick(entry, Qt::Key_Return);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(screen.returnDialog(), dialog);
+        QCOMPARE(entry->text(), QStringLiteral("4"));
     }
 
     void detailsShowTheLinesAsStored()

@@ -108,6 +108,21 @@ private slots:
         QCOMPARE(footer(card), QStringLiteral("3 transactions"));
     }
 
+    // Nothing makes an invoice number unique: two purchases of one supplier
+    // under one number, each with its ledger row, count once each.
+    void aSharedInvoiceNumberCountsOnce()
+    {
+        sql::exec("INSERT INTO purchases (id, server_id, branchId, SNO, SID, SOldBalance, NetAmount, Paid, Balance, Date) "
+                  "VALUES (1, 'h-1', 7, 5, 3, 0, 100, 100, 0, '01-02-2026'), (2, 'h-2', 7, 5, 3, 0, 50, 0, 50, '01-03-2026')");
+        sql::exec("INSERT INTO supplier_ledger (sno, server_id, branchId, ino, supplier_id, purchase, payment, balance, "
+                  "payment_type, date) VALUES (11, 'l-11', 7, 5, 3, 100, 100, 0, 'Purchase', '01-02-2026'), "
+                  "(12, 'l-12', 7, 5, 3, 50, 0, 50, 'Purchase', '01-03-2026')");
+        Registry::put(new PurchaseController());
+        PurchaseWidget card;
+        QCOMPARE(values(card).mid(0, 2), (QStringList{"150.00", "100.00"}));
+        QCOMPARE(footer(card), QStringLiteral("2 transactions"));
+    }
+
     // The card follows the list.
     void redrawsWhenTheListChanges()
     {

@@ -173,6 +173,21 @@ private slots:
             QCOMPARE(r.items()[1].returnQuantity, r.items()[1].soldQuantity());
     }
 
+    // A quantity typed past the thousandths is booked rounded, and refunded as booked.
+    void refundIsOfTheQuantityBooked()
+    {
+        const qint64 n = sell(false, {line(Sugar, 2, 60)}, 120);
+        ReturnBooking r = returnOf(n);
+        r.setReturnQuantity(0, 1.23456);
+        QCOMPARE(r.totals().refund.toDouble(), 74.10);
+        const double cashBefore = cash();
+        QVERIFY(r.book());
+        const sql::Row l = sql::queryOne("SELECT Quantity, Total FROM sales_return_details WHERE InvoiceID = ?", {-n});
+        QCOMPARE(l.value("Quantity").toDouble(), 1.235);
+        QCOMPARE(l.value("Total").toDouble(), 74.10);
+        QCOMPARE(cash(), cashBefore - 74.10);
+    }
+
     void refused_data()
     {
         QTest::addColumn<QList<double>>("returned");

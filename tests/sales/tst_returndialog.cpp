@@ -36,12 +36,12 @@ class TestReturnDialog : public QObject {
         QTest::keyClick(field, Qt::Key_Backspace);
         QTest::keyClicks(field, text);
     }
-    static const ProductsModel& productById(qint64 id)
+    static ProductsModel productById(qint64 id)
     {
-        for (const ProductsModel& p : Registry::find<ProductsController>()->products())
-            if (p.id == id)
-                return p;
-        qFatal("no product");
+        const std::optional<ProductsModel> p = Registry::find<ProductsController>()->findById(id);
+        if (!p)
+            qFatal("no product");
+        return *p;
     }
 
 private slots:
@@ -62,6 +62,7 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("opened: all of it") << QString() << "2.0000" << "300.00" << "";
         QTest::newRow("part") << "1" << "1" << "200.00" << "";
+        QTest::newRow("past the thousandths: booked and refunded rounded") << "1.23456" << "1.23456" << "223.50" << "";
         QTest::newRow("above the sold quantity") << "5" << "2" << "300.00" << "Return quantity must be from 0 to 2";
         QTest::newRow("below 0") << "-1" << "0" << "100.00" << "Return quantity must be from 0 to 2";
         QTest::newRow("not a number") << "abc" << "0" << "100.00" << "Return quantity must be from 0 to 2";
@@ -143,6 +144,22 @@ private slots:
         qobject_cast<QToolButton*>(dialog->exchangeTable()->cellWidget(0, 5))->click();
         QVERIFY(dialog->exchangeTable()->isHidden());
         QCOMPARE(dialog->summaryTexts().at(1), QStringLiteral("0.00"));
+    }
+
+    // An exchange line that can't be booked is refused when it is added, with
+    // what was typed left to be mended.
+    void exchangeLineRefusedWhenAdded()
+    {
+        auto dialog = open();
+        dialog->show();
+        dialog->chooseProduct(productById(shopfx::Rice));
+        dialog->quantityField()->setText(QStringLiteral("-5"));
+        dialog->addButton()->click();
+        QCOMPARE(feedback(dialog.get(), QStringLiteral("toast")), QStringLiteral("Exchange quantity must be above 0: Rice"));
+        QCOMPARE(dialog->exchangeTable()->rowCount(), 0);
+        QCOMPARE(dialog->summaryTexts().at(1), QStringLiteral("0.00"));
+        QCOMPARE(dialog->quantityField()->text(), QStringLiteral("-5"));
+        QVERIFY(dialog->addButton()->isEnabled());
     }
 
     // The search's suggestions float over the dialog; the product list is

@@ -147,6 +147,8 @@ private slots:
         QTest::newRow("customer not in the table") << ghost << "Customer not found";
         QTest::newRow("unknown product") << shopfx::cashSale({line(Rice, 1, 100), line(9, 1, 5)}, 105, 105)
                                          << "Unknown product";
+        QTest::newRow("negative unit price") << shopfx::cashSale({line(Rice, 2, -60), line(Sugar, 1, 60)}, -60, 0)
+                                             << "A price can't be negative: Rice";
         // Amounts past the limit, even when they cancel out on the account.
         QTest::newRow("net beyond the limit") << shopfx::creditSale({line(Rice, 1, 1e13)}, 1e13, 1e13, "Cheque")
                                               << "Net amount: the amount is beyond the largest a booking takes";

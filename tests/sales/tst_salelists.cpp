@@ -7,8 +7,12 @@
 #include "sales/SalePrints.h"
 #include "sales/SalesDetailsModel.h"
 
+Q_DECLARE_METATYPE(SaleRecord)
+
 namespace {
 
+// A sale as booked: the customer's balance before it, plus the net amount,
+// less what was paid, is the balance after it.
 SalesModel sale(qint64 sno, std::optional<QString> name, double net, double balance, double oldBalance = 0)
 {
     SalesModel s;
@@ -18,16 +22,18 @@ SalesModel sale(qint64 sno, std::optional<QString> name, double net, double bala
     s.NetAmount = net;
     s.Balance = balance;
     s.COldBalance = oldBalance;
+    s.Paid = oldBalance + net - balance;
     return s;
 }
 
-SalesReturnModel record(qint64 sno, double net, double paid)
+SalesReturnModel record(qint64 sno, double net, double paid, double balance = 0)
 {
     SalesReturnModel r;
     r.SNO = sno;
     r.CName = QStringLiteral("Ali");
     r.NetAmount = net;
     r.Paid = paid;
+    r.Balance = balance;
     return r;
 }
 
@@ -69,13 +75,13 @@ private slots:
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("outstanding");
         QTest::addColumn<bool>("warning");
-        QTest::newRow("no search") << "" << QList<qint64>{1500, 12, 7} << "PKR 1849.50" << "PKR 80.00" << true;
+        QTest::newRow("no search") << "" << QList<qint64>{1500, 12, 7} << "PKR 1849.50" << "PKR 100.00" << true;
         QTest::newRow("no match") << "zzz" << QList<qint64>{} << "PKR 0.00" << "PKR 0.00" << false;
         QTest::newRow("name in any case") << "ALI" << QList<qint64>{1500, 12} << "PKR 1750.00" << "PKR 100.00" << true;
         QTest::newRow("number or amount text") << "1500" << QList<qint64>{1500, 12} << "PKR 1750.00" << "PKR 100.00" << true;
         QTest::newRow("whole amount keeps a decimal") << "250.0" << QList<qint64>{1500} << "PKR 250.00" << "PKR 0.00" << false;
         QTest::newRow("leading blank kept") << " ali" << QList<qint64>{12} << "PKR 1500.00" << "PKR 100.00" << true;
-        QTest::newRow("owed below 0 is no warning") << "99.5" << QList<qint64>{7} << "PKR 99.50" << "PKR -20.00" << false;
+        QTest::newRow("paid above the net is no credit") << "99.5" << QList<qint64>{7} << "PKR 99.50" << "PKR 0.00" << false;
     }
     void salesFilter()
     {
@@ -84,7 +90,7 @@ private slots:
         TestEnv::freshDatabase();
         store(QStringLiteral("sales"), {m_sales.begin(), m_sales.end()});
         ListWindow window(SaleListView<SalesModel>::query(QStringLiteral("sales")));
-        SaleListView<SalesModel> view(&window, QStringLiteral("sales"), QStringLiteral("Balance"), true);
+        SaleListView<SalesModel> view(&window, SaleListSums::sales());
         view.setSearch(search);
         QCOMPARE(shown(view), numbers);
         QCOMPARE(view.totals().count, numbers.size());
@@ -104,7 +110,7 @@ private slots:
     {
         TestEnv::freshDatabase();
         ListWindow window(SaleListView<SalesModel>::query(QStringLiteral("sales")), 10);
-        SaleListView<SalesModel> view(&window, QStringLiteral("sales"), QStringLiteral("Balance"), true);
+        SaleListView<SalesModel> view(&window, SaleListSums::sales());
         QVERIFY(view.sourceEmpty());
         QList<SaleRecord> many;
         for (qint64 n = 1; n <= 35; ++n)
@@ -129,16 +135,46 @@ private slots:
         QCOMPARE(view.totals().count, 36);
     }
 
-    void returnsFilter()
+    // "Outstanding" is what the listed sales left on credit: each stores its
+    // customer's balance after it, so those would count one debt per sale.
+    void outstandingCountsADebtOnce()
     {
         TestEnv::freshDatabase();
-        store(QStringLiteral("sales_return"), {record(-1702, 50, 50), record(1734567890123, 80, 0)});
+        store(QStringLiteral("sales"), {sale(1, QStringLiteral("Ali"), 100, 60), sale(2, QStringLiteral("Ali"), 50, 110, 60)});
+        ListWindow window(SaleListView<SalesModel>::query(QStringLiteral("sales")));
+        SaleListView<SalesModel> view(&window, SaleListSums::sales());
+        QCOMPARE(view.totals().other, Money::fromCents(11000));
+    }
+
+    // A return refunds the goods taken back; an exchange booked with it took
+    // its goods out of that refund, and only the rest was money handed back.
+    void returnsTotals_data()
+    {
+        QTest::addColumn<QList<SaleRecord>>("records");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("refunded");
+        const SalesReturnModel returned = record(-1702, 50, 50);
+        QTest::newRow("a return") << QList<SaleRecord>{returned} << "50.00" << "50.00";
+        QTest::newRow("goods below the refund")
+            << QList<SaleRecord>{returned, record(1734567890123, 20, 30)} << "50.00" << "30.00";
+        QTest::newRow("goods above the refund")
+            << QList<SaleRecord>{returned, record(1734567890123, 80, 0, 30)} << "50.00" << "0.00";
+    }
+    void returnsTotals()
+    {
+        QFETCH(QList<SaleRecord>, records);
+        TestEnv::freshDatabase();
+        store(QStringLiteral("sales_return"), records);
         ListWindow window(SaleListView<SalesReturnModel>::query(QStringLiteral("sales_return")));
-        SaleListView<SalesReturnModel> view(&window, QStringLiteral("sales_return"), QStringLiteral("Paid"), false);
-        QCOMPARE(view.totals().count, 2);
-        QCOMPARE(view.totals().amount, Money::fromCents(13000));
-        QCOMPARE(view.totals().other, Money::fromCents(5000));
+        SaleListView<SalesReturnModel> view(&window, SaleListSums::returns());
+        QCOMPARE(view.totals().count, records.size());
+        QTEST(view.totals().amount.plain(), "amount");
+        QTEST(view.totals().other.plain(), "refunded");
         QVERIFY(!view.totals().warning);
+        Money column;
+        for (int i = 0; i < view.size(); ++i)
+            column += ReturnRecord::refunded(view.at(i));
+        QCOMPARE(column, view.totals().other);
         view.setSearch(QStringLiteral("1702"));
         QCOMPARE(view.size(), 1);
         QCOMPARE(*view.at(0).SNO, -1702);
@@ -152,7 +188,7 @@ private slots:
         QCOMPARE(SaleListTexts::badge(s, false), QStringLiteral("Pending"));
         s.isReturned = true;
         QCOMPARE(SaleListTexts::badge(s, false), QStringLiteral("RETURNED"));
-        QCOMPARE(SaleListTexts::badge(s, true), QStringLiteral("Pending"));
+        QCOMPARE(SaleListTexts::badge(s, true), QStringLiteral("Returned"));
         QCOMPARE(SaleListTexts::date(std::nullopt), QStringLiteral("No date"));
         QCOMPARE(SaleListTexts::customer(QString()), QStringLiteral("No customer"));
     }

@@ -168,6 +168,20 @@ private slots:
         TestEnv::freshDatabase();
         store(lines);
         QCOMPARE(drawn(SalesCardFigures::sections(read(midMarch()), frameOf(frame), std::nullopt)), sections);
+        // Read only as wide as the frame, as the home page reads them.
+        QCOMPARE(drawn(SalesCardFigures::sections(read(midMarch(), nullptr, frameOf(frame)), frameOf(frame), std::nullopt)),
+                 sections);
+    }
+
+    // The home page's read takes the year's lines a month at a time through
+    // the day index, not every line of every year.
+    void yearReadThroughTheDayIndex()
+    {
+        QStringList plan;
+        for (const sql::Row& r : sql::query("EXPLAIN QUERY PLAN " + linesStatement(Yearly),
+                                            {"2026", "03", "15", "20260300", "20260399"}))
+            plan << r.value("detail").toString();
+        QVERIFY2(plan.join('\n').contains("idx_sales_details_day"), qPrintable(plan.join('\n')));
     }
 
     // The highlighted title measures against all sales of the frame, the

@@ -8,6 +8,7 @@
 #include "sales/ui/ProfitWidget.h"
 #include "sales/ui/SalesChartWidget.h"
 #include "sales/ui/SalesWidget.h"
+#include "settings/DatabaseFiles.h"
 #include "widgets/HomeCards.h"
 
 #include <QAbstractButton>
@@ -128,6 +129,33 @@ private slots:
         QCOMPARE(empty.footerText(), QStringLiteral("2 transactions"));
     }
 
+    // A read under way when the file is emptied or replaced still ends: the
+    // cards stop waiting and show the figures of the file now in use.
+    void cardsAnswerWhenTheFileChangesMidRead_data()
+    {
+        QTest::addColumn<bool>("imported");
+        QTest::newRow("emptied") << false;
+        QTest::newRow("imported") << true;
+    }
+    void cardsAnswerWhenTheFileChangesMidRead()
+    {
+        QFETCH(bool, imported);
+        const QString empty = TestEnv::dir() + "/empty.db";
+        QVERIFY(DatabaseFiles::exportTo(empty).ok());
+        addSale(100, 100, 0, 0);
+        sql::exec("BEGIN");
+        for (int i = 0; i < 20000; ++i) // a read that takes a while
+            addLine("Rice", 100, 30, dayText(i % 400));
+        sql::exec("COMMIT");
+        auto* cards = Registry::find<SalesCardsController>();
+        SalesWidget card;
+        (void)cards->summary(); // the read starts
+        QVERIFY(cards->linesLoading());
+        QVERIFY(imported ? DatabaseFiles::importFrom(empty).ok() : DatabaseFiles::flush().ok());
+        QVERIFY(settled());
+        QCOMPARE(card.metricTexts(), (QStringList{"0.00", "0.00", "0.00"}));
+    }
+
     // A day of a small shop booked as the till books it: the cards show what
     // the customers owe, what the shop kept and the profit after the invoice
     // discount and a return; the bookings move the figures read before them
@@ -167,6 +195,31 @@ private slots:
             ProfitWidget profit;
             QCOMPARE(profit.amountText("Today"), QStringLiteral("PKR 80.00")); // 20 + 50 + 20 - 10
             QCOMPARE(cards->lineFigures().frameTotals[SalesCardFigures::Today].plain(), QStringLiteral("550.00"));
+        }
+    }
+
+    // Goods handed out in exchange earn their margin as sold goods do: 3 Rice
+    // (cost 80) sold for 300 come back for 1 kg of Sugar (250, cost 200) and
+    // 10 g of Saffron (20, cost 15); the profit is 270 taken less 215 of cost.
+    void exchangeGoodsCountTheirMargin()
+    {
+        fixtures::signIn();
+        shopfx::openShop();
+        QVERIFY(settled());
+        const auto sold = SaleBooking::book(shopfx::cashSale({shopfx::line(shopfx::Rice, 3, 100, 0, 60)}, 300, 300));
+        QVERIFY(sold);
+        auto* sales = Registry::find<SalesController>();
+        ReturnBooking back(*sales->getSaleById(sold->invoiceNo), sales->lines()->getDetailsForInvoice(sold->invoiceNo));
+        for (const auto& [product, quantity] : {std::pair{shopfx::Sugar, 1.0}, std::pair{shopfx::Saffron, 10.0}}) {
+            NewItem n = NewItem::forProduct(*Registry::find<ProductsController>()->findById(product));
+            n.quantity = quantity;
+            back.addNewItem(n);
+        }
+        QVERIFY(back.book());
+        for (const bool readAgain : {false, true}) {
+            QVERIFY(readAgain ? reload() : settled());
+            ProfitWidget profit;
+            QCOMPARE(profit.amountText("Today"), QStringLiteral("PKR 55.00"));
         }
     }
 

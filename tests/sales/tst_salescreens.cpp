@@ -54,8 +54,9 @@ private slots:
         // The totals are read off the window's thread and shown as they arrive.
         QTRY_COMPARE(screen.totalValue(0)->text(), QStringLiteral("2"));
         QTRY_COMPARE(screen.totalValue(1)->text(), QStringLiteral("PKR 600.00"));
-        // A credit sale stores the balance after it: Ali owed 500, then 700.
-        QTRY_COMPARE(screen.totalValue(2)->text(), QStringLiteral("PKR 700.00"));
+        // The credit sale left 200 of its 300 unpaid; the balance it stores
+        // (Ali owed 500 before, 700 after) is no sale's own.
+        QTRY_COMPARE(screen.totalValue(2)->text(), QStringLiteral("PKR 200.00"));
         QVERIFY(screen.totalValue(2)->property("warning").toBool());
         screen.searchField()->setText(QStringLiteral("nobody"));
         QCOMPARE(screen.bodyShown(), QStringLiteral("noMatch"));
@@ -150,7 +151,7 @@ private slots:
     }
 
     // A returned sale's card is grey, cannot be returned or opened, and
-    // prints as a return; the table shows it like any other.
+    // prints as a return; the table marks it returned, its return greyed.
     void returnedSale()
     {
         const qint64 credit = sell(true, 100);
@@ -165,7 +166,27 @@ private slots:
         QCOMPARE(card.buttons.size(), 1);
         QVERIFY(!card.detailsEnabled);
         QCOMPARE(screen.card(rowOf(screen, cash)).badge, QStringLiteral("Paid"));
-        QCOMPARE(screen.cell(returned, SalesScreen::Status, Qt::DisplayRole).toString(), QStringLiteral("Pending"));
+        QCOMPARE(screen.cell(returned, SalesScreen::Status, Qt::DisplayRole).toString(), QStringLiteral("Returned"));
+        QCOMPARE(screen.cell(returned, SalesScreen::Actions, DisabledActionsRole).toList(),
+                 QVariantList{SalesScreen::RowReturn});
+        QVERIFY(screen.cell(rowOf(screen, cash), SalesScreen::Actions, DisabledActionsRole).toList().isEmpty());
+        // A click on that greyed button does nothing.
+        screen.resize(1400, 800);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        screen.searchField()->setFocus();
+        QTest::keyClick(screen.searchField(), Qt::Key_L, Qt::ControlModifier);
+        QTableView* table = screen.table();
+        const QModelIndex actions = table->model()->index(returned, SalesScreen::Actions);
+        QStyleOptionViewItem option;
+        option.rect = table->visualRect(actions);
+        option.direction = table->layoutDirection();
+        const ActionSpot button = static_cast<ActionDelegate*>(table->itemDelegate())->spots(option, actions).at(1);
+        QCOMPARE(button.action, int(SalesScreen::RowReturn));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, button.rect.center());
+        QTest::qWait(50);
+        QVERIFY(feedback(&screen, QStringLiteral("notification")).isEmpty());
+        QVERIFY(!returnDialog(&screen));
         QCOMPARE(screen.cell(returned, SalesScreen::Invoice, Qt::DisplayRole).toString(),
                  QStringLiteral("INV-") + QString::number(credit));
 
@@ -214,6 +235,26 @@ private slots:
         QCOMPARE(salesfx::count(QStringLiteral("sales_return WHERE is_deleted = 0")), book ? 1 : 0);
     }
 
+    // A held row follows its sale after a write, also once its page has left
+    // memory: a sale before it leaves the list, so it moves up one.
+    void heldRowFollowsItsSale()
+    {
+        sql::exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+                                 "INSERT INTO sales (SNO, server_id, branchId, CName, NetAmount, Balance, is_deleted) "
+                                 "SELECT i, 'held-' || i, 7, 'Ali', 10, 0, 0 FROM n"));
+        SalesScreen screen;
+        screen.showGrid(false);
+        screen.table()->setCurrentIndex(screen.model()->index(160, 0));
+        const QString held = screen.cell(160, SalesScreen::Invoice, Qt::DisplayRole).toString();
+        for (int row : {300, 500, 700, 900}) // four other pages: the held row's leaves memory
+            QVERIFY(screen.cell(row, SalesScreen::Invoice, Qt::DisplayRole).isValid());
+        QVERIFY(!screen.model()->window().holds(160));
+        sql::exec(QStringLiteral("UPDATE sales SET is_deleted = 1 WHERE SNO = 10"));
+        screen.model()->refresh();
+        QTRY_COMPARE(screen.table()->currentIndex().row(), 159);
+        QCOMPARE(screen.cell(159, SalesScreen::Invoice, Qt::DisplayRole).toString(), held);
+    }
+
     void returnsList()
     {
         SalesReturnsScreen screen;
@@ -232,6 +273,31 @@ private slots:
         QCOMPARE(printed(&screen)->title, QStringLiteral("Return"));
         QCOMPARE(printed(&screen)->previousBalance, Money());
         QCOMPARE(printed(&screen)->invoiceNumber, QStringLiteral("-") + QString::number(invoice));
+    }
+
+    // An exchange is listed as one; "Total Amount" is what was taken back and
+    // "Refunded" the money handed back, not what the exchange goods took.
+    void anExchangeSaysSo()
+    {
+        const qint64 invoice = sell(false); // 300 in cash
+        auto* sales = Registry::find<SalesController>();
+        ReturnBooking r(*sales->getSaleById(invoice), sales->lines()->getDetailsForInvoice(invoice));
+        NewItem rice;
+        rice.productId = shopfx::Rice;
+        rice.productName = QStringLiteral("Rice");
+        rice.unitPrice = 100;
+        r.addNewItem(rice);
+        const auto receipt = r.book();
+        QVERIFY(receipt);
+        SalesReturnsScreen screen;
+        QCOMPARE(screen.card(0).title, QStringLiteral("RETURN #-") + QString::number(invoice));
+        QCOMPARE(screen.card(1).title, QStringLiteral("EXCHANGE #") + QString::number(receipt->exchangeNo));
+        QCOMPARE(screen.card(1).badge, QStringLiteral("EXCHANGE"));
+        QCOMPARE(screen.cell(1, SalesReturnsScreen::Number, Qt::DisplayRole).toString(),
+                 QStringLiteral("EXC-") + QString::number(receipt->exchangeNo));
+        QCOMPARE(screen.cell(1, SalesReturnsScreen::Refunded, Qt::DisplayRole).toString(), QStringLiteral("PKR -100.00"));
+        QTRY_COMPARE(screen.totalValue(1)->text(), QStringLiteral("PKR 300.00"));
+        QCOMPARE(screen.totalValue(2)->text(), QStringLiteral("PKR 200.00"));
     }
 };
 

@@ -225,13 +225,16 @@ private slots:
     void saveKeysWithAnEmptyCartDoNothing_data()
     {
         QTest::addColumn<int>("key");
-        QTest::newRow("Ctrl+P") << int(Qt::Key_P);
-        QTest::newRow("Ctrl+S") << int(Qt::Key_S);
+        QTest::addColumn<QString>("paid");
+        QTest::newRow("Ctrl+P") << int(Qt::Key_P) << "10";
+        QTest::newRow("Ctrl+S") << int(Qt::Key_S) << "10";
+        QTest::newRow("Ctrl+S, nothing paid: the cart is said first") << int(Qt::Key_S) << "";
     }
     void saveKeysWithAnEmptyCartDoNothing()
     {
         QFETCH(int, key);
-        state().editPaid(QStringLiteral("10"));
+        QFETCH(QString, paid);
+        state().editPaid(paid);
         QTest::keyClick(product(), Qt::Key(key), Qt::ControlModifier);
         QVERIFY(messages(screen.get()).isEmpty());
         QCOMPARE(count("sales"), 0);

@@ -183,6 +183,7 @@ private slots:
         QTest::newRow("quantity below 0") << true << "100" << "-3" << "0" << "The quantity must be above 0: Rice 12kg bag";
         QTest::newRow("quantity 0") << true << "100" << "0" << "0" << "The quantity must be above 0: Rice 12kg bag";
         QTest::newRow("negative discount") << true << "100" << "1" << "-5" << "A discount can't be negative: Rice 12kg bag";
+        QTest::newRow("negative price") << true << "-60" << "2" << "0" << "A price can't be negative: Rice 12kg bag";
     }
     void addingRefusesWhatIsNoLine()
     {
@@ -423,6 +424,29 @@ private slots:
         }
     }
 
+    // The loss warning waits for a line that could be added: a field on its
+    // way to a number ("", "-") or a quantity the Add refuses warns of nothing.
+    void lossWarningWaitsForALine_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QStringList>("typed"); // one edit each, Tea at 12.5 costing 10
+        QTest::addColumn<int>("warnings");
+        QTest::newRow("quantity -3") << "quantity" << QStringList{"", "-", "-3"} << 0;
+        QTest::newRow("price 8, a loss") << "price" << QStringList{"", "-", "8"} << 1;
+        QTest::newRow("price -8") << "price" << QStringList{"-8"} << 0;
+    }
+    void lossWarningWaitsForALine()
+    {
+        SalesInvoiceScreenState s;
+        s.handleProductSelection(product(3));
+        QSignalSpy spy(&s, &SalesInvoiceScreenState::notice);
+        QFETCH(QString, field);
+        QFETCH(QStringList, typed);
+        for (const QString& text : typed)
+            field == QLatin1String("price") ? s.editPrice(text) : s.editQuantity(text);
+        QTEST(int(spy.size()), "warnings");
+    }
+
     void productSuggestions_data()
     {
         QTest::addColumn<QString>("typed");
@@ -459,6 +483,29 @@ private slots:
         QCOMPARE(productNames(s).last(), QStringLiteral("Candle %1").arg(n - 1)); // table order
         s.editProductText(QStringLiteral("9042"));
         QCOMPARE(productNames(s), QStringList{"Candle 42"});
+    }
+
+    // A product stored after the till opened, with nothing told to the
+    // catalogue, is found by its code, a scanned barcode or its name: each
+    // look-up reads the table.
+    void lookUpsReadTheTable_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("code") << "5501";
+        QTest::newRow("scanned barcode") << "0005501";
+        QTest::newRow("name") << "FRESH MINT";
+    }
+    void lookUpsReadTheTable()
+    {
+        QFETCH(QString, typed);
+        SalesInvoiceScreenState s;
+        sql::exec("INSERT INTO products (id, item_code, item_name, quantity, unit, s_price, branchId, server_id) "
+                  "VALUES (601, 5501, 'Fresh mint', 3, 'pcs', 40, 7, 'mint')");
+        s.editProductText(typed);
+        QVERIFY(s.acceptProductSuggestion());
+        QVERIFY(s.selectedProduct());
+        QCOMPARE(s.selectedProduct()->id, 601);
+        QCOMPARE(s.productText(), QStringLiteral("Fresh mint"));
     }
 
     // Letters beyond ASCII match in any case; LIKE's wildcards are plain characters.

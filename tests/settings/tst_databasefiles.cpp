@@ -70,9 +70,39 @@ class TestDatabaseFiles : public QObject {
         fill(db, customerNames);
         return path;
     }
+    // What an export or import left beside the live file (its own log and its
+    // index of the log are the live database's).
     static QStringList sideFiles()
     {
-        return QDir(TestEnv::dir()).entryList({"dirudirevu.db?*"}, QDir::Files).filter(QRegularExpression("(-wal|-shm|-journal|\\.import.*|\\.part.*)$"));
+        return QDir(TestEnv::dir()).entryList({"dirudirevu.db?*"}, QDir::Files).filter(QRegularExpression("(-journal|\\.import.*|\\.part.*)$"));
+    }
+    // A file as it lies on disk, its write-ahead log left aside.
+    static QStringList contentsAsIs(const QString& path)
+    {
+        QFile copy(path);
+        const QString bare = TestEnv::dir() + "/as-is.db";
+        QFile::remove(bare);
+        if (!copy.copy(bare))
+            return {};
+        return contents(bare);
+    }
+    // The file is one whole database: the rollback journal's format in its
+    // header, nothing beside it, every row readable from it alone.
+    static void verifyWhole(const QString& path, const QStringList& rows)
+    {
+        QCOMPARE(bytesOf(path).mid(18, 2), QByteArray("\x01\x01", 2));
+        QVERIFY(!QFile::exists(path + "-wal"));
+        QVERIFY(!QFile::exists(path + "-shm"));
+        QCOMPARE(contentsAsIs(path), rows);
+        QVERIFY(DatabaseFiles::check(path).ok());
+    }
+    // A customer committed on the live connection that is still only in its
+    // write-ahead log, not in the file.
+    static void addCustomerOnlyInTheLog()
+    {
+        addCustomer(3, "Chandni");
+        QVERIFY(QFileInfo(OfflineDB::_getDatabasePath() + "-wal").size() > 0);
+        QVERIFY(!contentsAsIs(OfflineDB::_getDatabasePath()).join('\n').contains("Chandni"));
     }
     static QByteArray bytesOf(const QString& path)
     {
@@ -245,9 +275,9 @@ private slots:
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM bank_accounts").toInt(), 0);
     }
 
-    // A file in WAL mode comes in whole (its -wal rows too) and the live
-    // database runs with the rollback journal: nothing stays beside it.
-    void importOfAWalFileRunsWithTheRollbackJournal()
+    // A file in WAL mode comes in whole (its -wal rows too), and the live
+    // database runs with write-ahead logging whatever mode the file was in.
+    void importOfAWalFileBringsItsLogRows()
     {
         const QString chosen = TestEnv::dir() + "/wal.db";
         SQLite::Database db(QFile::encodeName(chosen).constData(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
@@ -259,11 +289,56 @@ private slots:
         const auto r = DatabaseFiles::importFrom(chosen);
         QVERIFY2(r.ok(), qPrintable(r.error()));
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM customers").toInt(), 2);
-        QCOMPARE(sql::scalar("PRAGMA journal_mode").toString(), QStringLiteral("delete"));
+        QCOMPARE(sql::scalar("PRAGMA journal_mode").toString(), QStringLiteral("wal"));
         sql::exec("INSERT INTO customers (id, server_id, branchId, name) VALUES (9, 'sid-9', 7, 'after')");
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM customers").toInt(), 3);
         QVERIFY2(sideFiles().isEmpty(), qPrintable(sideFiles().join(", ")));
-        const QByteArray header = bytesOf(OfflineDB::_getDatabasePath()).mid(18, 2);
-        QCOMPARE(header, QByteArray("\x01\x01", 2)); // the file format of the rollback journal
+    }
+
+    // Rows committed but still only in the live file's write-ahead log are in
+    // the export and in the backup an import keeps; each is one whole file.
+    void copiesOfTheLiveFileHoldWhatIsOnlyInItsLog_data()
+    {
+        QTest::addColumn<bool>("backup");
+        QTest::newRow("export") << false;
+        QTest::newRow("backup before an import") << true;
+    }
+    void copiesOfTheLiveFileHoldWhatIsOnlyInItsLog()
+    {
+        QFETCH(bool, backup);
+        addCustomerOnlyInTheLog();
+        const QStringList live = contents(OfflineDB::_getDatabasePath());
+        QVERIFY(live.join('\n').contains("Chandni"));
+        QString copy = TestEnv::dir() + "/Vendaro.db";
+        if (backup) {
+            QVERIFY(DatabaseFiles::importFrom(makeDatabase("first.db", {"Zarmina"})).ok());
+            copy = DatabaseFiles::backupPath();
+        } else {
+            QVERIFY(DatabaseFiles::exportTo(copy).ok());
+        }
+        verifyWhole(copy, live);
+    }
+
+    // A log left beside the old file (its program killed, or another still
+    // holding it) is never played into the file that replaces it.
+    void aLogLeftBesideTheOldFileIsNotPlayedIntoTheNew()
+    {
+        const QString other = TestEnv::dir() + "/other.db";
+        SQLite::Database db(QFile::encodeName(other).constData(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        db.exec("PRAGMA journal_mode = WAL");
+        db.exec("PRAGMA wal_autocheckpoint = 0");
+        fill(db, {"Stale"});
+        OfflineDB::close();
+        const QString live = OfflineDB::_getDatabasePath();
+        for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+            QFile::remove(live + suffix);
+            QVERIFY(QFile::copy(other + suffix, live + suffix));
+        }
+        const QString chosen = makeDatabase("chosen.db", {"Zarmina"});
+        const auto r = DatabaseFiles::importFrom(chosen);
+        QVERIFY2(r.ok(), qPrintable(r.error()));
+        QCOMPARE(contents(live), contents(chosen));
+        QCOMPARE(sql::scalar("PRAGMA quick_check").toString(), QStringLiteral("ok"));
     }
 
     // The kept copy is offered by the import dialog, and it imports.

@@ -4,6 +4,7 @@
 #include "core/Constants.h"
 #include "core/Session.h"
 #include "core/Sql.h"
+#include "core/TextBounds.h"
 #include "core/Registry.h"
 #include "settings/ShopDetailsController.h"
 #include "settings/ui/ShopSettingsScreen.h"
@@ -212,6 +213,20 @@ private slots:
             QVERIFY(shop.barcodeText);
         }
         QCOMPARE(Session::instance().shop(), SessionShop()); // no controller: the defaults
+    }
+
+    // Texts longer than the invoices have room for are refused.
+    void textsHaveABound()
+    {
+        signIn(7);
+        ShopDetailsController c;
+        const QString tooLong = QStringLiteral("%1 is too long: at most %2 characters");
+        QCOMPARE(c.saveShopDetails(record(QString(TextBounds::name + 1, QLatin1Char('n')))).error(),
+                 tooLong.arg("Business Name").arg(TextBounds::name));
+        ShopDetails d = record(QStringLiteral("Dukan"));
+        d.settings.saleInvoiceNote = QString(TextBounds::description + 1, QLatin1Char('s'));
+        QCOMPARE(c.saveShopDetails(d).error(), tooLong.arg("Sale Note").arg(TextBounds::description));
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM shop_details").toInt(), 0);
     }
 
     void saveWithoutBranchIsRefused()

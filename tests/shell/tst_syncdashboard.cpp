@@ -162,7 +162,8 @@ private slots:
         const QString path = QStringLiteral("/api/v1/bank-accounts/get-bank-by-branch/7");
         server.addRest("GET", path, status, R"({"success":true,"data":[]})", {400, false, {}});
         auto* banks = Registry::put(new BankController());
-        QTest::qWait(800); // its start-up download has been answered
+        // its start-up download has been answered
+        QTRY_VERIFY_WITH_TIMEOUT(fixtures::requestPaths(server).count(path) > 0 && !banks->syncState().isSyncing(), 30000);
         const int before = int(fixtures::requestPaths(server).count(path));
 
         bool first = false;

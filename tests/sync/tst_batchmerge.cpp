@@ -188,20 +188,22 @@ private slots:
     }
 
     // Closing the file (an import replacing it) ends a running merge first and
-    // keeps what its batches committed.
+    // keeps what its batches committed; the merge says it stored only part.
     void closingTheFileEndsTheMerge()
     {
         QObject context;
-        bool done = false;
-        RowMerger::mergeInBatches(plan(), elements(60000), &context, {}, [&done](const MergeStats&) { done = true; });
+        std::optional<MergeStats> stats;
+        RowMerger::mergeInBatches(plan(), elements(60000), &context, {}, [&stats](const MergeStats& s) { stats = s; });
         QTest::qWait(20);
         OfflineDB::close();
         OfflineDB::reopen();
         QCoreApplication::processEvents();
         const int stored = sql::scalar("SELECT COUNT(*) FROM customers").toInt();
-        QTest::qWait(100);
+        QTRY_VERIFY(stats.has_value());
+        QVERIFY(stats->stopped);
+        QCOMPARE(stats->inserted, stored);
+        QVERIFY(stored < 60000);
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM customers").toInt(), stored);
-        QVERIFY(!done);
     }
 
     // A download that comes back while the file is closed (an import replacing

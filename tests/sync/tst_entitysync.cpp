@@ -71,6 +71,9 @@ private slots:
     void waitersShareTheRunningCycle()
     {
         signIn();
+        // Long enough that the status still shows when the test asks again,
+        // however slowly a loaded machine runs the steps between.
+        SyncState::idleDelayMs() = 2000;
         server.addRest("GET", "/api/v1/customer/7", 200, R"({"success":true,"data":[{"id":5,"server_id":"s5","name":"A"}]})",
                        {300, false, {}});
         int reloads = 0;

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -72,6 +73,21 @@ private slots:
         QCOMPARE(part<QPushButton>("signupButton")->isVisible(), offered);
         QCOMPARE(part<QPushButton>("restoreBackup")->isVisible(), offered);
         QVERIFY(part<QWidget>("footer")->isVisible());
+    }
+
+    // A click on a field's caption puts the caret in that field.
+    void captionClickFocusesItsField()
+    {
+        open();
+        QLineEdit* password = part<QLineEdit>("password");
+        QLabel* caption = nullptr;
+        for (QLabel* l : screen->findChildren<QLabel*>())
+            if (l->text() == QLatin1String("Password"))
+                caption = l;
+        QVERIFY(caption);
+        QTRY_VERIFY(part<QLineEdit>("email")->hasFocus());
+        QTest::mouseClick(caption, Qt::LeftButton, {}, caption->rect().center());
+        QVERIFY(password->hasFocus());
     }
 
     // Enter walks e-mail → password → login button and signs in only there.

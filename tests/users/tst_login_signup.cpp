@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -90,6 +91,29 @@ private slots:
         QCOMPARE(field("password")->errorText(), QString());
         QCOMPARE(field("confirmPassword")->errorText(), QString("Passwords do not match"));
         QCOMPARE(userCount(), 0);
+    }
+
+    // A click on a field's caption puts the caret in that field: what is typed next lands there.
+    void captionClickTypesIntoItsField_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char* name : {"fullName", "email", "password", "confirmPassword"})
+            QTest::newRow(name) << name;
+    }
+    void captionClickTypesIntoItsField()
+    {
+        QFETCH(QString, name);
+        screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        GlassmorphicInput* input = field(qPrintable(name));
+        QLabel* caption = nullptr;
+        for (QLabel* l : input->findChildren<QLabel*>())
+            if (l->objectName() != QLatin1String("fieldError"))
+                caption = l;
+        QVERIFY(caption && caption->isVisible());
+        QTest::mouseClick(caption, Qt::LeftButton, {}, caption->rect().center());
+        QTest::keyClicks(nullptr, "Sara1");
+        QCOMPARE(input->text(), "Sara1");
     }
 
     void termsMustBeAccepted()

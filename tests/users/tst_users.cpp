@@ -8,6 +8,7 @@
 #include "users/RoleHelper.h"
 #include "core/Session.h"
 #include "core/Sql.h"
+#include "core/TextBounds.h"
 #include "users/UserController.h"
 
 #include <QApplication>
@@ -179,6 +180,22 @@ private slots:
         QVERIFY(!duplicate);
         QVERIFY(duplicate.error().contains("already exists"));
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM users").toInt(), 1);
+    }
+
+    // Staff may not store a name longer than the documents have room for; a
+    // user a server sign-in returned is the server's and is stored as it came.
+    void typedNamesHaveABound()
+    {
+        UserController users;
+        UserModel typed = account(6, "a@shop.pk", "secret1");
+        typed.name = QString(TextBounds::name + 1, QLatin1Char('n'));
+        QCOMPARE(users.createUser(typed).error(),
+                 QStringLiteral("Full Name is too long: at most %1 characters").arg(TextBounds::name));
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM users").toInt(), 0);
+        UserModel fromServer = account(7, "b@shop.pk", secretHash());
+        fromServer.name = typed.name;
+        (void)users.upsertUserOnLogin(fromServer);
+        QCOMPARE(sql::scalar("SELECT name FROM users").toString(), typed.name);
     }
 
     // The remembered start loads the remembered user; nothing later replaces it.

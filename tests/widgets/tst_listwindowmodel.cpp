@@ -1,5 +1,6 @@
 #include "TestEnv.h"
 
+#include "core/ListRead.h"
 #include "core/Sql.h"
 #include "widgets/EmptyState.h"
 #include "widgets/ListPage.h"
@@ -7,6 +8,7 @@
 #include "widgets/Theme.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 
 namespace {
@@ -19,12 +21,16 @@ void fillItems(int n)
         insert.exec({i, QStringLiteral("item %1").arg(i), i * 100});
 }
 
-ListWindowModel* itemsModel(QObject* parent)
+// A second searched text that costs each row a long count: a search that
+// finds nothing in the names reads for minutes.
+const QString kSlowText = QStringLiteral("(SELECT count(*) FROM items a, items b, items c WHERE a.id + b.id + c.id > items.id)");
+
+ListWindowModel* itemsModel(QObject* parent, const QStringList& searched = {QStringLiteral("name")})
 {
     ListQuery q;
     q.columns = QStringLiteral("id, name, amount");
     q.from = QStringLiteral("items");
-    q.searchColumns = {QStringLiteral("name")};
+    q.searchColumns = searched;
     q.order = {{QStringLiteral("id"), QStringLiteral("id"), true}};
     q.key = QStringLiteral("id");
     return new ListWindowModel(q,
@@ -107,6 +113,58 @@ private slots:
         QTRY_COMPARE(acted.count(), 1);
         QCOMPARE(acted.at(0).at(0).toInt(), 2);
         QCOMPARE(acted.at(0).at(1).toInt(), 7);
+    }
+
+    // A long read runs aside and the rows shown stay until it comes in; a
+    // newer search stops it, and so does the model going away.
+    void newerSearchStopsTheOlderRead()
+    {
+        fillItems(300);
+        auto* model = itemsModel(this, {QStringLiteral("name"), kSlowText});
+        ListPage page(model, {QStringLiteral("Items"), QStringLiteral("Search..."), Icons::Kind::Receipt,
+                              QStringLiteral("No Items"), QString(), QStringLiteral("No match")},
+                      {{50, 50}, 56, {}, std::nullopt, false});
+        QSignalSpy refreshed(model, &ListWindowModel::refreshed);
+        const int stopped = ListReads::stopped();
+        page.searchField()->setText(QStringLiteral("zz"));
+        QVERIFY(model->reading());
+        QCOMPARE(model->rowCount(), 300);
+        QCOMPARE(page.bodyShown(), QStringLiteral("table"));
+        page.searchField()->setText(QStringLiteral("zzz"));
+        QTRY_COMPARE(ListReads::stopped(), stopped + 1);
+        QVERIFY(model->reading());
+        QCOMPARE(page.bodyShown(), QStringLiteral("table"));
+        QCOMPARE(refreshed.count(), 0);
+        delete model;
+        QTRY_COMPARE(ListReads::stopped(), stopped + 2);
+    }
+
+    // A read that fails while the rows paint (the table renamed under the
+    // list) shows the failure and never ends the process; "Try again" reads
+    // the list again once it can be read.
+    void failedReadShowsAndTriesAgain()
+    {
+        fillItems(450);
+        auto* model = itemsModel(this);
+        ListPage page(model, {QStringLiteral("Items"), QStringLiteral("Search..."), Icons::Kind::Receipt,
+                              QStringLiteral("No Items"), QString(), QStringLiteral("No match")},
+                      {{50, 50}, 56, {}, std::nullopt, false});
+        page.resize(800, 600);
+        page.show();
+        QCOMPARE(model->index(0, 0).data().toString(), QStringLiteral("item 450"));
+        sql::exec(QStringLiteral("ALTER TABLE items RENAME TO items_away"));
+        page.table()->scrollTo(model->index(420, 0));
+        QVERIFY(!model->index(420, 0).data().isValid());
+        QTRY_COMPARE(page.bodyShown(), QStringLiteral("error"));
+        QVERIFY(model->failure().contains(QStringLiteral("no such table")));
+        auto* again = page.findChild<QPushButton*>(QStringLiteral("tryAgain"));
+        again->click();
+        QTRY_COMPARE(page.bodyShown(), QStringLiteral("error")); // still away
+        sql::exec(QStringLiteral("ALTER TABLE items_away RENAME TO items"));
+        again->click();
+        QTRY_COMPARE(page.bodyShown(), QStringLiteral("table"));
+        QVERIFY(model->failure().isEmpty());
+        QCOMPARE(model->index(420, 0).data().toString(), QStringLiteral("item 30"));
     }
 };
 

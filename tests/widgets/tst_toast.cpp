@@ -73,6 +73,24 @@ private slots:
         QVERIFY2(gap >= 0 && gap <= 8 + 6, qPrintable(QString::number(gap)));
     }
 
+    // A message longer than the pill is wide shows whole on more lines: a
+    // sentence wraps at its words, one long word anywhere.
+    void longToastWraps_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::newRow("words") << QStringLiteral("Failed to process return: Exchange quantity must be above 0: Milk");
+        QTest::newRow("one long word") << QString(120, QLatin1Char('x'));
+    }
+    void longToastWraps()
+    {
+        QFETCH(QString, message);
+        ToastHelper::showErrorToast(message, m_window.get());
+        QWidget* toast = pieces(m_window.get(), "toast").value(0);
+        QVERIFY(toast);
+        QCOMPARE(toast->width(), 300);
+        QVERIFY(toast->height() >= 2 * toast->fontMetrics().height() + 16);
+    }
+
     void notificationDrainsOverItsDuration_data()
     {
         QTest::addColumn<int>("duration");

@@ -1,6 +1,8 @@
 #include "banking/ui/BankAccountDialog.h"
 
 #include "core/Money.h"
+#include "widgets/FieldFocus.h"
+#include "widgets/FormKeys.h"
 #include "widgets/Navigation.h"
 #include "widgets/Toast.h"
 
@@ -38,6 +40,7 @@ BankAccountDialog::BankAccountDialog(const std::optional<BanksModel>& edited, QW
     m_accountNo->setInputMethodHints(Qt::ImhDigitsOnly);
     field("Current Balance", m_balance, m_balanceError);
     m_balance->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    FieldFocus::selectsNumbers({m_balance});
     field("Opening Date", m_opening, nullptr);
     m_opening->setReadOnly(true);
 
@@ -61,10 +64,12 @@ BankAccountDialog::BankAccountDialog(const std::optional<BanksModel>& edited, QW
 
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    buttons->addButton(edited ? QStringLiteral("Update Account") : QStringLiteral("Save Account"), QDialogButtonBox::AcceptRole);
+    QPushButton* save = buttons->addButton(edited ? QStringLiteral("Update Account") : QStringLiteral("Save Account"),
+                                           QDialogButtonBox::AcceptRole);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(buttons, &QDialogButtonBox::accepted, this, &BankAccountDialog::save);
     layout->addWidget(buttons);
+    FormKeys::walk(this, {m_name, m_accountNo, m_balance}, save);
     m_name->setFocus();
 }
 

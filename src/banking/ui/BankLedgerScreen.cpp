@@ -97,9 +97,8 @@ BankLedgerScreen::BankLedgerScreen(qint64 bankId, const QString& bankName, Money
     m_body->addWidget(buildHistory());
     layout->addWidget(m_body, 1);
 
+    // A failed sync shows in the sync pill of the top bar, as on the other pages.
     connect(m_ledger, &BankLedgerController::ledgersChanged, this, &BankLedgerScreen::redraw);
-    connect(m_ledger, &BankLedgerController::syncFailed, this,
-            [this](const QString& message) { ToastHelper::showErrorToast(message, this); });
     m_ledger->keepReload(m_ledger->fetchLedgerByBankId(bankId));
     // Rows left pending offline go up now, and other devices' rows come down,
     // rather than waiting for the next bank booking.
@@ -177,6 +176,7 @@ QWidget* BankLedgerScreen::buildHistory()
     head->addWidget(m_count);
     layout->addLayout(head);
     m_model = new ListWindowModel(BankLedgerController::listQuery(), historyColumns(), this);
+    connect(m_model, &ListWindowModel::refreshed, this, &BankLedgerScreen::showRows);
     m_history = new QTableView(page);
     m_history->setModel(m_model);
     m_history->horizontalHeader()->hide();
@@ -285,6 +285,11 @@ void BankLedgerScreen::redraw()
     const BankLedgerFlow::Totals totals = m_ledger->shownAccount() == m_bankId ? m_ledger->totals() : BankLedgerFlow::Totals{};
     m_credits->setText(BankDisplay::plain(totals.in));
     m_debits->setText(BankDisplay::plain(totals.out));
+    showRows();
+}
+
+void BankLedgerScreen::showRows()
+{
     const int rows = m_model->rowCount();
     if (rows == 0) {
         const bool filtered = m_ledger->fromDate() || m_ledger->toDate();

@@ -45,6 +45,8 @@ private:
     QWidget* buildHistory();
     void pickDate(QLineEdit* field, bool from);
     void redraw();
+    // The rows or the empty state, as the last read of the rows says.
+    void showRows();
 
     BankLedgerController* m_ledger;
     qint64 m_bankId;

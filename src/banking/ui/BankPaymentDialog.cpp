@@ -5,6 +5,8 @@
 #include "banking/ui/PaymentMethodSelector.h"
 #include "core/Registry.h"
 #include "core/ShopCurrency.h"
+#include "widgets/FieldFocus.h"
+#include "widgets/FormKeys.h"
 #include "widgets/Navigation.h"
 #include "widgets/Toast.h"
 
@@ -63,6 +65,7 @@ BankPaymentDialog::BankPaymentDialog(const BanksModel& account, const QList<Bank
     validator->setLocale(QLocale::c());
     m_amount->setValidator(validator);
     m_amount->setPlaceholderText(shopCurrency());
+    FieldFocus::selectsNumbers({m_amount});
     layout->addWidget(m_amount);
     connect(m_amount, &QLineEdit::textChanged, this, [this] {
         m_touched = true;
@@ -89,6 +92,7 @@ BankPaymentDialog::BankPaymentDialog(const BanksModel& account, const QList<Bank
     buttons->addWidget(cancel);
     buttons->addWidget(m_confirm);
     layout->addLayout(buttons);
+    FormKeys::walk(this, {m_amount}, m_confirm);
     refresh();
 }
 

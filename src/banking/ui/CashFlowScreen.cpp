@@ -154,6 +154,7 @@ CashFlowScreen::CashFlowScreen(QWidget* parent)
         redraw();
     });
     connect(m_flows, &CashFlowController::filtersChanged, this, &CashFlowScreen::redraw);
+    connect(m_model, &ListWindowModel::refreshed, this, &CashFlowScreen::showRows);
     connect(m_flows, &CashFlowController::loadingChanged, this, &CashFlowScreen::redraw);
     m_cards.at(0)->setStyleSheet(QStringLiteral("font-weight: bold; color: #4CAF50;"));
     m_cards.at(1)->setStyleSheet(QStringLiteral("font-weight: bold; color: #F44336;"));
@@ -301,6 +302,11 @@ void CashFlowScreen::redraw()
         m_tiles.at(i)->setText(BankDisplay::plain(Money::fromDouble(balances.value(QString::fromLatin1(keys[i]), 0.0))));
     m_range->setText(PeriodChips::rangeText(m_flows->startDate(), m_flows->endDate()));
     m_chips->select(m_flows->selectedTimeFilter());
+    showRows();
+}
+
+void CashFlowScreen::showRows()
+{
     m_body->setCurrentIndex(m_flows->isLoading() ? 1 : m_model->rowCount() ? 2 : 0);
 }
 

@@ -44,6 +44,8 @@ public:
 private:
     QWidget* buildAppBar();
     void redraw();
+    // The rows, the empty state or the loading line, as the last read of the rows says.
+    void showRows();
     // Hands the list a changed filter; false when it is the one shown.
     bool showFilter();
 

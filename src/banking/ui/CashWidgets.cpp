@@ -5,6 +5,8 @@
 #include "core/Registry.h"
 #include "core/ShopCurrency.h"
 #include "i18n/I18n.h"
+#include "widgets/FieldFocus.h"
+#include "widgets/FormKeys.h"
 #include "widgets/Icons.h"
 #include "widgets/Navigation.h"
 #include "widgets/ReloadNotice.h"
@@ -147,6 +149,7 @@ CashManagementWidget::CashManagementWidget(QWidget* parent)
     suffix->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(Theme::muted.name()));
     m_amount->setTextMargins(0, 0, suffix->sizeHint().width() + 8, 0);
     m_amount->installEventFilter(new SuffixPlacer(suffix, m_amount));
+    FieldFocus::selectsNumbers({m_amount});
     v->addWidget(m_amount);
     connect(m_amount, &QLineEdit::textChanged, this, [this] {
         m_touched = true;
@@ -164,6 +167,7 @@ CashManagementWidget::CashManagementWidget(QWidget* parent)
     buttons->addWidget(cancel);
     buttons->addWidget(m_save);
     v->addLayout(buttons);
+    FormKeys::walk(this, {m_amount, m_note}, m_save);
     setDeposit(true);
     m_touched = false;
     calculateNewBalance();

@@ -131,6 +131,7 @@ TransactionScreen::TransactionScreen(QWidget* parent)
     m_body->addWidget(new EmptyState(Icons::Kind::Receipt, QStringLiteral("No Transactions Found"),
                                      QStringLiteral("Try adjusting your filters or add new transactions"), m_body));
     m_model = new ListWindowModel(TransactionController::listQuery(), journalColumns(), this);
+    connect(m_model, &ListWindowModel::refreshed, this, &TransactionScreen::showRows);
     m_table = new QTableView(m_body);
     m_table->setModel(m_model);
     m_table->verticalHeader()->hide();
@@ -264,6 +265,11 @@ void TransactionScreen::redraw()
     m_type->setText(QStringLiteral("Type: ") + m_journal->selectedType);
     m_range->setText(PeriodChips::rangeText(m_journal->startDate, m_journal->endDate));
     m_chips->select(m_journal->selectedPeriod);
+    showRows();
+}
+
+void TransactionScreen::showRows()
+{
     m_body->setCurrentIndex(m_model->rowCount() == 0 ? 0 : 1);
 }
 

@@ -46,6 +46,8 @@ public:
 
 private:
     void redraw();
+    // The rows or the empty state, as the last read of the rows says.
+    void showRows();
 
     TransactionController* m_journal;
     QLineEdit* m_search;

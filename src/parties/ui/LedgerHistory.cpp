@@ -34,6 +34,8 @@ LedgerHistoryModel::LedgerHistoryModel(ListQuery query, bool customer, InvoiceLi
     , m_book(book)
     , m_returnsBook(returnsBook)
 {
+    // Each read of the rows (at once or as it comes in) makes the entries read anew.
+    connect(this, &ListWindowModel::refreshed, this, [this] { m_pages.clear(); });
     // Until the page says which rows, none.
     m_shown = {QStringLiteral("0"), {}};
     setFilter(m_shown.sql);

@@ -1,6 +1,7 @@
 #include "parties/ui/LedgerSource.h"
 
 #include "core/Fields.h"
+#include "core/OffThreadRead.h"
 #include "core/Money.h"
 #include "core/Registry.h"
 #include "i18n/I18n.h"
@@ -163,6 +164,16 @@ LedgerTotals LedgerTotals::of(const PartyLedgerSql::Sums& sums)
     return t;
 }
 
+void LedgerSource::readTotals(QObject* receiver, std::function<void(std::optional<LedgerTotals>)> done) const
+{
+    const PartyLedgerSql::Rows listed = rows();
+    sql::Params args;
+    const QString statement = PartyLedgerSql::sumsStatement(listed.side, listed.where, args);
+    OffThreadRead::queryOne(receiver, statement, args, [done = std::move(done)](std::optional<sql::Row> row) {
+        done(row ? std::optional(LedgerTotals::of(PartyLedgerSql::sumsOf(*row))) : std::nullopt);
+    });
+}
+
 namespace {
 
 // What a page asks of its side's ledger controller.
@@ -178,7 +189,6 @@ public:
     const Controller* controller() const override { return m_ledger; }
     ListQuery listQuery() const override { return PartyLedgerSql::listQuery(S, m_id); }
     MoneyCondition condition() const override { return m_ledger->listCondition(); }
-    LedgerTotals totals() const override { return LedgerTotals::of(m_ledger->listedSums()); }
     bool loading() const override { return m_ledger->isLoading(); }
     Bound from() const override { return m_ledger->fromDate(); }
     Bound to() const override { return m_ledger->toDate(); }

@@ -73,8 +73,9 @@ public:
     // it lists now (the party's, date-filtered), in the controller's order.
     virtual ListQuery listQuery() const = 0;
     virtual MoneyCondition condition() const = 0;
-    // What the listed rows add up to.
-    virtual LedgerTotals totals() const = 0;
+    // What the listed rows add up to, read off the window's thread: done gets
+    // them on the window's thread while receiver lives (none: the read failed).
+    void readTotals(QObject* receiver, std::function<void(std::optional<LedgerTotals>)> done) const;
     // The listed rows, read where they are asked for (a report's worker).
     PartyLedgerSql::Rows rows() const
     {

@@ -1,6 +1,8 @@
 #include "parties/ui/PartyFormDialog.h"
 
 #include "i18n/I18n.h"
+#include "widgets/FieldFocus.h"
+#include "widgets/FormKeys.h"
 #include "widgets/Theme.h"
 #include "widgets/Toast.h"
 #include "widgets/UiKit.h"
@@ -35,6 +37,7 @@ PartyFormDialog::PartyFormDialog(PartyForms::Party party, const Texts& texts, co
         m_fields << new UiKit::LabeledField(UiKit::labeledField(label, icon));
         v->addWidget(m_fields.last()->holder);
     }
+    FieldFocus::selectsNumbers({m_fields.last()->edit}); // the balance
     m_failure = UiKit::failureLine();
     v->addWidget(m_failure);
     auto* buttons = new QHBoxLayout;
@@ -44,17 +47,15 @@ PartyFormDialog::PartyFormDialog(PartyForms::Party party, const Texts& texts, co
     buttons->addWidget(cancel);
     m_save = UiKit::accentButton(texts.save);
     m_save->setObjectName(QStringLiteral("saveButton"));
-    m_save->setDefault(false);
-    m_save->setAutoDefault(false);
     connect(m_save, &QPushButton::clicked, this, &PartyFormDialog::trySave);
     buttons->addWidget(m_save);
     v->addLayout(buttons);
 
-    // Enter moves down the form; on the last field it reaches the save button.
-    for (int i = 0; i < m_fields.size(); ++i) {
-        QWidget* next = i + 1 < m_fields.size() ? static_cast<QWidget*>(m_fields.at(i + 1)->edit) : m_save;
-        connect(m_fields.at(i)->edit, &QLineEdit::returnPressed, next, [next] { next->setFocus(); });
-    }
+    // Enter moves down the form; from the last field to the save button.
+    QList<QWidget*> chain;
+    for (const UiKit::LabeledField* f : m_fields)
+        chain << f->edit;
+    FormKeys::walk(this, chain, m_save);
     setFields(prefill);
 }
 

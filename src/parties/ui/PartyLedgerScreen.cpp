@@ -111,6 +111,7 @@ PartyLedgerScreen::PartyLedgerScreen(std::unique_ptr<LedgerSource> source, const
     listLayout->addLayout(head);
     m_model = new LedgerHistoryModel(m_source->listQuery(), m_source->isCustomer(), m_source->book(),
                                      m_source->returnsBook(), this);
+    connect(m_model, &ListWindowModel::refreshed, this, &PartyLedgerScreen::showRows);
     m_view = new QListView(list);
     m_view->setModel(m_model);
     auto* delegate = new LedgerHistoryDelegate(m_model, m_source->isCustomer(), m_view);
@@ -302,12 +303,40 @@ void PartyLedgerScreen::redraw()
         return;
     }
 
-    const LedgerTotals sums = m_source->totals();
     const double balance = m_source->partyBalance();
     const QColor bc = balance >= 0 ? kGreen : kRed;
     m_tiles.at(0)->setText(QStringLiteral("Current Balance\n") + money(balance));
     m_tiles.at(0)->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 10px; padding: 10px; font-weight: bold;")
                                      .arg(bc.name(), Theme::rgba(bc, 20)));
+    // The totals add up every listed row: read aside, shown when they come
+    // (an older answer is dropped; a failed read shows nothing moved).
+    m_source->readTotals(this, [this, asked = ++m_totalsAsked](std::optional<LedgerTotals> sums) {
+        if (asked == m_totalsAsked)
+            showTotals(sums.value_or(LedgerTotals{}));
+    });
+
+    m_model->show(m_source->condition());
+    showRows();
+}
+
+void PartyLedgerScreen::showRows()
+{
+    if (m_source->loading())
+        return;
+    const int rows = m_model->rowCount();
+    if (rows == 0) {
+        const bool dated = m_source->from() || m_source->to();
+        m_empty->setTexts(QStringLiteral("No transactions found"), dated ? QStringLiteral("Try adjusting your date filters")
+                                                                         : QStringLiteral("Add a new transaction to get started"));
+        m_body->setCurrentIndex(0);
+        return;
+    }
+    m_count->setText(QString::number(rows) + QStringLiteral(" transactions"));
+    m_body->setCurrentIndex(2);
+}
+
+void PartyLedgerScreen::showTotals(const LedgerTotals& sums)
+{
     const bool customer = m_source->isCustomer();
     const QList<std::tuple<QString, QColor, double>> totals = {
         {QStringLiteral("Opening Balance"), kBlue, sums.opening},
@@ -320,18 +349,6 @@ void PartyLedgerScreen::redraw()
         m_tiles.at(i)->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 10px; padding: 8px;")
                                          .arg(color.name(), Theme::rgba(color, 20)));
     }
-
-    m_model->show(m_source->condition());
-    const int rows = m_model->rowCount();
-    if (rows == 0) {
-        const bool dated = m_source->from() || m_source->to();
-        m_empty->setTexts(QStringLiteral("No transactions found"), dated ? QStringLiteral("Try adjusting your date filters")
-                                                                         : QStringLiteral("Add a new transaction to get started"));
-        m_body->setCurrentIndex(0);
-        return;
-    }
-    m_count->setText(QString::number(rows) + QStringLiteral(" transactions"));
-    m_body->setCurrentIndex(2);
 }
 
 QString PartyLedgerScreen::bodyShown() const

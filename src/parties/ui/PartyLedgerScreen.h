@@ -28,7 +28,7 @@ public:
     QString bodyShown() const;
     QStringList emptyTexts() const;
     QString countText() const;
-    // The summary tiles' texts: the balance, then the totals.
+    // The summary tiles' texts: the balance, then the totals (blank until first read).
     QStringList summaryTexts() const;
     QString fromText() const;
     QString toText() const;
@@ -53,6 +53,10 @@ private:
     QWidget* buildFilter();
     void pickDate(bool from);
     void redraw();
+    // The four totals' tiles.
+    void showTotals(const LedgerTotals& sums);
+    // The rows or the empty state, as the last read of the rows says.
+    void showRows();
     void showDates();
 
     std::unique_ptr<LedgerSource> m_source;
@@ -63,6 +67,7 @@ private:
     EmptyState* m_empty = nullptr;
     QLabel* m_count = nullptr;
     QList<QLabel*> m_tiles;
+    int m_totalsAsked = 0; // the totals' reads asked for; only the last one's answer is shown
     QPushButton* m_fromBox = nullptr;
     QPushButton* m_toBox = nullptr;
 };

@@ -4,21 +4,15 @@
 #include "parties/ui/PartyListModel.h"
 #include "widgets/CardButtons.h"
 #include "widgets/Dialogs.h"
-#include "widgets/EmptyState.h"
 #include "widgets/ItemViews.h"
 #include "widgets/Responsive.h"
 #include "widgets/Theme.h"
-#include "widgets/ViewToggle.h"
 #include "widgets/UiKit.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPainter>
 #include <QHelpEvent>
 #include <QPushButton>
 #include <QToolTip>
-#include <QVBoxLayout>
 
 using PartyDisplay::Kind;
 
@@ -174,11 +168,10 @@ private:
 } // namespace
 
 PartyListScreen::PartyListScreen(Kind kind, Texts texts, QWidget* parent)
-    : QWidget(parent)
+    : ListPage(parent)
     , m_kind(kind)
     , m_texts(std::move(texts))
 {
-    setFocusPolicy(Qt::StrongFocus);
 }
 
 void PartyListScreen::build(QWidget* syncIndicator)
@@ -186,71 +179,32 @@ void PartyListScreen::build(QWidget* syncIndicator)
     // The search field starts empty; so does the filter it drives.
     m_model = new PartyListModel(m_kind, m_texts.headings, listQuery(),
                                  [this](const sql::Row& row) { return partyOf(row); }, this);
-    auto* v = new QVBoxLayout(this);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(0);
-    v->addWidget(buildHeader(syncIndicator));
-
-    m_table = new ShareTableView({3, 1, 1, 1, 2}, 60);
-    m_table->setObjectName(QStringLiteral("partyTable"));
-    m_table->setModel(m_model);
-    m_table->setItemDelegate(new PartyRowDelegate(m_texts.actionTips, this));
-    m_grid = new CardGridView([this] { return ResponsiveGridUtils::calculateCrossAxisCount(this); },
-                              [this] { return ResponsiveGridUtils::calculateChildAspectRatio(this); }, 16);
-    m_grid->setObjectName(QStringLiteral("partyGrid"));
-    m_grid->setModel(m_model);
-    m_grid->setItemDelegate(new PartyCardDelegate(m_model, this));
-    m_body = new CatalogueBody(new EmptyState(Icons::Kind::People, m_texts.emptyLine, m_texts.emptyHint),
-                               m_table, m_grid, QMargins(16, 8, 16, 8));
-    v->addWidget(m_body, 1);
-    connect(m_body, &CatalogueBody::actionTriggered, this, [this](int row, int action) { trigger(row, Action(action)); });
-    connect(m_model, &PartyListModel::refreshed, this, &PartyListScreen::showBody);
-    connect(m_toggle, &ViewToggle::requested, this, [this](bool grid) {
-        m_gridView = grid;
-        m_toggle->showGrid(grid);
-        showBody();
-    });
-    showBody();
-}
-
-QWidget* PartyListScreen::buildHeader(QWidget* syncIndicator)
-{
-    QHBoxLayout* h = nullptr;
-    QWidget* header = UiKit::headerBand(h);
-    auto* title = new QLabel(m_texts.title);
-    title->setObjectName(QStringLiteral("screenTitle"));
-    title->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 600; color: black;"));
-    h->addWidget(title);
-    h->addStretch(1);
-    m_toggle = new ViewToggle(this);
-    h->addWidget(m_toggle);
+    Shape shape;
+    shape.shares = {3, 1, 1, 1, 2};
+    shape.rowHeight = 60;
+    shape.rowDelegate = new PartyRowDelegate(m_texts.actionTips, this);
+    Grid cards;
+    cards.delegate = new PartyCardDelegate(m_model, this);
+    cards.columns = [this] { return ResponsiveGridUtils::calculateCrossAxisCount(this); };
+    cards.aspectRatio = [this] { return ResponsiveGridUtils::calculateChildAspectRatio(this); };
+    shape.grid = cards;
+    shape.emptyForNoMatch = true;
+    ListPage::build(m_model, {m_texts.title, m_texts.searchHint, Icons::Kind::People, m_texts.emptyLine, m_texts.emptyHint},
+                    std::move(shape));
     if (syncIndicator)
-        h->addWidget(syncIndicator);
-    m_search = UiKit::searchField(m_texts.searchHint, 300);
-    m_search->setObjectName(QStringLiteral("searchField"));
-    connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) { m_model->setSearch(text); });
-    h->addWidget(m_search);
+        insertBeforeSearch(syncIndicator);
     QPushButton* add = UiKit::accentButton(m_texts.add, Icons::Kind::Add);
     add->setObjectName(QStringLiteral("addButton"));
     connect(add, &QPushButton::clicked, this, [this] { addParty(); });
-    h->addWidget(add);
-    return header;
+    headerRow()->addWidget(add);
+    connect(this, &ListPage::actionTriggered, this,
+            [this](const QVariant& key, int action) { trigger(m_model->rowOfKey(key), Action(action)); });
 }
 
 void PartyListScreen::refresh()
 {
     if (m_model)
         m_model->refresh();
-}
-
-void PartyListScreen::showBody()
-{
-    m_body->showFor(m_gridView);
-}
-
-QString PartyListScreen::bodyShown() const
-{
-    return m_body->shown();
 }
 
 void PartyListScreen::trigger(int row, Action action)

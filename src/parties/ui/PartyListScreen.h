@@ -1,21 +1,16 @@
 #pragma once
 #include "core/ListWindow.h"
 #include "parties/ui/PartyDisplay.h"
+#include "widgets/ListPage.h"
 
-#include <QWidget>
-
-class CatalogueBody;
-class CardGridView;
 class PartyListModel;
-class QLineEdit;
-class ShareTableView;
-class ViewToggle;
 
-// The body both party pages share: a header (title, view switch, sync
+// The list page both party pages share: a header (title, view switch, sync
 // indicator, search, add), then the parties as a table of 60-pixel rows or a
-// grid of cards, or the empty state. Ctrl+G and Ctrl+L switch the view; the
-// page opens as a table with an empty search.
-class PartyListScreen : public QWidget {
+// grid of cards, or the empty state (also when the search finds nobody).
+// Ctrl+G and Ctrl+L switch the view; the page opens as a table with an empty
+// search.
+class PartyListScreen : public ListPage {
     Q_OBJECT
 public:
     enum Action { Payments, Ledger, Edit, Delete };
@@ -25,14 +20,7 @@ public:
         QStringList actionTips; // payment, edit, delete
     };
 
-    QLineEdit* searchField() const { return m_search; }
-    ViewToggle* viewToggle() const { return m_toggle; }
-    ShareTableView* table() const { return m_table; }
-    CardGridView* grid() const { return m_grid; }
     PartyListModel* model() const { return m_model; }
-    // "empty", "table" or "grid".
-    QString bodyShown() const;
-    bool isGrid() const { return m_gridView; }
     // What a row's button, a card's button or a tap asks for.
     void trigger(int row, Action action);
 
@@ -52,16 +40,7 @@ protected:
     bool confirmDelete(const QString& title, const PartyDisplay::Row& party);
 
 private:
-    QWidget* buildHeader(QWidget* syncIndicator);
-    void showBody();
-
     PartyDisplay::Kind m_kind;
     Texts m_texts;
     PartyListModel* m_model = nullptr;
-    QLineEdit* m_search = nullptr;
-    ViewToggle* m_toggle = nullptr;
-    ShareTableView* m_table = nullptr;
-    CardGridView* m_grid = nullptr;
-    CatalogueBody* m_body = nullptr;
-    bool m_gridView = false;
 };

@@ -4,6 +4,8 @@
 #include "banking/ui/PaymentSelectionWidget.h"
 #include "core/ShopCurrency.h"
 #include "i18n/I18n.h"
+#include "widgets/FieldFocus.h"
+#include "widgets/FormKeys.h"
 #include "widgets/GrowingBody.h"
 #include "widgets/Theme.h"
 #include "widgets/Toast.h"
@@ -108,6 +110,7 @@ PartyPaymentDialog::PartyPaymentDialog(PartyPayment payment, QWidget* parent)
         m_payment.setAmountText(t);
         redraw();
     });
+    FieldFocus::selectsNumbers({m_amount});
     v->addWidget(m_amount);
 
     m_pickerHolder = new QVBoxLayout;
@@ -129,6 +132,7 @@ PartyPaymentDialog::PartyPaymentDialog(PartyPayment payment, QWidget* parent)
     connect(m_confirm, &QPushButton::clicked, this, &PartyPaymentDialog::confirm);
     buttons->addWidget(m_confirm);
     outer->addLayout(buttons); // in view whatever the body holds
+    FormKeys::walk(this, {m_amount}, m_confirm);
 
     chooseDirection(true);
     m_projection->hide(); // until the amount is edited or a direction tapped

@@ -8,6 +8,8 @@
 #include "core/TimeUtil.h"
 #include "payroll/EmployeeController.h"
 #include "payroll/ui/PayrollWidgets.h"
+#include "widgets/FieldFocus.h"
+#include "widgets/FormKeys.h"
 #include "widgets/Theme.h"
 #include "widgets/Toast.h"
 
@@ -55,9 +57,7 @@ EmployeeFormDialog::EmployeeFormDialog(std::optional<EmployeeModel> editing, QWi
         row += 2;
     }
     layout->addLayout(grid);
-    // Enter moves to the next field.
-    for (int f = FullName; f < JoiningDate; ++f)
-        connect(m_fields.value(f), &QLineEdit::returnPressed, this, [this, f] { m_fields.value(f + 1)->setFocus(); });
+    FieldFocus::selectsNumbers({field(Salary)});
 
     if (edit) {
         field(FullName)->setText(m_editing->name);
@@ -80,6 +80,11 @@ EmployeeFormDialog::EmployeeFormDialog(std::optional<EmployeeModel> editing, QWi
     connect(m_save, &QPushButton::clicked, this, [this] { (void)save(); });
     buttons->addWidget(m_save);
     layout->addLayout(buttons);
+    // Enter moves to the next field, from the last to the save button.
+    QList<QWidget*> chain;
+    for (int f = FullName; f <= JoiningDate; ++f)
+        chain << m_fields.value(f);
+    FormKeys::walk(this, chain, m_save);
     field(FullName)->setFocus();
 }
 
@@ -117,6 +122,10 @@ bool EmployeeFormDialog::save()
     m.syncStatus = QStringLiteral("pending");
     m.updatedAt = TimeUtil::nowLocalIso();
 
+    if (const Outcome fits = EmployeeController::withinBounds(m); !fits) {
+        NotificationWidget::show(this, Theme::failure, NotificationWidget::Icon::Error, fits.error());
+        return false;
+    }
     m_saving = true;
     auto* employees = Registry::find<EmployeeController>();
     const Outcome written = m_editing ? employees->updateEmployee(m) : employees->addEmployee(m);

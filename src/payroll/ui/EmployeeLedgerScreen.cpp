@@ -120,6 +120,7 @@ EmployeeLedgerScreen::EmployeeLedgerScreen(qint64 employeeId, const QString& emp
     m_empty = new EmptyState(Icons::Kind::Receipt, QStringLiteral("No salary records found"), QString(), m_body);
     m_body->addWidget(m_empty);
     m_model = new ListWindowModel(EmployeeSalaryController::salaryList(employeeId), historyColumns(), this);
+    connect(m_model, &ListWindowModel::refreshed, this, &EmployeeLedgerScreen::showRows);
     const LedgerTable::History list = LedgerTable::history(QStringLiteral("Salary History"), m_model, m_body);
     m_count = list.count;
     m_history = list.table;
@@ -205,15 +206,22 @@ void EmployeeLedgerScreen::redraw()
 {
     sql::Params args;
     const QString condition = EmployeeSalaryController::rangeCondition(m_applied, args);
+    if (condition != m_condition || args != m_conditionArgs) {
+        m_condition = condition;
+        m_conditionArgs = args;
+        m_model->setFilter(condition, args);
+    } else {
+        m_model->refresh();
+    }
+    const auto employee = Registry::find<EmployeeController>()->fetchEmployeeById(m_employeeId);
+    const double salary = employee ? employee->salary : 0;
+    m_salary->setText(pkr(salary));
+}
+
+void EmployeeLedgerScreen::showRows()
+{
     Money total;
     try {
-        if (condition != m_condition || args != m_conditionArgs) {
-            m_condition = condition;
-            m_conditionArgs = args;
-            m_model->setFilter(condition, args);
-        } else {
-            m_model->refresh();
-        }
         total = Money::fromCents(
             m_model->window().aggregate(QStringLiteral("SUM(%1) AS total").arg(sql::cents(QStringLiteral("amount"))))
                 .value(QStringLiteral("total"))
@@ -222,10 +230,6 @@ void EmployeeLedgerScreen::redraw()
         dlog(QStringLiteral("Error fetching employee salaries: ") + sql::describe(e));
     }
     const int shown = m_model->rowCount();
-
-    const auto employee = Registry::find<EmployeeController>()->fetchEmployeeById(m_employeeId);
-    const double salary = employee ? employee->salary : 0;
-    m_salary->setText(pkr(salary));
     m_total->setText(total.withCurrency(shopCurrency()));
 
     const bool filtered = !m_from->text().isEmpty() || !m_to->text().isEmpty();

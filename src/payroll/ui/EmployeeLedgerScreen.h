@@ -43,6 +43,8 @@ private:
     QWidget* buildSummary();
     QWidget* buildFilter();
     void redraw();
+    // The rows and their total, or the empty state, as the last read of the rows says.
+    void showRows();
     std::optional<QDate> picked(const QLineEdit* field) const;
 
     EmployeeSalaryController* m_salaries;

@@ -108,10 +108,9 @@ EmployeeScreen::EmployeeScreen(QWidget* parent)
     // Ctrl+G and Ctrl+L switch the view wherever the focus is, while the page exists.
     ViewShortcuts::install(this, [this](bool grid) { setGridView(grid); }, Qt::ApplicationShortcut);
 
-    connect(m_employees, &EmployeeController::employeesChanged, this, [this] {
-        m_model->refresh();
-        redraw();
-    });
+    // The body follows each read of the rows (at once or as it comes in).
+    connect(m_model, &ListWindowModel::refreshed, this, &EmployeeScreen::redraw);
+    connect(m_employees, &EmployeeController::employeesChanged, m_model, &ListWindowModel::refresh);
     connect(m_salaries, &EmployeeSalaryController::salariesChanged, this, &EmployeeScreen::redraw);
     redraw();
 }
@@ -137,10 +136,7 @@ QWidget* EmployeeScreen::buildHeader()
     m_search->setPlaceholderText(QStringLiteral("Search Employees..."));
     m_search->setClearButtonEnabled(true);
     m_search->addAction(Icons::icon(Icons::Kind::Search, Theme::muted), QLineEdit::LeadingPosition);
-    connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
-        m_model->setSearch(text);
-        redraw();
-    });
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) { m_model->setSearch(text); });
     h->addWidget(m_search);
     auto* add = PayrollWidgets::button(QStringLiteral("Add New"), bar);
     add->setIcon(Icons::icon(Icons::Kind::Add, Qt::white));

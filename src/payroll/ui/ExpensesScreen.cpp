@@ -8,6 +8,7 @@
 #include "payroll/ui/PayrollWidgets.h"
 #include "widgets/Dialogs.h"
 #include "widgets/EmptyState.h"
+#include "widgets/FieldFocus.h"
 #include "widgets/Icons.h"
 #include "widgets/ListPage.h"
 #include "widgets/ListWindowModel.h"
@@ -30,12 +31,6 @@
 namespace {
 
 const QStringList kMethods{ExpenseEntry::kCash, ExpenseEntry::kBank, ExpenseEntry::kCheque};
-
-// An expense that names no payment (a blank or missing one) was paid in cash.
-QString paymentShown(const std::optional<QString>& bank)
-{
-    return bank && !bank->isEmpty() ? *bank : QStringLiteral("Cash");
-}
 
 QColor chipColor(const QString& payment)
 {
@@ -117,7 +112,7 @@ ListPage* ExpensesScreen::buildList()
     columns << ListColumn::field(QStringLiteral("Given By"), QStringLiteral("given_by"));
     columns << ListColumn{QStringLiteral("Payment"), [](const sql::Row& row, int role) -> QVariant {
                               const QVariant bank = row.value(QStringLiteral("bank"));
-                              const QString shown = paymentShown(
+                              const QString shown = ExpenditureController::shownPayment(
                                   bank.isNull() ? std::nullopt : std::optional<QString>(bank.toString()));
                               const QColor c = chipColor(shown);
                               if (role == Qt::DisplayRole)
@@ -221,6 +216,7 @@ QWidget* ExpensesScreen::buildForm()
     v->addWidget(m_typeBox);
     v->addWidget(label(QStringLiteral("Amount*"), m_form));
     m_amount = new QLineEdit(m_form);
+    FieldFocus::selectsNumbers({m_amount});
     connect(m_amount, &QLineEdit::textChanged, this, [this](const QString& t) { m_entry.amountText = t; });
     v->addWidget(m_amount);
     v->addWidget(label(QStringLiteral("Given By*"), m_form));
@@ -438,7 +434,7 @@ void ExpensesScreen::showExpenseDetails(qint64 id)
     line(QStringLiteral("Amount:"), PayrollWidgets::money(e.amount));
     line(QStringLiteral("Date:"), e.date + QStringLiteral(" at ") + e.time);
     line(QStringLiteral("Given By:"), e.givenBy);
-    line(QStringLiteral("Payment Method:"), paymentShown(e.bank));
+    line(QStringLiteral("Payment Method:"), ExpenditureController::shownPayment(e.bank));
     if (e.details && !e.details->isEmpty())
         line(QStringLiteral("Details:"), *e.details);
     auto* close = PayrollWidgets::button(QStringLiteral("Close"), dialog, false);

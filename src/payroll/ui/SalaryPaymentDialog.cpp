@@ -6,6 +6,8 @@
 #include "core/ShopCurrency.h"
 #include "payroll/EmployeeController.h"
 #include "payroll/ui/PayrollWidgets.h"
+#include "widgets/FieldFocus.h"
+#include "widgets/FormKeys.h"
 #include "widgets/GrowingBody.h"
 #include "widgets/Theme.h"
 #include "widgets/Toast.h"
@@ -76,6 +78,7 @@ SalaryPaymentDialog::SalaryPaymentDialog(const EmployeeModel& employee, QWidget*
 
     layout->addWidget(new QLabel(QStringLiteral("Amount"), content));
     m_amount = new QLineEdit(m_payment.amountText(), content);
+    FieldFocus::selectsNumbers({m_amount});
     m_amount->setPlaceholderText(shopCurrency());
     connect(m_amount, &QLineEdit::textEdited, this, [this](const QString& text) {
         m_payment.setAmountText(text);
@@ -120,6 +123,7 @@ SalaryPaymentDialog::SalaryPaymentDialog(const EmployeeModel& employee, QWidget*
     connect(m_confirm, &QPushButton::clicked, this, [this] { (void)confirm(); });
     buttons->addWidget(m_confirm);
     outer->addLayout(buttons);
+    FormKeys::walk(this, {m_amount, m_note}, m_confirm);
 }
 
 void SalaryPaymentDialog::redrawBalance()

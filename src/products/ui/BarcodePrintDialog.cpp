@@ -1,6 +1,7 @@
 #include "products/ui/BarcodePrintDialog.h"
 
 #include "i18n/I18n.h"
+#include "widgets/FieldFocus.h"
 #include "widgets/Icons.h"
 #include "widgets/Spinner.h"
 #include "core/Session.h"
@@ -145,6 +146,7 @@ BarcodePrintDialog::BarcodePrintDialog(const QString& code, const QString& produ
     m_copies->setFrame(false);
     m_copies->setStyleSheet(QStringLiteral("border: none;"));
     m_copies->setInputMethodHints(Qt::ImhDigitsOnly);
+    FieldFocus::selectsNumbers({m_copies});
     m_copies->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_copies));
     m_copies->setMinimumHeight(34);
     fh->addWidget(m_copies, 1);

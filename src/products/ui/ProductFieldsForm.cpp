@@ -1,12 +1,15 @@
 #include "products/ui/ProductFieldsForm.h"
 
 #include "i18n/I18n.h"
+#include "i18n/TooLong.h"
 #include "core/Money.h"
 #include "core/NumberInput.h"
 #include "core/Constants.h"
 #include "core/Session.h"
 #include "products/UnitController.h"
 #include "products/WeightPricing.h"
+#include "widgets/FieldFocus.h"
+#include "widgets/FormKeys.h"
 #include "widgets/Theme.h"
 #include "widgets/UiKit.h"
 
@@ -92,8 +95,10 @@ ProductFieldsForm::ProductFieldsForm(std::function<QString()> generateCode, QWid
     UiKit::setReadOnly(m_fields[Margin]);
     for (Field f : {ItemCode})
         field(f)->setInputMethodHints(Qt::ImhDigitsOnly);
-    for (Field f : {PurchasePrice, SalePrice, Quantity, LowAlert})
+    for (Field f : {PurchasePrice, SalePrice, Quantity, LowAlert}) {
         field(f)->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+        FieldFocus::selectsNumbers({field(f)});
+    }
     for (Field f : {PurchasePrice, SalePrice, Margin, Quantity})
         field(f)->setText(QStringLiteral("0.00"));
     field(LowAlert)->setText(QStringLiteral("10"));
@@ -172,6 +177,15 @@ bool ProductFieldsForm::validate()
     m_fields[Name].setError(name);
     m_fields[LowAlert].setError(alertError);
     m_fields[ItemCode].setError(codeError);
+    // Texts longer than the invoices and reports have room for.
+    bool fit = true;
+    for (const auto& [f, label] : {std::pair{Name, "product_name"}, {Brand, "brand"}, {Category, "category"},
+                                   {Manufacturer, "manufacturer"}, {Unit, "unit"}}) {
+        const QString tooLong = TooLong::check({{tk(label), text(f)}}).error();
+        if (!tooLong.isEmpty())
+            m_fields[f].setError(tooLong);
+        fit = fit && tooLong.isEmpty();
+    }
     // A number field that holds no number is refused, never saved as 0.
     bool numbers = true;
     for (const Field f : {PurchasePrice, SalePrice, Margin, Quantity}) {
@@ -179,7 +193,7 @@ bool ProductFieldsForm::validate()
         m_fields[f].setError(read ? QString() : read.error());
         numbers = numbers && read.ok();
     }
-    return name.isEmpty() && alertError.isEmpty() && codeError.isEmpty() && numbers;
+    return name.isEmpty() && alertError.isEmpty() && codeError.isEmpty() && numbers && fit;
 }
 
 QString ProductFieldsForm::error(Field f) const
@@ -331,13 +345,22 @@ ProductDialogBase::ProductDialogBase(const QString& title, const QString& saveTe
     v->addWidget(UiKit::dialogTitleRow(title, this));
     m_form = new ProductFieldsForm(std::move(generateCode));
     v->addWidget(m_form);
+    v->addStretch(1);
+    scroll->setWidget(content);
+    outer->addWidget(scroll, 1);
 
+    // Below the scrolled fields, so a hint or a message that appears above
+    // never moves the buttons from under the pointer.
+    auto* bottom = new QWidget;
+    bottom->setObjectName(QStringLiteral("dialogButtons"));
+    bottom->setStyleSheet(QStringLiteral("#dialogButtons { background: white; }"));
+    auto* bv = new QVBoxLayout(bottom);
+    bv->setContentsMargins(24, 0, 24, 20);
     m_saveError = UiKit::failureLine();
-    v->addWidget(m_saveError);
-
+    bv->addWidget(m_saveError);
     m_buttonRow = new QWidget;
     auto* buttons = new QHBoxLayout(m_buttonRow);
-    buttons->setContentsMargins(0, 16, 0, 0);
+    buttons->setContentsMargins(0, 8, 0, 0);
     buttons->addStretch(1);
     m_cancel = UiKit::textButton(tk("cancel"), Theme::danger);
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
@@ -347,18 +370,17 @@ ProductDialogBase::ProductDialogBase(const QString& title, const QString& saveTe
     m_save->setObjectName(QStringLiteral("saveButton"));
     connect(m_save, &QPushButton::clicked, this, &ProductDialogBase::save);
     buttons->addWidget(m_save);
-    v->addWidget(m_buttonRow);
-    v->addStretch(1);
-    scroll->setWidget(content);
-    outer->addWidget(scroll);
+    bv->addWidget(m_buttonRow);
+    outer->addWidget(bottom);
 
     m_form->setSaveButton(m_save);
     // Enter belongs to the fields' chain; on the focused save button it presses it.
-    m_save->installEventFilter(this);
+    FormKeys::walk(this);
     // As wide as 800 px allows and as high as the fields need; a lower window scrolls them.
     const int width = parent ? qMin(800, parent->window()->width() - 48) : 800;
     const int room = parent ? parent->window()->height() - 48 : 720;
-    resize(qMax(480, width), qMin(content->sizeHint().height() + 48, qMax(300, room))); // room for two messages
+    const int needed = content->sizeHint().height() + bottom->sizeHint().height() + 48; // room for two messages
+    resize(qMax(480, width), qMin(needed, qMax(300, room)));
 }
 
 void ProductDialogBase::addLeadingButton(QPushButton* button)
@@ -390,22 +412,8 @@ bool ProductDialogBase::save()
     return true;
 }
 
-bool ProductDialogBase::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_save && isEnter(event)) {
-        m_save->click();
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
 void ProductDialogBase::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    // No button answers Enter by itself; the fields pass it along.
-    for (QPushButton* b : findChildren<QPushButton*>()) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-    }
     m_form->field(ProductFieldsForm::Name)->setFocus(Qt::OtherFocusReason);
 }

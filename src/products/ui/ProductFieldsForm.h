@@ -113,7 +113,6 @@ protected:
     // The row of buttons, to put a button in front of Cancel.
     void addLeadingButton(QPushButton* button);
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     ProductFieldsForm* m_form;

@@ -51,7 +51,7 @@ ProductFormDialog::ProductFormDialog(const std::optional<ProductsModel>& product
         m_barcode->setObjectName(QStringLiteral("generateBarcode"));
         connect(m_barcode, &QPushButton::clicked, this, [this] {
             // The labels show the product as stored, not as edited here.
-            const ProductsModel* stored = m_product->id ? m_products->findById(*m_product->id) : nullptr;
+            const std::optional<ProductsModel> stored = m_product->id ? m_products->findById(*m_product->id) : std::nullopt;
             ProductsUi::openBarcodeDialog(stored ? *stored : *m_product, this);
         });
         addLeadingButton(m_barcode);

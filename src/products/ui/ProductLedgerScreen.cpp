@@ -1,6 +1,7 @@
 #include "products/ui/ProductLedgerScreen.h"
 
 #include "i18n/I18n.h"
+#include "core/Fields.h"
 #include "core/Log.h"
 #include "core/Registry.h"
 #include "documents/PageWriter.h"
@@ -15,10 +16,10 @@
 #include "widgets/DateRangePicker.h"
 #include "widgets/Dialogs.h"
 #include "widgets/LedgerTable.h"
+#include "widgets/ListWindowModel.h"
 #include "widgets/PrintOptionsDialog.h"
 #include "widgets/Toast.h"
 
-#include <QAbstractTableModel>
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
@@ -61,19 +62,14 @@ enum Column { Date, Description, Available, Purchase, Sold, PReturn, SReturn, Ma
 
 } // namespace
 
-// The ledger rows as the table shows them.
-class LedgerTableModel : public QAbstractTableModel {
+// The ledger rows the page lists, as the table shows them: a window over the
+// table, narrowed by the page's filters and report type, a page at a time.
+class LedgerTableModel : public ListWindowModel {
 public:
-    using QAbstractTableModel::QAbstractTableModel;
-
-    void setRows(QList<ProductLedgerModel> rows)
+    explicit LedgerTableModel(QObject* parent)
+        : ListWindowModel(ProductLedgerController::listQuery(), columns(), parent)
     {
-        beginResetModel();
-        m_rows = std::move(rows);
-        endResetModel();
     }
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
-    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : ColumnCount; }
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
@@ -90,12 +86,24 @@ public:
         return {};
     }
 
-    QVariant data(const QModelIndex& index, int role) const override
+private:
+    static QList<ListColumn> columns()
     {
-        if (!index.isValid() || index.row() >= m_rows.size())
-            return {};
-        const ProductLedgerModel& m = m_rows.at(index.row());
-        const int c = index.column();
+        QList<ListColumn> out;
+        for (int c = 0; c < ColumnCount; ++c)
+            out << ListColumn{QString(), [c](const sql::Row& row, int role) { return cell(movement(row), c, role); }};
+        return out;
+    }
+    static ProductLedgerModel movement(const sql::Row& row)
+    {
+        try {
+            return ProductLedgerModel::fromMap(row);
+        } catch (const Fields::BadField&) {
+            return {}; // a damaged row still draws, with its fallbacks
+        }
+    }
+    static QVariant cell(const ProductLedgerModel& m, int c, int role)
+    {
         switch (role) {
         case Qt::DisplayRole:
             switch (c) {
@@ -116,8 +124,6 @@ public:
             return {};
         }
     }
-
-private:
     static std::optional<double> quantity(const ProductLedgerModel& m, int c)
     {
         switch (c) {
@@ -159,8 +165,6 @@ private:
             return {};
         }
     }
-
-    QList<ProductLedgerModel> m_rows;
 };
 
 // ---------------------------------------------------------------------------
@@ -187,19 +191,21 @@ ProductLedgerScreen::ProductLedgerScreen(std::optional<qint64> itemCode, QWidget
     m_filterButton = LedgerTable::floatingButton(this, QStringLiteral("filterButton"));
     connect(m_filterButton, &QPushButton::clicked, this, &ProductLedgerScreen::toggleFilters);
 
-    connect(m_ledger, &ProductLedgerController::itemsChanged, this, &ProductLedgerScreen::refreshTotal);
-    connect(m_ledger, &ProductLedgerController::filteredItemsChanged, this, &ProductLedgerScreen::refreshRows);
-
     // The controller is shared: every opening sets all three of its filters.
     const QDateTime now = QDateTime::currentDateTime();
     m_dateRange = DateRange(now.addSecs(-30 * 24 * 3600), now);
     m_ledger->filterByDateRange(m_dateRange->first, m_dateRange->second);
     m_ledger->setSearchText(QString());
     m_ledger->setItemCodeFilter(m_itemCode);
-    m_ledger->keepReload(m_ledger->fetchItems());
     m_ledger->uploadPendingItemsViaSocket();
     m_loading = false;
 
+    connect(m_ledger, &ProductLedgerController::itemsChanged, this, [this] {
+        m_model->refresh();
+        refreshTotal();
+    });
+    connect(m_ledger, &ProductLedgerController::filteredItemsChanged, this, &ProductLedgerScreen::refreshRows);
+    connect(m_model, &ListWindowModel::refreshed, this, &ProductLedgerScreen::showBody);
     refreshDateButton();
     refreshTotal();
     refreshRows();
@@ -357,24 +363,31 @@ QWidget* ProductLedgerScreen::buildBody()
 
 // ---- state -----------------------------------------------------------------
 
-QList<ProductLedgerModel> ProductLedgerScreen::rows() const
-{
-    // Without an item code the search and the period narrow the table as they
-    // narrow the report's filtered rows.
-    return ProductLedgerReport::narrow(m_ledger->filteredItems(), m_reportType);
-}
-
 void ProductLedgerScreen::refreshRows()
 {
     if (m_loading)
         return;
-    m_model->setRows(rows());
-    m_body->setCurrentIndex(m_ledger->filteredItems().isEmpty() ? 2 : 1);
+    // Without an item code the search and the period narrow the table as they
+    // narrow the report's filtered rows.
+    sql::Params args;
+    const QString condition = ProductLedgerController::rowsCondition(m_ledger->filter(), m_reportType, args);
+    m_model->setFilter(condition, args);
+}
+
+void ProductLedgerScreen::showBody()
+{
+    // Rows of another report type than the one chosen keep the table, with its heading row only.
+    const bool any = m_model->rowCount() > 0
+        || (m_reportType != QLatin1String("overall") && m_ledger->hasRows(m_ledger->filter()));
+    m_body->setCurrentIndex(any ? 1 : 2);
 }
 
 void ProductLedgerScreen::refreshTotal()
 {
-    m_total->setText(tk("total_records_colon") + QString::number(m_ledger->items().size()));
+    // Every row of a long ledger is counted off the window's thread.
+    ProductLedgerController::countItems(this, [this](int rows) {
+        m_total->setText(tk("total_records_colon") + QString::number(rows));
+    });
 }
 
 void ProductLedgerScreen::refreshDateButton()
@@ -500,21 +513,17 @@ void ProductLedgerScreen::openPrintOptions()
         printLedger();
 }
 
-QList<ProductLedgerModel> ProductLedgerScreen::reportRows() const
+ProductLedgerFilter ProductLedgerScreen::reportFilter() const
 {
-    const QList<ProductLedgerModel>& source
-        = m_printOption == QLatin1String("full") ? m_ledger->items() : m_ledger->filteredItems();
-    return ProductLedgerReport::narrow(source, m_reportType);
+    return m_printOption == QLatin1String("full") ? ProductLedgerFilter{} : m_ledger->filter();
 }
 
 void ProductLedgerScreen::printLedger(ReportDone done)
 {
-    const bool full = m_printOption == QLatin1String("full");
-    const QList<ProductLedgerModel>& loaded = full ? m_ledger->items() : m_ledger->filteredItems();
+    // The rows are read again on the report's worker, through the page's filters.
+    const ProductLedgerFilter filter = reportFilter();
     const QString type = m_reportType;
-    if (std::none_of(loaded.begin(), loaded.end(), [&type](const ProductLedgerModel& m) {
-            return ProductLedgerReport::keeps(m, type);
-        })) {
+    if (!m_ledger->hasRows(filter, type)) {
         const QString why = tk("no_items_to_print");
         ToastHelper::showErrorToast(why, this);
         if (done)
@@ -529,8 +538,6 @@ void ProductLedgerScreen::printLedger(ReportDone done)
     heading.shopName = Session::instance().shop().name;
     heading.logo = Session::instance().shop().logo;
     heading.title = I18n::text(QStringLiteral("PRODUCT LEDGER REPORT"));
-    // The rows are read again on the report's worker, through the page's filters.
-    const ProductLedgerFilter filter = full ? ProductLedgerFilter{} : m_ledger->filter();
     const Printing::SaveNames save{QStringLiteral("Save Product Ledger Report As"),
                              ProductLedgerReport::suggestedFileName(type, QDateTime::currentMSecsSinceEpoch())};
     ReportJob::start(

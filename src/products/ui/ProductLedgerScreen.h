@@ -17,8 +17,9 @@ class LedgerTableModel;
 
 // The product ledger page, for one product (by item code) or for all products:
 // the stock movements narrowed by a search text, a period (the last 30 days on
-// opening) and a report type, a download of the branch's ledger, and the A4
-// report printed or saved.
+// opening) and a report type, read from the table a page at a time as they
+// come into view; a download of the branch's ledger, and the A4 report
+// printed or saved.
 class ProductLedgerScreen : public QWidget {
     Q_OBJECT
 public:
@@ -27,10 +28,6 @@ public:
 
     std::optional<qint64> itemCode() const { return m_itemCode; }
     bool isLoading() const { return m_loading; }
-
-    // The rows the table shows: the controller's filtered rows (item code,
-    // search, period) narrowed by the report type.
-    QList<ProductLedgerModel> rows() const;
 
     // "overall", "sales" or "purchases".
     QString reportType() const { return m_reportType; }
@@ -54,9 +51,9 @@ public:
     // Downloads the branch's ledger; the table follows the controller.
     void syncData();
 
-    // The rows of the report: the filtered rows ("filtered") or every loaded
-    // row ("full"), narrowed by the report type.
-    QList<ProductLedgerModel> reportRows() const;
+    // What the report reads: the page's filters ("filtered") or none
+    // ("full"); its report type narrows the rows further.
+    ProductLedgerFilter reportFilter() const;
     // Prints the report (a printer installed) or saves it, written on a
     // worker with its progress; done (if given) hears how it ended, while the
     // page lives. Without a row to print it says so and starts nothing.
@@ -77,7 +74,10 @@ private:
     QWidget* buildHeader();
     QWidget* buildFilters();
     QWidget* buildBody();
+    // The table narrowed again to the filters and the report type.
     void refreshRows();
+    // The table, or the empty state when no row passes the filters.
+    void showBody();
     void refreshTotal();
     void refreshDateButton();
     void refreshFilterButton();

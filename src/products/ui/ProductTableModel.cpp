@@ -1,68 +1,73 @@
 #include "products/ui/ProductTableModel.h"
 
+#include "core/Fields.h"
 #include "core/Money.h"
 #include "core/ShopCurrency.h"
 #include "i18n/I18n.h"
+#include "products/ProductSearch.h"
 #include "products/ProductsController.h"
 #include "products/ui/ProductsUi.h"
+#include "widgets/ItemViews.h"
 
-#include <algorithm>
+namespace {
+
+const char* const kTitles[] = {"product", "code", "category", "price", "qty", "unit", "actions"};
+
+QList<ListColumn> columns()
+{
+    QList<ListColumn> out;
+    for (int column = 0; column < ProductTableModel::ColumnCount; ++column) {
+        out << ListColumn{QString(), [column](const sql::Row& row, int role) -> QVariant {
+                              switch (role) {
+                              case Qt::DisplayRole:
+                                  return ProductTableModel::text(ProductTableModel::productOf(row), column);
+                              case ProductTableModel::LowStockRole:
+                                  return ProductsUi::isLowStock(ProductTableModel::productOf(row));
+                              case Qt::TextAlignmentRole:
+                                  return column == ProductTableModel::Price || column == ProductTableModel::Qty
+                                      ? int(Qt::AlignRight | Qt::AlignVCenter)
+                                      : int(Qt::AlignLeft | Qt::AlignVCenter);
+                              default:
+                                  return {};
+                              }
+                          }};
+    }
+    return out;
+}
+
+} // namespace
 
 ProductTableModel::ProductTableModel(ProductsController* controller, QObject* parent)
-    : RefreshingTableModel(ColumnCount, parent)
+    : ListWindowModel(ProductsController::listQuery(), columns(), parent)
     , m_controller(controller)
 {
-    connect(controller, &ProductsController::productsTouched, this, &ProductTableModel::onTouched);
-    connect(controller, &ProductsController::searchTextChanged, this, &ProductTableModel::scheduleRefresh);
-    m_rows = controller->loadedFilteredPositions();
+    search();
+    connect(controller, &ProductsController::productsChanged, this, &ListWindowModel::refresh);
+    connect(controller, &ProductsController::searchTextChanged, this, &ProductTableModel::search);
 }
 
-void ProductTableModel::reload()
+void ProductTableModel::search()
 {
-    m_rows = m_controller->loadedFilteredPositions();
+    sql::Params args;
+    const QString condition = ProductSearch::condition(m_controller->searchText(), args);
+    if (condition.isEmpty() && !m_narrowed)
+        return; // already every listed product
+    m_narrowed = !condition.isEmpty();
+    setFilter(condition, args);
 }
 
-const ProductsModel& ProductTableModel::product(int row) const
+ProductsModel ProductTableModel::productOf(const sql::Row& row)
 {
-    return m_controller->loadedProducts().at(m_rows.at(size_t(row)));
+    try {
+        return ProductsModel::fromMap(row);
+    } catch (const Fields::BadField&) {
+        return {}; // a damaged row still draws, with its fallbacks
+    }
 }
 
-void ProductTableModel::onTouched(const QList<int>& updated, const QList<int>& appended, bool reset)
+ProductsModel ProductTableModel::product(int row) const
 {
-    if (reset) {
-        refresh(); // at once: the positions held no longer point at the same rows
-        return;
-    }
-    const QList<ProductsModel>& all = m_controller->loadedProducts();
-    int first = -1;
-    int last = -1;
-    for (int pos : updated) {
-        const auto at = std::lower_bound(m_rows.begin(), m_rows.end(), pos);
-        const bool shown = at != m_rows.end() && *at == pos;
-        if (shown != m_controller->matchesSearch(all.at(pos))) {
-            scheduleRefresh(); // the row came into or went out of the search
-            return;
-        }
-        if (shown) {
-            const int row = int(at - m_rows.begin());
-            first = first < 0 ? row : std::min(first, row);
-            last = std::max(last, row);
-        }
-    }
-    if (first >= 0)
-        emit dataChanged(index(first, 0), index(last, ColumnCount - 1));
-    std::vector<int> added;
-    for (int pos : appended) {
-        if (m_controller->matchesSearch(all.at(pos)))
-            added.push_back(pos);
-    }
-    if (added.empty())
-        return;
-    const int row = int(m_rows.size());
-    beginInsertRows({}, row, row + int(added.size()) - 1);
-    m_rows.insert(m_rows.end(), added.begin(), added.end());
-    endInsertRows();
-    emit refreshed(count());
+    return productOf(rowAt(row));
 }
 
 QString ProductTableModel::text(const ProductsModel& p, int column)
@@ -88,31 +93,12 @@ QString ProductTableModel::text(const ProductsModel& p, int column)
     }
 }
 
-QVariant ProductTableModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() >= int(m_rows.size()))
-        return {};
-    const ProductsModel& p = product(index.row());
-    switch (role) {
-    case Qt::DisplayRole:
-        return text(p, index.column());
-    case LowStockRole:
-        return ProductsUi::isLowStock(p);
-    case Qt::TextAlignmentRole:
-        return index.column() == Price || index.column() == Qty ? int(Qt::AlignRight | Qt::AlignVCenter)
-                                                                : int(Qt::AlignLeft | Qt::AlignVCenter);
-    default:
-        return {};
-    }
-}
-
 QVariant ProductTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal)
+    if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
         return {};
-    static const char* titles[] = {"product", "code", "category", "price", "qty", "unit", "actions"};
-    if (role == Qt::DisplayRole && section >= 0 && section < ColumnCount)
-        return tk(titles[section]);
+    if (role == Qt::DisplayRole)
+        return tk(kTitles[section]); // in the language of the moment
     // Numbers and the row's buttons sit at the end of their cells; so do their headings.
     if (role == Qt::TextAlignmentRole)
         return int(ItemViews::headingAlignment(section == Price || section == Qty || section == Actions ? Qt::AlignRight

@@ -1,18 +1,14 @@
 #pragma once
 #include "products/ProductsModel.h"
-#include "widgets/ItemViews.h"
-
-#include <QList>
-
-#include <vector>
+#include "widgets/ListWindowModel.h"
 
 class ProductsController;
 
-// The products the screen shows: the positions of ProductsController's
-// filtered products, no copies. A change to a few rows updates those rows (or
-// adds the appended ones); only a search or rows gone elsewhere take the list
-// again. One model serves the table and the card grid.
-class ProductTableModel : public RefreshingTableModel {
+// The products the screen shows, one model for the table and the card grid: a
+// window over the products table (ProductsController::listQuery), searched by
+// the database as the controller's search text says, read a page at a time.
+// A write re-reads in place: the rows held keep following their products.
+class ProductTableModel : public ListWindowModel {
     Q_OBJECT
 public:
     enum Column { Name, Code, Category, Price, Qty, Unit, Actions, ColumnCount };
@@ -20,21 +16,18 @@ public:
 
     explicit ProductTableModel(ProductsController* controller, QObject* parent = nullptr);
 
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
-    const ProductsModel& product(int row) const;
+    // The product of a row as read (an empty one outside the list).
+    ProductsModel product(int row) const;
+    static ProductsModel productOf(const sql::Row& row);
 
     // The texts of a cell (also drawn on the cards).
     static QString text(const ProductsModel& p, int column);
 
-protected:
-    int count() const override { return int(m_rows.size()); }
-    void reload() override;
-
 private:
-    void onTouched(const QList<int>& updated, const QList<int>& appended, bool reset);
+    void search();
 
     ProductsController* m_controller;
-    std::vector<int> m_rows; // positions in the controller's list, ascending
+    bool m_narrowed = false; // a search text narrows the rows
 };

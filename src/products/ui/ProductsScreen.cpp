@@ -135,7 +135,7 @@ public:
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        const ProductsModel& product = m_model->product(index.row());
+        const ProductsModel product = m_model->product(index.row());
         const bool low = ProductsUi::isLowStock(product);
         const Qt::LayoutDirection dir = option.direction;
         paintCardFace(p, option.rect, low ? QPen(Theme::red, 2) : QPen(QColor(0xE8, 0xE8, 0xE8), 1));
@@ -269,17 +269,25 @@ ProductsScreen::ProductsScreen(QWidget* parent)
     m_table = new ShareTableView({3, 1, 1, 1, 1, 1, 2}, 60);
     m_table->setObjectName(QStringLiteral("productsTable"));
     m_table->setModel(m_model);
-    m_table->setItemDelegate(new ProductRowDelegate(Edit, this));
+    auto* rows = new ProductRowDelegate(Edit, this);
+    m_table->setItemDelegate(rows);
     m_grid = new CardGridView([this] { return gridColumns(window()->width()); }, [] { return 2.0; }, 16);
     m_grid->setObjectName(QStringLiteral("productsGrid"));
     m_grid->setModel(m_model);
-    m_grid->setItemDelegate(new ProductCardDelegate(m_model, this));
+    auto* cards = new ProductCardDelegate(m_model, this);
+    m_grid->setItemDelegate(cards);
     m_body = new CatalogueBody(new EmptyState(Icons::Kind::Product, tk("no_products_found"),
                                                       tk("add_first_product")),
                                m_table, m_grid, QMargins(16, 8, 16, 8));
     v->addWidget(m_body, 1);
-    connect(m_body, &CatalogueBody::actionTriggered, this,
-            [this](int row, int action) { triggerAction(row, Action(action)); });
+    // The product is taken by its key at the click; the action runs once the
+    // click has been handled, since it may change the list under the view.
+    for (ActionDelegate* d : {static_cast<ActionDelegate*>(rows), static_cast<ActionDelegate*>(cards)})
+        connect(d, &ActionDelegate::triggered, this, [this](int row, int action) {
+            const QVariant key = m_model->keyAt(row);
+            if (key.isValid())
+                QMetaObject::invokeMethod(this, [this, key, action] { act(key, Action(action)); }, Qt::QueuedConnection);
+        });
 
     connect(m_model, &ProductTableModel::refreshed, this, &ProductsScreen::updateBody);
     connect(m_toggle, &ViewToggle::requested, this, [this](bool grid) {
@@ -382,9 +390,17 @@ ProductFormDialog* ProductsScreen::showAddProductDialog(const std::optional<Prod
 
 void ProductsScreen::triggerAction(int row, Action action)
 {
-    if (row < 0 || row >= m_model->rowCount())
+    if (row >= 0 && row < m_model->rowCount())
+        act(m_model->keyAt(row), action);
+}
+
+void ProductsScreen::act(const QVariant& key, Action action)
+{
+    // The product as stored now; one deleted meanwhile is left alone.
+    const std::optional<ProductsModel> stored = m_products->findByKey(key.toLongLong());
+    if (!stored)
         return;
-    const ProductsModel product = m_model->product(row);
+    const ProductsModel& product = *stored;
     switch (action) {
     case Ledger:
         ProductsUi::openLedger(product);

@@ -19,7 +19,8 @@ enum class ViewMode { grid, list };
 // The catalogue page of the dashboard: the branch's products as a table or as
 // cards, low-stock marks, a search, and every action on products (add, edit,
 // delete, labels, ledger, template and import). It holds no product data: it
-// draws ProductsController's filtered list and calls its operations.
+// draws a window of ProductsController's list, read a page at a time, and
+// calls its operations.
 class ProductsScreen : public QWidget {
     Q_OBJECT
 public:
@@ -42,7 +43,7 @@ public:
 
     // The product form, for a new product or for one to edit (not blocking).
     ProductFormDialog* showAddProductDialog(const std::optional<ProductsModel>& product = std::nullopt);
-    // The action of a row (or card) of the list shown.
+    // The action of a row (or card) of the list shown, on its product.
     void triggerAction(int row, Action action);
     // The label dialog of a product (not blocking).
     QWidget* showBarcodeDialog(const ProductsModel& product);
@@ -56,6 +57,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The action on the product listed under this key, as it is stored now.
+    void act(const QVariant& key, Action action);
     QWidget* buildHeader();
     void applyViewMode();
     void updateBody();

@@ -2,6 +2,7 @@
 
 #include "core/TextRuns.h"
 #include "i18n/I18n.h"
+#include "i18n/TooLong.h"
 #include "core/Ids.h"
 #include "core/Registry.h"
 #include "core/Session.h"
@@ -244,9 +245,11 @@ bool UnitDialog::save()
     if (m_saved)
         return false;
     m_saveError->hide();
-    // Only an empty field is refused; blanks pass and are trimmed away.
-    m_name.setError(m_name.edit->text().isEmpty() ? tk("required") : QString());
-    if (m_name.edit->text().isEmpty())
+    // An empty field is refused, and a name longer than the documents have
+    // room for; blanks pass and are trimmed away.
+    const QString typed = m_name.edit->text();
+    m_name.setError(typed.isEmpty() ? tk("required") : TooLong::check({{tk("unit_name"), typed.trimmed()}}).error());
+    if (!m_name.errorText().isEmpty())
         return false;
     UnitModel u;
     u.id = m_unit ? m_unit->id : UniqueIdGenerator::generate();

@@ -1,6 +1,7 @@
 #include "purchases/ui/PurchaseEntryRow.h"
 
 #include "core/Money.h"
+#include "widgets/FieldFocus.h"
 #include "widgets/Theme.h"
 
 #include <QLineEdit>
@@ -34,6 +35,7 @@ PurchaseEntryRow::PurchaseEntryRow(PurchaseInvoiceScreenState* state, QWidget* p
     m_code->setEnabled(false);
     for (QLineEdit* number : {m_unit, m_sale, m_quantity})
         number->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    FieldFocus::selectsNumbers({m_unit, m_sale, m_quantity});
 
     search({[state] { return state->productOptions().count(); },
             [state](int row) {

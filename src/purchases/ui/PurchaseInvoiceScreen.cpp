@@ -7,6 +7,7 @@
 #include "purchases/ui/PurchaseEntryRow.h"
 #include "purchases/ui/PurchaseinvWidget.h"
 #include "widgets/EmptyState.h"
+#include "widgets/FieldFocus.h"
 #include "widgets/ScreenTable.h"
 #include "widgets/SuggestionList.h"
 #include "widgets/Theme.h"
@@ -165,6 +166,7 @@ QWidget* PurchaseInvoiceScreen::totalsCard()
     const TillFields::Labelled paid = TillFields::make(QStringLiteral("Paid"), QStringLiteral("paidField"), card);
     m_paid = paid.edit;
     m_paid->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    FieldFocus::selectsNumbers({m_paid});
     m_paidPrefix = new QLabel(m_paid);
     m_paidPrefix->setStyleSheet(QStringLiteral("color: #616161; background: transparent;"));
     m_change = new QLabel(paid.box);

@@ -1,6 +1,8 @@
 #include "purchases/ui/PurchaseReturnDialog.h"
 
 #include "core/ShopCurrency.h"
+#include "widgets/FieldFocus.h"
+#include "widgets/FormKeys.h"
 #include "widgets/Theme.h"
 #include "widgets/Toast.h"
 #include "widgets/UiKit.h"
@@ -76,6 +78,7 @@ PurchaseReturnDialog::PurchaseReturnDialog(const PurchaseModel& purchase, const 
     buttons->addWidget(cancel);
     buttons->addWidget(create);
     v->addLayout(buttons);
+    FormKeys::walk(this); // Enter in a quantity never presses Cancel
     showTotals();
 }
 
@@ -99,6 +102,7 @@ QWidget* PurchaseReturnDialog::buildLines()
         entry->setObjectName(QStringLiteral("returnQty%1").arg(i));
         entry->setFixedWidth(100);
         entry->setValidator(new QDoubleValidator(entry));
+        FieldFocus::selectsNumbers({entry});
         connect(entry, &QLineEdit::textEdited, this, [this, i](const QString& t) { quantityEdited(i, t); });
         m_quantities << entry;
         grid->addWidget(entry, i + 1, 2);
@@ -136,6 +140,7 @@ QWidget* PurchaseReturnDialog::buildSummary()
     m_charges->setObjectName(QStringLiteral("returnCharges"));
     m_charges->setFixedWidth(150);
     m_charges->setValidator(new QDoubleValidator(m_charges));
+    FieldFocus::selectsNumbers({m_charges});
     connect(m_charges, &QLineEdit::textEdited, this, &PurchaseReturnDialog::chargesEdited);
     chargesRow->addWidget(m_charges);
     g->addLayout(chargesRow, 1, 1);

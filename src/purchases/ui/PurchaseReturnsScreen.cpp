@@ -2,6 +2,7 @@
 
 #include "core/Money.h"
 #include "core/Registry.h"
+#include "products/InvoiceList.h"
 #include "purchases/PurchaseReturnController.h"
 #include "purchases/PurchaseReturnDetailsController.h"
 #include "purchases/ui/PurchaseReprint.h"
@@ -34,18 +35,12 @@ PurchaseReturnsScreen::PurchaseReturnsScreen(QWidget* parent)
 {
     setObjectName(QStringLiteral("purchaseReturnsScreen"));
     m_model = new PurchaseRowsModel<PurchaseReturnModel>(PurchaseListRows::Kind::Returns,
-                                                         PurchaseList::query(m_returns->table()), this);
+                                                         InvoiceList::query(m_returns->table().table, QStringLiteral("SName")), this);
     build(m_model);
     connect(m_returns, &PurchaseReturnController::rowsChanged, this, &PurchaseReturnsScreen::refresh);
     m_returns->downloadPurchasesFromServer();
     m_returns->uploadPendingPurchasesViaSocket();
     m_lines->uploadPendingPurchaseDetailsViaSocket();
-    setFocus();
-}
-
-bool PurchaseReturnsScreen::sourceEmpty() const
-{
-    return !m_returns->hasRows();
 }
 
 QString PurchaseReturnsScreen::secondColumn() const

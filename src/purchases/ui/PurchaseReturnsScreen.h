@@ -18,7 +18,6 @@ public:
     void reprint(const PurchaseReturnModel& entry);
 
 protected:
-    bool sourceEmpty() const override;
     QString secondColumn() const override;
 
 private:

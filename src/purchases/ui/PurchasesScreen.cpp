@@ -2,6 +2,8 @@
 
 #include "core/Money.h"
 #include "core/Registry.h"
+#include "core/SqlSums.h"
+#include "products/InvoiceList.h"
 #include "purchases/PurchaseController.h"
 #include "purchases/PurchaseDetailsController.h"
 #include "purchases/PurchaseReturnBooking.h"
@@ -40,23 +42,19 @@ PurchasesScreen::PurchasesScreen(QWidget* parent)
 {
     setObjectName(QStringLiteral("purchasesScreen"));
     m_model = new PurchaseRowsModel<PurchaseModel>(PurchaseListRows::Kind::Purchases,
-                                                   PurchaseList::query(m_purchases->table()), this);
+                                                   InvoiceList::query(m_purchases->table().table, QStringLiteral("SName")), this);
     build(m_model);
     connect(m_purchases, &PurchaseController::rowsChanged, this, &PurchasesScreen::refresh);
     m_purchases->downloadPurchasesFromServer();
     m_purchases->uploadPendingPurchasesViaSocket();
     m_details->uploadPendingPurchaseDetailsViaSocket();
-    setFocus();
-}
-
-bool PurchasesScreen::sourceEmpty() const
-{
-    return !m_purchases->hasRows();
 }
 
 QString PurchasesScreen::secondColumn() const
 {
-    return QStringLiteral("Balance");
+    // Each purchase stores the supplier's running balance after it: summed,
+    // one debt would count once per purchase.
+    return sql::unpaid();
 }
 
 void PurchasesScreen::trigger(int row, int action)

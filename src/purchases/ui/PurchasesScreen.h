@@ -30,7 +30,6 @@ public:
     PurchaseReturnDialog* returnDialog() const;
 
 protected:
-    bool sourceEmpty() const override;
     QString secondColumn() const override;
     bool secondWarns() const override { return true; }
     void addNew() override;

@@ -1,30 +1,21 @@
 #pragma once
-#include "core/OffThreadRead.h"
 #include "sales/SaleListView.h"
 #include "sales/ui/SaleListViews.h"
 #include "widgets/Icons.h"
+#include "widgets/ListPage.h"
 #include "widgets/ListWindowModel.h"
-
-#include <QWidget>
 
 #include <array>
 #include <optional>
 
-class CardGridView;
-class CatalogueBody;
-class EmptyState;
 class QLabel;
-class QLineEdit;
-class QStackedWidget;
-class ShareTableView;
-class ViewToggle;
 
-// The page the sales and returns lists share: a title bar, the empty state
-// while the table holds no record, else the three totals, a header with
-// the view buttons and the search, and the records as a grid of cards (two
-// to four columns by the window's width) or a table, both drawn by delegates
-// over one list window model. It opens as a grid.
-class SaleListPage : public QWidget {
+// The list page the sales and returns lists share: a title bar, the empty
+// state while the table holds no record, else the three totals, "Recent ..."
+// with the view buttons and the search, and the records as a grid of cards
+// (two to four columns by the window's width) or a table, both drawn by
+// delegates over one list window model. It opens as a grid.
+class SaleListPage : public ListPage {
     Q_OBJECT
 public:
     struct Texts {
@@ -42,15 +33,7 @@ public:
     // Columns of the grid for a window that wide: above 1600 four, above 1200 three, else two.
     static int gridColumns(int windowWidth);
 
-    QLineEdit* searchField() const { return m_search; }
-    ViewToggle* viewToggle() const { return m_toggle; }
-    ShareTableView* table() const { return m_table; }
-    CardGridView* grid() const { return m_grid; }
-    ListWindowModel* model() const { return m_model; }
     QLabel* totalValue(int i) const { return m_totalValues.at(i); }
-    bool isGrid() const { return m_gridView; }
-    // "empty", "noMatch", "table" or "grid".
-    QString bodyShown() const;
     // What a row's or card's button or a tap asks for.
     void trigger(int row, int action);
     // A cell as the table shows it, a card as the grid shows it.
@@ -63,42 +46,24 @@ signals:
 
 protected:
     SaleListPage(Texts texts, QWidget* parent);
-    // The list's model over the page's query, made before build().
-    ListWindowModel* makeModel(const ListQuery& query, QList<ListColumn> columns);
-    // Builds the page once the subclass is set up.
-    void build(QList<ListButton> rowButtons, int rowTap, int cardTap);
-    // The totals (once read) and the body follow the rows now shown.
-    void redraw();
-    // The totals read off the window's thread came in.
-    void totalsArrived();
+    // Builds the page over the list's rows once the subclass is set up; sums:
+    // what its totals add up.
+    void build(const ListQuery& query, QList<ListColumn> columns, const SaleListSums& sums,
+               QList<ListButton> rowButtons, int rowTap, int cardTap);
     const Texts& pageTexts() const { return m_texts; }
 
-    virtual bool sourceEmpty() const = 0;
-    virtual const SaleListTotals& totals() const = 0;
-    virtual bool totalsRead() const = 0;
-    virtual void setSearch(const QString& text) = 0;
     virtual void act(int row, int action) = 0;
     virtual void createNew() {}
-    void showEvent(QShowEvent* event) override;
 
 private:
-    QWidget* buildTitleBar();
     QWidget* buildTotals();
-    QWidget* buildHeader();
-    QWidget* buildNoMatch();
+    // Until the first figures arrive the tiles stay blank; later ones replace
+    // the figures shown, so a refresh never blinks them.
     void showTotals();
-    void showBody();
 
     Texts m_texts;
-    ListWindowModel* m_model = nullptr;
-    QStackedWidget* m_outer = nullptr;
-    CatalogueBody* m_body = nullptr;
-    QLineEdit* m_search = nullptr;
-    ViewToggle* m_toggle = nullptr;
-    ShareTableView* m_table = nullptr;
-    CardGridView* m_grid = nullptr;
+    bool m_warns = false;
     std::array<QLabel*, 3> m_totalValues {};
-    bool m_gridView = true;
 };
 
 // The page over one header table's live records (sales or return records):
@@ -108,20 +73,14 @@ private:
 template <class Record, class Controller>
 class SaleListPageOf : public SaleListPage {
 public:
-    const SaleListView<Record>& view() const { return m_view; }
-    SaleCard card(int row) const override { return cardOf(m_view.at(row)); }
+    const SaleListView<Record>& view() const { return *m_view; }
+    SaleCard card(int row) const override { return cardOf(record(row)); }
 
 protected:
-    SaleListPageOf(Texts texts, Controller* controller, const QString& other, bool warns, QWidget* parent)
+    SaleListPageOf(Texts texts, Controller* controller, SaleListSums sums, QWidget* parent)
         : SaleListPage(std::move(texts), parent)
         , m_controller(controller)
-        , m_view(&makeModel(SaleListView<Record>::query(controller->table().table), columns())->window(),
-                 controller->table().table, other, warns,
-                 [this](const QString& condition, const sql::Params& args) { model()->setFilter(condition, args); },
-                 [this](const QString& statement, const sql::Params& args, auto take) {
-                     OffThreadRead::queryOne(this, statement, args, std::move(take));
-                 },
-                 [this] { totalsArrived(); })
+        , m_sums(std::move(sums))
     {
     }
     // A cell and a card of a record as shown.
@@ -129,9 +88,12 @@ protected:
     virtual SaleCard cardOf(const Record& record) const = 0;
     virtual void actOn(const Record& record, int action) = 0;
 
-    // Call once the page is built.
-    void follow()
+    // Builds the page once the subclass is set up, and follows the records.
+    void build(QList<ListButton> rowButtons, int rowTap, int cardTap)
     {
+        SaleListPage::build(SaleListView<Record>::query(m_controller->table().table), columns(), m_sums,
+                            std::move(rowButtons), rowTap, cardTap);
+        m_view.emplace(&model()->window(), m_sums);
         // A sync mark (rowsMarked) changes nothing the list shows: it is not followed.
         connect(m_controller, &Controller::rowsChanged, this, [this] { refreshInPlace(); });
         m_controller->downloadSalesFromServer();
@@ -139,21 +101,11 @@ protected:
         m_controller->lines()->uploadPendingSalesDetailsViaSocket();
     }
     // Reads the rows shown and the totals again, the view staying where it was.
-    void refreshInPlace()
-    {
-        model()->refresh();
-        m_view.recount();
-        redraw();
-    }
-
-    bool sourceEmpty() const override { return m_view.sourceEmpty(); }
-    const SaleListTotals& totals() const override { return m_view.totals(); }
-    bool totalsRead() const override { return m_view.totalsRead(); }
-    void setSearch(const QString& text) override { m_view.setSearch(text); }
-    void act(int row, int action) override { actOn(m_view.at(row), action); }
+    void refreshInPlace() { model()->refresh(); }
+    Record record(int row) const { return Record::fromMap(model()->rowAt(row)); }
+    void act(int row, int action) override { actOn(record(row), action); }
 
     Controller* m_controller;
-    SaleListView<Record> m_view;
 
 private:
     QList<ListColumn> columns()
@@ -165,4 +117,7 @@ private:
                               }};
         return out;
     }
+
+    SaleListSums m_sums;
+    std::optional<SaleListView<Record>> m_view;
 };

@@ -97,12 +97,13 @@ QList<ActionSpot> SaleRowDelegate::spots(const QStyleOptionViewItem& option, con
 {
     if (index.column() != m_actionsColumn)
         return {};
+    const QVariantList disabled = index.data(DisabledActionsRole).toList();
     QList<ActionSpot> out;
     int x = option.rect.left() + 8;
     for (const ListButton& b : m_buttons) {
         const int w = b.text.isEmpty() ? 32 : textButtonRect(option.rect, b).width();
         const QRect r(x, option.rect.top() + (option.rect.height() - 32) / 2, w, 32);
-        out << ActionSpot{place(r, option.rect, option.direction), b.action, b.tooltip};
+        out << ActionSpot{place(r, option.rect, option.direction), b.action, b.tooltip, !disabled.contains(b.action)};
         x += w + 4;
     }
     return out;
@@ -117,7 +118,8 @@ void SaleRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, con
     if (index.column() == m_actionsColumn) {
         const QList<ActionSpot> s = spots(option, index);
         for (int i = 0; i < s.size(); ++i)
-            paintButton(p, s.at(i).rect, m_buttons.at(i), m_buttons.at(i).color, option.direction);
+            paintButton(p, s.at(i).rect, m_buttons.at(i), s.at(i).enabled ? m_buttons.at(i).color : Theme::hint,
+                        option.direction);
         p->restore();
         return;
     }

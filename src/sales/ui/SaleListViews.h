@@ -10,8 +10,10 @@
 // The model and the two delegates the sales and returns pages share: rows are
 // read as they come into view, so nothing is made per row.
 
-// Roles the page's cell data answers besides the display text.
-enum SaleListRole { BoldRole = Qt::UserRole + 1, BadgeRole };
+// Roles the page's cell data answers besides the display text. The actions
+// cell answers DisabledActionsRole with the actions (ints) of its buttons
+// that are shown greyed and do nothing on that row.
+enum SaleListRole { BoldRole = Qt::UserRole + 1, BadgeRole, DisabledActionsRole };
 
 // The list window model with the pages' headings: aligned as their cells, the
 // "#" of "Invoice #" kept at its end right to left.

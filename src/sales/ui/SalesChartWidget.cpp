@@ -85,12 +85,13 @@ QWidget* SalesChartWidget::ring() const
 void SalesChartWidget::redraw()
 {
     auto* cards = Registry::find<SalesCardsController>();
-    const SalesCardFigures::LineFigures& figures = cards->lineFigures();
+    const SalesCardFigures::Frame frame = SalesCardFigures::frameOf(m_timeFrame);
+    const SalesCardFigures::LineFigures& figures = cards->lineFigures(frame);
     if (cards->linesLoading()) {
         m_stack->setCurrentIndex(0);
         return;
     }
-    m_sections = SalesCardFigures::sections(figures, SalesCardFigures::frameOf(m_timeFrame), m_highlighted);
+    m_sections = SalesCardFigures::sections(figures, frame, m_highlighted);
     m_donut->setSections(m_sections);
     m_legend->setSections(m_sections);
     m_stack->setCurrentIndex(1);

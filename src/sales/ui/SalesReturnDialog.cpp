@@ -5,6 +5,7 @@
 #include "core/TillNumbers.h"
 #include "products/ProductLookup.h"
 #include "sales/SalePostings.h"
+#include "widgets/FieldFocus.h"
 #include "widgets/Icons.h"
 #include "widgets/SuggestionList.h"
 #include "widgets/WorkArea.h"
@@ -214,6 +215,7 @@ QWidget* SalesReturnDialog::buildReturns()
         auto* field = new QLineEdit(fixed(item.returnQuantity, 4));
         field->setObjectName(QStringLiteral("returnQuantity"));
         field->setAlignment(Qt::AlignRight);
+        FieldFocus::selectsNumbers({field});
         field->setEnabled(item.line.ProductID && SalePostings::productExists(*item.line.ProductID));
         connect(field, &QLineEdit::textEdited, this,
                 [this, row, field](const QString& text) { editReturnQuantity(row, field, text); });
@@ -269,6 +271,7 @@ QWidget* SalesReturnDialog::buildExchange()
     m_quantity = field(QStringLiteral("Quantity"), QStringLiteral("1"), 110);
     m_price = field(QStringLiteral("Unit Price"), QString(), 130);
     m_discount = field(QStringLiteral("Discount %"), QStringLiteral("0"), 110);
+    FieldFocus::selectsNumbers({m_quantity, m_price, m_discount});
     labelled(m_quantity, QStringLiteral("Quantity"));
     labelled(m_price, QStringLiteral("Unit Price"));
     labelled(m_discount, QStringLiteral("Discount %"));
@@ -380,7 +383,8 @@ void SalesReturnDialog::editReturnQuantity(int row, QLineEdit* field, const QStr
     const double wanted = typed(text).value_or(0.0);
     m_booking.setReturnQuantity(row, wanted);
     const ReturnItem& item = m_booking.items().at(row);
-    if (item.returnQuantity != wanted || !typing.match(text).hasMatch()) {
+    // Decimals past the thousandths are booked rounded, as the field shows once left.
+    if (item.returnQuantity != Quantity::fromDouble(wanted).toDouble() || !typing.match(text).hasMatch()) {
         // The field shows what will be booked.
         field->setText(TillNumbers::trimmed(item.returnQuantity, 4)); // typing goes on from here
         ToastHelper::showErrorToast(QStringLiteral("Return quantity must be from 0 to ")
@@ -451,6 +455,11 @@ void SalesReturnDialog::addNewProduct()
     item.unitPrice = typed(m_price->text()).value_or(item.unitPrice);
     item.quantity = typed(m_quantity->text()).value_or(1.0);
     item.discountPercent = typed(m_discount->text()).value_or(0.0);
+    // Refused here, where it can be mended, rather than at PROCESS RETURN.
+    if (const QString why = item.refusal(); !why.isEmpty()) {
+        ToastHelper::showErrorToast(why, this);
+        return;
+    }
     m_booking.addNewItem(item);
     m_chosen.reset();
     m_add->setEnabled(false);

@@ -1,6 +1,8 @@
 #include "sales/ui/SalesReturnsScreen.h"
 
 #include "core/Registry.h"
+#include "i18n/I18n.h"
+#include "sales/SaleListSums.h"
 #include "sales/SaleListTexts.h"
 #include "sales/ui/InvoicePrintDialog.h"
 #include "sales/ui/SaleDetailsScreens.h"
@@ -41,11 +43,10 @@ ListButton detailsButton()
 } // namespace
 
 SalesReturnsScreen::SalesReturnsScreen(QWidget* parent)
-    : SaleListPageOf(texts(), Registry::find<SalesReturnController>(), QStringLiteral("Paid"), false, parent)
+    : SaleListPageOf(texts(), Registry::find<SalesReturnController>(), SaleListSums::returns(), parent)
 {
     setObjectName(QStringLiteral("salesReturnsScreen"));
     build({printButton(), detailsButton()}, Tap, Tap);
-    follow();
 }
 
 QVariant SalesReturnsScreen::cellOf(const SalesReturnModel& r, int column, int role) const
@@ -55,18 +56,20 @@ QVariant SalesReturnsScreen::cellOf(const SalesReturnModel& r, int column, int r
     switch (role) {
     case Qt::DisplayRole:
         switch (column) {
-        case Number: return QString(QStringLiteral("RET-") + SaleListTexts::number(r.SNO));
+        case Number:
+            return QString((ReturnRecord::isExchange(r) ? tk("exchange_code") : QStringLiteral("RET-"))
+                           + SaleListTexts::number(r.SNO));
         case Customer: return SaleListTexts::customer(r.CName);
         case Date: return SaleListTexts::date(r.date);
         case Amount: return SaleListTexts::money(r.NetAmount);
-        case Refunded: return SaleListTexts::money(r.Paid);
+        case Refunded: return SaleListTexts::money(ReturnRecord::refunded(r).toDouble());
         default: return {};
         }
     case Qt::ForegroundRole:
         if (column == Number)
             return Theme::accent;
         if (column == Refunded)
-            return Theme::success;
+            return ReturnRecord::refunded(r) < Money() ? Theme::warning : Theme::success;
         return {};
     case BoldRole: return column == Number || column == Amount;
     default: return {};
@@ -76,10 +79,11 @@ QVariant SalesReturnsScreen::cellOf(const SalesReturnModel& r, int column, int r
 SaleCard SalesReturnsScreen::cardOf(const SalesReturnModel& r) const
 {
     SaleCard c;
-    c.title = QStringLiteral("RETURN #") + SaleListTexts::number(r.SNO);
+    const bool exchange = ReturnRecord::isExchange(r);
+    c.title = (exchange ? tk("exchange_title") : QStringLiteral("RETURN #")) + SaleListTexts::number(r.SNO);
     c.subtitle = SaleListTexts::customer(r.CName);
-    c.badge = QStringLiteral("RETURN");
-    c.badgeColor = Theme::info;
+    c.badge = exchange ? tk("exchange_badge") : QStringLiteral("RETURN");
+    c.badgeColor = exchange ? Theme::accent : Theme::info;
     c.dateText = SaleListTexts::date(r.date);
     c.amountText = SaleListTexts::money(r.NetAmount);
     c.buttons << printButton();

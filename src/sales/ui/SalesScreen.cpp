@@ -54,11 +54,10 @@ const QColor kGreen = Theme::success;
 } // namespace
 
 SalesScreen::SalesScreen(QWidget* parent)
-    : SaleListPageOf(texts(), Registry::find<SalesController>(), QStringLiteral("Balance"), true, parent)
+    : SaleListPageOf(texts(), Registry::find<SalesController>(), SaleListSums::sales(), parent)
 {
     setObjectName(QStringLiteral("salesScreen"));
     build({printButton(RowPrint), returnButton(RowReturn), detailsButton(RowDetails)}, RowTap, CardTap);
-    follow();
 }
 
 QVariant SalesScreen::cellOf(const SalesModel& s, int column, int role) const
@@ -79,11 +78,15 @@ QVariant SalesScreen::cellOf(const SalesModel& s, int column, int role) const
     case Qt::ForegroundRole:
         if (column == Invoice)
             return Theme::accent;
+        if (column == Status && s.isReturned)
+            return Theme::muted;
         if (column == Balance || column == Status)
             return SaleListTexts::pending(s) ? kOrange : kGreen;
         return {};
     case BoldRole: return column == Invoice || column == Amount;
     case BadgeRole: return column == Status;
+    // A returned sale cannot be returned again: its button is shown greyed.
+    case DisabledActionsRole: return column == Actions && s.isReturned ? QVariantList{RowReturn} : QVariant();
     default: return {};
     }
 }

@@ -3,6 +3,7 @@
 #include "core/Money.h"
 #include "core/ShopCurrency.h"
 #include "sales/SalesInvoiceScreenState.h"
+#include "widgets/FieldFocus.h"
 #include "widgets/Theme.h"
 
 #include <QAction>
@@ -98,6 +99,7 @@ void TillEntryRow::build()
     m_discountMode = blueButton(QStringLiteral("discountModeButton"), this);
     const TillFields::Labelled margin = makeField(QStringLiteral("Margin"), QStringLiteral("marginField"));
     m_margin = margin.edit;
+    FieldFocus::selectsNumbers({m_price, m_quantity, m_discount});
     m_margin->setReadOnly(true);
     m_marginBox = margin.box;
     QPushButton* add = makeAdd();

@@ -32,7 +32,14 @@ void TillSaver::notify(bool ok, const QString& text)
 
 void TillSaver::save(bool print)
 {
-    if (m_busy || !m_state->_validatePayment())
+    if (m_busy)
+        return;
+    // An empty cart is said first: a paid amount is no question without lines.
+    if (m_state->cartItems().isEmpty()) {
+        notify(false, SaleBooking::refusal(m_state->snapshot().sale));
+        return;
+    }
+    if (!m_state->_validatePayment())
         return;
     TillSale sale = m_state->snapshot();
     if (const QString why = SaleBooking::refusal(sale.sale); !why.isEmpty()) {

@@ -4,6 +4,7 @@
 #include "core/ShopCurrency.h"
 #include "sales/SalesInvoiceScreenState.h"
 #include "sales/ui/SaleInvWidget.h"
+#include "widgets/FieldFocus.h"
 #include "widgets/TillFields.h"
 #include "widgets/Icons.h"
 #include "widgets/Theme.h"
@@ -82,6 +83,7 @@ TillTotals::TillTotals(SalesInvoiceScreenState* state, QWidget* parent) : QWidge
     const TillFields::Labelled paid = TillFields::make(QStringLiteral("Paid"), QStringLiteral("paidField"), m_columns);
     m_paid = paid.edit;
     m_paid->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    FieldFocus::selectsNumbers({m_grand, m_paid});
     m_paidPrefix = new QLabel(m_paid);
     m_paidError = new QLabel(paid.box);
     m_paidError->setObjectName(QStringLiteral("paidError"));

@@ -1,10 +1,12 @@
 #include "settings/ui/ShopSettingsScreen.h"
 
 #include "i18n/I18n.h"
+#include "i18n/TooLong.h"
 #include "core/Log.h"
 #include "core/Registry.h"
 #include "documents/BarcodePreview.h"
 #include "settings/ShopDetailsController.h"
+#include "widgets/FieldFocus.h"
 #include "widgets/Theme.h"
 #include "widgets/Dialogs.h"
 #include "widgets/FieldMessage.h"
@@ -195,6 +197,7 @@ QLineEdit* ShopSettingsScreen::addNumber(const QString& name, const QString& lab
     edit->setObjectName(name);
     edit->setValidator(new QIntValidator(0, 100000, edit));
     edit->setInputMethodHints(Qt::ImhDigitsOnly);
+    FieldFocus::selectsNumbers({edit});
     // Every change is stored at once; text that is no number stores the default.
     connect(edit, &QLineEdit::textEdited, this, [this, edit, fallback, target](const QString& text) {
         bool ok = false;
@@ -379,6 +382,7 @@ QWidget* ShopSettingsScreen::buildSalaryCard()
     dayColumn->setContentsMargins(0, 0, 0, 0);
     m_alertDay = addLine(QStringLiteral("alertDay"), tk("alert_day"), m_alertDayRow, dayColumn);
     m_alertDay->setInputMethodHints(Qt::ImhDigitsOnly);
+    FieldFocus::selectsNumbers({m_alertDay});
     body->addWidget(m_alertDayRow);
     m_alertDayRow->setVisible(false);
     connect(m_alert, &QCheckBox::toggled, m_alertDayRow, &QWidget::setVisible);
@@ -473,12 +477,17 @@ bool ShopSettingsScreen::validate()
         label->setVisible(!good);
         ok = ok && good;
     };
-    mark(QStringLiteral("businessName"), !m_name->text().isEmpty(), tk("this_field_is_required"));
-    mark(QStringLiteral("phone"), !m_phone->text().isEmpty(), tk("this_field_is_required"));
-    mark(QStringLiteral("currency"), !m_currency->text().isEmpty(), tk("this_field_is_required"));
-    mark(QStringLiteral("address"), !m_address->toPlainText().isEmpty(), tk("this_field_is_required"));
-    mark(QStringLiteral("purchaseNote"), !m_purchaseNote->toPlainText().isEmpty(), tk("this_field_is_required"));
-    mark(QStringLiteral("saleNote"), !m_saleNote->toPlainText().isEmpty(), tk("this_field_is_required"));
+    // Required, and no longer than the invoices have room for.
+    const auto printed = [&](const QString& name, const QString& label, const QString& text, int bound) {
+        const QString why = text.isEmpty() ? tk("this_field_is_required") : TooLong::check({{label, text, bound}}).error();
+        mark(name, why.isEmpty(), why);
+    };
+    printed(QStringLiteral("businessName"), tk("business_name"), m_name->text(), TextBounds::name);
+    printed(QStringLiteral("phone"), tk("phone_number"), m_phone->text(), TextBounds::code);
+    printed(QStringLiteral("currency"), tk("currency"), m_currency->text(), TextBounds::code);
+    printed(QStringLiteral("address"), tk("address"), m_address->toPlainText(), TextBounds::description);
+    printed(QStringLiteral("purchaseNote"), tk("purchase_note"), m_purchaseNote->toPlainText(), TextBounds::description);
+    printed(QStringLiteral("saleNote"), tk("sale_note"), m_saleNote->toPlainText(), TextBounds::description);
     mark(QStringLiteral("sampleText"), !m_sample->text().isEmpty(), tk("this_field_is_required"));
     bool dayOk = true;
     if (m_alert->isChecked()) {

@@ -6,6 +6,7 @@
 #include "core/Registry.h"
 #include "core/Session.h"
 #include "users/UserController.h"
+#include "widgets/FieldFocus.h"
 #include "widgets/GlassmorphicInput.h"
 #include "widgets/Navigation.h"
 #include "widgets/Icons.h"
@@ -52,6 +53,7 @@ QWidget* buildTextField(QLineEdit* edit, const QString& label, const QString& hi
         addVisibilityToggle(edit, kFieldIcon);
     }
     layout->addWidget(edit);
+    FieldFocus::clickFocuses(box, edit);
     return box;
 }
 

@@ -1,6 +1,7 @@
 #include "users/ui/SignUpScreen.h"
 
 #include "i18n/I18n.h"
+#include "i18n/TooLong.h"
 #include "core/Ids.h"
 #include "core/Log.h"
 #include "core/Registry.h"
@@ -25,7 +26,7 @@ const QColor kIcon(255, 255, 255, 178);
 
 QString SignUpScreen::validateName(const QString& text)
 {
-    return text.isEmpty() ? tk("please_enter_name") : QString();
+    return text.isEmpty() ? tk("please_enter_name") : TooLong::check({{tk("full_name"), text.trimmed()}}).error();
 }
 
 QString SignUpScreen::validateEmail(const QString& text)
@@ -36,7 +37,7 @@ QString SignUpScreen::validateEmail(const QString& text)
         return tk("please_enter_email");
     if (!re.match(text).hasMatch())
         return tk("please_enter_valid_email");
-    return {};
+    return TooLong::check({{tk("email_address"), text.trimmed()}}).error();
 }
 
 QString SignUpScreen::validatePassword(const QString& text)

@@ -1,6 +1,7 @@
 #include "users/ui/UserFormDialog.h"
 
 #include "i18n/I18n.h"
+#include "i18n/TooLong.h"
 #include "core/Ids.h"
 #include "core/Registry.h"
 #include "core/TimeUtil.h"
@@ -167,10 +168,10 @@ bool UserFormDialog::validate()
     const QString name = m_name->text();
     const QString email = m_email->text();
     const QString password = m_password->text();
-    setFieldError(m_nameError, name.isEmpty() ? tk("name_is_required") : QString());
+    setFieldError(m_nameError, name.isEmpty() ? tk("name_is_required") : TooLong::check({{tk("full_name"), name}}).error());
     setFieldError(m_emailError, email.isEmpty()               ? tk("email_is_required")
                                 : !email.contains(QLatin1Char('@')) ? tk("enter_valid_email")
-                                                                    : QString());
+                                                                    : TooLong::check({{tk("email_address"), email}}).error());
     // On edit an empty password keeps the stored one.
     QString passwordError;
     if (password.isEmpty() && !m_user)

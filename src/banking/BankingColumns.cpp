@@ -2,6 +2,7 @@
 
 #include "banking/BankController.h"
 #include "banking/BankLedgerController.h"
+#include "banking/CashInHandModel.h"
 #include "banking/Cents.h"
 #include "banking/MoneyFields.h"
 #include "core/Fields.h"
@@ -318,6 +319,25 @@ const SyncTable& cashFlowTable()
          .download = {.name = u"cash flows"_s, .path = u"/cashflow/by-branchId/"_s},
          .merge = {.name = u"cash flow"_s, .rule = MergePlan::Rule::NewerWins,
                    .onDeleted = MergePlan::Deleted::MarkLocal, .matchOneRow = true}});
+    return t;
+}
+
+const SyncTable& cashInHandTable()
+{
+    static const SyncTable t{
+        .table = u"cash_in_hand"_s,
+        .key = u"server_id"_s,
+        .upload = {.name = u"cash in hand"_s, .namespaceWord = u"cashinhand"_s, .event = u"syncCashInHand"_s,
+                   .wrapperKey = u"entries"_s, .updatedAtColumn = {}}, // the table has none
+        .download = {.name = u"cash in hand"_s, .path = u"/cash-in-hand/by-branchId/"_s,
+                     .data = DownloadPlan::Data::Any},
+        .toPayload = [](const sql::Row& row) {
+            const CashInHandModel m = CashInHandModel::fromMap(row);
+            return OrderedJson{{u"server_id"_s, m.server_id},
+                               {u"branchId"_s, QString::number(m.branchId)},
+                               {u"cash_in_hand"_s, Money::fromDouble(m.cash_in_hand).wireOneDecimal()},
+                               {u"updated_at"_s, TimeUtil::nowLocalIso()}};
+        }};
     return t;
 }
 

@@ -18,6 +18,8 @@ const SyncTable& accountsTable();
 const SyncTable& ledgerTable();
 const SyncTable& transactionsTable();
 const SyncTable& cashFlowTable();
+// One record, keyed by its server id; its download is stored by the controller.
+const SyncTable& cashInHandTable();
 
 PushListenerConfig accountsPush();
 // Of the rows sharing a server id, the one whose id is the pushed row's is written.

@@ -1,5 +1,6 @@
 #include "banking/CashInHandController.h"
 
+#include "banking/BankingColumns.h"
 #include "banking/Cents.h"
 #include "banking/Failures.h"
 #include "banking/MoneyFields.h"
@@ -27,7 +28,11 @@ const QString kFirstRow = QStringLiteral("SELECT * FROM cash_in_hand ORDER BY ro
 CashInHandController::CashInHandController(QObject* parent)
     : SyncedController(parent)
 {
-    startSync(syncConfig());
+    EntitySync::Config c = BankingColumns::cashInHandTable().pullOnly(QStringLiteral("cash in hand"));
+    // One record, as a list or as an object.
+    c.store = [this](const DownloadResult& r) { return mergeDownloaded(r.data); };
+    c.reload = [this] { return initializeCashInHand(); };
+    startSync(std::move(c));
     connect(&uploader(), &SyncUploader::rowsMarked, this, &CashInHandController::reload);
     // Built at start, often before anyone signed in: the record is read (or
     // made) once someone does, and the failure kept from before goes.
@@ -196,41 +201,3 @@ Outcome CashInHandController::upsertCashInHand(const CashInHandModel& model)
     }
 }
 
-EntitySync::Config CashInHandController::syncConfig()
-{
-    EntitySync::Config c = EntitySync::pullOnly(QStringLiteral("cash in hand"), uploadPlan(), downloadPlan());
-    // One record, as a list or as an object.
-    c.store = [this](const DownloadResult& r) { return mergeDownloaded(r.data); };
-    c.reload = [this] { return initializeCashInHand(); };
-    return c;
-}
-
-UploadPlan CashInHandController::uploadPlan()
-{
-    UploadPlan p;
-    p.name = QStringLiteral("cash in hand");
-    p.namespaceWord = QStringLiteral("cashinhand");
-    p.event = QStringLiteral("syncCashInHand");
-    p.wrapperKey = QStringLiteral("entries");
-    p.replyTimeoutMs = 15000;
-    p.table = QStringLiteral("cash_in_hand");
-    p.keyColumn = QStringLiteral("server_id");
-    p.updatedAtColumn.clear(); // the table has none
-    p.toPayload = [](const sql::Row& row) {
-        const CashInHandModel m = CashInHandModel::fromMap(row);
-        return OrderedJson{{QStringLiteral("server_id"), m.server_id},
-                           {QStringLiteral("branchId"), QString::number(m.branchId)},
-                           {QStringLiteral("cash_in_hand"), Money::fromDouble(m.cash_in_hand).wireOneDecimal()},
-                           {QStringLiteral("updated_at"), TimeUtil::nowLocalIso()}};
-    };
-    return p;
-}
-
-DownloadPlan CashInHandController::downloadPlan()
-{
-    DownloadPlan d;
-    d.name = QStringLiteral("cash in hand");
-    d.path = QStringLiteral("/cash-in-hand/by-branchId/");
-    d.data = DownloadPlan::Data::Any;
-    return d;
-}

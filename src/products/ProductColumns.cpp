@@ -4,6 +4,7 @@
 #include "core/Registry.h"
 #include "core/Session.h"
 #include "core/TimeUtil.h"
+#include "products/ProductLedgerModel.h"
 #include "products/ProductsController.h"
 #include "sync/PushPlans.h"
 
@@ -147,14 +148,101 @@ const EntityColumns<UnitModel>& units()
     return columns;
 }
 
+const SyncTable& productsTable()
+{
+    static const SyncTable t = SyncTable::of(
+        &products,
+        {.table = u"products"_s,
+         .upload = {.name = u"product"_s, .namespaceWord = u"products"_s, .event = u"syncProduct"_s,
+                    .wrapperKey = u"product"_s},
+         // The pull reads "data" whatever "success" says.
+         .download = {.name = u"products"_s, .path = u"/products/by-branchId/"_s, .requireSuccess = false},
+         // The server's is_deleted is not applied: the row is written without
+         // it; updated_at keeps the local value (new rows: the column default).
+         .merge = {.name = u"product"_s, .updatedAtColumn = {}, .onDeleted = MergePlan::Deleted::StoreFlag,
+                   .onFailure = MergePlan::OnFailure::Stop, .keepOnUpdate = {u"id"_s}},
+         .push = {.service = u"ProductSyncService"_s, .tag = u"products"_s, .event = u"products"_s,
+                  .payloadKey = u"product"_s, .rowLine = u"Syncing product with server_id: "_s,
+                  .invalid = u"Invalid format or no product data found: "_s,
+                  .failure = u"Failed to process product data: "_s,
+                  .skip = u"❌ No server_id, skipping product record"_s,
+                  .update = u"✅ Updated product record server_id="_s,
+                  .insert = u"✅ Inserted product record server_id="_s}},
+        SyncTable::Keys::Sorted);
+    return t;
+}
+
+const SyncTable& unitsTable()
+{
+    static const SyncTable t = SyncTable::of(
+        &units,
+        {.table = u"units"_s,
+         // Batches of ten, oldest change first, every branch; an
+         // acknowledgement without data is "No response from server": not accepted.
+         .upload = {.name = u"unit"_s, .namespaceWord = u"units"_s, .event = u"syncUnits"_s, .wrapperKey = u"units"_s,
+                    .shape = UploadPlan::Shape::Batches, .batchSize = 10, .stopOnRefusal = true,
+                    .replyEvent = {}, .acceptStatusOk = false,
+                    .accepts = [](const QJsonValue& reply) {
+                        return reply.toObject().value(u"success"_s).toBool(false);
+                    },
+                    .socket = {.reconnectionAttempts = 3, .reconnectionDelay = 1000},
+                    .updatedAtColumn = u"updatedAt"_s, .orderBy = u"updatedAt, rowid"_s},
+         .download = {.name = u"units"_s, .path = u"/units/get-unit-by-branch/"_s},
+         // The whole list is applied, or none of it.
+         .merge = {.name = u"unit"_s, .updatedAtColumn = u"updatedAt"_s,
+                   .onFailure = MergePlan::OnFailure::RollbackAll},
+         .push = {.service = u"UnitSyncService"_s, .tag = u"units"_s, .event = u"units"_s, .payloadKey = u"units"_s,
+                  .rowLine = u"Syncing unit with id: "_s, .invalid = u"Invalid format or no unit data found: "_s,
+                  .failure = u"Failed to process unit data: "_s, .skip = u"❌ No id, skipping unit record"_s,
+                  .update = u"✅ Updated unit record id="_s, .insert = u"✅ Inserted unit record id="_s},
+         // Every value through the unit's own reader.
+         .pushRead = SyncTable::PushRead::Pushed},
+        SyncTable::Keys::Sorted);
+    return t;
+}
+
+const SyncTable& ledgerTable()
+{
+    static const SyncTable t{
+        .table = u"product_ledger"_s,
+        .key = u"sno"_s,
+        // A late reply is ignored (the rest wait for the next upload); a row
+        // without sno never leaves the device.
+        .upload = {.name = u"product ledger"_s, .namespaceWord = u"productLedger"_s,
+                   .event = u"syncProductLedger"_s, .wrapperKey = u"products"_s, .replyTimeoutMs = 10000,
+                   .pendingFilter = UploadPlan::where(u"sno IS NOT NULL"_s)},
+        .download = {.name = u"product ledger"_s, .path = u"/product-ledger/by-branch/"_s},
+        .merge = {.name = u"product ledger"_s, .rule = MergePlan::Rule::NewerWins, .keepOnUpdate = {u"sno"_s}},
+        .toPayload = [](const sql::Row& row) { return ProductLedgerModel::fromMap(row).toMap(); },
+        .toRow = [](const QJsonObject& element) {
+            using Fields::bind;
+            const ProductLedgerModel p = ProductLedgerModel::fromJson(element);
+            sql::Row r;
+            r.insert(u"sno"_s, bind(p.sno));
+            r.insert(u"invoice_no"_s, bind(p.invoice_no));
+            r.insert(u"item_code"_s, bind(p.item_code));
+            r.insert(u"available_quantity"_s, bind(p.available_quantity));
+            r.insert(u"purchase_quantity"_s, bind(p.purchase_quantity));
+            r.insert(u"margin"_s, bind(p.margin));
+            r.insert(u"purchase_return"_s, bind(p.purchase_return));
+            r.insert(u"sale_quantity"_s, bind(p.sale_quantity));
+            r.insert(u"sale_return"_s, bind(p.sale_return));
+            r.insert(u"remaining_quantity"_s, bind(p.remaining_quantity));
+            r.insert(u"description"_s, bind(p.description));
+            r.insert(u"date"_s, bind(p.date));
+            r.insert(u"time"_s, bind(p.time));
+            r.insert(u"branchId"_s, p.branchId);
+            r.insert(u"is_deleted"_s, p.is_deleted);
+            r.insert(u"updated_at"_s, bind(p.updated_at));
+            return r;
+        }};
+    return t;
+}
+
 PushListenerConfig productsPush()
 {
-    auto c = listener(u"ProductSyncService"_s, u"products"_s, u"products"_s, u"products"_s);
-    c.events = {event(u"products"_s, u"product"_s,
-                      {u"products"_s, u"Syncing product with server_id: "_s,
-                       u"Invalid format or no product data found: "_s, u"Failed to process product data: "_s})};
+    auto c = productsTable().pushListener();
     matchServerIdElseId(c);
-    c.columns = Columns::pushed(products());
     c.writesBranch = true;
     // The products page shows a pushed row as stored: it reads its window again.
     c.afterPayload = [](const QList<sql::Row>& stored) {
@@ -162,29 +250,18 @@ PushListenerConfig productsPush()
         if (!stored.isEmpty() && catalogue)
             catalogue->keepReload(catalogue->fetchProducts());
     };
-    lines(c, u"❌ No server_id, skipping product record"_s, u"✅ Updated product record server_id="_s,
-          u"✅ Inserted product record server_id="_s);
     return c;
 }
 
 PushListenerConfig unitsPush()
 {
-    auto c = listener(u"UnitSyncService"_s, u"units"_s, u"units"_s, u"units"_s);
-    c.events = {event(u"units"_s, u"units"_s,
-                      {u"units"_s, u"Syncing unit with id: "_s, u"Invalid format or no unit data found: "_s,
-                       u"Failed to process unit data: "_s})};
+    auto c = unitsTable().pushListener();
     matchId(c);
-    c.columns = Columns::pushed(units());
     c.writesBranch = true;
-    // Every value through the unit's own reader.
-    c.reader = [](const QVariantMap& pushed, sql::Row& v) {
-        Columns::correctPushed(units(), UnitModel::fromMap(pushed), v);
-    };
     c.options.reconnectionAttempts = 3;
     c.options.reconnectionDelay = 1000;
     // After the three quick attempts it goes on trying, slowly, as the others do.
     c.options.retryAfterGivingUpMs = 60000;
-    lines(c, u"❌ No id, skipping unit record"_s, u"✅ Updated unit record id="_s, u"✅ Inserted unit record id="_s);
     return c;
 }
 

@@ -24,3 +24,19 @@ PushListenerConfig SyncTable::pushListener() const
     c.reader = pushReader;
     return c;
 }
+
+EntitySync::Config SyncTable::syncConfig(QString name, EntitySync::Cycle cycle) const
+{
+    EntitySync::Config c;
+    c.name = std::move(name);
+    c.cycle = cycle;
+    c.upload = uploadPlan();
+    c.download = downloadPlan();
+    c.merge = mergePlan();
+    return c;
+}
+
+EntitySync::Config SyncTable::pullOnly(QString name) const
+{
+    return EntitySync::pullOnly(std::move(name), uploadPlan(), downloadPlan(), mergePlan());
+}

@@ -1,5 +1,6 @@
 #pragma once
 #include "sync/EntityColumns.h"
+#include "sync/EntitySync.h"
 #include "sync/PushPlans.h"
 #include "sync/RowMerger.h"
 #include "sync/SyncDownloader.h"
@@ -53,6 +54,11 @@ struct SyncTable {
     // The listener of the table's pushes: its words, namespace, table,
     // columns and reader; the matching and what follows a write are the caller's.
     PushListenerConfig pushListener() const;
+    // Its sync's config: its plans, run in that cycle, under that name (in
+    // log lines and failure texts); the controller adds its hooks.
+    EntitySync::Config syncConfig(QString name, EntitySync::Cycle cycle) const;
+    // A pull-only sync of its plans (see EntitySync::pullOnly).
+    EntitySync::Config pullOnly(QString name) const;
 
     // The table whose rows and downloaded elements are read as Records
     // through its column list: an upload sends what the list sends, a merge

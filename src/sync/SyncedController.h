@@ -34,8 +34,8 @@ protected:
         c.reload = std::move(reload);
         startSync(std::move(c));
     }
-    void pull(Done done) { m_sync->pull(std::move(done)); }
-    void upload() { m_sync->upload(); }
+    void pull(Done done = {}) { m_sync->pull(std::move(done)); }
+    void upload(Done done = {}) { m_sync->upload(std::move(done)); }
 
 private:
     EntitySync* m_sync = nullptr;

@@ -16,13 +16,13 @@
 #include "payroll/ExpenditureController.h"
 #include "payroll/ExpensesTypeController.h"
 #include "products/ProductLedgerController.h"
-#include "products/ProductSyncPlans.h"
 #include "products/ProductsController.h"
 #include "products/UnitController.h"
 #include "purchases/PurchaseTable.h"
 #include "sales/SaleTable.h"
 #include "settings/ShopDetailsController.h"
 #include "sync/SyncManager.h"
+#include "users/UserController.h"
 #include "users/UserStore.h"
 
 #include <QDate>
@@ -186,8 +186,8 @@ QList<Case> cases(TestSyncServer& server)
                     "branchId":7,"lastlogin":"2025-03-04T05:06:07.000Z","updated_at":"2025-03-04T05:06:07.000Z",
                     "is_deleted":0,"sync_status":"pending"})",
                 [](const Json& j) { UserStore::insert(UserModel::fromMap(mapOf(j)), PasswordInput::Stored); },
-                uploadedBy(UserStore::uploadPlan()),
-                mergedBy(UserStore::mergePlan()), {}};
+                uploadedBy(UserController::uploadPlan()),
+                mergedBy(UserController::mergePlan()), {}};
     out << Case{"shop_details",
                 R"({"id":"51","server_id":"s-51","branchId":"7","shop_name":"Corner Shop","shop_phone":"0300",
                     "shop_address":"Main Road","shop_currency":"PKR","sale_invoice_note":"Thanks","barcode_width":300,
@@ -219,8 +219,8 @@ QList<Case> cases(TestSyncServer& server)
                     "low_quantity_threshold":3,"unit":"kg","date":"03-04-2025","branchId":7,"server_id":"p-61",
                     "is_deleted":0,"updated_at":"2025-03-04T05:06:07.000Z"})",
                 [](const Json& j) { require(controller<ProductsController>().addProduct(ProductsModel::fromMap(mapOf(j)))); },
-                [](const sql::Row& row) { return ProductSyncPlans::uploadPlan().toPayload(row).text(); },
-                mergedBy(ProductSyncPlans::mergePlan()), QStringLiteral("ProductSyncService")};
+                [](const sql::Row& row) { return ProductsController::uploadPlan().toPayload(row).text(); },
+                mergedBy(ProductsController::mergePlan()), QStringLiteral("ProductSyncService")};
     out << Case{"units",
                 R"({"id":71,"server_id":"un-71","branchId":7,"unit_name":"Dozen","is_deleted":0,
                     "updatedAt":"2025-03-04T05:06:07.000Z","updated_at":"2025-03-05T06:07:08.000Z"})",

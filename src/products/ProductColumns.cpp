@@ -6,6 +6,7 @@
 #include "core/TimeUtil.h"
 #include "products/ProductLedgerModel.h"
 #include "products/ProductsController.h"
+#include "sync/MemberColumn.h"
 #include "sync/PushPlans.h"
 
 using namespace Qt::StringLiterals;
@@ -17,16 +18,20 @@ using E = const QVariantMap&;
 namespace ProductColumns {
 namespace {
 
-std::optional<QString> text(E map, const char* key)
-{
-    return Fields::toText(map.value(QString::fromLatin1(key)));
-}
+using V = const QVariant&;
+using Columns::member;
+using Columns::Stored;
+using Columns::Merged;
+using Columns::Pushed;
 
 // A whole number read strictly from the value's text.
-std::optional<qint64> integer(E map, const char* key)
+std::optional<qint64> wholeText(V v)
 {
-    return Fields::strictInt(text(map, key).value_or(QString()));
+    return Fields::strictInt(Fields::toText(v).value_or(QString()));
 }
+
+const auto asIs = [](const auto& v) { return v; };
+const auto number = [](qint64 v) { return QString::number(v); };
 
 } // namespace
 
@@ -37,66 +42,46 @@ std::optional<qint64> integer(E map, const char* key)
 const EntityColumns<ProductsModel>& products()
 {
     using M = ProductsModel;
-    using V = const QVariant&;
-    // Read from the column's value, with the value the writes store and send.
-    const auto column = [](EntityColumn<M> c, auto field, auto read, auto store, auto send) {
-        c = Columns::readingValue(c, [field, read](M& m, V v) { m.*field = read(v); });
-        c.stored = [field, store](const M& m) -> QVariant { return store(m.*field); };
-        c.merged = [field, store](const M& m, D) -> QVariant { return store(m.*field); };
-        c.sent = [field, send](const M& m) -> QJsonValue { return send(m.*field); };
-        return c;
-    };
     const auto integer = [](V v) { return Fields::strictInt(v); };
-    const auto bound = [](const auto& v) { return Fields::bind(v); };
-    const auto amount = [](const auto& v) { return Fields::bindAmount(v); };
     const auto intText = [](const std::optional<qint64>& v) { return Fields::intText(v); };
-    const auto moneyText = [](const std::optional<double>& v) { return Fields::moneyText(v); };
-    const auto quantityText = [](const std::optional<double>& v) { return Fields::quantityText(v); };
     const auto textOrNull = [](const std::optional<QString>& v) { return v ? QJsonValue(*v) : QJsonValue(); };
-    const auto text = [column, bound, textOrNull](EntityColumn<M> c, std::optional<QString> M::*field) {
-        return column(c, field, [name = c.column.toLatin1()](V v) { return Fields::strictText(v, name.constData()); },
-                      bound, textOrNull);
+    const auto text = [textOrNull](EntityColumn<M> c, std::optional<QString> M::*field, Columns::Holds holds) {
+        return member(c, field, [name = c.column.toLatin1()](V v) { return Fields::strictText(v, name.constData()); },
+                      textOrNull, holds);
     };
-    const auto price = [column, amount, moneyText](const QString& name, std::optional<double> M::*field) {
-        return column({.column = name, .push = K::Real}, field, [](V v) { return Fields::strictAmount(v); }, amount,
-                      moneyText);
-    };
-    const auto notStored = [](EntityColumn<M> c) {
-        c.stored = {};
-        return c;
-    };
-    const auto notMerged = [](EntityColumn<M> c) {
-        c.merged = {};
-        return c;
+    // Stored in whole cents, sent with two decimals.
+    const auto price = [](const QString& name, std::optional<double> M::*field) {
+        return member<M>({.column = name, .push = K::Real}, field, [](V v) { return Fields::strictAmount(v); },
+                         [](const std::optional<double>& v) { return Fields::moneyText(v); }, Stored | Merged,
+                         [](const std::optional<double>& v) { return Fields::bindAmount(v); });
     };
     static const EntityColumns<M> columns = {
         // The writes bind the id themselves.
-        notStored(column({.column = u"id"_s, .pushed = false}, &M::id, integer, bound, intText)),
-        column({.column = u"item_code"_s, .push = K::Integer}, &M::item_code, integer, bound, intText),
-        text({.column = u"item_name"_s}, &M::item_name),
-        text({.column = u"category"_s, .repeats = true}, &M::category),
-        text({.column = u"manufacture"_s, .repeats = true}, &M::manufacture),
-        text({.column = u"brand"_s, .repeats = true}, &M::brand),
+        member<M>({.column = u"id"_s, .pushed = false}, &M::id, integer, intText, Merged),
+        member<M>({.column = u"item_code"_s, .push = K::Integer}, &M::item_code, integer, intText, Stored | Merged),
+        text({.column = u"item_name"_s}, &M::item_name, Stored | Merged),
+        text({.column = u"category"_s, .repeats = true}, &M::category, Stored | Merged),
+        text({.column = u"manufacture"_s, .repeats = true}, &M::manufacture, Stored | Merged),
+        text({.column = u"brand"_s, .repeats = true}, &M::brand, Stored | Merged),
         price(u"p_price"_s, &M::p_price),
         price(u"s_price"_s, &M::s_price),
         price(u"margin"_s, &M::margin),
-        column({.column = u"quantity"_s, .push = K::Real}, &M::quantity, [](V v) { return Fields::strictReal(v); },
-               bound, quantityText),
-        column({.column = u"low_quantity_threshold"_s, .pushed = false}, &M::low_quantity_threshold,
-               [](V v) { return Fields::strictReal(v).value_or(5.0); }, [](double v) { return v; },
-               [](double v) { return Fields::quantityText(v); }),
-        text({.column = u"unit"_s, .pushed = false, .repeats = true}, &M::unit),
-        text({.column = u"date"_s, .repeats = true}, &M::date),
-        column({.column = u"branchId"_s, .pushed = false}, &M::branchId, integer, bound, intText),
+        member<M>({.column = u"quantity"_s, .push = K::Real}, &M::quantity, [](V v) { return Fields::strictReal(v); },
+                  [](const std::optional<double>& v) { return Fields::quantityText(v); }, Stored | Merged),
+        member<M>({.column = u"low_quantity_threshold"_s, .pushed = false}, &M::low_quantity_threshold,
+                  [](V v) { return Fields::strictReal(v).value_or(5.0); },
+                  [](double v) { return Fields::quantityText(v); }, Stored | Merged),
+        text({.column = u"unit"_s, .pushed = false, .repeats = true}, &M::unit, Stored | Merged),
+        text({.column = u"date"_s, .repeats = true}, &M::date, Stored | Merged),
+        member<M>({.column = u"branchId"_s, .pushed = false}, &M::branchId, integer, intText, Stored | Merged),
         // The merge keys rows by their server id itself.
-        notMerged(text({.column = u"server_id"_s, .pushed = false}, &M::server_id)),
+        text({.column = u"server_id"_s, .pushed = false}, &M::server_id, Stored),
         // A pulled row is written without the server's mark.
-        notMerged(notStored(column({.column = u"is_deleted"_s, .push = K::Integer}, &M::is_deleted,
-                                   [](V v) { return int(Fields::strictInt(v).value_or(0)); },
-                                   [](int v) { return v; }, [](int v) { return v; }))),
-        Columns::readingValue<M>({.column = u"sync_status"_s, .pushed = false, .repeats = true}, [](M& m, V v) {
-            m.sync_status = Fields::strictText(v, "sync_status").value_or(u"pending"_s);
-        }),
+        member<M>({.column = u"is_deleted"_s, .push = K::Integer}, &M::is_deleted,
+                  [](V v) { return int(Fields::strictInt(v).value_or(0)); }, asIs, Columns::None),
+        member<M>({.column = u"sync_status"_s, .pushed = false, .repeats = true}, &M::sync_status,
+                  [](V v) { return Fields::strictText(v, "sync_status").value_or(u"pending"_s); }, nullptr,
+                  Columns::None),
         // Sent as the time of sending; a pulled row keeps its local time.
         {.column = u"updated_at"_s, .sent = [](const M&) -> QJsonValue { return TimeUtil::nowUtcIso(); }},
     };
@@ -107,43 +92,35 @@ const EntityColumns<ProductsModel>& products()
 const EntityColumns<UnitModel>& units()
 {
     using M = UnitModel;
+    const auto textOr = [](const QString& fallback) {
+        return [fallback](V v) { return Fields::toText(v).value_or(fallback); };
+    };
     static const EntityColumns<M> columns = {
-        {.column = u"id"_s, .pushed = false, .keptOnUpdate = true,
-         .read = [](M& m, E v) { m.id = integer(v, "id").value_or(0); },
-         .sent = [](const M& m) -> QJsonValue { return QString::number(m.id); },
-         .merged = [](const M& m, D) -> QVariant { return m.id; }},
+        member<M>({.column = u"id"_s, .pushed = false, .keptOnUpdate = true}, &M::id,
+                  [](V v) { return wholeText(v).value_or(0); }, number, Merged),
         // A download without a branch is the signed-in user's.
-        {.column = u"branchId"_s, .pushed = false,
-         .read = [](M& m, E v) { m.branchId = integer(v, "branchId").value_or(0); },
-         .sent = [](const M& m) -> QJsonValue { return QString::number(m.branchId); },
-         .merged = [](const M&, D e) -> QVariant {
-             return integer(e.map, "branchId").value_or(Session::instance().branchId());
-         }},
-        {.column = u"unit_name"_s,
-         .read = [](M& m, E v) { m.unit_name = text(v, "unit_name").value_or(QString()); },
-         .sent = [](const M& m) -> QJsonValue { return m.unit_name; },
-         .merged = [](const M& m, D) -> QVariant { return m.unit_name; },
-         .pushedValue = [](const M& m) -> QVariant { return m.unit_name; }},
+        member<M>({.column = u"branchId"_s, .pushed = false,
+                   .merged = [](const M&, D e) -> QVariant {
+                       return wholeText(e.value(u"branchId"_s)).value_or(Session::instance().branchId());
+                   }},
+                  &M::branchId, [](V v) { return wholeText(v).value_or(0); }, number, Columns::None),
+        member<M>({.column = u"unit_name"_s}, &M::unit_name, textOr(QString()), asIs, Merged | Pushed),
         // A downloaded unit is stored as not deleted.
-        {.column = u"is_deleted"_s,
-         .read = [](M& m, E v) { m.is_deleted = int(integer(v, "is_deleted").value_or(0)); },
-         .sent = [](const M& m) -> QJsonValue { return m.is_deleted; },
-         .merged = [](const M&, D) -> QVariant { return 0; },
-         .pushedValue = [](const M& m) -> QVariant { return m.is_deleted; }},
+        member<M>({.column = u"is_deleted"_s, .merged = [](const M&, D) -> QVariant { return 0; }}, &M::is_deleted,
+                  [](V v) { return int(wholeText(v).value_or(0)); }, asIs, Pushed),
         // The table's time column; it travels as "updated_at" (pushed rows
         // carry "updatedAt"), now (local) when a row has none.
-        {.column = u"updatedAt"_s, .key = u"updated_at"_s,
-         .read = [](M& m, E v) { m.updatedAt = text(v, "updatedAt").value_or(TimeUtil::nowLocalIso()); },
-         .sent = [](const M& m) -> QJsonValue { return m.updatedAt; },
-         .merged = [](const M&, D e) -> QVariant { return text(e.map, "updated_at").value_or(QString()); },
-         .pushedValue = [](const M& m) -> QVariant { return m.updatedAt; }},
-        {.column = u"server_id"_s,
-         .read = [](M& m, E v) { m.server_id = text(v, "server_id").value_or(QString()); },
-         .sent = [](const M& m) -> QJsonValue { return m.server_id; },
-         .pushedValue = [](const M& m) { return m.server_id.isEmpty() ? QVariant() : QVariant(m.server_id); }},
-        {.column = u"sync_status"_s, .pushed = false,
-         .read = [](M& m, E v) { m.sync_status = text(v, "sync_status").value_or(u"pending"_s); },
-         .sent = [](const M& m) -> QJsonValue { return m.sync_status; }},
+        member<M>({.column = u"updatedAt"_s, .key = u"updated_at"_s,
+                   .merged = [](const M&, D e) -> QVariant {
+                       return Fields::toText(e.value(u"updated_at"_s)).value_or(QString());
+                   }},
+                  &M::updatedAt, [](V v) { return Fields::toText(v).value_or(TimeUtil::nowLocalIso()); }, asIs, Pushed),
+        // A push writes no server id as NULL.
+        member<M>({.column = u"server_id"_s,
+                   .pushedValue = [](const M& m) { return m.server_id.isEmpty() ? QVariant() : QVariant(m.server_id); }},
+                  &M::server_id, textOr(QString()), asIs, Columns::None),
+        member<M>({.column = u"sync_status"_s, .pushed = false}, &M::sync_status, textOr(u"pending"_s), asIs,
+                  Columns::None),
     };
     return columns;
 }

@@ -1,7 +1,7 @@
 #include "banking/BankLedgerController.h"
 
 #include "banking/BankingColumns.h"
-#include "banking/Cents.h"
+#include "core/Money.h"
 #include "banking/Failures.h"
 #include "banking/MoneyFields.h"
 #include "core/Fields.h"
@@ -41,14 +41,14 @@ void BankLedgerController::onInit()
 Outcome BankLedgerController::addLedger(const BankLedgerModel& model)
 {
     BankLedgerModel row = model;
-    const auto amount = Cents::rounded(model.amount);
-    const auto balance = Cents::rounded(model.balance);
+    const auto amount = Money::finite(model.amount);
+    const auto balance = Money::finite(model.balance);
     if (!amount || !balance)
         return fail(QStringLiteral("Error adding ledger: an amount is not a number"));
     if (!row.bank_account_id)
         return fail(QStringLiteral("Error adding ledger: no bank account"));
-    row.amount = *amount;
-    row.balance = *balance;
+    row.amount = amount->toDouble();
+    row.balance = balance->toDouble();
     if (row.id == 0)
         row.id = UniqueIdGenerator::generate();
     if (!row.server_id || row.server_id->isEmpty())

@@ -3,7 +3,6 @@
 #include "banking/BankController.h"
 #include "banking/BankLedgerController.h"
 #include "banking/CashInHandModel.h"
-#include "banking/Cents.h"
 #include "banking/MoneyFields.h"
 #include "core/Fields.h"
 #include "core/Money.h"
@@ -107,7 +106,7 @@ const EntityColumns<BankLedgerModel>& ledger()
     // Kept in the model's row as text in cents, sent as JSON numbers.
     const auto money = [](EntityColumn<M> c, double M::*field) {
         c.stored = [field](const M& m) -> QVariant { return Money::fromDouble(m.*field).plain(); };
-        return member(c, field, ledgerReal, [](double v) { return Cents::rounded(v).value_or(0.0); }, Columns::None);
+        return member(c, field, ledgerReal, [](double v) { return Money::fromDouble(v).toDouble(); }, Columns::None);
     };
     const auto compared = [](const QString& column, QString M::*field) {
         return member<M>({.column = column, .compared = true}, field, textOr(QString()), asIs, Stored | Merged);
@@ -134,7 +133,7 @@ const EntityColumns<BankLedgerModel>& ledger()
                   [](V v) { return ledgerInteger(v).value_or(0); }, number, Stored | Merged),
         // A download stores the server's time as it came (none: "").
         member<M>({.column = u"updated_at"_s, .sent = sentNow,
-                   .merged = [](const M&, D e) -> QVariant { return MoneyFields::text(e.map, "updated_at", QString()); }},
+                   .merged = [](const M&, D e) -> QVariant { return Fields::toText(e.value(u"updated_at"_s), QString()); }},
                   &M::updated_at, [](V v) { return Fields::toText(v).value_or(TimeUtil::nowLocalIso()); }, nullptr,
                   Stored),
         member<M>({.column = u"server_id"_s, .pushed = false}, &M::server_id, text, orEmpty, Stored),

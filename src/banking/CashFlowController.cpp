@@ -1,6 +1,6 @@
 #include "banking/CashFlowController.h"
 
-#include "banking/Cents.h"
+#include "core/Money.h"
 #include "banking/Failures.h"
 #include "banking/MoneyFields.h"
 #include "core/Booking.h"
@@ -136,14 +136,14 @@ QList<CashFlowModel> CashFlowController::filteredCashFlows() const
 Outcome CashFlowController::addCashFlow(const CashFlowModel& model)
 {
     CashFlowModel row = model;
-    const auto balance = Cents::rounded(model.cash_in_hand);
-    const auto in = Cents::rounded(model.cash_in);
-    const auto out = Cents::rounded(model.cash_out);
+    const auto balance = Money::finite(model.cash_in_hand);
+    const auto in = Money::finite(model.cash_in);
+    const auto out = Money::finite(model.cash_out);
     if (!balance || !in || !out)
         return fail(QStringLiteral("Error adding cash flow: an amount is not a number"));
-    row.cash_in_hand = *balance;
-    row.cash_in = *in;
-    row.cash_out = *out;
+    row.cash_in_hand = balance->toDouble();
+    row.cash_in = in->toDouble();
+    row.cash_out = out->toDouble();
     if (row.id == 0)
         row.id = UniqueIdGenerator::generate();
     if (row.server_id.isEmpty())

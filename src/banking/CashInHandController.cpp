@@ -1,7 +1,6 @@
 #include "banking/CashInHandController.h"
 
 #include "banking/BankingColumns.h"
-#include "banking/Cents.h"
 #include "banking/Failures.h"
 #include "banking/MoneyFields.h"
 #include "core/Booking.h"
@@ -103,17 +102,17 @@ Result<double> CashInHandController::getCurrentCashInHand()
 
 Result<double> CashInHandController::updateCashInHand(double delta)
 {
-    const auto amount = Cents::rounded(delta);
+    const auto amount = Money::finite(delta);
     if (!amount) {
         return fail(QStringLiteral("Error updating cash: the amount is not a number"));
     }
-    dlog(QStringLiteral("cash is updating by ") + Money::fromDouble(*amount).wireOneDecimal());
+    dlog(QStringLiteral("cash is updating by ") + amount->wireOneDecimal());
     try {
         sql::Row row = sql::queryOne(
             QStringLiteral("UPDATE cash_in_hand SET cash_in_hand = ROUND(COALESCE(cash_in_hand, 0) + ?, 2), "
                            "sync_status = 'pending' WHERE rowid = (SELECT MIN(rowid) FROM cash_in_hand) "
                            "RETURNING server_id, branchId, cash_in_hand, sync_status"),
-            {*amount});
+            {amount->toDouble()});
         if (row.isEmpty()) {
             // An emptied table: the movement makes the record rather than vanish.
             if (!Session::instance().signedIn()) {
@@ -122,13 +121,13 @@ Result<double> CashInHandController::updateCashInHand(double delta)
             row = sql::queryOne(QStringLiteral("INSERT INTO cash_in_hand (server_id, branchId, cash_in_hand, sync_status) "
                                                "VALUES (?, ?, ?, 'pending') "
                                                "RETURNING server_id, branchId, cash_in_hand, sync_status"),
-                                {ServerIdGenerator::generate(), Session::instance().branchId(), *amount});
+                                {ServerIdGenerator::generate(), Session::instance().branchId(), amount->toDouble()});
         }
         const CashInHandModel after = CashInHandModel::fromMap(row);
         Booking::afterSettle(guarded(this, [this] { reload(); }), QStringLiteral("reload:cash_in_hand"));
         uploadPendingCashInHandViaSocket();
         // Stored through ROUND, so always a number.
-        return Cents::rounded(after.cash_in_hand).value_or(0.0);
+        return Money::fromDouble(after.cash_in_hand).toDouble();
     } catch (const std::exception& e) {
         return fail(QStringLiteral("Error updating cash: ") + sql::describe(e));
     }
@@ -186,7 +185,7 @@ Outcome CashInHandController::upsertCashInHand(const CashInHandModel& model)
             dlog(QStringLiteral("⚠️ Cash in hand has an unsent change; the server's record waits"));
             return {};
         }
-        const auto balance = Cents::rounded(model.cash_in_hand).value_or(0.0);
+        const auto balance = Money::fromDouble(model.cash_in_hand).toDouble();
         const QString localSid = local.value(QStringLiteral("server_id")).toString();
         if (!local.isEmpty() && localSid != model.server_id)
             sql::exec(QStringLiteral("DELETE FROM cash_in_hand WHERE server_id = ?"), {localSid});

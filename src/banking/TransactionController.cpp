@@ -1,7 +1,7 @@
 #include "banking/TransactionController.h"
 
 #include "banking/BankingColumns.h"
-#include "banking/Cents.h"
+#include "core/Money.h"
 #include "banking/Failures.h"
 #include "banking/MoneyFields.h"
 #include "core/Booking.h"
@@ -43,12 +43,12 @@ void TransactionController::reloadFromDatabase()
 Outcome TransactionController::addTransection(const TransactionModel& model)
 {
     TransactionModel row = model;
-    const auto in = Cents::rounded(model.cash_in);
-    const auto out = Cents::rounded(model.cash_out);
+    const auto in = Money::finite(model.cash_in);
+    const auto out = Money::finite(model.cash_out);
     if (!in || !out)
         return fail(QStringLiteral("Error adding transection: an amount is not a number"));
-    row.cash_in = *in;
-    row.cash_out = *out;
+    row.cash_in = in->toDouble();
+    row.cash_out = out->toDouble();
     if (row.id == 0)
         row.id = UniqueIdGenerator::generate();
     if (row.server_id.isEmpty())

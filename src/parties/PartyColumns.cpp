@@ -95,9 +95,9 @@ const EntityColumns<CustomerModel>& customers()
         // Also read under "Phone", the key it is sent under.
         partyText({.column = u"phone"_s, .key = u"Phone"_s,
                    .read = [](M& m, E v) {
-                       m.phone = MoneyFields::text(v, "phone");
+                       m.phone = Fields::toText(v.value(u"phone"_s));
                        if (!m.phone)
-                           m.phone = MoneyFields::text(v, "Phone");
+                           m.phone = Fields::toText(v.value(u"Phone"_s));
                    }},
                   &M::phone),
         partyText({.column = u"address"_s}, &M::address),

@@ -8,7 +8,7 @@
 
 #include "core/Sql.h"
 #include "products/ProductLedgerController.h"
-#include "products/ProductSyncPlans.h"
+#include "products/ProductsController.h"
 #include "sync/RowMerger.h"
 
 #include <QCoreApplication>
@@ -98,7 +98,7 @@ int main(int argc, char** argv)
     const int n = argc > 1 ? std::atoi(argv[1]) : 100000;
     const BenchKit::Shop shop(BenchKit::Shop::User::None);
 
-    entity("products", ProductSyncPlans::mergePlan(), QStringLiteral("products"), ShopData::products(n),
+    entity("products", ProductsController::mergePlan(), QStringLiteral("products"), ShopData::products(n),
            ShopData::products(n, 1), ShopData::insertProducts);
     entity("product ledger", ProductLedgerController::mergePlan(), QStringLiteral("product_ledger"),
            ShopData::ledger(n, n), ShopData::ledger(n, n, 1), ShopData::insertLedger);

@@ -16,7 +16,6 @@
 #include "core/Registry.h"
 #include "core/Sql.h"
 #include "products/ProductLedgerController.h"
-#include "products/ProductSyncPlans.h"
 #include "products/ProductsController.h"
 #include "products/ui/ProductsScreen.h"
 #include "widgets/Navigation.h"
@@ -288,7 +287,7 @@ int main(int argc, char** argv)
     // The merges alone into empty tables, with the entities' own plans.
     sql::exec("DELETE FROM products");
     sql::exec("DELETE FROM product_ledger");
-    const double mergeProducts = batchedMerge(ProductSyncPlans::mergePlan(), products);
+    const double mergeProducts = batchedMerge(ProductsController::mergePlan(), products);
     const double mergeLedger = batchedMerge(ProductLedgerController::mergePlan(), ledger);
 
     std::printf("\n%-52s %12s %12s %8s   %s\n", "", "ours", "plain", "ratio", "aim");

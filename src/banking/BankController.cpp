@@ -1,7 +1,7 @@
 #include "banking/BankController.h"
 
 #include "banking/BankingColumns.h"
-#include "banking/Cents.h"
+#include "core/Money.h"
 #include "banking/Failures.h"
 #include "banking/MoneyFields.h"
 #include "core/Booking.h"
@@ -138,13 +138,13 @@ void BankController::reloadAfterWrite()
 
 Outcome BankController::updateBankBalanceById(qint64 id, double newBalance)
 {
-    const auto balance = Cents::rounded(newBalance);
+    const auto balance = Money::finite(newBalance);
     if (!balance)
         return fail(QStringLiteral("Error updating bank balance: the amount is not a number"));
     try {
         const int n = sql::exec(QStringLiteral("UPDATE bank_accounts SET amount = ?, sync_status = 'pending', updated_at = ? "
                                                "WHERE id = ? AND is_deleted = 0"),
-                                {*balance, TimeUtil::nowUtcIso(), id});
+                                {balance->toDouble(), TimeUtil::nowUtcIso(), id});
         if (n != 1)
             return fail(QStringLiteral("Error updating bank balance: no live account with id ") + QString::number(id));
     } catch (const std::exception& e) {
@@ -156,7 +156,7 @@ Outcome BankController::updateBankBalanceById(qint64 id, double newBalance)
 
 Result<double> BankController::changeBankBalanceById(qint64 id, double delta)
 {
-    const auto amount = Cents::rounded(delta);
+    const auto amount = Money::finite(delta);
     if (!amount) {
         return fail(QStringLiteral("Error updating bank balance: the amount is not a number"));
     }
@@ -164,7 +164,7 @@ Result<double> BankController::changeBankBalanceById(qint64 id, double delta)
         const QList<sql::Row> rows = sql::query(
             QStringLiteral("UPDATE bank_accounts SET amount = ROUND(COALESCE(amount, 0) + ?, 2), sync_status = 'pending', "
                            "updated_at = ? WHERE id = ? AND is_deleted = 0 RETURNING amount"),
-            {*amount, TimeUtil::nowUtcIso(), id});
+            {amount->toDouble(), TimeUtil::nowUtcIso(), id});
         if (rows.size() != 1) {
             // More than one live row under one id would move several balances:
             // the caller's booking rolls them back.
@@ -174,7 +174,7 @@ Result<double> BankController::changeBankBalanceById(qint64 id, double delta)
         }
         reloadAfterWrite();
         // Stored through ROUND, so always a number.
-        return Cents::rounded(Fields::toDouble(rows.first().value(QStringLiteral("amount")), 0.0)).value_or(0.0);
+        return Money::fromDouble(Fields::toDouble(rows.first().value(QStringLiteral("amount")), 0.0)).toDouble();
     } catch (const std::exception& e) {
         return fail(QStringLiteral("Error updating bank balance: ") + sql::describe(e));
     }
@@ -194,10 +194,10 @@ Outcome BankController::addBank(const BanksModel& model)
     if (Outcome fits = withinBounds(model); !fits)
         return fits;
     BanksModel b = model;
-    const auto amount = Cents::rounded(model.amount);
+    const auto amount = Money::finite(model.amount);
     if (!amount)
         return fail(QStringLiteral("Error inserting bank: the amount is not a number"));
-    b.amount = *amount;
+    b.amount = amount->toDouble();
     if (b.id == 0)
         b.id = UniqueIdGenerator::generate();
     if (!b.server_id || b.server_id->isEmpty())
@@ -250,39 +250,4 @@ Outcome BankController::deleteBank(qint64 id)
     }
     reloadAfterWrite();
     return {};
-}
-
-// ---- sync ----------------------------------------------------------------
-
-UploadPlan BankController::uploadPlan()
-{
-    UploadPlan p;
-    p.name = QStringLiteral("bank account");
-    p.namespaceWord = QStringLiteral("banking");
-    p.event = QStringLiteral("syncBankAccount");
-    p.wrapperKey = QStringLiteral("account");
-    p.replyTimeoutMs = 15000;
-    p.table = QStringLiteral("bank_accounts");
-    p.toPayload = [](const sql::Row& row) { return BanksModel::fromMap(row).toUploadPayload(); };
-    return p;
-}
-
-DownloadPlan BankController::downloadPlan()
-{
-    DownloadPlan d;
-    d.name = QStringLiteral("banks");
-    d.path = QStringLiteral("/bank-accounts/get-bank-by-branch/");
-    return d;
-}
-
-MergePlan BankController::mergePlan()
-{
-    MergePlan m;
-    m.name = QStringLiteral("bank");
-    m.table = QStringLiteral("bank_accounts");
-    m.rule = MergePlan::Rule::NewerWins;
-    m.onDeleted = MergePlan::Deleted::MarkLocal;
-    m.keepOnUpdate = Columns::keptOnUpdate(BankingColumns::accounts());
-    m.toRow = [](const QJsonObject& e) { return Columns::merged(BankingColumns::accounts(), e, &BanksModel::fromMap); };
-    return m;
 }

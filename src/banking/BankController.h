@@ -1,5 +1,6 @@
 #pragma once
 #include "banking/BanksModel.h"
+#include "banking/BankingColumns.h"
 #include "sync/SyncedController.h"
 #include "sync/UploadPlan.h"
 
@@ -10,7 +11,7 @@
 // The branch's bank accounts: the live accounts of the signed-in user's branch,
 // balances set or moved on exactly one live account, synced over REST and the
 // "banking" namespace.
-class BankController : public SyncedController {
+class BankController : public SyncedController, public PlansOf<&BankingColumns::accountsTable> {
     Q_OBJECT
 public:
     explicit BankController(QObject* parent = nullptr);
@@ -48,9 +49,6 @@ public:
 
     void downloadBanksFromServer(Done done = {}) { pull(std::move(done)); }
     void uploadPendingBanksViaSocket() { upload(); }
-    static UploadPlan uploadPlan();
-    static DownloadPlan downloadPlan();
-    static MergePlan mergePlan();
 
 signals:
     void banksChanged();

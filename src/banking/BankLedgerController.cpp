@@ -1,7 +1,7 @@
 #include "banking/BankLedgerController.h"
 
 #include "banking/BankingColumns.h"
-#include "banking/Cents.h"
+#include "core/Money.h"
 #include "banking/Failures.h"
 #include "banking/MoneyFields.h"
 #include "core/Fields.h"
@@ -41,14 +41,14 @@ void BankLedgerController::onInit()
 Outcome BankLedgerController::addLedger(const BankLedgerModel& model)
 {
     BankLedgerModel row = model;
-    const auto amount = Cents::rounded(model.amount);
-    const auto balance = Cents::rounded(model.balance);
+    const auto amount = Money::finite(model.amount);
+    const auto balance = Money::finite(model.balance);
     if (!amount || !balance)
         return fail(QStringLiteral("Error adding ledger: an amount is not a number"));
     if (!row.bank_account_id)
         return fail(QStringLiteral("Error adding ledger: no bank account"));
-    row.amount = *amount;
-    row.balance = *balance;
+    row.amount = amount->toDouble();
+    row.balance = balance->toDouble();
     if (row.id == 0)
         row.id = UniqueIdGenerator::generate();
     if (!row.server_id || row.server_id->isEmpty())
@@ -199,43 +199,4 @@ void BankLedgerController::reloadShown()
 {
     if (m_account)
         keepReload(fetchLedgerByBankId(*m_account));
-}
-
-// ---- sync ----------------------------------------------------------------
-
-UploadPlan BankLedgerController::uploadPlan()
-{
-    UploadPlan p;
-    p.name = QStringLiteral("bank ledger");
-    p.namespaceWord = QStringLiteral("bankLedgers");
-    p.event = QStringLiteral("syncBankLedger");
-    p.wrapperKey = QStringLiteral("ledger");
-    p.replyTimeoutMs = 10000;
-    p.table = QStringLiteral("bank_ledger");
-    p.toPayload = [](const sql::Row& row) { return BankLedgerModel::fromJson(row).toUploadPayload(); };
-    return p;
-}
-
-DownloadPlan BankLedgerController::downloadPlan()
-{
-    DownloadPlan d;
-    d.name = QStringLiteral("bank ledgers");
-    d.path = QStringLiteral("/bank-ledger/bankLedger-by-branch/");
-    return d;
-}
-
-MergePlan BankLedgerController::mergePlan()
-{
-    MergePlan m;
-    m.name = QStringLiteral("bank ledger");
-    m.table = QStringLiteral("bank_ledger");
-    m.rule = MergePlan::Rule::ChangedOrNewer;
-    m.onDeleted = MergePlan::Deleted::StoreFlag;
-    m.matchOneRow = true;
-    m.preferColumn = QStringLiteral("id");
-    m.keepOnUpdate = Columns::keptOnUpdate(BankingColumns::ledger());
-    m.compareColumns = Columns::compared(BankingColumns::ledger());
-    m.compareIgnoringCase = {QStringLiteral("transaction_type")};
-    m.toRow = [](const QJsonObject& e) { return Columns::merged(BankingColumns::ledger(), e, &BankLedgerModel::fromJson); };
-    return m;
 }

@@ -2,6 +2,7 @@
 #include "banking/BankLedgerFlow.h"
 #include "banking/BankLedgerModel.h"
 #include "banking/MoneyQuery.h"
+#include "banking/BankingColumns.h"
 #include "sync/SyncedController.h"
 #include "sync/UploadPlan.h"
 
@@ -15,7 +16,7 @@
 // totals), a field-compare download and an upload of every pending row over
 // "bankLedgers". It holds no rows; the screen reads a page at a time.
 // Postings, uploads and downloads on other accounts leave the shown figures alone.
-class BankLedgerController : public SyncedController {
+class BankLedgerController : public SyncedController, public PlansOf<&BankingColumns::ledgerTable> {
     Q_OBJECT
 public:
     explicit BankLedgerController(QObject* parent = nullptr);
@@ -57,9 +58,6 @@ public:
     // Uploads the pending rows of every account.
     void uploadPendingBanksViaSocket() { upload(); }
 
-    static UploadPlan uploadPlan();
-    static DownloadPlan downloadPlan();
-    static MergePlan mergePlan();
 
 signals:
     void ledgersChanged();

@@ -1,7 +1,7 @@
 #include "banking/BankLedgerModel.h"
 
 #include "banking/BankingColumns.h"
-#include "banking/Cents.h"
+#include "core/Money.h"
 #include "banking/MoneyDates.h"
 #include "core/Fields.h"
 

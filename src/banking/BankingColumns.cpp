@@ -2,13 +2,14 @@
 
 #include "banking/BankController.h"
 #include "banking/BankLedgerController.h"
-#include "banking/Cents.h"
+#include "banking/CashInHandModel.h"
 #include "banking/MoneyFields.h"
 #include "core/Fields.h"
 #include "core/Money.h"
 #include "core/Registry.h"
 #include "core/Session.h"
 #include "core/TimeUtil.h"
+#include "sync/MemberColumn.h"
 #include "sync/PushPlans.h"
 
 using namespace Qt::StringLiterals;
@@ -20,15 +21,22 @@ using E = const QVariantMap&;
 namespace BankingColumns {
 namespace {
 
+using V = const QVariant&;
+using Columns::member;
+using Columns::Stored;
+using Columns::Merged;
+using Columns::Pushed;
+
 // The journal sends its amounts rounded to cents with four decimals: "250.0000".
 QString fourDecimals(double amount)
 {
     return QString::number(Money::fromDouble(amount).toDouble(), 'f', 4);
 }
 
-QVariant amount(D element, const char* key)
+// A download's amount is the server's, in cents.
+auto serverAmount(const char* key)
 {
-    return MoneyFields::serverAmount(element.map, key);
+    return [key](const auto&, D element) -> QVariant { return MoneyFields::serverAmount(element.map, key); };
 }
 
 // A downloaded row without a branch takes the signed-in user's.
@@ -37,81 +45,57 @@ QVariant branchOrOwn(qint64 branchId)
     return branchId ? branchId : Session::instance().branchId();
 }
 
+const auto ownBranch = [](const auto& m, D) { return branchOrOwn(m.branchId); };
+// A row goes up stamped with the time of sending.
+const auto sentNow = [](const auto&) -> QJsonValue { return TimeUtil::nowUtcIso(); };
+
+// How the columns' values read, and how they are sent.
+const auto text = [](V v) { return Fields::toText(v); };
+const auto textOr = [](const QString& fallback) { return [fallback](V v) { return Fields::toText(v).value_or(fallback); }; };
+const auto integer = [](V v) { return Fields::parseInt(v).value_or(0); };
+const auto real = [](V v) { return Fields::parseDouble(v).value_or(0.0); };
+const auto asIs = [](const auto& v) { return v; };
+const auto number = [](qint64 v) { return QString::number(v); };
+const auto orEmpty = [](const std::optional<QString>& v) { return v.value_or(QString()); };
+const auto oneDecimal = [](double v) { return Money::fromDouble(v).wireOneDecimal(); };
+
 // The ledger reads its numbers leniently but keeps thousands commas unreadable.
-bool hasComma(const QVariant& v)
+bool hasComma(V v)
 {
     return v.typeId() == QMetaType::QString && v.toString().contains(QLatin1Char(','));
 }
 
-std::optional<qint64> ledgerInteger(E map, const char* key)
-{
-    const QVariant v = map.value(QString::fromLatin1(key));
-    return hasComma(v) ? std::nullopt : Fields::parseInt(v);
-}
-
-double ledgerReal(E map, const char* key)
-{
-    const QVariant v = map.value(QString::fromLatin1(key));
-    return (hasComma(v) ? std::nullopt : Fields::parseDouble(v)).value_or(0.0);
-}
+const auto ledgerInteger = [](V v) { return hasComma(v) ? std::nullopt : Fields::parseInt(v); };
+const auto ledgerReal = [](V v) { return (hasComma(v) ? std::nullopt : Fields::parseDouble(v)).value_or(0.0); };
 
 } // namespace
 
 const EntityColumns<BanksModel>& accounts()
 {
     using M = BanksModel;
+    // A text a push writes "" for when the row has none.
+    const auto pushedText = [](EntityColumn<M> c, std::optional<QString> M::*field) {
+        c.pushedValue = [field](const M& m) { return PushPlans::orEmpty(m.*field); };
+        return member(c, field, text, orEmpty, Stored | Merged);
+    };
     static const EntityColumns<M> columns = {
-        {.column = u"id"_s, .pushed = false, .keptOnUpdate = true,
-         .read = [](M& m, E v) { m.id = Fields::parseInt(v.value(u"id"_s)).value_or(0); },
-         .stored = [](const M& m) -> QVariant { return m.id; },
-         .sent = [](const M& m) -> QJsonValue { return QString::number(m.id); },
-         .merged = [](const M& m, D) -> QVariant { return m.id; }},
-        {.column = u"branchId"_s, .pushed = false, .keptOnUpdate = true,
-         .read = [](M& m, E v) { m.branchId = Fields::parseInt(v.value(u"branchId"_s)).value_or(0); },
-         .stored = [](const M& m) -> QVariant { return m.branchId; },
-         .sent = [](const M& m) -> QJsonValue { return QString::number(m.branchId); },
-         .merged = [](const M& m, D) { return branchOrOwn(m.branchId); }},
-        {.column = u"bank_name"_s, .push = K::Unchanged,
-         .read = [](M& m, E v) { m.bank_name = MoneyFields::text(v, "bank_name"); },
-         .stored = [](const M& m) { return Fields::bind(m.bank_name); },
-         .sent = [](const M& m) -> QJsonValue { return m.bank_name.value_or(QString()); },
-         .merged = [](const M& m, D) { return Fields::bind(m.bank_name); },
-         .pushedValue = [](const M& m) { return orEmpty(m.bank_name); }},
-        {.column = u"account_no"_s, .push = K::Unchanged,
-         .read = [](M& m, E v) { m.account_no = MoneyFields::text(v, "account_no"); },
-         .stored = [](const M& m) { return Fields::bind(m.account_no); },
-         .sent = [](const M& m) -> QJsonValue { return m.account_no.value_or(QString()); },
-         .merged = [](const M& m, D) { return Fields::bind(m.account_no); },
-         .pushedValue = [](const M& m) { return orEmpty(m.account_no); }},
-        {.column = u"amount"_s, .push = K::Real,
-         .read = [](M& m, E v) { m.amount = Fields::toDouble(v.value(u"amount"_s)).value_or(0.0); },
-         .stored = [](const M& m) -> QVariant { return m.amount; },
-         .sent = [](const M& m) -> QJsonValue { return Money::fromDouble(m.amount).wireOneDecimal(); },
-         .merged = [](const M&, D e) { return amount(e, "amount"); }},
-        {.column = u"opening_date"_s, .push = K::Unchanged,
-         .read = [](M& m, E v) { m.opening_date = MoneyFields::text(v, "opening_date"); },
-         .stored = [](const M& m) { return Fields::bind(m.opening_date); },
-         .sent = [](const M& m) -> QJsonValue { return m.opening_date.value_or(QString()); },
-         .merged = [](const M& m, D) { return Fields::bind(m.opening_date); },
-         .pushedValue = [](const M& m) { return orEmpty(m.opening_date); }},
-        {.column = u"server_id"_s, .pushed = false,
-         .read = [](M& m, E v) { m.server_id = MoneyFields::text(v, "server_id"); },
-         .stored = [](const M& m) { return Fields::bind(m.server_id); },
-         .sent = [](const M& m) -> QJsonValue { return m.server_id.value_or(QString()); }},
-        {.column = u"updated_at"_s, .push = K::Unchanged,
-         .read = [](M& m, E v) { m.updated_at = MoneyFields::text(v, "updated_at"); },
-         .stored = [](const M& m) { return Fields::bind(m.updated_at); },
-         .sent = [](const M&) -> QJsonValue { return TimeUtil::nowUtcIso(); },
-         .merged = [](const M& m, D) { return Fields::bind(m.updated_at); },
-         .pushedValue = [](const M& m) { return orEmpty(m.updated_at); }},
-        {.column = u"is_deleted"_s, .push = K::Integer,
-         .read = [](M& m, E v) { m.is_deleted = Fields::parseInt(v.value(u"is_deleted"_s)); },
-         .stored = [](const M& m) { return Fields::bind(m.is_deleted); },
-         .sent = [](const M& m) -> QJsonValue { return QString::number(m.is_deleted.value_or(0)); },
-         .merged = [](const M& m, D) -> QVariant { return m.is_deleted.value_or(0); }},
-        {.column = u"sync_status"_s, .pushed = false,
-         .read = [](M& m, E v) { m.sync_status = MoneyFields::text(v, "sync_status"); },
-         .stored = [](const M& m) { return Fields::bind(m.sync_status); }},
+        member<M>({.column = u"id"_s, .pushed = false, .keptOnUpdate = true}, &M::id, integer, number,
+                  Stored | Merged),
+        member<M>({.column = u"branchId"_s, .pushed = false, .keptOnUpdate = true, .merged = ownBranch}, &M::branchId,
+                  integer, number, Stored),
+        pushedText({.column = u"bank_name"_s, .push = K::Unchanged}, &M::bank_name),
+        pushedText({.column = u"account_no"_s, .push = K::Unchanged}, &M::account_no),
+        member<M>({.column = u"amount"_s, .push = K::Real, .merged = serverAmount("amount")}, &M::amount,
+                  [](V v) { return Fields::toDouble(v).value_or(0.0); }, oneDecimal, Stored),
+        pushedText({.column = u"opening_date"_s, .push = K::Unchanged}, &M::opening_date),
+        member<M>({.column = u"server_id"_s, .pushed = false}, &M::server_id, text, orEmpty, Stored),
+        pushedText({.column = u"updated_at"_s, .push = K::Unchanged, .sent = sentNow}, &M::updated_at),
+        // None is sent and merged as 0.
+        member<M>({.column = u"is_deleted"_s, .push = K::Integer,
+                   .sent = [](const M& m) -> QJsonValue { return QString::number(m.is_deleted.value_or(0)); },
+                   .merged = [](const M& m, D) -> QVariant { return m.is_deleted.value_or(0); }},
+                  &M::is_deleted, [](V v) { return Fields::parseInt(v); }, nullptr, Stored),
+        member<M>({.column = u"sync_status"_s, .pushed = false}, &M::sync_status, text, nullptr, Stored),
     };
     return columns;
 }
@@ -119,72 +103,42 @@ const EntityColumns<BanksModel>& accounts()
 const EntityColumns<BankLedgerModel>& ledger()
 {
     using M = BankLedgerModel;
+    // Kept in the model's row as text in cents, sent as JSON numbers.
+    const auto money = [](EntityColumn<M> c, double M::*field) {
+        c.stored = [field](const M& m) -> QVariant { return Money::fromDouble(m.*field).plain(); };
+        return member(c, field, ledgerReal, [](double v) { return Money::fromDouble(v).toDouble(); }, Columns::None);
+    };
+    const auto compared = [](const QString& column, QString M::*field) {
+        return member<M>({.column = column, .compared = true}, field, textOr(QString()), asIs, Stored | Merged);
+    };
     static const EntityColumns<M> columns = {
-        {.column = u"id"_s, .pushed = false, .keptOnUpdate = true,
-         .read = [](M& m, E v) { m.id = ledgerInteger(v, "id").value_or(0); },
-         .stored = [](const M& m) -> QVariant { return m.id; },
-         .sent = [](const M& m) -> QJsonValue { return QString::number(m.id); },
-         .merged = [](const M& m, D) -> QVariant { return m.id; }},
-        {.column = u"bank_account_id"_s, .push = K::Integer, .compared = true,
-         .read = [](M& m, E v) { m.bank_account_id = ledgerInteger(v, "bank_account_id"); },
-         .stored = [](const M& m) { return Fields::bind(m.bank_account_id); },
-         .sent = [](const M& m) -> QJsonValue { return QString::number(m.bank_account_id.value_or(0)); },
-         .merged = [](const M& m, D) -> QVariant { return m.bank_account_id.value_or(0); }},
-        {.column = u"branchId"_s, .pushed = false, .keptOnUpdate = true,
-         .read = [](M& m, E v) { m.branchId = ledgerInteger(v, "branchId").value_or(0); },
-         .stored = [](const M& m) -> QVariant { return m.branchId; },
-         .sent = [](const M& m) -> QJsonValue { return QString::number(m.branchId); },
-         .merged = [](const M& m, D) { return branchOrOwn(m.branchId); }},
+        member<M>({.column = u"id"_s, .pushed = false, .keptOnUpdate = true}, &M::id,
+                  [](V v) { return ledgerInteger(v).value_or(0); }, number, Stored | Merged),
+        member<M>({.column = u"bank_account_id"_s, .push = K::Integer, .compared = true,
+                   .merged = [](const M& m, D) -> QVariant { return m.bank_account_id.value_or(0); }},
+                  &M::bank_account_id, ledgerInteger,
+                  [](const std::optional<qint64>& v) { return QString::number(v.value_or(0)); }, Stored),
+        member<M>({.column = u"branchId"_s, .pushed = false, .keptOnUpdate = true, .merged = ownBranch}, &M::branchId,
+                  [](V v) { return ledgerInteger(v).value_or(0); }, number, Stored),
         // Read back in lower case.
-        {.column = u"transaction_type"_s, .compared = true,
-         .read = [](M& m, E v) { m.transaction_type = MoneyFields::text(v, "transaction_type", QString()).toLower(); },
-         .stored = [](const M& m) -> QVariant { return m.transaction_type; },
-         .sent = [](const M& m) -> QJsonValue { return m.transaction_type; },
-         .merged = [](const M& m, D) -> QVariant { return m.transaction_type; }},
-        // Sent as JSON numbers.
-        {.column = u"amount"_s, .push = K::Real, .compared = true,
-         .read = [](M& m, E v) { m.amount = ledgerReal(v, "amount"); },
-         .stored = [](const M& m) -> QVariant { return Money::fromDouble(m.amount).plain(); },
-         .sent = [](const M& m) -> QJsonValue { return Cents::rounded(m.amount).value_or(0.0); },
-         .merged = [](const M&, D e) { return amount(e, "amount"); }},
-        {.column = u"balance"_s, .pushed = false, .compared = true,
-         .read = [](M& m, E v) { m.balance = ledgerReal(v, "balance"); },
-         .stored = [](const M& m) -> QVariant { return Money::fromDouble(m.balance).plain(); },
-         .sent = [](const M& m) -> QJsonValue { return Cents::rounded(m.balance).value_or(0.0); },
-         .merged = [](const M&, D e) { return amount(e, "balance"); }},
-        {.column = u"description"_s, .compared = true,
-         .read = [](M& m, E v) { m.description = MoneyFields::text(v, "description", QString()); },
-         .stored = [](const M& m) -> QVariant { return m.description; },
-         .sent = [](const M& m) -> QJsonValue { return m.description; },
-         .merged = [](const M& m, D) -> QVariant { return m.description; }},
-        {.column = u"transaction_date"_s, .compared = true,
-         .read = [](M& m, E v) { m.transaction_date = MoneyFields::text(v, "transaction_date", QString()); },
-         .stored = [](const M& m) -> QVariant { return m.transaction_date; },
-         .sent = [](const M& m) -> QJsonValue { return m.transaction_date; },
-         .merged = [](const M& m, D) -> QVariant { return m.transaction_date; }},
-        {.column = u"transaction_time"_s, .compared = true,
-         .read = [](M& m, E v) { m.transaction_time = MoneyFields::text(v, "transaction_time", QString()); },
-         .stored = [](const M& m) -> QVariant { return m.transaction_time; },
-         .sent = [](const M& m) -> QJsonValue { return m.transaction_time; },
-         .merged = [](const M& m, D) -> QVariant { return m.transaction_time; }},
-        {.column = u"is_deleted"_s, .push = K::Integer, .compared = true,
-         .read = [](M& m, E v) { m.is_deleted = ledgerInteger(v, "is_deleted").value_or(0); },
-         .stored = [](const M& m) -> QVariant { return m.is_deleted; },
-         .sent = [](const M& m) -> QJsonValue { return QString::number(m.is_deleted); },
-         .merged = [](const M& m, D) -> QVariant { return m.is_deleted; }},
+        member<M>({.column = u"transaction_type"_s, .compared = true}, &M::transaction_type,
+                  [](V v) { return Fields::toText(v).value_or(QString()).toLower(); }, asIs, Stored | Merged),
+        money({.column = u"amount"_s, .push = K::Real, .compared = true, .merged = serverAmount("amount")}, &M::amount),
+        money({.column = u"balance"_s, .pushed = false, .compared = true, .merged = serverAmount("balance")},
+              &M::balance),
+        compared(u"description"_s, &M::description),
+        compared(u"transaction_date"_s, &M::transaction_date),
+        compared(u"transaction_time"_s, &M::transaction_time),
+        member<M>({.column = u"is_deleted"_s, .push = K::Integer, .compared = true}, &M::is_deleted,
+                  [](V v) { return ledgerInteger(v).value_or(0); }, number, Stored | Merged),
         // A download stores the server's time as it came (none: "").
-        {.column = u"updated_at"_s,
-         .read = [](M& m, E v) { m.updated_at = MoneyFields::text(v, "updated_at").value_or(TimeUtil::nowLocalIso()); },
-         .stored = [](const M& m) -> QVariant { return m.updated_at; },
-         .sent = [](const M&) -> QJsonValue { return TimeUtil::nowUtcIso(); },
-         .merged = [](const M&, D e) -> QVariant { return MoneyFields::text(e.map, "updated_at", QString()); }},
-        {.column = u"server_id"_s, .pushed = false,
-         .read = [](M& m, E v) { m.server_id = MoneyFields::text(v, "server_id"); },
-         .stored = [](const M& m) { return Fields::bind(m.server_id); },
-         .sent = [](const M& m) -> QJsonValue { return m.server_id.value_or(QString()); }},
-        {.column = u"sync_status"_s, .pushed = false,
-         .read = [](M& m, E v) { m.sync_status = MoneyFields::text(v, "sync_status", u"pending"_s); },
-         .stored = [](const M& m) -> QVariant { return m.sync_status; }},
+        member<M>({.column = u"updated_at"_s, .sent = sentNow,
+                   .merged = [](const M&, D e) -> QVariant { return Fields::toText(e.value(u"updated_at"_s), QString()); }},
+                  &M::updated_at, [](V v) { return Fields::toText(v).value_or(TimeUtil::nowLocalIso()); }, nullptr,
+                  Stored),
+        member<M>({.column = u"server_id"_s, .pushed = false}, &M::server_id, text, orEmpty, Stored),
+        member<M>({.column = u"sync_status"_s, .pushed = false}, &M::sync_status, textOr(u"pending"_s), nullptr,
+                  Stored),
     };
     return columns;
 }
@@ -192,121 +146,183 @@ const EntityColumns<BankLedgerModel>& ledger()
 const EntityColumns<TransactionModel>& transactions()
 {
     using M = TransactionModel;
-    const auto integer = [](E v, const char* key) { return Fields::parseInt(v.value(QLatin1String(key))).value_or(0); };
-    const auto real = [](E v, const char* key) { return Fields::parseDouble(v.value(QLatin1String(key))).value_or(0.0); };
-    const auto text = [](E v, const char* key) { return MoneyFields::text(v, key, QString()); };
     // A text, "" when a row has none, written as read.
     const auto textColumn = [](const QString& column, QString M::*field) {
-        return EntityColumn<M>{
-            .column = column,
-            .read = [column, field](M& m, E v) { m.*field = Fields::toText(v.value(column)).value_or(QString()); },
-            .stored = [field](const M& m) -> QVariant { return m.*field; },
-            .sent = [field](const M& m) -> QJsonValue { return m.*field; },
-            .merged = [field](const M& m, D) -> QVariant { return m.*field; },
-            .pushedValue = [field](const M& m) -> QVariant { return m.*field; }};
+        return member<M>({.column = column}, field, textOr(QString()), asIs, Stored | Merged | Pushed);
+    };
+    // Sent with four decimals; a download's is the server's, in cents.
+    const auto amount = [](const char* column, double M::*field) {
+        return member<M>({.column = QLatin1String(column), .merged = serverAmount(column)}, field, real, fourDecimals,
+                         Stored | Pushed);
     };
     static const EntityColumns<M> columns = {
         // The local id becomes the server's.
-        {.column = u"id"_s, .pushed = false,
-         .read = [integer](M& m, E v) { m.id = integer(v, "id"); },
-         .stored = [](const M& m) -> QVariant { return m.id; },
-         .sent = [](const M& m) -> QJsonValue { return QString::number(m.id); },
-         .merged = [](const M& m, D) -> QVariant { return m.id; }},
+        member<M>({.column = u"id"_s, .pushed = false}, &M::id, integer, number, Stored | Merged),
         textColumn(u"type"_s, &M::type),
-        {.column = u"branchId"_s, .pushed = false, .keptOnUpdate = true,
-         .read = [integer](M& m, E v) { m.branchId = integer(v, "branchId"); },
-         .stored = [](const M& m) -> QVariant { return m.branchId; },
-         .sent = [](const M& m) -> QJsonValue { return QString::number(m.branchId); },
-         .merged = [](const M& m, D) { return branchOrOwn(m.branchId); }},
+        member<M>({.column = u"branchId"_s, .pushed = false, .keptOnUpdate = true, .merged = ownBranch}, &M::branchId,
+                  integer, number, Stored),
         textColumn(u"entity_type"_s, &M::entity_type),
         textColumn(u"entity_name"_s, &M::entity_name),
-        {.column = u"cash_in"_s,
-         .read = [real](M& m, E v) { m.cash_in = real(v, "cash_in"); },
-         .stored = [](const M& m) -> QVariant { return m.cash_in; },
-         .sent = [](const M& m) -> QJsonValue { return fourDecimals(m.cash_in); },
-         .merged = [](const M&, D e) { return amount(e, "cash_in"); },
-         .pushedValue = [](const M& m) -> QVariant { return m.cash_in; }},
-        {.column = u"cash_out"_s,
-         .read = [real](M& m, E v) { m.cash_out = real(v, "cash_out"); },
-         .stored = [](const M& m) -> QVariant { return m.cash_out; },
-         .sent = [](const M& m) -> QJsonValue { return fourDecimals(m.cash_out); },
-         .merged = [](const M&, D e) { return amount(e, "cash_out"); },
-         .pushedValue = [](const M& m) -> QVariant { return m.cash_out; }},
+        amount("cash_in", &M::cash_in),
+        amount("cash_out", &M::cash_out),
         textColumn(u"date"_s, &M::date),
         textColumn(u"shopId"_s, &M::shopId),
-        {.column = u"is_deleted"_s,
-         .read = [integer](M& m, E v) { m.is_deleted = integer(v, "is_deleted"); },
-         .stored = [](const M& m) -> QVariant { return m.is_deleted; },
-         .sent = [](const M& m) -> QJsonValue { return m.is_deleted; },
-         .merged = [](const M& m, D) -> QVariant { return m.is_deleted; },
-         .pushedValue = [](const M& m) -> QVariant { return m.is_deleted; }},
-        {.column = u"updated_at"_s,
-         .read = [text](M& m, E v) { m.updated_at = text(v, "updated_at"); },
-         .stored = [](const M& m) -> QVariant { return m.updated_at; },
-         .sent = [](const M&) -> QJsonValue { return TimeUtil::nowUtcIso(); },
-         .merged = [](const M& m, D) -> QVariant { return m.updated_at; },
-         .pushedValue = [](const M& m) -> QVariant { return m.updated_at; }},
-        {.column = u"server_id"_s, .pushed = false,
-         .read = [text](M& m, E v) { m.server_id = text(v, "server_id"); },
-         .stored = [](const M& m) -> QVariant { return m.server_id; },
-         .sent = [](const M& m) -> QJsonValue { return m.server_id; }},
-        {.column = u"sync_status"_s, .pushed = false,
-         .read = [](M& m, E v) { m.sync_status = MoneyFields::text(v, "sync_status", u"pending"_s); },
-         .stored = [](const M& m) -> QVariant { return m.sync_status; }},
+        member<M>({.column = u"is_deleted"_s}, &M::is_deleted, integer, asIs, Stored | Merged | Pushed),
+        member<M>({.column = u"updated_at"_s, .sent = sentNow}, &M::updated_at, textOr(QString()), nullptr,
+                  Stored | Merged | Pushed),
+        member<M>({.column = u"server_id"_s, .pushed = false}, &M::server_id, textOr(QString()), asIs, Stored),
+        member<M>({.column = u"sync_status"_s, .pushed = false}, &M::sync_status, textOr(u"pending"_s), nullptr,
+                  Stored),
     };
     return columns;
 }
 
+// The cash book's model keeps no row map of its own.
+const EntityColumns<CashFlowModel>& cashFlow()
+{
+    using M = CashFlowModel;
+    const auto textColumn = [](const char* column, QString M::*field, Columns::Holds holds = Merged) {
+        return member<M>({.column = QLatin1String(column)}, field, textOr(QString()), asIs, holds);
+    };
+    // An amount sent with one decimal at least; a download's is the server's, in cents.
+    const auto amount = [](const char* column, double M::*field) {
+        return member<M>({.column = QLatin1String(column), .merged = serverAmount(column)}, field, real, oneDecimal,
+                         Columns::None);
+    };
+    static const EntityColumns<M> columns = {
+        member<M>({.column = u"id"_s, .keptOnUpdate = true}, &M::id, integer, number, Merged),
+        member<M>({.column = u"branchId"_s, .keptOnUpdate = true, .merged = ownBranch}, &M::branchId, integer, number,
+                  Columns::None),
+        amount("cash_in_hand", &M::cash_in_hand),
+        textColumn("description", &M::description),
+        amount("cash_in", &M::cash_in),
+        amount("cash_out", &M::cash_out),
+        textColumn("date", &M::date),
+        textColumn("time", &M::time),
+        textColumn("server_id", &M::server_id, Columns::None),
+        textColumn("updated_at", &M::updated_at),
+        member<M>({.column = u"is_deleted"_s}, &M::is_deleted, integer, number, Merged),
+        member<M>({.column = u"sync_status"_s}, &M::sync_status, textOr(u"pending"_s), nullptr, Columns::None),
+    };
+    return columns;
+}
+
+const SyncTable& cashFlowTable()
+{
+    // Of the rows sharing a server id, only the one the lookup matched changes.
+    static const SyncTable t = SyncTable::of(
+        &cashFlow,
+        {.table = u"cash_flow"_s,
+         .upload = {.name = u"cash flow"_s, .namespaceWord = u"cashflow"_s, .event = u"syncCashFlow"_s,
+                    .wrapperKey = u"cash_flow"_s},
+         .download = {.name = u"cash flows"_s, .path = u"/cashflow/by-branchId/"_s},
+         .merge = {.name = u"cash flow"_s, .rule = MergePlan::Rule::NewerWins,
+                   .onDeleted = MergePlan::Deleted::MarkLocal, .matchOneRow = true}});
+    return t;
+}
+
+const SyncTable& cashInHandTable()
+{
+    static const SyncTable t{
+        .table = u"cash_in_hand"_s,
+        .key = u"server_id"_s,
+        .upload = {.name = u"cash in hand"_s, .namespaceWord = u"cashinhand"_s, .event = u"syncCashInHand"_s,
+                   .wrapperKey = u"entries"_s, .updatedAtColumn = {}}, // the table has none
+        .download = {.name = u"cash in hand"_s, .path = u"/cash-in-hand/by-branchId/"_s,
+                     .data = DownloadPlan::Data::Any},
+        .toPayload = [](const sql::Row& row) {
+            const CashInHandModel m = CashInHandModel::fromMap(row);
+            return OrderedJson{{u"server_id"_s, m.server_id},
+                               {u"branchId"_s, QString::number(m.branchId)},
+                               {u"cash_in_hand"_s, Money::fromDouble(m.cash_in_hand).wireOneDecimal()},
+                               {u"updated_at"_s, TimeUtil::nowLocalIso()}};
+        }};
+    return t;
+}
+
+const SyncTable& accountsTable()
+{
+    static const SyncTable t = SyncTable::of(
+        &accounts,
+        {.table = u"bank_accounts"_s,
+         .upload = {.name = u"bank account"_s, .namespaceWord = u"banking"_s, .event = u"syncBankAccount"_s,
+                    .wrapperKey = u"account"_s},
+         .download = {.name = u"banks"_s, .path = u"/bank-accounts/get-bank-by-branch/"_s},
+         .merge = {.name = u"bank"_s, .rule = MergePlan::Rule::NewerWins, .onDeleted = MergePlan::Deleted::MarkLocal},
+         .push = {.service = u"BankAccountSyncService"_s, .tag = u"BankAccountSync"_s, .event = u"bankAccountSynced"_s,
+                  .payloadKey = u"accounts"_s, .rowLine = u"Syncing bank account with server_id: "_s,
+                  .invalid = u"Invalid format or no accounts found: "_s,
+                  .failure = u"Failed to process bankAccountSynced data: "_s,
+                  .skip = u"❌ No server_id, skipping record"_s, .update = u"✅ Updated bank account for server_id="_s,
+                  .insert = u"✅ Inserted bank account for server_id="_s},
+         .pushRead = SyncTable::PushRead::Values});
+    return t;
+}
+
+const SyncTable& ledgerTable()
+{
+    static const SyncTable t = SyncTable::of(
+        &ledger,
+        {.table = u"bank_ledger"_s,
+         .upload = {.name = u"bank ledger"_s, .namespaceWord = u"bankLedgers"_s, .event = u"syncBankLedger"_s,
+                    .wrapperKey = u"ledger"_s, .replyTimeoutMs = 10000},
+         .download = {.name = u"bank ledgers"_s, .path = u"/bank-ledger/bankLedger-by-branch/"_s},
+         .merge = {.name = u"bank ledger"_s, .rule = MergePlan::Rule::ChangedOrNewer,
+                   .onDeleted = MergePlan::Deleted::StoreFlag, .compareIgnoringCase = {u"transaction_type"_s},
+                   .matchOneRow = true, .preferColumn = u"id"_s},
+         .push = {.service = u"BankAccountLedgerSyncService"_s, .tag = u"bankLedgers"_s, .event = u"bankLedgers"_s,
+                  .payloadKey = u"bankLedgers"_s, .rowLine = u"Syncing ledger entry with server_id: "_s,
+                  .invalid = u"Invalid format or no ledger entries found: "_s,
+                  .failure = u"Failed to process bankLedgers data: "_s,
+                  .skip = u"❌ No server_id, skipping ledger record"_s, .update = u"✅ Updated ledger record server_id="_s,
+                  .insert = u"✅ Inserted ledger record server_id="_s}});
+    return t;
+}
+
+const SyncTable& transactionsTable()
+{
+    static const SyncTable t = SyncTable::of(
+        &transactions,
+        {.table = u"transections"_s,
+         .upload = {.name = u"transection"_s, .namespaceWord = u"transection"_s, .event = u"syncTransection"_s,
+                    .wrapperKey = u"transection"_s},
+         .download = {.name = u"transactions"_s, .path = u"/transactions/by-branchId/"_s},
+         .merge = {.name = u"transection"_s, .rule = MergePlan::Rule::NewerWins},
+         .push = {.service = u"TransectionSyncService"_s, .tag = u"transections"_s, .event = u"transection"_s,
+                  .payloadKey = u"transections"_s, .rowLine = u"Syncing transaction with id: "_s,
+                  .invalid = u"Invalid format or no transaction data found: "_s,
+                  .failure = u"Failed to process transaction data: "_s, .skip = u"❌ No id, skipping transaction record"_s,
+                  .update = u"✅ Updated transaction record id="_s, .insert = u"✅ Inserted transaction record id="_s},
+         // Every value through the journal's own reader.
+         .pushRead = SyncTable::PushRead::Pushed});
+    return t;
+}
+
 PushListenerConfig accountsPush()
 {
-    auto c = listener(u"BankAccountSyncService"_s, u"BankAccountSync"_s, u"banking"_s, u"bank_accounts"_s);
-    c.events = {event(u"bankAccountSynced"_s, u"accounts"_s,
-                      {u"BankAccountSync"_s, u"Syncing bank account with server_id: "_s,
-                       u"Invalid format or no accounts found: "_s, u"Failed to process bankAccountSynced data: "_s})};
-    c.columns = Columns::pushed(accounts());
-    c.reader = [](const QVariantMap& pushed, sql::Row& v) {
-        Columns::correctPushed(accounts(), BanksModel::fromMap(record(pushed, v, {u"server_id"_s})), v);
-    };
+    auto c = accountsTable().pushListener();
     c.afterWrite = [](const sql::Row& stored) {
         if (auto* banks = Registry::findBuilt<BankController>())
             banks->applyPushedAccount(BanksModel::fromMap(stored));
     };
-    lines(c, u"❌ No server_id, skipping record"_s, u"✅ Updated bank account for server_id="_s,
-          u"✅ Inserted bank account for server_id="_s);
     return c;
 }
 
 PushListenerConfig ledgerPush()
 {
-    auto c = listener(u"BankAccountLedgerSyncService"_s, u"bankLedgers"_s, u"bankLedgers"_s, u"bank_ledger"_s);
-    c.events = {event(u"bankLedgers"_s, u"bankLedgers"_s,
-                      {u"bankLedgers"_s, u"Syncing ledger entry with server_id: "_s,
-                       u"Invalid format or no ledger entries found: "_s, u"Failed to process bankLedgers data: "_s})};
-    c.columns = Columns::pushed(ledger());
+    auto c = ledgerTable().pushListener();
     c.prefersOwnId = true;
     c.afterWrite = [](const sql::Row& stored) {
         if (auto* l = Registry::findBuilt<BankLedgerController>())
             l->applyPushedLedger(BankLedgerModel::fromJson(stored));
     };
-    lines(c, u"❌ No server_id, skipping ledger record"_s, u"✅ Updated ledger record server_id="_s,
-          u"✅ Inserted ledger record server_id="_s);
     return c;
 }
 
 PushListenerConfig transactionsPush()
 {
-    auto c = listener(u"TransectionSyncService"_s, u"transections"_s, u"transection"_s, u"transections"_s);
-    c.events = {event(u"transection"_s, u"transections"_s,
-                      {u"transections"_s, u"Syncing transaction with id: "_s,
-                       u"Invalid format or no transaction data found: "_s, u"Failed to process transaction data: "_s})};
+    auto c = transactionsTable().pushListener();
     matchId(c);
-    c.columns = Columns::pushed(transactions());
-    // Every value through the journal's own reader.
-    c.reader = [](const QVariantMap& pushed, sql::Row& v) {
-        Columns::correctPushed(transactions(), TransactionModel::fromMap(pushed), v);
-    };
-    lines(c, u"❌ No id, skipping transaction record"_s, u"✅ Updated transaction record id="_s,
-          u"✅ Inserted transaction record id="_s);
     return c;
 }
 

@@ -1,6 +1,6 @@
 #include "banking/CashFlowController.h"
 
-#include "banking/Cents.h"
+#include "core/Money.h"
 #include "banking/Failures.h"
 #include "banking/MoneyFields.h"
 #include "core/Booking.h"
@@ -136,14 +136,14 @@ QList<CashFlowModel> CashFlowController::filteredCashFlows() const
 Outcome CashFlowController::addCashFlow(const CashFlowModel& model)
 {
     CashFlowModel row = model;
-    const auto balance = Cents::rounded(model.cash_in_hand);
-    const auto in = Cents::rounded(model.cash_in);
-    const auto out = Cents::rounded(model.cash_out);
+    const auto balance = Money::finite(model.cash_in_hand);
+    const auto in = Money::finite(model.cash_in);
+    const auto out = Money::finite(model.cash_out);
     if (!balance || !in || !out)
         return fail(QStringLiteral("Error adding cash flow: an amount is not a number"));
-    row.cash_in_hand = *balance;
-    row.cash_in = *in;
-    row.cash_out = *out;
+    row.cash_in_hand = balance->toDouble();
+    row.cash_in = in->toDouble();
+    row.cash_out = out->toDouble();
     if (row.id == 0)
         row.id = UniqueIdGenerator::generate();
     if (row.server_id.isEmpty())
@@ -314,55 +314,4 @@ double CashFlowController::netCashFlow() const
 int CashFlowController::filteredCount() const
 {
     return totals().count;
-}
-
-// ---- sync ----------------------------------------------------------------
-
-UploadPlan CashFlowController::uploadPlan()
-{
-    UploadPlan p;
-    p.name = QStringLiteral("cash flow");
-    p.namespaceWord = QStringLiteral("cashflow");
-    p.event = QStringLiteral("syncCashFlow");
-    p.wrapperKey = QStringLiteral("cash_flow");
-    p.replyTimeoutMs = 15000;
-    p.table = QStringLiteral("cash_flow");
-    p.toPayload = [](const sql::Row& row) { return CashFlowModel::fromJson(row).toUploadPayload(); };
-    return p;
-}
-
-DownloadPlan CashFlowController::downloadPlan()
-{
-    DownloadPlan d;
-    d.name = QStringLiteral("cash flows");
-    d.path = QStringLiteral("/cashflow/by-branchId/");
-    return d;
-}
-
-MergePlan CashFlowController::mergePlan()
-{
-    MergePlan m;
-    m.name = QStringLiteral("cash flow");
-    m.table = QStringLiteral("cash_flow");
-    m.rule = MergePlan::Rule::NewerWins;
-    m.onDeleted = MergePlan::Deleted::MarkLocal;
-    m.matchOneRow = true;
-    m.keepOnUpdate = {QStringLiteral("id"), QStringLiteral("branchId")};
-    m.toRow = [](const QJsonObject& e) {
-        const QVariantMap map = Columns::elementMap(e);
-        const CashFlowModel c = CashFlowModel::fromJson(map);
-        sql::Row r;
-        r.insert(QStringLiteral("id"), c.id);
-        r.insert(QStringLiteral("branchId"), c.branchId ? c.branchId : Session::instance().branchId());
-        r.insert(QStringLiteral("cash_in_hand"), MoneyFields::serverAmount(map, "cash_in_hand"));
-        r.insert(QStringLiteral("description"), c.description);
-        r.insert(QStringLiteral("cash_in"), MoneyFields::serverAmount(map, "cash_in"));
-        r.insert(QStringLiteral("cash_out"), MoneyFields::serverAmount(map, "cash_out"));
-        r.insert(QStringLiteral("date"), c.date);
-        r.insert(QStringLiteral("time"), c.time);
-        r.insert(QStringLiteral("is_deleted"), c.is_deleted);
-        r.insert(QStringLiteral("updated_at"), c.updated_at);
-        return r;
-    };
-    return m;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "banking/BankingColumns.h"
 #include "banking/CashFlowModel.h"
 #include "banking/MoneyQuery.h"
 #include "core/Money.h"
@@ -17,7 +18,7 @@
 // It holds no rows: a busy shop's book is read a page at a time by the screen,
 // through indexes on the day and time. Synced over REST and the "cashflow"
 // namespace.
-class CashFlowController : public SyncedController {
+class CashFlowController : public SyncedController, public PlansOf<&BankingColumns::cashFlowTable> {
     Q_OBJECT
 public:
     explicit CashFlowController(QObject* parent = nullptr);
@@ -70,9 +71,6 @@ public:
 
     void downloadCashFlowsFromServer(Done done = {}) { pull(std::move(done)); }
     void uploadPendingCashFlowsViaSocket() { upload(); }
-    static UploadPlan uploadPlan();
-    static DownloadPlan downloadPlan();
-    static MergePlan mergePlan();
 
     struct Totals {
         Money in;

@@ -1,6 +1,6 @@
 #include "banking/CashInHandController.h"
 
-#include "banking/Cents.h"
+#include "banking/BankingColumns.h"
 #include "banking/Failures.h"
 #include "banking/MoneyFields.h"
 #include "core/Booking.h"
@@ -27,7 +27,11 @@ const QString kFirstRow = QStringLiteral("SELECT * FROM cash_in_hand ORDER BY ro
 CashInHandController::CashInHandController(QObject* parent)
     : SyncedController(parent)
 {
-    startSync(syncConfig());
+    EntitySync::Config c = BankingColumns::cashInHandTable().pullOnly(QStringLiteral("cash in hand"));
+    // One record, as a list or as an object.
+    c.store = [this](const DownloadResult& r) { return mergeDownloaded(r.data); };
+    c.reload = [this] { return initializeCashInHand(); };
+    startSync(std::move(c));
     connect(&uploader(), &SyncUploader::rowsMarked, this, &CashInHandController::reload);
     // Built at start, often before anyone signed in: the record is read (or
     // made) once someone does, and the failure kept from before goes.
@@ -98,17 +102,17 @@ Result<double> CashInHandController::getCurrentCashInHand()
 
 Result<double> CashInHandController::updateCashInHand(double delta)
 {
-    const auto amount = Cents::rounded(delta);
+    const auto amount = Money::finite(delta);
     if (!amount) {
         return fail(QStringLiteral("Error updating cash: the amount is not a number"));
     }
-    dlog(QStringLiteral("cash is updating by ") + Money::fromDouble(*amount).wireOneDecimal());
+    dlog(QStringLiteral("cash is updating by ") + amount->wireOneDecimal());
     try {
         sql::Row row = sql::queryOne(
             QStringLiteral("UPDATE cash_in_hand SET cash_in_hand = ROUND(COALESCE(cash_in_hand, 0) + ?, 2), "
                            "sync_status = 'pending' WHERE rowid = (SELECT MIN(rowid) FROM cash_in_hand) "
                            "RETURNING server_id, branchId, cash_in_hand, sync_status"),
-            {*amount});
+            {amount->toDouble()});
         if (row.isEmpty()) {
             // An emptied table: the movement makes the record rather than vanish.
             if (!Session::instance().signedIn()) {
@@ -117,13 +121,13 @@ Result<double> CashInHandController::updateCashInHand(double delta)
             row = sql::queryOne(QStringLiteral("INSERT INTO cash_in_hand (server_id, branchId, cash_in_hand, sync_status) "
                                                "VALUES (?, ?, ?, 'pending') "
                                                "RETURNING server_id, branchId, cash_in_hand, sync_status"),
-                                {ServerIdGenerator::generate(), Session::instance().branchId(), *amount});
+                                {ServerIdGenerator::generate(), Session::instance().branchId(), amount->toDouble()});
         }
         const CashInHandModel after = CashInHandModel::fromMap(row);
         Booking::afterSettle(guarded(this, [this] { reload(); }), QStringLiteral("reload:cash_in_hand"));
         uploadPendingCashInHandViaSocket();
         // Stored through ROUND, so always a number.
-        return Cents::rounded(after.cash_in_hand).value_or(0.0);
+        return Money::fromDouble(after.cash_in_hand).toDouble();
     } catch (const std::exception& e) {
         return fail(QStringLiteral("Error updating cash: ") + sql::describe(e));
     }
@@ -181,7 +185,7 @@ Outcome CashInHandController::upsertCashInHand(const CashInHandModel& model)
             dlog(QStringLiteral("⚠️ Cash in hand has an unsent change; the server's record waits"));
             return {};
         }
-        const auto balance = Cents::rounded(model.cash_in_hand).value_or(0.0);
+        const auto balance = Money::fromDouble(model.cash_in_hand).toDouble();
         const QString localSid = local.value(QStringLiteral("server_id")).toString();
         if (!local.isEmpty() && localSid != model.server_id)
             sql::exec(QStringLiteral("DELETE FROM cash_in_hand WHERE server_id = ?"), {localSid});
@@ -196,41 +200,3 @@ Outcome CashInHandController::upsertCashInHand(const CashInHandModel& model)
     }
 }
 
-EntitySync::Config CashInHandController::syncConfig()
-{
-    EntitySync::Config c = EntitySync::pullOnly(QStringLiteral("cash in hand"), uploadPlan(), downloadPlan());
-    // One record, as a list or as an object.
-    c.store = [this](const DownloadResult& r) { return mergeDownloaded(r.data); };
-    c.reload = [this] { return initializeCashInHand(); };
-    return c;
-}
-
-UploadPlan CashInHandController::uploadPlan()
-{
-    UploadPlan p;
-    p.name = QStringLiteral("cash in hand");
-    p.namespaceWord = QStringLiteral("cashinhand");
-    p.event = QStringLiteral("syncCashInHand");
-    p.wrapperKey = QStringLiteral("entries");
-    p.replyTimeoutMs = 15000;
-    p.table = QStringLiteral("cash_in_hand");
-    p.keyColumn = QStringLiteral("server_id");
-    p.updatedAtColumn.clear(); // the table has none
-    p.toPayload = [](const sql::Row& row) {
-        const CashInHandModel m = CashInHandModel::fromMap(row);
-        return OrderedJson{{QStringLiteral("server_id"), m.server_id},
-                           {QStringLiteral("branchId"), QString::number(m.branchId)},
-                           {QStringLiteral("cash_in_hand"), Money::fromDouble(m.cash_in_hand).wireOneDecimal()},
-                           {QStringLiteral("updated_at"), TimeUtil::nowLocalIso()}};
-    };
-    return p;
-}
-
-DownloadPlan CashInHandController::downloadPlan()
-{
-    DownloadPlan d;
-    d.name = QStringLiteral("cash in hand");
-    d.path = QStringLiteral("/cash-in-hand/by-branchId/");
-    d.data = DownloadPlan::Data::Any;
-    return d;
-}

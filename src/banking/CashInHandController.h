@@ -1,4 +1,5 @@
 #pragma once
+#include "banking/BankingColumns.h"
 #include "banking/CashInHandModel.h"
 #include "sync/SyncedController.h"
 #include "sync/UploadPlan.h"
@@ -8,7 +9,7 @@
 // The shop's cash in hand: one record changed by signed deltas that SQLite
 // applies to the stored balance, downloaded over REST (never over a pending
 // change) and uploaded whole over "cashinhand" after each change.
-class CashInHandController : public SyncedController {
+class CashInHandController : public SyncedController, public PlansOf<&BankingColumns::cashInHandTable> {
     Q_OBJECT
 public:
     explicit CashInHandController(QObject* parent = nullptr);
@@ -38,14 +39,10 @@ public:
     Outcome upsertCashInHand(const CashInHandModel& model);
     void uploadPendingCashInHandViaSocket() { upload(); }
 
-    static UploadPlan uploadPlan();
-    static DownloadPlan downloadPlan();
-
 signals:
     void cashInHandChanged();
 
 private:
-    EntitySync::Config syncConfig();
     Outcome mergeDownloaded(const QJsonValue& data);
     Outcome loadCashInHand();
     void reload();

@@ -6,10 +6,10 @@
 CashInHandModel CashInHandModel::fromMap(const QVariantMap& map)
 {
     CashInHandModel m;
-    m.server_id = MoneyFields::text(map, "server_id", QString());
+    m.server_id = Fields::toText(map.value(QStringLiteral("server_id")), QString());
     m.branchId = Fields::parseInt(map.value(QStringLiteral("branchId"))).value_or(0);
     m.cash_in_hand = Fields::parseDouble(map.value(QStringLiteral("cash_in_hand"))).value_or(0.0);
-    m.sync_status = MoneyFields::text(map, "sync_status", QStringLiteral("pending"));
+    m.sync_status = Fields::toText(map.value(QStringLiteral("sync_status")), QStringLiteral("pending"));
     return m;
 }
 

@@ -1,7 +1,7 @@
 #include "banking/TransactionController.h"
 
 #include "banking/BankingColumns.h"
-#include "banking/Cents.h"
+#include "core/Money.h"
 #include "banking/Failures.h"
 #include "banking/MoneyFields.h"
 #include "core/Booking.h"
@@ -43,12 +43,12 @@ void TransactionController::reloadFromDatabase()
 Outcome TransactionController::addTransection(const TransactionModel& model)
 {
     TransactionModel row = model;
-    const auto in = Cents::rounded(model.cash_in);
-    const auto out = Cents::rounded(model.cash_out);
+    const auto in = Money::finite(model.cash_in);
+    const auto out = Money::finite(model.cash_out);
     if (!in || !out)
         return fail(QStringLiteral("Error adding transection: an amount is not a number"));
-    row.cash_in = *in;
-    row.cash_out = *out;
+    row.cash_in = in->toDouble();
+    row.cash_out = out->toDouble();
     if (row.id == 0)
         row.id = UniqueIdGenerator::generate();
     if (row.server_id.isEmpty())
@@ -203,39 +203,4 @@ TransactionController::Totals TransactionController::totals() const
         m_totals.reset();
         return {};
     }
-}
-
-// ---- sync ----------------------------------------------------------------
-
-UploadPlan TransactionController::uploadPlan()
-{
-    UploadPlan p;
-    p.name = QStringLiteral("transection");
-    p.namespaceWord = QStringLiteral("transection");
-    p.event = QStringLiteral("syncTransection");
-    p.wrapperKey = QStringLiteral("transection");
-    p.replyTimeoutMs = 15000;
-    p.table = QStringLiteral("transections");
-    p.toPayload = [](const sql::Row& row) { return TransactionModel::fromMap(row).toUploadPayload(); };
-    return p;
-}
-
-DownloadPlan TransactionController::downloadPlan()
-{
-    DownloadPlan d;
-    d.name = QStringLiteral("transactions");
-    d.path = QStringLiteral("/transactions/by-branchId/");
-    return d;
-}
-
-MergePlan TransactionController::mergePlan()
-{
-    MergePlan m;
-    m.name = QStringLiteral("transection");
-    m.table = QStringLiteral("transections");
-    m.rule = MergePlan::Rule::NewerWins;
-    m.onDeleted = MergePlan::Deleted::DeleteLocal;
-    m.keepOnUpdate = Columns::keptOnUpdate(BankingColumns::transactions());
-    m.toRow = [](const QJsonObject& e) { return Columns::merged(BankingColumns::transactions(), e, &TransactionModel::fromMap); };
-    return m;
 }

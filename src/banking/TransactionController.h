@@ -2,6 +2,7 @@
 #include "banking/MoneyQuery.h"
 #include "banking/TransactionModel.h"
 #include "core/Money.h"
+#include "banking/BankingColumns.h"
 #include "sync/SyncedController.h"
 #include "sync/UploadPlan.h"
 
@@ -14,7 +15,7 @@
 // as SQL over the rows of every branch, newest day first, and its totals. It
 // holds no rows: the screen reads a page at a time through the index on the
 // day. Synced over REST and the "transection" namespace.
-class TransactionController : public SyncedController {
+class TransactionController : public SyncedController, public PlansOf<&BankingColumns::transactionsTable> {
     Q_OBJECT
 public:
     explicit TransactionController(QObject* parent = nullptr);
@@ -62,9 +63,6 @@ public:
 
     void downloadTransactionsFromServer(Done done = {}) { pull(std::move(done)); }
     void uploadPendingTransectionsViaSocket() { upload(); }
-    static UploadPlan uploadPlan();
-    static DownloadPlan downloadPlan();
-    static MergePlan mergePlan();
 
 signals:
     void transectionsChanged();

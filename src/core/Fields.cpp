@@ -4,6 +4,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLocale>
 
 #include <cmath>
 #include <limits>
@@ -296,6 +297,16 @@ QString quantityText(const std::optional<double>& v)
     if (s.endsWith(QLatin1Char('0')))
         s.chop(1);
     return s;
+}
+
+QString realText(const std::optional<double>& v, const QString& absent)
+{
+    if (!v || !std::isfinite(*v))
+        return absent;
+    QString s = QString::number(*v, 'f', QLocale::FloatingPointShortest);
+    if (s == QLatin1String("-0"))
+        s = QStringLiteral("0");
+    return s.contains(QLatin1Char('.')) ? s : s + QStringLiteral(".0");
 }
 
 } // namespace Fields

@@ -84,5 +84,9 @@ QString moneyText(const std::optional<double>& v);
 // A quantity with up to three decimals (at least two), so weighed stock in grams
 // survives the round trip: 5 -> "5.00", 0.333 -> "0.333", 1.25 -> "1.25".
 QString quantityText(const std::optional<double>& v);
+// A real as it is, unrounded (the invoice tables send their figures so): its
+// shortest text keeping one decimal at least, 12 -> "12.0", 0.125 -> "0.125",
+// -0 -> "0.0"; absent when there is none or it is not finite.
+QString realText(const std::optional<double>& v, const QString& absent = QStringLiteral("null"));
 
 } // namespace Fields

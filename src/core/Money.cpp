@@ -1,5 +1,4 @@
 #include "core/Money.h"
-#include "core/TillNumbers.h"
 
 #include "core/Fields.h"
 
@@ -90,6 +89,13 @@ Money Money::fromDouble(double amount)
     return Money(Decimal::scaled(amount, 2));
 }
 
+std::optional<Money> Money::finite(double amount)
+{
+    if (!std::isfinite(amount))
+        return std::nullopt;
+    return fromDouble(amount);
+}
+
 std::optional<Money> Money::read(const QVariant& v)
 {
     if (const auto d = Fields::toDouble(v))
@@ -177,10 +183,48 @@ QString Quantity::twoDecimals() const
 // The trimming rules are the number texts' own, applied to the rounded figure.
 QString Quantity::trimmed() const
 {
-    return TillNumbers::trimmed(toDouble(), 3);
+    return Decimal::trimmed(toDouble(), 3);
 }
 
 QString Quantity::shortest() const
 {
-    return TillNumbers::shortest(toDouble());
+    return Decimal::shortest(toDouble());
 }
+
+namespace Decimal {
+
+QString fixed(double value, int places)
+{
+    const qint64 scaled = Decimal::scaled(value, places);
+    quint64 unit = 1;
+    for (int i = 0; i < places; ++i)
+        unit *= 10;
+    const quint64 magnitude = scaled < 0 ? quint64(0) - quint64(scaled) : quint64(scaled);
+    QString text = scaled < 0 ? QStringLiteral("-") : QString();
+    text += QString::number(magnitude / unit);
+    if (places > 0)
+        text += QLatin1Char('.') + QString::number(magnitude % unit).rightJustified(places, QLatin1Char('0'));
+    return text;
+}
+
+QString trimmed(double value, int places)
+{
+    QString s = fixed(value, places);
+    if (s.contains(QLatin1Char('.'))) {
+        while (s.endsWith(QLatin1Char('0')))
+            s.chop(1);
+        if (s.endsWith(QLatin1Char('.')))
+            s.chop(1);
+    }
+    return s;
+}
+
+QString shortest(double value)
+{
+    QString s = QString::number(value, 'g', QLocale::FloatingPointShortest);
+    if (std::isfinite(value) && !s.contains(QLatin1Char('.')) && !s.contains(QLatin1Char('e')))
+        s += QStringLiteral(".0");
+    return s;
+}
+
+} // namespace Decimal

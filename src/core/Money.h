@@ -21,6 +21,8 @@ public:
     static constexpr Money fromCents(qint64 cents) { return Money(cents); }
     // NaN and infinities are zero; amounts beyond the cent range are clamped.
     static Money fromDouble(double amount);
+    // The same, but nothing for a value that is not finite: a posting refuses it.
+    static std::optional<Money> finite(double amount);
     // A number, or text with thousands separators ("1,234.5"). Empty when
     // missing, null or unreadable.
     static std::optional<Money> read(const QVariant& v);
@@ -84,4 +86,16 @@ namespace Decimal {
 // decimal text that gives back the same double. Non-finite values are zero;
 // values beyond the qint64 range are clamped.
 qint64 scaled(double value, int places);
+// The texts of figures that are neither money nor a quantity (a return typed
+// to four decimals, a stored REAL shown for editing as it is); Money's and
+// Quantity's text forms are these at their places.
+// Fixed decimals, rounded by the one rule: 500 -> "500.00", 2.675 -> "2.68";
+// a value that rounds to zero has no sign.
+QString fixed(double value, int places);
+// Fixed decimals with trailing zeros and then a trailing point removed:
+// 2.500 -> "2.5", 3.000 -> "3".
+QString trimmed(double value, int places);
+// The shortest text that reads back as the same number, ".0" for whole
+// numbers: 250 -> "250.0", 0.4 -> "0.4"; large whole ones keep the exponent.
+QString shortest(double value);
 } // namespace Decimal

@@ -1,11 +1,6 @@
 #include "core/TillNumbers.h"
 
-#include "core/Money.h"
 #include "core/NumberInput.h"
-
-#include <QLocale>
-
-#include <cmath>
 
 namespace TillNumbers {
 
@@ -25,40 +20,6 @@ QString refusal(std::initializer_list<std::pair<QString, QString>> fields)
 double read(const QString& text, double fallback)
 {
     return read(text).value_or(fallback);
-}
-
-QString fixed(double value, int decimals)
-{
-    const qint64 scaled = Decimal::scaled(value, decimals);
-    quint64 unit = 1;
-    for (int i = 0; i < decimals; ++i)
-        unit *= 10;
-    const quint64 magnitude = scaled < 0 ? quint64(0) - quint64(scaled) : quint64(scaled);
-    QString text = scaled < 0 ? QStringLiteral("-") : QString();
-    text += QString::number(magnitude / unit);
-    if (decimals > 0)
-        text += QLatin1Char('.') + QString::number(magnitude % unit).rightJustified(decimals, QLatin1Char('0'));
-    return text;
-}
-
-QString shortest(double value)
-{
-    QString s = QString::number(value, 'g', QLocale::FloatingPointShortest);
-    if (std::isfinite(value) && !s.contains(QLatin1Char('.')) && !s.contains(QLatin1Char('e')))
-        s += QStringLiteral(".0");
-    return s;
-}
-
-QString trimmed(double value, int decimals)
-{
-    QString s = fixed(value, decimals);
-    if (s.contains(QLatin1Char('.'))) {
-        while (s.endsWith(QLatin1Char('0')))
-            s.chop(1);
-        if (s.endsWith(QLatin1Char('.')))
-            s.chop(1);
-    }
-    return s;
 }
 
 QString moneyInput(const QString& text)

@@ -12,18 +12,17 @@
 #include "parties/PartyColumns.h"
 #include "parties/PartyFailure.h"
 #include "parties/PartyFields.h"
-#include "parties/PartySync.h"
 #include "parties/PartyWrites.h"
 #include "sync/SyncUploader.h"
 
 
 CustomerController::CustomerController(QObject* parent)
-    : Controller(parent)
-    , m_sync(new EntitySync(syncConfig(), this))
+    : SyncedController(parent)
 {
+    startSync(syncConfig());
     Registry::find<CustomerLedgerController>();
-    connect(m_sync->uploader(), &SyncUploader::rowMarked, this, &CustomerController::onRowMarked);
-    connect(m_sync, &EntitySync::runningChanged, this, &CustomerController::syncingChanged);
+    connect(sync().uploader(), &SyncUploader::rowMarked, this, &CustomerController::onRowMarked);
+    connect(&sync(), &EntitySync::runningChanged, this, &CustomerController::syncingChanged);
 }
 
 CustomerController::~CustomerController() = default;
@@ -213,36 +212,24 @@ void CustomerController::onRowMarked(const QVariant& id)
 
 // ---- sync ----------------------------------------------------------------
 
-namespace {
-
-PartySync::Table syncTable()
-{
-    return {.one = QStringLiteral("customer"), .many = QStringLiteral("customers"),
-            .namespaceWord = QStringLiteral("customer"), .event = QStringLiteral("syncCustomer"),
-            .wrapperKey = QStringLiteral("customer"), .table = QStringLiteral("customers"),
-            .path = QStringLiteral("/customers/by-branch/")};
-}
-
-} // namespace
-
 void CustomerController::syncCustomers(Done done)
 {
-    m_sync->run(std::move(done));
+    sync().run(std::move(done));
 }
 
 void CustomerController::downloadCustomersFromServer(Done done)
 {
-    m_sync->pull(std::move(done));
+    sync().pull(std::move(done));
 }
 
 void CustomerController::uploadPendingCustomersViaSocket()
 {
-    m_sync->upload();
+    sync().upload();
 }
 
 bool CustomerController::markCustomerAsSynced(qint64 id)
 {
-    return m_sync->uploader()->markSynced(id);
+    return sync().uploader()->markSynced(id);
 }
 
 EntitySync::Config CustomerController::syncConfig()
@@ -256,21 +243,6 @@ EntitySync::Config CustomerController::syncConfig()
     c.store = &CustomerController::storeDownload;
     c.reload = [this] { return reloadShown(); };
     return c;
-}
-
-UploadPlan CustomerController::uploadPlan()
-{
-    return PartySync::uploadPlan<CustomerModel>(syncTable());
-}
-
-DownloadPlan CustomerController::downloadPlan()
-{
-    return PartySync::downloadPlan(syncTable());
-}
-
-MergePlan CustomerController::mergePlan()
-{
-    return PartySync::mergePlan(syncTable(), &PartyColumns::customers, MergePlan::Rule::ServerReplacesSynced);
 }
 
 Outcome CustomerController::storeDownload(const DownloadResult& r)

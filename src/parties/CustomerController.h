@@ -1,5 +1,6 @@
 #pragma once
-#include "core/Controller.h"
+#include "parties/PartyColumns.h"
+#include "sync/SyncedController.h"
 #include "core/ListWindow.h"
 #include "core/Result.h"
 #include "parties/CustomerModel.h"
@@ -17,10 +18,9 @@
 // change every booking makes through PartyPostings, and the customers' sync
 // (upload of every pending row, deleted ones included, then the branch's
 // download merged in one transaction; pending rows are never overwritten).
-class CustomerController : public Controller {
+class CustomerController : public SyncedController, public PlansOf<&PartyColumns::customersTable> {
     Q_OBJECT
 public:
-    using Done = EntitySync::Done;
 
     // Registers the customer ledger controller when it is missing.
     explicit CustomerController(QObject* parent = nullptr);
@@ -34,7 +34,7 @@ public:
     const QList<CustomerModel>& customers() const { return m_customers; }
     const QString& searchQuery() const { return m_searchQuery; }
     void setSearchQuery(const QString& query);
-    bool isSyncing() const { return m_sync->isRunning(); }
+    bool isSyncing() const { return sync().isRunning(); }
     // The customers whose name (any case) or phone holds searchQuery.
     QList<CustomerModel> filteredCustomers() const;
 
@@ -69,10 +69,6 @@ public:
     void uploadPendingCustomersViaSocket();
     bool markCustomerAsSynced(qint64 id);
 
-    EntitySync& sync() { return *m_sync; }
-    static UploadPlan uploadPlan();
-    static DownloadPlan downloadPlan();
-    static MergePlan mergePlan();
     // Stores a downloaded list: one transaction; a list holding anything but
     // maps stores nothing.
     static Outcome storeDownload(const DownloadResult& r);
@@ -94,5 +90,4 @@ private:
     bool m_listed = false; // a list asked for the customers
     PartyBalanceTotal m_owed{QStringLiteral("customers")};
     QString m_searchQuery;
-    EntitySync* m_sync = nullptr;
 };

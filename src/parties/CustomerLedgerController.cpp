@@ -9,7 +9,6 @@
 #include "core/TimeUtil.h"
 #include "parties/PartyColumns.h"
 #include "parties/PartyFailure.h"
-#include "parties/PartySync.h"
 
 
 using PartyFields::cents;
@@ -58,35 +57,4 @@ Outcome CustomerLedgerController::updatestatus(qint64 sno)
     }
     uploadPendingCustomerLedgersViaSocket();
     return {};
-}
-
-// ---- sync ----------------------------------------------------------------
-
-namespace {
-
-PartySync::Table syncTable()
-{
-    // The download is every branch's rows.
-    return {.one = QStringLiteral("customer ledger"), .many = QStringLiteral("customer ledgers"),
-            .namespaceWord = QStringLiteral("customerLedger"), .event = QStringLiteral("syncCustomerLedger"),
-            .wrapperKey = QStringLiteral("ledger"), .table = QStringLiteral("customer_ledger"),
-            .keyColumn = QStringLiteral("sno"), .path = QStringLiteral("/customer-ledger/all-customer-ledger"),
-            .appendBranch = false};
-}
-
-} // namespace
-
-UploadPlan CustomerLedgerController::uploadPlan()
-{
-    return PartySync::uploadPlan<CustomerLedgerModel>(syncTable());
-}
-
-DownloadPlan CustomerLedgerController::downloadPlan()
-{
-    return PartySync::downloadPlan(syncTable());
-}
-
-MergePlan CustomerLedgerController::mergePlan()
-{
-    return PartySync::mergePlan(syncTable(), &PartyColumns::customerLedger, MergePlan::Rule::NewerWins);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Result.h"
+#include "parties/PartyColumns.h"
 #include "parties/CustomerLedgerModel.h"
 #include "parties/PartyLedgerController.h"
 
@@ -9,7 +10,7 @@ using CustomerLedgerBase = PartyLedgerOf<CustomerLedgerModel, PartyLedgerSql::Si
 // customer a screen asked for (newest sno first; its date filter lets a row
 // through from the day before from to the day after to), the download of
 // every branch's rows and the upload of every pending row.
-class CustomerLedgerController : public CustomerLedgerBase {
+class CustomerLedgerController : public CustomerLedgerBase, public PlansOf<&PartyColumns::customerLedgerTable> {
     Q_OBJECT
 public:
     explicit CustomerLedgerController(QObject* parent = nullptr);
@@ -32,9 +33,6 @@ public:
     void uploadPendingCustomerLedgersViaSocket() { upload(); }
     bool markCustomerLedgerAsSynced(qint64 sno) { return markSynced(sno); }
 
-    static UploadPlan uploadPlan();
-    static DownloadPlan downloadPlan();
-    static MergePlan mergePlan();
 
 signals:
     void syncingChanged();

@@ -16,16 +16,16 @@
 
 
 SupplierController::SupplierController(QObject* parent)
-    : Controller(parent)
-    , m_sync(new EntitySync(syncConfig(), this))
+    : SyncedController(parent)
 {
-    connect(m_sync->uploader(), &SyncUploader::rowMarked, this, [this](const QVariant& id) {
+    startSync(syncConfig());
+    connect(sync().uploader(), &SyncUploader::rowMarked, this, [this](const QVariant& id) {
         for (SupplierModel& s : m_suppliers)
             if (s.id == id.toLongLong())
                 s.sync_status = QStringLiteral("synced");
         emit suppliersChanged();
     });
-    PartySync::reportState(*m_sync, this, &SupplierController::syncStateChanged, &SupplierController::syncFailed,
+    PartySync::reportState(sync(), this, &SupplierController::syncStateChanged, &SupplierController::syncFailed,
                            m_lastSyncTime);
 }
 
@@ -191,36 +191,19 @@ Result<double> SupplierController::changeBalance(qint64 id, double delta)
 
 // ---- sync ----------------------------------------------------------------
 
-namespace {
-
-PartySync::Table syncTable()
-{
-    return {.one = QStringLiteral("supplier"), .many = QStringLiteral("suppliers"),
-            .namespaceWord = QStringLiteral("supplier"), .event = QStringLiteral("syncSupplier"),
-            .wrapperKey = QStringLiteral("supplier"), .table = QStringLiteral("suppliers"),
-            .path = QStringLiteral("/suppliers/by-branchId/")};
-}
-
-} // namespace
-
-void SupplierController::syncWithServer(Done done)
-{
-    m_sync->run(std::move(done));
-}
-
 void SupplierController::downloadSuppliersFromServer(Done done)
 {
-    m_sync->pull(std::move(done));
+    sync().pull(std::move(done));
 }
 
 void SupplierController::uploadPendingSuppliersViaSocket()
 {
-    m_sync->upload();
+    sync().upload();
 }
 
 bool SupplierController::markSupplierAsSynced(qint64 id)
 {
-    return m_sync->uploader()->markSynced(id);
+    return sync().uploader()->markSynced(id);
 }
 
 EntitySync::Config SupplierController::syncConfig()
@@ -233,19 +216,4 @@ EntitySync::Config SupplierController::syncConfig()
     c.merge = mergePlan();
     c.reload = [this] { return reloadShown(); };
     return c;
-}
-
-UploadPlan SupplierController::uploadPlan()
-{
-    return PartySync::uploadPlan<SupplierModel>(syncTable());
-}
-
-DownloadPlan SupplierController::downloadPlan()
-{
-    return PartySync::downloadPlan(syncTable());
-}
-
-MergePlan SupplierController::mergePlan()
-{
-    return PartySync::mergePlan(syncTable(), &PartyColumns::suppliers, MergePlan::Rule::NewerWins);
 }

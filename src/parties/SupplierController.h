@@ -1,5 +1,6 @@
 #pragma once
-#include "core/Controller.h"
+#include "parties/PartyColumns.h"
+#include "sync/SyncedController.h"
 #include "core/ListWindow.h"
 #include "core/Result.h"
 #include "parties/PartySearch.h"
@@ -18,10 +19,9 @@
 // every booking makes through PartyPostings, and the suppliers' sync with its
 // status (download merged row by row, newer wins, pending rows kept; upload of
 // every pending row, deleted ones included).
-class SupplierController : public Controller {
+class SupplierController : public SyncedController, public PlansOf<&PartyColumns::suppliersTable> {
     Q_OBJECT
 public:
-    using Done = EntitySync::Done;
 
     explicit SupplierController(QObject* parent = nullptr);
     ~SupplierController() override;
@@ -34,8 +34,8 @@ public:
     const QString& searchQuery() const { return m_searchQuery; }
     void setSearchQuery(const QString& query);
     QList<SupplierModel> filteredSuppliers() const;
-    bool isSyncing() const { return m_sync->state().isSyncing(); }
-    QString syncStatus() const { return m_sync->state().syncStatus(); }
+    bool isSyncing() const { return sync().state().isSyncing(); }
+    QString syncStatus() const { return sync().state().syncStatus(); }
     std::optional<QDateTime> lastSyncTime() const { return m_lastSyncTime; }
 
     // The live suppliers in table order, read for a list that asked; each
@@ -61,15 +61,10 @@ public:
     // Moves the live supplier's balance by delta in SQL; the balance after it.
     Result<double> changeBalance(qint64 id, double delta);
 
-    void syncWithServer(Done done = {});
     void downloadSuppliersFromServer(Done done = {});
     void uploadPendingSuppliersViaSocket();
     bool markSupplierAsSynced(qint64 id);
 
-    EntitySync& sync() { return *m_sync; }
-    static UploadPlan uploadPlan();
-    static DownloadPlan downloadPlan();
-    static MergePlan mergePlan();
 
 signals:
     void suppliersChanged();
@@ -90,5 +85,4 @@ private:
     PartyBalanceTotal m_owed{QStringLiteral("suppliers")};
     QString m_searchQuery;
     std::optional<QDateTime> m_lastSyncTime;
-    EntitySync* m_sync = nullptr;
 };

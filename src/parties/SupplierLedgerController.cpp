@@ -54,32 +54,3 @@ Outcome SupplierLedgerController::addLedger(const SupplierLedger& ledger)
     afterWrite(row.supplier_id);
     return {};
 }
-
-// ---- sync ----------------------------------------------------------------
-
-namespace {
-
-PartySync::Table syncTable()
-{
-    return {.one = QStringLiteral("supplier ledger"), .many = QStringLiteral("supplier ledgers"),
-            .namespaceWord = QStringLiteral("supplierLedgers"), .event = QStringLiteral("syncSupplierLedger"),
-            .wrapperKey = QStringLiteral("ledger"), .table = QStringLiteral("supplier_ledger"),
-            .keyColumn = QStringLiteral("sno"), .path = QStringLiteral("/supplier-ledger/by-branchId/")};
-}
-
-} // namespace
-
-UploadPlan SupplierLedgerController::uploadPlan()
-{
-    return PartySync::uploadPlan<SupplierLedger>(syncTable());
-}
-
-DownloadPlan SupplierLedgerController::downloadPlan()
-{
-    return PartySync::downloadPlan(syncTable());
-}
-
-MergePlan SupplierLedgerController::mergePlan()
-{
-    return PartySync::mergePlan(syncTable(), &PartyColumns::supplierLedger, MergePlan::Rule::NewerWins);
-}

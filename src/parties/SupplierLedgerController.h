@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Result.h"
+#include "parties/PartyColumns.h"
 #include "parties/PartyLedgerController.h"
 #include "parties/SupplierLedger.h"
 
@@ -9,7 +10,7 @@ using SupplierLedgerBase = PartyLedgerOf<SupplierLedger, PartyLedgerSql::Side::S
 // supplier a screen asked for (newest day and time first, with its inclusive
 // date filter), the branch's download merged row by row with a status, and
 // the upload of every pending row.
-class SupplierLedgerController : public SupplierLedgerBase {
+class SupplierLedgerController : public SupplierLedgerBase, public PlansOf<&PartyColumns::supplierLedgerTable> {
     Q_OBJECT
 public:
     explicit SupplierLedgerController(QObject* parent = nullptr);
@@ -32,9 +33,6 @@ public:
     void uploadPendingSupplierLedgersViaSocket() { upload(); }
     bool markSupplierLedgerAsSynced(qint64 sno) { return markSynced(sno); }
 
-    static UploadPlan uploadPlan();
-    static DownloadPlan downloadPlan();
-    static MergePlan mergePlan();
 
 signals:
     void syncStateChanged();

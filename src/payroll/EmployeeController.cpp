@@ -15,7 +15,7 @@
 #include <QDate>
 
 EmployeeController::EmployeeController(QObject* parent)
-    : Controller(parent)
+    : SyncedController(parent)
 {
     EntitySync::Config c = EntitySync::pullOnly(QStringLiteral("employees"), uploadPlan(), downloadPlan(), mergePlan());
     c.store = PayrollSync::droppingDeletedNumbers(mergePlan());
@@ -23,8 +23,8 @@ EmployeeController::EmployeeController(QObject* parent)
         emit employeesChanged();
         return Outcome{};
     };
-    m_sync = new EntitySync(std::move(c), this);
-    connect(m_sync->uploader(), &SyncUploader::rowsMarked, this, &EmployeeController::employeesChanged);
+    startSync(std::move(c));
+    connect(sync().uploader(), &SyncUploader::rowsMarked, this, &EmployeeController::employeesChanged);
 }
 
 EmployeeController::~EmployeeController() = default;
@@ -130,47 +130,15 @@ Outcome EmployeeController::deleteEmployee(qint64 id)
 
 void EmployeeController::syncEmployees(Done done)
 {
-    m_sync->run(std::move(done));
+    sync().run(std::move(done));
 }
 
 void EmployeeController::downloadEmployeesFromServer(Done done)
 {
-    m_sync->pull(std::move(done));
+    sync().pull(std::move(done));
 }
 
 void EmployeeController::uploadPendingEmployeesViaSocket()
 {
-    m_sync->upload();
-}
-
-UploadPlan EmployeeController::uploadPlan()
-{
-    UploadPlan p;
-    p.name = QStringLiteral("employee");
-    p.namespaceWord = QStringLiteral("employee");
-    p.event = QStringLiteral("syncEmployee");
-    p.wrapperKey = QStringLiteral("employee");
-    p.table = QStringLiteral("employees");
-    p.toPayload = [](const sql::Row& row) { return EmployeeModel::fromJson(row).toUploadPayload(); };
-    return p;
-}
-
-DownloadPlan EmployeeController::downloadPlan()
-{
-    DownloadPlan d;
-    d.name = QStringLiteral("employees");
-    d.path = QStringLiteral("/employee/get-employee-byBranchId/");
-    return d;
-}
-
-MergePlan EmployeeController::mergePlan()
-{
-    MergePlan m;
-    m.name = QStringLiteral("employee");
-    m.table = QStringLiteral("employees");
-    m.rule = MergePlan::Rule::ServerReplacesSynced;
-    m.onDeleted = MergePlan::Deleted::DeleteLocal;
-    m.keepOnUpdate = Columns::keptOnUpdate(PayrollColumns::employees());
-    m.toRow = [](const QJsonObject& e) { return Columns::merged(PayrollColumns::employees(), e, &EmployeeModel::fromJson); };
-    return m;
+    sync().upload();
 }

@@ -1,5 +1,6 @@
 #pragma once
-#include "core/Controller.h"
+#include "payroll/PayrollColumns.h"
+#include "sync/SyncedController.h"
 #include "core/ListWindow.h"
 #include "core/Result.h"
 #include "payroll/EmployeeModel.h"
@@ -14,11 +15,9 @@ class SyncUploader;
 // The branch's employees: the list of active ones (status 1) in table order,
 // searched (read by the screen a page at a time, never held here), one
 // employee by id, local writes and sync over REST and the "employee" namespace.
-class EmployeeController : public Controller {
+class EmployeeController : public SyncedController, public PlansOf<&PayrollColumns::employeesTable> {
     Q_OBJECT
 public:
-    using Done = EntitySync::Done;
-
     explicit EmployeeController(QObject* parent = nullptr);
     ~EmployeeController() override;
 
@@ -26,7 +25,7 @@ public:
     void onInit() override;
     void reloadFromDatabase() override { emit employeesChanged(); }
 
-    bool isLoading() const { return m_sync->isRunning(); }
+    bool isLoading() const { return sync().isRunning(); }
 
     // The active employees in table order, searched in name, contact and CNIC.
     static ListQuery listQuery();
@@ -43,10 +42,6 @@ public:
     void downloadEmployeesFromServer(Done done = {});
     void uploadPendingEmployeesViaSocket();
 
-    SyncUploader& uploader() { return *m_sync->uploader(); }
-    static UploadPlan uploadPlan();
-    static DownloadPlan downloadPlan();
-    static MergePlan mergePlan();
 
 signals:
     // The table changed: lists read again.
@@ -55,5 +50,4 @@ signals:
 private:
     Outcome afterWrite(Outcome written);
 
-    EntitySync* m_sync = nullptr;
 };

@@ -41,17 +41,17 @@ QList<EmployeeSalaryModel> models(const QList<sql::Row>& rows)
 } // namespace
 
 EmployeeSalaryController::EmployeeSalaryController(QObject* parent)
-    : Controller(parent)
+    : SyncedController(parent)
     , m_list(new SalaryListModel(this))
 {
     EntitySync::Config c =
         EntitySync::pullOnly(QStringLiteral("salaries"), uploadPlan(), downloadPlan(), mergePlan());
     c.store = PayrollSync::droppingDeletedNumbers(mergePlan());
     c.reload = [this]() -> Outcome { return reload(); };
-    m_sync = new EntitySync(std::move(c), this);
-    connect(m_sync->uploader(), &SyncUploader::rowMarked, this, &EmployeeSalaryController::markRow);
+    startSync(std::move(c));
+    connect(sync().uploader(), &SyncUploader::rowMarked, this, &EmployeeSalaryController::markRow);
     // One notice for a reply's marks, not one per row.
-    connect(m_sync->uploader(), &SyncUploader::rowsMarked, this, &EmployeeSalaryController::salariesChanged);
+    connect(sync().uploader(), &SyncUploader::rowsMarked, this, &EmployeeSalaryController::salariesChanged);
 }
 
 EmployeeSalaryController::~EmployeeSalaryController() = default;
@@ -339,50 +339,15 @@ Outcome EmployeeSalaryController::deleteSalary(qint64 id)
 
 void EmployeeSalaryController::syncSalaries(Done done)
 {
-    m_sync->run(std::move(done));
+    sync().run(std::move(done));
 }
 
 void EmployeeSalaryController::downloadSalariesFromServer(Done done)
 {
-    m_sync->pull(std::move(done));
+    sync().pull(std::move(done));
 }
 
 void EmployeeSalaryController::uploadPendingSalariesViaSocket()
 {
-    m_sync->upload();
-}
-
-UploadPlan EmployeeSalaryController::uploadPlan()
-{
-    UploadPlan p;
-    p.name = QStringLiteral("employee salaries");
-    p.namespaceWord = QStringLiteral("employeeSalaries");
-    p.event = QStringLiteral("syncEmployeeSalaries");
-    p.wrapperKey = QStringLiteral("employeeSalaries");
-    p.shape = UploadPlan::Shape::AllRowsInOneEmit;
-    p.replyEvent = QStringLiteral("employeeSalariesSynced");
-    p.replyTimeoutMs = 10000;
-    p.table = QStringLiteral("employee_salaries");
-    p.toPayload = [](const sql::Row& row) { return EmployeeSalaryModel::fromJson(row).toUploadRow(); };
-    return p;
-}
-
-DownloadPlan EmployeeSalaryController::downloadPlan()
-{
-    DownloadPlan d;
-    d.name = QStringLiteral("salaries");
-    d.path = QStringLiteral("/employee-salaries/salary-by-branchId/");
-    return d;
-}
-
-MergePlan EmployeeSalaryController::mergePlan()
-{
-    MergePlan m;
-    m.name = QStringLiteral("salary");
-    m.table = QStringLiteral("employee_salaries");
-    m.rule = MergePlan::Rule::ServerReplacesSynced;
-    m.onDeleted = MergePlan::Deleted::DeleteLocal;
-    m.keepOnUpdate = Columns::keptOnUpdate(PayrollColumns::salaries());
-    m.toRow = [](const QJsonObject& e) { return Columns::merged(PayrollColumns::salaries(), e, &EmployeeSalaryModel::fromJson); };
-    return m;
+    sync().upload();
 }

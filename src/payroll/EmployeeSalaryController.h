@@ -1,5 +1,6 @@
 #pragma once
-#include "core/Controller.h"
+#include "payroll/PayrollColumns.h"
+#include "sync/SyncedController.h"
 #include "core/ListWindow.h"
 #include "core/Result.h"
 #include "payroll/EmployeeSalaryModel.h"
@@ -21,10 +22,9 @@ class SyncUploader;
 // row in one message, one reply within 10 s). A write or a sync mark changes
 // its one row of the list in place; loads and downloads replace it.
 // The money a payment moves is booked by SalaryPayment, not here.
-class EmployeeSalaryController : public Controller {
+class EmployeeSalaryController : public SyncedController, public PlansOf<&PayrollColumns::salariesTable> {
     Q_OBJECT
 public:
-    using Done = EntitySync::Done;
 
     // A range of whole calendar days, both ends included.
     struct Range {
@@ -44,7 +44,7 @@ public:
     const QList<EmployeeSalaryModel>& salaries() const { return m_list->rows(); }
     // The same list for views.
     SalaryListModel* salaryModel() const { return m_list; }
-    bool isLoading() const { return m_sync->isRunning(); }
+    bool isLoading() const { return sync().isRunning(); }
 
     // Every live row, in table order.
     Outcome fetchAllSalaries();
@@ -84,10 +84,6 @@ public:
     void downloadSalariesFromServer(Done done = {});
     void uploadPendingSalariesViaSocket();
 
-    SyncUploader& uploader() { return *m_sync->uploader(); }
-    static UploadPlan uploadPlan();
-    static DownloadPlan downloadPlan();
-    static MergePlan mergePlan();
 
 signals:
     void salariesChanged();
@@ -110,5 +106,4 @@ private:
     bool m_loaded = false;
     std::optional<qint64> m_employee;
     Range m_range;
-    EntitySync* m_sync = nullptr;
 };

@@ -15,7 +15,7 @@
 
 
 ExpenditureController::ExpenditureController(QObject* parent)
-    : Controller(parent)
+    : SyncedController(parent)
 {
     EntitySync::Config c =
         EntitySync::pullOnly(QStringLiteral("expenditures"), uploadPlan(), downloadPlan(), mergePlan());
@@ -23,8 +23,8 @@ ExpenditureController::ExpenditureController(QObject* parent)
         emit expendituresChanged();
         return Outcome{};
     };
-    m_sync = new EntitySync(std::move(c), this);
-    connect(m_sync->uploader(), &SyncUploader::rowsMarked, this, &ExpenditureController::expendituresChanged);
+    startSync(std::move(c));
+    connect(sync().uploader(), &SyncUploader::rowsMarked, this, &ExpenditureController::expendituresChanged);
 }
 
 ExpenditureController::~ExpenditureController() = default;
@@ -116,48 +116,15 @@ void ExpenditureController::afterWrite()
 
 void ExpenditureController::syncExpenditures(Done done)
 {
-    m_sync->run(std::move(done));
+    sync().run(std::move(done));
 }
 
 void ExpenditureController::downloadExpendituresFromServer(Done done)
 {
-    m_sync->pull(std::move(done));
+    sync().pull(std::move(done));
 }
 
 void ExpenditureController::uploadPendingExpendituresViaSocket()
 {
-    m_sync->upload();
-}
-
-UploadPlan ExpenditureController::uploadPlan()
-{
-    UploadPlan p;
-    p.name = QStringLiteral("expenditure");
-    p.namespaceWord = QStringLiteral("expenditure");
-    p.event = QStringLiteral("syncExpenditure");
-    p.wrapperKey = QStringLiteral("expenditure");
-    p.table = QStringLiteral("tbl_expenditure");
-    p.toPayload = [](const sql::Row& row) { return ExpenditureModel::fromJson(row).toServerJson(); };
-    return p;
-}
-
-DownloadPlan ExpenditureController::downloadPlan()
-{
-    DownloadPlan d;
-    d.name = QStringLiteral("expenditures");
-    d.path = QStringLiteral("/expenditure/by-BranchId/");
-    return d;
-}
-
-MergePlan ExpenditureController::mergePlan()
-{
-    MergePlan m;
-    m.name = QStringLiteral("expenditure");
-    m.table = QStringLiteral("tbl_expenditure");
-    m.rule = MergePlan::Rule::ServerReplacesSynced;
-    // The server's deletion is kept as its flag: the list hides deleted expenses.
-    m.onDeleted = MergePlan::Deleted::StoreFlag;
-    m.keepOnUpdate = Columns::keptOnUpdate(PayrollColumns::expenses());
-    m.toRow = [](const QJsonObject& e) { return Columns::merged(PayrollColumns::expenses(), e, &ExpenditureModel::fromJson); };
-    return m;
+    sync().upload();
 }

@@ -1,5 +1,6 @@
 #pragma once
-#include "core/Controller.h"
+#include "payroll/PayrollColumns.h"
+#include "sync/SyncedController.h"
 #include "core/ListWindow.h"
 #include "core/Result.h"
 #include "payroll/ExpenditureModel.h"
@@ -15,11 +16,9 @@ class SyncUploader;
 // at a time, never held here), one expense by id, new and deleted expenses,
 // synced over REST and the "expenditure" namespace. The money an expense
 // moves is booked by its caller, not here.
-class ExpenditureController : public Controller {
+class ExpenditureController : public SyncedController, public PlansOf<&PayrollColumns::expensesTable> {
     Q_OBJECT
 public:
-    using Done = EntitySync::Done;
-
     explicit ExpenditureController(QObject* parent = nullptr);
     ~ExpenditureController() override;
 
@@ -27,7 +26,7 @@ public:
     void onInit() override;
     void reloadFromDatabase() override { emit expendituresChanged(); }
 
-    bool isSyncing() const { return m_sync->isRunning(); }
+    bool isSyncing() const { return sync().isRunning(); }
 
     // The live expenses by date, newest first, then by the 24-hour time of
     // day, latest first; searched in expense, given by, details and the payment shown.
@@ -45,10 +44,6 @@ public:
     void downloadExpendituresFromServer(Done done = {});
     void uploadPendingExpendituresViaSocket();
 
-    SyncUploader& uploader() { return *m_sync->uploader(); }
-    static UploadPlan uploadPlan();
-    static DownloadPlan downloadPlan();
-    static MergePlan mergePlan();
 
 signals:
     // The table changed: lists read again.
@@ -57,5 +52,4 @@ signals:
 private:
     void afterWrite();
 
-    EntitySync* m_sync = nullptr;
 };

@@ -10,13 +10,13 @@
 #include "sync/SyncUploader.h"
 
 ExpensesTypeController::ExpensesTypeController(QObject* parent)
-    : Controller(parent)
+    : SyncedController(parent)
 {
     EntitySync::Config c =
         EntitySync::pullOnly(QStringLiteral("expenses types"), uploadPlan(), downloadPlan(), mergePlan());
     c.reload = [this] { return fetchExpensesTypes(); };
-    m_sync = new EntitySync(std::move(c), this);
-    connect(m_sync->uploader(), &SyncUploader::rowsMarked, this, [this] { keepReload(fetchExpensesTypes()); });
+    startSync(std::move(c));
+    connect(sync().uploader(), &SyncUploader::rowsMarked, this, [this] { keepReload(fetchExpensesTypes()); });
 }
 
 ExpensesTypeController::~ExpensesTypeController() = default;
@@ -92,60 +92,15 @@ Outcome ExpensesTypeController::insertExpenseType(const ExpensesTypeModel& m)
 
 void ExpensesTypeController::syncExpensesTypes(Done done)
 {
-    m_sync->run(std::move(done));
+    sync().run(std::move(done));
 }
 
 void ExpensesTypeController::downloadExpensesTypesFromServer(Done done)
 {
-    m_sync->pull(std::move(done));
+    sync().pull(std::move(done));
 }
 
 void ExpensesTypeController::uploadPendingExpensesTypesViaSocket()
 {
-    m_sync->upload();
-}
-
-UploadPlan ExpensesTypeController::uploadPlan()
-{
-    UploadPlan p;
-    p.name = QStringLiteral("expenses type");
-    p.namespaceWord = QStringLiteral("expenses");
-    p.event = QStringLiteral("syncExpenses");
-    p.wrapperKey.clear(); // the record goes bare
-    p.replyEvent.clear(); // answered by the emit's acknowledgement
-    p.pauseBetweenEmitsMs = 100;
-    p.table = QStringLiteral("tbl_expenses");
-    p.orderBy = QStringLiteral("id DESC");
-    p.toPayload = [](const sql::Row& row) { return ExpensesTypeModel::fromJson(row).toSyncPayload(); };
-    return p;
-}
-
-DownloadPlan ExpensesTypeController::downloadPlan()
-{
-    DownloadPlan d;
-    d.name = QStringLiteral("expenses types");
-    d.path = QStringLiteral("/expenditure/by-branchId/");
-    return d;
-}
-
-MergePlan ExpensesTypeController::mergePlan()
-{
-    MergePlan m;
-    m.name = QStringLiteral("expenses type");
-    m.table = QStringLiteral("tbl_expenses");
-    m.rule = MergePlan::Rule::ServerReplacesSynced;
-    m.onDeleted = MergePlan::Deleted::Skip; // types are never deleted; the table keeps no mark
-    m.onFailure = MergePlan::OnFailure::RollbackAll;
-    m.keepOnUpdate = {QStringLiteral("id")};
-    m.toRow = [](const QJsonObject& e) {
-        sql::Row r;
-        r.insert(QStringLiteral("id"), PayrollSync::localId(e));
-        r.insert(QStringLiteral("expense"), Fields::fromJson(e.value(QStringLiteral("expense"))));
-        r.insert(QStringLiteral("branchId"), Fields::fromJson(e.value(QStringLiteral("branchId"))));
-        r.insert(QStringLiteral("updated_at"), e.contains(QStringLiteral("updated_at"))
-                                                   ? Fields::fromJson(e.value(QStringLiteral("updated_at")))
-                                                   : QVariant(TimeUtil::nowUtcIso()));
-        return r;
-    };
-    return m;
+    sync().upload();
 }

@@ -1,5 +1,6 @@
 #pragma once
-#include "core/Controller.h"
+#include "payroll/PayrollColumns.h"
+#include "sync/SyncedController.h"
 #include "core/Result.h"
 #include "payroll/ExpensesTypeModel.h"
 #include "sync/EntitySync.h"
@@ -12,11 +13,9 @@ class SyncUploader;
 // The expense types, newest (highest id) first; new types, synced over REST
 // and the "expenses" namespace, where each type goes up as a bare record
 // answered by its acknowledgement, 100 ms apart.
-class ExpensesTypeController : public Controller {
+class ExpensesTypeController : public SyncedController, public PlansOf<&PayrollColumns::expenseTypesTable> {
     Q_OBJECT
 public:
-    using Done = EntitySync::Done;
-
     explicit ExpensesTypeController(QObject* parent = nullptr);
     ~ExpensesTypeController() override;
 
@@ -27,7 +26,7 @@ public:
     const QList<ExpensesTypeModel>& expensesTypes() const { return m_types; }
     // Each name once, in the list's order.
     QStringList distinctNames() const;
-    bool isSyncing() const { return m_sync->isRunning(); }
+    bool isSyncing() const { return sync().isRunning(); }
 
     Outcome fetchExpensesTypes();
     // A new type under the trimmed name; an empty name is refused.
@@ -38,15 +37,10 @@ public:
     void downloadExpensesTypesFromServer(Done done = {});
     void uploadPendingExpensesTypesViaSocket();
 
-    SyncUploader& uploader() { return *m_sync->uploader(); }
-    static UploadPlan uploadPlan();
-    static DownloadPlan downloadPlan();
-    static MergePlan mergePlan();
 
 signals:
     void expensesTypesChanged();
 
 private:
     QList<ExpensesTypeModel> m_types;
-    EntitySync* m_sync = nullptr;
 };

@@ -2,23 +2,12 @@
 #include "core/Fields.h"
 #include "core/TimeUtil.h"
 #include "sync/EntityColumns.h"
+#include "sync/MemberColumn.h"
 #include "sync/PushPlans.h"
 
 // What the sales and purchase invoice tables' column lists share: each side
 // lists its own columns (its keys' order and texts on the wire), built of these.
 namespace InvoiceColumns {
-
-template <class T>
-QVariant bound(const std::optional<T>& v)
-{
-    return Fields::bind(v);
-}
-
-template <class T>
-QVariant bound(const T& v)
-{
-    return QVariant::fromValue(v);
-}
 
 // A missing text sent as "", and a time sent as the time of sending.
 inline const auto orEmpty = [](const std::optional<QString>& v) { return v.value_or(QString()); };
@@ -30,12 +19,8 @@ inline const auto sentNow = [](const auto&) { return TimeUtil::nowUtcIso(); };
 template <class Record, class Field, class Read, class Send>
 EntityColumn<Record> field(EntityColumn<Record> c, Field f, Read read, Send send)
 {
-    c = Columns::readingValue(c, [f, read](Record& r, const QVariant& v) { r.*f = read(v); });
-    c.sent = [f, send](const Record& r) -> QJsonValue { return send(r.*f); };
-    c.stored = [f](const Record& r) { return bound(r.*f); };
-    if (c.pushed && c.push == PushValues::Kind::Unchanged)
-        c.pushedValue = [f](const Record& r) { return bound(r.*f); };
-    return c;
+    const bool asRead = c.push == PushValues::Kind::Unchanged;
+    return Columns::member(c, f, read, send, asRead ? Columns::Stored | Columns::Pushed : Columns::Stored);
 }
 
 // The same column stored in whole cents.

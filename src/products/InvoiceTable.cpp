@@ -4,7 +4,6 @@
 #include "core/Ids.h"
 #include "core/Session.h"
 #include "core/TimeUtil.h"
-#include "sync/EntityColumns.h"
 
 namespace {
 
@@ -29,45 +28,26 @@ QString serverStamp(const std::optional<QString>& text)
 
 } // namespace
 
-UploadPlan InvoiceTable::uploadPlan() const
+InvoiceTable InvoiceTable::described(const QString& table, const QString& name, Kind kind, bool uploadsDeleted,
+                                     UploadPlan words, const QString& path)
 {
-    UploadPlan p;
-    p.name = name;
-    p.namespaceWord = namespaceWord;
-    p.event = event;
-    p.wrapperKey = wrapperKey;
-    p.replyEvent = replyEvent;
-    p.table = table;
-    p.replyTimeoutMs = 10000; // a late reply is ignored; the row waits for the next upload
-    p.keyColumn = QStringLiteral("server_id");
+    InvoiceTable t;
+    t.table = table;
+    t.name = name;
+    t.kind = kind;
+    t.key = QStringLiteral("server_id");
+    t.upload = std::move(words);
+    t.upload.name = name;
+    t.upload.replyTimeoutMs = 10000;
     if (!uploadsDeleted)
-        p.pendingFilter = UploadPlan::where(QStringLiteral("is_deleted = 0"));
-    p.toPayload = toPayload;
-    return p;
-}
-
-DownloadPlan InvoiceTable::downloadPlan() const
-{
-    DownloadPlan d;
-    d.name = name;
-    d.path = downloadPath;
-    return d;
-}
-
-MergePlan InvoiceTable::mergePlan() const
-{
-    MergePlan m;
-    m.name = name;
-    m.table = table;
-    m.rule = MergePlan::Rule::NewerWins;
-    m.onDeleted = MergePlan::Deleted::DeleteLocal;
-    m.onFailure = MergePlan::OnFailure::SkipElement;
-    if (kind == Kind::Line)
-        m.keepOnUpdate = {QStringLiteral("SNO"), QStringLiteral("branchId")};
-    else
-        m.keepOnUpdate = {QStringLiteral("branchId")};
-    m.toRow = [toRow = toRow](const QJsonObject& e) { return toRow(Columns::elementMap(e)); };
-    return m;
+        t.upload.pendingFilter = UploadPlan::where(QStringLiteral("is_deleted = 0"));
+    t.download.name = name;
+    t.download.path = path;
+    t.merge.name = name;
+    t.merge.rule = MergePlan::Rule::NewerWins;
+    t.merge.keepOnUpdate = kind == Kind::Line ? QStringList{QStringLiteral("SNO"), QStringLiteral("branchId")}
+                                              : QStringList{QStringLiteral("branchId")};
+    return t;
 }
 
 QList<sql::Row> InvoiceTable::select(const QString& where, const sql::Params& params, int limit) const

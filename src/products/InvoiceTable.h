@@ -2,9 +2,7 @@
 #include "core/Result.h"
 #include "core/RowView.h"
 #include "core/Sql.h"
-#include "sync/RowMerger.h"
-#include "sync/SyncDownloader.h"
-#include "sync/UploadPlan.h"
+#include "sync/SyncTable.h"
 
 #include <QString>
 
@@ -16,27 +14,21 @@
 // words and the rules each side stores by; the columns a row is written with
 // come from the side's column lists. The reads, the inserts and the sync
 // plans are made here once.
-struct InvoiceTable {
+struct InvoiceTable : SyncTable {
     enum class Kind { Header, Line };
-    QString table;
-    QString name; // in debug lines
+    QString name; // in debug lines and failures
     Kind kind = Kind::Header;
     bool stampsWrites = false; // an insert writes updated_at itself, not the table's default
-    bool uploadsDeleted = true; // false: only live rows are offered for upload
-    QString namespaceWord;
-    QString event;
-    QString wrapperKey;
-    QString replyEvent = QStringLiteral("syncResponse");
-    QString downloadPath; // empty: the server names none yet
-    std::function<OrderedJson(const sql::Row&)> toPayload;
-    std::function<sql::Row(const QVariantMap&)> toRow; // a downloaded element (read as Fields reads JSON) as stored
 
-    // Pending rows one per emit, marked by their own server id (invoice and
-    // line numbers repeat).
-    UploadPlan uploadPlan() const;
-    DownloadPlan downloadPlan() const;
-    // Newer wins, server deletions removed, pending rows kept, bad elements skipped.
-    MergePlan mergePlan() const;
+    // A side's table under its name and sync words (the upload's namespace,
+    // event, wrapper and reply event) and download path: pending rows go one
+    // per emit, marked by their own server id (invoice and line numbers
+    // repeat), a late reply ignored (the row waits for the next upload), only
+    // live ones unless uploadsDeleted; a download merges newer copies, removes
+    // server deletions, keeps pending rows and skips bad elements. The payload
+    // and the row are the side's.
+    static InvoiceTable described(const QString& table, const QString& name, Kind kind, bool uploadsDeleted,
+                                  UploadPlan words, const QString& path);
 
     // Rows of the table in table order, with a condition ("" for all), at most
     // limit of them (all when negative).

@@ -4,7 +4,9 @@
 #include "core/Registry.h"
 #include "core/Session.h"
 #include "core/TimeUtil.h"
+#include "products/ProductLedgerModel.h"
 #include "products/ProductsController.h"
+#include "sync/MemberColumn.h"
 #include "sync/PushPlans.h"
 
 using namespace Qt::StringLiterals;
@@ -16,16 +18,20 @@ using E = const QVariantMap&;
 namespace ProductColumns {
 namespace {
 
-std::optional<QString> text(E map, const char* key)
-{
-    return Fields::toText(map.value(QString::fromLatin1(key)));
-}
+using V = const QVariant&;
+using Columns::member;
+using Columns::Stored;
+using Columns::Merged;
+using Columns::Pushed;
 
 // A whole number read strictly from the value's text.
-std::optional<qint64> integer(E map, const char* key)
+std::optional<qint64> wholeText(V v)
 {
-    return Fields::strictInt(text(map, key).value_or(QString()));
+    return Fields::strictInt(Fields::toText(v).value_or(QString()));
 }
+
+const auto asIs = [](const auto& v) { return v; };
+const auto number = [](qint64 v) { return QString::number(v); };
 
 } // namespace
 
@@ -36,66 +42,46 @@ std::optional<qint64> integer(E map, const char* key)
 const EntityColumns<ProductsModel>& products()
 {
     using M = ProductsModel;
-    using V = const QVariant&;
-    // Read from the column's value, with the value the writes store and send.
-    const auto column = [](EntityColumn<M> c, auto field, auto read, auto store, auto send) {
-        c = Columns::readingValue(c, [field, read](M& m, V v) { m.*field = read(v); });
-        c.stored = [field, store](const M& m) -> QVariant { return store(m.*field); };
-        c.merged = [field, store](const M& m, D) -> QVariant { return store(m.*field); };
-        c.sent = [field, send](const M& m) -> QJsonValue { return send(m.*field); };
-        return c;
-    };
     const auto integer = [](V v) { return Fields::strictInt(v); };
-    const auto bound = [](const auto& v) { return Fields::bind(v); };
-    const auto amount = [](const auto& v) { return Fields::bindAmount(v); };
     const auto intText = [](const std::optional<qint64>& v) { return Fields::intText(v); };
-    const auto moneyText = [](const std::optional<double>& v) { return Fields::moneyText(v); };
-    const auto quantityText = [](const std::optional<double>& v) { return Fields::quantityText(v); };
     const auto textOrNull = [](const std::optional<QString>& v) { return v ? QJsonValue(*v) : QJsonValue(); };
-    const auto text = [column, bound, textOrNull](EntityColumn<M> c, std::optional<QString> M::*field) {
-        return column(c, field, [name = c.column.toLatin1()](V v) { return Fields::strictText(v, name.constData()); },
-                      bound, textOrNull);
+    const auto text = [textOrNull](EntityColumn<M> c, std::optional<QString> M::*field, Columns::Holds holds) {
+        return member(c, field, [name = c.column.toLatin1()](V v) { return Fields::strictText(v, name.constData()); },
+                      textOrNull, holds);
     };
-    const auto price = [column, amount, moneyText](const QString& name, std::optional<double> M::*field) {
-        return column({.column = name, .push = K::Real}, field, [](V v) { return Fields::strictAmount(v); }, amount,
-                      moneyText);
-    };
-    const auto notStored = [](EntityColumn<M> c) {
-        c.stored = {};
-        return c;
-    };
-    const auto notMerged = [](EntityColumn<M> c) {
-        c.merged = {};
-        return c;
+    // Stored in whole cents, sent with two decimals.
+    const auto price = [](const QString& name, std::optional<double> M::*field) {
+        return member<M>({.column = name, .push = K::Real}, field, [](V v) { return Fields::strictAmount(v); },
+                         [](const std::optional<double>& v) { return Fields::moneyText(v); }, Stored | Merged,
+                         [](const std::optional<double>& v) { return Fields::bindAmount(v); });
     };
     static const EntityColumns<M> columns = {
         // The writes bind the id themselves.
-        notStored(column({.column = u"id"_s, .pushed = false}, &M::id, integer, bound, intText)),
-        column({.column = u"item_code"_s, .push = K::Integer}, &M::item_code, integer, bound, intText),
-        text({.column = u"item_name"_s}, &M::item_name),
-        text({.column = u"category"_s, .repeats = true}, &M::category),
-        text({.column = u"manufacture"_s, .repeats = true}, &M::manufacture),
-        text({.column = u"brand"_s, .repeats = true}, &M::brand),
+        member<M>({.column = u"id"_s, .pushed = false}, &M::id, integer, intText, Merged),
+        member<M>({.column = u"item_code"_s, .push = K::Integer}, &M::item_code, integer, intText, Stored | Merged),
+        text({.column = u"item_name"_s}, &M::item_name, Stored | Merged),
+        text({.column = u"category"_s, .repeats = true}, &M::category, Stored | Merged),
+        text({.column = u"manufacture"_s, .repeats = true}, &M::manufacture, Stored | Merged),
+        text({.column = u"brand"_s, .repeats = true}, &M::brand, Stored | Merged),
         price(u"p_price"_s, &M::p_price),
         price(u"s_price"_s, &M::s_price),
         price(u"margin"_s, &M::margin),
-        column({.column = u"quantity"_s, .push = K::Real}, &M::quantity, [](V v) { return Fields::strictReal(v); },
-               bound, quantityText),
-        column({.column = u"low_quantity_threshold"_s, .pushed = false}, &M::low_quantity_threshold,
-               [](V v) { return Fields::strictReal(v).value_or(5.0); }, [](double v) { return v; },
-               [](double v) { return Fields::quantityText(v); }),
-        text({.column = u"unit"_s, .pushed = false, .repeats = true}, &M::unit),
-        text({.column = u"date"_s, .repeats = true}, &M::date),
-        column({.column = u"branchId"_s, .pushed = false}, &M::branchId, integer, bound, intText),
+        member<M>({.column = u"quantity"_s, .push = K::Real}, &M::quantity, [](V v) { return Fields::strictReal(v); },
+                  [](const std::optional<double>& v) { return Fields::quantityText(v); }, Stored | Merged),
+        member<M>({.column = u"low_quantity_threshold"_s, .pushed = false}, &M::low_quantity_threshold,
+                  [](V v) { return Fields::strictReal(v).value_or(5.0); },
+                  [](double v) { return Fields::quantityText(v); }, Stored | Merged),
+        text({.column = u"unit"_s, .pushed = false, .repeats = true}, &M::unit, Stored | Merged),
+        text({.column = u"date"_s, .repeats = true}, &M::date, Stored | Merged),
+        member<M>({.column = u"branchId"_s, .pushed = false}, &M::branchId, integer, intText, Stored | Merged),
         // The merge keys rows by their server id itself.
-        notMerged(text({.column = u"server_id"_s, .pushed = false}, &M::server_id)),
+        text({.column = u"server_id"_s, .pushed = false}, &M::server_id, Stored),
         // A pulled row is written without the server's mark.
-        notMerged(notStored(column({.column = u"is_deleted"_s, .push = K::Integer}, &M::is_deleted,
-                                   [](V v) { return int(Fields::strictInt(v).value_or(0)); },
-                                   [](int v) { return v; }, [](int v) { return v; }))),
-        Columns::readingValue<M>({.column = u"sync_status"_s, .pushed = false, .repeats = true}, [](M& m, V v) {
-            m.sync_status = Fields::strictText(v, "sync_status").value_or(u"pending"_s);
-        }),
+        member<M>({.column = u"is_deleted"_s, .push = K::Integer}, &M::is_deleted,
+                  [](V v) { return int(Fields::strictInt(v).value_or(0)); }, asIs, Columns::None),
+        member<M>({.column = u"sync_status"_s, .pushed = false, .repeats = true}, &M::sync_status,
+                  [](V v) { return Fields::strictText(v, "sync_status").value_or(u"pending"_s); }, nullptr,
+                  Columns::None),
         // Sent as the time of sending; a pulled row keeps its local time.
         {.column = u"updated_at"_s, .sent = [](const M&) -> QJsonValue { return TimeUtil::nowUtcIso(); }},
     };
@@ -106,55 +92,134 @@ const EntityColumns<ProductsModel>& products()
 const EntityColumns<UnitModel>& units()
 {
     using M = UnitModel;
+    const auto textOr = [](const QString& fallback) {
+        return [fallback](V v) { return Fields::toText(v).value_or(fallback); };
+    };
     static const EntityColumns<M> columns = {
-        {.column = u"id"_s, .pushed = false, .keptOnUpdate = true,
-         .read = [](M& m, E v) { m.id = integer(v, "id").value_or(0); },
-         .sent = [](const M& m) -> QJsonValue { return QString::number(m.id); },
-         .merged = [](const M& m, D) -> QVariant { return m.id; }},
+        member<M>({.column = u"id"_s, .pushed = false, .keptOnUpdate = true}, &M::id,
+                  [](V v) { return wholeText(v).value_or(0); }, number, Merged),
         // A download without a branch is the signed-in user's.
-        {.column = u"branchId"_s, .pushed = false,
-         .read = [](M& m, E v) { m.branchId = integer(v, "branchId").value_or(0); },
-         .sent = [](const M& m) -> QJsonValue { return QString::number(m.branchId); },
-         .merged = [](const M&, D e) -> QVariant {
-             return integer(e.map, "branchId").value_or(Session::instance().branchId());
-         }},
-        {.column = u"unit_name"_s,
-         .read = [](M& m, E v) { m.unit_name = text(v, "unit_name").value_or(QString()); },
-         .sent = [](const M& m) -> QJsonValue { return m.unit_name; },
-         .merged = [](const M& m, D) -> QVariant { return m.unit_name; },
-         .pushedValue = [](const M& m) -> QVariant { return m.unit_name; }},
+        member<M>({.column = u"branchId"_s, .pushed = false,
+                   .merged = [](const M&, D e) -> QVariant {
+                       return wholeText(e.value(u"branchId"_s)).value_or(Session::instance().branchId());
+                   }},
+                  &M::branchId, [](V v) { return wholeText(v).value_or(0); }, number, Columns::None),
+        member<M>({.column = u"unit_name"_s}, &M::unit_name, textOr(QString()), asIs, Merged | Pushed),
         // A downloaded unit is stored as not deleted.
-        {.column = u"is_deleted"_s,
-         .read = [](M& m, E v) { m.is_deleted = int(integer(v, "is_deleted").value_or(0)); },
-         .sent = [](const M& m) -> QJsonValue { return m.is_deleted; },
-         .merged = [](const M&, D) -> QVariant { return 0; },
-         .pushedValue = [](const M& m) -> QVariant { return m.is_deleted; }},
+        member<M>({.column = u"is_deleted"_s, .merged = [](const M&, D) -> QVariant { return 0; }}, &M::is_deleted,
+                  [](V v) { return int(wholeText(v).value_or(0)); }, asIs, Pushed),
         // The table's time column; it travels as "updated_at" (pushed rows
         // carry "updatedAt"), now (local) when a row has none.
-        {.column = u"updatedAt"_s, .key = u"updated_at"_s,
-         .read = [](M& m, E v) { m.updatedAt = text(v, "updatedAt").value_or(TimeUtil::nowLocalIso()); },
-         .sent = [](const M& m) -> QJsonValue { return m.updatedAt; },
-         .merged = [](const M&, D e) -> QVariant { return text(e.map, "updated_at").value_or(QString()); },
-         .pushedValue = [](const M& m) -> QVariant { return m.updatedAt; }},
-        {.column = u"server_id"_s,
-         .read = [](M& m, E v) { m.server_id = text(v, "server_id").value_or(QString()); },
-         .sent = [](const M& m) -> QJsonValue { return m.server_id; },
-         .pushedValue = [](const M& m) { return m.server_id.isEmpty() ? QVariant() : QVariant(m.server_id); }},
-        {.column = u"sync_status"_s, .pushed = false,
-         .read = [](M& m, E v) { m.sync_status = text(v, "sync_status").value_or(u"pending"_s); },
-         .sent = [](const M& m) -> QJsonValue { return m.sync_status; }},
+        member<M>({.column = u"updatedAt"_s, .key = u"updated_at"_s,
+                   .merged = [](const M&, D e) -> QVariant {
+                       return Fields::toText(e.value(u"updated_at"_s)).value_or(QString());
+                   }},
+                  &M::updatedAt, [](V v) { return Fields::toText(v).value_or(TimeUtil::nowLocalIso()); }, asIs, Pushed),
+        // A push writes no server id as NULL.
+        member<M>({.column = u"server_id"_s,
+                   .pushedValue = [](const M& m) { return m.server_id.isEmpty() ? QVariant() : QVariant(m.server_id); }},
+                  &M::server_id, textOr(QString()), asIs, Columns::None),
+        member<M>({.column = u"sync_status"_s, .pushed = false}, &M::sync_status, textOr(u"pending"_s), asIs,
+                  Columns::None),
     };
     return columns;
 }
 
+const SyncTable& productsTable()
+{
+    static const SyncTable t = SyncTable::of(
+        &products,
+        {.table = u"products"_s,
+         .upload = {.name = u"product"_s, .namespaceWord = u"products"_s, .event = u"syncProduct"_s,
+                    .wrapperKey = u"product"_s},
+         // The pull reads "data" whatever "success" says.
+         .download = {.name = u"products"_s, .path = u"/products/by-branchId/"_s, .requireSuccess = false},
+         // The server's is_deleted is not applied: the row is written without
+         // it; updated_at keeps the local value (new rows: the column default).
+         .merge = {.name = u"product"_s, .updatedAtColumn = {}, .onDeleted = MergePlan::Deleted::StoreFlag,
+                   .onFailure = MergePlan::OnFailure::Stop, .keepOnUpdate = {u"id"_s}},
+         .push = {.service = u"ProductSyncService"_s, .tag = u"products"_s, .event = u"products"_s,
+                  .payloadKey = u"product"_s, .rowLine = u"Syncing product with server_id: "_s,
+                  .invalid = u"Invalid format or no product data found: "_s,
+                  .failure = u"Failed to process product data: "_s,
+                  .skip = u"❌ No server_id, skipping product record"_s,
+                  .update = u"✅ Updated product record server_id="_s,
+                  .insert = u"✅ Inserted product record server_id="_s}},
+        SyncTable::Keys::Sorted);
+    return t;
+}
+
+const SyncTable& unitsTable()
+{
+    static const SyncTable t = SyncTable::of(
+        &units,
+        {.table = u"units"_s,
+         // Batches of ten, oldest change first, every branch; an
+         // acknowledgement without data is "No response from server": not accepted.
+         .upload = {.name = u"unit"_s, .namespaceWord = u"units"_s, .event = u"syncUnits"_s, .wrapperKey = u"units"_s,
+                    .shape = UploadPlan::Shape::Batches, .batchSize = 10, .stopOnRefusal = true,
+                    .replyEvent = {}, .acceptStatusOk = false,
+                    .accepts = [](const QJsonValue& reply) {
+                        return reply.toObject().value(u"success"_s).toBool(false);
+                    },
+                    .socket = {.reconnectionAttempts = 3, .reconnectionDelay = 1000},
+                    .updatedAtColumn = u"updatedAt"_s, .orderBy = u"updatedAt, rowid"_s},
+         .download = {.name = u"units"_s, .path = u"/units/get-unit-by-branch/"_s},
+         // The whole list is applied, or none of it.
+         .merge = {.name = u"unit"_s, .updatedAtColumn = u"updatedAt"_s,
+                   .onFailure = MergePlan::OnFailure::RollbackAll},
+         .push = {.service = u"UnitSyncService"_s, .tag = u"units"_s, .event = u"units"_s, .payloadKey = u"units"_s,
+                  .rowLine = u"Syncing unit with id: "_s, .invalid = u"Invalid format or no unit data found: "_s,
+                  .failure = u"Failed to process unit data: "_s, .skip = u"❌ No id, skipping unit record"_s,
+                  .update = u"✅ Updated unit record id="_s, .insert = u"✅ Inserted unit record id="_s},
+         // Every value through the unit's own reader.
+         .pushRead = SyncTable::PushRead::Pushed},
+        SyncTable::Keys::Sorted);
+    return t;
+}
+
+const SyncTable& ledgerTable()
+{
+    static const SyncTable t{
+        .table = u"product_ledger"_s,
+        .key = u"sno"_s,
+        // A late reply is ignored (the rest wait for the next upload); a row
+        // without sno never leaves the device.
+        .upload = {.name = u"product ledger"_s, .namespaceWord = u"productLedger"_s,
+                   .event = u"syncProductLedger"_s, .wrapperKey = u"products"_s, .replyTimeoutMs = 10000,
+                   .pendingFilter = UploadPlan::where(u"sno IS NOT NULL"_s)},
+        .download = {.name = u"product ledger"_s, .path = u"/product-ledger/by-branch/"_s},
+        .merge = {.name = u"product ledger"_s, .rule = MergePlan::Rule::NewerWins, .keepOnUpdate = {u"sno"_s}},
+        .toPayload = [](const sql::Row& row) { return ProductLedgerModel::fromMap(row).toMap(); },
+        .toRow = [](const QJsonObject& element) {
+            using Fields::bind;
+            const ProductLedgerModel p = ProductLedgerModel::fromJson(element);
+            sql::Row r;
+            r.insert(u"sno"_s, bind(p.sno));
+            r.insert(u"invoice_no"_s, bind(p.invoice_no));
+            r.insert(u"item_code"_s, bind(p.item_code));
+            r.insert(u"available_quantity"_s, bind(p.available_quantity));
+            r.insert(u"purchase_quantity"_s, bind(p.purchase_quantity));
+            r.insert(u"margin"_s, bind(p.margin));
+            r.insert(u"purchase_return"_s, bind(p.purchase_return));
+            r.insert(u"sale_quantity"_s, bind(p.sale_quantity));
+            r.insert(u"sale_return"_s, bind(p.sale_return));
+            r.insert(u"remaining_quantity"_s, bind(p.remaining_quantity));
+            r.insert(u"description"_s, bind(p.description));
+            r.insert(u"date"_s, bind(p.date));
+            r.insert(u"time"_s, bind(p.time));
+            r.insert(u"branchId"_s, p.branchId);
+            r.insert(u"is_deleted"_s, p.is_deleted);
+            r.insert(u"updated_at"_s, bind(p.updated_at));
+            return r;
+        }};
+    return t;
+}
+
 PushListenerConfig productsPush()
 {
-    auto c = listener(u"ProductSyncService"_s, u"products"_s, u"products"_s, u"products"_s);
-    c.events = {event(u"products"_s, u"product"_s,
-                      {u"products"_s, u"Syncing product with server_id: "_s,
-                       u"Invalid format or no product data found: "_s, u"Failed to process product data: "_s})};
+    auto c = productsTable().pushListener();
     matchServerIdElseId(c);
-    c.columns = Columns::pushed(products());
     c.writesBranch = true;
     // The products page shows a pushed row as stored: it reads its window again.
     c.afterPayload = [](const QList<sql::Row>& stored) {
@@ -162,29 +227,18 @@ PushListenerConfig productsPush()
         if (!stored.isEmpty() && catalogue)
             catalogue->keepReload(catalogue->fetchProducts());
     };
-    lines(c, u"❌ No server_id, skipping product record"_s, u"✅ Updated product record server_id="_s,
-          u"✅ Inserted product record server_id="_s);
     return c;
 }
 
 PushListenerConfig unitsPush()
 {
-    auto c = listener(u"UnitSyncService"_s, u"units"_s, u"units"_s, u"units"_s);
-    c.events = {event(u"units"_s, u"units"_s,
-                      {u"units"_s, u"Syncing unit with id: "_s, u"Invalid format or no unit data found: "_s,
-                       u"Failed to process unit data: "_s})};
+    auto c = unitsTable().pushListener();
     matchId(c);
-    c.columns = Columns::pushed(units());
     c.writesBranch = true;
-    // Every value through the unit's own reader.
-    c.reader = [](const QVariantMap& pushed, sql::Row& v) {
-        Columns::correctPushed(units(), UnitModel::fromMap(pushed), v);
-    };
     c.options.reconnectionAttempts = 3;
     c.options.reconnectionDelay = 1000;
     // After the three quick attempts it goes on trying, slowly, as the others do.
     c.options.retryAfterGivingUpMs = 60000;
-    lines(c, u"❌ No id, skipping unit record"_s, u"✅ Updated unit record id="_s, u"✅ Inserted unit record id="_s);
     return c;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 #include "products/ProductsModel.h"
 #include "products/UnitModel.h"
-#include "sync/EntityColumns.h"
+#include "sync/SyncTable.h"
 
 // The products' tables as their models, writes and sync see them, and their
 // push listeners.
@@ -9,6 +9,12 @@ namespace ProductColumns {
 
 const EntityColumns<ProductsModel>& products();
 const EntityColumns<UnitModel>& units();
+
+// The tables' descriptions, their plans made from them.
+const SyncTable& productsTable();
+const SyncTable& unitsTable();
+// Its rows are keyed by sno; they are read and sent by ProductLedgerModel.
+const SyncTable& ledgerTable();
 
 PushListenerConfig productsPush();
 PushListenerConfig unitsPush();

@@ -48,12 +48,21 @@ QString describe(const ProductLedgerModel& m)
 } // namespace
 
 ProductLedgerController::ProductLedgerController(QObject* parent)
-    : Controller(parent)
-    , m_sync(new EntitySync(syncConfig(), this))
+    : SyncedController(parent)
 {
     Session::instance().ensureUserKeeper();
+    // The start hook uploads on its own.
+    EntitySync::Config c = ProductColumns::ledgerTable().syncConfig(QStringLiteral("product ledgers"), EntitySync::Cycle::PullOnly);
+    c.showsState = false;
+    c.notStored = QStringLiteral("Error downloading product ledgers: the rows could not be stored");
+    c.onBatch = [this](const QList<qint64>& rowids) {
+        if (!rowids.isEmpty())
+            changed();
+    };
+    c.reload = [this] { return fetchItems(); };
+    startSync(std::move(c));
     // A row marked synced changes nothing the page shows.
-    connect(m_sync, &EntitySync::runningChanged, this, &ProductLedgerController::syncingChanged);
+    connect(&sync(), &EntitySync::runningChanged, this, &ProductLedgerController::syncingChanged);
 }
 
 ProductLedgerController::~ProductLedgerController() = default;
@@ -247,95 +256,14 @@ void ProductLedgerController::resetDateFilter()
 
 // ---- sync ----------------------------------------------------------------
 
-UploadPlan ProductLedgerController::uploadPlan()
-{
-    UploadPlan s;
-    s.name = QStringLiteral("product ledger");
-    s.namespaceWord = QStringLiteral("productLedger");
-    s.event = QStringLiteral("syncProductLedger");
-    s.wrapperKey = QStringLiteral("products");
-    s.shape = UploadPlan::Shape::OneRowPerEmit;
-    s.replyEvent = QStringLiteral("syncResponse");
-    s.acceptStatusOk = true;
-    s.replyTimeoutMs = 10000; // a late reply is ignored; the rest wait for the next upload
-    s.table = QStringLiteral("product_ledger");
-    // The column has no default: a row written without a state is still unsent.
-    s.keyColumn = QStringLiteral("sno");
-    s.updatedAtColumn = QStringLiteral("updated_at");
-    // A row without sno never leaves the device.
-    s.pendingFilter = UploadPlan::where(QStringLiteral("sno IS NOT NULL"));
-    s.toPayload = [](const sql::Row& row) { return ProductLedgerModel::fromMap(row).toMap(); };
-    return s;
-}
-
-DownloadPlan ProductLedgerController::downloadPlan()
-{
-    DownloadPlan d;
-    d.name = QStringLiteral("product ledger");
-    d.path = QStringLiteral("/product-ledger/by-branch/");
-    return d;
-}
-
-MergePlan ProductLedgerController::mergePlan()
-{
-    MergePlan m;
-    m.name = QStringLiteral("product ledger");
-    m.table = QStringLiteral("product_ledger");
-    m.rule = MergePlan::Rule::NewerWins;
-    m.onDeleted = MergePlan::Deleted::DeleteLocal;
-    m.onFailure = MergePlan::OnFailure::SkipElement;
-    m.keepOnUpdate = {QStringLiteral("sno")};
-    m.toRow = [](const QJsonObject& element) {
-        using Fields::bind;
-        const ProductLedgerModel p = ProductLedgerModel::fromJson(element);
-        sql::Row r;
-        r.insert(QStringLiteral("sno"), bind(p.sno));
-        r.insert(QStringLiteral("invoice_no"), bind(p.invoice_no));
-        r.insert(QStringLiteral("item_code"), bind(p.item_code));
-        r.insert(QStringLiteral("available_quantity"), bind(p.available_quantity));
-        r.insert(QStringLiteral("purchase_quantity"), bind(p.purchase_quantity));
-        r.insert(QStringLiteral("margin"), bind(p.margin));
-        r.insert(QStringLiteral("purchase_return"), bind(p.purchase_return));
-        r.insert(QStringLiteral("sale_quantity"), bind(p.sale_quantity));
-        r.insert(QStringLiteral("sale_return"), bind(p.sale_return));
-        r.insert(QStringLiteral("remaining_quantity"), bind(p.remaining_quantity));
-        r.insert(QStringLiteral("description"), bind(p.description));
-        r.insert(QStringLiteral("date"), bind(p.date));
-        r.insert(QStringLiteral("time"), bind(p.time));
-        r.insert(QStringLiteral("branchId"), p.branchId);
-        r.insert(QStringLiteral("is_deleted"), p.is_deleted);
-        r.insert(QStringLiteral("updated_at"), bind(p.updated_at));
-        return r;
-    };
-    return m;
-}
-
-EntitySync::Config ProductLedgerController::syncConfig()
-{
-    EntitySync::Config c;
-    c.name = QStringLiteral("product ledgers");
-    c.cycle = EntitySync::Cycle::PullOnly; // the start hook uploads on its own
-    c.showsState = false;
-    c.upload = uploadPlan();
-    c.download = downloadPlan();
-    c.merge = mergePlan();
-    c.notStored = QStringLiteral("Error downloading product ledgers: the rows could not be stored");
-    c.onBatch = [this](const QList<qint64>& rowids) {
-        if (!rowids.isEmpty())
-            changed();
-    };
-    c.reload = [this] { return fetchItems(); };
-    return c;
-}
-
 void ProductLedgerController::syncProductLedgersWithServer(Done done)
 {
-    m_sync->run(std::move(done));
+    syncWithServer(std::move(done));
 }
 
 void ProductLedgerController::downloadProductsLedgerFromServer(Done done)
 {
-    m_sync->pull(std::move(done));
+    pull(std::move(done));
 }
 
 bool ProductLedgerController::upsertProductLedger(const ProductLedgerModel& item)
@@ -368,12 +296,12 @@ bool ProductLedgerController::deleteProductLedgerByServerId(const QString& serve
 
 void ProductLedgerController::uploadPendingItemsViaSocket()
 {
-    m_sync->upload();
+    upload();
 }
 
 bool ProductLedgerController::markItemAsSynced(qint64 sno)
 {
-    if (!m_sync->uploader()->markSynced(sno))
+    if (!uploader().markSynced(sno))
         return false;
     dlog(QStringLiteral("✅ Product ") + QString::number(sno) + QStringLiteral(" marked as synced"));
     return true;

@@ -1,9 +1,9 @@
 #pragma once
-#include "core/Controller.h"
 #include "core/ListWindow.h"
+#include "products/ProductColumns.h"
 #include "products/ProductLedgerModel.h"
 #include "products/ProductLedgerRows.h"
-#include "sync/EntitySync.h"
+#include "sync/SyncedController.h"
 
 #include <QDateTime>
 #include <QList>
@@ -13,17 +13,14 @@
 #include <optional>
 #include <utility>
 
-class SyncUploader;
-
 // The product ledger: one row per stock movement, written by the saves of sales
 // and purchases (addItem, inside their booking) and by the product form;
 // listed by the ledger page a window at a time and read by its report, both
 // narrowed by the filters kept here; uploaded over "productLedger" one row at
 // a time (10 s per reply) and downloaded over REST. No row is held in memory.
-class ProductLedgerController : public Controller {
+class ProductLedgerController : public SyncedController, public PlansOf<&ProductColumns::ledgerTable> {
     Q_OBJECT
 public:
-    using Done = EntitySync::Done;
     using DateRange = std::pair<QDateTime, QDateTime>;
 
     // Registers the user controller first when none is registered.
@@ -57,7 +54,7 @@ public:
     std::optional<DateRange> dateRange() const { return m_filter.dateRange; }
     // The three filters in force, as the page and the report read them.
     const ProductLedgerFilter& filter() const { return m_filter; }
-    bool isSyncing() const { return m_sync->isRunning(); }
+    bool isSyncing() const { return sync().isRunning(); }
 
     // Writes one movement as pending. date and time default to today
     // ("MM-dd-yyyy") and now ("HH:mm:ss"). Fails with the reason on a
@@ -90,11 +87,6 @@ public:
     bool deleteProductLedgerByServerId(const QString& serverId);
     void uploadPendingItemsViaSocket();
     bool markItemAsSynced(qint64 sno);
-    SyncUploader& uploader() { return *m_sync->uploader(); }
-
-    static UploadPlan uploadPlan();
-    static DownloadPlan downloadPlan();
-    static MergePlan mergePlan();
 
 signals:
     // Rows were written: the page reads its window and its count again.
@@ -104,11 +96,9 @@ signals:
     void syncingChanged();
 
 private:
-    EntitySync::Config syncConfig();
     // The page reads again once the booking (if one is open) has settled either way.
     void changed();
 
     QString m_searchText;
     ProductLedgerFilter m_filter;
-    EntitySync* m_sync = nullptr;
 };

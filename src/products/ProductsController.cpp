@@ -8,7 +8,6 @@
 #include "core/TimeUtil.h"
 #include "products/ProductLookup.h"
 #include "products/ProductSearch.h"
-#include "products/ProductSyncPlans.h"
 #include "products/ProductWrites.h"
 #include "core/SearchText.h"
 #include "sync/SyncUploader.h"
@@ -38,11 +37,22 @@ bool finiteNumbers(const ProductsModel& p)
 } // namespace
 
 ProductsController::ProductsController(QObject* parent)
-    : Controller(parent)
-    , m_sync(new EntitySync(syncConfig(), this))
+    : SyncedController(parent)
 {
-    connect(&m_sync->state(), &SyncState::changed, this, &ProductsController::syncStateChanged);
-    connect(m_sync, &EntitySync::finished, this, [this](const Outcome& o) {
+    EntitySync::Config c = ProductColumns::productsTable().syncConfig(QStringLiteral("products"), EntitySync::Cycle::UploadThenPull);
+    c.refused = [](const DownloadResult& r) -> QString {
+        return r.sent && r.status != 200 && r.status != 0 ? QStringLiteral("Failed to pull products: ") + r.why
+                                                         : QStringLiteral("Error pulling products: ") + r.why;
+    };
+    c.notStored = QStringLiteral("Error pulling products: a product could not be stored");
+    c.onBatch = [this](const QList<qint64>& rowids) {
+        if (!rowids.isEmpty())
+            changed();
+    };
+    c.reload = [this] { return fetchProducts(); };
+    startSync(std::move(c));
+    connect(&syncState(), &SyncState::changed, this, &ProductsController::syncStateChanged);
+    connect(&sync(), &EntitySync::finished, this, [this](const Outcome& o) {
         if (!o.ok())
             emit syncFailed(QStringLiteral("Sync failed: ") + o.error());
     });
@@ -209,36 +219,10 @@ std::optional<ProductsModel> ProductsController::findByKey(qint64 rowid) const
 
 // ---- sync ----------------------------------------------------------------
 
-EntitySync::Config ProductsController::syncConfig()
-{
-    EntitySync::Config c = ProductSyncPlans::config();
-    c.onBatch = [this](const QList<qint64>& rowids) {
-        if (!rowids.isEmpty())
-            changed();
-    };
-    c.reload = [this] { return fetchProducts(); };
-    return c;
-}
-
-void ProductsController::uploadPendingProductsViaSocket()
-{
-    m_sync->upload();
-}
-
 bool ProductsController::markProductAsSynced(qint64 id)
 {
-    if (!m_sync->uploader()->markSynced(id))
+    if (!uploader().markSynced(id))
         return false;
     dlog(QStringLiteral("✅ Product ") + QString::number(id) + QStringLiteral(" marked as synced"));
     return true;
-}
-
-void ProductsController::pullProductsFromServer(Done done)
-{
-    m_sync->pull(std::move(done));
-}
-
-void ProductsController::syncWithServer(Done done)
-{
-    m_sync->run(std::move(done));
 }

@@ -1,31 +1,28 @@
 #pragma once
-#include "core/Controller.h"
 #include "core/ListWindow.h"
+#include "products/ProductColumns.h"
 #include "products/ProductStock.h"
 #include "products/ProductsModel.h"
-#include "sync/EntitySync.h"
+#include "sync/SyncedController.h"
 
 #include <QList>
 #include <QString>
 
 #include <optional>
 
-class SyncUploader;
-
 // The branch's catalogue: the products table, the stock postings of sales,
 // purchases and returns, and the products sync (per-row upload over
 // "products", pull over REST). No product is held in memory: the screens list
 // the table a window at a time (listQuery, searched by ProductSearch) and
 // every look-up is one indexed read; the stock arithmetic is ProductStock, the
-// sync ProductSyncPlans.
+// sync described by ProductColumns::productsTable.
 //
 // Writes report failure to the caller (an outcome with the reason) so that a
 // booking can roll back; inside a Booking their uploads wait for its COMMIT.
-class ProductsController : public Controller {
+class ProductsController : public SyncedController, public PlansOf<&ProductColumns::productsTable> {
     Q_OBJECT
 public:
     using PriceChange = ProductStock::PriceChange;
-    using Done = EntitySync::Done;
 
     explicit ProductsController(QObject* parent = nullptr);
     ~ProductsController() override;
@@ -40,9 +37,8 @@ public:
     static ListQuery listQuery();
     QString searchText() const { return m_searchText; }
     void setSearchText(const QString& text);
-    bool isSyncing() const { return m_sync->state().isSyncing(); }
-    QString syncStatus() const { return m_sync->state().syncStatus(); }
-    SyncState& syncState() { return m_sync->state(); }
+    bool isSyncing() const { return sync().state().isSyncing(); }
+    QString syncStatus() const { return sync().state().syncStatus(); }
 
     // The lists read the table again (it was replaced or changed elsewhere);
     // fails when the table cannot be read, which the screens then show.
@@ -72,12 +68,10 @@ public:
     // The live product a list row stands for (its key, the rowid).
     std::optional<ProductsModel> findByKey(qint64 rowid) const;
 
-    // Upload then pull, guarded by isSyncing; a call during a cycle joins it.
-    void syncWithServer(Done done = {});
-    void pullProductsFromServer(Done done = {});
-    void uploadPendingProductsViaSocket();
+    // syncWithServer: upload then pull, guarded by isSyncing; a call during a cycle joins it.
+    void pullProductsFromServer(Done done = {}) { pull(std::move(done)); }
+    void uploadPendingProductsViaSocket() { upload(); }
     bool markProductAsSynced(qint64 id);
-    SyncUploader& uploader() { return *m_sync->uploader(); }
 
 signals:
     // Rows were written (or the table replaced): the lists read their window again.
@@ -88,7 +82,6 @@ signals:
     void syncFailed(const QString& message);
 
 private:
-    EntitySync::Config syncConfig();
     // The lists read again once the booking (if one is open) has settled.
     void changed();
     // Runs one write that returns the rows it wrote and starts the upload; a
@@ -97,5 +90,4 @@ private:
     Outcome post(qint64 id, const Result<ProductStock::Change>& change);
 
     QString m_searchText;
-    EntitySync* m_sync = nullptr;
 };

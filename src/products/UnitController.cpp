@@ -23,12 +23,27 @@ Failure fail(const QString& why)
 } // namespace
 
 UnitController::UnitController(QObject* parent)
-    : Controller(parent)
-    , m_sync(new EntitySync(syncConfig(), this))
+    : SyncedController(parent)
 {
-    connect(m_sync->uploader(), &SyncUploader::rowMarked, this, &UnitController::onRowMarked);
-    connect(m_sync, &EntitySync::started, this, [this] { setLoading(true); });
-    connect(m_sync, &EntitySync::finished, this, [this] { setLoading(false); });
+    // The start hook uploads on its own.
+    EntitySync::Config c = ProductColumns::unitsTable().syncConfig(QStringLiteral("units"), EntitySync::Cycle::PullOnly);
+    c.showsState = false;
+    c.ready = []() -> Outcome {
+        if (!Session::instance().signedIn())
+            return Failure{QStringLiteral("❌ Error syncing units: no signed-in user")};
+        return {};
+    };
+    c.refused = [](const DownloadResult& r) -> QString { return QStringLiteral("❌ Error downloading units: ") + r.why; };
+    c.notStored = QStringLiteral("❌ Error processing downloaded units: none of the list was applied");
+    c.reload = [this]() -> Outcome {
+        if (!Session::instance().signedIn())
+            return {};
+        return fetchUnitsByBranch(Session::instance().branchId());
+    };
+    startSync(std::move(c));
+    connect(&uploader(), &SyncUploader::rowMarked, this, &UnitController::onRowMarked);
+    connect(&sync(), &EntitySync::started, this, [this] { setLoading(true); });
+    connect(&sync(), &EntitySync::finished, this, [this] { setLoading(false); });
 }
 
 UnitController::~UnitController() = default;
@@ -180,89 +195,23 @@ Outcome UnitController::deleteUnit(qint64 id)
 
 // ---- sync ----------------------------------------------------------------
 
-UploadPlan UnitController::uploadPlan()
-{
-    UploadPlan s;
-    s.name = QStringLiteral("unit");
-    s.namespaceWord = QStringLiteral("units");
-    s.event = QStringLiteral("syncUnits");
-    s.wrapperKey = QStringLiteral("units");
-    s.shape = UploadPlan::Shape::Batches;
-    s.batchSize = 10;
-    s.replyEvent.clear(); // each batch is acknowledged
-    s.replyTimeoutMs = 15000;
-    s.acceptStatusOk = false;
-    // An acknowledgement without data is "No response from server": not accepted.
-    s.accepts = [](const QJsonValue& reply) {
-        return reply.toObject().value(QStringLiteral("success")).toBool(false);
-    };
-    s.stopOnRefusal = true;
-    s.socket.reconnectionAttempts = 3;
-    s.socket.reconnectionDelay = 1000;
-    s.table = QStringLiteral("units");
-    s.keyColumn = QStringLiteral("id");
-    s.updatedAtColumn = QStringLiteral("updatedAt");
-    s.orderBy = QStringLiteral("updatedAt, rowid"); // oldest change first, every branch
-    s.toPayload = [](const sql::Row& row) { return UnitModel::fromMap(row).toMap(); };
-    return s;
-}
-
 DownloadPlan UnitController::downloadPlan(qint64 branchId)
 {
-    DownloadPlan d;
-    d.name = QStringLiteral("units");
-    d.path = QStringLiteral("/units/get-unit-by-branch/") + QString::number(branchId);
+    DownloadPlan d = downloadPlan();
+    d.path += QString::number(branchId);
     d.appendBranch = false;
     return d;
 }
 
-MergePlan UnitController::mergePlan()
-{
-    MergePlan m;
-    m.name = QStringLiteral("unit");
-    m.table = QStringLiteral("units");
-    m.rule = MergePlan::Rule::ServerReplacesSynced;
-    m.onDeleted = MergePlan::Deleted::DeleteLocal;
-    m.onFailure = MergePlan::OnFailure::RollbackAll;
-    m.updatedAtColumn = QStringLiteral("updatedAt");
-    m.keepOnUpdate = Columns::keptOnUpdate(ProductColumns::units());
-    m.toRow = [](const QJsonObject& e) { return Columns::merged(ProductColumns::units(), e, &UnitModel::fromMap); };
-    return m;
-}
-
-EntitySync::Config UnitController::syncConfig()
-{
-    EntitySync::Config c;
-    c.name = QStringLiteral("units");
-    c.cycle = EntitySync::Cycle::PullOnly; // the start hook uploads on its own
-    c.showsState = false;
-    c.upload = uploadPlan();
-    c.downloadNow = [] { return downloadPlan(Session::instance().branchId()); };
-    c.merge = mergePlan();
-    c.ready = []() -> Outcome {
-        if (!Session::instance().signedIn())
-            return Failure{QStringLiteral("❌ Error syncing units: no signed-in user")};
-        return {};
-    };
-    c.refused = [](const DownloadResult& r) -> QString { return QStringLiteral("❌ Error downloading units: ") + r.why; };
-    c.notStored = QStringLiteral("❌ Error processing downloaded units: none of the list was applied");
-    c.reload = [this]() -> Outcome {
-        if (!Session::instance().signedIn())
-            return {};
-        return fetchUnitsByBranch(Session::instance().branchId());
-    };
-    return c;
-}
-
 void UnitController::syncUnits(Done done)
 {
-    m_sync->run(std::move(done));
+    syncWithServer(std::move(done));
 }
 
 void UnitController::downloadunitsFromServer(qint64 branchId, Done done)
 {
     setLoading(true);
-    m_sync->pull(guarded(this, [this, done = std::move(done)](const Outcome& o) {
+    sync().pull(guarded(this, [this, done = std::move(done)](const Outcome& o) {
         setLoading(false);
         if (done)
             done(o);
@@ -271,12 +220,12 @@ void UnitController::downloadunitsFromServer(qint64 branchId, Done done)
 
 void UnitController::uploadPendingUnitsViaSocket()
 {
-    m_sync->upload();
+    upload();
 }
 
 bool UnitController::markUnitAsSynced(qint64 id)
 {
-    return m_sync->uploader()->markSynced(id);
+    return uploader().markSynced(id);
 }
 
 void UnitController::onRowMarked(const QVariant& key)

@@ -1,23 +1,19 @@
 #pragma once
-#include "core/Controller.h"
+#include "products/ProductColumns.h"
 #include "products/UnitModel.h"
-#include "sync/EntitySync.h"
+#include "sync/SyncedController.h"
 
 #include <QList>
 #include <QString>
 
 #include <functional>
 
-class SyncUploader;
-
 // The branch's units of measure: the units table, the list the units screen and
 // the product forms read, an all-or-nothing download and an upload in
 // acknowledged batches of ten over "units". Registered lazily (first lookup).
-class UnitController : public Controller {
+class UnitController : public SyncedController, public PlansOf<&ProductColumns::unitsTable> {
     Q_OBJECT
 public:
-    using Done = EntitySync::Done;
-
     explicit UnitController(QObject* parent = nullptr);
     ~UnitController() override;
 
@@ -51,11 +47,10 @@ public:
     void downloadunitsFromServer(qint64 branchId, Done done = {});
     void uploadPendingUnitsViaSocket();
     bool markUnitAsSynced(qint64 id);
-    SyncUploader& uploader() { return *m_sync->uploader(); }
 
-    static UploadPlan uploadPlan();
+    // The download of the signed-in user's branch, or of that branch.
+    using PlansOf::downloadPlan;
     static DownloadPlan downloadPlan(qint64 branchId);
-    static MergePlan mergePlan();
 
 signals:
     void unitsChanged();
@@ -63,7 +58,6 @@ signals:
     void loadingChanged();
 
 private:
-    EntitySync::Config syncConfig();
     void setLoading(bool on);
     void onRowMarked(const QVariant& key);
 
@@ -71,5 +65,4 @@ private:
     qint64 m_branch = 0;
     QString m_searchQuery;
     int m_loading = 0;
-    EntitySync* m_sync = nullptr;
 };

@@ -16,7 +16,7 @@ using namespace InvoiceColumns;
 
 // Integers by the strict integer rule, sent as text ("null" when missing).
 const auto integer = [](V v) { return PurchaseValues::toInt(v); };
-const auto integerText = [](const std::optional<qint64>& v) { return PurchaseValues::intText(v); };
+const auto integerText = [](const std::optional<qint64>& v) { return Fields::intText(v); };
 const auto count = [](V v) { return PurchaseValues::toInt(v).value_or(0); };
 const auto text = [](V v) { return Fields::toText(v); };
 
@@ -78,7 +78,7 @@ template <class M>
 EntityColumn<M> amount(const QString& column, std::optional<double> PurchaseHeader::*f)
 {
     return field<M>({.column = column, .push = K::Real}, f, [](V v) { return PurchaseValues::toReal(v); },
-                    [](const std::optional<double>& v) { return PurchaseValues::realText(v, u"null"_s); });
+                    [](const std::optional<double>& v) { return Fields::realText(v); });
 }
 
 // A purchase's or a return's header: every value a text on the wire ("null"
@@ -115,7 +115,7 @@ EntityColumns<M> line()
 {
     const auto real = [](const QString& column, std::optional<double> InvoiceLineColumns::*f) {
         return field<M>({.column = column, .push = K::Real}, f, [](V v) { return PurchaseValues::toPlainReal(v); },
-                        [](const std::optional<double>& v) { return PurchaseValues::realText(v, u"0"_s); });
+                        [](const std::optional<double>& v) { return Fields::realText(v, u"0"_s); });
     };
     const auto shown = [](const QString& column, std::optional<QString> InvoiceLineColumns::*f) {
         return field<M>({.column = column, .push = K::Unchanged}, f, text, orEmpty);

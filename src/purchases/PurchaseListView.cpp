@@ -1,6 +1,6 @@
 #include "purchases/PurchaseListView.h"
 
-#include "purchases/PurchaseValues.h"
+#include "core/Fields.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ bool matches(const PurchaseHeader& record, const QString& query)
         return false;
     if (record.SNO && QString::number(*record.SNO).contains(query))
         return true;
-    return record.NetAmount && PurchaseValues::realText(record.NetAmount, QString()).contains(query);
+    return record.NetAmount && Fields::realText(record.NetAmount, QString()).contains(query);
 }
 
 } // namespace PurchaseSearch

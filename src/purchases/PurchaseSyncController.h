@@ -1,28 +1,24 @@
 #pragma once
-#include "core/Controller.h"
 #include "core/Result.h"
 #include "purchases/PurchaseTable.h"
-#include "sync/EntitySync.h"
+#include "sync/SyncedController.h"
 
 #include <functional>
 
 // What the four purchase controllers share: their table's configured sync
 // (pending rows uploaded one per emit, the branch's rows downloaded and merged
 // newer-wins) and the after-write work of a booking.
-class PurchaseSyncController : public Controller {
+class PurchaseSyncController : public SyncedController {
     Q_OBJECT
 public:
-    using Done = EntitySync::Done;
-
     const PurchaseTable& table() const { return m_table; }
-    EntitySync& sync() { return *m_sync; }
 
     // Requests the upload of pending rows (one run in flight; inside a
     // booking it starts after COMMIT).
-    void upload() { m_sync->upload(); }
+    using SyncedController::upload;
     // Downloads and merges the branch's rows, then re-reads the list; done
     // (optional) runs when it has ended.
-    void pull(Done done = {});
+    using SyncedController::pull;
     // Marks the row with that server id synced, as an accepted upload does.
     bool markSynced(const QString& serverId);
 
@@ -43,5 +39,4 @@ protected:
 
 private:
     PurchaseTable m_table;
-    EntitySync* m_sync = nullptr;
 };

@@ -8,13 +8,11 @@ PurchaseTable make(const char* table, const char* name, PurchaseTable::Kind kind
                    const char* wrapper, const char* path)
 {
     PurchaseTable t;
-    t.table = QString::fromLatin1(table);
-    t.name = QString::fromLatin1(name);
-    t.kind = kind;
-    t.namespaceWord = QString::fromLatin1(ns);
-    t.event = QString::fromLatin1(event);
-    t.wrapperKey = QString::fromLatin1(wrapper);
-    t.downloadPath = QString::fromLatin1(path);
+    static_cast<InvoiceTable&>(t) = InvoiceTable::described(
+        QString::fromLatin1(table), QString::fromLatin1(name), kind, true,
+        {.namespaceWord = QString::fromLatin1(ns), .event = QString::fromLatin1(event),
+         .wrapperKey = QString::fromLatin1(wrapper)},
+        QString::fromLatin1(path));
     return t;
 }
 
@@ -26,8 +24,8 @@ PurchaseTable makeTable(const char* table, const char* name, PurchaseTable::Kind
 {
     PurchaseTable t = make(table, name, kind, ns, event, wrapper, path);
     t.toPayload = [](const sql::Row& row) { return M::fromMap(row).toMap(); };
-    t.toRow = [columns](const QVariantMap& e) {
-        const M m = M::fromMap(e);
+    t.toRow = [columns](const QJsonObject& element) {
+        const M m = M::fromMap(Columns::elementMap(element));
         return PurchaseTable::downloaded(Columns::row(columns(), m), m.isDeleted, m.updatedAt);
     };
     return t;

@@ -2,8 +2,6 @@
 
 #include "core/Fields.h"
 
-#include <QLocale>
-
 #include <cmath>
 
 namespace PurchaseValues {
@@ -38,21 +36,6 @@ bool isOne(const QVariant& v)
     if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
         return v.toDouble() == 1.0;
     return false;
-}
-
-QString realText(const std::optional<double>& v, const QString& absent)
-{
-    if (!v || !std::isfinite(*v))
-        return absent;
-    QString s = QString::number(*v, 'f', QLocale::FloatingPointShortest);
-    if (s == QLatin1String("-0"))
-        s = QStringLiteral("0");
-    return s.contains(QLatin1Char('.')) ? s : s + QStringLiteral(".0");
-}
-
-QString intText(const std::optional<qint64>& v)
-{
-    return v ? QString::number(*v) : QStringLiteral("null");
 }
 
 } // namespace PurchaseValues

@@ -5,7 +5,7 @@
 #include <optional>
 
 // How purchase rows read the numbers that arrive as integers, reals or text
-// (from the database or the server), and the texts they are uploaded as.
+// (from the database or the server); they are uploaded as Fields writes them.
 namespace PurchaseValues {
 
 // An integer as is; any other value read from its text as a decimal integer,
@@ -18,11 +18,5 @@ std::optional<double> toReal(const QVariant& v);
 std::optional<double> toPlainReal(const QVariant& v);
 // True only for the number 1 (not true, not "1").
 bool isOne(const QVariant& v);
-
-// The shortest text that reads back as the same real, always with a point:
-// 12 -> "12.0", 0.1 -> "0.1"; `absent` when there is none.
-QString realText(const std::optional<double>& v, const QString& absent);
-// Decimal text, "null" when absent.
-QString intText(const std::optional<qint64>& v);
 
 } // namespace PurchaseValues

@@ -2,7 +2,6 @@
 
 #include "core/Constants.h"
 #include "products/InvoiceColumns.h"
-#include "sales/SaleTexts.h"
 
 using namespace Qt::StringLiterals;
 using PushPlans::event;
@@ -18,10 +17,10 @@ using namespace InvoiceColumns;
 // Numbers read leniently (integers from whole reals or text, amounts with
 // thousands separators) and sent as text, "null" when missing.
 const auto integer = [](V v) { return Fields::toInt64(v); };
-const auto integerText = [](const std::optional<qint64>& v) { return SaleTexts::integer(v); };
+const auto integerText = [](const std::optional<qint64>& v) { return Fields::intText(v); };
 const auto lineInteger = [](V v) { return Fields::parseInt(v); };
 const auto lineReal = [](V v) { return Fields::parseDouble(v); };
-const auto realText = [](const std::optional<double>& v) { return SaleTexts::real(v); };
+const auto realText = [](const std::optional<double>& v) { return Fields::realText(v); };
 
 // A header's text: another kind than text throws Fields::BadField.
 template <class M, class F, class Send>
@@ -34,7 +33,7 @@ template <class M>
 EntityColumn<M> amount(const QString& column, double SaleRecord::*f)
 {
     return inCents(field<M>({.column = column, .push = K::Real}, f, [](V v) { return Fields::toDouble(v, 0.0); },
-                            [](double v) { return SaleTexts::real(v); }),
+                            [](double v) { return Fields::realText(v); }),
                    f);
 }
 

@@ -6,33 +6,33 @@
 
 
 SaleController::SaleController(const SaleTable& table, QObject* parent)
-    : Controller(parent)
+    : SyncedController(parent)
     , m_table(table)
 {
-    EntitySync::Config c = EntitySync::pullOnly(table.name, table.uploadPlan(), table.downloadPlan(), table.mergePlan());
+    EntitySync::Config c = table.pullOnly(table.name);
     c.downloadNow = [this] { return m_table.downloadPlan(); };
     c.reload = [this] {
         announceReplaced();
         return Outcome{};
     };
-    m_sync = new EntitySync(std::move(c), this);
-    connect(m_sync->uploader(), &SyncUploader::rowMarked, this, [this] { emit rowsMarked(); });
+    startSync(std::move(c));
+    connect(&uploader(), &SyncUploader::rowMarked, this, [this] { emit rowsMarked(); });
 }
 
 void SaleController::pull(Done done)
 {
-    if (m_table.downloadPath.isEmpty()) {
+    if (m_table.download.path.isEmpty()) {
         dlog(QStringLiteral("No download path for ") + m_table.name + QStringLiteral(" yet; skipped"));
         if (done)
             done({});
         return;
     }
-    m_sync->pull(std::move(done));
+    SyncedController::pull(std::move(done));
 }
 
 bool SaleController::markByKey(const QString& key)
 {
-    return m_sync->uploader()->markSynced(key);
+    return uploader().markSynced(key);
 }
 
 void SaleController::afterCommit(std::function<void()> fn)

@@ -1,27 +1,23 @@
 #pragma once
-#include "core/Controller.h"
 #include "core/Result.h"
 #include "sales/SaleTable.h"
-#include "sync/EntitySync.h"
+#include "sync/SyncedController.h"
 
 #include <functional>
 
 // What the four sales controllers share: their table's configured sync (the
 // upload of pending rows, one per emit; the branch's download merged newer-wins)
 // and the after-write work of a booking.
-class SaleController : public Controller {
+class SaleController : public SyncedController {
     Q_OBJECT
 public:
-    using Done = EntitySync::Done;
-
     const SaleTable& table() const { return m_table; }
-    EntitySync& sync() { return *m_sync; }
-    bool isSyncing() const { return m_sync->isRunning(); }
+    bool isSyncing() const { return sync().isRunning(); }
     // Where the branch's rows are downloaded from, once the server names it.
-    void setDownloadPath(const QString& path) { m_table.downloadPath = path; }
+    void setDownloadPath(const QString& path) { m_table.download.path = path; }
 
     // Requests the upload of pending rows (one run in flight).
-    void upload() { m_sync->upload(); }
+    using SyncedController::upload;
     // Pulls and merges the branch's rows; skipped (with a debug line) while
     // the table has no download path.
     void pull(Done done);
@@ -52,5 +48,4 @@ protected:
 
 private:
     SaleTable m_table;
-    EntitySync* m_sync = nullptr;
 };

@@ -2,7 +2,6 @@
 
 #include "core/ShopCurrency.h"
 #include "core/TillNumbers.h"
-#include "sales/SaleTexts.h"
 
 namespace SaleListTexts {
 

@@ -5,7 +5,7 @@
 #include "core/Ids.h"
 #include "core/Session.h"
 #include "core/Sql.h"
-#include "sales/SaleTexts.h"
+#include "core/Money.h"
 
 namespace SalePostings {
 
@@ -47,7 +47,7 @@ Outcome cash(Money delta, const QString& description, const QString& serverId)
 
 QString soldText(double quantity, const QString& customer, qint64 invoiceNo)
 {
-    return QStringLiteral("Sold ") + SaleTexts::twoDecimals(quantity) + QStringLiteral(" to ") + customer
+    return QStringLiteral("Sold ") + Decimal::fixed(quantity, 2) + QStringLiteral(" to ") + customer
         + QStringLiteral(" (Invoice #") + QString::number(invoiceNo) + QLatin1Char(')');
 }
 

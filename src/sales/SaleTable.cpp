@@ -8,16 +8,12 @@ SaleTable make(const char* table, const char* name, SaleTable::Kind kind, const 
                const char* wrapper, const char* reply, const char* path)
 {
     SaleTable t;
-    t.table = QString::fromLatin1(table);
-    t.name = QString::fromLatin1(name);
-    t.kind = kind;
+    static_cast<InvoiceTable&>(t) = InvoiceTable::described(
+        QString::fromLatin1(table), QString::fromLatin1(name), kind, kind == SaleTable::Kind::Line,
+        {.namespaceWord = QString::fromLatin1(ns), .event = QString::fromLatin1(event),
+         .wrapperKey = QString::fromLatin1(wrapper), .replyEvent = QString::fromLatin1(reply)},
+        QString::fromLatin1(path));
     t.stampsWrites = true;
-    t.uploadsDeleted = kind == SaleTable::Kind::Line;
-    t.namespaceWord = QString::fromLatin1(ns);
-    t.event = QString::fromLatin1(event);
-    t.wrapperKey = QString::fromLatin1(wrapper);
-    t.replyEvent = QString::fromLatin1(reply);
-    t.downloadPath = QString::fromLatin1(path);
     return t;
 }
 
@@ -29,8 +25,8 @@ SaleTable makeTable(const char* table, const char* name, SaleTable::Kind kind, c
 {
     SaleTable t = make(table, name, kind, ns, event, wrapper, reply, path);
     t.toPayload = [](const sql::Row& row) { return M::fromMap(row).uploadPayload(); };
-    t.toRow = [columns](const QVariantMap& e) {
-        const M m = M::fromMap(e);
+    t.toRow = [columns](const QJsonObject& element) {
+        const M m = M::fromMap(Columns::elementMap(element));
         return SaleTable::downloaded(Columns::row(columns(), m), std::optional<qint64>(m.is_deleted).value_or(0),
                                      m.updated_at);
     };

@@ -3,7 +3,7 @@
 #include "core/TimeUtil.h"
 #include "sales/SalesController.h"
 #include "sales/SalesReturnController.h"
-#include "sales/SaleTexts.h"
+#include "core/Fields.h"
 
 SalesController::SalesController(QObject* parent)
     : SaleHeadersController(SaleTable::sales(), parent)
@@ -29,7 +29,7 @@ Outcome SalesController::markSaleAsReturned(const SalesModel& sale)
     } catch (const std::exception& e) {
         return Failure{QStringLiteral("Error marking sale as returned: ") + sql::describe(e)};
     }
-    dlog(QStringLiteral("Sale ") + SaleTexts::integer(sale.SNO) + QStringLiteral(" marked as returned"));
+    dlog(QStringLiteral("Sale ") + Fields::intText(sale.SNO) + QStringLiteral(" marked as returned"));
     afterCommit([] {});
     upload();
     return {};

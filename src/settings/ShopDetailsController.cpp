@@ -8,7 +8,7 @@
 #include "core/TimeUtil.h"
 #include "i18n/I18n.h"
 #include "i18n/TooLong.h"
-#include "sync/EntitySync.h"
+#include "sync/SyncTable.h"
 #include "sync/SyncUploader.h"
 
 #include <QJsonArray>
@@ -53,47 +53,29 @@ sql::Row contentColumns(const ShopDetails& d)
     return row;
 }
 
-QJsonObject recordOfRow(const sql::Row& row)
+// Only the record in use travels; the table has no is_deleted, so nothing is deleted.
+const SyncTable& table()
 {
-    return ShopDetails::fromMap(row).toJson();
-}
-
-UploadPlan uploadPlan()
-{
-    UploadPlan s;
-    s.name = QStringLiteral("business settings");
-    s.namespaceWord = QStringLiteral("bussinessSetting");
-    s.event = QStringLiteral("syncBussinessSetting");
-    s.wrapperKey = QStringLiteral("bussinessSetting");
-    s.shape = UploadPlan::Shape::AllRowsInOneEmit;
-    s.replyEvent = QStringLiteral("bussinsessSettingSynced");
-    s.acceptStatusOk = true;
-    s.table = kTable;
-    s.keyColumn = QStringLiteral("id");
-    // Only the record in use travels.
-    s.pendingFilter = UploadPlan::where(QStringLiteral("rowid = (SELECT rowid FROM shop_details LIMIT 1)"));
-    s.toPayload = recordOfRow;
-    return s;
-}
-
-MergePlan mergePlan()
-{
-    MergePlan m;
-    m.name = QStringLiteral("business settings");
-    m.table = kTable;
-    m.rule = MergePlan::Rule::NewerWins;
-    m.onDeleted = MergePlan::Deleted::StoreFlag; // the table has no is_deleted; nothing is deleted
-    m.onFailure = MergePlan::OnFailure::SkipElement;
-    m.keepOnUpdate = {QStringLiteral("id")};
-    m.toRow = [](const QJsonObject& o) {
-        const ShopDetails d = ShopDetails::fromJson(o);
-        sql::Row row = contentColumns(d);
-        row.insert(QStringLiteral("id"), keyValue(d.id));
-        row.insert(QStringLiteral("branchId"), branchOf(d));
-        row.insert(QStringLiteral("updated_at"), d.updatedAt ? QVariant(*d.updatedAt) : QVariant());
-        return row;
-    };
-    return m;
+    static const SyncTable t{
+        .table = kTable,
+        .upload = {.name = QStringLiteral("business settings"), .namespaceWord = QStringLiteral("bussinessSetting"),
+                   .event = QStringLiteral("syncBussinessSetting"), .wrapperKey = QStringLiteral("bussinessSetting"),
+                   .shape = UploadPlan::Shape::AllRowsInOneEmit, .replyEvent = QStringLiteral("bussinsessSettingSynced"),
+                   .pendingFilter = UploadPlan::where(QStringLiteral("rowid = (SELECT rowid FROM shop_details LIMIT 1)"))},
+        .download = {.name = QStringLiteral("business settings"), .path = QStringLiteral("/business-setting/by-branchId/"),
+                     .data = DownloadPlan::Data::Object},
+        .merge = {.name = QStringLiteral("business settings"), .rule = MergePlan::Rule::NewerWins,
+                  .onDeleted = MergePlan::Deleted::StoreFlag, .keepOnUpdate = {QStringLiteral("id")}},
+        .toPayload = [](const sql::Row& row) { return ShopDetails::fromMap(row).toJson(); },
+        .toRow = [](const QJsonObject& o) {
+            const ShopDetails d = ShopDetails::fromJson(o);
+            sql::Row row = contentColumns(d);
+            row.insert(QStringLiteral("id"), keyValue(d.id));
+            row.insert(QStringLiteral("branchId"), branchOf(d));
+            row.insert(QStringLiteral("updated_at"), d.updatedAt ? QVariant(*d.updatedAt) : QVariant());
+            return row;
+        }};
+    return t;
 }
 
 QString setClause(const QStringList& cols)
@@ -107,19 +89,13 @@ QString setClause(const QStringList& cols)
 } // namespace
 
 ShopDetailsController::ShopDetailsController(QObject* parent)
-    : Controller(parent)
+    : SyncedController(parent)
 {
-    EntitySync::Config c;
-    c.name = QStringLiteral("business settings");
-    c.cycle = EntitySync::Cycle::UploadAndPull;
+    EntitySync::Config c = table().syncConfig(QStringLiteral("business settings"), EntitySync::Cycle::UploadAndPull);
     c.whenBusy = EntitySync::WhenBusy::Refuse;
-    c.upload = uploadPlan();
-    c.download.name = QStringLiteral("business settings");
-    c.download.path = QStringLiteral("/business-setting/by-branchId/");
-    c.download.data = DownloadPlan::Data::Object;
     // A lone upload counts as a running sync.
     c.ready = [this]() -> Outcome {
-        if (m_sync->uploader()->isRunning())
+        if (uploader().isRunning())
             return Failure{QStringLiteral("business settings: an upload is running")};
         return {};
     };
@@ -140,10 +116,10 @@ ShopDetailsController::ShopDetailsController(QObject* parent)
         loadShopDetails();
         return {};
     };
-    m_sync = new EntitySync(std::move(c), this);
-    connect(&m_sync->state(), &SyncState::changed, this, &ShopDetailsController::syncChanged);
-    connect(m_sync->uploader(), &SyncUploader::finished, this, &ShopDetailsController::syncChanged);
-    connect(m_sync->uploader(), &SyncUploader::rowsMarked, this, &ShopDetailsController::loadShopDetails);
+    startSync(std::move(c));
+    connect(&syncState(), &SyncState::changed, this, &ShopDetailsController::syncChanged);
+    connect(&uploader(), &SyncUploader::finished, this, &ShopDetailsController::syncChanged);
+    connect(&uploader(), &SyncUploader::rowsMarked, this, &ShopDetailsController::loadShopDetails);
     // Screens of the areas below settings read the shop from the session.
     connect(this, &ShopDetailsController::changed, this, [this] {
         const ShopSettings settings = shopSettingsOrDefault();
@@ -201,12 +177,12 @@ void ShopDetailsController::setLogoBytes(const QByteArray& bytes)
 
 bool ShopDetailsController::isSyncing() const
 {
-    return m_sync->state().isSyncing() || m_sync->uploader()->isRunning();
+    return sync().state().isSyncing() || sync().uploader()->isRunning();
 }
 
 QString ShopDetailsController::syncStatus() const
 {
-    return m_sync->state().syncStatus();
+    return sync().state().syncStatus();
 }
 
 void ShopDetailsController::loadShopDetails()
@@ -286,7 +262,7 @@ bool ShopDetailsController::upsertShopDetails(const ShopDetails& details)
 {
     if (!details.serverId)
         return false;
-    const MergeStats stats = RowMerger::merge(mergePlan(), QJsonArray{details.toJson()});
+    const MergeStats stats = RowMerger::merge(table().mergePlan(), QJsonArray{details.toJson()});
     return stats.failed == 0 && !stats.rolledBack;
 }
 
@@ -305,23 +281,18 @@ std::optional<ShopDetails> ShopDetailsController::findByServerId(const QString& 
 
 void ShopDetailsController::downloadShopDetailsFromServer(Done done)
 {
-    m_sync->pull(std::move(done));
+    pull(std::move(done));
 }
 
 void ShopDetailsController::uploadPendingShopDetailsViaSocket(Done done)
 {
-    m_sync->upload(std::move(done));
+    upload(std::move(done));
     emit syncChanged();
 }
 
 bool ShopDetailsController::markShopDetailsAsSynced(const QString& id)
 {
-    const bool ok = m_sync->uploader()->markSynced(keyValue(id));
+    const bool ok = uploader().markSynced(keyValue(id));
     loadShopDetails();
     return ok;
-}
-
-void ShopDetailsController::syncWithServer(Done done)
-{
-    m_sync->run(std::move(done));
 }

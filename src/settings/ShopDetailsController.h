@@ -1,23 +1,19 @@
 #pragma once
-#include "core/Controller.h"
 #include "core/Result.h"
 #include "settings/ShopDetails.h"
 #include "settings/ShopSettings.h"
+#include "sync/SyncedController.h"
 
 #include <QByteArray>
 
 #include <optional>
 
-class EntitySync;
-
 // The business record in use (the first row of shop_details) and its sync:
 // download of the branch's record (newer copy wins, a pending local record is
 // never overwritten) and upload of a pending record on "bussinessSetting".
-class ShopDetailsController : public Controller {
+class ShopDetailsController : public SyncedController {
     Q_OBJECT
 public:
-    using Done = OutcomeDone;
-
     explicit ShopDetailsController(QObject* parent = nullptr);
     ~ShopDetailsController() override;
 
@@ -53,9 +49,8 @@ public:
     // Sends the record in use when it is pending; done when the exchange ends.
     void uploadPendingShopDetailsViaSocket(Done done = {});
     bool markShopDetailsAsSynced(const QString& id);
-    // Upload and download under the sync status; returns at once while a
-    // sync or an upload runs. done once both have ended.
-    void syncWithServer(Done done = {});
+    // syncWithServer: upload and download under the sync status; returns at
+    // once while a sync or an upload runs, done once both have ended.
 
 signals:
     // The record or the logo changed.
@@ -65,6 +60,5 @@ signals:
 
 private:
     std::optional<ShopDetails> m_details;
-    EntitySync* m_sync;
     QByteArray m_logo;
 };

@@ -19,6 +19,14 @@ PushListenerConfig listener(const QString& name, const QString& tag, const QStri
     return c;
 }
 
+PushListenerConfig listener(const Listening& l, const QString& ns, const QString& table)
+{
+    PushListenerConfig c = listener(l.service, l.tag, ns, table);
+    c.events = {event(l.event, l.payloadKey, {l.tag, l.rowLine, l.invalid, l.failure})};
+    lines(c, l.skip, l.update, l.insert);
+    return c;
+}
+
 void lines(PushListenerConfig& c, const QString& skip, const QString& update, const QString& insert)
 {
     c.skipLine = skip;

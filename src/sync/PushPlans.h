@@ -19,6 +19,23 @@ struct Words {
 
 PushEvent event(const QString& name, const QString& payloadKey, const Words& w);
 PushListenerConfig listener(const QString& name, const QString& tag, const QString& ns, const QString& table);
+
+// What one listener says: its service's name, its tag, its event with the key
+// its rows come under and the lines around them (see Words), and the lines of
+// a row skipped, updated and inserted.
+struct Listening {
+    QString service; // "BankAccountSyncService", for look-ups
+    QString tag;     // "BankAccountSync" for "[BankAccountSync]"
+    QString event;
+    QString payloadKey;
+    QString rowLine;
+    QString invalid;
+    QString failure;
+    QString skip; // "❌ No server_id, skipping record"
+    QString update;
+    QString insert;
+};
+PushListenerConfig listener(const Listening& l, const QString& ns, const QString& table);
 void lines(PushListenerConfig& c, const QString& skip, const QString& update, const QString& insert);
 // Keyed by server_id, else the row's "id" (which then becomes its server_id).
 void matchServerIdElseId(PushListenerConfig& c);

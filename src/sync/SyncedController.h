@@ -18,6 +18,7 @@ public:
     void syncWithServer(Done done = {}) { m_sync->run(std::move(done)); }
     SyncState& syncState() { return m_sync->state(); }
     SyncUploader& uploader() { return *m_sync->uploader(); }
+    EntitySync& sync() const { return *m_sync; }
 
 protected:
     using Controller::Controller;
@@ -33,9 +34,8 @@ protected:
         c.reload = std::move(reload);
         startSync(std::move(c));
     }
-    EntitySync& sync() const { return *m_sync; }
-    void pull(Done done) { m_sync->pull(std::move(done)); }
-    void upload() { m_sync->upload(); }
+    void pull(Done done = {}) { m_sync->pull(std::move(done)); }
+    void upload(Done done = {}) { m_sync->upload(std::move(done)); }
 
 private:
     EntitySync* m_sync = nullptr;

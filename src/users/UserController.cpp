@@ -11,6 +11,7 @@
 #include "sync/SyncUploader.h"
 
 #include <QHash>
+#include <QJsonArray>
 #include <QPointer>
 #include <QTimer>
 
@@ -32,7 +33,6 @@ struct UserController::Private {
     QList<UserModel> users;
     QList<UserModel> branchUsers;
     int syncing = 0;
-    EntitySync* sync = nullptr;
     // Tokens as far as this process knows them, by e-mail (an entry without
     // values: the store has none).
     QHash<QString, SignInTokens> tokens;
@@ -41,10 +41,20 @@ struct UserController::Private {
 };
 
 UserController::UserController(QObject* parent)
-    : Controller(parent)
+    : SyncedController(parent)
     , d(new Private)
 {
-    EntitySync::Config c = UserStore::syncConfig();
+    // The start hook uploads on its own.
+    EntitySync::Config c = UserStore::table().syncConfig(QStringLiteral("users"), EntitySync::Cycle::PullOnly);
+    c.showsState = false;
+    c.store = [](const DownloadResult& r) -> Outcome {
+        QJsonArray objects;
+        for (const QJsonValue& v : r.data.toArray())
+            if (v.isObject())
+                objects.append(v);
+        RowMerger::merge(mergePlan(), objects); // a bad element is skipped, the rest kept
+        return {};
+    };
     c.ready = [this]() -> Outcome {
         if (!d->current)
             return Failure{QStringLiteral("users: no signed-in user")};
@@ -54,15 +64,14 @@ UserController::UserController(QObject* parent)
         reloadUsers("Error processing downloaded users: ");
         return {};
     };
-    d->sync = new EntitySync(std::move(c), this);
-    connect(d->sync, &EntitySync::started, this, [this] { setSyncing(true); });
-    connect(d->sync, &EntitySync::finished, this, [this] { setSyncing(false); });
-    SyncUploader* uploader = d->sync->uploader();
-    connect(uploader, &SyncUploader::rowMarked, this, [](const QVariant& id) {
+    startSync(std::move(c));
+    connect(&sync(), &EntitySync::started, this, [this] { setSyncing(true); });
+    connect(&sync(), &EntitySync::finished, this, [this] { setSyncing(false); });
+    connect(&uploader(), &SyncUploader::rowMarked, this, [](const QVariant& id) {
         dlog(QStringLiteral("✅ User ") + id.toString() + QStringLiteral(" marked as synced"));
     });
-    connect(uploader, &SyncUploader::rowsMarked, this, [this] { reloadUsers(); });
-    connect(uploader, &SyncUploader::finished, this, [](const UploadOutcome& o) {
+    connect(&uploader(), &SyncUploader::rowsMarked, this, [this] { reloadUsers(); });
+    connect(&uploader(), &SyncUploader::finished, this, [](const UploadOutcome& o) {
         if (o.ok && !o.noPending)
             dlog(QStringLiteral("✅ All users synced successfully"));
         else if (!o.ok && o.sent > 0 && !o.timedOut)
@@ -489,7 +498,7 @@ Outcome UserController::signUpFirstAdmin(const UserModel& account)
 
 void UserController::syncUsers(std::function<void()> done)
 {
-    d->sync->run([done](const Outcome&) {
+    sync().run([done](const Outcome&) {
         if (done)
             done();
     });
@@ -498,7 +507,7 @@ void UserController::syncUsers(std::function<void()> done)
 void UserController::downloadUsersFromServer(Done done)
 {
     setSyncing(true);
-    d->sync->pull(guarded(this, [this, done](const Outcome& o) {
+    pull(guarded(this, [this, done](const Outcome& o) {
         setSyncing(false);
         if (done)
             done(o);
@@ -507,12 +516,12 @@ void UserController::downloadUsersFromServer(Done done)
 
 void UserController::uploadPendingUsersViaSocket(Done done)
 {
-    d->sync->upload(std::move(done));
+    upload(std::move(done));
 }
 
 bool UserController::markUserAsSynced(qint64 id)
 {
-    return d->sync->uploader()->markSynced(id);
+    return uploader().markSynced(id);
 }
 
 // --- logout ----------------------------------------------------------------------

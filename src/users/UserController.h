@@ -1,8 +1,8 @@
 #pragma once
-#include "core/Controller.h"
 #include "core/Result.h"
 #include "users/SignIn.h"
 #include "users/UserModel.h"
+#include "sync/SyncedController.h"
 #include "users/UserStore.h"
 
 #include <QJsonObject>
@@ -16,13 +16,11 @@
 // never put another user in its place. Session::instance() mirrors it (id,
 // e-mail, role, branch, tokens) for the headless layers. Tokens and the
 // remembered password live in the CredentialStore, never in the table.
-class UserController : public Controller {
+class UserController : public SyncedController, public PlansOf<&UserStore::table> {
     Q_OBJECT
 public:
     using PasswordInput = ::PasswordInput;
     using SignInResult = ::SignInResult;
-
-    using Done = OutcomeDone;
 
     explicit UserController(QObject* parent = nullptr);
     ~UserController() override;

@@ -164,88 +164,54 @@ QString describeFailure(const char* line, const std::exception& e)
     }
     return QString::fromUtf8(e.what());
 }
-UploadPlan uploadPlan()
+const SyncTable& table()
 {
-    UploadPlan s;
-    s.name = QStringLiteral("user");
-    s.namespaceWord = QStringLiteral("user");
-    s.event = QStringLiteral("syncUser");
-    s.wrapperKey = QStringLiteral("user");
-    s.shape = UploadPlan::Shape::AllRowsInOneEmit;
-    s.replyEvent = QStringLiteral("syncResponse");
-    s.acceptStatusOk = false; // only "success" true counts for users
-    s.table = QStringLiteral("users");
-    s.keyColumn = QStringLiteral("id");
-    s.pendingFilter = UploadPlan::currentBranch();
-    s.toPayload = [](const sql::Row& r) {
-        const auto textOrNow = [&r](const char* col) {
-            return Fields::toText(r.value(QLatin1String(col))).value_or(TimeUtil::nowUtcIso());
-        };
-        QJsonObject o;
-        o.insert(QStringLiteral("id"), QString::number(Fields::toInt64(r.value(QStringLiteral("id")), 0)));
-        const auto sid = Fields::toText(r.value(QStringLiteral("server_id")));
-        o.insert(QStringLiteral("server_id"), sid ? QJsonValue(*sid) : QJsonValue());
-        o.insert(QStringLiteral("name"), r.value(QStringLiteral("name")).toString());
-        o.insert(QStringLiteral("email"), r.value(QStringLiteral("email")).toString());
-        o.insert(QStringLiteral("password"), r.value(QStringLiteral("password")).toString());
-        o.insert(QStringLiteral("role"), r.value(QStringLiteral("role")).toString());
-        o.insert(QStringLiteral("branchId"), QString::number(Fields::toInt64(r.value(QStringLiteral("branchId")), 0)));
-        o.insert(QStringLiteral("lastlogin"), textOrNow("lastlogin"));
-        o.insert(QStringLiteral("is_deleted"), int(Fields::toInt64(r.value(QStringLiteral("is_deleted")), 0)));
-        o.insert(QStringLiteral("updated_at"), textOrNow("updated_at"));
-        o.insert(QStringLiteral("sync_status"), QStringLiteral("pending"));
-        return o;
-    };
-    return s;
-}
-
-MergePlan mergePlan()
-{
-    MergePlan m;
-    m.name = QStringLiteral("user");
-    m.table = QStringLiteral("users");
-    m.rule = MergePlan::Rule::ServerReplacesSynced;
-    m.onDeleted = MergePlan::Deleted::DeleteLocal;
-    m.onFailure = MergePlan::OnFailure::SkipElement;
-    m.keepOnUpdate = {QStringLiteral("id"), QStringLiteral("branchId")};
-    // The token columns are never written by a download.
-    m.toRow = [](const QJsonObject& o) {
-        sql::Row r;
-        const QVariant id = Fields::fromJson(o.value(QStringLiteral("id")));
-        const auto idNumber = Fields::toInt64(id);
-        r.insert(QStringLiteral("id"), idNumber ? QVariant(*idNumber) : QVariant(Fields::toText(id, QString())));
-        r.insert(QStringLiteral("name"), jsonText(o, "name", QString()));
-        r.insert(QStringLiteral("email"), jsonText(o, "email", QString()));
-        r.insert(QStringLiteral("password"), jsonText(o, "password", QString()));
-        r.insert(QStringLiteral("role"), jsonText(o, "role", QStringLiteral("staff")));
-        r.insert(QStringLiteral("branchId"), Fields::fromJson(o.value(QStringLiteral("branchId"))));
-        r.insert(QStringLiteral("lastlogin"), jsonText(o, "lastlogin", TimeUtil::nowUtcIso()));
-        r.insert(QStringLiteral("updated_at"), jsonText(o, "updated_at", TimeUtil::nowUtcIso()));
-        r.insert(QStringLiteral("is_deleted"), 0);
-        return r;
-    };
-    return m;
-}
-
-EntitySync::Config syncConfig()
-{
-    EntitySync::Config c;
-    c.name = QStringLiteral("users");
-    c.cycle = EntitySync::Cycle::PullOnly; // the start hook uploads on its own
-    c.showsState = false;
-    c.upload = uploadPlan();
-    c.download.name = QStringLiteral("users");
-    c.download.path = QStringLiteral("/user/");
-    c.merge = mergePlan();
-    c.store = [](const DownloadResult& r) -> Outcome {
-        QJsonArray objects;
-        for (const QJsonValue& v : r.data.toArray())
-            if (v.isObject())
-                objects.append(v);
-        RowMerger::merge(mergePlan(), objects); // a bad element is skipped, the rest kept
-        return {};
-    };
-    return c;
+    static const SyncTable t{
+        .table = QStringLiteral("users"),
+        .upload = {.name = QStringLiteral("user"), .namespaceWord = QStringLiteral("user"),
+                   .event = QStringLiteral("syncUser"), .wrapperKey = QStringLiteral("user"),
+                   .shape = UploadPlan::Shape::AllRowsInOneEmit,
+                   .acceptStatusOk = false, // only "success" true counts for users
+                   .pendingFilter = UploadPlan::currentBranch()},
+        .download = {.name = QStringLiteral("users"), .path = QStringLiteral("/user/")},
+        .merge = {.name = QStringLiteral("user"), .keepOnUpdate = {QStringLiteral("id"), QStringLiteral("branchId")}},
+        .toPayload = [](const sql::Row& r) {
+            const auto textOrNow = [&r](const char* col) {
+                return Fields::toText(r.value(QLatin1String(col))).value_or(TimeUtil::nowUtcIso());
+            };
+            QJsonObject o;
+            o.insert(QStringLiteral("id"), QString::number(Fields::toInt64(r.value(QStringLiteral("id")), 0)));
+            const auto sid = Fields::toText(r.value(QStringLiteral("server_id")));
+            o.insert(QStringLiteral("server_id"), sid ? QJsonValue(*sid) : QJsonValue());
+            o.insert(QStringLiteral("name"), r.value(QStringLiteral("name")).toString());
+            o.insert(QStringLiteral("email"), r.value(QStringLiteral("email")).toString());
+            o.insert(QStringLiteral("password"), r.value(QStringLiteral("password")).toString());
+            o.insert(QStringLiteral("role"), r.value(QStringLiteral("role")).toString());
+            o.insert(QStringLiteral("branchId"),
+                     QString::number(Fields::toInt64(r.value(QStringLiteral("branchId")), 0)));
+            o.insert(QStringLiteral("lastlogin"), textOrNow("lastlogin"));
+            o.insert(QStringLiteral("is_deleted"), int(Fields::toInt64(r.value(QStringLiteral("is_deleted")), 0)));
+            o.insert(QStringLiteral("updated_at"), textOrNow("updated_at"));
+            o.insert(QStringLiteral("sync_status"), QStringLiteral("pending"));
+            return o;
+        },
+        // The token columns are never written by a download.
+        .toRow = [](const QJsonObject& o) {
+            sql::Row r;
+            const QVariant id = Fields::fromJson(o.value(QStringLiteral("id")));
+            const auto idNumber = Fields::toInt64(id);
+            r.insert(QStringLiteral("id"), idNumber ? QVariant(*idNumber) : QVariant(Fields::toText(id, QString())));
+            r.insert(QStringLiteral("name"), jsonText(o, "name", QString()));
+            r.insert(QStringLiteral("email"), jsonText(o, "email", QString()));
+            r.insert(QStringLiteral("password"), jsonText(o, "password", QString()));
+            r.insert(QStringLiteral("role"), jsonText(o, "role", QStringLiteral("staff")));
+            r.insert(QStringLiteral("branchId"), Fields::fromJson(o.value(QStringLiteral("branchId"))));
+            r.insert(QStringLiteral("lastlogin"), jsonText(o, "lastlogin", TimeUtil::nowUtcIso()));
+            r.insert(QStringLiteral("updated_at"), jsonText(o, "updated_at", TimeUtil::nowUtcIso()));
+            r.insert(QStringLiteral("is_deleted"), 0);
+            return r;
+        }};
+    return t;
 }
 
 } // namespace UserStore

@@ -1,5 +1,5 @@
 #pragma once
-#include "sync/EntitySync.h"
+#include "sync/SyncTable.h"
 #include "users/UserModel.h"
 
 #include <QList>
@@ -43,8 +43,6 @@ QString describeFailure(const char* line, const std::exception& e);
 
 // The users sync: one emit of every pending user of the branch up, the
 // branch's users down (the server's copy replaces synced rows).
-UploadPlan uploadPlan();
-MergePlan mergePlan();
-EntitySync::Config syncConfig();
+const SyncTable& table();
 
 } // namespace UserStore

@@ -1,7 +1,7 @@
 #include "TestEnv.h"
 
 #include "banking/BankLedgerModel.h"
-#include "banking/Cents.h"
+#include "core/Money.h"
 #include "banking/MoneyDates.h"
 #include "banking/TransactionController.h"
 #include "banking/TransactionModel.h"
@@ -83,14 +83,14 @@ private slots:
         QFETCH(double, amount);
         QFETCH(qint64, cents);
         QFETCH(QString, shortest);
-        QCOMPARE(Cents::of(amount).value(), cents);
+        QCOMPARE(Money::finite(amount)->cents(), cents);
         QCOMPARE(Money::fromDouble(amount).wireOneDecimal(), shortest);
     }
 
     void nonFiniteAmountsHaveNoCents()
     {
-        QVERIFY(!Cents::of(std::nan("")));
-        QVERIFY(!Cents::of(INFINITY));
+        QVERIFY(!Money::finite(std::nan("")));
+        QVERIFY(!Money::finite(INFINITY));
         TransactionModel journal;
         journal.cash_in = 250;
         QVERIFY(journal.toUploadPayload().text().contains(QStringLiteral("\"250.0000\""))); // the journal's wire form

@@ -3,7 +3,6 @@
 
 #include "banking/BankController.h"
 #include "banking/BankLedgerController.h"
-#include "banking/Cents.h"
 #include "banking/CashInHandController.h"
 #include "banking/MoneyPostings.h"
 #include "core/Booking.h"
@@ -180,7 +179,7 @@ private slots:
             QCOMPARE(p.value().toDouble(), after);
             const sql::Row row = sql::queryOne("SELECT * FROM bank_ledger");
             QCOMPARE(row.value("balance").toDouble(), after);
-            QCOMPARE(row.value("amount").toDouble(), *Cents::rounded(delta)); // as the writer signed it
+            QCOMPARE(row.value("amount").toDouble(), Money::finite(delta)->toDouble()); // as the writer signed it
             QCOMPARE(row.value("transaction_type").toString(), QStringLiteral("Bank Transfer"));
             QCOMPARE(row.value("bank_account_id").toLongLong(), account);
             QCOMPARE(sql::scalar("SELECT sync_status FROM bank_accounts WHERE id = 1").toString(), QStringLiteral("pending"));

@@ -78,8 +78,8 @@ private slots:
     {
         QFETCH(double, in);
         QFETCH(QString, text);
-        QCOMPARE(PurchaseValues::realText(in, "null"), text);
-        QCOMPARE(PurchaseValues::realText(std::nullopt, "null"), QStringLiteral("null"));
+        QCOMPARE(Fields::realText(in, "null"), text);
+        QCOMPARE(Fields::realText(std::nullopt, "null"), QStringLiteral("null"));
     }
 
     // Which keys a header reads, and the returned mark's one accepted value.

@@ -180,7 +180,7 @@ private slots:
         QFETCH(QString, table);
         addRow(table, 1, 500, "pending");
         auto c = controllerFor(table);
-        server.script("/" + c->table().namespaceWord, c->table().event, {TestSyncServer::silence()});
+        server.script("/" + c->table().upload.namespaceWord, c->table().upload.event, {TestSyncServer::silence()});
         const UploadOutcome outcome = runUpload(*c);
         QVERIFY(outcome.timedOut);
         QCOMPARE(status(table, 1), QStringLiteral("pending"));
@@ -227,7 +227,7 @@ private slots:
         const QJsonObject fresh{{"server_id", "new-1"}, {"SNO", 42}, {"isReturned", 1}, {"InvoiceID", 42}, {"id", 77}};
         const QJsonObject unreadable{{"server_id", "bad-1"}, {"updated_at", 5}};
         auto c = controllerFor(table);
-        const QString path = QStringLiteral("/api/v1") + c->table().downloadPath + "7";
+        const QString path = QStringLiteral("/api/v1") + c->table().download.path + "7";
         server.addRest("GET", path, 200,
                        QJsonDocument(QJsonObject{{"success", true},
                                                  {"data", QJsonArray{changed, 17, unreadable, fresh}}})
@@ -280,7 +280,7 @@ private slots:
         QFETCH(QString, table);
         addRow(table, 1, 500, "synced");
         auto c = controllerFor(table);
-        server.addRest("GET", QStringLiteral("/api/v1") + c->table().downloadPath + "7", 200,
+        server.addRest("GET", QStringLiteral("/api/v1") + c->table().download.path + "7", 200,
                        R"({"success":false,"message":"nope","data":[{"server_id":"x-1"}]})");
         (void)runPull(*c);
         QCOMPARE(value("SELECT COUNT(*) FROM " + table).toInt(), 1);

@@ -196,7 +196,7 @@ private slots:
             changed.insert("updated_at", stamp);
         QJsonObject fresh{{"server_id", "new-1"}, {"SNO", 42}, {"id", 42}, {"isReturned", "1"}, {"InvoiceID", 42}};
         auto c = controllerFor(table);
-        const QString path = QStringLiteral("/api/v1") + c->table().downloadPath + "7";
+        const QString path = QStringLiteral("/api/v1") + c->table().download.path + "7";
         server.addRest("GET", path, 200,
                        QJsonDocument(QJsonObject{{"success", true}, {"data", QJsonArray{changed, fresh}}}).toJson());
         const auto [ok, why] = runPull(*c);
@@ -231,7 +231,7 @@ private slots:
         QFETCH(QString, table);
         addRow(table, 1, 500, "synced");
         auto c = controllerFor(table);
-        server.addRest("GET", QStringLiteral("/api/v1") + c->table().downloadPath + "7", 200,
+        server.addRest("GET", QStringLiteral("/api/v1") + c->table().download.path + "7", 200,
                        R"({"success":false,"message":"nope","data":[{"server_id":"x-1"}]})");
         (void)runPull(*c);
         QCOMPARE(count(table), 1);

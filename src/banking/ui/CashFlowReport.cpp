@@ -1,7 +1,6 @@
 #include "banking/ui/CashFlowReport.h"
 
 #include "banking/CashFlowController.h"
-#include "banking/Cents.h"
 #include "banking/MoneyQuery.h"
 #include "banking/ui/MoneyReport.h"
 #include "core/Money.h"
@@ -34,17 +33,17 @@ MoneyReport::Spec spec(const CashFlowController& flows, const QDateTime& now)
         };
         source.each([&](const sql::Row& row) {
             const CashFlowModel r = CashFlowModel::fromJson(row);
-            sums->in += Cents::of(r.cash_in).value_or(0);
-            sums->out += Cents::of(r.cash_out).value_or(0);
+            sums->in += Money::fromDouble(r.cash_in).cents();
+            sums->out += Money::fromDouble(r.cash_out).cents();
             sink({r.formattedDate(), r.description, amount(r.cash_in), amount(r.cash_out),
                   MoneyReport::glued(r.cash_in_hand, currency)},
                  {});
         });
     };
     s.figures = [sums, currency] {
-        const double in = Cents::toAmount(sums->in);
-        const double out = Cents::toAmount(sums->out);
-        const double net = Cents::rounded(in - out).value_or(0.0);
+        const double in = Money::fromCents(sums->in).toDouble();
+        const double out = Money::fromCents(sums->out).toDouble();
+        const double net = Money::fromDouble(in - out).toDouble();
         const QColor green(0x4C, 0xAF, 0x50);
         const QColor red(0xF4, 0x43, 0x36);
         return QList<MoneyReport::Figure>{{QStringLiteral("Total Cash In"), MoneyReport::glued(in, currency), green},

@@ -1,6 +1,6 @@
 #include "products/ui/ProductFormDialog.h"
 
-#include "core/TillNumbers.h"
+#include "core/Money.h"
 #include "i18n/I18n.h"
 #include "core/Constants.h"
 #include "core/Ids.h"
@@ -21,7 +21,7 @@ using F = ProductFieldsForm;
 namespace {
 QString shortestOr(const std::optional<double>& v)
 {
-    return v ? TillNumbers::shortest(*v) : QStringLiteral("0.00");
+    return v ? Decimal::shortest(*v) : QStringLiteral("0.00");
 }
 } // namespace
 
@@ -44,7 +44,7 @@ ProductFormDialog::ProductFormDialog(const std::optional<ProductsModel>& product
         f->setText(F::SalePrice, shortestOr(p.s_price));
         f->setText(F::Margin, shortestOr(p.margin));
         f->setText(F::Quantity, shortestOr(p.quantity));
-        f->setText(F::LowAlert, TillNumbers::shortest(p.low_quantity_threshold));
+        f->setText(F::LowAlert, Decimal::shortest(p.low_quantity_threshold));
 
         m_barcode = UiKit::textButton(tk("generate_barcode"), Theme::info,
                                            Icons::Kind::BarcodeReader);

@@ -1,6 +1,6 @@
 #include "products/ui/ProductsUi.h"
 
-#include "core/TillNumbers.h"
+#include "core/Money.h"
 #include "i18n/I18n.h"
 #include "core/Registry.h"
 #include "products/ProductsController.h"
@@ -55,7 +55,7 @@ BarcodeTexts barcodeTexts(const ProductsModel& product)
     BarcodeTexts t;
     t.code = product.item_code ? QString::number(*product.item_code) : QStringLiteral("0000");
     t.name = product.item_name && !product.item_name->isEmpty() ? *product.item_name : QStringLiteral("Product");
-    t.price = TillNumbers::shortest(product.s_price.value_or(0.0));
+    t.price = Decimal::shortest(product.s_price.value_or(0.0));
     return t;
 }
 

@@ -2,7 +2,7 @@
 
 #include "core/SettleInSlices.h"
 #include "core/NumberInput.h"
-#include "core/TillNumbers.h"
+#include "core/Money.h"
 #include "products/ProductLookup.h"
 #include "sales/SalePostings.h"
 #include "widgets/FieldFocus.h"
@@ -35,7 +35,7 @@ const QColor kOrange = Theme::warning;
 const QColor kGreen = Theme::success;
 const QColor kBlue = Theme::info;
 
-using TillNumbers::fixed;
+using Decimal::fixed;
 
 // A number typed into a field, or nothing for text that is not one.
 std::optional<double> typed(const QString& text)
@@ -386,9 +386,9 @@ void SalesReturnDialog::editReturnQuantity(int row, QLineEdit* field, const QStr
     // Decimals past the thousandths are booked rounded, as the field shows once left.
     if (item.returnQuantity != Quantity::fromDouble(wanted).toDouble() || !typing.match(text).hasMatch()) {
         // The field shows what will be booked.
-        field->setText(TillNumbers::trimmed(item.returnQuantity, 4)); // typing goes on from here
+        field->setText(Decimal::trimmed(item.returnQuantity, 4)); // typing goes on from here
         ToastHelper::showErrorToast(QStringLiteral("Return quantity must be from 0 to ")
-                                        + TillNumbers::trimmed(item.soldQuantity(), 4),
+                                        + Decimal::trimmed(item.soldQuantity(), 4),
                                     this);
     }
     calculateTotals();

@@ -4,7 +4,6 @@
 #include "core/Registry.h"
 #include "core/Session.h"
 #include "core/TimeUtil.h"
-#include "products/ProductLedgerModel.h"
 #include "products/ProductsController.h"
 #include "sync/MemberColumn.h"
 #include "sync/PushPlans.h"
@@ -125,6 +124,39 @@ const EntityColumns<UnitModel>& units()
     return columns;
 }
 
+// Sent with null for what is missing, sorted by key; a downloaded row keeps
+// its local sync marks.
+const EntityColumns<ProductLedgerModel>& ledger()
+{
+    using M = ProductLedgerModel;
+    const auto orNull = [](const auto& v) { return v ? QJsonValue(*v) : QJsonValue(); };
+    const auto intText = [](const std::optional<qint64>& v) { return Fields::intText(v); };
+    const auto figure = [orNull](const QString& column, std::optional<double> M::*field) {
+        return member<M>({.column = column}, field, nullptr, orNull, Merged);
+    };
+    static const EntityColumns<M> columns = {
+        member<M>({.column = u"sno"_s, .keptOnUpdate = true}, &M::sno, nullptr, orNull, Merged),
+        member<M>({.column = u"invoice_no"_s}, &M::invoice_no, nullptr, intText, Merged),
+        member<M>({.column = u"item_code"_s}, &M::item_code, nullptr, intText, Merged),
+        member<M>({.column = u"sync_status"_s}, &M::sync_status, nullptr, orNull, Columns::None),
+        member<M>({.column = u"is_deleted"_s}, &M::is_deleted, nullptr, asIs, Merged),
+        member<M>({.column = u"updated_at"_s}, &M::updated_at, nullptr, orNull, Merged),
+        member<M>({.column = u"server_id"_s}, &M::server_id, nullptr, orNull, Columns::None),
+        figure(u"available_quantity"_s, &M::available_quantity),
+        figure(u"purchase_quantity"_s, &M::purchase_quantity),
+        figure(u"margin"_s, &M::margin),
+        figure(u"purchase_return"_s, &M::purchase_return),
+        figure(u"sale_quantity"_s, &M::sale_quantity),
+        figure(u"sale_return"_s, &M::sale_return),
+        figure(u"remaining_quantity"_s, &M::remaining_quantity),
+        member<M>({.column = u"description"_s}, &M::description, nullptr, orNull, Merged),
+        member<M>({.column = u"date"_s}, &M::date, nullptr, orNull, Merged),
+        member<M>({.column = u"time"_s}, &M::time, nullptr, orNull, Merged),
+        member<M>({.column = u"branchId"_s}, &M::branchId, nullptr, number, Merged),
+    };
+    return columns;
+}
+
 const SyncTable& productsTable()
 {
     static const SyncTable t = SyncTable::of(
@@ -180,39 +212,18 @@ const SyncTable& unitsTable()
 
 const SyncTable& ledgerTable()
 {
-    static const SyncTable t{
-        .table = u"product_ledger"_s,
-        .key = u"sno"_s,
-        // A late reply is ignored (the rest wait for the next upload); a row
-        // without sno never leaves the device.
-        .upload = {.name = u"product ledger"_s, .namespaceWord = u"productLedger"_s,
-                   .event = u"syncProductLedger"_s, .wrapperKey = u"products"_s, .replyTimeoutMs = 10000,
-                   .pendingFilter = UploadPlan::where(u"sno IS NOT NULL"_s)},
-        .download = {.name = u"product ledger"_s, .path = u"/product-ledger/by-branch/"_s},
-        .merge = {.name = u"product ledger"_s, .rule = MergePlan::Rule::NewerWins, .keepOnUpdate = {u"sno"_s}},
-        .toPayload = [](const sql::Row& row) { return ProductLedgerModel::fromMap(row).toMap(); },
-        .toRow = [](const QJsonObject& element) {
-            using Fields::bind;
-            const ProductLedgerModel p = ProductLedgerModel::fromJson(element);
-            sql::Row r;
-            r.insert(u"sno"_s, bind(p.sno));
-            r.insert(u"invoice_no"_s, bind(p.invoice_no));
-            r.insert(u"item_code"_s, bind(p.item_code));
-            r.insert(u"available_quantity"_s, bind(p.available_quantity));
-            r.insert(u"purchase_quantity"_s, bind(p.purchase_quantity));
-            r.insert(u"margin"_s, bind(p.margin));
-            r.insert(u"purchase_return"_s, bind(p.purchase_return));
-            r.insert(u"sale_quantity"_s, bind(p.sale_quantity));
-            r.insert(u"sale_return"_s, bind(p.sale_return));
-            r.insert(u"remaining_quantity"_s, bind(p.remaining_quantity));
-            r.insert(u"description"_s, bind(p.description));
-            r.insert(u"date"_s, bind(p.date));
-            r.insert(u"time"_s, bind(p.time));
-            r.insert(u"branchId"_s, p.branchId);
-            r.insert(u"is_deleted"_s, p.is_deleted);
-            r.insert(u"updated_at"_s, bind(p.updated_at));
-            return r;
-        }};
+    static const SyncTable t = SyncTable::of(
+        &ledger,
+        {.table = u"product_ledger"_s,
+         .key = u"sno"_s,
+         // A late reply is ignored (the rest wait for the next upload); a row
+         // without sno never leaves the device.
+         .upload = {.name = u"product ledger"_s, .namespaceWord = u"productLedger"_s,
+                    .event = u"syncProductLedger"_s, .wrapperKey = u"products"_s, .replyTimeoutMs = 10000,
+                    .pendingFilter = UploadPlan::where(u"sno IS NOT NULL"_s)},
+         .download = {.name = u"product ledger"_s, .path = u"/product-ledger/by-branch/"_s},
+         .merge = {.name = u"product ledger"_s, .rule = MergePlan::Rule::NewerWins}},
+        SyncTable::Keys::Sorted, &ProductLedgerModel::fromMap);
     return t;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "products/ProductLedgerModel.h"
 #include "products/ProductsModel.h"
 #include "products/UnitModel.h"
 #include "sync/SyncTable.h"
@@ -9,11 +10,13 @@ namespace ProductColumns {
 
 const EntityColumns<ProductsModel>& products();
 const EntityColumns<UnitModel>& units();
+// What the product ledger sends and merges; ProductLedgerModel reads its rows.
+const EntityColumns<ProductLedgerModel>& ledger();
 
 // The tables' descriptions, their plans made from them.
 const SyncTable& productsTable();
 const SyncTable& unitsTable();
-// Its rows are keyed by sno; they are read and sent by ProductLedgerModel.
+// Its rows are keyed by sno.
 const SyncTable& ledgerTable();
 
 PushListenerConfig productsPush();

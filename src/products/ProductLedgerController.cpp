@@ -52,7 +52,8 @@ ProductLedgerController::ProductLedgerController(QObject* parent)
 {
     Session::instance().ensureUserKeeper();
     // The start hook uploads on its own.
-    EntitySync::Config c = ProductColumns::ledgerTable().syncConfig(QStringLiteral("product ledgers"), EntitySync::Cycle::PullOnly);
+    EntitySync::Config c =
+        ProductColumns::ledgerTable().syncConfig(QStringLiteral("product ledgers"), EntitySync::Cycle::PullOnly);
     c.showsState = false;
     c.notStored = QStringLiteral("Error downloading product ledgers: the rows could not be stored");
     c.onBatch = [this](const QList<qint64>& rowids) {

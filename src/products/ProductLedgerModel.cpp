@@ -2,6 +2,7 @@
 
 #include "core/Fields.h"
 #include "core/Sql.h"
+#include "products/ProductColumns.h"
 #include "products/ProductsModel.h"
 
 #include <SQLiteCpp/Statement.h>
@@ -42,16 +43,6 @@ ProductLedgerModel build(Get get)
     return m;
 }
 
-QJsonValue number(const std::optional<double>& v)
-{
-    return v ? QJsonValue(*v) : QJsonValue();
-}
-
-QJsonValue text(const std::optional<QString>& v)
-{
-    return v ? QJsonValue(*v) : QJsonValue();
-}
-
 } // namespace
 
 ProductLedgerModel ProductLedgerModel::fromMap(const QVariantMap& map)
@@ -89,25 +80,5 @@ ProductLedgerModel ProductLedgerModel::fromStatement(SQLite::Statement& st, cons
 
 QJsonObject ProductLedgerModel::toMap() const
 {
-    using Fields::intText;
-    QJsonObject o;
-    o.insert(QStringLiteral("sno"), sno ? QJsonValue(*sno) : QJsonValue());
-    o.insert(QStringLiteral("invoice_no"), intText(invoice_no));
-    o.insert(QStringLiteral("item_code"), intText(item_code));
-    o.insert(QStringLiteral("sync_status"), text(sync_status));
-    o.insert(QStringLiteral("is_deleted"), is_deleted);
-    o.insert(QStringLiteral("updated_at"), text(updated_at));
-    o.insert(QStringLiteral("server_id"), text(server_id));
-    o.insert(QStringLiteral("available_quantity"), number(available_quantity));
-    o.insert(QStringLiteral("purchase_quantity"), number(purchase_quantity));
-    o.insert(QStringLiteral("margin"), number(margin));
-    o.insert(QStringLiteral("purchase_return"), number(purchase_return));
-    o.insert(QStringLiteral("sale_quantity"), number(sale_quantity));
-    o.insert(QStringLiteral("sale_return"), number(sale_return));
-    o.insert(QStringLiteral("remaining_quantity"), number(remaining_quantity));
-    o.insert(QStringLiteral("description"), text(description));
-    o.insert(QStringLiteral("date"), text(date));
-    o.insert(QStringLiteral("time"), text(time));
-    o.insert(QStringLiteral("branchId"), QString::number(branchId));
-    return o;
+    return Columns::object(ProductColumns::ledger(), *this);
 }

@@ -67,7 +67,13 @@ struct SyncTable {
     template <class Record>
     static SyncTable of(const EntityColumns<Record>& (*columns)(), SyncTable t, Keys keys = Keys::Listed)
     {
-        const auto read = [columns](const QVariantMap& m) { return Columns::read(columns(), m); };
+        return of(columns, std::move(t), keys, [columns](const QVariantMap& m) { return Columns::read(columns(), m); });
+    }
+    // The same for a record that reads its rows itself (read: a row or an
+    // element map as the record): the list gives what is sent, merged and pushed.
+    template <class Record, class Read>
+    static SyncTable of(const EntityColumns<Record>& (*columns)(), SyncTable t, Keys keys, Read read)
+    {
         t.toPayload = [columns, read, keys](const sql::Row& row) {
             const Record r = read(row);
             return keys == Keys::Sorted ? OrderedJson(Columns::object(columns(), r)) : Columns::payload(columns(), r);

@@ -1,9 +1,8 @@
 #include "core/ListRead.h"
 
+#include "core/HandBack.h"
 #include "core/Result.h"
 #include "core/WorkerDb.h"
-
-#include <QCoreApplication>
 
 #include <SQLiteCpp/Exception.h>
 #include <sqlite3.h>
@@ -97,14 +96,12 @@ std::shared_ptr<std::atomic_bool> aside(std::shared_ptr<ListRead> read, QObject*
                 return;
             read->failure = QStringLiteral("the read was stopped as the file closed");
         }
-        // What the read holds is handed over whole: nothing of it stays here.
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [deliver = std::move(deliver), read = std::move(read), stop = std::move(stop)]() mutable {
-                if (!*stop)
-                    deliver(std::move(read));
-            },
-            Qt::QueuedConnection);
+        // What the read holds is handed over whole: nothing of it stays here,
+        // nor goes here should the window's thread take it first.
+        handBack([deliver = std::move(deliver), read = std::move(read), stop = std::move(stop)]() mutable {
+            if (!*stop)
+                deliver(std::move(read));
+        });
     });
     if (!started) {
         read->run(stop.get());

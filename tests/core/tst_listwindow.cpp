@@ -4,6 +4,11 @@
 #include "core/ListWindow.h"
 #include "core/SqlDates.h"
 
+#include <QDeadlineTimer>
+#include <QThread>
+
+#include <atomic>
+
 namespace {
 
 // n rows; several share a date, so the order needs its key to be total.
@@ -146,6 +151,39 @@ private slots:
         QCOMPARE(got->sums.value(QStringLiteral("ids")).toInt(), 35);
         QVERIFY(got->anyRow);
         QCOMPARE(got->rows, (QList<int>{1, -1}));
+    }
+
+    // A read aside hands its answer back whole: the callback, with what it
+    // holds, goes on the window's thread, also when the window, waiting for
+    // it and turning its loop without pause, runs it before the worker has
+    // let go of the call.
+    void anAnswerAsideGoesOnTheWindowThread()
+    {
+        constexpr int kReads = 300;
+        fillItems(3);
+        const ListWindow w(newestFirst(), 10);
+        QThread* window = QThread::currentThread();
+        std::atomic_int gone{0};
+        std::atomic_int goneElsewhere{0};
+        int answered = 0;
+        QObject receiver;
+        const QDeadlineTimer bound(120000); // fails rather than hangs
+        for (int i = 0; i < kReads && !bound.hasExpired(); ++i) {
+            {
+                const std::shared_ptr<void> witness(nullptr, [&gone, &goneElsewhere, window](void*) {
+                    ++gone;
+                    if (QThread::currentThread() != window)
+                        ++goneElsewhere;
+                });
+                ListReads::aside(std::make_shared<ListRead>(w), &receiver,
+                                 [witness, &answered](std::shared_ptr<ListRead> r) { answered += r->window.count() == 3; });
+            }
+            while (gone <= i && !bound.hasExpired())
+                QCoreApplication::processEvents();
+        }
+        QCOMPARE(answered, kReads);
+        QCOMPARE(gone.load(), kReads);
+        QCOMPARE(goneElsewhere.load(), 0);
     }
 };
 

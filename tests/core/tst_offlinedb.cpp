@@ -3,6 +3,7 @@
 #include "core/Booking.h"
 #include "core/OffThreadRead.h"
 #include "core/OfflineDB.h"
+#include "core/Session.h"
 #include "core/Sql.h"
 #include "core/WorkerDb.h"
 
@@ -302,6 +303,35 @@ private slots:
                                 [&answered](const std::optional<sql::Row>&) { answered = true; });
         OfflineDB::close();
         QTRY_VERIFY(answered);
+    }
+
+    // A worker's rows carry the branch signed in when it started, whoever
+    // signs in on the window's thread meanwhile.
+    void aWorkerKeepsTheBranchItStartedWith()
+    {
+        SessionUser user;
+        user.id = 1;
+        user.branchId = 7;
+        Session::instance().setCurrent(user);
+        QSemaphore working;
+        QSemaphore switched;
+        qint64 seen = 0;
+        bool ended = false;
+        QVERIFY(WorkerDb::start(
+            [&](const std::atomic_bool&) {
+                working.release();
+                switched.acquire();
+                seen = Session::instance().branchId();
+            },
+            [&ended] { ended = true; }));
+        QTRY_VERIFY(working.available() > 0 || ended);
+        user.branchId = 9;
+        Session::instance().setCurrent(user);
+        switched.release();
+        QTRY_VERIFY(ended);
+        QCOMPARE(seen, 7);
+        QCOMPARE(Session::instance().branchId(), 9);
+        Session::instance().clear();
     }
 
     void keepsAForeignLayout()

@@ -64,7 +64,7 @@ private slots:
         {
             QObject owner;
             QTimer::singleShot(0, &owner, guarded(&owner, [&] { ++fired; }));
-            QTest::qWait(5);
+            QTRY_COMPARE(fired, 1);
         }
         QCOMPARE(fired, 1);
     }

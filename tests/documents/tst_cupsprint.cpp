@@ -95,17 +95,24 @@ private slots:
         }
         const QDir dir(outputDir());
         QString found;
+        // cups-pdf writes the file as it goes: it is whole once it ends its last section.
+        const auto whole = [](const QString& path) {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
+                return false;
+            file.seek(qMax<qint64>(0, file.size() - 32));
+            return file.readAll().contains("%%EOF");
+        };
         const bool written = QTest::qWaitFor(
             [&] {
                 for (const QString& f : dir.entryList({QStringLiteral("*.pdf")}, QDir::Files))
-                    if (f.contains(token) && QFileInfo(dir.filePath(f)).size() > 0)
+                    if (f.contains(token) && whole(dir.filePath(f)))
                         found = dir.filePath(f);
                 return !found.isEmpty();
             },
             60000);
         if (!written)
-            qWarning("no PDF for the job in %s", qPrintable(dir.path()));
-        QTest::qWait(500); // cups-pdf may still be closing the file
+            qWarning("no whole PDF for the job in %s", qPrintable(dir.path()));
         return found;
     }
 

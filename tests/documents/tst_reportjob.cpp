@@ -154,8 +154,8 @@ private slots:
         QCOMPARE(filesLeft(), QStringList());
     }
 
-    // The callback, and every copy of what it holds, is let go of on the
-    // window's thread, never on the worker.
+    // The work and the callback, and every copy of what they hold, are let
+    // go of on the window's thread, never on the worker.
     void theCallbackIsLetGoOnTheWindowThread()
     {
         struct Seen {
@@ -194,7 +194,7 @@ private slots:
         bool done = false;
         {
             const Witness witness(seen);
-            ReportJob::start(&parent, QStringLiteral("job"), {}, [](const ReportRun& run) { lay(&run, 3); },
+            ReportJob::start(&parent, QStringLiteral("job"), {}, [witness](const ReportRun& run) { lay(&run, 3); },
                              [witness, &done](const Printing::Outcome&) { done = true; });
         }
         QTRY_VERIFY_WITH_TIMEOUT(done, 30000);

@@ -326,6 +326,37 @@ private slots:
         QVERIFY2(spentMs < decodeMs * 3 / 4, qPrintable(QString("%1 ms beside %2 ms").arg(spentMs).arg(decodeMs)));
     }
 
+    // Each callback, with what it holds, goes on the window's thread, never
+    // on the thread that decoded its reply: with the window waiting for it
+    // and turning its loop without pause, it sometimes runs one before that
+    // thread has ended.
+    void callbacksGoOnTheWindowThread()
+    {
+        constexpr int kRequests = 300;
+        const QByteArray body = "{\"success\":true,\"data\":[1,2,3]}";
+        ScriptedServer server([&](QTcpSocket* s) { s->write(head(body.size()) + body); });
+        QThread* window = QThread::currentThread();
+        std::atomic_int gone{0};
+        std::atomic_int goneElsewhere{0};
+        int answered = 0;
+        const QDeadlineTimer bound(120000); // fails rather than hangs
+        for (int i = 0; i < kRequests && !bound.hasExpired(); ++i) {
+            {
+                const std::shared_ptr<void> witness(nullptr, [&gone, &goneElsewhere, window](void*) {
+                    ++gone;
+                    if (QThread::currentThread() != window)
+                        ++goneElsewhere;
+                });
+                ApiService::instance().get(server.url(), [witness, &answered](const ApiResult& r) { answered += r.success(); });
+            }
+            while (gone <= i && !bound.hasExpired())
+                QCoreApplication::processEvents();
+        }
+        QCOMPARE(answered, kRequests);
+        QCOMPARE(gone.load(), kRequests);
+        QCOMPARE(goneElsewhere.load(), 0);
+    }
+
     void closedPortFailsAtOnce()
     {
         QTcpServer probe;

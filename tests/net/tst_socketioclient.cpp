@@ -268,13 +268,12 @@ private slots:
         client.connectToServer();
         QVERIFY(connectedSpy.wait(5000));
 
-        QTest::qWait(1600);
+        // Five pongs span more than two pings' time-outs.
+        QTRY_VERIFY_WITH_TIMEOUT(fast.stats().value(QLatin1String("pongs")).toInt() >= 5, 15000);
         QVERIFY(client.isConnected());
         QCOMPARE(disconnectedSpy.count(), 0);
         QCOMPARE(connectedSpy.count(), 1);
-        const QJsonObject stats = fast.stats();
-        QVERIFY2(stats.value(QLatin1String("pongs")).toInt() >= 5, QJsonDocument(stats).toJson().constData());
-        QCOMPARE(stats.value(QLatin1String("connections")).toInt(), 1);
+        QCOMPARE(fast.stats().value(QLatin1String("connections")).toInt(), 1);
     }
 
     void refusedNamespaceReportsMessage()

@@ -9,6 +9,7 @@
 #include "core/OfflineDB.h"
 #include "core/Session.h"
 #include "core/Registry.h"
+#include "documents/PdfFontHelper.h"
 #include "documents/Printing.h"
 #include "parties/CustomerController.h"
 #include "parties/CustomerLedgerController.h"
@@ -163,7 +164,11 @@ class TestPartyLedgers : public QObject {
     TestSyncServer server;
 
 private slots:
-    void initTestCase() { QVERIFY2(server.start(), qPrintable(server.errorString())); }
+    void initTestCase()
+    {
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
+        PdfFontHelper::init(); // as a report's job does before its worker lays out
+    }
     void init()
     {
         fixtures::freshStart(server);
@@ -620,6 +625,20 @@ private slots:
                 header = line;
         QVERIFY(!header.isEmpty());
         QCOMPARE(header.indexOf("Balance") < header.indexOf("Payment"), customer && language == "ps");
+    }
+
+    // The worker lays the report out in the language taken with its rows,
+    // whatever the window's thread switched to meanwhile.
+    void reportKeepsTheLanguageTaken()
+    {
+        PartyLedgerReport::Snapshot s;
+        s.party = "Ali";
+        s.language = "en";
+        s.today = QDate(2025, 3, 9);
+        I18n::setCurrentLanguage("ps");
+        const auto english = qScopeGuard([] { I18n::setCurrentLanguage("en"); });
+        const QString all = PdfReadBack::text(PdfReadBack::save(PartyLedgerReport::build(s), "taken.pdf"));
+        QVERIFY2(all.contains("Customer : Ali"), qPrintable(all));
     }
 
     // Printed when a printer is installed, else saved where the user says (or

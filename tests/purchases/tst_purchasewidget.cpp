@@ -161,6 +161,28 @@ private slots:
         QTRY_COMPARE(footer(card), QStringLiteral("1 transactions"));
     }
 
+    // The file emptied or replaced under the card: it shows the figures of
+    // the file now in use, not those summed before.
+    void cardFollowsTheFileEmptiedOrImported_data()
+    {
+        QTest::addColumn<bool>("imported");
+        QTest::newRow("emptied") << false;
+        QTest::newRow("imported") << true;
+    }
+    void cardFollowsTheFileEmptiedOrImported()
+    {
+        QFETCH(bool, imported);
+        const QString empty = TestEnv::dir() + "/empty.db";
+        QVERIFY(DatabaseFiles::exportTo(empty).ok());
+        addPurchase(1, 400, 400, 0);
+        Registry::put(new PurchaseController());
+        PurchaseWidget card;
+        QCOMPARE(values(card).first(), QStringLiteral("400.00"));
+        QVERIFY(imported ? DatabaseFiles::importFrom(empty).ok() : DatabaseFiles::flush().ok());
+        QCOMPARE(values(card), (QStringList{"0.00", "0.00", "0.00"}));
+        QCOMPARE(footer(card), QStringLiteral("0 transactions"));
+    }
+
     // In Arabic the title and labels change; the footer word and the amounts' form don't.
     void arabic()
     {

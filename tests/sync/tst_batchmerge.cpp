@@ -194,7 +194,7 @@ private slots:
         QObject context;
         std::optional<MergeStats> stats;
         RowMerger::mergeInBatches(plan(), elements(60000), &context, {}, [&stats](const MergeStats& s) { stats = s; });
-        QTest::qWait(20);
+        QTRY_VERIFY(sql::scalar("SELECT COUNT(*) FROM customers").toInt() > 0); // under way
         OfflineDB::close();
         OfflineDB::reopen();
         QCoreApplication::processEvents();

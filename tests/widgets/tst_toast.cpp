@@ -132,8 +132,7 @@ private slots:
         const QImage before = drawn();
         QVERIFY(!before.isNull());
         NotificationWidget::show(m_window.get(), Qt::red, NotificationWidget::Icon::Info, QStringLiteral("Saved"), 300);
-        QTest::qWait(100);
-        QVERIFY(drawn() != before); // shown
+        QTRY_VERIFY(drawn() != before); // shown
         QTRY_VERIFY(pieces(m_window.get(), "notification").isEmpty());
         QTRY_COMPARE(drawn(), before);
     }

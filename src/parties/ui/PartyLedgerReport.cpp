@@ -42,6 +42,8 @@ QString amountOrDash(double v)
 
 Snapshot take(const QString& party, const LedgerSource& source)
 {
+    // The fonts are loaded here, on the window's thread; the job's worker lays out with them.
+    PdfFontHelper::init();
     const SessionShop& shop = Session::instance().shop();
     Snapshot s;
     s.customer = source.isCustomer();
@@ -67,7 +69,6 @@ Document build(const Snapshot& s, const ReportRun* run)
     QList<LedgerEntry> rows = s.rows;
     if (s.listed)
         s.listed->each([&rows, &s](const sql::Row& row) { rows << LedgerEntry::fromRow(row, s.customer); });
-    PdfFontHelper::init();
     // Only the customer report follows the language's direction.
     const bool rtl = s.customer && QStringList{"ar", "ps", "fa", "ur"}.contains(s.language);
     const doc::Align start = rtl ? doc::Align::Right : doc::Align::Left;
@@ -88,7 +89,9 @@ Document build(const Snapshot& s, const ReportRun* run)
            doc::Align::Center);
     w.addSpace(10);
 
-    QString partyBlock = s.customer ? QString(tk("customer") + QStringLiteral(" : ") + s.party)
+    // In the language taken with the rows: the window's may change while the worker lays out.
+    const auto said = [&s](const char* key) -> QString { return I18n::text(s.language, QString::fromLatin1(key)); };
+    QString partyBlock = s.customer ? QString(said("customer") + QStringLiteral(" : ") + s.party)
                                     : QString(QStringLiteral("Vendor: ") + s.party);
     if (s.from || s.to)
         partyBlock += QStringLiteral("\nPeriod: ") + (s.from ? s.from->toString(kDay) : QStringLiteral("Start"))
@@ -127,8 +130,8 @@ Document build(const Snapshot& s, const ReportRun* run)
     const QString raiseTitle = s.customer ? QStringLiteral("Sales") : QStringLiteral("Purchases");
     // Each row's amount stands under what it is.
     t.columns = {{QStringLiteral("#"), 0.4, start},
-                 {s.customer ? tk("date") : QStringLiteral("Date"), 1.6, start},
-                 {s.customer ? tk("type") : QStringLiteral("Type"), 1.3, start},
+                 {s.customer ? said("date") : QStringLiteral("Date"), 1.6, start},
+                 {s.customer ? said("type") : QStringLiteral("Type"), 1.3, start},
                  {QStringLiteral("Opening"), 1, start},
                  {raiseTitle, 1, start},
                  {QStringLiteral("Payment"), 1, start},

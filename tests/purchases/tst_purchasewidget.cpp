@@ -177,10 +177,10 @@ private slots:
         addPurchase(1, 400, 400, 0);
         Registry::put(new PurchaseController());
         PurchaseWidget card;
-        QCOMPARE(values(card).first(), QStringLiteral("400.00"));
+        QTRY_COMPARE(values(card).first(), QStringLiteral("400.00")); // summed aside
         QVERIFY(imported ? DatabaseFiles::importFrom(empty).ok() : DatabaseFiles::flush().ok());
+        QTRY_COMPARE(footer(card), QStringLiteral("0 transactions"));
         QCOMPARE(values(card), (QStringList{"0.00", "0.00", "0.00"}));
-        QCOMPARE(footer(card), QStringLiteral("0 transactions"));
     }
 
     // In Arabic the title and labels change; the footer word and the amounts' form don't.

@@ -1,13 +1,9 @@
+#include "GoneOn.h"
 #include "TestEnv.h"
 
 #include "core/ListRead.h"
 #include "core/ListWindow.h"
 #include "core/SqlDates.h"
-
-#include <QDeadlineTimer>
-#include <QThread>
-
-#include <atomic>
 
 namespace {
 
@@ -162,28 +158,18 @@ private slots:
         constexpr int kReads = 300;
         fillItems(3);
         const ListWindow w(newestFirst(), 10);
-        QThread* window = QThread::currentThread();
-        std::atomic_int gone{0};
-        std::atomic_int goneElsewhere{0};
+        GoneOn goneOn;
         int answered = 0;
         QObject receiver;
-        const QDeadlineTimer bound(120000); // fails rather than hangs
-        for (int i = 0; i < kReads && !bound.hasExpired(); ++i) {
-            {
-                const std::shared_ptr<void> witness(nullptr, [&gone, &goneElsewhere, window](void*) {
-                    ++gone;
-                    if (QThread::currentThread() != window)
-                        ++goneElsewhere;
-                });
-                ListReads::aside(std::make_shared<ListRead>(w), &receiver,
-                                 [witness, &answered](std::shared_ptr<ListRead> r) { answered += r->window.count() == 3; });
-            }
-            while (gone <= i && !bound.hasExpired())
-                QCoreApplication::processEvents();
+        for (int i = 0; i < kReads; ++i) {
+            ListReads::aside(std::make_shared<ListRead>(w), &receiver,
+                             [witness = goneOn.witness(), &answered](std::shared_ptr<ListRead> r) {
+                                 answered += r->window.count() == 3;
+                             });
+            QVERIFY(GoneOn::turnUntil([&] { return goneOn.gone() > i; }));
         }
         QCOMPARE(answered, kReads);
-        QCOMPARE(gone.load(), kReads);
-        QCOMPARE(goneElsewhere.load(), 0);
+        QCOMPARE(goneOn.elsewhere(), 0);
     }
 };
 

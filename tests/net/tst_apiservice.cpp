@@ -1,3 +1,4 @@
+#include "GoneOn.h"
 #include "TestEnv.h"
 
 #include "net/ApiService.h"
@@ -335,26 +336,16 @@ private slots:
         constexpr int kRequests = 300;
         const QByteArray body = "{\"success\":true,\"data\":[1,2,3]}";
         ScriptedServer server([&](QTcpSocket* s) { s->write(head(body.size()) + body); });
-        QThread* window = QThread::currentThread();
-        std::atomic_int gone{0};
-        std::atomic_int goneElsewhere{0};
+        GoneOn goneOn;
         int answered = 0;
-        const QDeadlineTimer bound(120000); // fails rather than hangs
-        for (int i = 0; i < kRequests && !bound.hasExpired(); ++i) {
-            {
-                const std::shared_ptr<void> witness(nullptr, [&gone, &goneElsewhere, window](void*) {
-                    ++gone;
-                    if (QThread::currentThread() != window)
-                        ++goneElsewhere;
-                });
-                ApiService::instance().get(server.url(), [witness, &answered](const ApiResult& r) { answered += r.success(); });
-            }
-            while (gone <= i && !bound.hasExpired())
-                QCoreApplication::processEvents();
+        for (int i = 0; i < kRequests; ++i) {
+            ApiService::instance().get(server.url(), [witness = goneOn.witness(), &answered](const ApiResult& r) {
+                answered += r.success();
+            });
+            QVERIFY(GoneOn::turnUntil([&] { return goneOn.gone() > i; }));
         }
         QCOMPARE(answered, kRequests);
-        QCOMPARE(gone.load(), kRequests);
-        QCOMPARE(goneElsewhere.load(), 0);
+        QCOMPARE(goneOn.elsewhere(), 0);
     }
 
     void closedPortFailsAtOnce()

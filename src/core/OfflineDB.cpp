@@ -6,6 +6,7 @@
 #include "core/Sql.h"
 #include "core/WorkerDb.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 #include <SQLiteCpp/Database.h>
@@ -50,6 +51,12 @@ void OfflineDB::init()
         g_state = State::Open;
         WorkerDb::configure(*g_db);
         Checkpoints::follow(*g_db);
+        // Closed when the application ends, whichever way its main returns.
+        static const bool closesAtExit = [] {
+            qAddPostRoutine(&OfflineDB::close);
+            return true;
+        }();
+        Q_UNUSED(closesAtExit);
     } catch (const std::exception& e) {
         dlog(QStringLiteral("❌ Database init failed: ") + sql::describe(e));
         if (!g_db)
@@ -131,6 +138,10 @@ void OfflineDB::close()
     WorkerDb::stopAll();
     if (g_state == State::Open) {
         sql::forgetStatements();
+        // The log goes into the file and is emptied: the next start has no
+        // log to read back, and the file alone is the whole shop.
+        if (g_db->tryExec("PRAGMA wal_checkpoint(TRUNCATE)") != SQLITE_OK)
+            dlog(QStringLiteral("⚠️ The database log was not emptied at close"));
         g_db.reset();
     }
     if (g_state != State::Unset)

@@ -272,7 +272,7 @@ private slots:
         BankLedgerScreen empty(1, QStringLiteral("Bank 1"), Money::fromCents(-1));
         QCOMPARE(empty.emptyTexts(),
                  (QStringList{QStringLiteral("No transactions found"), QStringLiteral("Add a new transaction to get started")}));
-        QCOMPARE(empty.creditsLabel()->text(), QStringLiteral("PKR 0.00"));
+        QTRY_COMPARE(empty.creditsLabel()->text(), QStringLiteral("PKR 0.00"));
         QVERIFY(empty.balanceLabel()->styleSheet().contains(BankDisplay::red.name()));
 
         addLedger(1, QStringLiteral("credit"), 500, 500, QStringLiteral("01-05-2026"));
@@ -280,7 +280,7 @@ private slots:
         addLedger(1, QStringLiteral("Bank Transfer In"), 150, 400, QStringLiteral("02-01-2026"));
         BankLedgerScreen screen(1, QStringLiteral("Bank 1"), Money::fromCents(40000));
         QCOMPARE(screen.countLabel()->text(), QStringLiteral("3 transactions"));
-        QCOMPARE(screen.creditsLabel()->text(), QStringLiteral("PKR 650.00"));
+        QTRY_COMPARE(screen.creditsLabel()->text(), QStringLiteral("PKR 650.00"));
         QCOMPARE(screen.debitsLabel()->text(), QStringLiteral("PKR 250.00"));
         QVERIFY(screen.history()->model()->index(1, 2).data().toString().contains(QStringLiteral("- 250.00")));
 
@@ -290,6 +290,8 @@ private slots:
         screen.toField()->setText(QStringLiteral("31-01-2026"));
         screen.apply();
         QCOMPARE(screen.countLabel()->text(), QStringLiteral("2 transactions"));
+        QTRY_COMPARE(screen.creditsLabel()->text(), QStringLiteral("PKR 500.00")); // the period's own sums
+        QCOMPARE(screen.debitsLabel()->text(), QStringLiteral("PKR 250.00"));
         screen.fromField()->setText(QStringLiteral("01-03-2026"));
         screen.apply();
         QCOMPARE(screen.emptyTexts().value(1), QStringLiteral("Try adjusting your date filters"));

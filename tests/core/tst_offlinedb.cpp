@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QSemaphore>
 
 #include <optional>
@@ -222,6 +223,20 @@ private slots:
         OfflineDB::init();
         QCOMPARE(OfflineDB::state(), OfflineDB::State::Closed);
         QVERIFY_THROWS_EXCEPTION(SQLite::Exception, sql::query("SELECT 1"));
+    }
+
+    // Closing puts the log into the file: the next start reads no log back.
+    void closeEmptiesTheLog()
+    {
+        sql::exec("INSERT INTO customers (id, server_id, name) VALUES (1, 'c', 'Ali')");
+        QVERIFY(QFileInfo(QStringLiteral("dirudirevu.db-wal")).size() > 0);
+        // Another connection still open (a worker's, say) keeps SQLite from
+        // emptying the log as the window's connection closes.
+        SQLite::Database other("dirudirevu.db", SQLite::OPEN_READONLY);
+        QCOMPARE(other.execAndGet("SELECT count(*) FROM customers").getInt(), 1);
+        OfflineDB::close();
+        QCOMPARE(QFileInfo(QStringLiteral("dirudirevu.db-wal")).size(), 0);
+        QCOMPARE(other.execAndGet("SELECT name FROM customers").getString(), std::string("Ali"));
     }
 
     // Whatever mode the file was left in, the window's connection and every

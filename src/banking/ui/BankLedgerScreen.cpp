@@ -177,6 +177,9 @@ QWidget* BankLedgerScreen::buildHistory()
     layout->addLayout(head);
     m_model = new ListWindowModel(BankLedgerController::listQuery(), historyColumns(), this);
     connect(m_model, &ListWindowModel::refreshed, this, &BankLedgerScreen::showRows);
+    // A long ledger's sums are read aside, with its rows.
+    connect(m_model, &ListWindowModel::figuresRead, this, &BankLedgerScreen::showTotals);
+    m_model->setFigures(BankLedgerFlow::totalsSql());
     m_history = new QTableView(page);
     // Set before the rows come, so that a long ledger's rows are not resized one by one.
     m_history->verticalHeader()->setDefaultSectionSize(56);
@@ -283,10 +286,14 @@ void BankLedgerScreen::redraw()
     } else {
         m_model->refresh();
     }
-    const BankLedgerFlow::Totals totals = m_ledger->shownAccount() == m_bankId ? m_ledger->totals() : BankLedgerFlow::Totals{};
+    showRows();
+}
+
+void BankLedgerScreen::showTotals()
+{
+    const BankLedgerFlow::Totals totals = BankLedgerFlow::totalsOf(m_model->figures());
     m_credits->setText(BankDisplay::plain(totals.in));
     m_debits->setText(BankDisplay::plain(totals.out));
-    showRows();
 }
 
 void BankLedgerScreen::showRows()

@@ -47,6 +47,8 @@ private:
     void redraw();
     // The rows or the empty state, as the last read of the rows says.
     void showRows();
+    // Credits and debits of the rows let through, once read.
+    void showTotals();
 
     BankLedgerController* m_ledger;
     qint64 m_bankId;

@@ -1,8 +1,8 @@
 #include "widgets/DashboardCard.h"
 
 #include "core/Money.h"
+#include "widgets/SoftShadow.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStyle>
@@ -17,11 +17,7 @@ DashboardCard::DashboardCard(QWidget* child, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->addWidget(child);
-    auto* shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setBlurRadius(12);
-    shadow->setOffset(0, 4);
-    shadow->setColor(QColor(0, 0, 0, 13));
-    setGraphicsEffect(shadow);
+    SoftShadow::add(this, {12, {0, 4}, 13, 16});
 }
 
 QString metricText(double value)

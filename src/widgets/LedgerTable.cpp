@@ -1,9 +1,9 @@
 #include "widgets/LedgerTable.h"
 
+#include "widgets/SoftShadow.h"
 #include "widgets/Theme.h"
 
 #include <QFrame>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -148,20 +148,16 @@ QFrame* card(QWidget* content)
     auto* frame = new QFrame;
     frame->setObjectName(QStringLiteral("ledgerCard"));
     frame->setStyleSheet(QStringLiteral("QFrame#ledgerCard { background: white; border-radius: 12px; }"));
-    addShadow(frame);
+    addShadow(frame, 12, 12);
     auto* column = new QVBoxLayout(frame);
     column->setContentsMargins(8, 8, 8, 8);
     column->addWidget(content);
     return frame;
 }
 
-void addShadow(QWidget* w, int blur)
+void addShadow(QWidget* w, int blur, qreal radius)
 {
-    auto* shadow = new QGraphicsDropShadowEffect(w);
-    shadow->setBlurRadius(blur);
-    shadow->setOffset(0, 2);
-    shadow->setColor(QColor(0, 0, 0, 35));
-    w->setGraphicsEffect(shadow);
+    SoftShadow::add(w, {qreal(blur), {0, 2}, 35, radius});
 }
 
 QPushButton* floatingButton(QWidget* page, const QString& name)

@@ -52,7 +52,7 @@ History history(const QString& heading, QAbstractItemModel* model, QWidget* pare
 // The white rounded card the table sits in.
 QFrame* card(QWidget* content);
 // A soft shadow under a band or a card.
-void addShadow(QWidget* w, int blur = 12);
+void addShadow(QWidget* w, int blur = 12, qreal radius = 0);
 
 // A round accent button floating over the page (its icon set by the caller).
 QPushButton* floatingButton(QWidget* page, const QString& name);

@@ -1,9 +1,9 @@
 #include "widgets/SuggestionList.h"
 
+#include "widgets/SoftShadow.h"
 #include "widgets/Theme.h"
 
 #include <QEvent>
-#include <QGraphicsDropShadowEffect>
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QScrollBar>
@@ -107,11 +107,7 @@ SuggestionList::SuggestionList(Icons::Kind icon, double widthShare, std::functio
     setSelectionMode(QAbstractItemView::NoSelection);
     setStyleSheet(QStringLiteral("QListView#suggestionList { background: white; border: 1px solid #DDD;"
                                  " border-radius: 6px; }"));
-    auto* shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setBlurRadius(16);
-    shadow->setOffset(0, 4);
-    shadow->setColor(QColor(0, 0, 0, 60));
-    setGraphicsEffect(shadow);
+    SoftShadow::add(this, {16, {0, 4}, 60, 6});
     m_scroll->setDuration(200);
     m_scroll->setEasingCurve(QEasingCurve::OutCubic);
     connect(this, &QListView::clicked, this, [this](const QModelIndex& index) { emit chosen(index.row()); });

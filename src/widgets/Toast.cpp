@@ -1,13 +1,13 @@
 #include "widgets/Toast.h"
 
 #include "widgets/Icons.h"
+#include "widgets/SoftShadow.h"
 #include "widgets/Theme.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMainWindow>
@@ -170,11 +170,7 @@ public:
         setFixedWidth(kWidth);
         setFixedHeight(qMax(32 + 36, layout()->heightForWidth(kWidth)));
 
-        auto* shadow = new QGraphicsDropShadowEffect(this);
-        shadow->setBlurRadius(10);
-        shadow->setOffset(0, 4);
-        shadow->setColor(QColor(0, 0, 0, 38));
-        setGraphicsEffect(shadow);
+        SoftShadow::add(this, {10, {0, 4}, 38, 12});
 
         place();
         show();

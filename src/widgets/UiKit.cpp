@@ -4,11 +4,11 @@
 #include "i18n/I18n.h"
 #include "widgets/FieldFocus.h"
 #include "widgets/FieldMessage.h"
+#include "widgets/SoftShadow.h"
 #include "widgets/Theme.h"
 
 #include <QEvent>
 #include <QFrame>
-#include <QGraphicsDropShadowEffect>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -223,11 +223,7 @@ QWidget* headerBand(QHBoxLayout*& row)
     header->setObjectName(QStringLiteral("screenHeader"));
     header->setAttribute(Qt::WA_StyledBackground);
     header->setStyleSheet(QStringLiteral("#screenHeader { background: white; border-bottom: 1px solid #EEEEEE; }"));
-    auto* shadow = new QGraphicsDropShadowEffect(header);
-    shadow->setBlurRadius(8);
-    shadow->setOffset(0, 2);
-    shadow->setColor(QColor(0, 0, 0, 20));
-    header->setGraphicsEffect(shadow);
+    SoftShadow::add(header, {8, {0, 2}, 20, 0});
     row = new QHBoxLayout(header);
     row->setContentsMargins(24, 14, 24, 14);
     row->setSpacing(12);

@@ -3,6 +3,7 @@
 #include "i18n/I18n.h"
 #include "widgets/FieldFocus.h"
 #include "widgets/Icons.h"
+#include "widgets/SoftShadow.h"
 #include "widgets/Spinner.h"
 #include "core/Session.h"
 #include "widgets/Toast.h"
@@ -10,7 +11,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,11 +42,7 @@ public:
     {
         setObjectName(QStringLiteral("labelPreview"));
         setMinimumSize(320, 170);
-        auto* shadow = new QGraphicsDropShadowEffect(this);
-        shadow->setBlurRadius(12);
-        shadow->setOffset(0, 2);
-        shadow->setColor(QColor(0, 0, 0, 40));
-        setGraphicsEffect(shadow);
+        SoftShadow::add(this, {12, {0, 2}, 40, 8});
     }
     QSize sizeHint() const override { return QSize(400, 210); }
 

@@ -1,4 +1,3 @@
-#include <ctime>
 #include "busyshop_screens.h"
 
 #include "BenchKit.h"
@@ -92,12 +91,9 @@ int child(QWidget* window, const std::function<bool(int)>& open)
     }
 
     // Back to the dashboard (from the sales list), then the products screen until it settled.
-    { timespec ts; clock_gettime(CLOCK_MONOTONIC, &ts); std::fprintf(stderr, "MARK home %ld.%09ld\n", ts.tv_sec, ts.tv_nsec); }
     const Hold home = measure([&] { open(ScreenTable::Home); }, 5000);
-    { timespec ts; clock_gettime(CLOCK_MONOTONIC, &ts); std::fprintf(stderr, "MARK homeend %ld.%09ld\n", ts.tv_sec, ts.tv_nsec); }
     put("back.dashboard", {home.longest, home.settled});
     const Hold products = measure([&] { open(ScreenTable::Products); }, 10000);
-    { timespec ts; clock_gettime(CLOCK_MONOTONIC, &ts); std::fprintf(stderr, "MARK productsend %ld.%09ld\n", ts.tv_sec, ts.tv_nsec); }
     put("open.products", {products.longest, products.settled});
 
     // The product ledger of every product, as the profit card opens it.

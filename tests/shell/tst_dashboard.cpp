@@ -7,6 +7,8 @@
 #include "widgets/ScreenTable.h"
 #include "users/ui/LoginScreen.h"
 #include "shell/home/DashboardContent.h"
+#include "banking/ui/TransactionBarChartWidget.h"
+#include "sales/ui/SalesChartWidget.h"
 #include "settings/ui/SettingsScreen.h"
 #include "settings/ui/ShopSettingsScreen.h"
 
@@ -278,6 +280,23 @@ private slots:
         auto* sale = home.findChild<QAbstractButton*>(QStringLiteral("newSaleButton"));
         QVERIFY(sale);
         QVERIFY(!sale->isEnabled());
+    }
+
+    // The charts below the cards come a turn after the page, for the period shown.
+    void chartsComeATurnLater()
+    {
+        ShellFixture::signInAs(QStringLiteral("admin"));
+        DashboardContent home;
+        QVERIFY(!home.findChild<TransactionBarChartWidget*>());
+        QTRY_VERIFY(home.findChild<TransactionBarChartWidget*>() && home.findChild<SalesChartWidget*>());
+        home.setSelectedPeriod(QStringLiteral("Today"));
+        const auto periods = [&home] {
+            QStringList shown;
+            for (auto* chart : home.findChildren<TransactionBarChartWidget*>())
+                shown << chart->data().period;
+            return shown;
+        };
+        QTRY_COMPARE(periods(), QStringList{QStringLiteral("Today")}); // the old page's chart gone with it
     }
 
     void aLanguageSwitchRedrawsTheShell()

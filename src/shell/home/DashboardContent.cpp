@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -487,14 +488,26 @@ QWidget* DashboardContent::buildUnlockedBody()
     selectorRow->addStretch(1);
     column->addLayout(selectorRow);
 
+    // The charts lie below the cards: each is made a turn later in a place
+    // kept for it, so that coming home holds the window for the cards above only.
     auto* charts = new QHBoxLayout;
     charts->setSpacing(16);
-    QWidget* bars = HomeCards::create(HomeCards::Slot::TransactionsChart, m_period);
-    QWidget* pie = HomeCards::create(HomeCards::Slot::SalesChart, m_period);
-    pie->setFixedHeight(int(h * 0.67));
-    bars->setMinimumHeight(int(h * 0.67));
-    charts->addWidget(bars, 2);
-    charts->addWidget(pie, 1);
+    const auto place = [content](int stretch, QHBoxLayout* row) {
+        auto* slot = new QWidget(content);
+        auto* inside = new QVBoxLayout(slot);
+        inside->setContentsMargins(0, 0, 0, 0);
+        row->addWidget(slot, stretch);
+        return slot;
+    };
+    QWidget* barsPlace = place(2, charts);
+    QWidget* piePlace = place(1, charts);
+    barsPlace->setMinimumHeight(int(h * 0.67));
+    piePlace->setFixedHeight(int(h * 0.67));
+    const QString shownPeriod = m_period;
+    for (auto [slot, card] : {std::pair{barsPlace, HomeCards::Slot::TransactionsChart}, std::pair{piePlace, HomeCards::Slot::SalesChart}})
+        QTimer::singleShot(0, slot, [slot = slot, card = card, shownPeriod] {
+            slot->layout()->addWidget(HomeCards::create(card, shownPeriod));
+        });
     column->addLayout(charts);
     column->addStretch(1);
 

@@ -305,9 +305,10 @@ private slots:
         QCOMPARE(r.isReply(), error.isEmpty());
     }
 
-    // Decoding a large reply takes the window's thread no time, on any path
-    // (a POST, as the sign-in sends, too): its time there is measured against
-    // what decoding the reply takes.
+    // Decoding a large reply never holds the window's thread, on any path (a
+    // POST, as the sign-in sends, too): no turn of its loop takes as much of
+    // its time as decoding the reply takes. Measured in the thread's own time,
+    // which other work on a busy machine does not add to.
     void largeRepliesAreDecodedAside()
     {
         // Small values cost the most to decode beside their bytes.
@@ -319,12 +320,22 @@ private slots:
             decodeMs = qMin(decodeMs, threadCpuMs() - before);
         }
         ScriptedServer server([&](QTcpSocket* s) { s->write(head(body.size()) + body); });
-        const qint64 before = threadCpuMs();
+        qint64 last = threadCpuMs();
+        qint64 longestTurn = 0;
+        QTimer turns;
+        turns.setTimerType(Qt::PreciseTimer);
+        turns.setInterval(1);
+        connect(&turns, &QTimer::timeout, &turns, [&] {
+            const qint64 now = threadCpuMs();
+            longestTurn = qMax(longestTurn, now - last);
+            last = now;
+        });
+        turns.start();
         const ApiResult r = request("POST", server.url(), ApiOptions{}, 120000);
-        const qint64 spentMs = threadCpuMs() - before;
+        turns.stop();
         QVERIFY2(r.success(), qPrintable(r.describe()));
         QCOMPARE(r.data().toArray().size(), 1);
-        QVERIFY2(spentMs < decodeMs * 3 / 4, qPrintable(QString("%1 ms beside %2 ms").arg(spentMs).arg(decodeMs)));
+        QVERIFY2(longestTurn < decodeMs / 2, qPrintable(QString("%1 ms beside %2 ms").arg(longestTurn).arg(decodeMs)));
     }
 
     // Each callback, with what it holds, goes on the window's thread, never

@@ -57,27 +57,19 @@ Outcome BankLedgerController::addLedger(const BankLedgerModel& model)
         row.branchId = Session::instance().branchId();
     row.sync_status = QStringLiteral("pending");
     row.updated_at = TimeUtil::nowUtcIso();
-    // Whether the shown totals take the row: they then move by its own amount.
     const bool shown = m_account == row.bank_account_id;
-    bool counted = false;
     try {
-        const qint64 rowid = sql::scalar(
+        sql::exec(
             QStringLiteral("INSERT INTO bank_ledger (id, server_id, branchId, bank_account_id, transaction_type, "
                            "amount, balance, description, transaction_date, transaction_time, is_deleted, "
-                           "sync_status, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'pending', ?) RETURNING rowid"),
+                           "sync_status, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'pending', ?)"),
             {row.id, Fields::bind(row.server_id), row.branchId, Fields::bind(row.bank_account_id), row.transaction_type,
              row.amount, row.balance, row.description, row.transaction_date, row.transaction_time, row.is_deleted,
-             row.updated_at})
-                                 .toLongLong();
-        counted = shown && m_totals && MoneyQuery::passes(QStringLiteral("bank_ledger"), rowid, listCondition());
+             row.updated_at});
     } catch (const std::exception& e) {
         return fail(QStringLiteral("Error adding ledger: ") + sql::describe(e));
     }
     if (shown) {
-        Booking::afterCommit(guarded(this, [this, row, counted] {
-            if (counted && m_totals)
-                (BankLedgerFlow::isIn(row) ? m_totals->in : m_totals->out) += BankLedgerFlow::magnitude(row);
-        }));
         Booking::afterSettle(guarded(this, [this] { emit ledgersChanged(); }), QStringLiteral("bank_ledger shown"));
     }
     uploadPendingBanksViaSocket();
@@ -133,28 +125,9 @@ QList<BankLedgerModel> BankLedgerController::filteredLedgers() const
                                              &BankLedgerModel::fromJson);
 }
 
-BankLedgerFlow::Totals BankLedgerController::totals() const
-{
-    if (!m_account)
-        return {};
-    if (!m_totals) {
-        const MoneyCondition c = listCondition();
-        try {
-            m_totals = BankLedgerFlow::totalsOf(sql::queryOne(
-                QStringLiteral("SELECT ") + BankLedgerFlow::totalsSql() + QStringLiteral(" FROM bank_ledger WHERE ") + c.sql,
-                c.args));
-        } catch (const std::exception& e) {
-            dlog(QStringLiteral("Error reading ledger totals: ") + sql::describe(e));
-            return {};
-        }
-    }
-    return *m_totals;
-}
-
 Outcome BankLedgerController::fetchLedgerByBankId(qint64 bankId)
 {
     m_account = bankId;
-    m_totals.reset();
     emit ledgersChanged();
     return {};
 }
@@ -170,7 +143,6 @@ void BankLedgerController::applyDateFilters(const std::optional<QDate>& from, co
 {
     m_from = from;
     m_to = to;
-    m_totals.reset();
     emit ledgersChanged();
 }
 

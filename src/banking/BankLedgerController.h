@@ -35,8 +35,6 @@ public:
     MoneyQuery::MoneyRows reportRows() const;
     // The page's list: every column, oldest first (day, time of day, id), keyed by rowid.
     static ListQuery listQuery(bool newestFirst = false);
-    // Money in and out over the rows the filter lets through.
-    BankLedgerFlow::Totals totals() const;
     std::optional<qint64> shownAccount() const { return m_account; }
     std::optional<QDate> fromDate() const { return m_from; }
     std::optional<QDate> toDate() const { return m_to; }
@@ -44,7 +42,7 @@ public:
     // Stores a pending row (an id and a server_id of its own when it has none;
     // amounts rounded to cents). Inside a booking the lists follow after COMMIT.
     Outcome addLedger(const BankLedgerModel& model);
-    // That account is the one shown from now on; its totals are read again.
+    // That account is the one shown from now on.
     Outcome fetchLedgerByBankId(qint64 bankId);
     // A row another device changed, as stored: the shown account's figures are
     // read again (it may have joined or left it).
@@ -68,7 +66,6 @@ private:
     MoneyCondition accountCondition() const;
     void reloadShown();
 
-    mutable std::optional<BankLedgerFlow::Totals> m_totals;
     std::optional<qint64> m_account;
     std::optional<QDate> m_from;
     std::optional<QDate> m_to;

@@ -65,6 +65,15 @@ BankLedgerModel ledgerRow(const QString& type, double amount, const QString& des
     return r;
 }
 
+// The page's credits and debits: its figures over the rows the shown account
+// and dates let through.
+BankLedgerFlow::Totals shownTotals(const BankLedgerController& ledger)
+{
+    const MoneyCondition c = ledger.listCondition();
+    return BankLedgerFlow::totalsOf(
+        sql::queryOne(QStringLiteral("SELECT ") + BankLedgerFlow::totalsSql() + QStringLiteral(" FROM bank_ledger WHERE ") + c.sql, c.args));
+}
+
 } // namespace
 
 // The bank dialog's, cash dialog's and account dialog's bookings: what each
@@ -440,14 +449,14 @@ private slots:
         QVERIFY(Registry::find<BankLedgerController>()->addLedger(row));
         auto* ledger = Registry::find<BankLedgerController>();
         QVERIFY(ledger->fetchLedgerByBankId(1));
-        const BankLedgerFlow::Totals t = ledger->totals();
+        const BankLedgerFlow::Totals t = shownTotals(*ledger);
         QCOMPARE((shown.startsWith('+') ? t.in : t.out), BankLedgerFlow::magnitude(row));
         QCOMPARE((shown.startsWith('+') ? t.out : t.in), Money());
     }
 
-    // A booking on the shown account moves its totals by the row's amount (one
-    // redraw per booking); one on another account or outside the dates does not.
-    void bookingMovesTheShownTotals()
+    // A booking on the shown account redraws its page once and its sums take the
+    // row; one on another account or outside the dates does neither.
+    void bookingRedrawsTheShownAccount()
     {
         standardBooks();
         const auto dated = [](const QString& type, double amount, const QString& day) {
@@ -460,19 +469,16 @@ private slots:
         auto* ledger = Registry::find<BankLedgerController>();
         QVERIFY(ledger->fetchLedgerByBankId(1));
         ledger->applyDateFilters(QDate(2026, 1, 5), std::nullopt);
-        QCOMPARE(ledger->totals().in.cents(), 10000);
+        QCOMPARE(shownTotals(*ledger).in.cents(), 10000);
         QSignalSpy changed(ledger, &BankLedgerController::ledgersChanged);
         QVERIFY(MoneyPostings::bank(1, Money::fromCents(-4000), dated(QStringLiteral("debit"), -40, QStringLiteral("01-06-2026"))).ok());
         QVERIFY(MoneyPostings::bank(1, Money::fromCents(700), dated(QStringLiteral("credit"), 7, QStringLiteral("01-01-2026"))).ok());
         QVERIFY(MoneyPostings::bank(3, Money::fromCents(500), dated(QStringLiteral("credit"), 5, QStringLiteral("01-06-2026"))).ok());
         QCOMPARE(changed.count(), 2);
-        const BankLedgerFlow::Totals t = ledger->totals();
+        const BankLedgerFlow::Totals t = shownTotals(*ledger);
         QCOMPARE(t.in.cents(), 10000);
         QCOMPARE(t.out.cents(), 4000);
         QCOMPARE(ledger->filteredLedgers().size(), 2);
-        ledger->applyDateFilters(QDate(2026, 1, 5), std::nullopt); // read afresh
-        QCOMPARE(ledger->totals().in, t.in);
-        QCOMPARE(ledger->totals().out, t.out);
     }
 
     void totalsSumMoneyInAndOut()

@@ -297,6 +297,18 @@ private slots:
         QCOMPARE(screen.emptyTexts().value(1), QStringLiteral("Try adjusting your date filters"));
         screen.clear();
         QCOMPARE(screen.countLabel()->text(), QStringLiteral("3 transactions"));
+
+        // A booking on the account shown comes into its rows and its sums.
+        BankLedgerModel booked;
+        booked.bank_account_id = 1;
+        booked.transaction_type = QStringLiteral("credit");
+        booked.amount = 25;
+        booked.balance = 425;
+        booked.transaction_date = QStringLiteral("02-02-2026");
+        booked.transaction_time = QStringLiteral("11:00:00 AM");
+        QVERIFY(Registry::find<BankLedgerController>()->addLedger(booked));
+        QTRY_COMPARE(screen.creditsLabel()->text(), QStringLiteral("PKR 675.00"));
+        QCOMPARE(screen.countLabel()->text(), QStringLiteral("4 transactions"));
     }
 
     // The amount column fits its lines, and the sign reads in front on a

@@ -371,7 +371,7 @@ private slots:
         sql::exec("INSERT INTO seq (v) VALUES (1)");
         sql::exec("INSERT INTO users (id, server_id, name, email, password, branchId) VALUES (1, 's1', 'A', 'a@x', 'h', 1)");
         sql::exec("INSERT INTO products (id, branchId, server_id) VALUES (1, 1, 'p')");
-        OfflineDB::resetDatabase();
+        OfflineDB::resetDatabase(OfflineDB::handle());
         for (const QString& t : names(QStringLiteral("table")))
             QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM ") + sql::quoteIdentifier(t)).toInt(), 0);
         QVERIFY(names(QStringLiteral("table")).contains(QStringLiteral("users")));

@@ -6,12 +6,14 @@
 #include "banking/CashFlowController.h"
 #include "banking/CashInHandController.h"
 #include "banking/TransactionController.h"
+#include "i18n/I18n.h"
 #include "i18n/LanguageController.h"
 #include "net/ConnectivityController.h"
 #include "parties/CustomerController.h"
 #include "parties/CustomerLedgerController.h"
 #include "parties/SupplierController.h"
 #include "parties/SupplierLedgerController.h"
+#include "core/DatabaseLock.h"
 #include "core/FirstFrame.h"
 #include "core/OfflineDB.h"
 #include "core/Registry.h"
@@ -40,6 +42,7 @@
 #include "settings/ShopDetailsController.h"
 #include "sync/SyncManager.h"
 #include "shell/Vendaro.h"
+#include "widgets/Dialogs.h"
 #include "widgets/Navigation.h"
 #include "widgets/Theme.h"
 #include "widgets/WheelGuard.h"
@@ -47,6 +50,17 @@
 #include <QApplication>
 
 namespace Startup {
+namespace {
+
+// Says, in the stored language, that the file is in use by a running copy.
+void refuseSecondCopy()
+{
+    LanguageController language;
+    language.onInit();
+    Dialogs::inform(nullptr, tk("warning"), tk("database_in_use"), tk("ok"));
+}
+
+} // namespace
 
 void registerOnDemand()
 {
@@ -148,6 +162,11 @@ Vendaro* run()
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         Theme::apply(*app);
         WheelGuard::install(*app);
+    }
+    // One copy per database file, before anything touches the files beside it.
+    if (!DatabaseLock::hold(OfflineDB::_getDatabasePath())) {
+        refuseSecondCopy();
+        return nullptr;
     }
     // What a killed import or export left beside the database goes first.
     DatabaseFiles::removeLeftovers();

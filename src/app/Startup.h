@@ -2,7 +2,8 @@
 
 class Vendaro;
 
-// Brings the process up in its fixed order and returns the root window, shown.
+// Brings the process up in its fixed order and returns the root window, shown;
+// null, after saying so, when another running copy holds the database file.
 namespace Startup {
 Vendaro* run();
 // Every controller the process looks up, each built at its first lookup

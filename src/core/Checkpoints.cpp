@@ -4,27 +4,71 @@
 #include "core/WorkerDb.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QTimer>
 
 #include <SQLiteCpp/Database.h>
 #include <sqlite3.h>
+
+#include <memory>
 
 namespace Checkpoints {
 namespace {
 
 // SQLite's own stretch: about 4 MB of pages.
 constexpr int kStretchPages = 1000;
+// Each further commit within this restarts the wait: a busy till is not
+// interrupted by a checkpoint after every sale.
+constexpr int kIdleMs = 1500;
+// A reader held the log back: the next try, until it has ended.
+constexpr int kRetryMs = 3000;
 
-// The log's size when a checkpoint was last asked for (the window's thread only).
+// All on the window's thread. The log's size when a checkpoint was last
+// asked for; one checkpoint at a time, another asked for meanwhile follows it.
 int g_askedAt = 0;
+bool g_running = false;
+bool g_askedMeanwhile = false;
+QPointer<QTimer> g_timer;
+
+void checkpointAside();
+
+void checkpointIn(int ms)
+{
+    auto* app = QCoreApplication::instance();
+    if (!app)
+        return;
+    if (!g_timer) {
+        g_timer = new QTimer(app);
+        g_timer->setSingleShot(true);
+        QObject::connect(g_timer, &QTimer::timeout, app, checkpointAside);
+    }
+    g_timer->start(ms);
+}
 
 void checkpointAside()
 {
-    const bool started = WorkerDb::start([](const std::atomic_bool&) {
-        // PASSIVE: what no reader still needs goes into the file; nobody waits.
-        sqlite3_wal_checkpoint_v2(sql::db().getHandle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-    });
-    if (!started)
+    if (g_running) {
+        g_askedMeanwhile = true;
+        return;
+    }
+    auto folded = std::make_shared<bool>(false);
+    g_running = WorkerDb::start(
+        [folded](const std::atomic_bool&) {
+            // PASSIVE: what no reader still needs goes into the file; nobody waits.
+            int logged = 0;
+            int copied = 0;
+            const int rc = sqlite3_wal_checkpoint_v2(sql::db().getHandle(), nullptr, SQLITE_CHECKPOINT_PASSIVE,
+                                                     &logged, &copied);
+            *folded = rc == SQLITE_OK && copied == logged;
+        },
+        [folded] {
+            g_running = false;
+            if (std::exchange(g_askedMeanwhile, false))
+                checkpointIn(0);
+            else if (!*folded)
+                checkpointIn(kRetryMs); // a stopped one too: no file open, no try
+        });
+    if (!g_running)
         g_askedAt = 0;
 }
 
@@ -32,13 +76,18 @@ int committed(void*, sqlite3* db, const char*, int pages)
 {
     if (pages < g_askedAt)
         g_askedAt = 0; // the log started again from its beginning
-    if (pages < g_askedAt + kStretchPages)
+    if (!QCoreApplication::instance()) {
+        if (pages >= g_askedAt + kStretchPages) {
+            g_askedAt = pages;
+            sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        }
         return SQLITE_OK;
-    g_askedAt = pages;
-    if (auto* app = QCoreApplication::instance())
-        QTimer::singleShot(0, app, checkpointAside); // not from inside the commit
-    else
-        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    }
+    checkpointIn(kIdleMs);
+    if (pages >= g_askedAt + kStretchPages) {
+        g_askedAt = pages;
+        QTimer::singleShot(0, QCoreApplication::instance(), checkpointAside); // not from inside the commit
+    }
     return SQLITE_OK;
 }
 
@@ -48,6 +97,11 @@ void follow(SQLite::Database& connection)
 {
     g_askedAt = 0;
     sqlite3_wal_hook(connection.getHandle(), committed, nullptr);
+}
+
+void afterCommit()
+{
+    checkpointIn(kIdleMs);
 }
 
 } // namespace Checkpoints

@@ -156,10 +156,8 @@ void OfflineDB::reopen()
     init();
 }
 
-void OfflineDB::resetDatabase()
+void OfflineDB::resetDatabase(SQLite::Database& db)
 {
-    WorkerDb::stopAll();
-    SQLite::Database& db = handle();
     QStringList names;
     {
         SQLite::Statement st(db, "SELECT name FROM sqlite_master WHERE type='table'");

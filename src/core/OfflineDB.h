@@ -21,8 +21,8 @@ public:
     // Opens the file again after a replacement (the import), whatever close() did.
     static void reopen();
     static QString _getDatabasePath();
-    // Deletes every row of every table in the file. Throws the first failure.
-    static void resetDatabase();
+    // Deletes every row of every table in db's file. Throws the first failure.
+    static void resetDatabase(SQLite::Database& db);
 
     static State state();
     // The open connection; throws SQLite::Exception when unset or closed.

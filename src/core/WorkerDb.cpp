@@ -1,5 +1,6 @@
 #include "core/WorkerDb.h"
 
+#include "core/Checkpoints.h"
 #include "core/Log.h"
 #include "core/OfflineDB.h"
 #include "core/Session.h"
@@ -13,6 +14,7 @@
 #include <QThread>
 
 #include <SQLiteCpp/Database.h>
+#include <sqlite3.h>
 
 #include <memory>
 
@@ -27,6 +29,7 @@ struct Job {
     std::string path;
     qint64 branch = 0;
     std::atomic_bool stop{false};
+    bool wrote = false; // read once the thread has finished
     QThread* thread = nullptr;
 };
 
@@ -55,6 +58,7 @@ void run(Job& job)
         } catch (const std::exception& e) {
             dlog(QStringLiteral("❌ Background work failed: ") + sql::describe(e));
         }
+        job.wrote = sqlite3_total_changes(connection.getHandle()) > 0;
         sql::forgetStatements();
         sql::useOnThisThread(nullptr);
     } catch (const std::exception& e) {
@@ -104,6 +108,8 @@ bool start(std::function<void(const std::atomic_bool& stop)> work, std::function
     QObject::connect(thread, &QThread::finished, thread, [thread] {
         thread->deleteLater();
         const std::shared_ptr<Job> done = forget(thread);
+        if (done && done->wrote)
+            Checkpoints::afterCommit();
         if (done && done->ended)
             done->ended();
     });

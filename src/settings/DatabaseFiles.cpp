@@ -1,12 +1,13 @@
 #include "settings/DatabaseFiles.h"
 
-#include "core/Booking.h"
+#include "core/DatabaseLock.h"
 #include "core/Log.h"
 #include "core/OfflineDB.h"
 #include "core/Registry.h"
 #include "core/Schema.h"
+#include "core/SoleConnection.h"
 #include "core/Sql.h"
-#include "core/WorkerDb.h"
+#include "i18n/I18n.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -113,6 +114,39 @@ void settle(SQLite::Database& db)
     db.exec("PRAGMA journal_mode = DELETE");
 }
 
+// copyDatabase() from an open connection.
+Outcome copyFrom(SQLite::Database& source, const QString& targetPath)
+{
+    // A journal left by a killed copy would be played back into the new one.
+    const QString part = partPath(targetPath);
+    removeWithSideFiles(part);
+    try {
+        SQLite::Database target(local(part), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        SQLite::Backup backup(target, source);
+        const QDeadlineTimer deadline(kBusyWaitMs);
+        for (;;) {
+            const int rc = backup.executeStep(-1);
+            if (rc == SQLITE_DONE)
+                break;
+            if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED && rc != SQLITE_OK)
+                throw std::runtime_error(sqlite3_errstr(rc));
+            if (deadline.hasExpired())
+                throw std::runtime_error("the database stayed busy");
+            QThread::msleep(20);
+        }
+        // The copy took the live file's write-ahead mode with its first page.
+        settle(target);
+    } catch (const std::exception& e) {
+        removeWithSideFiles(part);
+        return failure(QString::fromUtf8(e.what()));
+    }
+    if (Outcome replaced = replaceFile(part, targetPath); !replaced) {
+        removeWithSideFiles(part);
+        return replaced;
+    }
+    return {};
+}
+
 // Copies the chosen file (and a WAL beside it, which may hold committed rows)
 // and turns the copy into a rollback-journal database: the WAL is folded in
 // and no side file stays. The live file itself is copied through SQLite: what
@@ -135,6 +169,19 @@ Outcome settleCopy(const QString& chosen, const QString& incoming)
     } catch (const std::exception& e) {
         return failure(QString::fromUtf8(e.what()));
     }
+    return {};
+}
+
+// The live file for this process alone, once its own connections are closed.
+Outcome openAlone(std::unique_ptr<SQLite::Database>& alone)
+{
+    try {
+        alone = SoleConnection::open(OfflineDB::_getDatabasePath());
+    } catch (const std::exception& e) {
+        return failure(sql::describe(e));
+    }
+    if (!alone)
+        return failure(tk("database_open_elsewhere"));
     return {};
 }
 
@@ -180,35 +227,12 @@ Outcome checkImport(const QString& chosenPath)
 
 Outcome copyDatabase(const QString& sourcePath, const QString& targetPath)
 {
-    // A journal left by a killed copy would be played back into the new one.
-    const QString part = partPath(targetPath);
-    removeWithSideFiles(part);
     try {
         SQLite::Database source(local(sourcePath), SQLite::OPEN_READONLY);
-        SQLite::Database target(local(part), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-        SQLite::Backup backup(target, source);
-        const QDeadlineTimer deadline(kBusyWaitMs);
-        for (;;) {
-            const int rc = backup.executeStep(-1);
-            if (rc == SQLITE_DONE)
-                break;
-            if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED && rc != SQLITE_OK)
-                throw std::runtime_error(sqlite3_errstr(rc));
-            if (deadline.hasExpired())
-                throw std::runtime_error("the database stayed busy");
-            QThread::msleep(20);
-        }
-        // The copy took the live file's write-ahead mode with its first page.
-        settle(target);
+        return copyFrom(source, targetPath);
     } catch (const std::exception& e) {
-        removeWithSideFiles(part);
         return failure(QString::fromUtf8(e.what()));
     }
-    if (Outcome replaced = replaceFile(part, targetPath); !replaced) {
-        removeWithSideFiles(part);
-        return replaced;
-    }
-    return {};
 }
 
 QString backupPath()
@@ -227,7 +251,7 @@ QString exportTargetRefusal(const QString& targetPath)
     if (target.exists() && !target.isFile())
         return QStringLiteral("the target is not a regular file");
     const QString live = OfflineDB::_getDatabasePath();
-    QStringList forbidden{live};
+    QStringList forbidden{live, DatabaseLock::lockPath(live)};
     for (const QString& suffix : kSideSuffixes)
         forbidden << live + suffix;
     const QString canonical = target.canonicalFilePath();
@@ -267,18 +291,31 @@ Result<Imported> importFrom(const QString& chosenPath)
     step = check(incoming);
     if (!step)
         return fail(step.error());
+    // Another process's connection would go on writing into the log removed
+    // below: the file is taken for this process alone before anything is
+    // copied from it, removed or put in its place.
+    OfflineDB::close();
+    std::unique_ptr<SQLite::Database> alone;
     if (liveDatabaseExists()) {
-        step = copyDatabase(live, backupPath());
-        if (!step)
-            return fail(QStringLiteral("the backup could not be made: ") + step.error());
+        step = openAlone(alone);
+        if (step) {
+            step = copyFrom(*alone, backupPath());
+            if (!step)
+                step = failure(QStringLiteral("the backup could not be made: ") + step.error());
+        }
+        if (!step) {
+            alone.reset();
+            OfflineDB::reopen();
+            return fail(step.error());
+        }
         r.backupMade = true;
         dlog(QStringLiteral("Created backup of existing database at ") + backupPath());
     }
-    OfflineDB::close();
     // Whatever log or journal is left beside the old file belongs to it: never
     // to be played into the new one.
     removeSideFiles(live);
     const Outcome replaced = replaceFile(incoming, live);
+    alone.reset();
     // Never left on a closed handle: the new file, or the old one on failure.
     OfflineDB::reopen();
     reloadControllers();
@@ -289,19 +326,29 @@ Result<Imported> importFrom(const QString& chosenPath)
 
 Outcome flush()
 {
-    // A merge waiting for the write lock would hold the emptying up for its
-    // whole busy wait: the workers end first.
-    WorkerDb::stopAll();
-    try {
-        Booking booking;
-        OfflineDB::resetDatabase();
-        booking.commit();
-    } catch (const std::exception& e) {
-        dlog(QStringLiteral("❌ Database reset failed: ") + sql::describe(e));
-        return failure(sql::describe(e));
+    if (OfflineDB::state() != OfflineDB::State::Open)
+        return failure(QStringLiteral("the database is not open"));
+    // The workers end first (a merge waiting for the write lock would hold the
+    // emptying up), then the window's connection: the emptying runs on one
+    // that keeps every other process out.
+    OfflineDB::close();
+    std::unique_ptr<SQLite::Database> alone;
+    Outcome emptied = openAlone(alone);
+    if (emptied) {
+        try {
+            alone->exec("BEGIN");
+            OfflineDB::resetDatabase(*alone);
+            alone->exec("COMMIT");
+        } catch (const std::exception& e) {
+            dlog(QStringLiteral("❌ Database reset failed: ") + sql::describe(e));
+            emptied = failure(sql::describe(e));
+            alone->tryExec("ROLLBACK"); // all or nothing
+        }
     }
+    alone.reset();
+    OfflineDB::reopen();
     reloadControllers();
-    return {};
+    return emptied;
 }
 
 void removeLeftovers()

@@ -42,11 +42,14 @@ struct Imported {
 // settled into the rollback journal beside the live file and renamed over it
 // in one step (what the old file left beside it goes first). Then the
 // database is opened again (with write-ahead logging, as always) and every
-// controller re-reads it.
+// controller re-reads it. Refused, with nothing touched, while another
+// process has the live file open (it would go on writing into the old file's
+// removed log).
 Result<Imported> importFrom(const QString& chosenPath);
 
 // Deletes every row of every table in one transaction: all or nothing. Every
-// controller then re-reads its (empty) tables.
+// controller then re-reads its (empty) tables. Refused, like an import, while
+// another process has the file open.
 Outcome flush();
 
 // Removes what a killed import or export left beside the live file (the

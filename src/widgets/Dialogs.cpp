@@ -52,6 +52,20 @@ bool confirm(QWidget* parent, const QString& title, const QString& body, const Q
     return box.clickedButton() == yes;
 }
 
+void inform(QWidget* parent, const QString& title, const QString& body, const QString& closeText)
+{
+    if (answers().inform) {
+        answers().inform(title, body);
+        return;
+    }
+    QMessageBox box(parent);
+    box.setWindowTitle(title);
+    box.setText(body);
+    box.setIcon(QMessageBox::Warning);
+    box.addButton(closeText, QMessageBox::AcceptRole);
+    box.exec();
+}
+
 QString openFile(QWidget* parent, const QString& caption, const QList<FileFilter>& filters, const QString& acceptLabel)
 {
     if (answers().openFile)

@@ -18,6 +18,8 @@ struct FileFilter {
 // Yes/no confirmation; false for "no" and for a dialog closed without an answer.
 bool confirm(QWidget* parent, const QString& title, const QString& body, const QString& cancelText,
              const QString& confirmText);
+// A message with one button to close it.
+void inform(QWidget* parent, const QString& title, const QString& body, const QString& closeText);
 // The chosen path, or an empty text when nothing was chosen.
 QString openFile(QWidget* parent, const QString& caption, const QList<FileFilter>& filters,
                  const QString& acceptLabel = {});
@@ -28,6 +30,7 @@ QString chooseDirectory(QWidget* parent, const QString& caption);
 // Tests install answers; an unset answer falls back to the real dialog.
 struct Answers {
     std::function<bool(const QString& title, const QString& body)> confirm;
+    std::function<void(const QString& title, const QString& body)> inform;
     std::function<QString(const QString& caption)> openFile;
     std::function<QString(const QString& caption, const QString& suggestedName)> saveFile;
     std::function<QString(const QString& caption)> chooseDirectory;

@@ -1,3 +1,4 @@
+#include "KilledChild.h"
 #include "TestEnv.h"
 
 #include "banking/BankController.h"
@@ -9,9 +10,11 @@
 #include "core/Registry.h"
 #include "core/Sql.h"
 #include "app/Startup.h"
+#include "i18n/I18n.h"
 #include "products/ProductsController.h"
 #include "settings/DatabaseFiles.h"
 #include "shell/Vendaro.h"
+#include "widgets/Dialogs.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -74,6 +77,49 @@ private slots:
         std::unique_ptr<Vendaro> window(Startup::run());
         for (const QString& name : leftovers)
             QVERIFY2(!QFile::exists(name), qPrintable(name));
+    }
+
+    // One copy per database file: a copy started on a file that a running
+    // copy holds says so and ends before it touches anything beside the file;
+    // once that copy is killed (kill -9), the next start opens the file.
+    void aSecondCopyOnTheSameFileSaysSoAndEnds()
+    {
+        if (KilledChild::isChild())
+            QSKIP("the parent's test");
+        const std::unique_ptr<QProcess> first = KilledChild::startUntilMarker(QStringLiteral("aCopyRunsUntilKilled"));
+        QVERIFY(first);
+        QFile importing(QStringLiteral("dirudirevu.db.import")); // the first copy's import under way
+        QVERIFY(importing.open(QIODevice::WriteOnly));
+        importing.close();
+        QStringList told;
+        Dialogs::Answers answers;
+        answers.inform = [&told](const QString&, const QString& body) { told << body; };
+        Dialogs::setTestAnswers(answers);
+        const std::unique_ptr<Vendaro> second(Startup::run());
+        QVERIFY(!second);
+        QCOMPARE(told, QStringList{tk("database_in_use")});
+        QCOMPARE(OfflineDB::state(), OfflineDB::State::Unset);
+        QVERIFY(importing.exists());
+
+        first->kill();
+        QVERIFY(first->waitForFinished());
+        const std::unique_ptr<Vendaro> next(Startup::run());
+        Dialogs::clearTestAnswers();
+        QVERIFY(next);
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(OfflineDB::state(), OfflineDB::State::Open);
+    }
+
+    // Runs only in the child of aSecondCopyOnTheSameFileSaysSoAndEnds: a copy
+    // of the application on the parent's folder, until it is killed.
+    void aCopyRunsUntilKilled()
+    {
+        if (!KilledChild::isChild())
+            QSKIP("runs in the child process only");
+        KilledChild::enter();
+        const std::unique_ptr<Vendaro> window(Startup::run());
+        QVERIFY(window);
+        KilledChild::markAndWait();
     }
 
     // The running application follows a flush and an import at once: no stale

@@ -34,6 +34,23 @@ class TestOfflineDB : public QObject {
         return out.join(QLatin1Char('\n'));
     }
 
+    // The customers in a copy of the file alone, its log left aside (the
+    // backup many shops make by hand); -1 when the copy can't be read.
+    static int customersInTheFileAlone()
+    {
+        const QString copy = QStringLiteral("alone.db");
+        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+            QFile::remove(copy + suffix);
+        if (!QFile::copy(OfflineDB::_getDatabasePath(), copy))
+            return -1;
+        try {
+            SQLite::Database db("alone.db", SQLite::OPEN_READWRITE);
+            return db.execAndGet("SELECT COUNT(*) FROM customers").getInt();
+        } catch (const std::exception&) {
+            return -1;
+        }
+    }
+
 private slots:
     void init() { TestEnv::freshDatabase(); }
 
@@ -309,6 +326,30 @@ private slots:
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM customers").toInt(), 4);
     }
 
+    // The file alone holds a commit a few seconds after it, however little
+    // the log has grown.
+    void theFileAloneHoldsACommitSoonAfter()
+    {
+        sql::exec("INSERT INTO customers (id, server_id, name) VALUES (1, 'c', 'Ali')");
+        QTRY_COMPARE_WITH_TIMEOUT(customersInTheFileAlone(), 1, 20000);
+    }
+
+    // A read that began before a commit keeps its log out of the file; once
+    // the read ends, the file catches up with no further commit.
+    void theFileAloneCatchesUpOnceALongReadEnds()
+    {
+        sql::exec("INSERT INTO customers (id, server_id, name) VALUES (1, 'c', 'Ali')");
+        QTRY_COMPARE_WITH_TIMEOUT(customersInTheFileAlone(), 1, 20000);
+        SQLite::Database reader("dirudirevu.db", SQLite::OPEN_READONLY);
+        reader.exec("BEGIN");
+        QCOMPARE(reader.execAndGet("SELECT COUNT(*) FROM customers").getInt(), 1);
+        sql::exec("INSERT INTO customers (id, server_id, name) VALUES (2, 'd', 'Bibi')");
+        QTest::qWait(4000); // the checkpoint after the commit is tried meanwhile
+        QCOMPARE(customersInTheFileAlone(), 1);
+        reader.exec("COMMIT");
+        QTRY_COMPARE_WITH_TIMEOUT(customersInTheFileAlone(), 2, 20000);
+    }
+
     // A read stopped because the file closes still answers (with nothing).
     void aStoppedReadStillAnswers()
     {
@@ -371,7 +412,7 @@ private slots:
         sql::exec("INSERT INTO seq (v) VALUES (1)");
         sql::exec("INSERT INTO users (id, server_id, name, email, password, branchId) VALUES (1, 's1', 'A', 'a@x', 'h', 1)");
         sql::exec("INSERT INTO products (id, branchId, server_id) VALUES (1, 1, 'p')");
-        OfflineDB::resetDatabase();
+        OfflineDB::resetDatabase(OfflineDB::handle());
         for (const QString& t : names(QStringLiteral("table")))
             QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM ") + sql::quoteIdentifier(t)).toInt(), 0);
         QVERIFY(names(QStringLiteral("table")).contains(QStringLiteral("users")));

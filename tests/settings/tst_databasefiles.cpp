@@ -362,6 +362,7 @@ private slots:
         QTest::newRow("its journal") << "dirudirevu.db-journal";
         QTest::newRow("its WAL") << "dirudirevu.db-wal";
         QTest::newRow("its shared memory") << "dirudirevu.db-shm";
+        QTest::newRow("its lock") << "dirudirevu.db.lock";
         QTest::newRow("the journal by another path") << "sub/../dirudirevu.db-journal";
         QTest::newRow("a link to the live file") << "link.db";
         QTest::newRow("a folder") << "sub";
@@ -430,6 +431,32 @@ private slots:
         QVERIFY(r.message.isEmpty());
         QCOMPARE(OfflineDB::state(), OfflineDB::State::Open);
         QCOMPARE(bytesOf(OfflineDB::_getDatabasePath()), before);
+    }
+
+    // Another program still holding the file would go on writing into a log
+    // that an import removed, its sales in no file after a restart: an import
+    // or a flush is refused, removes nothing, and that program's writes stay
+    // in the live file.
+    void refusedWhileAnotherConnectionHoldsTheFile_data()
+    {
+        QTest::addColumn<bool>("import");
+        QTest::newRow("import") << true;
+        QTest::newRow("flush") << false;
+    }
+    void refusedWhileAnotherConnectionHoldsTheFile()
+    {
+        QFETCH(bool, import);
+        const QString chosen = makeDatabase("chosen.db", {"Zarmina"});
+        const QString live = OfflineDB::_getDatabasePath();
+        SQLite::Database other(QFile::encodeName(live).constData(), SQLite::OPEN_READWRITE);
+        QCOMPARE(other.execAndGet("SELECT COUNT(*) FROM customers").getInt(), 2);
+        const QStringList beside = QDir(TestEnv::dir()).entryList({"dirudirevu.db*"}, QDir::Files);
+        const QString refusal = import ? DatabaseFiles::importFrom(chosen).error() : DatabaseFiles::flush().error();
+        QCOMPARE(refusal, tk("database_open_elsewhere"));
+        QCOMPARE(QDir(TestEnv::dir()).entryList({"dirudirevu.db*"}, QDir::Files), beside);
+        QCOMPARE(OfflineDB::state(), OfflineDB::State::Open);
+        other.exec("INSERT INTO customers (id, server_id, branchId, name) VALUES (3, 'sid-3', 7, 'Chandni')");
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM customers").toInt(), 3);
     }
 
     void flushEmptiesEveryTable()

@@ -28,33 +28,47 @@ bool isChild()
     return qEnvironmentVariableIsSet(kDirVariable);
 }
 
-bool killAtMarker(const QString& slot, int afterMs)
+std::unique_ptr<QProcess> startUntilMarker(const QString& slot)
 {
     const QString dir = TestEnv::dir();
     QFile::remove(marker(dir));
-    QProcess child;
+    auto child = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromLatin1(kDirVariable), dir);
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), TestEnv::selfArguments({slot}));
-    if (!child.waitForStarted())
-        return false;
+    child->setProcessEnvironment(env);
+    child->start(QCoreApplication::applicationFilePath(), TestEnv::selfArguments({slot}));
+    if (!child->waitForStarted())
+        return nullptr;
     const QDeadlineTimer deadline(20000);
-    while (!QFile::exists(marker(dir)) && !deadline.hasExpired() && child.state() == QProcess::Running)
+    while (!QFile::exists(marker(dir)) && !deadline.hasExpired() && child->state() == QProcess::Running)
         QThread::msleep(20);
-    const bool reached = QFile::exists(marker(dir));
-    if (reached && afterMs > 0)
-        child.waitForFinished(afterMs);
-    child.kill();
-    child.waitForFinished();
+    if (!QFile::exists(marker(dir)))
+        return nullptr; // killed as it goes
+    return child;
+}
+
+bool killAtMarker(const QString& slot, int afterMs)
+{
+    const std::unique_ptr<QProcess> child = startUntilMarker(slot);
+    if (child) {
+        if (afterMs > 0)
+            child->waitForFinished(afterMs);
+        child->kill();
+        child->waitForFinished();
+    }
     OfflineDB::resetForTests();
     OfflineDB::init();
-    return reached;
+    return child != nullptr;
+}
+
+void enter()
+{
+    QDir::setCurrent(qEnvironmentVariable(kDirVariable));
 }
 
 void open()
 {
-    QDir::setCurrent(qEnvironmentVariable(kDirVariable));
+    enter();
     OfflineDB::resetForTests();
     OfflineDB::init();
 }

@@ -1,5 +1,8 @@
 #pragma once
+#include <QProcess>
 #include <QString>
+
+#include <memory>
 
 // A process killed in the middle of a booking: the test starts a second copy
 // of its own executable running one of its slots (the child), which opens
@@ -14,6 +17,12 @@ bool isChild();
 // goes on booking is then killed at a moment of its own), and reopens the
 // database. False when the child never got there.
 bool killAtMarker(const QString& slot, int afterMs = 0);
+// Parent: runs `slot` of the current test file in a child and hands it over
+// running once the marker is down (at most 20 s); null when it never got there.
+// Destroying it kills the child (kill() is SIGKILL, as kill -9).
+std::unique_ptr<QProcess> startUntilMarker(const QString& slot);
+// Child: goes into the parent's working folder.
+void enter();
 // Child: opens the parent's database (its working folder).
 void open();
 // Child: drops the marker and goes on.

@@ -145,11 +145,13 @@ QString SettingsScreen::flushDatabase()
 {
     if (!Dialogs::confirm(this, tk("warning"), tk("flash_database_warning"), tk("cancel"), tk("confirm")))
         return {};
-    if (const Outcome flushed = DatabaseFiles::flush()) {
+    const Outcome flushed = DatabaseFiles::flush();
+    if (flushed) {
         ToastHelper::showSuccessToast(tk("database_reset_success"), this);
         return tk("database_reset_success");
     }
     ToastHelper::showErrorToast(tk("database_reset_failed"), this);
+    MessageBar::show(this, tk("database_reset_failed") + QStringLiteral(": ") + flushed.error());
     return tk("database_reset_failed");
 }
 

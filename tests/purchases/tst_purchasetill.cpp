@@ -187,6 +187,27 @@ private slots:
         QCOMPARE(state().productOptions().highlighted, 0);
     }
 
+    // Keys only: each price and the quantity the till filled in is replaced
+    // by what is typed once Enter reaches it.
+    void enterReachesReplaceableNumbers()
+    {
+        type("productField", "Rice");
+        QTest::keyClick(field("productField"), Qt::Key_Return);
+        for (const char* typed : {"90", "120", "2"}) {
+            QWidget* at = QApplication::focusWidget();
+            QVERIFY(qobject_cast<QLineEdit*>(at));
+            QTest::keyClicks(at, QString::fromLatin1(typed));
+            QTest::keyClick(at, Qt::Key_Return);
+        }
+        QCOMPARE(focusName(), QStringLiteral("addButton"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(state().cart().size(), 1);
+        const InvoiceItem& line = state().cart().first();
+        QCOMPARE(line.unitPrice, 90.0);
+        QCOMPARE(line.salePrice.toDouble(), 120.0);
+        QCOMPARE(line.quantity.toDouble(), 2.0);
+    }
+
     void addNewChoosesTheStoredProduct()
     {
         type("productField", "Tamarind");

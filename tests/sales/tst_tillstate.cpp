@@ -109,6 +109,14 @@ private slots:
                                                       << false << 2000.0 << 0.0 << 2.0 << 1000.0 << 2000.0 << 2.0;
         QTest::newRow("money rounded to cents") << "pcs" << 0.333 << 0.2 << "0.333" << "3" << "15" << P << prod
                                                 << false << 1.0 << 0.15 << 3.0 << 0.333 << 0.25 << 3.0;
+        // The total and the cost are those of the quantity booked, in thousandths.
+        QTest::newRow("kilograms to the thousandth") << "kg" << 90.0 << 80.0 << "90.00" << "1.0002" << "0" << A << prod
+                                                     << false << 90.0 << 0.0 << 1.0 << 90.0 << 10.0 << 1.0002;
+        QTest::newRow("grams to the thousandth") << "g" << 120000.0 << 0.0 << "120.00" << "1000.0005" << "0" << A
+                                                 << prod << false << 120000.12 << 0.0 << 1000.001 << 120000.0
+                                                 << 120000.12 << 1000.0005;
+        QTest::newRow("pieces to the thousandth") << "pcs" << 90.0 << 80.0 << "90" << "2.0004" << "0" << A << prod
+                                                  << false << 180.0 << 0.0 << 2.0 << 90.0 << 20.0 << 2.0004;
     }
     void line()
     {

@@ -411,6 +411,7 @@ private slots:
 
     void totalsPaidAndChange()
     {
+        creditFrom("Hamid"); // a cash purchase pays its total, with no Paid to type
         buy("Rice", "100", "120", "3");
         buy("Sugar", "200", "250", "1");
         QCOMPARE(screen->findChild<QLabel*>("netTotal")->text(), QStringLiteral("PKR 500.00"));
@@ -425,6 +426,31 @@ private slots:
         QCOMPARE(state().cart().size(), 1);
         QCOMPARE(screen->findChild<QLabel*>("changeLabel")->text(), QStringLiteral("Change: PKR 100.00"));
         QCOMPARE(changeColour(), Theme::success);
+    }
+
+    // A cash purchase shows the cash its lines take out as its Paid, follows
+    // the cart, and books it so: nothing stays outstanding.
+    void cashPurchaseIsPaidInFull()
+    {
+        buy("Rice", "100", "120", "3");
+        buy("Sugar", "200", "250", "1");
+        QLineEdit* paid = field("paidField");
+        QCOMPARE(paid->text(), QStringLiteral("500.00"));
+        QVERIFY(!paid->isEnabled());
+        QCOMPARE(screen->findChild<QLabel*>("changeLabel")->text(), QStringLiteral("Change: PKR 0.00"));
+        QTest::mouseClick(screen->cartTable()->cellWidget(1, 6), Qt::LeftButton);
+        QCOMPARE(paid->text(), QStringLiteral("300.00"));
+        QTest::mouseClick(button("creditButton"), Qt::LeftButton);
+        QVERIFY(paid->isEnabled());
+        QCOMPARE(paid->text(), QString()); // on credit, what is typed
+        QTest::mouseClick(button("cashButton"), Qt::LeftButton);
+        QCOMPARE(paid->text(), QStringLiteral("300.00"));
+        QTest::mouseClick(screen->saveButton()->button(), Qt::LeftButton);
+        QCOMPARE(count("purchases"), 1);
+        QCOMPARE(sql::scalar("SELECT Paid FROM purchases").toDouble(), 300.0);
+        QCOMPARE(sql::scalar("SELECT Balance FROM purchases").toDouble(), 0.0);
+        QCOMPARE(shopfx::cash(), 700.0);
+        QCOMPARE(paid->text(), QString()); // a new purchase
     }
 
     void resetKeepsTheEntry()

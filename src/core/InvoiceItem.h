@@ -6,8 +6,8 @@
 // One invoice line as a till makes it: the sale and purchase bookings store
 // it and the invoice prints it. Money is in cents and the quantity in
 // thousandths from the moment the line is made, so nothing reads the line
-// twice. (A counted line's total is the price times the quantity as typed,
-// as it always was stored.)
+// twice. A line's total is its price times the quantity it books (a weight
+// bought by amount excepted: its total is the amount).
 struct InvoiceItem {
     qint64 productId = 0;
     QString code;

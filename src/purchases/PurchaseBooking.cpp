@@ -182,6 +182,7 @@ Outcome postLines(const PurchaseSnapshot& s, qint64 invoiceNo)
             return added;
         if (const Outcome added = addJournal(l); !added)
             return added;
+        // Together the lines take out cashOut(), what a cash purchase stores as paid.
         return s.isCredit() ? Outcome() : postCash(-l.total, invoiceNo);
     });
 }
@@ -228,9 +229,14 @@ Money PurchaseSnapshot::net() const
     return InvoiceTotals::of(items).net();
 }
 
+Money PurchaseSnapshot::cashOut() const
+{
+    return InvoiceTotals::of(items).gross;
+}
+
 Money PurchaseSnapshot::paid() const
 {
-    return paidAmount;
+    return isCredit() ? paidAmount : cashOut();
 }
 
 bool PurchaseSnapshot::asksChange() const

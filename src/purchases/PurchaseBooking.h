@@ -20,7 +20,7 @@ struct PurchaseSnapshot : InvoicePayment {
     QList<InvoiceItem> items; // the cart
     QString supplierName = QStringLiteral("Cash Supplier");
     qint64 supplierId = 0; // 0: none chosen
-    Money paidAmount;
+    Money paidAmount; // what was paid on credit; a cash purchase pays cashOut()
     // More paid than owed on a supplier's account: true leaves the change with
     // the supplier as credit, false takes it back in cash.
     bool changeToWallet = false;
@@ -28,6 +28,10 @@ struct PurchaseSnapshot : InvoicePayment {
     static PurchaseSnapshot make();
     // N: the line totals less the line discounts, each rounded to cents.
     Money net() const;
+    // What a cash purchase takes out of the cash in hand: each line's total.
+    Money cashOut() const;
+    // P: on credit the amount paid, in cash what left the cash in hand (it is
+    // paid in full, whatever paidAmount says).
     Money paid() const;
     // C = P - N.
     Money change() const { return paid() - net(); }

@@ -8,6 +8,15 @@
 
 #include <QDateTime>
 
+namespace {
+
+Money amountOf(const QString& text)
+{
+    return Money::fromDouble(TillNumbers::read(text, 0.0));
+}
+
+} // namespace
+
 PurchaseInvoiceScreenState::PurchaseInvoiceScreenState(QObject* parent)
     : QObject(parent)
     , m_products(Registry::find<ProductsController>())
@@ -337,9 +346,21 @@ void PurchaseInvoiceScreenState::resetInvoice()
     focus(PurchaseField::Product);
 }
 
+QString PurchaseInvoiceScreenState::paidText() const
+{
+    if (isCredit())
+        return m_paidText;
+    return m_cart.isEmpty() ? QString() : paid().plain();
+}
+
 Money PurchaseInvoiceScreenState::paid() const
 {
-    return Money::fromDouble(TillNumbers::read(m_paidText, 0.0));
+    // The booking's rule, as the save will book it.
+    PurchaseSnapshot s;
+    s.paymentType = m_mode;
+    s.items = m_cart;
+    s.paidAmount = amountOf(m_paidText);
+    return s.paid();
 }
 
 void PurchaseInvoiceScreenState::editPaid(const QString& text)
@@ -366,7 +387,7 @@ PurchaseSnapshot PurchaseInvoiceScreenState::snapshot() const
     s.items = m_cart;
     s.supplierName = m_supplierName;
     s.supplierId = m_supplier ? m_supplier->id : 0;
-    s.paidAmount = paid();
+    s.paidAmount = amountOf(m_paidText);
     if (isCredit() && m_paymentData)
         s.takePayment(*m_paymentData);
     return s;

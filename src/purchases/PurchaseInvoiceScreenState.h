@@ -134,7 +134,9 @@ public:
 
     // ---- cart and totals ---------------------------------------------------
     const QList<InvoiceItem>& cart() const { return m_cart; }
-    const QString& paidText() const { return m_paidText; }
+    // What the Paid field shows: on credit the amount typed; a cash purchase
+    // is paid in full, with what its lines take out of the cash in hand.
+    QString paidText() const;
     const std::optional<PaymentData>& paymentData() const { return m_paymentData; }
 
     // The entry as a cart line; refused (with the notice) without a chosen

@@ -139,8 +139,7 @@ bool SalesInvoiceScreenState::addItem()
         return false;
     }
     m_cart.add(line.line);
-    m_paidText = netAmount().wireOneDecimal();
-    m_change = Money();
+    paidFollowsTheTotal();
     resetProductFields();
     emit changed();
     emit focusRequested(TillField::Product);
@@ -152,7 +151,7 @@ void SalesInvoiceScreenState::removeItem(int index)
     if (!m_cart.remove(index))
         return;
     m_cart.capGrandDiscount();
-    recomputeChange();
+    paidFollowsTheTotal();
     emit changed();
 }
 
@@ -180,6 +179,7 @@ void SalesInvoiceScreenState::resetInvoice()
     m_cart.reset();
     m_paymentData.reset();
     m_paidText.clear();
+    m_paidTyped = false;
     m_change = Money();
     m_isWeightBased = false;
     m_weightUnit = WeightUnit::none;
@@ -193,6 +193,14 @@ void SalesInvoiceScreenState::resetInvoice()
 QString SalesInvoiceScreenState::invoiceNumber()
 {
     return QString::number(QDateTime::currentMSecsSinceEpoch()).mid(6);
+}
+
+void SalesInvoiceScreenState::paidFollowsTheTotal()
+{
+    // Filled in by the till: the net total, nothing for an empty cart.
+    if (!m_paidTyped)
+        m_paidText = m_cart.lines().isEmpty() ? QString() : netAmount().wireOneDecimal();
+    recomputeChange();
 }
 
 void SalesInvoiceScreenState::recomputeChange()
@@ -248,7 +256,7 @@ void SalesInvoiceScreenState::grandDiscountEntered()
 void SalesInvoiceScreenState::_updateGrandDiscount(const QString& text)
 {
     m_cart.takeGrandDiscount(QString(text)); // a copy: the text may be the cart's own
-    recomputeChange();
+    paidFollowsTheTotal();
     emit changed();
 }
 
@@ -257,6 +265,8 @@ void SalesInvoiceScreenState::_updateGrandDiscount(const QString& text)
 void SalesInvoiceScreenState::editPaid(const QString& text)
 {
     m_paidText = text;
+    // Emptied, the field is the till's to fill again.
+    m_paidTyped = !text.isEmpty();
     recomputeChange();
     emit changed();
 }

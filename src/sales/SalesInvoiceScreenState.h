@@ -153,6 +153,9 @@ private:
     void takeCustomerSuggestion(int row);
     void takeProductSuggestion(int row);
     void moreProductSuggestions(const QString& text);
+    // A Paid the till filled in follows the net total; one the cashier typed
+    // stays as typed. The change is worked from either.
+    void paidFollowsTheTotal();
     void recomputeChange();
     void warn(TillNotice::Tone tone, const QString& text, int durationMs = 3000);
 
@@ -179,6 +182,7 @@ private:
 
     SaleCart m_cart;
     QString m_paidText;
+    bool m_paidTyped = false; // the cashier typed the Paid shown
     std::optional<PaymentData> m_paymentData;
     Money m_change;
 };

@@ -14,15 +14,18 @@ Made make(const TillEntry& e)
     const double purchase = e.product.p_price.value_or(0.0);
     const double sale = e.product.s_price.value_or(0.0);
 
+    // A count or a weight is priced as it is booked, in thousandths: "1.0002"
+    // kg at 90 is 1 kg for 90.00. Bought by amount, the amount is the total
+    // and the weight it buys is booked to the thousandth.
     double unitPrice = 0;
-    double quantity = q;
+    double quantity = Quantity::fromDouble(q).toDouble();
     double gross = 0;
     if (!e.isWeightBased()) {
         unitPrice = TillNumbers::read(e.price, 0.0);
-        gross = unitPrice * q;
+        gross = unitPrice * quantity;
     } else if (!e.isAmountMode) {
         unitPrice = sale;
-        gross = e.rate() * q;
+        gross = e.rate() * quantity;
     } else {
         unitPrice = sale;
         gross = q;
@@ -32,7 +35,7 @@ Made make(const TillEntry& e)
     made.refusal = TillNumbers::refusal({{e.quantity, QStringLiteral("Quantity")},
                                          {e.discount, QStringLiteral("Discount")},
                                          {e.isWeightBased() ? QString() : e.price, QStringLiteral("Price")}});
-    made.finite = made.refusal.isEmpty() && std::isfinite(gross) && std::isfinite(quantity);
+    made.finite = made.refusal.isEmpty() && std::isfinite(gross) && std::isfinite(q) && std::isfinite(quantity);
     made.typed = TillNumbers::read(e.quantity) && TillNumbers::read(e.discount)
         && (e.isWeightBased() || TillNumbers::read(e.price));
     const Money total = Money::fromDouble(gross);

@@ -26,10 +26,10 @@ struct TillEntry {
     double rate() const { return WeightPricing::perQuantity(productRate, weightUnit); }
 };
 
-// One cart line made from the entry row. Money is rounded to cents here
-// (total, line discount, margin) and the quantity to thousandths, a
-// weight bought by amount included, so the totals add up to what is printed
-// and stored.
+// One cart line made from the entry row. The quantity is rounded to
+// thousandths first, a weight bought by amount included, and the total and
+// cost are of that quantity; money is rounded to cents here (total, line
+// discount, margin), so the totals add up to what is printed and stored.
 namespace TillLine {
 
 struct Made {

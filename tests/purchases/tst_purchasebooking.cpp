@@ -1,6 +1,7 @@
 #include "PurchaseBookingFixtures.h"
 
 #include "core/Session.h"
+#include "core/SqlSums.h"
 
 Q_DECLARE_METATYPE(PurchaseSnapshot)
 
@@ -48,7 +49,7 @@ private slots:
 
     void cashPurchaseOfSeveralLines()
     {
-        // 240 + 260 + 15 = 515, of which 400 paid: the till still pays every line.
+        // 240 + 260 + 15 = 515, handed over as 400: the till pays every line, and that is what is paid.
         const qint64 n = book(cashPurchase({bought(Rice, 3, 80, 100), bought(Sugar, 1.3, 200, 250), bought(Saffron, 10, 1.5, 0)}, 400));
         QCOMPARE(n, 1234567);
         const sql::Row p = sql::queryOne("SELECT * FROM purchases");
@@ -58,8 +59,8 @@ private slots:
         QCOMPARE(p.value("SOldBalance").toDouble(), 0.0);
         QCOMPARE(p.value("TotalAmount").toDouble(), 515.0);
         QCOMPARE(p.value("NetAmount").toDouble(), 515.0);
-        QCOMPARE(p.value("Paid").toDouble(), 400.0);
-        QCOMPARE(p.value("Balance").toDouble(), 115.0);
+        QCOMPARE(p.value("Paid").toDouble(), 515.0);
+        QCOMPARE(p.value("Balance").toDouble(), 0.0);
         QCOMPARE(p.value("sync_status").toString(), QStringLiteral("pending"));
         QCOMPARE(count("purchase_details WHERE InvoiceID = ? AND name = 'Cash Supplier'", {n}), 3);
         QCOMPARE(value("SELECT Margin FROM purchase_details WHERE ProductID = 2").toDouble(), 50.0);
@@ -88,6 +89,31 @@ private slots:
         QCOMPARE(count("supplier_ledger") + count("bank_ledger"), 0);
         QCOMPARE(bank(), 1000.0);
         ownServerIds();
+    }
+
+    // A cash purchase is paid in full, whatever paid amount it is handed (the
+    // till's Paid box left empty gives 0): what it stores as paid is what left
+    // the cash in hand, and nothing stays outstanding.
+    void cashPurchaseIsPaidWithWhatLeftTheCash_data()
+    {
+        QTest::addColumn<double>("handed");
+        QTest::newRow("nothing") << 0.0;
+        QTest::newRow("less") << 300.0;
+        QTest::newRow("more") << 700.0;
+    }
+    void cashPurchaseIsPaidWithWhatLeftTheCash()
+    {
+        QFETCH(double, handed);
+        const PurchaseSnapshot s = cashPurchase(twoLines(), handed);
+        QCOMPARE(s.paid(), Money::fromDouble(500));
+        QCOMPARE(s.change(), Money());
+        QVERIFY(book(s));
+        const sql::Row p = sql::queryOne("SELECT Paid, Balance, NetAmount FROM purchases");
+        QCOMPARE(p.value("Paid").toDouble(), value("SELECT SUM(cash_out) FROM cash_flow").toDouble());
+        QCOMPARE(p.value("Paid").toDouble(), 500.0);
+        QCOMPARE(p.value("Balance").toDouble(), 0.0);
+        QCOMPARE(value("SELECT SUM(" + sql::unpaid() + ") FROM purchases").toDouble(), 0.0);
+        QCOMPARE(cash(), 500.0);
     }
 
     void onAccount_data()

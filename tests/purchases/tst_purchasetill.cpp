@@ -187,6 +187,27 @@ private slots:
         QCOMPARE(state().productOptions().highlighted, 0);
     }
 
+    // Keys only: each price and the quantity the till filled in is replaced
+    // by what is typed once Enter reaches it.
+    void enterReachesReplaceableNumbers()
+    {
+        type("productField", "Rice");
+        QTest::keyClick(field("productField"), Qt::Key_Return);
+        for (const char* typed : {"90", "120", "2"}) {
+            QWidget* at = QApplication::focusWidget();
+            QVERIFY(qobject_cast<QLineEdit*>(at));
+            QTest::keyClicks(at, QString::fromLatin1(typed));
+            QTest::keyClick(at, Qt::Key_Return);
+        }
+        QCOMPARE(focusName(), QStringLiteral("addButton"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(state().cart().size(), 1);
+        const InvoiceItem& line = state().cart().first();
+        QCOMPARE(line.unitPrice, 90.0);
+        QCOMPARE(line.salePrice.toDouble(), 120.0);
+        QCOMPARE(line.quantity.toDouble(), 2.0);
+    }
+
     void addNewChoosesTheStoredProduct()
     {
         type("productField", "Tamarind");
@@ -390,6 +411,7 @@ private slots:
 
     void totalsPaidAndChange()
     {
+        creditFrom("Hamid"); // a cash purchase pays its total, with no Paid to type
         buy("Rice", "100", "120", "3");
         buy("Sugar", "200", "250", "1");
         QCOMPARE(screen->findChild<QLabel*>("netTotal")->text(), QStringLiteral("PKR 500.00"));
@@ -404,6 +426,31 @@ private slots:
         QCOMPARE(state().cart().size(), 1);
         QCOMPARE(screen->findChild<QLabel*>("changeLabel")->text(), QStringLiteral("Change: PKR 100.00"));
         QCOMPARE(changeColour(), Theme::success);
+    }
+
+    // A cash purchase shows the cash its lines take out as its Paid, follows
+    // the cart, and books it so: nothing stays outstanding.
+    void cashPurchaseIsPaidInFull()
+    {
+        buy("Rice", "100", "120", "3");
+        buy("Sugar", "200", "250", "1");
+        QLineEdit* paid = field("paidField");
+        QCOMPARE(paid->text(), QStringLiteral("500.00"));
+        QVERIFY(!paid->isEnabled());
+        QCOMPARE(screen->findChild<QLabel*>("changeLabel")->text(), QStringLiteral("Change: PKR 0.00"));
+        QTest::mouseClick(screen->cartTable()->cellWidget(1, 6), Qt::LeftButton);
+        QCOMPARE(paid->text(), QStringLiteral("300.00"));
+        QTest::mouseClick(button("creditButton"), Qt::LeftButton);
+        QVERIFY(paid->isEnabled());
+        QCOMPARE(paid->text(), QString()); // on credit, what is typed
+        QTest::mouseClick(button("cashButton"), Qt::LeftButton);
+        QCOMPARE(paid->text(), QStringLiteral("300.00"));
+        QTest::mouseClick(screen->saveButton()->button(), Qt::LeftButton);
+        QCOMPARE(count("purchases"), 1);
+        QCOMPARE(sql::scalar("SELECT Paid FROM purchases").toDouble(), 300.0);
+        QCOMPARE(sql::scalar("SELECT Balance FROM purchases").toDouble(), 0.0);
+        QCOMPARE(shopfx::cash(), 700.0);
+        QCOMPARE(paid->text(), QString()); // a new purchase
     }
 
     void resetKeepsTheEntry()

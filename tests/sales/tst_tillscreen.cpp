@@ -120,6 +120,40 @@ private slots:
         QCOMPARE(screen->totals()->paidField()->text(), QStringLiteral("12.5"));
     }
 
+    // A number the till filled in is replaced by what is typed when Enter
+    // reaches its field: 5 typed into the weight "1000.000" is 5 g.
+    void enterReachesAReplaceableNumber_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<int>("enters"); // after the product's name or code
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<double>("quantity");
+        QTest::addColumn<double>("total");
+        QTest::newRow("grams") << "Saff" << 2 << "5" << "quantityField" << 5.0 << 2.5;
+        QTest::newRow("kilograms") << "1200" << 2 << "2" << "quantityField" << 2.0 << 1000.0;
+        QTest::newRow("price") << "12" << 1 << "20" << "priceField" << 1.0 << 20.0;
+    }
+    void enterReachesAReplaceableNumber()
+    {
+        QFETCH(QString, code);
+        QFETCH(int, enters);
+        QFETCH(QString, typed);
+        product()->setFocus();
+        QTest::keyClicks(product(), code);
+        QTRY_VERIFY(!state().productSuggestions().isEmpty());
+        for (int i = 0; i < enters; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTEST(focusName(), "field");
+        QTest::keyClicks(QApplication::focusWidget(), typed);
+        for (int i = 0; i < 4 && state().cartItems().isEmpty(); ++i) // on to "Add" and through it
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(state().cartItems().size(), 1);
+        const InvoiceItem& line = state().cartItems().first();
+        QTEST(line.quantity.toDouble(), "quantity");
+        QTEST(line.total.toDouble(), "total");
+    }
+
     void functionKeysFocus_data()
     {
         QTest::addColumn<int>("key");

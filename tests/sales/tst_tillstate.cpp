@@ -109,6 +109,14 @@ private slots:
                                                       << false << 2000.0 << 0.0 << 2.0 << 1000.0 << 2000.0 << 2.0;
         QTest::newRow("money rounded to cents") << "pcs" << 0.333 << 0.2 << "0.333" << "3" << "15" << P << prod
                                                 << false << 1.0 << 0.15 << 3.0 << 0.333 << 0.25 << 3.0;
+        // The total and the cost are those of the quantity booked, in thousandths.
+        QTest::newRow("kilograms to the thousandth") << "kg" << 90.0 << 80.0 << "90.00" << "1.0002" << "0" << A << prod
+                                                     << false << 90.0 << 0.0 << 1.0 << 90.0 << 10.0 << 1.0002;
+        QTest::newRow("grams to the thousandth") << "g" << 120000.0 << 0.0 << "120.00" << "1000.0005" << "0" << A
+                                                 << prod << false << 120000.12 << 0.0 << 1000.001 << 120000.0
+                                                 << 120000.12 << 1000.0005;
+        QTest::newRow("pieces to the thousandth") << "pcs" << 90.0 << 80.0 << "90" << "2.0004" << "0" << A << prod
+                                                  << false << 180.0 << 0.0 << 2.0 << 90.0 << 20.0 << 2.0004;
     }
     void line()
     {
@@ -310,13 +318,59 @@ private slots:
         addLine(s, 3, "40", "1");
         s.editGrandDiscount(QStringLiteral("100"));
         QCOMPARE(s.netAmount().toDouble(), 20.0);
-        const QString paid = s.paidText();
         s.removeItem(1);
         QCOMPARE(s.grandDiscount().toDouble(), 80.0);
         QCOMPARE(s.grandDiscountText(), QStringLiteral("80.00"));
         QCOMPARE(s.netAmount(), Money());
-        QCOMPARE(s.paidText(), paid);
-        QCOMPARE(s.changeAmount().toDouble(), TillNumbers::read(paid, 0));
+        QCOMPARE(s.paidText(), QStringLiteral("0.0")); // filled in by the till, it follows the total
+        QCOMPARE(s.changeAmount(), Money());
+    }
+
+    // A Paid the till filled in follows the net total; one the cashier typed
+    // stays as typed, and the change is worked from it.
+    void paidFollowsTheTotalUntilTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("change"); // to the cart of 80 and 40
+        QTest::addColumn<QString>("paid");
+        QTest::addColumn<double>("changeAmount");
+        QTest::newRow("filled, a line removed") << "" << "remove" << "80.0" << 0.0;
+        QTest::newRow("filled, every line removed") << "" << "empty" << "" << 0.0;
+        QTest::newRow("filled, a grand discount") << "" << "grand" << "100.0" << 0.0;
+        QTest::newRow("filled, a line added") << "" << "add" << "150.0" << 0.0;
+        QTest::newRow("typed, a line removed") << "200" << "remove" << "200" << 120.0;
+        QTest::newRow("typed, every line removed") << "200" << "empty" << "200" << 200.0;
+        QTest::newRow("typed, a grand discount") << "200" << "grand" << "200" << 100.0;
+        QTest::newRow("typed, a line added") << "200" << "add" << "200" << 50.0;
+        QTest::newRow("typed, then emptied") << "-" << "remove" << "80.0" << 0.0;
+    }
+    void paidFollowsTheTotalUntilTyped()
+    {
+        SalesInvoiceScreenState s;
+        addLine(s, 3, "80", "1");
+        addLine(s, 3, "40", "1");
+        QCOMPARE(s.paidText(), QStringLiteral("120.0"));
+        QFETCH(QString, typed);
+        if (typed == QLatin1String("-")) {
+            s.editPaid(QStringLiteral("200"));
+            s.editPaid(QString());
+        } else if (!typed.isEmpty()) {
+            s.editPaid(typed);
+        }
+        QFETCH(QString, change);
+        if (change == QLatin1String("remove")) {
+            s.removeItem(1);
+        } else if (change == QLatin1String("empty")) {
+            s.removeItem(1);
+            s.removeItem(0);
+        } else if (change == QLatin1String("grand")) {
+            s.editGrandDiscount(QStringLiteral("20"));
+        } else {
+            addLine(s, 3, "30", "1");
+        }
+        QTEST(s.paidText(), "paid");
+        QTEST(s.changeAmount().toDouble(), "changeAmount");
+        QCOMPARE(s.snapshot().changeAmount, s.changeAmount());
     }
 
     void selection_data()

@@ -218,6 +218,8 @@ void PurchaseInvoiceScreen::sync()
     m_subtotal->setText(s.totalAmount().withCurrency(currency));
     m_net->setText(s.netAmount().withCurrency(currency));
     TillFields::show(m_paid, s.paidText());
+    // A cash purchase is paid with what its lines take out of the cash: nothing to type.
+    m_paid->setEnabled(s.isCredit());
     m_paidPrefix->setText(currency + QLatin1Char(' '));
     m_paidPrefix->adjustSize();
     m_paidPrefix->move(8, (m_paid->height() - m_paidPrefix->height()) / 2);

@@ -6,6 +6,7 @@
 #include "core/Constants.h"
 #include "core/OfflineDB.h"
 #include "core/Session.h"
+#include "core/Sql.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,6 +59,23 @@ void pointAtServer(quint16 port)
     qputenv("DIRUDIREVU_SERVER_HOST", "127.0.0.1");
     qputenv("DIRUDIREVU_SERVER_PORT", QByteArray::number(port));
     Constants::reload();
+}
+
+double plain(const char* statement, const QStringList& texts, int* rows)
+{
+    SQLite::Statement st(sql::db(), statement);
+    for (int i = 0; i < texts.size(); ++i)
+        st.bind(i + 1, texts.at(i).toStdString());
+    double first = 0;
+    for (int row = 0; st.executeStep(); ++row) {
+        if (row == 0)
+            first = st.getColumn(0).getDouble();
+        for (int c = 0; c < st.getColumnCount(); ++c)
+            (void)st.getColumn(c).getText();
+        if (rows)
+            ++*rows;
+    }
+    return first;
 }
 
 double ms(const QElapsedTimer& t)

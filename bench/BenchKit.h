@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -73,6 +74,12 @@ void waitShown(QWidget* w);
 // reference of a start-up measure, run in a process of its own), after key
 // and a blank when one is given.
 int printBareWindow(const QElapsedTimer& sinceMain, const char* key = nullptr);
+// A statement run through SQLite's own API (SQLiteCpp on the window's
+// connection), the texts bound in order and every column of every row read
+// as a screen reads them: the first column of the first row (0 without one);
+// rows, when given, counts the rows.
+double plain(const char* statement, const QStringList& texts = {}, int* rows = nullptr);
+
 // One line of a figures table: ours, plain, their ratio and the aim.
 void printRow(const char* what, double ours, double plain, const char* unit, const char* aim);
 

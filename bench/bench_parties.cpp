@@ -1,10 +1,12 @@
 // The party side at size: a customer posting (balance, ledger row, the shown
 // ledger re-read) at 100,000 ledger rows beside the plain SQLite statements;
 // the bulk download of 20,000 customers beside a plain insert of them; and the
-// till's customer search over 50,000 customers beside SQLite LIKE.
+// customers page's search over 50,000 customers (its count and first page, as
+// the page reads them) beside SQLite LIKE through its own API.
 #include "BenchKit.h"
 
 #include "core/Booking.h"
+#include "core/ListWindow.h"
 #include "core/Money.h"
 #include "core/Registry.h"
 #include "core/Sql.h"
@@ -16,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -68,7 +71,7 @@ int main(int argc, char** argv)
     seedLedger();
 
     // A customer's ledger page is open: each posting re-reads its 1,000 rows.
-    auto* customers = Registry::put(new CustomerController());
+    Registry::put(new CustomerController());
     auto* ledgers = Registry::find<CustomerLedgerController>();
     (void)ledgers->fetchLedgerByCustomer(1);
     CustomerLedgerModel sale;
@@ -113,7 +116,7 @@ int main(int argc, char** argv)
     }
     const double insertMs = ms(t);
 
-    // The till's search over 50,000 customers.
+    // The customers page's search over 50,000 customers.
     {
         Booking b;
         sql::Prepared insert(QStringLiteral("INSERT INTO customers (id, server_id, branchId, name, phone, balance, sync_status) "
@@ -124,22 +127,26 @@ int main(int argc, char** argv)
                          QString(QStringLiteral("0345") + QString::number(i))});
         b.commit();
     }
-    (void)customers->fetchCustomers();
-    customers->setSearchQuery(QStringLiteral("BUYER 12"));
     t.restart();
-    const int found = int(customers->filteredCustomers().size());
+    ListWindow page(CustomerController::listQuery());
+    page.setSearch(QStringLiteral("BUYER 12"));
+    const int found = page.count();
+    for (int i = 0; i < std::min(found, ListWindow::kPageSize); ++i)
+        (void)page.row(i);
     const double searchMs = ms(t);
     t.restart();
-    const QList<sql::Row> queried = sql::query(QStringLiteral(
-        "SELECT * FROM customers WHERE is_deleted = 0 AND (lower(name) LIKE '%buyer 12%' OR phone LIKE '%buyer 12%') "
-        "ORDER BY rowid"));
+    const QStringList like{QStringLiteral("%BUYER 12%")};
+    const int plainFound = int(BenchKit::plain("SELECT COUNT(*) FROM customers WHERE +is_deleted = 0 "
+                                               "AND (name LIKE ?1 OR phone LIKE ?1)", like));
+    (void)BenchKit::plain("SELECT * FROM customers WHERE +is_deleted = 0 AND (name LIKE ?1 OR phone LIKE ?1) "
+                          "ORDER BY rowid LIMIT 200", like);
     const double likeMs = ms(t);
 
     std::printf("customer posting at %d ledger rows:   %7.2f ms (%.1fx the plain statements, %.2f ms)\n", kLedgerRows,
                 postingMs, postingMs / postingPlainMs, postingPlainMs);
     std::printf("bulk download of %d customers:        %7.2f ms (%.1fx a plain insert, %.2f ms)\n", kDownloaded, mergeMs,
                 mergeMs / insertMs, insertMs);
-    std::printf("filteredCustomers over %d (%d found): %7.2f ms (%.1fx SQLite LIKE, %.2f ms for %d rows)\n",
-                int(customers->customers().size()), found, searchMs, searchMs / likeMs, likeMs, int(queried.size()));
+    std::printf("customers page search over %d (%d found): %7.2f ms (%.1fx SQLite LIKE, %.2f ms, %d found)\n",
+                kSearched, found, searchMs, searchMs / likeMs, likeMs, plainFound);
     return 0;
 }

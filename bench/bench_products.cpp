@@ -80,7 +80,7 @@ double timedPull(ProductsController& pc)
     bool ok = false;
     QElapsedTimer t;
     t.start();
-    pc.pullProductsFromServer([&](const Outcome& pulled) {
+    pc.sync().pull([&](const Outcome& pulled) {
         ok = bool(pulled);
         if (!ok)
             std::printf("pull failed: %s\n", qPrintable(pulled.error()));

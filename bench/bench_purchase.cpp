@@ -118,9 +118,9 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const BenchKit::Shop shop;
     seed();
-    // The lists the till's process holds.
+    // The controllers the till's process runs.
     (void)Registry::put(new ProductsController())->fetchProducts();
-    (void)Registry::put(new PurchaseController())->fetchPurchases();
+    (void)Registry::put(new PurchaseController());
     (void)Registry::put(new PurchaseDetailsController());
 
     QString failure;

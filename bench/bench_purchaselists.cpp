@@ -1,17 +1,20 @@
-// Searching 100,000 purchases as the purchases list does (the shown list and
-// its three statistics after each change of the text) beside a plain SQLite
-// LIKE over the same texts, summing the same columns.
+// Searching 100,000 purchases as the purchases list page does (after each
+// change of the text: its three statistics and its first page, through its
+// list query) beside a plain SQLite LIKE over the same texts, through
+// SQLite's own API, summing the same columns.
 #include "BenchKit.h"
 
 #include "core/Booking.h"
-#include "core/Registry.h"
+#include "core/ListWindow.h"
 #include "core/Sql.h"
-#include "purchases/PurchaseController.h"
-#include "purchases/PurchaseListView.h"
+#include "core/SqlSums.h"
+#include "products/InvoiceList.h"
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -46,45 +49,41 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const BenchKit::Shop shop;
     seed();
-    auto* purchases = Registry::find<PurchaseController>();
-    (void)purchases->fetchPurchases();
-    PurchaseListView<PurchaseModel> view([purchases]() -> const QList<PurchaseModel>& { return purchases->purchases(); },
-                                         &PurchaseHeader::Balance);
+    const ListQuery query = InvoiceList::query(QStringLiteral("purchases"), QStringLiteral("SName"));
+    const QString figures = InvoiceList::figures(sql::unpaid());
 
     QElapsedTimer t;
     int found = 0;
     t.start();
     for (int run = 0; run < kRuns; ++run) {
         for (const QString& q : kQueries) {
-            view.setQuery(q);
-            found += view.statistics().count;
+            ListWindow list(query);
+            list.setSearch(q);
+            found += InvoiceList::figuresOf(list.countWith(figures)).count;
+            for (int i = 0; i < std::min(list.count(), ListWindow::kPageSize); ++i)
+                (void)list.row(i);
         }
     }
     const double listMs = ms(t) / (kRuns * kQueries.size());
 
     int plainFound = 0;
-    sql::Prepared like(QStringLiteral("SELECT SNO, SName, NetAmount, Balance FROM purchases WHERE CAST(SNO AS TEXT) LIKE ?1 "
-                                      "OR lower(SName) LIKE ?1 OR CAST(NetAmount AS TEXT) LIKE ?1"));
+    const char* where = "FROM purchases WHERE CAST(SNO AS TEXT) LIKE ?1 OR SName LIKE ?1 OR CAST(NetAmount AS TEXT) LIKE ?1";
+    const std::string sums = std::string("SELECT COUNT(*), SUM(NetAmount), SUM(MAX(COALESCE(NetAmount, 0) - COALESCE(Paid, 0), 0)) ") + where;
+    const std::string page = std::string("SELECT * ") + where + " ORDER BY rowid LIMIT 200";
     t.restart();
     for (int run = 0; run < kRuns; ++run) {
         for (const QString& q : kQueries) {
-            double total = 0;
-            double outstanding = 0;
-            for (const sql::Row& r : like.query({QString(QLatin1Char('%') + q + QLatin1Char('%'))})) {
-                ++plainFound;
-                total += r.value(QStringLiteral("NetAmount")).toDouble();
-                outstanding += r.value(QStringLiteral("Balance")).toDouble();
-            }
-            (void)total;
-            (void)outstanding;
+            const QStringList like{QLatin1Char('%') + q + QLatin1Char('%')};
+            plainFound += int(BenchKit::plain(sums.c_str(), like));
+            (void)BenchKit::plain(page.c_str(), like);
         }
     }
     const double plainMs = ms(t) / (kRuns * kQueries.size());
 
-    std::printf("purchases list over %d purchases, search and statistics: %.1f ms per text (%d found)\n", kPurchases,
-                listMs, found / kRuns);
-    std::printf("plain SQLite LIKE over the same texts:                    %.1f ms per text (%d found)\n", plainMs,
-                plainFound / kRuns);
+    std::printf("purchases list over %d purchases, search, statistics and first page: %.1f ms per text (%d found)\n",
+                kPurchases, listMs, found / kRuns);
+    std::printf("plain SQLite LIKE over the same texts:                               %.1f ms per text (%d found)\n",
+                plainMs, plainFound / kRuns);
     std::printf("ratio list / plain: %.2f\n", listMs / plainMs);
     return 0;
 }

@@ -279,7 +279,7 @@ int main(int argc, char** argv)
                 if (--*left == 0)
                     done();
             };
-            pc->pullProductsFromServer(one);
+            pc->sync().pull(one);
             lc->syncProductLedgersWithServer(one);
         },
         &downloadMs);

@@ -47,7 +47,6 @@ public:
     // Soft delete, pending with a new updated_at, so the deletion is uploaded.
     Outcome deleteBank(qint64 id);
 
-    void downloadBanksFromServer(Done done = {}) { pull(std::move(done)); }
     void uploadPendingBanksViaSocket() { upload(); }
 
 signals:

@@ -26,9 +26,5 @@ struct BankLedgerModel {
 
     // Numbers read leniently without removing commas.
     static BankLedgerModel fromJson(const QVariantMap& map);
-    // The thirteen keys; amount and balance with two decimals.
-    QVariantMap toJson() const;
-    // The map sent for this row: amount and balance as JSON numbers.
-    OrderedJson toUploadPayload() const;
     QString orderKey() const; // day, time of day, id
 };

@@ -7,13 +7,3 @@ BanksModel BanksModel::fromMap(const QVariantMap& map)
 {
     return Columns::read(BankingColumns::accounts(), map);
 }
-
-QVariantMap BanksModel::toMap() const
-{
-    return Columns::row(BankingColumns::accounts(), *this);
-}
-
-OrderedJson BanksModel::toUploadPayload() const
-{
-    return Columns::payload(BankingColumns::accounts(), *this);
-}

@@ -21,7 +21,4 @@ struct BanksModel {
     std::optional<QString> updated_at;
 
     static BanksModel fromMap(const QVariantMap& map);
-    QVariantMap toMap() const;
-    // The map sent for this account: texts, the amount in its shortest decimal form.
-    OrderedJson toUploadPayload() const;
 };

@@ -69,7 +69,6 @@ public:
     double netCashFlow() const;
     int filteredCount() const;
 
-    void downloadCashFlowsFromServer(Done done = {}) { pull(std::move(done)); }
     void uploadPendingCashFlowsViaSocket() { upload(); }
 
     struct Totals {

@@ -23,10 +23,6 @@ struct CashFlowModel {
     qint64 is_deleted = 0;
 
     static CashFlowModel fromJson(const QVariantMap& map);
-    // The twelve columns, numbers as numbers.
-    QVariantMap toJson() const;
-    // The map sent for this row: texts, amounts in their shortest decimal form.
-    OrderedJson toUploadPayload() const;
     CashFlowModel copyWith(const QString& syncStatus) const;
 
     QDate parsedDate() const;        // invalid when the date does not read

@@ -61,7 +61,6 @@ public:
     // "MM-dd-yyyy" as local midnight, else ISO-8601; invalid when neither reads.
     static QDateTime parseCustomDate(const QString& text);
 
-    void downloadTransactionsFromServer(Done done = {}) { pull(std::move(done)); }
     void uploadPendingTransectionsViaSocket() { upload(); }
 
 signals:

@@ -6,13 +6,3 @@ TransactionModel TransactionModel::fromMap(const QVariantMap& map)
 {
     return Columns::read(BankingColumns::transactions(), map);
 }
-
-QVariantMap TransactionModel::toMap() const
-{
-    return Columns::row(BankingColumns::transactions(), *this);
-}
-
-OrderedJson TransactionModel::toUploadPayload() const
-{
-    return Columns::payload(BankingColumns::transactions(), *this);
-}

@@ -24,7 +24,4 @@ struct TransactionModel {
 
     // Numbers through the lenient readers (commas removed, reals truncated).
     static TransactionModel fromMap(const QVariantMap& map);
-    QVariantMap toMap() const;
-    // The map sent for this row: four decimals, is_deleted as a number.
-    OrderedJson toUploadPayload() const;
 };

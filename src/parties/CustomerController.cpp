@@ -21,7 +21,7 @@ CustomerController::CustomerController(QObject* parent)
 {
     startSync(syncConfig());
     Registry::find<CustomerLedgerController>();
-    connect(sync().uploader(), &SyncUploader::rowMarked, this, &CustomerController::onRowMarked);
+    connect(sync().uploader(), &SyncUploader::rowMarked, this, &CustomerController::customersChanged);
     connect(&sync(), &EntitySync::runningChanged, this, &CustomerController::syncingChanged);
 }
 
@@ -43,44 +43,6 @@ void CustomerController::reloadFromDatabase()
 Outcome CustomerController::reloadShown()
 {
     m_owed.forget();
-    return refreshListed();
-}
-
-Outcome CustomerController::refreshListed()
-{
-    if (m_listed)
-        return fetchCustomers();
-    emit customersChanged();
-    return {};
-}
-
-void CustomerController::setSearchQuery(const QString& query)
-{
-    m_searchQuery = query;
-    emit customersChanged();
-}
-
-QList<CustomerModel> CustomerController::filteredCustomers() const
-{
-    const QString q = m_searchQuery.toLower();
-    QList<CustomerModel> out;
-    for (const CustomerModel& c : m_customers)
-        if (c.matches(q))
-            out.append(c);
-    return out;
-}
-
-Outcome CustomerController::fetchCustomers()
-{
-    try {
-        QList<CustomerModel> list;
-        for (const sql::Row& r : sql::query(QStringLiteral("SELECT * FROM customers WHERE is_deleted = 0 ORDER BY rowid")))
-            list.append(CustomerModel::fromMap(r));
-        m_customers = std::move(list);
-        m_listed = true;
-    } catch (const std::exception& e) {
-        return partyFailure(QStringLiteral("Error while fetching customers: ") + sql::describe(e));
-    }
     emit customersChanged();
     return {};
 }
@@ -114,7 +76,7 @@ void CustomerController::afterWrite(bool totalMoved)
 {
     if (!totalMoved)
         m_owed.forget();
-    Booking::afterSettle(guarded(this, [this] { keepReload(refreshListed()); }), QStringLiteral("customers reload"));
+    Booking::afterSettle(guarded(this, [this] { emit customersChanged(); }), QStringLiteral("customers reload"));
     uploadPendingCustomersViaSocket();
 }
 
@@ -201,15 +163,6 @@ Result<double> CustomerController::changeBalance(qint64 id, double delta)
     return after;
 }
 
-void CustomerController::onRowMarked(const QVariant& id)
-{
-    const qint64 key = id.toLongLong();
-    for (CustomerModel& c : m_customers)
-        if (c.id == key)
-            c.sync_status = QStringLiteral("synced");
-    emit customersChanged();
-}
-
 // ---- sync ----------------------------------------------------------------
 
 void CustomerController::syncCustomers(Done done)
@@ -217,19 +170,9 @@ void CustomerController::syncCustomers(Done done)
     sync().run(std::move(done));
 }
 
-void CustomerController::downloadCustomersFromServer(Done done)
-{
-    sync().pull(std::move(done));
-}
-
 void CustomerController::uploadPendingCustomersViaSocket()
 {
     sync().upload();
-}
-
-bool CustomerController::markCustomerAsSynced(qint64 id)
-{
-    return sync().uploader()->markSynced(id);
 }
 
 EntitySync::Config CustomerController::syncConfig()

@@ -13,11 +13,12 @@
 #include <functional>
 #include <optional>
 
-// The shop's customers: the list a customers screen asked for, the look-ups
-// and searches by the database, what they owe in all, the edit form's writes, the balance
-// change every booking makes through PartyPostings, and the customers' sync
-// (upload of every pending row, deleted ones included, then the branch's
-// download merged in one transaction; pending rows are never overwritten).
+// The shop's customers: the customers screen's list query, the look-ups and
+// searches by the database (no customer is held), what they owe in all, the
+// edit form's writes, the balance change every booking makes through
+// PartyPostings, and the customers' sync (upload of every pending row,
+// deleted ones included, then the branch's download merged in one
+// transaction; pending rows are never overwritten).
 class CustomerController : public SyncedController, public PlansOf<&PartyColumns::customersTable> {
     Q_OBJECT
 public:
@@ -31,16 +32,8 @@ public:
     void onInit() override;
     void reloadFromDatabase() override;
 
-    const QList<CustomerModel>& customers() const { return m_customers; }
-    const QString& searchQuery() const { return m_searchQuery; }
-    void setSearchQuery(const QString& query);
     bool isSyncing() const { return sync().isRunning(); }
-    // The customers whose name (any case) or phone holds searchQuery.
-    QList<CustomerModel> filteredCustomers() const;
 
-    // The live customers in table order, read for a list that asked; each
-    // write re-reads them from then on.
-    Outcome fetchCustomers();
     // The live customers whose name (any case), phone or, for digits, id
     // holds text, in table order, at most limit (a till's suggestions).
     QList<CustomerModel> searchCustomers(const QString& text, int limit = PartySearch::kSuggestions) const;
@@ -65,29 +58,24 @@ public:
     Result<double> changeBalance(qint64 id, double delta);
 
     void syncCustomers(Done done = {});
-    void downloadCustomersFromServer(Done done = {});
     void uploadPendingCustomersViaSocket();
-    bool markCustomerAsSynced(qint64 id);
 
     // Stores a downloaded list: one transaction; a list holding anything but
     // maps stores nothing.
     static Outcome storeDownload(const DownloadResult& r);
 
 signals:
+    // Stored customers changed (a write, a download, a sync mark): the
+    // screens read again.
     void customersChanged();
     void syncingChanged();
 
 private:
     EntitySync::Config syncConfig();
-    // The list follows once the booking settles, then pending rows upload;
-    // unless a booking's move keeps it, the total is summed again.
+    // The screens are told once the booking settles, then pending rows
+    // upload; unless a booking's move keeps it, the total is summed again.
     void afterWrite(bool totalMoved = false);
     Outcome reloadShown();
-    Outcome refreshListed();
-    void onRowMarked(const QVariant& id);
 
-    QList<CustomerModel> m_customers;
-    bool m_listed = false; // a list asked for the customers
     PartyBalanceTotal m_owed{QStringLiteral("customers")};
-    QString m_searchQuery;
 };

@@ -29,9 +29,7 @@ public:
     Outcome updatestatus(qint64 sno);
 
     void syncCustomerLedgersWithServer(Done done = {}) { syncWithServer(std::move(done)); }
-    void downloadCustomerLedgersFromServer(Done done = {}) { pull(std::move(done)); }
     void uploadPendingCustomerLedgersViaSocket() { upload(); }
-    bool markCustomerLedgerAsSynced(qint64 sno) { return markSynced(sno); }
 
 
 signals:

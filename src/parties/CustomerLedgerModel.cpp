@@ -6,8 +6,3 @@ CustomerLedgerModel CustomerLedgerModel::fromRow(const sql::RowView& row)
 {
     return Columns::readRow(PartyColumns::customerLedger(), row);
 }
-
-PartyFields::Pairs CustomerLedgerModel::uploadPairs() const
-{
-    return Columns::sent(PartyColumns::customerLedger(), *this);
-}

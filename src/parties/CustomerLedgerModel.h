@@ -13,7 +13,6 @@ struct CustomerLedgerModel : PartyLedgerRow {
 
     static CustomerLedgerModel fromRow(const sql::RowView& row);
     static CustomerLedgerModel fromMap(const QVariantMap& map) { return fromRow(map); }
-    PartyFields::Pairs uploadPairs() const;
 
     // The forms the ledger screens show.
     QString shownPaymentType() const { return PartyFields::capitalised(payment_type); }

@@ -22,10 +22,4 @@ struct CustomerModel {
     // From a row or a server map: the phone also under "Phone", numbers read
     // with thousands commas removed.
     static CustomerModel fromMap(const QVariantMap& map);
-    // The map sent for this row: "Phone" with a capital, balance with two
-    // decimals, the row's own updated_at.
-    PartyFields::Pairs uploadPairs() const;
-    // Name (in any case) or phone holds the lower-cased query; a missing name
-    // or phone fails its test.
-    bool matches(const QString& lowerQuery) const;
 };

@@ -2,7 +2,6 @@
 
 #include "core/Booking.h"
 #include "parties/PartyWrites.h"
-#include "sync/SyncUploader.h"
 
 PartyLedgerController::PartyLedgerController(PartyLedgerSql::Side side, Setup setup, Plans plans, QObject* parent)
     : SyncedController(parent)
@@ -10,9 +9,6 @@ PartyLedgerController::PartyLedgerController(PartyLedgerSql::Side side, Setup se
     , m_setup(std::move(setup))
 {
     startSync(syncConfig(m_setup, std::move(plans), [this] { return reloadShown(); }));
-    // A row marked synced changes nothing the page shows (it shows no sync
-    // state): only the rows read for ledgerList are read again when asked.
-    connect(&uploader(), &SyncUploader::rowMarked, this, [this] { forgetRows(); });
 }
 
 PartyLedgerController::~PartyLedgerController() = default;
@@ -49,7 +45,6 @@ Outcome PartyLedgerController::show(qint64 party)
     if (m_setup.showsLoading)
         emit ledgersChanged(); // the page shows its progress ring in place of the history
     m_view.show(party);
-    forgetRows();
     m_loading = false;
     emit ledgersChanged();
     return {};
@@ -79,9 +74,4 @@ Outcome PartyLedgerController::deleteLedger(qint64 sno, qint64 partyId)
     if (deleted)
         afterWrite(partyId);
     return deleted;
-}
-
-bool PartyLedgerController::markSynced(qint64 sno)
-{
-    return uploader().markSynced(sno);
 }

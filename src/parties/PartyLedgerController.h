@@ -65,9 +65,6 @@ protected:
     Outcome reloadShown();
     // The shown party re-reads after COMMIT; the pending rows are uploaded.
     void afterWrite(const std::optional<qint64>& party);
-    // The rows read for ledgerList are stale.
-    virtual void forgetRows() = 0;
-    bool markSynced(qint64 sno);
 
 private:
     static EntitySync::Config syncConfig(const Setup& setup, Plans plans, std::function<Outcome()> reload);
@@ -82,29 +79,9 @@ private:
 // One side's ledger by its row type.
 template <class Row, PartyLedgerSql::Side S>
 class PartyLedgerOf : public PartyLedgerController {
-public:
-    // The shown party's live rows as of its last load, read when first asked
-    // (the page reads windows of listCondition instead).
-    const QList<Row>& ledgerList() const
-    {
-        if (!m_rows)
-            m_rows = shownParty() ? PartyLedgerSql::partyRows(S, *shownParty(), &Row::fromMap) : QList<Row>();
-        return *m_rows;
-    }
-
-    // The page's date filter, asked of one row (the page asks the database).
-    static bool passesDates(const Row& row, const Bound& from, const Bound& to)
-    {
-        return PartyLedgerSql::passes(S, row.date, PartyLedgerSql::firstDay(S, from), PartyLedgerSql::lastDay(S, to));
-    }
-
 protected:
     PartyLedgerOf(Setup setup, Plans plans, QObject* parent)
         : PartyLedgerController(S, std::move(setup), std::move(plans), parent)
     {
     }
-    void forgetRows() override { m_rows.reset(); }
-
-private:
-    mutable std::optional<QList<Row>> m_rows;
 };

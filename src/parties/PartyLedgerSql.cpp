@@ -151,14 +151,6 @@ std::optional<QDate> lastDay(Side side, const std::optional<QDateTime>& to)
     return dayOfBound(to, side == Side::Customer);
 }
 
-bool passes(Side side, const QString& date, const std::optional<QDate>& firstDay, const std::optional<QDate>& lastDay)
-{
-    sql::Params args{date};
-    const QString days = dayCondition(side, QStringLiteral("date"), firstDay, lastDay, args);
-    return sql::scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM (SELECT ? AS date) WHERE ") + days + QLatin1Char(')'), args)
-        .toBool();
-}
-
 QString kindSql(Side side, sql::Params& args)
 {
     const QString stored = QStringLiteral("COALESCE(payment_type, '')");

@@ -33,8 +33,6 @@ MoneyCondition listed(Side side, const LedgerView& view);
 // either side of them, a supplier's row from the bound's moment on.
 std::optional<QDate> firstDay(Side side, const std::optional<QDateTime>& from);
 std::optional<QDate> lastDay(Side side, const std::optional<QDateTime>& to);
-// Whether a stored date passes those days (the page's filter, asked of one text).
-bool passes(Side side, const QString& date, const std::optional<QDate>& firstDay, const std::optional<QDate>& lastDay);
 
 // What the rows that pass moved, by what each is (as the page shows it): the
 // opening counts the balance before the oldest of them.
@@ -57,19 +55,6 @@ struct Rows {
     // Throws when the read fails.
     void each(const std::function<void(const sql::Row&)>& fn) const;
 };
-// The party's live rows, newest first, one model each; none (logged) when the read fails.
-template <class Model>
-QList<Model> partyRows(Side side, qint64 party, Model (*read)(const QVariantMap&))
-{
-    QList<Model> out;
-    try {
-        Rows{side, condition(side, party, std::nullopt, std::nullopt)}.each([&](const sql::Row& r) { out.append(read(r)); });
-    } catch (const std::exception& e) {
-        dlog(QStringLiteral("Error fetching ledger: ") + sql::describe(e));
-        return {};
-    }
-    return out;
-}
 
 // The kinds as the SQL names them (the same order as the page's kinds):
 // 0 payment, 1 return, 2 opening, 3 any other entry.

@@ -19,12 +19,7 @@ SupplierController::SupplierController(QObject* parent)
     : SyncedController(parent)
 {
     startSync(syncConfig());
-    connect(sync().uploader(), &SyncUploader::rowMarked, this, [this](const QVariant& id) {
-        for (SupplierModel& s : m_suppliers)
-            if (s.id == id.toLongLong())
-                s.sync_status = QStringLiteral("synced");
-        emit suppliersChanged();
-    });
+    connect(sync().uploader(), &SyncUploader::rowMarked, this, &SupplierController::suppliersChanged);
     PartySync::reportState(sync(), this, &SupplierController::syncStateChanged, &SupplierController::syncFailed,
                            m_lastSyncTime);
 }
@@ -45,13 +40,6 @@ void SupplierController::reloadFromDatabase()
 Outcome SupplierController::reloadShown()
 {
     m_owed.forget();
-    return refreshListed();
-}
-
-Outcome SupplierController::refreshListed()
-{
-    if (m_listed)
-        return fetchSuppliers();
     emit suppliersChanged();
     return {};
 }
@@ -69,42 +57,11 @@ QList<SupplierModel> SupplierController::searchSuppliers(const QString& text, in
     return out;
 }
 
-void SupplierController::setSearchQuery(const QString& query)
-{
-    m_searchQuery = query;
-    emit suppliersChanged();
-}
-
-QList<SupplierModel> SupplierController::filteredSuppliers() const
-{
-    const QString q = m_searchQuery.toLower();
-    QList<SupplierModel> out;
-    for (const SupplierModel& s : m_suppliers)
-        if (s.matches(q))
-            out.append(s);
-    return out;
-}
-
-Outcome SupplierController::fetchSuppliers()
-{
-    try {
-        QList<SupplierModel> list;
-        for (const sql::Row& r : sql::query(QStringLiteral("SELECT * FROM suppliers WHERE is_deleted = 0 ORDER BY rowid")))
-            list.append(SupplierModel::fromMap(r));
-        m_suppliers = std::move(list);
-        m_listed = true;
-    } catch (const std::exception& e) {
-        return partyFailure(QStringLiteral("Error while fetching suppliers: ") + sql::describe(e));
-    }
-    emit suppliersChanged();
-    return {};
-}
-
 void SupplierController::afterWrite(bool totalMoved)
 {
     if (!totalMoved)
         m_owed.forget();
-    Booking::afterSettle(guarded(this, [this] { keepReload(refreshListed()); }), QStringLiteral("suppliers reload"));
+    Booking::afterSettle(guarded(this, [this] { emit suppliersChanged(); }), QStringLiteral("suppliers reload"));
     uploadPendingSuppliersViaSocket();
 }
 
@@ -191,19 +148,9 @@ Result<double> SupplierController::changeBalance(qint64 id, double delta)
 
 // ---- sync ----------------------------------------------------------------
 
-void SupplierController::downloadSuppliersFromServer(Done done)
-{
-    sync().pull(std::move(done));
-}
-
 void SupplierController::uploadPendingSuppliersViaSocket()
 {
     sync().upload();
-}
-
-bool SupplierController::markSupplierAsSynced(qint64 id)
-{
-    return sync().uploader()->markSynced(id);
 }
 
 EntitySync::Config SupplierController::syncConfig()

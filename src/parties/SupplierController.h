@@ -14,11 +14,12 @@
 #include <functional>
 #include <optional>
 
-// The shop's suppliers: the list a suppliers screen asked for, the look-ups
-// and searches by the database, what is owed them in all, the form's writes, the balance change
-// every booking makes through PartyPostings, and the suppliers' sync with its
-// status (download merged row by row, newer wins, pending rows kept; upload of
-// every pending row, deleted ones included).
+// The shop's suppliers: the suppliers screen's list query, the look-ups and
+// searches by the database (no supplier is held), what is owed them in all,
+// the form's writes, the balance change every booking makes through
+// PartyPostings, and the suppliers' sync with its status (download merged row
+// by row, newer wins, pending rows kept; upload of every pending row, deleted
+// ones included).
 class SupplierController : public SyncedController, public PlansOf<&PartyColumns::suppliersTable> {
     Q_OBJECT
 public:
@@ -30,17 +31,10 @@ public:
     void onInit() override;
     void reloadFromDatabase() override;
 
-    const QList<SupplierModel>& suppliers() const { return m_suppliers; }
-    const QString& searchQuery() const { return m_searchQuery; }
-    void setSearchQuery(const QString& query);
-    QList<SupplierModel> filteredSuppliers() const;
     bool isSyncing() const { return sync().state().isSyncing(); }
     QString syncStatus() const { return sync().state().syncStatus(); }
     std::optional<QDateTime> lastSyncTime() const { return m_lastSyncTime; }
 
-    // The live suppliers in table order, read for a list that asked; each
-    // write re-reads them from then on.
-    Outcome fetchSuppliers();
     // The live suppliers whose name (any case) or phone holds text, in table
     // order, at most limit (the purchase till's suggestions).
     QList<SupplierModel> searchSuppliers(const QString& text, int limit = PartySearch::kSuggestions) const;
@@ -61,12 +55,12 @@ public:
     // Moves the live supplier's balance by delta in SQL; the balance after it.
     Result<double> changeBalance(qint64 id, double delta);
 
-    void downloadSuppliersFromServer(Done done = {});
     void uploadPendingSuppliersViaSocket();
-    bool markSupplierAsSynced(qint64 id);
 
 
 signals:
+    // Stored suppliers changed (a write, a download, a sync mark): the
+    // screens read again.
     void suppliersChanged();
     void syncStateChanged();
     // A sync failed; the text is the toast's ("Sync failed: ...").
@@ -74,15 +68,11 @@ signals:
 
 private:
     EntitySync::Config syncConfig();
-    // The list follows once the booking settles, then pending rows upload;
-    // unless a booking's move keeps it, the total is summed again.
+    // The screens are told once the booking settles, then pending rows
+    // upload; unless a booking's move keeps it, the total is summed again.
     void afterWrite(bool totalMoved = false);
     Outcome reloadShown();
-    Outcome refreshListed();
 
-    QList<SupplierModel> m_suppliers;
-    bool m_listed = false; // a list asked for the suppliers
     PartyBalanceTotal m_owed{QStringLiteral("suppliers")};
-    QString m_searchQuery;
     std::optional<QDateTime> m_lastSyncTime;
 };

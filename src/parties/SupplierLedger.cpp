@@ -8,8 +8,3 @@ SupplierLedger SupplierLedger::fromRow(const sql::RowView& row)
 {
     return Columns::readRow(PartyColumns::supplierLedger(), row);
 }
-
-PartyFields::Pairs SupplierLedger::uploadPairs() const
-{
-    return Columns::sent(PartyColumns::supplierLedger(), *this);
-}

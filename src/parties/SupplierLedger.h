@@ -13,6 +13,4 @@ struct SupplierLedger : PartyLedgerRow {
 
     static SupplierLedger fromRow(const sql::RowView& row);
     static SupplierLedger fromMap(const QVariantMap& map) { return fromRow(map); }
-    // "null" for a missing ino, branchId or supplier_id; "" for a missing server_id.
-    PartyFields::Pairs uploadPairs() const;
 };

@@ -29,9 +29,7 @@ public:
     // That supplier is the one shown from now on; its page reads its rows again.
     Outcome fetchLedgerBySuppler(qint64 supplierId) { return show(supplierId); }
 
-    void downloadSupplierLedgersFromServer(Done done = {}) { pull(std::move(done)); }
     void uploadPendingSupplierLedgersViaSocket() { upload(); }
-    bool markSupplierLedgerAsSynced(qint64 sno) { return markSynced(sno); }
 
 
 signals:

@@ -20,8 +20,4 @@ struct SupplierModel {
     std::optional<QString> updated_at;
 
     static SupplierModel fromMap(const QVariantMap& map);
-    // The map sent for this row: every value a text, balance in its shortest
-    // form (1500 as "1500.0"), "null" for a missing branch, the send time.
-    PartyFields::Pairs uploadPairs() const;
-    bool matches(const QString& lowerQuery) const;
 };

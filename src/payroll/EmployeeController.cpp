@@ -133,11 +133,6 @@ void EmployeeController::syncEmployees(Done done)
     sync().run(std::move(done));
 }
 
-void EmployeeController::downloadEmployeesFromServer(Done done)
-{
-    sync().pull(std::move(done));
-}
-
 void EmployeeController::uploadPendingEmployeesViaSocket()
 {
     sync().upload();

@@ -39,7 +39,6 @@ public:
     Outcome deleteEmployee(qint64 id);
 
     void syncEmployees(Done done = {});
-    void downloadEmployeesFromServer(Done done = {});
     void uploadPendingEmployeesViaSocket();
 
 

@@ -24,8 +24,4 @@ struct EmployeeModel {
 
     // From a database row; status 1 when NULL.
     static EmployeeModel fromJson(const QVariantMap& row);
-    // The thirteen columns under their keys, values unchanged.
-    QVariantMap toJson() const;
-    // The map the "employee" namespace reads: texts, a two-decimal salary, the sending time.
-    OrderedJson toUploadPayload() const;
 };

@@ -23,12 +23,6 @@ QString dayKey(const QDate& d)
     return d.toString(QStringLiteral("yyyyMMdd"));
 }
 
-// kPaidKey's value for a row already read.
-QString paidKey(const EmployeeSalaryModel& s)
-{
-    return s.paid_on.mid(6, 4) + s.paid_on.mid(0, 2) + s.paid_on.mid(3, 2);
-}
-
 QList<EmployeeSalaryModel> models(const QList<sql::Row>& rows)
 {
     QList<EmployeeSalaryModel> out;
@@ -42,14 +36,12 @@ QList<EmployeeSalaryModel> models(const QList<sql::Row>& rows)
 
 EmployeeSalaryController::EmployeeSalaryController(QObject* parent)
     : SyncedController(parent)
-    , m_list(new SalaryListModel(this))
 {
     EntitySync::Config c =
         EntitySync::pullOnly(QStringLiteral("salaries"), uploadPlan(), downloadPlan(), mergePlan());
     c.store = PayrollSync::droppingDeletedNumbers(mergePlan());
     c.reload = [this]() -> Outcome { return reload(); };
     startSync(std::move(c));
-    connect(sync().uploader(), &SyncUploader::rowMarked, this, &EmployeeSalaryController::markRow);
     // One notice for a reply's marks, not one per row.
     connect(sync().uploader(), &SyncUploader::rowsMarked, this, &EmployeeSalaryController::salariesChanged);
 }
@@ -69,31 +61,8 @@ void EmployeeSalaryController::reloadFromDatabase()
 
 Outcome EmployeeSalaryController::reload()
 {
-    if (!m_loaded) {
-        emit salariesChanged();
-        return {};
-    }
-    return m_employee ? fetchSalariesByEmployee(*m_employee, m_range) : fetchAllSalaries();
-}
-
-Outcome EmployeeSalaryController::fetchAllSalaries()
-{
-    try {
-        loaded(models(sql::query(QStringLiteral("SELECT * FROM employee_salaries WHERE is_deleted = 0 ORDER BY rowid"))),
-               std::nullopt, {});
-    } catch (const std::exception& e) {
-        return Failure{QStringLiteral("Error fetching salaries: ") + sql::describe(e)};
-    }
-    return {};
-}
-
-void EmployeeSalaryController::loaded(QList<EmployeeSalaryModel> rows, std::optional<qint64> employeeId, const Range& range)
-{
-    m_list->reset(std::move(rows));
-    m_loaded = true;
-    m_employee = employeeId;
-    m_range = range;
     emit salariesChanged();
+    return {};
 }
 
 QString EmployeeSalaryController::rangeCondition(const Range& range, sql::Params& args)
@@ -140,59 +109,6 @@ ListQuery EmployeeSalaryController::salaryList(qint64 employeeId)
     return q;
 }
 
-Outcome EmployeeSalaryController::fetchSalariesByEmployee(qint64 employeeId, const Range& range)
-{
-    auto rows = readSalaries(employeeId, range);
-    if (!rows)
-        return Failure{rows.error()};
-    loaded(std::move(*rows), employeeId, range);
-    return {};
-}
-
-std::optional<EmployeeSalaryModel> EmployeeSalaryController::latest(qint64 employeeId, const char* what) const
-{
-    try {
-        const sql::Row row = sql::queryOne(QStringLiteral("SELECT * FROM employee_salaries WHERE employee_id = ? "
-                                                          "AND is_deleted = 0 ORDER BY ")
-                                               + kPaidKey + QStringLiteral(" DESC LIMIT 1"),
-                                           {employeeId});
-        if (!row.isEmpty())
-            return EmployeeSalaryModel::fromJson(row);
-    } catch (const std::exception& e) {
-        dlog(QStringLiteral("Error getting last payment ") + QLatin1String(what) + QStringLiteral(": ") + sql::describe(e));
-    }
-    return std::nullopt;
-}
-
-std::optional<QString> EmployeeSalaryController::getLastPaymentDate(qint64 employeeId) const
-{
-    if (const auto row = latest(employeeId, "date"))
-        return row->paid_on;
-    return std::nullopt;
-}
-
-std::optional<double> EmployeeSalaryController::getLastPaymentAmount(qint64 employeeId) const
-{
-    if (const auto row = latest(employeeId, "amount"))
-        return row->amount;
-    return std::nullopt;
-}
-
-bool EmployeeSalaryController::isEmployeePaidThisMonth(qint64 employeeId) const
-{
-    const QDate today = QDate::currentDate();
-    try {
-        return sql::scalar(QStringLiteral("SELECT COUNT(*) FROM employee_salaries WHERE employee_id = ? AND is_deleted = 0 "
-                                          "AND substr(paid_on, 1, 2) = ? AND substr(paid_on, 7, 4) = ?"),
-                           {employeeId, today.toString(QStringLiteral("MM")), today.toString(QStringLiteral("yyyy"))})
-                   .toInt()
-               > 0;
-    } catch (const std::exception& e) {
-        dlog(QStringLiteral("Error checking payment status: ") + sql::describe(e));
-    }
-    return false;
-}
-
 QHash<qint64, EmployeeSalaryController::CardFigures> EmployeeSalaryController::cardFigures() const
 {
     QHash<qint64, CardFigures> out;
@@ -220,75 +136,11 @@ QHash<qint64, EmployeeSalaryController::CardFigures> EmployeeSalaryController::c
 
 void EmployeeSalaryController::afterWrite(qint64 id)
 {
-    // After a rollback the re-read finds the row as it was.
-    Booking::afterSettle(guarded(this, [this, id] { refreshRow(id); }),
+    // Told once the booking settles: after a rollback the screens read the
+    // table as it was.
+    Booking::afterSettle(guarded(this, [this] { emit salariesChanged(); }),
                          QStringLiteral("refresh:employee_salaries:") + QString::number(id));
     uploadPendingSalariesViaSocket();
-}
-
-void EmployeeSalaryController::refreshRow(qint64 id)
-{
-    if (!m_loaded) {
-        // No list is held: the screens that read the table look again.
-        emit salariesChanged();
-        return;
-    }
-    std::optional<EmployeeSalaryModel> stored;
-    try {
-        const sql::Row row = sql::queryOne(QStringLiteral("SELECT * FROM employee_salaries WHERE id = ?"), {id});
-        if (!row.isEmpty())
-            stored = EmployeeSalaryModel::fromJson(row);
-    } catch (const std::exception& e) {
-        dlog(QStringLiteral("Error fetching salary: ") + sql::describe(e));
-        return;
-    }
-    const int at = m_list->rowOf(id);
-    if (stored && stored->is_deleted == 0 && belongs(*stored)) {
-        if (at >= 0)
-            m_list->replace(at, *stored);
-        else
-            m_list->insert(placeOf(*stored), *stored);
-    } else if (at >= 0) {
-        m_list->remove(at);
-    }
-    // The table changed even when the list holds no such row: the screens that
-    // read it themselves (the cards, one employee's ledger) look again.
-    emit salariesChanged();
-}
-
-void EmployeeSalaryController::markRow(const QVariant& id)
-{
-    const int at = m_list->rowOf(id.toLongLong());
-    if (at < 0)
-        return;
-    EmployeeSalaryModel marked = m_list->rows().at(at);
-    marked.sync_status = QStringLiteral("synced");
-    m_list->replace(at, marked);
-}
-
-bool EmployeeSalaryController::belongs(const EmployeeSalaryModel& s) const
-{
-    if (!m_employee)
-        return true;
-    if (s.employee_id != *m_employee)
-        return false;
-    const QString key = paidKey(s);
-    if (m_range.from && key < dayKey(*m_range.from))
-        return false;
-    return !m_range.to || key <= dayKey(*m_range.to);
-}
-
-int EmployeeSalaryController::placeOf(const EmployeeSalaryModel& s) const
-{
-    const QList<EmployeeSalaryModel>& rows = m_list->rows();
-    if (!m_employee)
-        return int(rows.size()); // table order: a new row is the last
-    // Newest paid_on first; a new row follows those of its day.
-    const QString key = paidKey(s);
-    int at = 0;
-    while (at < rows.size() && paidKey(rows.at(at)) >= key)
-        ++at;
-    return at;
 }
 
 Outcome EmployeeSalaryController::addSalary(const EmployeeSalaryModel& m)
@@ -340,11 +192,6 @@ Outcome EmployeeSalaryController::deleteSalary(qint64 id)
 void EmployeeSalaryController::syncSalaries(Done done)
 {
     sync().run(std::move(done));
-}
-
-void EmployeeSalaryController::downloadSalariesFromServer(Done done)
-{
-    sync().pull(std::move(done));
 }
 
 void EmployeeSalaryController::uploadPendingSalariesViaSocket()

@@ -27,8 +27,4 @@ struct EmployeeSalaryModel {
 
     // Lenient: integers from their text, 0 where unreadable.
     static EmployeeSalaryModel fromJson(const QVariantMap& row);
-    QVariantMap toJson() const;
-    // The row as the "employeeSalaries" namespace reads it: the payment type
-    // stands in for a missing bank_info, the sending time for updated_at.
-    OrderedJson toUploadRow() const;
 };

@@ -119,11 +119,6 @@ void ExpenditureController::syncExpenditures(Done done)
     sync().run(std::move(done));
 }
 
-void ExpenditureController::downloadExpendituresFromServer(Done done)
-{
-    sync().pull(std::move(done));
-}
-
 void ExpenditureController::uploadPendingExpendituresViaSocket()
 {
     sync().upload();

@@ -41,7 +41,6 @@ public:
     Outcome deleteExpenditure(qint64 id);
 
     void syncExpenditures(Done done = {});
-    void downloadExpendituresFromServer(Done done = {});
     void uploadPendingExpendituresViaSocket();
 
 

@@ -6,13 +6,3 @@ ExpenditureModel ExpenditureModel::fromJson(const QVariantMap& row)
 {
     return Columns::read(PayrollColumns::expenses(), row);
 }
-
-QVariantMap ExpenditureModel::toJson() const
-{
-    return Columns::row(PayrollColumns::expenses(), *this);
-}
-
-OrderedJson ExpenditureModel::toServerJson() const
-{
-    return Columns::payload(PayrollColumns::expenses(), *this);
-}

@@ -25,7 +25,4 @@ struct ExpenditureModel {
 
     // Lenient: missing date and time are today and now, "givenBy" stands in for "given_by".
     static ExpenditureModel fromJson(const QVariantMap& row);
-    QVariantMap toJson() const;
-    // The upload record: texts, the amount with two decimals, is_deleted as text.
-    OrderedJson toServerJson() const;
 };

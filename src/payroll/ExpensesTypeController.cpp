@@ -95,11 +95,6 @@ void ExpensesTypeController::syncExpensesTypes(Done done)
     sync().run(std::move(done));
 }
 
-void ExpensesTypeController::downloadExpensesTypesFromServer(Done done)
-{
-    sync().pull(std::move(done));
-}
-
 void ExpensesTypeController::uploadPendingExpensesTypesViaSocket()
 {
     sync().upload();

@@ -34,7 +34,6 @@ public:
     Outcome insertExpenseType(const ExpensesTypeModel& model);
 
     void syncExpensesTypes(Done done = {});
-    void downloadExpensesTypesFromServer(Done done = {});
     void uploadPendingExpensesTypesViaSocket();
 
 

@@ -14,7 +14,4 @@ struct ExpensesTypeModel {
     QString updatedAt;
 
     static ExpensesTypeModel fromJson(const QVariantMap& row);
-    QVariantMap toJson() const;
-    // The bare record the "expenses" namespace reads: id and branchId as text.
-    OrderedJson toSyncPayload() const;
 };

@@ -88,8 +88,8 @@ Result<QString> SalaryPayment::confirm()
         const Result<qint64> stored = EmployeeSalaryController::insertSalary(salary);
         if (!stored)
             return Failure{stored.error()};
-        // The payments list (read whole when first made) shows it after COMMIT,
-        // never inside the booking.
+        // The payments controller (made at its first use) tells the screens
+        // after COMMIT, never inside the booking.
         Booking::afterCommit([id = *stored] { Registry::find<EmployeeSalaryController>()->salaryWritten(id); });
         return {};
     });

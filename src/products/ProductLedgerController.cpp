@@ -262,11 +262,6 @@ void ProductLedgerController::syncProductLedgersWithServer(Done done)
     syncWithServer(std::move(done));
 }
 
-void ProductLedgerController::downloadProductsLedgerFromServer(Done done)
-{
-    pull(std::move(done));
-}
-
 bool ProductLedgerController::upsertProductLedger(const ProductLedgerModel& item)
 {
     if (!item.server_id || item.server_id->isEmpty())
@@ -298,12 +293,4 @@ bool ProductLedgerController::deleteProductLedgerByServerId(const QString& serve
 void ProductLedgerController::uploadPendingItemsViaSocket()
 {
     upload();
-}
-
-bool ProductLedgerController::markItemAsSynced(qint64 sno)
-{
-    if (!uploader().markSynced(sno))
-        return false;
-    dlog(QStringLiteral("✅ Product ") + QString::number(sno) + QStringLiteral(" marked as synced"));
-    return true;
 }

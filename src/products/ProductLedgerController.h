@@ -79,14 +79,12 @@ public:
 
     // The download, guarded: a call while one runs is answered by that run.
     void syncProductLedgersWithServer(Done done = {});
-    void downloadProductsLedgerFromServer(Done done = {});
     // One row from the server (a download or a push), merged by the download's
     // rules: a pending local row is never overwritten.
     bool upsertProductLedger(const ProductLedgerModel& item);
     // Removes the synced rows with this server identifier; an empty one removes nothing.
     bool deleteProductLedgerByServerId(const QString& serverId);
     void uploadPendingItemsViaSocket();
-    bool markItemAsSynced(qint64 sno);
 
 signals:
     // Rows were written: the page reads its window and its count again.

@@ -218,11 +218,3 @@ std::optional<ProductsModel> ProductsController::findByKey(qint64 rowid) const
 }
 
 // ---- sync ----------------------------------------------------------------
-
-bool ProductsController::markProductAsSynced(qint64 id)
-{
-    if (!uploader().markSynced(id))
-        return false;
-    dlog(QStringLiteral("✅ Product ") + QString::number(id) + QStringLiteral(" marked as synced"));
-    return true;
-}

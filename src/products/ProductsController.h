@@ -69,9 +69,7 @@ public:
     std::optional<ProductsModel> findByKey(qint64 rowid) const;
 
     // syncWithServer: upload then pull, guarded by isSyncing; a call during a cycle joins it.
-    void pullProductsFromServer(Done done = {}) { pull(std::move(done)); }
     void uploadPendingProductsViaSocket() { upload(); }
-    bool markProductAsSynced(qint64 id);
 
 signals:
     // Rows were written (or the table replaced): the lists read their window again.

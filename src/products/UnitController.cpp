@@ -195,37 +195,14 @@ Outcome UnitController::deleteUnit(qint64 id)
 
 // ---- sync ----------------------------------------------------------------
 
-DownloadPlan UnitController::downloadPlan(qint64 branchId)
-{
-    DownloadPlan d = downloadPlan();
-    d.path += QString::number(branchId);
-    d.appendBranch = false;
-    return d;
-}
-
 void UnitController::syncUnits(Done done)
 {
     syncWithServer(std::move(done));
 }
 
-void UnitController::downloadunitsFromServer(qint64 branchId, Done done)
-{
-    setLoading(true);
-    sync().pull(guarded(this, [this, done = std::move(done)](const Outcome& o) {
-        setLoading(false);
-        if (done)
-            done(o);
-    }), downloadPlan(branchId));
-}
-
 void UnitController::uploadPendingUnitsViaSocket()
 {
     upload();
-}
-
-bool UnitController::markUnitAsSynced(qint64 id)
-{
-    return uploader().markSynced(id);
 }
 
 void UnitController::onRowMarked(const QVariant& key)

@@ -41,16 +41,10 @@ public:
     // Soft-deletes; an id that no row has changes nothing and uploads nothing.
     Outcome deleteUnit(qint64 id);
 
-    // Downloads the signed-in user's branch, then refetches it.
+    // Downloads the signed-in user's branch, then refetches it; the whole
+    // list is applied in one transaction, or none of it.
     void syncUnits(Done done = {});
-    // The whole list is applied in one transaction, or none of it.
-    void downloadunitsFromServer(qint64 branchId, Done done = {});
     void uploadPendingUnitsViaSocket();
-    bool markUnitAsSynced(qint64 id);
-
-    // The download of the signed-in user's branch, or of that branch.
-    using PlansOf::downloadPlan;
-    static DownloadPlan downloadPlan(qint64 branchId);
 
 signals:
     void unitsChanged();

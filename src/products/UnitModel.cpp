@@ -6,8 +6,3 @@ UnitModel UnitModel::fromMap(const QVariantMap& map)
 {
     return Columns::read(ProductColumns::units(), map);
 }
-
-QJsonObject UnitModel::toMap() const
-{
-    return Columns::object(ProductColumns::units(), *this);
-}

@@ -16,8 +16,6 @@ struct UnitModel {
 
     // Every value read through its text; updatedAt is now (local) when absent.
     static UnitModel fromMap(const QVariantMap& map);
-    // The map the upload sends.
-    QJsonObject toMap() const;
 
     bool operator==(const UnitModel&) const = default;
 };

@@ -7,19 +7,16 @@
 
 #include <functional>
 
-// The purchases (table "purchases"): the list the home card and the lists
-// read, the write of a new purchase, the returned mark and their sync.
+// The purchases (table "purchases"): the home card's figures, the write of a
+// new purchase, the returned mark and their sync.
 //
 //   Result<PurchaseModel> addPurchase(const PurchaseModel&)  // inside a booking too
 //   std::optional<PurchaseModel> getPurchaseById(qint64 invoiceNo)
-//   Outcome markPurchaseAsReturned(const PurchaseModel&)
-//   Outcome fetchPurchases(); signal rowsChanged()
+//   Outcome markPurchaseAsReturned(const PurchaseModel&); signal rowsChanged()
 //   void uploadPendingPurchasesViaSocket(); void downloadPurchasesFromServer(Done)
 class PurchaseController : public PurchaseHeaders<PurchaseModel> {
 public:
     explicit PurchaseController(QObject* parent = nullptr);
-
-    const QList<PurchaseModel>& purchases() const { return records(); }
 
     // That purchase's own row (by its server id, never every row sharing its
     // number) becomes returned and pending again, with a new updated_at; then

@@ -31,7 +31,7 @@ Outcome PurchaseController::markPurchaseAsReturned(const PurchaseModel& purchase
         dlog(why);
         return Failure{why};
     }
-    afterCommit([this, serverId] { refreshRow(serverId); });
+    afterCommit([] {});
     upload();
     return {};
 }

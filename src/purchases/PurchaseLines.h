@@ -49,7 +49,6 @@ public:
 
     void uploadPendingPurchaseDetailsViaSocket() { upload(); }
     void downloadPurchaseDetailsFromServer(Done done = {}) { pull(std::move(done)); }
-    bool markPurchaseDetailAsSynced(const QString& serverId) { return markSynced(serverId); }
 
     // Uploads pending lines, downloads the branch's lines.
     void onInit() override
@@ -69,5 +68,4 @@ protected:
         emit rowsChanged();
         return {};
     }
-    void refreshRow(const QString&) override {}
 };

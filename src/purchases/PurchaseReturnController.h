@@ -7,10 +7,8 @@
 //
 //   Result<PurchaseReturnModel> addPurchase(const PurchaseReturnModel&)
 //   std::optional<PurchaseReturnModel> getPurchaseById(qint64 returnNo)
-//   Outcome fetchPurchases(); signal rowsChanged()
+//   signal rowsChanged()
 class PurchaseReturnController : public PurchaseHeaders<PurchaseReturnModel> {
 public:
     explicit PurchaseReturnController(QObject* parent = nullptr);
-
-    const QList<PurchaseReturnModel>& purchaseReturns() const { return records(); }
 };

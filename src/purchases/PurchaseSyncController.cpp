@@ -11,15 +11,7 @@ PurchaseSyncController::PurchaseSyncController(const PurchaseTable& table, QObje
     EntitySync::Config c = table.pullOnly(table.name);
     c.reload = [this] { return reloadRows(); };
     startSync(std::move(c));
-    connect(&uploader(), &SyncUploader::rowMarked, this, [this](const QVariant& key) {
-        refreshRow(key.toString());
-        emit rowsMarked();
-    });
-}
-
-bool PurchaseSyncController::markSynced(const QString& serverId)
-{
-    return uploader().markSynced(serverId);
+    connect(&uploader(), &SyncUploader::rowMarked, this, &PurchaseSyncController::rowsMarked);
 }
 
 void PurchaseSyncController::afterCommit(std::function<void()> fn)

@@ -16,14 +16,12 @@ public:
     // Requests the upload of pending rows (one run in flight; inside a
     // booking it starts after COMMIT).
     using SyncedController::upload;
-    // Downloads and merges the branch's rows, then re-reads the list; done
+    // Downloads and merges the branch's rows, then tells the lists; done
     // (optional) runs when it has ended.
     using SyncedController::pull;
-    // Marks the row with that server id synced, as an accepted upload does.
-    bool markSynced(const QString& serverId);
 
 signals:
-    // The controller's list changed (a write, a reload).
+    // Stored rows changed (a write, a reload): the lists read again.
     void rowsChanged();
     // Uploaded rows were marked synced: nothing a list shows changed.
     void rowsMarked();
@@ -32,11 +30,12 @@ protected:
     PurchaseSyncController(const PurchaseTable& table, QObject* parent);
 
     virtual Outcome reloadRows() = 0;
-    // The stored row with that server id changed: re-read it into the list.
-    virtual void refreshRow(const QString& serverId) = 0;
     // Runs fn after the write's booking commits (at once outside one).
     void afterCommit(std::function<void()> fn);
 
 private:
+    // A purchase table syncs by its pull and its uploads, never by the base's cycle.
+    using SyncedController::syncWithServer;
+
     PurchaseTable m_table;
 };

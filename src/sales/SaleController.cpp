@@ -30,11 +30,6 @@ void SaleController::pull(Done done)
     SyncedController::pull(std::move(done));
 }
 
-bool SaleController::markByKey(const QString& key)
-{
-    return uploader().markSynced(key);
-}
-
 void SaleController::afterCommit(std::function<void()> fn)
 {
     Booking::afterCommit(guarded(this, [this, fn = std::move(fn)] {

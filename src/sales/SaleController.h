@@ -41,11 +41,14 @@ signals:
 protected:
     SaleController(const SaleTable& table, QObject* parent);
 
-    bool markByKey(const QString& key);
     // Runs fn after the write's booking commits (at once outside one).
     void afterCommit(std::function<void()> fn);
     void announceReplaced();
 
 private:
+    // A sales table syncs by its pull alone, which waits for a download path:
+    // the base's cycle would fetch without one.
+    using SyncedController::syncWithServer;
+
     SaleTable m_table;
 };

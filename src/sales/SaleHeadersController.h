@@ -39,7 +39,6 @@ public:
     }
 
     void uploadPendingSalesViaSocket() { upload(); }
-    bool markSaleAsSynced(const QString& key) { return markByKey(key); }
     void downloadSalesFromServer(Done done = {}) { pull(std::move(done)); }
 
 protected:

@@ -40,7 +40,6 @@ public:
     }
 
     void uploadPendingSalesDetailsViaSocket() { upload(); }
-    bool markSalesDetailAsSynced(const QString& key) { return markByKey(key); }
     void downloadSaleDetailsFromServer(Done done = {}) { pull(std::move(done)); }
 
     // Pulls the branch's lines and sends the pending ones (found by their

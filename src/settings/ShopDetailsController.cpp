@@ -289,10 +289,3 @@ void ShopDetailsController::uploadPendingShopDetailsViaSocket(Done done)
     upload(std::move(done));
     emit syncChanged();
 }
-
-bool ShopDetailsController::markShopDetailsAsSynced(const QString& id)
-{
-    const bool ok = uploader().markSynced(keyValue(id));
-    loadShopDetails();
-    return ok;
-}

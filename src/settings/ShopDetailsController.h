@@ -48,7 +48,6 @@ public:
     void downloadShopDetailsFromServer(Done done = {});
     // Sends the record in use when it is pending; done when the exchange ends.
     void uploadPendingShopDetailsViaSocket(Done done = {});
-    bool markShopDetailsAsSynced(const QString& id);
     // syncWithServer: upload and download under the sync status; returns at
     // once while a sync or an upload runs, done once both have ended.
 

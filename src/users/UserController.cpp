@@ -504,24 +504,9 @@ void UserController::syncUsers(std::function<void()> done)
     });
 }
 
-void UserController::downloadUsersFromServer(Done done)
-{
-    setSyncing(true);
-    pull(guarded(this, [this, done](const Outcome& o) {
-        setSyncing(false);
-        if (done)
-            done(o);
-    }));
-}
-
 void UserController::uploadPendingUsersViaSocket(Done done)
 {
     upload(std::move(done));
-}
-
-bool UserController::markUserAsSynced(qint64 id)
-{
-    return uploader().markSynced(id);
 }
 
 // --- logout ----------------------------------------------------------------------

@@ -78,10 +78,8 @@ public:
 
     // The users download (branch of the current user) and merge.
     void syncUsers(std::function<void()> done = {});
-    void downloadUsersFromServer(Done done = {});
     // The users upload; ok when the server accepted the pending users.
     void uploadPendingUsersViaSocket(Done done = {});
-    bool markUserAsSynced(qint64 id);
 
     // Logout: forgets the current user, the lists and the remembered sign-in.
     void clearUserData();

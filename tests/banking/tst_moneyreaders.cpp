@@ -91,9 +91,8 @@ private slots:
     {
         QVERIFY(!Money::finite(std::nan("")));
         QVERIFY(!Money::finite(INFINITY));
-        TransactionModel journal;
-        journal.cash_in = 250;
-        QVERIFY(journal.toUploadPayload().text().contains(QStringLiteral("\"250.0000\""))); // the journal's wire form
+        // The journal's wire form, as its upload sends a stored row.
+        QVERIFY(TransactionController::uploadPlan().toPayload({{"cash_in", 250.0}}).text().contains(QStringLiteral("\"250.0000\"")));
     }
 
     // 12:30 PM comes before 01:15 PM, and the id settles equal times.
@@ -117,7 +116,7 @@ private slots:
         QCOMPARE(t.branchId, qint64(7));
         QCOMPARE(t.is_deleted, qint64(1));
         QCOMPARE(t.sync_status, QStringLiteral("pending"));
-        const QJsonObject sent = TransactionModel::fromMap({{"cash_in", 12.5}}).toUploadPayload().toObject();
+        const QJsonObject sent = TransactionController::uploadPlan().toPayload({{"cash_in", 12.5}}).toObject();
         QCOMPARE(sent.value("cash_in").toString(), QStringLiteral("12.5000"));
         QVERIFY(sent.value("is_deleted").isDouble());
     }

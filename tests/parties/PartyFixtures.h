@@ -2,7 +2,9 @@
 // Rows the party tests start from.
 #include "SyncFixtures.h"
 
+#include "core/ListWindow.h"
 #include "core/Sql.h"
+#include "parties/PartyLedgerController.h"
 
 #include <QRegularExpression>
 
@@ -38,6 +40,19 @@ inline void addLedgerRow(const QString& table, qint64 sno, qint64 party, const Q
                   + QStringLiteral(", payment, return_amount, balance, payment_type, description, date, time, is_deleted, "
                                    "sync_status, updated_at) VALUES (?, ?, 7, 0, ?, 100, 0, 0, 100, 'Sale', 'Row', ?, ?, 0, ?, ?)"),
               {sno, QString(QStringLiteral("l-") + QString::number(sno)), party, date, time, status, updatedAt});
+}
+
+// What a party's ledger page lists: that party's rows through its list query,
+// filtered as the ledger controller says, newest first.
+inline QList<sql::Row> ledgerPage(PartyLedgerSql::Side side, qint64 party, const PartyLedgerController& ledger)
+{
+    ListWindow page(PartyLedgerSql::listQuery(side, party));
+    const MoneyCondition shown = ledger.listCondition();
+    page.setFilter(shown.sql, shown.args);
+    QList<sql::Row> rows;
+    for (int i = 0; i < page.count(); ++i)
+        rows << page.row(i);
+    return rows;
 }
 
 inline int count(const QString& tableAndCondition)

@@ -1,5 +1,6 @@
 #include "PartyFixtures.h"
 
+#include "core/ListWindow.h"
 #include "core/Registry.h"
 #include "parties/CustomerController.h"
 #include "parties/CustomerLedgerController.h"
@@ -33,7 +34,7 @@ class TestCustomerSync : public QObject {
     {
         server.addRest("GET", "/api/v1/customers/by-branch/7", 200, QStringLiteral(R"({"success":true,"data":%1})").arg(data));
         CustomerController customers;
-        const auto [ok, why] = await([&](OkCallback cb) { customers.downloadCustomersFromServer(cb); });
+        const auto [ok, why] = await([&](OkCallback cb) { customers.sync().pull(cb); });
         QVERIFY2(ok, qPrintable(why));
     }
 
@@ -105,7 +106,7 @@ private slots:
         QVERIFY(!customers.deleteCustomer(99).ok());
         QVERIFY(customers.deleteCustomer(1).ok());
         QVERIFY(!customers.deleteCustomer(1).ok());
-        QVERIFY(customers.customers().isEmpty());
+        QCOMPARE(ListWindow(CustomerController::listQuery()).count(), 0);
         QCOMPARE(customers.fetchSupplierById(1)->is_deleted, qint64(1)); // deleted ones included
         QVERIFY(!customers.fetchSupplierById(99));
     }
@@ -269,10 +270,11 @@ private slots:
         QCOMPARE(value("SELECT branchId FROM customer_ledger WHERE server_id = 'l-new'").toInt(), 9);   // other branch
 
         QCOMPARE(ledgers->shownCustomer().value(), qint64(1));
-        QCOMPARE(ledgers->ledgerList().size(), 3);
-        for (const CustomerLedgerModel& r : ledgers->ledgerList())
-            QCOMPARE(r.customer_id, qint64(1));
-        QCOMPARE(ledgers->ledgerList().first().sno, qint64(13)); // newest sno first
+        const QList<sql::Row> page = ledgerPage(PartyLedgerSql::Side::Customer, 1, *ledgers);
+        QCOMPARE(page.size(), 3);
+        for (const sql::Row& r : page)
+            QCOMPARE(CustomerLedgerModel::fromMap(r).customer_id, qint64(1));
+        QCOMPARE(CustomerLedgerModel::fromMap(page.first()).sno, qint64(13)); // newest sno first
     }
 };
 

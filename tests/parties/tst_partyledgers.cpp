@@ -257,7 +257,6 @@ private slots:
     void customerPageFilterSummaryAndDelete()
     {
         addCustomer(1, -20);
-        QVERIFY(Registry::find<CustomerController>()->fetchCustomers());
         customerRow(1, "Opening Balance", 0, 0, 0, 0, 0, "03-04-2025");
         customerRow(2, "Sale", 120, 0, 0, 120, 5, "03-05-2025");
         customerRow(3, "Payment", 0, 100, 0, 20, 0, "03-07-2025");
@@ -340,7 +339,6 @@ private slots:
         QVERIFY(back.book());
         QCOMPARE(sql::scalar("SELECT balance FROM customers WHERE id = ?", {sara->id}).toDouble(), 600.0);
 
-        QVERIFY(Registry::find<CustomerController>()->fetchCustomers());
         CustomerLedgerScreen page(sara->id, "Sara");
         QTRY_COMPARE(page.countText(), "5 transactions");
         QTRY_COMPARE(page.summaryTexts(), QStringList({"Current Balance\nPKR 600.00", "Opening Balance\nPKR 1000.00",
@@ -472,7 +470,6 @@ private slots:
         const int n = 2100;
         const LongLedger l = writeLongLedger(customer, n);
         customer ? addCustomer(1, l.balance.last()) : addSupplier(1, l.balance.last());
-        QVERIFY(Registry::find<CustomerController>()->fetchCustomers());
         std::unique_ptr<PartyLedgerScreen> page;
         {
             const WindowStatements onWindow;

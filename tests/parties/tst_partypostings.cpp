@@ -172,39 +172,35 @@ private slots:
         QCOMPARE(count(ledgerTable(customer)), 1);
     }
 
-    // Postings re-read the shown party only; another party's rows never enter its lists.
+    // Postings tell the page of the shown party only, after COMMIT; another
+    // party's rows never enter its list.
     void keepsThePartyAScreenAskedFor_data() { bothKinds(); }
     void keepsThePartyAScreenAskedFor()
     {
         QFETCH(bool, customer);
         addParties(customer);
-        auto shown = [customer]() -> QList<qint64> {
-            QList<qint64> parties;
-            if (customer) {
-                for (const auto& r : Registry::find<CustomerLedgerController>()->ledgerList())
-                    parties << r.customer_id;
-            } else {
-                for (const auto& r : Registry::find<SupplierLedgerController>()->ledgerList())
-                    parties << r.supplier_id.value_or(0);
-            }
-            return parties;
-        };
+        PartyLedgerController* ledger = customer ? static_cast<PartyLedgerController*>(Registry::find<CustomerLedgerController>())
+                                                 : Registry::find<SupplierLedgerController>();
+        const auto side = customer ? PartyLedgerSql::Side::Customer : PartyLedgerSql::Side::Supplier;
         if (customer)
             QVERIFY(Registry::find<CustomerLedgerController>()->fetchLedgerByCustomer(1).ok());
         else
             QVERIFY(Registry::find<SupplierLedgerController>()->fetchLedgerBySuppler(1).ok());
+        QSignalSpy told(ledger, &PartyLedgerController::ledgersChanged);
         QVERIFY(post(customer, 3, 10).ok());
-        QCOMPARE(shown(), QList<qint64>{});
-        QList<qint64> beforeCommit{-1};
+        QCOMPARE(told.count(), 0);
+        QVERIFY(ledgerPage(side, 1, *ledger).isEmpty());
+        int toldBeforeCommit = -1;
         QVERIFY(Booking::run([&]() -> Outcome {
             const auto r = post(customer, 1, 10);
-            beforeCommit = shown();
+            toldBeforeCommit = told.count();
             if (!r)
                 return Failure{r.error()};
             return {};
         }));
-        QCOMPARE(beforeCommit, QList<qint64>{}); // the list follows after COMMIT
-        QCOMPARE(shown(), QList<qint64>{1});
+        QCOMPARE(toldBeforeCommit, 0); // the page follows after COMMIT
+        QVERIFY(told.count() > 0);
+        QCOMPARE(ledgerPage(side, 1, *ledger).size(), 1);
     }
 
     // A process killed between the balance and the ledger row leaves neither.

@@ -2,10 +2,10 @@
 
 #include "core/Booking.h"
 #include "core/Fields.h"
+#include "core/ListWindow.h"
 #include "core/Registry.h"
 #include "parties/CustomerController.h"
 #include "parties/CustomerLedgerController.h"
-#include "parties/PartyFields.h"
 #include "parties/PartyPostings.h"
 #include "parties/PartyTotals.h"
 #include "parties/SupplierController.h"
@@ -101,7 +101,7 @@ private slots:
             : field == "payment_type"       ? m.shownPaymentType()
                                             : m.shownDescription();
         QCOMPARE(got, shown);
-        const QJsonObject sent = PartyFields::orderedJson(m.uploadPairs()).toObject();
+        const QJsonObject sent = CustomerLedgerController::uploadPlan().toPayload({{field, stored}}).toObject();
         QCOMPARE(sent.value(field == "payment_type" ? "paymentType" : field).toString(), stored);
     }
 
@@ -118,7 +118,8 @@ private slots:
         QCOMPARE(SupplierLedger::fromMap({{"paymentType", "Purchase"}}).payment_type, QStringLiteral("Purchase"));
     }
 
-    // The customer ledger widens its bounds by a day; the supplier ledger keeps them.
+    // The customer ledger page widens its bounds by a day; the supplier
+    // ledger page keeps them.
     void dateBounds_data()
     {
         QTest::addColumn<bool>("customer");
@@ -151,10 +152,14 @@ private slots:
         QFETCH(QDateTime, to);
         QFETCH(bool, kept);
         const auto bound = [](const QDateTime& t) { return t.isValid() ? std::optional<QDateTime>(t) : std::nullopt; };
-        const bool got = customer
-            ? CustomerLedgerController::passesDates(CustomerLedgerModel::fromMap({{"date", date}}), bound(from), bound(to))
-            : SupplierLedgerController::passesDates(SupplierLedger::fromMap({{"date", date}}), bound(from), bound(to));
-        QCOMPARE(got, kept);
+        addLedgerRow(customer ? "customer_ledger" : "supplier_ledger", 10, 1, "synced", date);
+        CustomerLedgerController customers;
+        SupplierLedgerController suppliers;
+        PartyLedgerController& ledger = customer ? static_cast<PartyLedgerController&>(customers) : suppliers;
+        QVERIFY(customer ? customers.fetchLedgerByCustomer(1).ok() : suppliers.fetchLedgerBySuppler(1).ok());
+        ledger.applyDateFilters(bound(from), bound(to));
+        const auto side = customer ? PartyLedgerSql::Side::Customer : PartyLedgerSql::Side::Supplier;
+        QCOMPARE(ledgerPage(side, 1, ledger).size(), kept ? 1 : 0);
     }
 
     void supplierLedgerOrder()
@@ -168,22 +173,23 @@ private slots:
         SupplierLedgerController ledgers;
         QVERIFY(ledgers.fetchLedgerBySuppler(1).ok());
         QStringList order;
-        for (const SupplierLedger& l : ledgers.ledgerList())
-            order << QString::number(l.sno);
+        for (const sql::Row& r : ledgerPage(PartyLedgerSql::Side::Supplier, 1, ledgers))
+            order << QString::number(SupplierLedger::fromMap(r).sno);
         QCOMPARE(order, QStringList({"12", "11", "10", "13"})); // newest first
     }
 
-    void filteredCustomers_data()
+    // What the customers page lists for a search, through its list query.
+    void listedCustomers_data()
     {
         QTest::addColumn<QString>("query");
         QTest::addColumn<QList<qint64>>("ids");
         QTest::newRow("empty: all with a name or phone") << "" << QList<qint64>{1, 2, 3};
         QTest::newRow("name in capitals") << "ALI" << QList<qint64>{1};
         QTest::newRow("phone as stored") << "0345" << QList<qint64>{2};
-        QTest::newRow("capital letters in a phone never match") << "x9" << QList<qint64>{};
+        QTest::newRow("letters in a phone in any case") << "x9" << QList<qint64>{2};
         QTest::newRow("no match") << "zz" << QList<qint64>{};
     }
-    void filteredCustomers()
+    void listedCustomers()
     {
         QFETCH(QString, query);
         QFETCH(QList<qint64>, ids);
@@ -192,16 +198,16 @@ private slots:
         addCustomer(3, 0, "synced", 0, "Bilal", "0300");
         addCustomer(4, 0, "synced", 0, QVariant(), QVariant());
         addCustomer(5, 0, "synced", 1, "Ali Deleted", "0345");
-        CustomerController customers;
-        QVERIFY(customers.fetchCustomers().ok());
-        customers.setSearchQuery(query);
+        ListWindow list(CustomerController::listQuery());
+        list.setSearch(query);
         QList<qint64> got;
-        for (const CustomerModel& c : customers.filteredCustomers())
-            got << c.id;
+        for (int i = 0; i < list.count(); ++i)
+            got << CustomerModel::fromMap(list.row(i)).id;
         QCOMPARE(got, ids);
     }
 
-    void filteredSuppliers_data()
+    // What the suppliers page lists for a search, through its list query.
+    void listedSuppliers_data()
     {
         QTest::addColumn<QString>("query");
         QTest::addColumn<int>("matches");
@@ -210,17 +216,16 @@ private slots:
         QTest::newRow("phone") << "0311" << 2;
         QTest::newRow("none") << "zz" << 0;
     }
-    void filteredSuppliers()
+    void listedSuppliers()
     {
         QFETCH(QString, query);
         QFETCH(int, matches);
         addSupplier(1, 0);
         addSupplier(2, 0, "synced", 0, "Karachi Foods");
         addSupplier(3, 0, "synced", 1);
-        SupplierController suppliers;
-        QVERIFY(suppliers.fetchSuppliers().ok());
-        suppliers.setSearchQuery(query);
-        QCOMPARE(suppliers.filteredSuppliers().size(), matches);
+        ListWindow list(SupplierController::listQuery());
+        list.setSearch(query);
+        QCOMPARE(list.count(), matches);
     }
 
     // The tills' suggestions come from the database, at most the limit, in
@@ -254,7 +259,6 @@ private slots:
         for (const CustomerModel& c : customers.searchCustomers(text, limit))
             got << c.id;
         QCOMPARE(got, ids);
-        QVERIFY(customers.customers().isEmpty()); // no list was read
     }
 
     // What the parties owe in all is summed once, then moved by each
@@ -281,7 +285,6 @@ private slots:
         QCOMPARE(PartyTotals::owedToSuppliers(), Money::fromDouble(50));
         customers->reloadFromDatabase();
         QCOMPARE(PartyTotals::owedByCustomers(), Money::fromDouble(185.5));
-        QVERIFY(customers->customers().isEmpty()); // no list was read
     }
 };
 

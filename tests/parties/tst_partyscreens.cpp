@@ -148,7 +148,6 @@ private slots:
         PartyListModel* model = screen->model();
         QCOMPARE(model->rowCount(), 450);
         QCOMPARE(cell(*screen, 449, PartyListModel::Name), QStringLiteral("Customer 450"));
-        QVERIFY(Registry::find<CustomerController>()->customers().isEmpty()); // no whole list held
         screen->table()->setCurrentIndex(model->index(300, 0));
         QVERIFY(PartyPostings::customer(301, Money::fromCents(9900), CustomerLedgerModel()).ok());
         QTRY_COMPARE(cell(*screen, 300, PartyListModel::Balance), QStringLiteral("PKR 400.00"));

@@ -1,5 +1,6 @@
 #include "PartyFixtures.h"
 
+#include "core/ListWindow.h"
 #include "core/Registry.h"
 #include "parties/SupplierController.h"
 #include "parties/SupplierLedgerController.h"
@@ -33,8 +34,7 @@ private slots:
         sql::exec("UPDATE suppliers SET branchId = NULL, server_id = NULL, phone = NULL WHERE id = 1");
         server.script("/supplier", "syncSupplier", {accepted()});
         SupplierController suppliers;
-        QVERIFY(suppliers.fetchSuppliers().ok());
-        SupplierModel edit = suppliers.suppliers().at(1);
+        SupplierModel edit = *suppliers.fetchSupplierById(2);
         edit.name = QStringLiteral("Renamed");
         QVERIFY(suppliers.updateSupplier(edit).ok()); // starts the upload itself
         QSignalSpy finished(suppliers.sync().uploader(), &SyncUploader::finished);
@@ -61,7 +61,7 @@ private slots:
         sent = sentGroups(server, "/supplier", "syncSupplier", "supplier");
         QCOMPARE(sent.size(), 3);
         QCOMPARE(sent[2].first().toObject()["is_deleted"].toString(), QStringLiteral("1"));
-        QCOMPARE(suppliers.suppliers().size(), 1);
+        QCOMPARE(ListWindow(SupplierController::listQuery()).count(), 1);
         QVERIFY(!suppliers.fetchSupplierById(2));
     }
 
@@ -107,7 +107,7 @@ private slots:
             addSupplier(1, 10, local);
         server.addRest("GET", "/api/v1/suppliers/by-branchId/7", 200, QStringLiteral(R"({"success":true,"data":[%1]})").arg(item));
         SupplierController suppliers;
-        QVERIFY(suppliers.fetchSuppliers().ok()); // a list is shown: it follows the merge
+        QSignalSpy told(&suppliers, &SupplierController::suppliersChanged); // the page reads again
         const auto [ok, why] = await([&](OkCallback cb) { suppliers.syncWithServer(cb); });
         QVERIFY2(ok, qPrintable(why));
         QCOMPARE(suppliers.syncStatus(), QStringLiteral("synced"));
@@ -117,7 +117,8 @@ private slots:
                                                       QString::number(r["balance"].toDouble()), r["sync_status"].toString()}
                                               .join('|');
         QCOMPARE(got, after);
-        QCOMPARE(suppliers.suppliers().size(), after.isEmpty() ? 0 : 1);
+        QVERIFY(!told.isEmpty());
+        QCOMPARE(ListWindow(SupplierController::listQuery()).count(), after.isEmpty() ? 0 : 1);
         QTRY_COMPARE(suppliers.syncStatus(), QStringLiteral("idle"));
         QVERIFY(suppliers.lastSyncTime());
     }
@@ -174,7 +175,7 @@ private slots:
         QCOMPARE(value("SELECT purchase FROM supplier_ledger WHERE server_id = 'l-11'").toDouble(), 100.0);
         QCOMPARE(count("supplier_ledger WHERE server_id = 'l-12'"), 0);
         QCOMPARE(value("SELECT sno FROM supplier_ledger WHERE server_id = 'l-new'").toLongLong(), qint64(900));
-        QCOMPARE(ledgers->ledgerList().size(), 2);
+        QCOMPARE(ledgerPage(PartyLedgerSql::Side::Supplier, 1, *ledgers).size(), 2);
     }
 
     void ledgerUploadSendsEveryPendingRow()

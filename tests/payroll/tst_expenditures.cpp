@@ -70,12 +70,12 @@ private slots:
 
     void serverJsonTexts()
     {
-        ExpenditureModel m;
-        m.amount = 12.5;
-        const QJsonObject o = QJsonDocument::fromJson(m.toServerJson().text().toUtf8()).object();
+        // As the upload sends a stored row.
+        const OrderedJson sent = ExpenditureController::uploadPlan().toPayload({{"amount", 12.5}, {"branchId", 7}});
+        const QJsonObject o = QJsonDocument::fromJson(sent.text().toUtf8()).object();
         QCOMPARE(o.value("amount").toString(), QStringLiteral("12.50"));
         QCOMPARE(o.value("is_deleted").toString(), QStringLiteral("0"));
-        QVERIFY(o.value("branchId").isNull());
+        QCOMPARE(o.value("branchId").toString(), QStringLiteral("7"));
     }
 
     void newestFirstAcrossYearsAndWithinADay()

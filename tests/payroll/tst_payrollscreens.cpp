@@ -79,7 +79,6 @@ private slots:
         fixtures::freshStart(server);
         fixtures::signIn();
         ali = standardBooks();
-        QVERIFY(Registry::find<EmployeeSalaryController>()->fetchAllSalaries().ok());
     }
     void cleanup()
     {
@@ -152,7 +151,7 @@ private slots:
         QCOMPARE(pay->toolTip(), QStringLiteral("Salary already paid this month"));
         QVERIFY(card->findChild<QLabel*>("paidBadge")->text().contains(Constants::dateformate()));
         sql::exec("UPDATE employee_salaries SET paid_on = '01-01-2000'");
-        QVERIFY(Registry::find<EmployeeSalaryController>()->fetchAllSalaries().ok()); // the cards redraw
+        Registry::find<EmployeeSalaryController>()->reloadFromDatabase(); // the cards redraw
         QVERIFY(!screen.cards().first()->property("paid").toBool());
         QVERIFY(screen.cards().first()->findChild<QToolButton*>("payAction")->isEnabled());
     }
@@ -281,7 +280,7 @@ private slots:
         screen.applyDateFilters();
         QCOMPARE(screen.model()->rowCount(), 2);
         QCOMPARE(screen.salaryAt(0).id, qint64(3)); // newest first
-        // A reload of the shared list (a delete) keeps this screen's range.
+        // A reload after a write (a delete) keeps this screen's range.
         screen.deleteSalary(0);
         QCOMPARE(screen.model()->rowCount(), 1);
         QCOMPARE(screen.totalLabel()->text(), QStringLiteral("PKR 20.00"));
@@ -292,7 +291,7 @@ private slots:
         screen.clearDateFilters();
         QCOMPARE(screen.model()->rowCount(), 2);
         sql::exec("DELETE FROM employee_salaries");
-        QVERIFY(Registry::find<EmployeeSalaryController>()->fetchAllSalaries().ok());
+        Registry::find<EmployeeSalaryController>()->reloadFromDatabase();
         QCOMPARE(screen.emptyTexts(), (QStringList{"No salary records found", "Add a new salary record to get started"}));
     }
 
@@ -317,7 +316,7 @@ private slots:
 
         QSignalSpy resets(m, &QAbstractItemModel::modelReset);
         addSalary(451, ali.id, "01-01-2023", 5);
-        QVERIFY(Registry::find<EmployeeSalaryController>()->fetchAllSalaries().ok());
+        Registry::find<EmployeeSalaryController>()->reloadFromDatabase();
         QCOMPARE(m->rowCount(), 451);
         QCOMPARE(m->index(450, 2).data().toString(), QString(QChar(0x200E) + QStringLiteral("+5.00")));
         QCOMPARE(resets.size(), 0);

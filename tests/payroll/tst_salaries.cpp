@@ -1,5 +1,6 @@
 #include "SyncFixtures.h"
 
+#include "core/ListWindow.h"
 #include "core/Sql.h"
 #include "payroll/EmployeeSalaryController.h"
 #include "sync/SyncUploader.h"
@@ -54,20 +55,22 @@ private slots:
     }
 
     // Start-up holds no salary list (a busy shop's thousands): the screens
-    // read what they show when they open; a download with no list loaded
-    // only tells them to look again.
+    // read what they show when they open; a download only tells them to look
+    // again.
     void startUpAndADownloadLoadNoList()
     {
         addSalary(1, 5, "01-10-2024");
         addSalary(2, 6, "01-11-2024");
         server.addRest("GET", kPath, 200, R"({"success":true,"data":[]})");
         EmployeeSalaryController c;
+        QSignalSpy told(&c, &EmployeeSalaryController::salariesChanged);
         c.onInit();
-        QVERIFY(c.salaries().isEmpty());
         QTRY_VERIFY(!c.isLoading());
-        QVERIFY(c.salaries().isEmpty());
+        QCOMPARE(told.count(), 1);
     }
 
+    // An employee card's last payment is the newest across years, deleted
+    // ones left out; the ledger lists the payments newest first.
     void lastPaymentAcrossYears()
     {
         addSalary(1, 5, "01-10-2024", "synced", 0, 900);
@@ -75,12 +78,10 @@ private slots:
         addSalary(3, 5, "02-01-2024", "synced", 1); // deleted: not a payment
         addSalary(4, 6, "03-01-2025");
         EmployeeSalaryController c;
-        QCOMPARE(c.getLastPaymentDate(5).value_or(""), QStringLiteral("01-10-2024"));
-        QCOMPARE(c.getLastPaymentAmount(5).value_or(0), 900.0);
-        QVERIFY(!c.getLastPaymentDate(8));
-        QVERIFY(!c.getLastPaymentAmount(8));
-        QVERIFY(c.fetchSalariesByEmployee(5).ok());
-        QCOMPARE(ids(c.salaries()), (QList<qint64>{1, 2}));
+        const auto figures = c.cardFigures();
+        QCOMPARE(figures.value(5).lastPaidOn, std::optional<QString>("01-10-2024"));
+        QVERIFY(!figures.contains(8));
+        QCOMPARE(ids(*EmployeeSalaryController::readSalaries(5)), (QList<qint64>{1, 2}));
     }
 
     void paidThisMonth_data()
@@ -100,12 +101,13 @@ private slots:
         QFETCH(bool, paid);
         addSalary(1, 5, paidOn, "synced", deleted);
         EmployeeSalaryController c;
-        QCOMPARE(c.isEmployeePaidThisMonth(5), paid);
-        QVERIFY(!c.isEmployeePaidThisMonth(6));
+        const auto figures = c.cardFigures();
+        QCOMPARE(figures.value(5).paidThisMonth, paid);
+        QVERIFY(!figures.value(6).paidThisMonth);
     }
 
-    // The cards read every employee at once: the figures asked one by one.
-    void cardFiguresAgreeWithEachEmployee()
+    // The cards read every employee at once.
+    void cardFiguresOfEveryEmployee()
     {
         addSalary(1, 5, monthsAgo(0), "synced", 0, 900);
         addSalary(2, 5, monthsAgo(2));
@@ -116,13 +118,16 @@ private slots:
         EmployeeSalaryController c;
         const auto figures = c.cardFigures();
         QCOMPARE(figures.size(), 3);
-        QVERIFY(figures.value(5).paidThisMonth);
-        for (qint64 id : {5, 6, 7, 8}) {
-            QCOMPARE(figures.value(id).paidThisMonth, c.isEmployeePaidThisMonth(id));
-            QCOMPARE(figures.value(id).lastPaidOn, c.getLastPaymentDate(id));
+        const QList<std::pair<bool, QString>> expected{{true, monthsAgo(0)}, {false, monthsAgo(1)}, {false, "01-10-2024"}};
+        for (qint64 id : {5, 6, 7}) {
+            QCOMPARE(figures.value(id).paidThisMonth, expected.at(id - 5).first);
+            QCOMPARE(figures.value(id).lastPaidOn, std::optional<QString>(expected.at(id - 5).second));
         }
+        QVERIFY(!figures.contains(8));
     }
 
+    // The ledger's range (its list's filter and its report's rows) covers
+    // whole days; a first day needs a last one.
     void rangeCoversWholeDays()
     {
         addSalary(1, 5, "12-31-2023");
@@ -130,31 +135,37 @@ private slots:
         addSalary(3, 5, "01-31-2024");
         addSalary(4, 5, "02-01-2024");
         addSalary(5, 5, "01-15-2024", "synced", 1);
-        EmployeeSalaryController c;
         using Range = EmployeeSalaryController::Range;
-        QVERIFY(c.fetchSalariesByEmployee(5, Range{QDate(2024, 1, 1), QDate(2024, 1, 31)}).ok());
-        QCOMPARE(ids(c.salaries()), (QList<qint64>{3, 2}));
-        QVERIFY(c.fetchSalariesByEmployee(5).ok());
-        QCOMPARE(ids(c.salaries()), (QList<qint64>{4, 3, 2, 1}));
-        QVERIFY(!c.fetchSalariesByEmployee(5, Range{QDate(2024, 1, 1), std::nullopt}).ok());
-        QCOMPARE(c.salaries().size(), 4); // a refused load keeps the list
+        const Range january{QDate(2024, 1, 1), QDate(2024, 1, 31)};
+        QCOMPARE(ids(*EmployeeSalaryController::readSalaries(5, january)), (QList<qint64>{3, 2}));
+        QCOMPARE(ids(*EmployeeSalaryController::readSalaries(5)), (QList<qint64>{4, 3, 2, 1}));
+        QVERIFY(!EmployeeSalaryController::readSalaries(5, Range{QDate(2024, 1, 1), std::nullopt}));
+        ListWindow list(EmployeeSalaryController::salaryList(5));
+        sql::Params args;
+        list.setFilter(EmployeeSalaryController::rangeCondition(january, args), args);
+        QCOMPARE(list.count(), 2);
+        QCOMPARE(list.row(0).value("id").toLongLong(), 3);
     }
 
+    // A write tells the screens, which read the stored row.
     void addAndDelete()
     {
         EmployeeSalaryController c;
-        QVERIFY(c.fetchAllSalaries().ok()); // a list on show follows the writes
+        QSignalSpy told(&c, &EmployeeSalaryController::salariesChanged);
         EmployeeSalaryModel m;
         m.employee_id = 5;
         m.amount = 250;
         m.paid_on = "03-04-2026";
         QVERIFY(c.addSalary(m).ok());
-        QCOMPARE(c.salaries().size(), 1);
-        const EmployeeSalaryModel added = c.salaries().first();
+        QCOMPARE(told.count(), 1);
+        const QList<EmployeeSalaryModel> listed = *EmployeeSalaryController::readSalaries(5);
+        QCOMPARE(listed.size(), 1);
+        const EmployeeSalaryModel added = listed.first();
         QCOMPARE(added.branchId, qint64(7));
         QVERIFY(added.server_id && !added.server_id->isEmpty());
         QVERIFY(c.deleteSalary(added.id).ok());
-        QVERIFY(c.salaries().isEmpty());
+        QCOMPARE(told.count(), 2);
+        QVERIFY(EmployeeSalaryController::readSalaries(5)->isEmpty());
         QCOMPARE(sql::scalar("SELECT sync_status FROM employee_salaries").toString(), QStringLiteral("pending"));
         QVERIFY(!c.deleteSalary(424242).ok());
     }

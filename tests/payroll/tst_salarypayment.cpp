@@ -1,5 +1,6 @@
 #include "PayrollFixtures.h"
 
+#include "core/ListWindow.h"
 #include "core/Registry.h"
 #include "core/SettleInSlices.h"
 #include "payroll/EmployeeSalaryController.h"
@@ -36,12 +37,11 @@ private slots:
         fixtures::freshStart(server);
         fixtures::signIn();
         employee = standardBooks();
-        // A salary list on show (nothing loads one at start-up).
-        QVERIFY(Registry::find<EmployeeSalaryController>()->fetchAllSalaries().ok());
     }
 
-    // The payments list is not made inside the booking (made, it reads every
-    // payment): a payment at the window makes it, with the new row, after COMMIT.
+    // The payments controller is not made inside the booking: a payment at
+    // the window makes it after COMMIT, and the employee's ledger lists the
+    // payment.
     void theListFollowsTheBooking()
     {
         Registry::remove<EmployeeSalaryController>();
@@ -53,10 +53,7 @@ private slots:
             QVERIFY(!Registry::findBuilt<EmployeeSalaryController>());
         }
         QTRY_VERIFY(Registry::findBuilt<EmployeeSalaryController>());
-        // Made after COMMIT it reads no list until one is asked for; asked, it holds the payment.
-        auto* salaries = Registry::find<EmployeeSalaryController>();
-        QVERIFY(salaries->fetchAllSalaries().ok());
-        QCOMPARE(salaries->salaries().size(), 1);
+        QCOMPARE(ListWindow(EmployeeSalaryController::salaryList(employee.id)).count(), 1);
     }
 
     void dialogState()
@@ -98,6 +95,7 @@ private slots:
     void bookings()
     {
         QFETCH(QString, method);
+        QSignalSpy told(Registry::find<EmployeeSalaryController>(), &EmployeeSalaryController::salariesChanged);
         SalaryPayment p = payment(employee, method, "120.499");
         const Result<QString> r = p.confirm();
         QVERIFY2(r.ok(), qPrintable(r.error()));
@@ -132,7 +130,8 @@ private slots:
         const QString others = "SELECT server_id FROM transections UNION ALL SELECT server_id FROM cash_flow "
                                "UNION ALL SELECT server_id FROM bank_ledger";
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM (" + others + ") WHERE server_id != ?", {sid}).toInt(), 0);
-        QTRY_COMPARE(Registry::find<EmployeeSalaryController>()->salaries().size(), 1);
+        QTRY_VERIFY(!told.isEmpty()); // the screens read again
+        QCOMPARE(ListWindow(EmployeeSalaryController::salaryList(employee.id)).count(), 1);
     }
 
     void refusalsWriteNothing_data()
@@ -191,7 +190,7 @@ private slots:
         QVERIFY2(r.error().startsWith("Failed to process payment: ") && r.error().contains("forced failure"),
                  qPrintable(r.error()));
         QCOMPARE(books(), before);
-        QVERIFY(Registry::find<EmployeeSalaryController>()->salaries().isEmpty());
+        QCOMPARE(ListWindow(EmployeeSalaryController::salaryList(employee.id)).count(), 0);
         sql::exec("DROP TRIGGER fail_step");
         QVERIFY(p.confirm().ok()); // what the user entered is still there
         QCOMPARE(count("employee_salaries"), 1);

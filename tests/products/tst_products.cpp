@@ -397,7 +397,7 @@ private slots:
                             "branchId":7},
                            {"id":1733011200123000001,"server_id":"new-1","item_code":"00333","item_name":"New one",
                             "quantity":2.5,"branchId":7,"is_deleted":1}]})");
-        const auto [ok, why] = await([&](OkCallback cb) { pc.pullProductsFromServer(cb); });
+        const auto [ok, why] = await([&](OkCallback cb) { pc.sync().pull(cb); });
         QVERIFY2(ok, qPrintable(why));
         QVERIFY(requestPaths(server).contains("/api/v1/products/by-branchId/7"));
         // synced row: replaced, keeps its id, is_deleted and updated_at
@@ -441,7 +441,7 @@ private slots:
         signIn();
         ProductsController pc;
         server.addRest("GET", "/api/v1/products/by-branchId/7", status, body);
-        const auto [ok, why] = await([&](OkCallback cb) { pc.pullProductsFromServer(cb); });
+        const auto [ok, why] = await([&](OkCallback cb) { pc.sync().pull(cb); });
         QVERIFY(!ok);
         QVERIFY2(why.startsWith(error), qPrintable(why));
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM products").toInt(), rowsAfter);
@@ -450,7 +450,7 @@ private slots:
     void pullNeedsASignedInUser()
     {
         ProductsController pc;
-        const auto [ok, why] = await([&](OkCallback cb) { pc.pullProductsFromServer(cb); });
+        const auto [ok, why] = await([&](OkCallback cb) { pc.sync().pull(cb); });
         QVERIFY(!ok);
         QVERIFY(server.requests().isEmpty());
     }

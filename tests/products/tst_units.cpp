@@ -129,7 +129,7 @@ private slots:
         signIn();
         server.addRest("GET", "/api/v1/units/get-unit-by-branch/7", 200, body);
         UnitController uc;
-        const auto [ok, why] = await([&](OkCallback cb) { uc.downloadunitsFromServer(7, cb); });
+        const auto [ok, why] = await([&](OkCallback cb) { uc.sync().pull(cb); });
         QVERIFY(!ok);
         QVERIFY(why.startsWith("❌ Error "));
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM units").toInt(), 0);

@@ -56,9 +56,7 @@ inline void addPurchase(qint64 invoice = kInvoice, const QList<Line>& lines = th
 
 inline PurchaseReturnBooking returnOf(qint64 invoice = kInvoice)
 {
-    auto* purchases = Registry::find<PurchaseController>();
-    (void)purchases->fetchPurchases();
-    return PurchaseReturnBooking(*purchases->getPurchaseById(invoice),
+    return PurchaseReturnBooking(*Registry::find<PurchaseController>()->getPurchaseById(invoice),
                                  Registry::find<PurchaseDetailsController>()->getDetailsForInvoice(invoice));
 }
 

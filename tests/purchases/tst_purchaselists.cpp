@@ -1,10 +1,13 @@
 #include "TestEnv.h"
 
+#include "core/ListWindow.h"
 #include "core/Registry.h"
 #include "core/ShopCurrency.h"
 #include "core/Sql.h"
+#include "core/SqlSums.h"
 #include "i18n/I18n.h"
-#include "purchases/PurchaseListView.h"
+#include "products/InvoiceList.h"
+#include "purchases/PurchaseStatus.h"
 #include "settings/ShopDetailsController.h"
 
 #include <QLocale>
@@ -23,12 +26,32 @@ PurchaseModel purchase(qint64 sno, const QString& supplier, std::optional<double
     return p;
 }
 
-QList<qint64> numbers(const QList<PurchaseModel>& list)
+void store(const PurchaseModel& p)
+{
+    sql::exec("INSERT INTO purchases (server_id, branchId, SNO, SName, NetAmount, Paid, Balance) VALUES (?, 7, ?, ?, ?, ?, ?)",
+              {QStringLiteral("p-%1").arg(*p.SNO), *p.SNO, p.SName ? QVariant(*p.SName) : QVariant(),
+               p.NetAmount ? QVariant(*p.NetAmount) : QVariant(), *p.Paid, *p.Balance});
+}
+
+// The purchases list page's rows: the table through its list query.
+ListWindow purchasesList()
+{
+    return ListWindow(InvoiceList::query(QStringLiteral("purchases"), QStringLiteral("SName")));
+}
+
+QList<qint64> numbers(ListWindow& list)
 {
     QList<qint64> out;
-    for (const PurchaseModel& p : list)
-        out << p.SNO.value_or(0);
+    for (int i = 0; i < list.count(); ++i)
+        out << list.row(i).value(QStringLiteral("SNO")).toLongLong();
     return out;
+}
+
+// The page's three statistics over the rows its search lets through: the
+// count, the net amounts and what the purchases left unpaid.
+InvoiceList::Figures statistics(ListWindow& list)
+{
+    return InvoiceList::figuresOf(list.countWith(InvoiceList::figures(sql::unpaid())));
 }
 
 } // namespace
@@ -38,13 +61,12 @@ QList<qint64> numbers(const QList<PurchaseModel>& list)
 class TestPurchaseLists : public QObject {
     Q_OBJECT
 
-    QList<PurchaseModel> m_source{purchase(1201, "Karim Traders", 25, 10), purchase(77, "ALI & Sons", 1500.5, 0.01),
-                                  purchase(250, "", 99.99, -1), purchase(9, "Noor", std::nullopt)};
-
-    PurchaseListView<PurchaseModel> view()
+    static void storeFour()
     {
-        return PurchaseListView<PurchaseModel>([this]() -> const QList<PurchaseModel>& { return m_source; },
-                                               &PurchaseHeader::Balance);
+        TestEnv::freshDatabase();
+        for (const PurchaseModel& p : {purchase(1201, "Karim Traders", 25, 10), purchase(77, "ALI & Sons", 1500.5, 0.01),
+                                       purchase(250, "", 99.99, -1), purchase(9, "Noor", std::nullopt)})
+            store(p);
     }
 
 private slots:
@@ -67,10 +89,11 @@ private slots:
     {
         QFETCH(QString, query);
         QFETCH(QList<qint64>, shown);
-        auto v = view();
-        v.setQuery(query);
-        QCOMPARE(numbers(v.shown()), shown);
-        QCOMPARE(v.statistics().count, int(shown.size()));
+        storeFour();
+        ListWindow list = purchasesList();
+        list.setSearch(query);
+        QCOMPARE(numbers(list), shown);
+        QCOMPARE(statistics(list).count, int(shown.size()));
     }
 
     // The statistics cover only what the search shows.
@@ -79,7 +102,7 @@ private slots:
         QTest::addColumn<QString>("query");
         QTest::addColumn<double>("total");
         QTest::addColumn<double>("outstanding");
-        QTest::newRow("everything") << "" << 1625.49 << 9.01;
+        QTest::newRow("everything") << "" << 1625.49 << 10.01;
         QTest::newRow("one") << "ali" << 1500.5 << 0.01;
         QTest::newRow("nothing") << "zzz" << 0.0 << 0.0;
     }
@@ -88,24 +111,26 @@ private slots:
         QFETCH(QString, query);
         QFETCH(double, total);
         QFETCH(double, outstanding);
-        auto v = view();
-        v.setQuery(query);
-        QCOMPARE(v.statistics().total.toDouble(), total);
-        QCOMPARE(v.statistics().second.toDouble(), outstanding);
+        storeFour();
+        ListWindow list = purchasesList();
+        list.setSearch(query);
+        QCOMPARE(statistics(list).amount.toDouble(), total);
+        QCOMPARE(statistics(list).second.toDouble(), outstanding);
     }
 
-    // With a search, the list shows the last filtering until asked again.
-    void searchKeepsItsResult()
+    // With a search, a purchase stored meanwhile shows once the list reads
+    // again (as the write tells it to).
+    void searchFollowsAWrite()
     {
-        auto v = view();
-        v.setQuery("noor");
-        m_source << purchase(10, "Noor Mills", 5);
-        QCOMPARE(numbers(v.shown()), QList<qint64>{9});
-        v.refilter();
-        QCOMPARE(numbers(v.shown()), (QList<qint64>{9, 10}));
-        v.setQuery({});
-        QCOMPARE(v.shown().size(), m_source.size());
-        m_source.removeLast();
+        storeFour();
+        ListWindow list = purchasesList();
+        list.setSearch("noor");
+        QCOMPARE(numbers(list), QList<qint64>{9});
+        store(purchase(10, "Noor Mills", 5));
+        list.invalidate();
+        QCOMPARE(numbers(list), (QList<qint64>{9, 10}));
+        list.setSearch({});
+        QCOMPARE(list.count(), 5);
     }
 
     void status_data()

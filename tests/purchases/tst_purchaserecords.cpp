@@ -2,6 +2,8 @@
 
 #include "core/Booking.h"
 #include "core/Fields.h"
+#include "core/ListWindow.h"
+#include "products/InvoiceList.h"
 #include "purchases/PurchaseColumns.h"
 #include "purchases/PurchaseController.h"
 #include "purchases/PurchaseDetailsController.h"
@@ -18,6 +20,12 @@ class TestPurchaseRecords : public QObject {
     Q_OBJECT
 
     TestSyncServer server;
+
+    // What a list page reads: the controller's table through its list query.
+    static ListWindow listed(const PurchaseSyncController& c)
+    {
+        return ListWindow(InvoiceList::query(c.table().table, QStringLiteral("SName")));
+    }
 
 private slots:
     void initTestCase() { QVERIFY2(server.start(), qPrintable(server.errorString())); }
@@ -162,12 +170,12 @@ private slots:
     }
 
     // A purchase is stored with the table's defaults and read back as stored;
-    // a list that was read follows, and a second row with the same server id
-    // is refused.
+    // the lists are told and read it, and a second row with the same server
+    // id is refused.
     void addPurchaseStoresAndReadsBack()
     {
         PurchaseController c;
-        QVERIFY(c.fetchPurchases().ok());
+        QSignalSpy changed(&c, &PurchaseSyncController::rowsChanged);
         PurchaseModel p;
         p.serverId = "p-1";
         p.SNO = 1234567;
@@ -184,10 +192,10 @@ private slots:
         QVERIFY(!stored->isReturned);
         QVERIFY(stored->updatedAt && !stored->updatedAt->isEmpty());
         QCOMPARE(value("SELECT Date FROM purchases WHERE server_id = 'p-1'").toString(), QStringLiteral("01-05-2026"));
-        QCOMPARE(c.purchases().size(), 1);
+        QVERIFY(!changed.isEmpty());
+        QCOMPARE(listed(c).count(), 1);
         QVERIFY(!c.addPurchase(p).ok());
         QCOMPARE(value("SELECT COUNT(*) FROM purchases").toInt(), 1);
-        QCOMPARE(c.purchases().size(), 1);
     }
 
     // The row an insert gives is the row a fresh read finds: the table's
@@ -251,20 +259,19 @@ private slots:
         QVERIFY(read.first().serverId);
     }
 
-    // No row is held until a list reads them: a reload (start-up, sign-in,
-    // a download) reads nothing before that, and the read rows after it.
-    void rowsReadOnlyForAList()
+    // No row is held: a reload (start-up, sign-in, a download) tells the
+    // lists, which read the table as it is.
+    void reloadTellsTheLists()
     {
         addHeader("purchases", 1, 500);
         PurchaseController c;
         QSignalSpy changed(&c, &PurchaseSyncController::rowsChanged);
         c.reloadFromDatabase();
-        QVERIFY(c.purchases().isEmpty());
         QCOMPARE(changed.count(), 1);
-        QVERIFY(c.fetchPurchases().ok());
         addHeader("purchases", 2, 501);
         c.reloadFromDatabase();
-        QCOMPARE(c.purchases().size(), 2);
+        QCOMPARE(changed.count(), 2);
+        QCOMPARE(listed(c).count(), 2);
     }
 
     void byNumber()
@@ -274,8 +281,7 @@ private slots:
         PurchaseController c;
         QCOMPARE(c.getPurchaseById(500)->id, 1); // the first in table order, deleted ones included
         QVERIFY(!c.getPurchaseById(501));
-        QVERIFY(c.fetchPurchases().ok());
-        QCOMPARE(c.purchases().size(), 2);
+        QCOMPARE(listed(c).count(), 2); // the list shows deleted ones too
     }
 
     // Two purchases sharing a number: the returned mark goes to the one given.
@@ -284,17 +290,18 @@ private slots:
         addHeader("purchases", 1, 500);
         addHeader("purchases", 2, 500);
         PurchaseController c;
-        QVERIFY(c.fetchPurchases().ok());
+        ListWindow list = listed(c);
         QSignalSpy changed(&c, &PurchaseSyncController::rowsChanged);
-        QVERIFY(c.markPurchaseAsReturned(c.purchases().at(1)).ok());
+        QVERIFY(c.markPurchaseAsReturned(PurchaseModel::fromMap(list.row(1))).ok());
         QCOMPARE(value("SELECT isReturned FROM purchases WHERE id = 2").toInt(), 1);
         QCOMPARE(value("SELECT sync_status FROM purchases WHERE id = 2").toString(), QStringLiteral("pending"));
         QVERIFY(value("SELECT updated_at FROM purchases WHERE id = 2").toString().endsWith('Z'));
         QCOMPARE(value("SELECT isReturned FROM purchases WHERE id = 1").toInt(), 0);
-        QVERIFY(!c.purchases().at(0).isReturned);
-        QVERIFY(c.purchases().at(1).isReturned);
-        QCOMPARE(c.purchases().at(1).syncStatus, QStringLiteral("pending"));
         QVERIFY(changed.count() >= 1);
+        list.invalidate(); // the list reads again, as told
+        QVERIFY(!PurchaseModel::fromMap(list.row(0)).isReturned);
+        QVERIFY(PurchaseModel::fromMap(list.row(1)).isReturned);
+        QCOMPARE(PurchaseModel::fromMap(list.row(1)).syncStatus, QStringLiteral("pending"));
         PurchaseModel unknown;
         unknown.serverId = "nowhere";
         QVERIFY(!c.markPurchaseAsReturned(unknown).ok());
@@ -322,8 +329,7 @@ private slots:
         QCOMPARE(*returns.getPurchaseById(-123)->Date, QStringLiteral("2026-01-05"));
         QCOMPARE(lines.getDetailsForInvoice(-123).size(), 2);
         QVERIFY(lines.getDetailsForInvoice(123).isEmpty());
-        QVERIFY(returns.fetchPurchases().ok());
-        QCOMPARE(returns.purchaseReturns().size(), 1);
+        QCOMPARE(listed(returns).count(), 1);
     }
 
     void linesOfManyInvoices()

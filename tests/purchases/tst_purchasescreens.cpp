@@ -11,6 +11,7 @@
 #include "purchases/ui/PurchaseReturnsScreen.h"
 #include "purchases/ui/PurchasesScreen.h"
 #include "settings/ShopDetailsController.h"
+#include "sync/SyncUploader.h"
 #include "widgets/ItemViews.h"
 #include "widgets/Navigation.h"
 #include "widgets/ViewToggle.h"
@@ -380,7 +381,7 @@ private slots:
         QVERIFY(shown.wait());
         QCOMPARE(text(&screen, "statValue0"), QStringLiteral("1"));
         QSignalSpy refreshed(screen.model(), &ListWindowModel::refreshed);
-        QVERIFY(Registry::find<PurchaseController>()->markPurchaseAsSynced(QStringLiteral("pur-%1").arg(kInvoice)));
+        QVERIFY(Registry::find<PurchaseController>()->uploader().markSynced(QStringLiteral("pur-%1").arg(kInvoice)));
         QCOMPARE(sql::scalar("SELECT sync_status FROM purchases").toString(), QStringLiteral("synced"));
         QCOMPARE(refreshed.size(), 0);
     }

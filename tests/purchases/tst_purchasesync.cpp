@@ -1,7 +1,9 @@
 #include "PurchaseFixtures.h"
 
+#include "core/ListWindow.h"
 #include "core/Session.h"
 #include "core/TimeUtil.h"
+#include "products/InvoiceList.h"
 #include "purchases/PurchaseController.h"
 #include "purchases/PurchaseDetailsController.h"
 #include "purchases/PurchaseReturnController.h"
@@ -12,6 +14,9 @@
 
 using namespace fixtures;
 using namespace purchasefx;
+
+template <class C>
+concept RunsTheWholeCycle = requires(C& c) { c.syncWithServer(); };
 
 // The four purchase tables against the test sync server: what each upload
 // sends and marks, and how each download merges.
@@ -262,16 +267,20 @@ private slots:
         QCOMPARE(value("SELECT COUNT(*) FROM " + table + " WHERE server_id = 'bad-1'").toInt(), 0);
     }
 
-    // A list that was read follows a download.
+    // A download (a table's one way in: no other cycle is theirs) tells the
+    // lists, which read the merged rows through their list query.
     void downloadReloadsTheList()
     {
+        static_assert(!RunsTheWholeCycle<PurchaseController> && !RunsTheWholeCycle<PurchaseReturnDetailsController>);
         PurchaseController c;
-        QVERIFY(c.fetchPurchases().ok());
+        QSignalSpy changed(&c, &PurchaseSyncController::rowsChanged);
         server.addRest("GET", "/api/v1/purchases/by-branchId/7", 200,
                        R"({"success":true,"data":[{"server_id":"p-1","SNO":1,"NetAmount":"10"}]})");
         QVERIFY(runPull(c).first);
-        QCOMPARE(c.purchases().size(), 1);
-        QCOMPARE(*c.purchases().first().NetAmount, 10.0);
+        QCOMPARE(changed.count(), 1);
+        ListWindow list(InvoiceList::query(c.table().table, QStringLiteral("SName")));
+        QCOMPARE(list.count(), 1);
+        QCOMPARE(list.row(0).value("NetAmount").toDouble(), 10.0);
     }
 
     void refusedDownloadChangesNothing_data() { tables(); }

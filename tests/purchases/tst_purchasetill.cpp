@@ -102,7 +102,6 @@ private slots:
         bookfx::openShop();
         sql::exec("INSERT INTO suppliers (id, server_id, branchId, name, phone, balance, sync_status) VALUES "
                   "(2, 'sup-2', 7, 'Bashir', '0311', 40, 'synced'), (3, 'sup-3', 7, 'Basit', NULL, 0, 'synced')");
-        QVERIFY(Registry::find<SupplierController>()->fetchSuppliers());
         screen.reset(new PurchaseInvoiceScreen());
         screen->resize(1280, 860);
         screen->show();
@@ -282,7 +281,7 @@ private slots:
         type("productField", "Sug");
         sql::exec("UPDATE suppliers SET is_deleted = 1 WHERE id = 1");
         sql::exec("UPDATE products SET is_deleted = 1 WHERE id = 1");
-        QVERIFY(Registry::find<SupplierController>()->fetchSuppliers());
+        Registry::find<SupplierController>()->reloadFromDatabase();
         QVERIFY(Registry::find<ProductsController>()->fetchProducts());
         QTest::keyClick(field("productField"), Qt::Key_Return);
         QCOMPARE(state().chosenProduct()->id.value_or(0), qint64(Sugar));
@@ -320,7 +319,7 @@ private slots:
         QTest::keyClicks(f, text);
         QTest::keyClick(f, Qt::Key_Up);
         sql::exec(gone);
-        QVERIFY(Registry::find<SupplierController>()->fetchSuppliers());
+        Registry::find<SupplierController>()->reloadFromDatabase();
         QVERIFY(Registry::find<ProductsController>()->fetchProducts());
         SuggestionList* list = product ? screen->entryRow()->suggestions() : screen->supplierSection()->suggestions();
         list->viewport()->repaint();

@@ -61,8 +61,7 @@ private slots:
             addPurchase(2, 500.10, 400.10, QVariant());
             addPurchase(3, 0.10, QVariant(), -50.10);
         }
-        auto* purchases = Registry::put(new PurchaseController());
-        QVERIFY(purchases->fetchPurchases().ok());
+        Registry::put(new PurchaseController());
         PurchaseWidget card;
         QTRY_COMPARE(values(card), expected);
         QTRY_COMPARE(footer(card), count);
@@ -187,8 +186,7 @@ private slots:
     void arabic()
     {
         addPurchase(1, 1234.5, 0, 0);
-        auto* purchases = Registry::put(new PurchaseController());
-        QVERIFY(purchases->fetchPurchases().ok());
+        Registry::put(new PurchaseController());
         I18n::setCurrentLanguage("ar");
         PurchaseWidget card;
         const QStringList texts = [&] {

@@ -35,7 +35,6 @@ inline void addCustomer(qint64 id, const QString& name, const QString& phone, do
     sql::exec("INSERT INTO customers (id, server_id, branchId, name, phone, balance, sync_status) "
               "VALUES (?, ?, 7, ?, ?, ?, 'synced')",
               {id, QStringLiteral("c-%1").arg(id), name, phone, balance});
-    QVERIFY(Registry::find<CustomerController>()->fetchCustomers());
 }
 
 // The shop most tests sell from.

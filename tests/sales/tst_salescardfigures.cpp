@@ -4,6 +4,7 @@
 #include "core/Registry.h"
 #include "sales/SalesCardsController.h"
 #include "sales/SalesController.h"
+#include "sync/SyncUploader.h"
 
 using namespace SalesCardFigures;
 
@@ -299,7 +300,7 @@ private slots:
         // A sync mark is told apart from a change of the rows: it moves no figure.
         QSignalSpy rows(lines, &SaleController::rowsChanged);
         QSignalSpy marks(lines, &SaleController::rowsMarked);
-        QVERIFY(lines->markSalesDetailAsSynced(key));
+        QVERIFY(lines->uploader().markSynced(key));
         QCOMPARE(marks.size(), 1);
         QCOMPARE(rows.size(), 0);
         QTest::qWait(20);

@@ -8,6 +8,9 @@
 using namespace fixtures;
 using namespace salesfx;
 
+template <class C>
+concept RunsTheWholeCycle = requires(C& c) { c.syncWithServer(); };
+
 // The four sales tables against the test sync server: what each upload sends
 // and marks, and how each download merges.
 class TestSalesSync : public QObject {
@@ -238,9 +241,11 @@ private slots:
     }
 
     // The return lines' path is named by the server; until then nothing is
-    // fetched, and the sale lines' path is never used for them.
+    // fetched, and the sale lines' path is never used for them (no other
+    // cycle may pass by that wait).
     void returnLinesWaitForTheirPath()
     {
+        static_assert(!RunsTheWholeCycle<SalesReturnDetailsController> && !RunsTheWholeCycle<SalesController>);
         SalesReturnDetailsController lines;
         const auto [ok, why] = runPull(lines);
         QVERIFY(ok);

@@ -239,7 +239,7 @@ private slots:
         SuggestionList* list = screen->customerSection()->suggestions();
         QVERIFY(list->isVisible());
         sql::exec("DELETE FROM customers WHERE id = 1");
-        QVERIFY(Registry::find<CustomerController>()->fetchCustomers());
+        Registry::find<CustomerController>()->reloadFromDatabase();
         const QModelIndex first = list->model()->index(0, 0);
         QCOMPARE(first.data().toString(), QStringLiteral("BALI"));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(first).center());

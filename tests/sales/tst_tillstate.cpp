@@ -587,7 +587,6 @@ private slots:
     void searchesIgnoreTheListPagesSearchText()
     {
         Registry::find<ProductsController>()->setSearchText(QStringLiteral("Sugar"));
-        Registry::find<CustomerController>()->setSearchQuery(QStringLiteral("Omar"));
         SalesInvoiceScreenState s;
         s.editProductText(QStringLiteral("Tea"));
         QCOMPARE(productNames(s), QStringList{"Tea"});
@@ -634,7 +633,7 @@ private slots:
         QFETCH(qint64, removed);
         if (customers) {
             sql::exec("DELETE FROM customers WHERE id = ?", {removed});
-            QVERIFY(Registry::find<CustomerController>()->fetchCustomers());
+            Registry::find<CustomerController>()->reloadFromDatabase();
         } else {
             sql::exec("UPDATE products SET is_deleted = 1 WHERE id = ?", {removed});
             QVERIFY(Registry::find<ProductsController>()->fetchProducts());
@@ -795,7 +794,7 @@ private slots:
     {
         SalesInvoiceScreenState s;
         s.setCredit(true);
-        s.handleCustomerSelection(Registry::find<CustomerController>()->customers().first());
+        s.handleCustomerSelection(Registry::find<CustomerController>()->liveCustomer(1));
         addLine(s, 3, "100", "2");
         s.editPaid(QStringLiteral("abc"));
         const TillSale t = s.snapshot();
@@ -825,7 +824,7 @@ private slots:
     {
         SalesInvoiceScreenState s;
         s.setCredit(true);
-        s.handleCustomerSelection(Registry::find<CustomerController>()->customers().first());
+        s.handleCustomerSelection(Registry::find<CustomerController>()->liveCustomer(1));
         s.setPaymentData(PaymentData());
         addLine(s, 3, "100", "1");
         s.toggleDiscountMode();

@@ -3,6 +3,7 @@
 
 #include "banking/BankController.h"
 #include "banking/BankLedgerController.h"
+#include "core/ListWindow.h"
 #include "core/Registry.h"
 #include "parties/SupplierLedgerController.h"
 #include "core/Sql.h"
@@ -220,16 +221,20 @@ private slots:
     {
         auto* ledger = Registry::put(new SupplierLedgerController());
         QVERIFY(ledger->fetchLedgerBySuppler(2).ok());
-        QVERIFY(ledger->ledgerList().isEmpty());
+        ListWindow page(PartyLedgerSql::listQuery(PartyLedgerSql::Side::Supplier, 2));
+        QCOMPARE(page.count(), 0);
+        QSignalSpy told(ledger, &PartyLedgerController::ledgersChanged);
         QCOMPARE(handle("SupplierLedgerSyncService",
                         json(R"({"accounts":[{"server_id":"l1","sno":3,"supplier_id":2,"paymentType":"Cash","balance":"1,500"}]})"), 1)
                      .written,
                  1);
         QCOMPARE(column("SELECT payment_type || '|' || description || '|' || balance FROM supplier_ledger"),
                  QStringList({"Cash||1500.0"}));
-        // The supplier shown reads its ledger again.
-        QCOMPARE(ledger->ledgerList().size(), 1);
-        QCOMPARE(ledger->ledgerList().first().server_id.value_or(QString()), QStringLiteral("l1"));
+        // The page of the supplier shown reads its ledger again.
+        QVERIFY(!told.isEmpty());
+        page.invalidate();
+        QCOMPARE(page.count(), 1);
+        QCOMPARE(page.row(0).value("server_id").toString(), QStringLiteral("l1"));
     }
 
     // The account list keeps the branch's live accounts with their own ids.

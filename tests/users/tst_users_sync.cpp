@@ -120,7 +120,7 @@ private slots:
 
         server.reset();
         server.addRest("GET", "/api/v1/user/7", 200, R"({"success":true,"data":[]})");
-        QVERIFY(waitDone([&](UserController::Done d) { users.downloadUsersFromServer(d); }));
+        QVERIFY(waitDone([&](UserController::Done d) { users.sync().pull(d); }));
         QCOMPARE(cookiesOf("/api/v1/user/7"), QStringList{"accessToken=acc-9; refreshToken=ref-9"});
     }
 
@@ -223,7 +223,7 @@ private slots:
         UserController users;
         signInAs(users, 3);
         bool ok = false;
-        QVERIFY(waitDone([&](UserController::Done d) { users.downloadUsersFromServer(d); }, &ok));
+        QVERIFY(waitDone([&](UserController::Done d) { users.sync().pull(d); }, &ok));
         QVERIFY(ok);
 
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM users WHERE email = 'noid@shop.pk'").toInt(), 0);
@@ -261,7 +261,7 @@ private slots:
         UserController users;
         signInAs(users, 1);
         bool ok = true;
-        QVERIFY(waitDone([&](UserController::Done d) { users.downloadUsersFromServer(d); }, &ok));
+        QVERIFY(waitDone([&](UserController::Done d) { users.sync().pull(d); }, &ok));
         QVERIFY(!ok);
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM users").toInt(), 0);
         QVERIFY(!users.isSyncing());

@@ -2,7 +2,7 @@
 
 #include "core/Money.h"
 #include "core/ShopCurrency.h"
-#include "purchases/PurchaseListView.h"
+#include "purchases/PurchaseStatus.h"
 #include "widgets/Icons.h"
 #include "widgets/Theme.h"
 

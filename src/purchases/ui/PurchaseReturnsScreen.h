@@ -1,5 +1,4 @@
 #pragma once
-#include "purchases/PurchaseListView.h"
 #include "purchases/ui/PurchaseListPage.h"
 #include "purchases/ui/PurchaseListRows.h"
 

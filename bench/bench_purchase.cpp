@@ -71,45 +71,49 @@ PurchaseSnapshot cashPurchase(int n)
     return s;
 }
 
-// The same rows, written by hand in one transaction.
-void plainPurchase(int n)
-{
-    static sql::Prepared purchase(QStringLiteral(
+// The same rows, written by hand in one transaction, through statements
+// prepared once (and finished before the shop's connection closes).
+struct PlainPurchase {
+    sql::Prepared purchase{QStringLiteral(
         "INSERT INTO purchases (id, server_id, branchId, SNO, SID, SName, SOldBalance, TotalAmount, Discount, NetAmount, "
-        "Paid, Balance, Date) VALUES (?, ?, 1, ?, 0, 'Cash Supplier', 0, 16000, 0, 16000, 16000, 0, '01-06-2025')"));
-    static sql::Prepared stock(QStringLiteral("UPDATE products SET quantity = quantity + 2, p_price = 80, s_price = 100, "
-                                              "margin = 20 WHERE id = ? RETURNING quantity"));
-    static sql::Prepared detail(QStringLiteral(
+        "Paid, Balance, Date) VALUES (?, ?, 1, ?, 0, 'Cash Supplier', 0, 16000, 0, 16000, 16000, 0, '01-06-2025')")};
+    sql::Prepared stock{QStringLiteral("UPDATE products SET quantity = quantity + 2, p_price = 80, s_price = 100, "
+                                       "margin = 20 WHERE id = ? RETURNING quantity")};
+    sql::Prepared detail{QStringLiteral(
         "INSERT INTO purchase_details (SNO, server_id, branchId, ProductID, ProductName, UnitPrice, Quantity, Discount, "
         "Total, Margin, name, InvoiceID, date, time) VALUES (?, ?, 1, ?, 'Item', 80, 2, 0, 160, 20, 'Cash Supplier', ?, "
-        "'01-06-2025', '10:00:00 AM')"));
-    static sql::Prepared productLedger(QStringLiteral(
+        "'01-06-2025', '10:00:00 AM')")};
+    sql::Prepared productLedger{QStringLiteral(
         "INSERT INTO product_ledger (sno, invoice_no, item_code, server_id, available_quantity, purchase_quantity, margin, "
         "remaining_quantity, description, date, time, branchId) VALUES (?, ?, ?, ?, ?, 2, 20, ?, 'Purchased', "
-        "'01-06-2025', '10:00:00 AM', 1)"));
-    static sql::Prepared journal(QStringLiteral(
+        "'01-06-2025', '10:00:00 AM', 1)")};
+    sql::Prepared journal{QStringLiteral(
         "INSERT INTO transections (id, server_id, branchId, type, entity_type, entity_name, cash_in, cash_out, date, "
-        "shopId) VALUES (?, ?, 1, 'Purchase', 'Purchase', 'Item', 0, 160, '01-06-2025', '0')"));
-    static sql::Prepared cash(QStringLiteral("UPDATE cash_in_hand SET cash_in_hand = cash_in_hand - 160 RETURNING cash_in_hand"));
-    static sql::Prepared flow(QStringLiteral("INSERT INTO cash_flow (id, server_id, branchId, cash_in_hand, description, "
-                                             "cash_in, cash_out, date, time) VALUES (?, ?, 1, ?, 'Purchase', 0, 160, "
-                                             "'01-06-2025', '10:00:00 AM')"));
-    Booking b;
-    const qint64 invoice = 6000000 + n;
-    const QString sid = QStringLiteral("plain-%1").arg(n);
-    purchase.exec({qint64(900000 + n), sid, invoice});
-    for (int p = 1; p <= kLines; ++p) {
-        const qint64 row = qint64(n) * 1000 + p;
-        const double after = stock.query({qint64(p)}).first().value(QStringLiteral("quantity")).toDouble();
-        const QString lineSid = sid + QStringLiteral("-%1").arg(p);
-        detail.exec({row, lineSid, qint64(p), invoice});
-        productLedger.exec({row, invoice, qint64(1000 + p), lineSid, after - 2, after});
-        journal.exec({row, lineSid});
-        const double inHand = cash.query({}).first().value(QStringLiteral("cash_in_hand")).toDouble();
-        flow.exec({row, lineSid, inHand});
+        "shopId) VALUES (?, ?, 1, 'Purchase', 'Purchase', 'Item', 0, 160, '01-06-2025', '0')")};
+    sql::Prepared cash{QStringLiteral("UPDATE cash_in_hand SET cash_in_hand = cash_in_hand - 160 RETURNING cash_in_hand")};
+    sql::Prepared flow{QStringLiteral("INSERT INTO cash_flow (id, server_id, branchId, cash_in_hand, description, "
+                                      "cash_in, cash_out, date, time) VALUES (?, ?, 1, ?, 'Purchase', 0, 160, "
+                                      "'01-06-2025', '10:00:00 AM')")};
+
+    void operator()(int n)
+    {
+        Booking b;
+        const qint64 invoice = 6000000 + n;
+        const QString sid = QStringLiteral("plain-%1").arg(n);
+        purchase.exec({qint64(900000 + n), sid, invoice});
+        for (int p = 1; p <= kLines; ++p) {
+            const qint64 row = qint64(n) * 1000 + p;
+            const double after = stock.query({qint64(p)}).first().value(QStringLiteral("quantity")).toDouble();
+            const QString lineSid = sid + QStringLiteral("-%1").arg(p);
+            detail.exec({row, lineSid, qint64(p), invoice});
+            productLedger.exec({row, invoice, qint64(1000 + p), lineSid, after - 2, after});
+            journal.exec({row, lineSid});
+            const double inHand = cash.query({}).first().value(QStringLiteral("cash_in_hand")).toDouble();
+            flow.exec({row, lineSid, inHand});
+        }
+        b.commit();
     }
-    b.commit();
-}
+};
 
 } // namespace
 
@@ -133,7 +137,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the purchase was not booked: %s\n", qPrintable(failure));
         return 1;
     }
-    const double plainMs = BenchKit::msEach(kPurchases, plainPurchase);
+    PlainPurchase plainPurchase;
+    const double plainMs = BenchKit::msEach(kPurchases, [&](int i) { plainPurchase(i); });
     BenchKit::printBooking("100-line cash purchase, every posting, 100,000 purchases stored", bookedMs, plainMs);
     return 0;
 }

@@ -86,13 +86,15 @@ Outcome postCash(Money delta, qint64 invoiceNo)
 }
 
 // The supplier's account: the stored balance moves by N - P (plus C when the
-// change came back in cash) and the "Purchase" row records it. B0.
-Result<Money> postSupplier(const PurchaseSnapshot& s, Money net, qint64 invoiceNo)
+// change came back in cash) and the "Purchase" row records it, numbered with
+// the purchase's own id (rowId): the purchase finds its row by it, where its
+// invoice number may be another purchase's too. B0.
+Result<Money> postSupplier(const PurchaseSnapshot& s, Money net, qint64 invoiceNo, qint64 rowId)
 {
     const Money paid = s.paid();
     const Money delta = changeInCash(s) ? net - paid + s.change() : net - paid;
     SupplierLedger row;
-    row.sno = UniqueIdGenerator::generate();
+    row.sno = rowId;
     row.ino = invoiceNo;
     row.branchId = Session::instance().branchId();
     row.server_id = ServerIdGenerator::generate();
@@ -108,9 +110,10 @@ Result<Money> postSupplier(const PurchaseSnapshot& s, Money net, qint64 invoiceN
     return *after - delta;
 }
 
-Outcome addHeader(const PurchaseSnapshot& s, qint64 invoiceNo, double before, Money net)
+Outcome addHeader(const PurchaseSnapshot& s, qint64 invoiceNo, double before, Money net, qint64 rowId)
 {
     PurchaseModel p;
+    p.id = rowId;
     p.serverId = s.key;
     p.SNO = invoiceNo;
     p.SID = s.supplierId;
@@ -298,13 +301,14 @@ Result<PurchaseReceipt> book(const PurchaseSnapshot& purchase)
             receipt.invoiceNo = invoiceNo;
             const Money net = s.net();
             receipt.netAmount = net.toDouble();
+            const qint64 rowId = UniqueIdGenerator::generate();
             if (postsToSupplier(s)) {
-                const Result<Money> before = postSupplier(s, net, receipt.invoiceNo);
+                const Result<Money> before = postSupplier(s, net, receipt.invoiceNo, rowId);
                 if (!before)
                     return Failure{before.error()};
                 receipt.previousBalance = before->toDouble();
             }
-            if (const Outcome added = addHeader(s, receipt.invoiceNo, receipt.previousBalance, net); !added)
+            if (const Outcome added = addHeader(s, receipt.invoiceNo, receipt.previousBalance, net, rowId); !added)
                 return added;
             if (const Outcome posted = postLines(s, receipt.invoiceNo); !posted)
                 return posted;

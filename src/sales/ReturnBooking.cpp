@@ -51,7 +51,9 @@ Outcome settleInCash(Money due, qint64 invoiceNo)
     return SalePostings::cash(due, row.entity_name, {});
 }
 
-Outcome settleOnAccount(const SalesModel& sale, Money due, Money refund)
+// Settles D on the customer's account; the balance just before it, read
+// inside the booking.
+Result<Money> settleOnAccount(const SalesModel& sale, Money due, Money refund)
 {
     CustomerLedgerModel row;
     row.sno = UniqueIdGenerator::generate();
@@ -64,9 +66,10 @@ Outcome settleOnAccount(const SalesModel& sale, Money due, Money refund)
     row.description = returnText(sale.SNO.value_or(0));
     row.date = Constants::dateformate();
     row.time = Constants::timeFormat();
-    if (const Result<Money> after = PartyPostings::customer(*sale.CID, due, row); !after)
+    const Result<Money> after = PartyPostings::customer(*sale.CID, due, row);
+    if (!after)
         return Failure{after.error()};
-    return {};
+    return *after - due;
 }
 
 SalesReturnModel record(const SalesModel& sale, qint64 number, Money total)
@@ -280,14 +283,26 @@ Result<ReturnBooking::Receipt> ReturnBooking::book() const
         const Money due = t.balanceDue();
         const qint64 invoiceNo = *m_sale.SNO;
         const bool onAccount = m_sale.CID.value_or(0) != 0 && SalePostings::customerBalance(*m_sale.CID);
-        if (const Outcome settled = onAccount ? settleOnAccount(m_sale, due, t.refund) : settleInCash(due, invoiceNo);
-            !settled)
+        double oldBalance = m_sale.COldBalance; // an exchange's: the balance just before it, when on the account
+        if (onAccount) {
+            const Result<Money> before = settleOnAccount(m_sale, due, t.refund);
+            if (!before)
+                return Failure{before.error()};
+            oldBalance = before->toDouble();
+        } else if (const Outcome settled = settleInCash(due, invoiceNo); !settled) {
             return settled;
+        }
 
         auto* records = Registry::find<SalesReturnController>();
         receipt.returnNo = -invoiceNo;
+        if (!m_new.isEmpty())
+            receipt.exchangeNo = InvoiceNumberAllocator::forExchanges().allocate(QDateTime::currentMSecsSinceEpoch());
         SalesReturnModel returned = record(m_sale, receipt.returnNo, t.refund);
         returned.Paid = t.refund.toDouble();
+        // The return record booked with an exchange takes the exchange's number
+        // as its id: the exchange finds the goods taken back with it by that.
+        if (receipt.exchangeNo)
+            returned.id = receipt.exchangeNo;
         if (const auto added = records->addSale(returned); !added)
             return Failure{added.error()};
         QList<LineEntry> taken;
@@ -309,8 +324,8 @@ Result<ReturnBooking::Receipt> ReturnBooking::book() const
         if (const Outcome added = addLines(taken); !added)
             return added;
         if (!m_new.isEmpty()) {
-            receipt.exchangeNo = InvoiceNumberAllocator::forExchanges().allocate(QDateTime::currentMSecsSinceEpoch());
             SalesReturnModel exchange = record(m_sale, receipt.exchangeNo, t.newItems);
+            exchange.COldBalance = oldBalance;
             exchange.Paid = due > Money() ? 0.0 : (-due).toDouble();
             exchange.Balance = due > Money() ? due.toDouble() : 0.0;
             if (const auto added = records->addSale(exchange); !added)

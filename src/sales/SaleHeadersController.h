@@ -48,7 +48,7 @@ protected:
         Registry::find<LinesController>();
     }
 
-private:
+    // The first record in table order that the condition lets through.
     std::optional<Header> first(const QString& where, const sql::Params& params) const
     {
         try {

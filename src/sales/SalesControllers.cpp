@@ -44,3 +44,17 @@ void SalesReturnController::onInit()
 {
     downloadSalesFromServer();
 }
+
+QList<SalesReturnDetailsModel> SalesReturnController::goodsTakenBackWith(qint64 exchangeNo) const
+{
+    if (exchangeNo <= 0)
+        return {};
+    const std::optional<SalesReturnModel> exchange = getSaleById(exchangeNo);
+    if (!exchange)
+        return {};
+    const std::optional<SalesReturnModel> returned =
+        first(QStringLiteral("id = ? AND SNO < 0 AND CID IS ?"), {exchangeNo, exchange->CID ? QVariant(*exchange->CID) : QVariant()});
+    if (!returned || !returned->SNO)
+        return {};
+    return lines()->getDetailsForInvoice(*returned->SNO);
+}

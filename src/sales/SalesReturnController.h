@@ -10,4 +10,9 @@ public:
 
     // Pulls the records; it reads none and does not upload.
     void onInit() override;
+
+    // The goods taken back in the booking that made the exchange numbered so:
+    // the lines of the return record that carries the exchange's number as its
+    // id. None for a return record or an exchange booked without that mark.
+    QList<SalesReturnDetailsModel> goodsTakenBackWith(qint64 exchangeNo) const;
 };

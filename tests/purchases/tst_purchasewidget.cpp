@@ -123,6 +123,41 @@ private slots:
         QTRY_COMPARE(footer(card), QStringLiteral("2 transactions"));
     }
 
+    // Each purchase counts what was paid on it, found through its own ledger
+    // row (numbered with its id), never through an invoice number that another
+    // purchase of the supplier shares; a purchase whose row is not here (one
+    // downloaded) counts its stored Paid.
+    void eachPurchaseCountsWhatWasPaidOnIt_data()
+    {
+        QTest::addColumn<QList<QList<double>>>("purchases"); // net, paid, with its ledger row
+        QTest::addColumn<QString>("paid");
+        QTest::newRow("one number, one amount, two payments")
+            << QList<QList<double>>{{100, 100, 1}, {100, 40, 1}} << "140.00";
+        QTest::newRow("its row not here") << QList<QList<double>>{{100, 100, 1}, {70, 30, 0}} << "130.00";
+    }
+    void eachPurchaseCountsWhatWasPaidOnIt()
+    {
+        QFETCH(QList<QList<double>>, purchases);
+        QFETCH(QString, paid);
+        double balance = 0; // what the shop owes supplier 3
+        for (int i = 0; i < purchases.size(); ++i) {
+            const double net = purchases[i][0], pays = purchases[i][1];
+            const qint64 id = 1770000000000001 + i;
+            sql::exec("INSERT INTO purchases (id, server_id, branchId, SNO, SID, SOldBalance, NetAmount, Paid, Balance, Date) "
+                      "VALUES (?, ?, 7, 5, 3, ?, ?, ?, ?, '01-02-2026')",
+                      {id, QStringLiteral("h-%1").arg(i), balance, net, pays, balance + net - pays});
+            balance += net - pays;
+            if (purchases[i][2] != 0)
+                sql::exec("INSERT INTO supplier_ledger (sno, server_id, branchId, ino, supplier_id, purchase, payment, "
+                          "balance, payment_type, date) VALUES (?, ?, 7, 5, 3, ?, ?, ?, 'Purchase', '01-02-2026')",
+                          {id, QStringLiteral("l-%1").arg(i), net, pays, balance});
+        }
+        Registry::put(new PurchaseController());
+        PurchaseWidget card;
+        QTRY_COMPARE(footer(card), QString::number(purchases.size()) + " transactions");
+        QCOMPARE(values(card).at(1), paid);
+    }
+
     // The card is summed aside; a read under way when the file is emptied or
     // replaced still ends, and the card shows the file now in use.
     void cardAnswersWhenTheFileChangesMidRead_data()

@@ -143,6 +143,22 @@ private slots:
         QCOMPARE(value("SELECT sync_status FROM sales WHERE SNO = ?", {n}).toString(), QStringLiteral("pending"));
     }
 
+    // An exchange's old balance is the customer's balance just before it,
+    // with what was booked since the sale; the return record keeps the sale's.
+    void exchangeOldBalanceIsTheBalanceBeforeIt()
+    {
+        const qint64 n = sell(true); // Ali owed 500, then 800
+        QVERIFY(n);
+        QVERIFY(sell(true, {line(Sugar, 0.2, 250)}, 50)); // then 850
+        ReturnBooking r = returnOf(n);
+        r.setReturnQuantity(1, 0);
+        r.addNewItem(exchangeItem({Sugar, 1, 250, 0}));
+        const auto receipt = r.book();
+        QVERIFY2(receipt.ok(), qPrintable(receipt.error()));
+        QCOMPARE(value("SELECT COldBalance FROM sales_return WHERE SNO = ?", {receipt->exchangeNo}).toDouble(), 850.0);
+        QCOMPARE(value("SELECT COldBalance FROM sales_return WHERE SNO = ?", {-n}).toDouble(), 500.0);
+    }
+
     // A line refunds what was charged for it; a full return refunds the net amount exactly.
     void refundIsWhatWasCharged_data()
     {

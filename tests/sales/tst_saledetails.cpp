@@ -3,6 +3,7 @@
 
 #include "documents/DocumentPreview.h"
 #include "documents/ShareChannel.h"
+#include "sales/ReturnBooking.h"
 #include "sales/SalesController.h"
 #include "sales/SalesReturnController.h"
 #include "sales/ui/SaleDetailsScreens.h"
@@ -186,6 +187,43 @@ private slots:
         QTRY_COMPARE(sale.table()->rowCount(), 1);
         QVERIFY(!sale.emptyState()->isVisibleTo(&sale));
         QTRY_COMPARE(returned.table()->rowCount(), 1);
+    }
+
+    // An exchange's page lists the goods given out under their own heading,
+    // below the goods taken back in the same booking; a return's page lists
+    // what it took back.
+    void anExchangeShowsWhatWentEachWay()
+    {
+        shopfx::openShop();
+        const qint64 n = sell(true);
+        auto* sales = Registry::find<SalesController>();
+        ReturnBooking r(*sales->getSaleById(n), sales->lines()->getDetailsForInvoice(n));
+        r.setReturnQuantity(1, 0); // the rice comes back, the sugar stays
+        NewItem saffron;
+        saffron.productId = shopfx::Saffron;
+        saffron.productName = QStringLiteral("Saffron");
+        saffron.quantity = 50;
+        saffron.unitPrice = 2;
+        r.addNewItem(saffron);
+        const auto booked = r.book();
+        QVERIFY2(booked.ok(), qPrintable(booked.error()));
+        // A list's heading and its lines, none when the page has no such list in view.
+        const auto shown = [](const InvoiceDetailsScreen& page, const QString& list) {
+            const auto* heading = page.findChild<QLabel*>(list + "Heading");
+            const QTableWidget* t = page.findChild<QTableWidget*>(list + "Table");
+            if (!heading || !t || !t->isVisibleTo(&page))
+                return QStringList();
+            QStringList out{heading->text()};
+            for (int row = 0; row < t->rowCount(); ++row)
+                out << t->item(row, 0)->text() + " " + t->item(row, 2)->text();
+            return out;
+        };
+        ReturnDetailsScreen exchange(booked->exchangeNo);
+        QCOMPARE(shown(exchange, "lines"), (QStringList{"New Items", "Saffron 50"}));
+        QCOMPARE(shown(exchange, "otherLines"), (QStringList{"Returned Items", "Rice 2"}));
+        ReturnDetailsScreen returned(booked->returnNo);
+        QCOMPARE(shown(returned, "lines"), (QStringList{"Returned Items", "Rice 2"}));
+        QCOMPARE(shown(returned, "otherLines"), QStringList());
     }
 
     void shareFailureIsShown()

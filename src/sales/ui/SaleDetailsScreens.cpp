@@ -3,6 +3,7 @@
 #include "core/Registry.h"
 #include "documents/InvoiceSharingWidget.h"
 #include "documents/ShareChannel.h"
+#include "i18n/I18n.h"
 #include "sales/SaleListTexts.h"
 #include "sales/SalesController.h"
 #include "sales/SalesReturnController.h"
@@ -14,6 +15,7 @@
 #include "widgets/Toast.h"
 #include "widgets/UiKit.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -41,6 +43,42 @@ ShareSeams& shareSeams()
 }
 
 const QColor kRed(0xD3, 0x2F, 0x2F);
+
+// A framed card of lines under its heading; the names of its parts start with prefix.
+QFrame* linesCard(const QString& heading, const QString& prefix, QTableWidget*& table)
+{
+    auto* card = new QFrame;
+    card->setObjectName(prefix + QStringLiteral("Card"));
+    card->setStyleSheet(QStringLiteral("QFrame#%1 { background: white; border: 1px solid #E8E8E8; "
+                                       "border-radius: 12px; }")
+                            .arg(card->objectName()));
+    auto* l = new QVBoxLayout(card);
+    l->setContentsMargins(16, 12, 16, 12);
+    auto* title = new QLabel(heading);
+    title->setObjectName(prefix + QStringLiteral("Heading"));
+    title->setAlignment(UiKit::readingStart() | Qt::AlignVCenter); // the page's reading side, whatever the text's
+    title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 600; border: none;"));
+    l->addWidget(title);
+    table = new QTableWidget(0, 5);
+    table->setObjectName(prefix + QStringLiteral("Table"));
+    table->setHorizontalHeaderLabels({QStringLiteral("Product"), QStringLiteral("Price"), QStringLiteral("Quantity"),
+                                      QStringLiteral("Discount"), QStringLiteral("Total")});
+    table->verticalHeader()->hide();
+    table->setSelectionMode(QAbstractItemView::NoSelection);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setFocusPolicy(Qt::NoFocus);
+    table->setShowGrid(false);
+    table->setFrameShape(QFrame::NoFrame);
+    table->setMinimumHeight(200);
+    table->verticalHeader()->setDefaultSectionSize(44);
+    for (int col = 0; col < 5; ++col)
+        table->horizontalHeaderItem(col)->setTextAlignment((col == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    l->addWidget(table, 1);
+    return card;
+}
 
 } // namespace
 
@@ -129,36 +167,12 @@ void InvoiceDetailsScreen::build(const QList<std::tuple<int, QString, std::funct
     }
     c->addWidget(summary);
 
-    auto* card = new QFrame;
-    card->setObjectName(QStringLiteral("linesCard"));
-    card->setStyleSheet(QStringLiteral("QFrame#linesCard { background: white; border: 1px solid #E8E8E8; "
-                                       "border-radius: 12px; }"));
-    auto* l = new QVBoxLayout(card);
-    l->setContentsMargins(16, 12, 16, 12);
-    auto* heading = new QLabel(m_texts.heading);
-    heading->setObjectName(QStringLiteral("linesHeading"));
-    heading->setAlignment(UiKit::readingStart() | Qt::AlignVCenter); // English text, the page's reading side
-    heading->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 600; border: none;"));
-    l->addWidget(heading);
-    m_table = new QTableWidget(0, 5);
-    m_table->setObjectName(QStringLiteral("linesTable"));
-    m_table->setHorizontalHeaderLabels({QStringLiteral("Product"), QStringLiteral("Price"), QStringLiteral("Quantity"),
-                                        QStringLiteral("Discount"), QStringLiteral("Total")});
-    m_table->verticalHeader()->hide();
-    m_table->setSelectionMode(QAbstractItemView::NoSelection);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setFocusPolicy(Qt::NoFocus);
-    m_table->setShowGrid(false);
-    m_table->setFrameShape(QFrame::NoFrame);
-    m_table->setMinimumHeight(200);
-    m_table->verticalHeader()->setDefaultSectionSize(44);
-    for (int col = 0; col < 5; ++col)
-        m_table->horizontalHeaderItem(col)->setTextAlignment(
-            (col == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
-    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    m_table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    l->addWidget(m_table, 1);
+    if (const QString other = otherHeading(); !other.isEmpty()) {
+        m_otherCard = linesCard(other, QStringLiteral("otherLines"), m_otherTable);
+        c->addWidget(m_otherCard, 1);
+    }
+    auto* card = linesCard(linesHeading(), QStringLiteral("lines"), m_table);
+    m_heading = card->findChild<QLabel*>(QStringLiteral("linesHeading"));
     c->addWidget(card, 1);
     stack->addWidget(m_content);
     v->addWidget(stack, 1);
@@ -170,15 +184,24 @@ void InvoiceDetailsScreen::build(const QList<std::tuple<int, QString, std::funct
 void InvoiceDetailsScreen::reload()
 {
     const QList<SaleLine> shown = lines();
+    if (m_otherTable) {
+        const QList<SaleLine> other = otherLines();
+        m_otherCard->setVisible(!other.isEmpty());
+        fill(m_otherTable, other);
+    }
     auto* stack = static_cast<QStackedWidget*>(m_content->parentWidget());
     stack->setCurrentWidget(shown.isEmpty() ? static_cast<QWidget*>(m_empty) : m_content);
     const SaleListTexts::LinesSummary sum = SaleListTexts::summarize(shown);
     m_summary[0]->setText(QString::number(sum.items));
     m_summary[1]->setText(SaleListTexts::groupedMoney(sum.total));
     m_summary[2]->setText(SaleListTexts::groupedMoney(sum.average));
+    fill(m_table, shown);
+}
 
+void InvoiceDetailsScreen::fill(QTableWidget* table, const QList<SaleLine>& shown) const
+{
     const auto money = [](const std::optional<double>& v) { return SaleListTexts::groupedMoney(Money::fromDouble(v.value_or(0.0))); };
-    m_table->setRowCount(int(shown.size()));
+    table->setRowCount(int(shown.size()));
     for (int row = 0; row < shown.size(); ++row) {
         const SaleLine& line = shown.at(row);
         const double discount = line.Discount.value_or(0.0);
@@ -195,9 +218,21 @@ void InvoiceDetailsScreen::reload()
                 f.setBold(true);
                 item->setFont(f);
             }
-            m_table->setItem(row, col, item);
+            table->setItem(row, col, item);
         }
     }
+}
+
+QString InvoiceDetailsScreen::linesHeading() const
+{
+    return m_texts.heading;
+}
+
+void InvoiceDetailsScreen::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange && m_heading)
+        m_heading->setText(linesHeading());
+    QWidget::changeEvent(event);
 }
 
 QStringList InvoiceDetailsScreen::summaryTexts() const
@@ -315,6 +350,23 @@ ReturnDetailsScreen::ReturnDetailsScreen(qint64 returnNo, QWidget* parent)
 QList<SaleLine> ReturnDetailsScreen::lines() const
 {
     return plain(Registry::find<SalesReturnController>()->lines()->getDetailsForInvoice(number()));
+}
+
+// An exchange's own lines are the goods given out.
+QString ReturnDetailsScreen::linesHeading() const
+{
+    return number() > 0 ? tk("new_items") : InvoiceDetailsScreen::linesHeading();
+}
+
+// An exchange (numbered above 0) shows the goods taken back with it above its own.
+QString ReturnDetailsScreen::otherHeading() const
+{
+    return number() > 0 ? QStringLiteral("Returned Items") : QString();
+}
+
+QList<SaleLine> ReturnDetailsScreen::otherLines() const
+{
+    return plain(Registry::find<SalesReturnController>()->goodsTakenBackWith(number()));
 }
 
 SaleController* ReturnDetailsScreen::linesController() const

@@ -37,17 +37,29 @@ protected:
 
     qint64 number() const { return m_number; }
     virtual QList<SaleLine> lines() const = 0;
+    // The heading of the page's own lines, in the current language.
+    virtual QString linesHeading() const;
+    // Lines of the same booking shown above the page's own, under their own
+    // heading; a page without them gives no heading.
+    virtual QString otherHeading() const { return {}; }
+    virtual QList<SaleLine> otherLines() const { return {}; }
     // The controller of the table the lines are read from.
     virtual SaleController* linesController() const = 0;
     // The error bar the actions show.
     void showError(const QString& message);
+    void changeEvent(QEvent* event) override;
 
 private:
+    void fill(QTableWidget* table, const QList<SaleLine>& shown) const;
+
     qint64 m_number;
     Texts m_texts;
     EmptyState* m_empty = nullptr;
     QWidget* m_content = nullptr;
     QTableWidget* m_table = nullptr;
+    class QLabel* m_heading = nullptr;
+    QWidget* m_otherCard = nullptr;
+    QTableWidget* m_otherTable = nullptr;
     QList<class QLabel*> m_summary;
 };
 
@@ -73,7 +85,9 @@ private:
     void openPrint(bool preview);
 };
 
-// "Return Details #": print the return or exchange record.
+// "Return Details #": print the return or exchange record. A return lists
+// the goods taken back ("Returned Items"); an exchange the goods given out
+// ("New Items"), under the goods taken back in the same booking.
 class ReturnDetailsScreen : public InvoiceDetailsScreen {
     Q_OBJECT
 public:
@@ -83,6 +97,9 @@ public:
 
 protected:
     QList<SaleLine> lines() const override;
+    QString linesHeading() const override;
+    QString otherHeading() const override;
+    QList<SaleLine> otherLines() const override;
     SaleController* linesController() const override;
 };
 

@@ -33,6 +33,12 @@ WhatsAppNumberDialog::WhatsAppNumberDialog(QWidget* parent)
     m_message = new QLabel(this);
     m_message->setObjectName(QStringLiteral("numberMessage"));
     m_message->setStyleSheet(QStringLiteral("color:#D32F2F;"));
+    m_message->setWordWrap(true);
+    // Its two lines are kept from the start: a message never moves the buttons.
+    m_message->setMinimumHeight(m_message->fontMetrics().lineSpacing() * 2);
+    QSizePolicy keep = m_message->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    m_message->setSizePolicy(keep);
     m_message->hide();
     column->addWidget(m_message);
 

@@ -1,5 +1,6 @@
 #include "widgets/FormKeys.h"
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QPointer>
@@ -8,17 +9,21 @@
 namespace FormKeys {
 namespace {
 
+// Shift+Enter is left to the field: a new line in a text of several lines.
 bool isEnter(const QEvent* event)
 {
     if (event->type() != QEvent::KeyPress)
         return false;
-    const int key = static_cast<const QKeyEvent*>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !(key->modifiers() & Qt::ShiftModifier);
 }
 
-void clearDefaults(QDialog* dialog)
+void clearDefaults(QWidget* form)
 {
-    for (QPushButton* b : dialog->findChildren<QPushButton*>()) {
+    // Only a dialog's buttons answer Enter by themselves.
+    if (!qobject_cast<QDialog*>(form))
+        return;
+    for (QPushButton* b : form->findChildren<QPushButton*>()) {
         b->setAutoDefault(false);
         b->setDefault(false);
     }
@@ -26,7 +31,7 @@ void clearDefaults(QDialog* dialog)
 
 class EnterWalk : public QObject {
 public:
-    EnterWalk(QDialog* dialog, const QList<QWidget*>& fields, QWidget* last)
+    EnterWalk(QWidget* dialog, const QList<QWidget*>& fields, QWidget* last)
         : QObject(dialog)
         , m_dialog(dialog)
         , m_last(last)
@@ -56,8 +61,9 @@ protected:
         }
         if (watched != m_dialog)
             return false;
-        // Enter that no widget took: it reaches the dialog, which would press its default.
-        if (auto* button = qobject_cast<QPushButton*>(m_dialog->focusWidget()); button && button->isEnabled())
+        // Enter that no widget took: it reaches the dialog, which would press its
+        // default (a page's buttons ignore it).
+        if (auto* button = qobject_cast<QAbstractButton*>(m_dialog->focusWidget()); button && button->isEnabled())
             button->click();
         return true;
     }
@@ -77,14 +83,14 @@ private:
             m_last->setFocus(Qt::TabFocusReason);
     }
 
-    QDialog* m_dialog;
+    QWidget* m_dialog;
     QList<QPointer<QWidget>> m_fields;
     QPointer<QWidget> m_last;
 };
 
 } // namespace
 
-void walk(QDialog* dialog, const QList<QWidget*>& fields, QWidget* last)
+void walk(QWidget* dialog, const QList<QWidget*>& fields, QWidget* last)
 {
     new EnterWalk(dialog, fields, last);
 }

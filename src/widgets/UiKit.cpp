@@ -192,6 +192,7 @@ LabeledField labeledField(const QString& label, Icons::Kind icon, const QString&
     hv->addWidget(f.box);
     f.error = new QLabel;
     f.error->setObjectName(QStringLiteral("fieldError"));
+    f.error->setWordWrap(true); // a long message takes lines, never the field's width
     f.error->setAlignment(start | Qt::AlignVCenter);
     f.error->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; padding: 0 12px;").arg(Theme::danger.name()));
     f.error->hide();

@@ -396,6 +396,42 @@ private slots:
         QCOMPARE(real("SELECT amount FROM bank_accounts WHERE id = 5"), 350.0);
     }
 
+    // Enter adds a new expense type, and walks the form to Save and saves there.
+    void expenseFormByKeys()
+    {
+        ExpensesScreen screen;
+        screen.show();
+        QApplication::setActiveWindow(&screen);
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        QTest::mouseClick(screen.formToggle(), Qt::LeftButton);
+        QPushButton* newType = nullptr;
+        for (QPushButton* b : screen.form()->findChildren<QPushButton*>())
+            if (b->text() == QLatin1String("+ New Expense Type"))
+                newType = b;
+        QTest::mouseClick(newType, Qt::LeftButton);
+        screen.newTypeField()->setFocus();
+        QTest::keyClicks(screen.newTypeField(), "Rent");
+        QTest::keyClick(screen.newTypeField(), Qt::Key_Return);
+        QVERIFY(feedback().contains("Expense type added"));
+        QCOMPARE(screen.typeBox()->count(), 1);
+        QVERIFY(!screen.typeRow()->isVisible());
+
+        screen.typeBox()->setFocus();
+        QTest::keyClick(screen.typeBox(), Qt::Key_Down);
+        QCOMPARE(screen.entry().type, QStringLiteral("Rent"));
+        QTest::keyClick(screen.typeBox(), Qt::Key_Return);
+        for (const char* typed : {"50", "Sara", "paid in person"}) {
+            QTest::keyClicks(QApplication::focusWidget(), typed);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        }
+        QCOMPARE(QApplication::focusWidget(), screen.form()->findChild<QPushButton*>("saveExpense"));
+        QCOMPARE(screen.listModel()->rowCount(), 0);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(feedback().contains("Expense added successfully"));
+        QCOMPARE(text("SELECT given_by FROM tbl_expenditure"), QStringLiteral("Sara"));
+        QCOMPARE(text("SELECT details FROM tbl_expenditure"), QStringLiteral("paid in person"));
+    }
+
     void failedRecordKeepsTheForm()
     {
         ExpensesScreen screen;

@@ -288,6 +288,29 @@ private slots:
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM products").toInt(), 0);
     }
 
+    // A whole number too large for the stored code is refused with the
+    // largest code there may be; the largest itself is stored.
+    void codeBeyondTheLargestIsRefused_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("55 digits") << QString(55, QLatin1Char('7')) << false;
+        QTest::newRow("one past the largest") << "9223372036854775808" << false;
+        QTest::newRow("the largest") << "9223372036854775807" << true;
+    }
+    void codeBeyondTheLargestIsRefused()
+    {
+        QFETCH(QString, code);
+        QFETCH(bool, stored);
+        ProductFormDialog d(std::nullopt, host.get());
+        show(d);
+        fill(d, {{F::Name, "Rice"}, {F::ItemCode, code}});
+        QCOMPARE(d.save(), stored);
+        QCOMPARE(d.form()->error(F::ItemCode),
+                 stored ? QString() : QStringLiteral("Item code is too large: at most 9223372036854775807"));
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM products WHERE item_code = ?", {code}).toInt(), stored ? 1 : 0);
+    }
+
     void emptyQuantityAndBrandAreStoredAsTyped()
     {
         ProductFormDialog d(std::nullopt, host.get());

@@ -77,6 +77,13 @@ void type(QLineEdit* entry, const QString& text)
     QTest::keyClicks(entry, text);
 }
 
+// Types an entry and ends it with Enter, which is when the dialog reads it.
+void enter(QLineEdit* entry, const QString& text)
+{
+    type(entry, text);
+    QTest::keyClick(entry, Qt::Key_Return);
+}
+
 } // namespace
 
 // The purchase lists, details and return dialog as the user meets them.
@@ -250,24 +257,24 @@ private slots:
         QVERIFY(dialog);
         QCOMPARE(text(dialog, "originLine"), QStringLiteral("Original Purchase #501 from Karim Traders"));
         // A refused entry puts back what will be booked: 11 is above the 10
-        // bought, the 1 typed on the way stays.
-        type(dialog->quantityEntry(0), "11");
+        // bought, and nothing was accepted before it.
+        enter(dialog->quantityEntry(0), "11");
         QVERIFY(shown("notification").contains("Cannot return more than purchased quantity"));
-        QCOMPARE(dialog->quantityEntry(0)->text(), QStringLiteral("1"));
-        QCOMPARE(text(dialog, "lineTotal0"), QStringLiteral("PKR80.00"));
-        QCOMPARE(dialog->booking().items()[0].quantity.toDouble(), 1.0);
-        type(dialog->quantityEntry(1), "-1");
+        QCOMPARE(dialog->quantityEntry(0)->text(), QStringLiteral("0"));
+        QCOMPARE(text(dialog, "lineTotal0"), QStringLiteral("PKR0.00"));
+        QCOMPARE(dialog->booking().items()[0].quantity.toDouble(), 0.0);
+        enter(dialog->quantityEntry(1), "-1");
         QVERIFY(shown("notification").contains("Return quantity cannot be negative"));
         QCOMPARE(dialog->quantityEntry(1)->text(), QStringLiteral("0"));
-        type(dialog->quantityEntry(0), "2");
-        type(dialog->quantityEntry(2), "0.5");
+        enter(dialog->quantityEntry(0), "2");
+        enter(dialog->quantityEntry(2), "0.5");
         QCOMPARE(text(dialog, "lineTotal2"), QStringLiteral("PKR1.50"));
         QCOMPARE(text(dialog, "subtotal"), QStringLiteral("PKR161.50"));
-        type(dialog->chargesEntry(), "200");
+        enter(dialog->chargesEntry(), "200");
         QVERIFY(shown("notification").contains("Return charges cannot exceed the subtotal"));
         QCOMPARE(dialog->chargesEntry()->text(), QStringLiteral("161.50"));
         QCOMPARE(text(dialog, "netAmount"), QStringLiteral("PKR0.00"));
-        type(dialog->chargesEntry(), "11.5");
+        enter(dialog->chargesEntry(), "11.5");
         QCOMPARE(text(dialog, "netAmount"), QStringLiteral("PKR150.00"));
         QTest::mouseClick(dialog->findChild<QPushButton*>("createReturnButton"), Qt::LeftButton);
         QTRY_VERIFY(!screen.returnDialog());
@@ -308,6 +315,46 @@ private slots:
         QTRY_VERIFY(!screen.returnDialog());
         dialog = nullptr;
         QCOMPARE(count("purchase_return_details"), 1);
+    }
+
+    // A quantity is read when its entry is done, never while it is typed:
+    // 15 where 10 were bought is not cut to the 1 typed on the way; once done
+    // it is refused, the last accepted quantity comes back and nothing is booked.
+    void quantityIsReadWhenDone_data()
+    {
+        QTest::addColumn<QString>("done");
+        QTest::newRow("Enter") << "Enter";
+        QTest::newRow("Tab, leaving the field") << "Tab";
+        QTest::newRow("CREATE RETURN") << "CREATE RETURN";
+    }
+    void quantityIsReadWhenDone()
+    {
+        QFETCH(QString, done);
+        addPurchase();
+        PurchasesScreen screen;
+        PurchaseReturnDialog* dialog = openReturn(screen, kInvoice);
+        QApplication::setActiveWindow(dialog);
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        QLineEdit* entry = dialog->quantityEntry(0);
+        entry->setFocus();
+        enter(entry, "4");
+        QCOMPARE(dialog->booking().items()[0].quantity.toDouble(), 4.0);
+        entry->setFocus();
+        type(entry, "15");
+        QCOMPARE(entry->text(), QStringLiteral("15"));
+        QVERIFY(!shown("notification").join('|').contains("Cannot return more"));
+        if (done == QLatin1String("Enter"))
+            QTest::keyClick(entry, Qt::Key_Return);
+        else if (done == QLatin1String("Tab"))
+            QTest::keyClick(entry, Qt::Key_Tab);
+        else
+            QTest::mouseClick(dialog->findChild<QPushButton*>("createReturnButton"), Qt::LeftButton);
+        QVERIFY(shown("notification").contains("Cannot return more than purchased quantity"));
+        QCOMPARE(entry->text(), QStringLiteral("4"));
+        QCOMPARE(dialog->booking().items()[0].quantity.toDouble(), 4.0);
+        QCOMPARE(text(dialog, "lineTotal0"), QStringLiteral("PKR320.00"));
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(count("purchase_return"), 0);
     }
 
     // Enter in a quantity keeps the dialog and what was typed: it never presses Cancel.

@@ -13,6 +13,7 @@
 #include "sales/ui/TillEntryRow.h"
 #include "sales/ui/TillSaver.h"
 #include "sales/ui/TillTotals.h"
+#include "banking/BankController.h"
 #include "banking/ui/PaymentWidget.h"
 #include "parties/ui/PartyFormDialog.h"
 #include "products/ui/AddProductDialog.h"
@@ -20,8 +21,10 @@
 #include "widgets/SuggestionList.h"
 #include "core/Constants.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QToolButton>
@@ -214,6 +217,49 @@ private slots:
         QTest::mouseClick(screen->findChild<QPushButton*>(QStringLiteral("cashButton")), Qt::LeftButton);
         QVERIFY(panel->isHidden());
         QVERIFY(!state().paymentData());
+    }
+
+    // Choosing the account of an online transfer moves nothing: the
+    // Transaction ID keeps its place and what was typed in it, and the cart
+    // keeps its rows in view while the list of accounts is open.
+    void onlineTransferMovesNothing()
+    {
+        sql::exec("INSERT INTO bank_accounts (id, server_id, branchId, bank_name, account_no, amount, opening_date, "
+                  "is_deleted, sync_status) VALUES (5, 'acc-5', 7, 'Bank 5', 'AC-5', 400, '01-01-2026', 0, 'synced')");
+        QVERIFY(Registry::find<BankController>()->fetchBanks());
+        sell(QStringLiteral("12"));
+        creditFor(QStringLiteral("Ali"));
+        PaymentWidget* panel = screen->totals()->paymentWidget();
+        QTRY_VERIFY(state().paymentData().has_value());
+        const auto settle = [] {
+            for (int i = 0; i < 3; ++i) {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                QCoreApplication::processEvents();
+            }
+        };
+        settle();
+        QTableWidget* cart = screen->cart()->table();
+        const int cartHeight = cart->height();
+        panel->methodBox()->setFocus();
+        QTest::keyClick(panel->methodBox(), Qt::Key_Down);
+        QTest::keyClick(panel->methodBox(), Qt::Key_Down);
+        QCOMPARE(panel->submitPayment().paymentMethod, QStringLiteral("Online"));
+        emit panel->serviceBox()->activated(0); // "Bank Transfer"
+        QVERIFY(panel->bankListShown());
+        settle();
+        QCOMPARE(cart->height(), cartHeight);
+        QLineEdit* id = panel->transactionField();
+        const QPoint at = id->mapToGlobal(QPoint());
+        QTest::mouseClick(id, Qt::LeftButton);
+        QTest::keyClicks(id, QStringLiteral("TX-77"));
+        QListWidget* list = panel->bankList();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+        settle();
+        QCOMPARE(panel->submitPayment().selectedBankId, std::optional<qint64>(5));
+        QCOMPARE(id->mapToGlobal(QPoint()), at);
+        QCOMPARE(id->text(), QStringLiteral("TX-77"));
+        QCOMPARE(state().paymentData()->transactionId, std::optional<QString>(QStringLiteral("TX-77")));
+        QCOMPARE(cart->height(), cartHeight);
     }
 
     void creditTypedOverIsRefused()

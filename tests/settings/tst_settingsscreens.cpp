@@ -99,6 +99,77 @@ private slots:
             QCOMPARE(page.fieldError(QString::fromLatin1(name)), QString());
     }
 
+    // A click on a field's caption puts the caret in that field.
+    void captionClickTypesIntoItsField_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("Business Name") << "Business Name" << "businessName";
+        QTest::newRow("Phone Number") << "Phone Number" << "phone";
+        QTest::newRow("Currency") << "Currency" << "currency";
+        QTest::newRow("Address") << "Address" << "address";
+        QTest::newRow("Width (px)") << "Width (px)" << "barcodeWidth";
+        QTest::newRow("Sample Text") << "Sample Text" << "sampleText";
+    }
+    void captionClickTypesIntoItsField()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QString, field);
+        signIn();
+        ShopSettingsScreen page;
+        page.resize(1200, 2000);
+        page.show();
+        QApplication::setActiveWindow(&page);
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QLabel* label = nullptr;
+        for (QLabel* l : page.findChildren<QLabel*>())
+            if (l->text() == caption)
+                label = l;
+        QVERIFY(label && label->isVisible());
+        QTest::mouseClick(label, Qt::LeftButton, {}, label->rect().center());
+        QWidget* typed = page.findChild<QWidget*>(field);
+        QCOMPARE(QApplication::focusWidget(), typed);
+        if (auto* line = qobject_cast<QLineEdit*>(typed))
+            line->clear();
+        QTest::keyClicks(QApplication::focusWidget(), "42");
+        const QString got = qobject_cast<QLineEdit*>(typed) ? qobject_cast<QLineEdit*>(typed)->text()
+                                                            : qobject_cast<QPlainTextEdit*>(typed)->toPlainText();
+        QCOMPARE(got, QStringLiteral("42"));
+    }
+
+    // Enter walks the business details to "Save All Settings" and saves
+    // there; Shift+Enter is a new line of the address.
+    void enterWalksToSave()
+    {
+        signIn();
+        ShopSettingsScreen page;
+        page.resize(1200, 900);
+        page.show();
+        QApplication::setActiveWindow(&page);
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        field<QPlainTextEdit>(page, "purchaseNote")->setPlainText("Thanks");
+        field<QPlainTextEdit>(page, "saleNote")->setPlainText("Thanks");
+        field<QLineEdit>(page, "businessName")->setFocus();
+        for (const char* typed : {"Dukan Store", "0300-1234567", "AFN"}) {
+            QTest::keyClicks(QApplication::focusWidget(), typed);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        }
+        QCOMPARE(QApplication::focusWidget(), field<QPlainTextEdit>(page, "address"));
+        QTest::keyClicks(QApplication::focusWidget(), "Main Bazaar");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClicks(QApplication::focusWidget(), "Peshawar");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(field<QPlainTextEdit>(page, "address")->toPlainText(), QStringLiteral("Main Bazaar\nPeshawar"));
+        for (const char* name : {"barcodeWidth", "barcodeHeight", "barcodeTextSize", "sampleText"}) {
+            QCOMPARE(QApplication::focusWidget(), page.findChild<QWidget*>(name));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        }
+        QCOMPARE(QApplication::focusWidget(), field<QPushButton>(page, "saveAll"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(sql::scalar("SELECT shop_name FROM shop_details").toString(), QStringLiteral("Dukan Store"));
+        QCOMPARE(sql::scalar("SELECT shop_address FROM shop_details").toString(), QStringLiteral("Main Bazaar\nPeshawar"));
+    }
+
     void savesThePageValues()
     {
         signIn();

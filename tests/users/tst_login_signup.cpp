@@ -116,6 +116,28 @@ private slots:
         QCOMPARE(input->text(), "Sara1");
     }
 
+    // Enter walks the fields and the terms to "Create Account" and presses it there.
+    void enterWalksToCreateAccount()
+    {
+        screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        field("fullName")->edit()->setFocus();
+        for (const char* typed : {"Owner", "owner@shop.pk", "secret1", "secret1"}) {
+            QTest::keyClicks(QApplication::focusWidget(), typed);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        }
+        auto* terms = screen->findChild<QCheckBox*>("terms");
+        QCOMPARE(QApplication::focusWidget(), terms);
+        QTest::keyClick(terms, Qt::Key_Space);
+        QVERIFY(terms->isChecked());
+        QTest::keyClick(terms, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), screen->findChild<QPushButton*>("submit"));
+        QCOMPARE(userCount(), 0);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(userCount(), 1);
+        QCOMPARE(sql::scalar("SELECT name FROM users").toString(), QStringLiteral("Owner"));
+    }
+
     void termsMustBeAccepted()
     {
         fill("Owner", "owner@shop.pk", "secret1", "secret1", false);

@@ -1,6 +1,7 @@
 #include "banking/ui/BankAccountDialog.h"
 
 #include "core/Money.h"
+#include "widgets/DialogFrame.h"
 #include "widgets/FieldFocus.h"
 #include "widgets/FormKeys.h"
 #include "widgets/Navigation.h"
@@ -25,15 +26,20 @@ BankAccountDialog::BankAccountDialog(const std::optional<BanksModel>& edited, QW
     , m_balanceError(errorLabel())
 {
     setWindowTitle(edited ? QStringLiteral("Edit Bank Account") : QStringLiteral("Add New Bank Account"));
-    auto* layout = new QVBoxLayout(this);
+    const DialogFrame::Parts frame = DialogFrame::make(this);
+    auto* layout = new QVBoxLayout(frame.body);
     auto* title = new QLabel(windowTitle(), this);
     title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
     layout->addWidget(title);
     const auto field = [&](const char* label, QLineEdit* edit, QLabel* error) {
-        layout->addWidget(new QLabel(QString::fromLatin1(label), this));
+        auto* caption = new QLabel(QString::fromLatin1(label), this);
+        FieldFocus::clickFocuses(caption, edit);
+        layout->addWidget(caption);
         layout->addWidget(edit);
-        if (error)
+        if (error) {
+            DialogFrame::keepRoom(error);
             layout->addWidget(error);
+        }
     };
     field("Bank Name", m_name, m_nameError);
     field("Account Number", m_accountNo, m_accountError);
@@ -68,7 +74,8 @@ BankAccountDialog::BankAccountDialog(const std::optional<BanksModel>& edited, QW
                                            QDialogButtonBox::AcceptRole);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(buttons, &QDialogButtonBox::accepted, this, &BankAccountDialog::save);
-    layout->addWidget(buttons);
+    layout->addStretch(1);
+    frame.buttons->addWidget(buttons);
     FormKeys::walk(this, {m_name, m_accountNo, m_balance}, save);
     m_name->setFocus();
 }

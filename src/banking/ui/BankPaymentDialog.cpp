@@ -5,6 +5,7 @@
 #include "banking/ui/PaymentMethodSelector.h"
 #include "core/Registry.h"
 #include "core/ShopCurrency.h"
+#include "widgets/DialogFrame.h"
 #include "widgets/FieldFocus.h"
 #include "widgets/FormKeys.h"
 #include "widgets/Navigation.h"
@@ -41,7 +42,8 @@ BankPaymentDialog::BankPaymentDialog(const BanksModel& account, const QList<Bank
 {
     setWindowTitle(BankDisplay::name(account));
     setMaximumWidth(500);
-    auto* layout = new QVBoxLayout(this);
+    const DialogFrame::Parts frame = DialogFrame::make(this);
+    auto* layout = new QVBoxLayout(frame.body);
     auto* title = new QLabel(BankDisplay::name(account), this);
     title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
     layout->addWidget(title);
@@ -56,11 +58,14 @@ BankPaymentDialog::BankPaymentDialog(const BanksModel& account, const QList<Bank
         b->setCheckable(true);
         sw->addWidget(b);
     }
+    DialogFrame::keepRoom(m_switch); // a transfer hides it: nothing below moves
     layout->addWidget(m_switch);
     connect(m_debitButton, &QPushButton::clicked, this, [this] { setDebit(true); });
     connect(m_creditButton, &QPushButton::clicked, this, [this] { setDebit(false); });
 
-    layout->addWidget(new QLabel(QStringLiteral("Amount"), this));
+    auto* amountCaption = new QLabel(QStringLiteral("Amount"), this);
+    FieldFocus::clickFocuses(amountCaption, m_amount);
+    layout->addWidget(amountCaption);
     auto* validator = new QDoubleValidator(this);
     validator->setLocale(QLocale::c());
     m_amount->setValidator(validator);
@@ -82,16 +87,18 @@ BankPaymentDialog::BankPaymentDialog(const BanksModel& account, const QList<Bank
     });
     connect(m_selector, &PaymentMethodSelector::bankSelected, this, [this] { refresh(); });
     m_noTarget->setStyleSheet(QStringLiteral("color: #F44336;"));
-    layout->addWidget(m_noTarget);
-    layout->addWidget(m_preview);
+    for (QLabel* line : {m_noTarget, m_preview}) {
+        DialogFrame::keepRoom(line);
+        layout->addWidget(line);
+    }
+    layout->addStretch(1);
 
-    auto* buttons = new QHBoxLayout();
+    QHBoxLayout* buttons = frame.buttons;
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_confirm, &QPushButton::clicked, this, &BankPaymentDialog::confirm);
     buttons->addWidget(cancel);
     buttons->addWidget(m_confirm);
-    layout->addLayout(buttons);
     FormKeys::walk(this, {m_amount}, m_confirm);
     refresh();
 }

@@ -5,6 +5,7 @@
 #include "core/Registry.h"
 #include "core/ShopCurrency.h"
 #include "i18n/I18n.h"
+#include "widgets/DialogFrame.h"
 #include "widgets/FieldFocus.h"
 #include "widgets/FormKeys.h"
 #include "widgets/Icons.h"
@@ -49,8 +50,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Resize) {
-            auto* field = static_cast<QWidget*>(watched);
+            auto* field = static_cast<QLineEdit*>(watched);
             m_suffix->adjustSize();
+            // The text keeps clear of it, at the right or (right to left) the left.
+            const int room = m_suffix->width() + 8;
+            const bool rtl = field->layoutDirection() == Qt::RightToLeft;
+            field->setTextMargins(rtl ? room : 0, 0, rtl ? 0 : room, 0);
             const QRect end(field->width() - m_suffix->width() - 8, (field->height() - m_suffix->height()) / 2,
                             m_suffix->width(), m_suffix->height());
             m_suffix->setGeometry(QStyle::visualRect(field->layoutDirection(), field->rect(), end));
@@ -113,7 +118,8 @@ CashManagementWidget::CashManagementWidget(QWidget* parent)
     , m_save(new QPushButton(tk("save_transaction"), this))
 {
     setWindowTitle(tk("cash_management"));
-    auto* v = new QVBoxLayout(this);
+    const DialogFrame::Parts frame = DialogFrame::make(this);
+    auto* v = new QVBoxLayout(frame.body);
     auto* head = new QHBoxLayout();
     auto* wallet = new QLabel(this);
     wallet->setPixmap(Icons::pixmap(Icons::Kind::Wallet, BankDisplay::green, 24));
@@ -138,7 +144,9 @@ CashManagementWidget::CashManagementWidget(QWidget* parent)
     v->addLayout(sw);
     connect(m_depositButton, &QPushButton::clicked, this, [this] { setDeposit(true); });
     connect(m_withdrawButton, &QPushButton::clicked, this, [this] { setDeposit(false); });
-    v->addWidget(new QLabel(tk("amount"), this));
+    auto* amountCaption = new QLabel(tk("amount"), this);
+    FieldFocus::clickFocuses(amountCaption, m_amount);
+    v->addWidget(amountCaption);
     auto* validator = new QDoubleValidator(this);
     validator->setLocale(QLocale::c());
     m_amount->setValidator(validator);
@@ -147,7 +155,6 @@ CashManagementWidget::CashManagementWidget(QWidget* parent)
     auto* suffix = new QLabel(shopCurrency(), m_amount);
     suffix->setObjectName(QStringLiteral("currencySuffix"));
     suffix->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(Theme::muted.name()));
-    m_amount->setTextMargins(0, 0, suffix->sizeHint().width() + 8, 0);
     m_amount->installEventFilter(new SuffixPlacer(suffix, m_amount));
     FieldFocus::selectsNumbers({m_amount});
     v->addWidget(m_amount);
@@ -155,18 +162,21 @@ CashManagementWidget::CashManagementWidget(QWidget* parent)
         m_touched = true;
         calculateNewBalance();
     });
-    v->addWidget(new QLabel(tk("note_purpose"), this));
+    auto* noteCaption = new QLabel(tk("note_purpose"), this);
+    FieldFocus::clickFocuses(noteCaption, m_note);
+    v->addWidget(noteCaption);
     m_note->setPlaceholderText(tk("eg_opening_balance"));
     m_note->setFixedHeight(m_note->fontMetrics().lineSpacing() * 2 + 16);
     v->addWidget(m_note);
+    DialogFrame::keepRoom(m_preview);
     v->addWidget(m_preview);
-    auto* buttons = new QHBoxLayout();
+    v->addStretch(1);
+    QHBoxLayout* buttons = frame.buttons;
     auto* cancel = new QPushButton(tk("cancel"), this);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_save, &QPushButton::clicked, this, &CashManagementWidget::save);
     buttons->addWidget(cancel);
     buttons->addWidget(m_save);
-    v->addLayout(buttons);
     FormKeys::walk(this, {m_amount, m_note}, m_save);
     setDeposit(true);
     m_touched = false;

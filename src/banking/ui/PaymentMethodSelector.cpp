@@ -2,6 +2,8 @@
 
 #include "banking/BankBooking.h"
 #include "banking/ui/BankDisplay.h"
+#include "widgets/DialogFrame.h"
+#include "widgets/SteadyStack.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -21,16 +23,28 @@ PaymentMethodSelector::PaymentMethodSelector(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new QLabel(QStringLiteral("Payment Method"), this));
     layout->addWidget(m_method);
+    // One height for every method: choosing one moves nothing below the selector.
+    m_details = new SteadyStack(this);
+    m_details->addPart(nullptr); // cash: nothing more
+    auto* transfer = new QWidget(m_details);
+    auto* tv = new QVBoxLayout(transfer);
+    tv->setContentsMargins(0, 0, 0, 0);
+    m_targets->setParent(transfer);
     m_targets->setPlaceholderText(QStringLiteral("Transfer To Bank"));
     m_targets->setToolTip(QStringLiteral("Transfer To Bank"));
-    layout->addWidget(m_targets);
+    tv->addWidget(m_targets);
+    m_noTargets->setParent(transfer);
     m_noTargets->setStyleSheet(QStringLiteral("color: #F44336;"));
-    layout->addWidget(m_noTargets);
-    layout->addWidget(m_targetBalance);
+    tv->addWidget(m_noTargets);
+    m_targetBalance->setParent(transfer);
+    DialogFrame::keepRoom(m_targetBalance); // until a target is picked
+    tv->addWidget(m_targetBalance);
+    m_details->addPart(transfer);
     m_cheque->setPlaceholderText(QStringLiteral("Cheque No, Account Holder, etc."));
     m_cheque->setToolTip(QStringLiteral("Cheque Details"));
     m_cheque->setFixedHeight(m_cheque->fontMetrics().lineSpacing() * 2 + 16);
-    layout->addWidget(m_cheque);
+    m_details->addPart(m_cheque);
+    layout->addWidget(m_details);
     fillMethods();
 
     connect(m_method, &QComboBox::currentIndexChanged, this, [this] {
@@ -114,10 +128,10 @@ void PaymentMethodSelector::showFor()
 {
     const QString method = selectedMethod();
     const bool transfer = method == BankBooking::kTransfer;
-    m_targets->setVisible(transfer && !m_banks.isEmpty());
-    m_noTargets->setVisible(transfer && m_banks.isEmpty());
+    m_targets->setVisible(!m_banks.isEmpty());
+    m_noTargets->setVisible(m_banks.isEmpty());
     m_targetBalance->setVisible(transfer && m_target.has_value());
     if (m_target)
         m_targetBalance->setText(QStringLiteral("Current Balance: ") + BankDisplay::grouped(Money::fromDouble(m_target->amount)));
-    m_cheque->setVisible(method == BankBooking::kCheque);
+    m_details->showPart(transfer ? 1 : method == BankBooking::kCheque ? 2 : 0);
 }

@@ -9,10 +9,12 @@
 class QComboBox;
 class QLabel;
 class QPlainTextEdit;
+class SteadyStack;
 
 // The method picker of the bank payment and transfer dialog: "Cash", "Bank
 // Transfer" (when allowed) and "Cheque"; the target account of a transfer;
-// the cheque details.
+// the cheque details. It keeps one height whatever the method, so that what
+// its dialog shows below it stays in place.
 class PaymentMethodSelector : public QWidget {
     Q_OBJECT
 public:
@@ -42,6 +44,7 @@ private:
     void showFor();
 
     QComboBox* m_method;
+    SteadyStack* m_details = nullptr;
     QComboBox* m_targets;
     QLabel* m_noTargets;
     QLabel* m_targetBalance;

@@ -2,8 +2,11 @@
 
 #include "banking/BankController.h"
 #include "core/Registry.h"
+#include "widgets/DialogFrame.h"
 #include "widgets/Icons.h"
+#include "widgets/SteadyStack.h"
 #include "widgets/Theme.h"
+#include "widgets/UiKit.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -42,6 +45,7 @@ PaymentSelectionWidget::PaymentSelectionWidget(bool isVisible, Changed onChanged
     v->setContentsMargins(0, 0, 0, 0);
     auto* title = new QLabel(QStringLiteral("Select Payment Method"), this);
     title->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    title->setAlignment(UiKit::readingStart() | Qt::AlignVCenter); // on an Arabic page too
     v->addWidget(title);
     auto* card = new QFrame(this);
     card->setObjectName(QStringLiteral("paymentCard"));
@@ -59,25 +63,33 @@ PaymentSelectionWidget::PaymentSelectionWidget(bool isVisible, Changed onChanged
         m_buttons << b;
     }
     cv->addLayout(row);
-    m_cheque->setParent(card);
+    // One height for every method: choosing one moves nothing below the picker.
+    m_details = new SteadyStack(card);
+    m_details->addPart(nullptr); // cash: nothing more
     m_cheque->setPlaceholderText(QStringLiteral("Cheque Number/Notes"));
     m_cheque->setToolTip(QStringLiteral("Cheque Number/Notes"));
     m_cheque->setFixedHeight(m_cheque->fontMetrics().lineSpacing() * 2 + 16);
-    cv->addWidget(m_cheque);
-    m_bankBox->setParent(card);
+    m_details->addPart(m_cheque);
+    auto* online = new QWidget(m_details);
+    auto* ov = new QVBoxLayout(online);
+    ov->setContentsMargins(0, 0, 0, 0);
+    m_bankBox->setParent(online);
     m_bankBox->setPlaceholderText(QStringLiteral("Select Bank"));
     m_bankBox->setToolTip(QStringLiteral("Select Bank"));
-    cv->addWidget(m_bankBox);
-    m_noBanks->setParent(card);
-    cv->addWidget(m_noBanks);
-    m_balanceRow->setParent(card);
+    ov->addWidget(m_bankBox);
+    m_noBanks->setParent(online);
+    ov->addWidget(m_noBanks);
+    m_balanceRow->setParent(online);
     auto* br = new QHBoxLayout(m_balanceRow);
     br->setContentsMargins(0, 0, 0, 0);
     br->addWidget(new QLabel(QStringLiteral("Available Balance:"), m_balanceRow));
     br->addStretch();
     m_balance->setStyleSheet(QStringLiteral("font-weight: bold; color: %1;").arg(Theme::primary.name()));
     br->addWidget(m_balance);
-    cv->addWidget(m_balanceRow);
+    DialogFrame::keepRoom(m_balanceRow); // until an account is picked
+    ov->addWidget(m_balanceRow);
+    m_details->addPart(online);
+    cv->addWidget(m_details);
     v->addWidget(card);
     v->addStretch();
 
@@ -138,10 +150,10 @@ void PaymentSelectionWidget::redraw()
                                   .arg(Theme::muted.name()));
     }
     const bool online = m_method == PaymentMethod::onlineTransfer;
-    m_cheque->setVisible(m_method == PaymentMethod::cheque);
+    m_details->showPart(int(m_method));
     const bool none = banks()->banks().isEmpty();
-    m_noBanks->setVisible(online && none);
-    m_bankBox->setVisible(online && !none);
+    m_noBanks->setVisible(none);
+    m_bankBox->setVisible(!none);
     m_listed = banks()->banks();
     const QSignalBlocker block(m_bankBox);
     m_bankBox->clear();

@@ -12,6 +12,7 @@ class QComboBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class SteadyStack;
 
 // The method picker of the customer, supplier and salary payment dialogs:
 // buttons Cash, Cheque and Online, a cheque note and, for Online, one of the
@@ -31,6 +32,8 @@ class QPushButton;
 // that needs a new pick. The cheque note survives method changes. The account
 // list is every live account of the branch: the bank page's search does not
 // narrow it. The getters give the same state for a dialog that reads it on save.
+// The picker keeps one height whatever the method and account, so that what
+// its dialog shows below it stays in place.
 class PaymentSelectionWidget : public QWidget {
     Q_OBJECT
 public:
@@ -62,6 +65,7 @@ private:
     std::optional<BanksModel> m_bank;
     QList<BanksModel> m_listed;
     QList<QPushButton*> m_buttons;
+    SteadyStack* m_details = nullptr;
     QPlainTextEdit* m_cheque;
     QComboBox* m_bankBox;
     QLabel* m_noBanks;

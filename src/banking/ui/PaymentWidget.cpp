@@ -3,7 +3,10 @@
 #include "banking/BankController.h"
 #include "banking/ui/BankDisplay.h"
 #include "core/Registry.h"
+#include "widgets/DialogFrame.h"
+#include "widgets/FieldFocus.h"
 #include "widgets/Icons.h"
+#include "widgets/SteadyStack.h"
 #include "widgets/Theme.h"
 
 #include <QComboBox>
@@ -38,21 +41,29 @@ PaymentWidget::PaymentWidget(std::function<void(const PaymentData&)> onChanged, 
     , m_search(new QLineEdit(m_bankArea))
     , m_banks(new QListWidget(m_bankArea))
 {
-    auto* v = new QVBoxLayout(this);
+    // The panel keeps one height whatever is chosen: the till's cart above it
+    // and the Transaction ID beside the bank list stay where they are.
+    auto* row = new QHBoxLayout(this);
+    auto* methodColumn = new QVBoxLayout();
     auto* title = new QLabel(QStringLiteral("Payment Method"), this);
     title->setStyleSheet(QStringLiteral("font-weight: bold;"));
-    v->addWidget(title);
-    auto* row = new QHBoxLayout();
+    methodColumn->addWidget(title);
     m_method->addItem(QStringLiteral("Cash"), QStringLiteral("Cash"));
     m_method->addItem(QStringLiteral("Cheque"), QStringLiteral("Cheque"));
     m_method->addItem(QStringLiteral("Online Transfer"), QStringLiteral("Online"));
-    row->addWidget(m_method, 0, Qt::AlignTop);
+    methodColumn->addWidget(m_method);
+    methodColumn->addStretch(1);
+    row->addLayout(methodColumn);
+
+    m_details = new SteadyStack(this);
+    m_details->addPart(nullptr); // cash: nothing more
     m_cheque->setPlaceholderText(QStringLiteral("Cheque Details"));
     m_cheque->setToolTip(QStringLiteral("Cheque Details"));
     m_cheque->setFixedHeight(m_cheque->fontMetrics().lineSpacing() * 2 + 16);
-    row->addWidget(m_cheque, 1);
-    auto* ov = new QVBoxLayout(m_online);
-    ov->setContentsMargins(0, 0, 0, 0);
+    m_details->addPart(m_cheque);
+    auto* oh = new QHBoxLayout(m_online);
+    oh->setContentsMargins(0, 0, 0, 0);
+    auto* ov = new QVBoxLayout();
     m_service->setPlaceholderText(QStringLiteral("Service"));
     m_service->setToolTip(QStringLiteral("Service"));
     for (const char* s : {"Bank Transfer", "JazzCash", "EasyPaisa", "Other"})
@@ -62,16 +73,26 @@ PaymentWidget::PaymentWidget(std::function<void(const PaymentData&)> onChanged, 
     m_transaction->setPlaceholderText(QStringLiteral("Transaction ID"));
     m_transaction->addAction(Icons::icon(Icons::Kind::Receipt, Theme::muted), QLineEdit::LeadingPosition);
     ov->addWidget(m_transaction);
+    ov->addStretch(1);
+    oh->addLayout(ov, 1);
+    // Beside the fields, a short list; its room stays while it is hidden.
     auto* bv = new QVBoxLayout(m_bankArea);
     bv->setContentsMargins(0, 0, 0, 0);
-    bv->addWidget(new QLabel(QStringLiteral("Select Bank"), m_bankArea));
+    auto* searchRow = new QHBoxLayout();
+    auto* bankCaption = new QLabel(QStringLiteral("Select Bank"), m_bankArea);
+    FieldFocus::clickFocuses(bankCaption, m_search);
+    searchRow->addWidget(bankCaption);
     m_search->setPlaceholderText(QStringLiteral("Search banks..."));
     m_search->addAction(Icons::icon(Icons::Kind::Search, Theme::muted), QLineEdit::LeadingPosition);
-    bv->addWidget(m_search);
+    searchRow->addWidget(m_search, 1);
+    bv->addLayout(searchRow);
+    // Two accounts of two lines in view; more scroll.
+    m_banks->setFixedHeight(m_banks->fontMetrics().lineSpacing() * 4 + 16);
     bv->addWidget(m_banks);
-    ov->addWidget(m_bankArea);
-    row->addWidget(m_online, 1);
-    v->addLayout(row);
+    DialogFrame::keepRoom(m_bankArea);
+    oh->addWidget(m_bankArea, 1);
+    m_details->addPart(m_online);
+    row->addWidget(m_details, 1);
 
     connect(m_method, &QComboBox::currentIndexChanged, this, [this] {
         m_serviceChosen.reset();
@@ -163,8 +184,7 @@ void PaymentWidget::report()
 void PaymentWidget::redraw()
 {
     const QString method = m_method->currentData().toString();
-    m_cheque->setVisible(method == QLatin1String("Cheque"));
-    m_online->setVisible(method == QLatin1String("Online"));
+    m_details->showPart(method == QLatin1String("Cheque") ? 1 : method == QLatin1String("Online") ? 2 : 0);
     // Once an account is picked the "Bank Transfer" entry names it; an account
     // gone since (deleted) leaves the plain entry.
     QString transferText = kBankTransfer;

@@ -10,12 +10,14 @@ class QComboBox;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
+class SteadyStack;
 
 // The payment panel of the sale and purchase invoices on credit: method,
 // service, transaction id and bank account. It hands its whole state over as
 // a fresh PaymentData once when first shown and after every change (the
 // caller keeps the last one); typing in its bank search does not. The search
 // is its own: the bank page's search does not narrow its list, nor the other way.
+// It keeps one height whatever is chosen, so nothing around it moves.
 class PaymentWidget : public QWidget {
     Q_OBJECT
 public:
@@ -51,6 +53,7 @@ private:
     QComboBox* m_service;
     QLineEdit* m_transaction;
     QPlainTextEdit* m_cheque;
+    SteadyStack* m_details = nullptr;
     QWidget* m_online;
     QWidget* m_bankArea;
     QLineEdit* m_search;

@@ -1,6 +1,7 @@
 #include "parties/ui/PartyFormDialog.h"
 
 #include "i18n/I18n.h"
+#include "widgets/DialogFrame.h"
 #include "widgets/FieldFocus.h"
 #include "widgets/FormKeys.h"
 #include "widgets/Theme.h"
@@ -26,8 +27,10 @@ PartyFormDialog::PartyFormDialog(PartyForms::Party party, const Texts& texts, co
     setModal(true);
     setMaximumWidth(600);
     setMinimumWidth(480);
-    auto* v = new QVBoxLayout(this);
-    v->setContentsMargins(24, 20, 24, 20);
+    const DialogFrame::Parts frame = DialogFrame::make(this);
+    layout()->setContentsMargins(24, 20, 24, 20);
+    auto* v = new QVBoxLayout(frame.body);
+    v->setContentsMargins(0, 0, 0, 0);
     v->addWidget(UiKit::dialogTitleRow(texts.title, this));
     const QList<std::pair<QString, Icons::Kind>> labels = {{texts.name, Icons::Kind::Person},
                                                            {texts.phone, Icons::Kind::Info},
@@ -35,12 +38,14 @@ PartyFormDialog::PartyFormDialog(PartyForms::Party party, const Texts& texts, co
                                                            {texts.balance, Icons::Kind::Payments}};
     for (const auto& [label, icon] : labels) {
         m_fields << new UiKit::LabeledField(UiKit::labeledField(label, icon));
+        DialogFrame::keepRoom(m_fields.last()->error);
         v->addWidget(m_fields.last()->holder);
     }
+    v->addStretch(1);
     FieldFocus::selectsNumbers({m_fields.last()->edit}); // the balance
     m_failure = UiKit::failureLine();
-    v->addWidget(m_failure);
-    auto* buttons = new QHBoxLayout;
+    frame.foot->addWidget(m_failure);
+    QHBoxLayout* buttons = frame.buttons;
     buttons->addStretch(1);
     QPushButton* cancel = UiKit::textButton(texts.cancel, party == PartyForms::Party::Supplier ? Theme::danger : Theme::muted);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -49,7 +54,6 @@ PartyFormDialog::PartyFormDialog(PartyForms::Party party, const Texts& texts, co
     m_save->setObjectName(QStringLiteral("saveButton"));
     connect(m_save, &QPushButton::clicked, this, &PartyFormDialog::trySave);
     buttons->addWidget(m_save);
-    v->addLayout(buttons);
 
     // Enter moves down the form; from the last field to the save button.
     QList<QWidget*> chain;

@@ -4,9 +4,9 @@
 #include "banking/ui/PaymentSelectionWidget.h"
 #include "core/ShopCurrency.h"
 #include "i18n/I18n.h"
+#include "widgets/DialogFrame.h"
 #include "widgets/FieldFocus.h"
 #include "widgets/FormKeys.h"
-#include "widgets/GrowingBody.h"
 #include "widgets/Theme.h"
 #include "widgets/Toast.h"
 #include "widgets/UiKit.h"
@@ -65,8 +65,8 @@ PartyPaymentDialog::PartyPaymentDialog(PartyPayment payment, QWidget* parent)
     const bool customer = m_payment.party() == PartyPayment::Party::Customer;
     setWindowTitle(party.name);
 
-    auto* outer = new QVBoxLayout(this);
-    QWidget* page = GrowingBody::add(this, outer);
+    const DialogFrame::Parts frame = DialogFrame::make(this);
+    QWidget* page = frame.body;
     auto* v = new QVBoxLayout(page);
 
     v->addWidget(UiKit::dialogTitleRow(party.name, this));
@@ -74,6 +74,7 @@ PartyPaymentDialog::PartyPaymentDialog(PartyPayment payment, QWidget* parent)
         const QString shown = value && !value->isEmpty() ? *value : text("Not provided", "not_provide");
         auto* l = new QLabel(text(english, key) + QStringLiteral(": ") + shown, page);
         l->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::darkText.name()));
+        l->setAlignment(UiKit::readingStart() | Qt::AlignVCenter); // English lines on an Arabic page too
         v->addWidget(l);
     };
     info("Phone", "phone", party.phone);
@@ -118,10 +119,11 @@ PartyPaymentDialog::PartyPaymentDialog(PartyPayment payment, QWidget* parent)
     m_projection = new QLabel(page);
     m_projection->setObjectName(QStringLiteral("projection"));
     m_projection->setAlignment(Qt::AlignCenter);
+    DialogFrame::keepRoom(m_projection, 2); // "New balance will be:" and the amount
     v->addWidget(m_projection);
     v->addStretch(1);
 
-    auto* buttons = new QHBoxLayout;
+    QHBoxLayout* buttons = frame.buttons;
     QPushButton* cancel = UiKit::outlinedButton(text("Cancel", "cancel"), Icons::Kind::Close);
     cancel->setAutoDefault(false);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -131,7 +133,6 @@ PartyPaymentDialog::PartyPaymentDialog(PartyPayment payment, QWidget* parent)
     m_confirm->setAutoDefault(false);
     connect(m_confirm, &QPushButton::clicked, this, &PartyPaymentDialog::confirm);
     buttons->addWidget(m_confirm);
-    outer->addLayout(buttons); // in view whatever the body holds
     FormKeys::walk(this, {m_amount}, m_confirm);
 
     chooseDirection(true);
@@ -173,8 +174,9 @@ void PartyPaymentDialog::redraw()
                              .arg(on ? accent.name() : Theme::hint.name(), on ? QStringLiteral("white") : QStringLiteral("#F5F5F5"),
                                   on ? QStringLiteral("bold") : QStringLiteral("normal")));
     }
+    // The thicker outline of the focus takes from the padding: the field keeps its size.
     m_amount->setStyleSheet(QStringLiteral("QLineEdit { padding: 8px; border: 1px solid #BDBDBD; border-radius: 8px; } "
-                                           "QLineEdit:focus { border: 2px solid %1; }")
+                                           "QLineEdit:focus { padding: 7px; border: 2px solid %1; }")
                                 .arg(accent.name()));
     m_confirm->setText(isDefault ? (customer ? QStringLiteral("Confirm Payment") : tk("confirm_payment"))
                                  : (customer ? QStringLiteral("Confirm Receipt") : tk("confirm_receipt")));

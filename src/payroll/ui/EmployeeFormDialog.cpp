@@ -8,6 +8,7 @@
 #include "core/TimeUtil.h"
 #include "payroll/EmployeeController.h"
 #include "payroll/ui/PayrollWidgets.h"
+#include "widgets/DialogFrame.h"
 #include "widgets/FieldFocus.h"
 #include "widgets/FormKeys.h"
 #include "widgets/Theme.h"
@@ -28,7 +29,8 @@ EmployeeFormDialog::EmployeeFormDialog(std::optional<EmployeeModel> editing, QWi
     setWindowTitle(edit ? QStringLiteral("Update Employee") : QStringLiteral("Add New Employee"));
     setMaximumWidth(600);
     setModal(true);
-    auto* layout = new QVBoxLayout(this);
+    const DialogFrame::Parts frame = DialogFrame::make(this);
+    auto* layout = new QVBoxLayout(frame.body);
     auto* title = new QLabel(windowTitle(), this);
     title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
     layout->addWidget(title);
@@ -42,21 +44,25 @@ EmployeeFormDialog::EmployeeFormDialog(std::optional<EmployeeModel> editing, QWi
                                                   {JoiningDate, QStringLiteral("Joining Date")}};
     int row = 0;
     for (const auto& [f, label] : labels) {
-        grid->addWidget(new QLabel(label, this), row, 0);
+        auto* caption = new QLabel(label, this);
+        grid->addWidget(caption, row, 0);
         QLineEdit* field = f == JoiningDate
                                ? PayrollWidgets::dayField(label, QStringLiteral("MM-dd-yyyy"), this)
                                : new QLineEdit(this);
         field->setPlaceholderText(label);
+        FieldFocus::clickFocuses(caption, field);
         grid->addWidget(field, row, 1);
         m_fields.insert(f, field);
         auto* required = new QLabel(QStringLiteral("Required"), this);
         required->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(Theme::failure.name()));
         required->hide();
+        DialogFrame::keepRoom(required);
         grid->addWidget(required, row + 1, 1);
         m_required.insert(f, required);
         row += 2;
     }
     layout->addLayout(grid);
+    layout->addStretch(1);
     FieldFocus::selectsNumbers({field(Salary)});
 
     if (edit) {
@@ -71,7 +77,7 @@ EmployeeFormDialog::EmployeeFormDialog(std::optional<EmployeeModel> editing, QWi
         field(JoiningDate)->setText(m_editing->joiningDate);
     }
 
-    auto* buttons = new QHBoxLayout();
+    QHBoxLayout* buttons = frame.buttons;
     buttons->addStretch();
     auto* cancel = PayrollWidgets::button(QStringLiteral("Cancel"), this, false);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -79,7 +85,6 @@ EmployeeFormDialog::EmployeeFormDialog(std::optional<EmployeeModel> editing, QWi
     m_save = PayrollWidgets::button(edit ? QStringLiteral("Update Employee") : QStringLiteral("Save Employee"), this);
     connect(m_save, &QPushButton::clicked, this, [this] { (void)save(); });
     buttons->addWidget(m_save);
-    layout->addLayout(buttons);
     // Enter moves to the next field, from the last to the save button.
     QList<QWidget*> chain;
     for (int f = FullName; f <= JoiningDate; ++f)

@@ -6,15 +6,18 @@
 #include "payroll/ExpenditureController.h"
 #include "payroll/ExpensesTypeController.h"
 #include "payroll/ui/PayrollWidgets.h"
+#include "widgets/DialogFrame.h"
 #include "widgets/Dialogs.h"
 #include "widgets/EmptyState.h"
 #include "widgets/FieldFocus.h"
+#include "widgets/FormKeys.h"
 #include "widgets/Icons.h"
 #include "widgets/ListPage.h"
 #include "widgets/ListWindowModel.h"
 #include "widgets/ReloadNotice.h"
 #include "widgets/Theme.h"
 #include "widgets/Toast.h"
+#include "widgets/UiKit.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -45,6 +48,7 @@ QLabel* label(const QString& text, QWidget* parent)
 {
     auto* l = new QLabel(text, parent);
     l->setStyleSheet(QStringLiteral("font-weight: 600;"));
+    l->setAlignment(UiKit::readingStart() | Qt::AlignVCenter); // an English caption on an Arabic page too
     return l;
 }
 
@@ -176,7 +180,9 @@ QWidget* ExpensesScreen::buildForm()
     m_form->setObjectName(QStringLiteral("expenseForm"));
     m_form->setFixedWidth(380);
     m_form->setStyleSheet(QStringLiteral("#expenseForm { background: white; border: 1px solid #E0E0E0; border-radius: 12px; }"));
-    auto* v = new QVBoxLayout(m_form);
+    // Save stays at the panel's foot while the type, bank or cheque rows come and go.
+    const DialogFrame::Parts frame = DialogFrame::make(m_form);
+    auto* v = new QVBoxLayout(frame.body);
     auto* top = new QHBoxLayout();
     auto* title = new QLabel(QStringLiteral("Record New Expense"), m_form);
     title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold;"));
@@ -194,6 +200,8 @@ QWidget* ExpensesScreen::buildForm()
     typeLayout->setContentsMargins(0, 0, 0, 0);
     m_newType = new QLineEdit(m_typeRow);
     m_newType->setPlaceholderText(QStringLiteral("New Expense Type"));
+    // Enter adds the type, as its check button does.
+    connect(m_newType, &QLineEdit::returnPressed, this, [this] { (void)addNewExpenseType(); });
     typeLayout->addWidget(m_newType, 1);
     auto* check = new QToolButton(m_typeRow);
     check->setIcon(Icons::icon(Icons::Kind::Check, Theme::success));
@@ -206,28 +214,34 @@ QWidget* ExpensesScreen::buildForm()
         m_openTypeRow->show();
     });
     typeLayout->addWidget(close);
+    // Opening it (its button goes) moves nothing below.
+    DialogFrame::keepRoom(m_typeRow);
+    DialogFrame::keepRoom(m_openTypeRow);
     m_typeRow->hide();
     v->addWidget(m_typeRow);
 
-    v->addWidget(label(QStringLiteral("Expense Type*"), m_form));
+    // A click on a caption puts the caret in its field.
+    const auto captioned = [&](const QString& caption, QWidget* field, QWidget* parent, QVBoxLayout* into) {
+        QLabel* l = label(caption, parent);
+        FieldFocus::clickFocuses(l, field);
+        into->addWidget(l);
+        into->addWidget(field);
+    };
     m_typeBox = new QComboBox(m_form);
     m_typeBox->setPlaceholderText(QStringLiteral("Select Expense Type*"));
     connect(m_typeBox, &QComboBox::activated, this, [this](int i) { m_entry.type = m_typeBox->itemText(i); });
-    v->addWidget(m_typeBox);
-    v->addWidget(label(QStringLiteral("Amount*"), m_form));
+    captioned(QStringLiteral("Expense Type*"), m_typeBox, m_form, v);
     m_amount = new QLineEdit(m_form);
     FieldFocus::selectsNumbers({m_amount});
     connect(m_amount, &QLineEdit::textChanged, this, [this](const QString& t) { m_entry.amountText = t; });
-    v->addWidget(m_amount);
-    v->addWidget(label(QStringLiteral("Given By*"), m_form));
+    captioned(QStringLiteral("Amount*"), m_amount, m_form, v);
     m_givenBy = new QLineEdit(m_form);
     connect(m_givenBy, &QLineEdit::textChanged, this, [this](const QString& t) { m_entry.givenBy = t; });
-    v->addWidget(m_givenBy);
-    v->addWidget(label(QStringLiteral("Details"), m_form));
+    captioned(QStringLiteral("Given By*"), m_givenBy, m_form, v);
     m_details = new QPlainTextEdit(m_form);
     m_details->setFixedHeight(m_details->fontMetrics().lineSpacing() * 3 + 14);
     connect(m_details, &QPlainTextEdit::textChanged, this, [this] { m_entry.details = m_details->toPlainText(); });
-    v->addWidget(m_details);
+    captioned(QStringLiteral("Details"), m_details, m_form, v);
 
     v->addWidget(label(QStringLiteral("Payment Method*"), m_form));
     auto* methods = new QHBoxLayout();
@@ -249,14 +263,13 @@ QWidget* ExpensesScreen::buildForm()
     m_bankRow = new QWidget(m_form);
     auto* bankLayout = new QVBoxLayout(m_bankRow);
     bankLayout->setContentsMargins(0, 0, 0, 0);
-    bankLayout->addWidget(label(QStringLiteral("Select Bank Account*"), m_bankRow));
     m_bankBox = new QComboBox(m_bankRow);
     connect(m_bankBox, &QComboBox::activated, this, [this](int i) {
         const QList<BanksModel>& banks = Registry::find<BankController>()->banks();
         if (i >= 0 && i < banks.size())
             m_entry.account = ExpenseEntry::accountOf(banks.at(i));
     });
-    bankLayout->addWidget(m_bankBox);
+    captioned(QStringLiteral("Select Bank Account*"), m_bankBox, m_bankRow, bankLayout);
     m_noBanks = new QLabel(QStringLiteral("No bank accounts available"), m_bankRow);
     m_noBanks->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::muted.name()));
     bankLayout->addWidget(m_noBanks);
@@ -265,17 +278,18 @@ QWidget* ExpensesScreen::buildForm()
     m_chequeRow = new QWidget(m_form);
     auto* chequeLayout = new QVBoxLayout(m_chequeRow);
     chequeLayout->setContentsMargins(0, 0, 0, 0);
-    chequeLayout->addWidget(label(QStringLiteral("Cheque Number/Note"), m_chequeRow));
     m_cheque = new QLineEdit(m_chequeRow);
     connect(m_cheque, &QLineEdit::textEdited, this, [this](const QString& t) { m_entry.chequeNote = t; });
-    chequeLayout->addWidget(m_cheque);
+    captioned(QStringLiteral("Cheque Number/Note"), m_cheque, m_chequeRow, chequeLayout);
     v->addWidget(m_chequeRow);
 
+    v->addStretch();
     auto* save = PayrollWidgets::button(QStringLiteral("Save Expense"), m_form);
     save->setObjectName(QStringLiteral("saveExpense"));
     connect(save, &QPushButton::clicked, this, [this] { (void)addExpense(); });
-    v->addWidget(save);
-    v->addStretch();
+    frame.buttons->addWidget(save);
+    // Enter walks the fields shown to Save.
+    FormKeys::walk(m_form, {m_typeBox, m_amount, m_givenBy, m_details, m_bankBox, m_cheque}, save);
     return m_form;
 }
 

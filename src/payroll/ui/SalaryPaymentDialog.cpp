@@ -6,9 +6,9 @@
 #include "core/ShopCurrency.h"
 #include "payroll/EmployeeController.h"
 #include "payroll/ui/PayrollWidgets.h"
+#include "widgets/DialogFrame.h"
 #include "widgets/FieldFocus.h"
 #include "widgets/FormKeys.h"
-#include "widgets/GrowingBody.h"
 #include "widgets/Theme.h"
 #include "widgets/Toast.h"
 
@@ -53,8 +53,8 @@ SalaryPaymentDialog::SalaryPaymentDialog(const EmployeeModel& employee, QWidget*
     setWindowTitle(employee.name);
     setModal(true);
     setMaximumWidth(500);
-    auto* outer = new QVBoxLayout(this);
-    QWidget* content = GrowingBody::add(this, outer);
+    const DialogFrame::Parts frame = DialogFrame::make(this);
+    QWidget* content = frame.body;
     auto* layout = new QVBoxLayout(content);
 
     auto* head = new QHBoxLayout();
@@ -76,8 +76,10 @@ SalaryPaymentDialog::SalaryPaymentDialog(const EmployeeModel& employee, QWidget*
     salaryBox->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px; padding: 10px;").arg(Theme::surface.name()));
     layout->addWidget(salaryBox);
 
-    layout->addWidget(new QLabel(QStringLiteral("Amount"), content));
+    auto* amountCaption = new QLabel(QStringLiteral("Amount"), content);
+    layout->addWidget(amountCaption);
     m_amount = new QLineEdit(m_payment.amountText(), content);
+    FieldFocus::clickFocuses(amountCaption, m_amount);
     FieldFocus::selectsNumbers({m_amount});
     m_amount->setPlaceholderText(shopCurrency());
     connect(m_amount, &QLineEdit::textEdited, this, [this](const QString& text) {
@@ -103,18 +105,22 @@ SalaryPaymentDialog::SalaryPaymentDialog(const EmployeeModel& employee, QWidget*
     m_noteRow = new QWidget(content);
     auto* noteLayout = new QVBoxLayout(m_noteRow);
     noteLayout->setContentsMargins(0, 0, 0, 0);
-    noteLayout->addWidget(new QLabel(QStringLiteral("Note"), m_noteRow));
+    auto* noteCaption = new QLabel(QStringLiteral("Note"), m_noteRow);
+    noteLayout->addWidget(noteCaption);
     m_note = new QLineEdit(m_payment.note(), m_noteRow);
+    FieldFocus::clickFocuses(noteCaption, m_note);
     connect(m_note, &QLineEdit::textEdited, this, [this](const QString& text) { m_payment.setNote(text); });
     noteLayout->addWidget(m_note);
+    DialogFrame::keepRoom(m_noteRow); // a cheque's note replaces it: the line below stays
     layout->addWidget(m_noteRow);
 
     m_newBalance = new QLabel(content);
     m_newBalance->hide();
+    DialogFrame::keepRoom(m_newBalance);
     layout->addWidget(m_newBalance);
     layout->addStretch();
 
-    auto* buttons = new QHBoxLayout();
+    QHBoxLayout* buttons = frame.buttons;
     buttons->addStretch();
     auto* cancel = PayrollWidgets::button(QStringLiteral("Cancel"), this, false);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -122,7 +128,6 @@ SalaryPaymentDialog::SalaryPaymentDialog(const EmployeeModel& employee, QWidget*
     m_confirm = PayrollWidgets::button(QStringLiteral("Confirm Payment"), this);
     connect(m_confirm, &QPushButton::clicked, this, [this] { (void)confirm(); });
     buttons->addWidget(m_confirm);
-    outer->addLayout(buttons);
     FormKeys::walk(this, {m_amount, m_note}, m_confirm);
 }
 

@@ -145,6 +145,8 @@ BarcodePrintDialog::BarcodePrintDialog(const QString& code, const QString& produ
     FieldFocus::selectsNumbers({m_copies});
     m_copies->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_copies));
     m_copies->setMinimumHeight(34);
+    FieldFocus::clickFocuses(caption, m_copies);
+    FieldFocus::clickFocuses(field, m_copies);
     fh->addWidget(m_copies, 1);
     fh->addWidget(new QLabel(tk("copies")));
     v->addWidget(field);

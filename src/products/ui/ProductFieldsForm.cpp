@@ -20,10 +20,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QStringListModel>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include <limits>
 
 using Kind = Icons::Kind;
 
@@ -42,6 +45,18 @@ bool isEnter(QEvent* event)
         return false;
     const int key = static_cast<QKeyEvent*>(event)->key();
     return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+// Why an item code is refused ("" when it is accepted). It is stored as a
+// 64-bit integer: a longer run of digits is a whole number, but too large.
+QString codeRefusal(const QString& code)
+{
+    static const QRegularExpression digits(QStringLiteral("^[+-]?[0-9]+$"));
+    if (code.isEmpty() || UiKit::readWhole(code))
+        return {};
+    if (!digits.match(code).hasMatch())
+        return tk("item_code_whole_number");
+    return tk("item_code_too_large").arg(std::numeric_limits<qint64>::max());
 }
 
 QHBoxLayout* pairRow(QWidget* a, QWidget* b)
@@ -171,9 +186,7 @@ bool ProductFieldsForm::validate()
                              : !UiKit::readDecimal(alert) ? tk("must_be_a_number")
                                                                : QString();
     // Item codes are whole numbers: letters are refused, not swapped for a generated code.
-    const QString code = text(ItemCode).trimmed();
-    const QString codeError = !code.isEmpty() && !UiKit::readWhole(code) ? QStringLiteral("Item code must be a whole number")
-                                                                         : QString();
+    const QString codeError = codeRefusal(text(ItemCode).trimmed());
     m_fields[Name].setError(name);
     m_fields[LowAlert].setError(alertError);
     m_fields[ItemCode].setError(codeError);

@@ -8,6 +8,7 @@
 #include "core/Session.h"
 #include "core/TimeUtil.h"
 #include "products/UnitController.h"
+#include "widgets/DialogFrame.h"
 #include "widgets/EmptyState.h"
 #include "widgets/ItemViews.h"
 #include "widgets/ReloadNotice.h"
@@ -208,8 +209,10 @@ UnitDialog::UnitDialog(UnitController* units, const std::optional<UnitModel>& un
     setStyleSheet(QStringLiteral("#unitDialog { background: white; }"));
     setMaximumWidth(600);
     resize(520, sizeHint().height());
-    auto* v = new QVBoxLayout(this);
-    v->setContentsMargins(24, 20, 24, 20);
+    const DialogFrame::Parts frame = DialogFrame::make(this);
+    layout()->setContentsMargins(24, 20, 24, 20);
+    auto* v = new QVBoxLayout(frame.body);
+    v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(16);
     v->addWidget(UiKit::dialogTitleRow(title, this));
     m_name = UiKit::labeledField(tk("unit_name"), Icons::Kind::Category);
@@ -217,10 +220,12 @@ UnitDialog::UnitDialog(UnitController* units, const std::optional<UnitModel>& un
     if (unit)
         m_name.edit->setText(unit->unit_name);
     connect(m_name.edit, &QLineEdit::returnPressed, this, &UnitDialog::save);
+    DialogFrame::keepRoom(m_name.error);
     v->addWidget(m_name.holder);
+    v->addStretch(1);
     m_saveError = UiKit::failureLine();
-    v->addWidget(m_saveError);
-    auto* buttons = new QHBoxLayout;
+    frame.foot->addWidget(m_saveError);
+    QHBoxLayout* buttons = frame.buttons;
     buttons->addStretch(1);
     QPushButton* cancel = UiKit::textButton(tk("cancel"), Theme::danger);
     cancel->setObjectName(QStringLiteral("cancelButton"));
@@ -232,7 +237,6 @@ UnitDialog::UnitDialog(UnitController* units, const std::optional<UnitModel>& un
     m_save->setAutoDefault(false);
     connect(m_save, &QPushButton::clicked, this, &UnitDialog::save);
     buttons->addWidget(m_save);
-    v->addLayout(buttons);
 }
 
 QString UnitDialog::saveError() const

@@ -1,5 +1,6 @@
 #include "purchases/ui/PurchaseReturnDialog.h"
 
+#include "core/NumberInput.h"
 #include "core/ShopCurrency.h"
 #include "widgets/FieldFocus.h"
 #include "widgets/FormKeys.h"
@@ -8,6 +9,8 @@
 #include "widgets/UiKit.h"
 
 #include <QDoubleValidator>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -19,10 +22,13 @@
 
 namespace {
 
-// An entry's number; text that is no number counts as 0.
-double entered(const QString& text)
+// An entry's number (a blank entry is 0), or why it is none.
+Result<double> entered(const QString& text)
 {
-    return UiKit::readDecimal(text).value_or(0.0);
+    const auto read = NumberInput::read(text);
+    if (!read)
+        return Failure{read.error()};
+    return read.value().value_or(0.0);
 }
 
 // Cells start at the reading start whatever their text's own direction.
@@ -72,14 +78,24 @@ PurchaseReturnDialog::PurchaseReturnDialog(const PurchaseModel& purchase, const 
     buttons->addStretch(1);
     QPushButton* cancel = UiKit::textButton(QStringLiteral("CANCEL"), Theme::muted);
     cancel->setObjectName(QStringLiteral("cancelButton"));
+    cancel->setFocusPolicy(Qt::TabFocus); // a click reads no entry on the way out
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     QPushButton* create = UiKit::accentButton(QStringLiteral("CREATE RETURN"));
     create->setObjectName(QStringLiteral("createReturnButton"));
+    // A click leaves the entry being typed as it is: the return reads it and,
+    // when it is refused, books nothing.
+    create->setFocusPolicy(Qt::TabFocus);
     connect(create, &QPushButton::clicked, this, &PurchaseReturnDialog::submit);
     buttons->addWidget(cancel);
     buttons->addWidget(create);
     v->addLayout(buttons);
-    FormKeys::walk(this); // Enter in a quantity never presses Cancel
+    // Enter walks the entries to CREATE RETURN; it never presses Cancel.
+    QList<QWidget*> entries(m_quantities.cbegin(), m_quantities.cend());
+    entries << m_charges;
+    FormKeys::walk(this, entries, create);
+    // After the walk's: an event filter installed later sees Enter first.
+    for (QWidget* entry : entries)
+        entry->installEventFilter(this);
     showTotals();
 }
 
@@ -104,7 +120,6 @@ QWidget* PurchaseReturnDialog::buildLines()
         entry->setFixedWidth(100);
         entry->setValidator(new QDoubleValidator(entry));
         FieldFocus::selectsNumbers({entry});
-        connect(entry, &QLineEdit::textEdited, this, [this, i](const QString& t) { quantityEdited(i, t); });
         m_quantities << entry;
         grid->addWidget(entry, i + 1, 2);
         grid->addWidget(cell(money(Money::fromDouble(item.line.UnitPrice.value_or(0.0)))), i + 1, 3);
@@ -142,7 +157,6 @@ QWidget* PurchaseReturnDialog::buildSummary()
     m_charges->setFixedWidth(150);
     m_charges->setValidator(new QDoubleValidator(m_charges));
     FieldFocus::selectsNumbers({m_charges});
-    connect(m_charges, &QLineEdit::textEdited, this, &PurchaseReturnDialog::chargesEdited);
     chargesRow->addWidget(m_charges);
     g->addLayout(chargesRow, 1, 1);
     auto* line = new QFrame;
@@ -161,28 +175,46 @@ QString PurchaseReturnDialog::money(Money amount) const
     return amount.signedWithCurrencyTight(m_currency);
 }
 
-void PurchaseReturnDialog::quantityEdited(int line, const QString& text)
+bool PurchaseReturnDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    const QString refused = m_booking.setReturnQuantity(line, entered(text));
-    const PurchaseReturnBooking::Item& item = m_booking.items()[line];
-    // The entry shows what will be returned.
-    if (!refused.isEmpty()) {
-        m_quantities[line]->setText(item.quantity.trimmed());
-        NotificationWidget::show(this, Theme::warning, NotificationWidget::Icon::Warning, refused);
+    // An entry is read once it is done: Enter (which then walks on) or left;
+    // not when only the window or a menu takes the focus for a while.
+    const auto* focus = event->type() == QEvent::FocusOut ? static_cast<QFocusEvent*>(event) : nullptr;
+    const auto* key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event) : nullptr;
+    const bool enter = key && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter);
+    if (enter || (focus && focus->reason() != Qt::ActiveWindowFocusReason && focus->reason() != Qt::PopupFocusReason)) {
+        if (watched == m_charges)
+            takeCharges();
+        else if (const int line = int(m_quantities.indexOf(qobject_cast<QLineEdit*>(watched))); line >= 0)
+            takeQuantity(line);
     }
-    m_lineTotals[line]->setText(money(item.total()));
-    showTotals();
+    return QDialog::eventFilter(watched, event);
 }
 
-void PurchaseReturnDialog::chargesEdited(const QString& text)
+bool PurchaseReturnDialog::takeQuantity(int line)
 {
-    const QString refused = m_booking.setReturnCharges(entered(text));
-    // The entry shows what the supplier will keep.
-    if (!refused.isEmpty()) {
-        m_charges->setText(m_booking.charges().plain());
+    const Result<double> typed = entered(m_quantities[line]->text());
+    const QString refused = typed ? m_booking.setReturnQuantity(line, typed.value()) : typed.error();
+    const PurchaseReturnBooking::Item& item = m_booking.items()[line];
+    // The entry shows what will be returned: a refused one the last accepted quantity.
+    m_quantities[line]->setText(item.quantity.trimmed());
+    if (!refused.isEmpty())
         NotificationWidget::show(this, Theme::warning, NotificationWidget::Icon::Warning, refused);
-    }
+    m_lineTotals[line]->setText(money(item.total()));
     showTotals();
+    return refused.isEmpty();
+}
+
+bool PurchaseReturnDialog::takeCharges()
+{
+    const Result<double> typed = entered(m_charges->text());
+    const QString refused = typed ? m_booking.setReturnCharges(typed.value()) : typed.error();
+    // The entry shows what the supplier will keep.
+    m_charges->setText(m_booking.charges().plain());
+    if (!refused.isEmpty())
+        NotificationWidget::show(this, Theme::warning, NotificationWidget::Icon::Warning, refused);
+    showTotals();
+    return refused.isEmpty();
 }
 
 void PurchaseReturnDialog::showTotals()
@@ -194,6 +226,12 @@ void PurchaseReturnDialog::showTotals()
 void PurchaseReturnDialog::submit()
 {
     if (m_submitting)
+        return;
+    // What is typed is read first; a refused entry books nothing.
+    bool taken = true;
+    for (int line = 0; line < m_quantities.size(); ++line)
+        taken = takeQuantity(line) && taken;
+    if (!taken || !takeCharges())
         return;
     if (const QString refused = m_booking.refusal(); !refused.isEmpty()) {
         NotificationWidget::show(this, Theme::failure, NotificationWidget::Icon::Error, refused);

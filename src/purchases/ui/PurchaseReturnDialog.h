@@ -7,7 +7,8 @@ class QLabel;
 class QLineEdit;
 
 // Sends goods of one purchase back to its supplier: a return quantity per
-// line and the return charges the supplier keeps. CREATE RETURN books it and
+// line and the return charges the supplier keeps, each read when its entry
+// is done (left, Enter, CREATE RETURN), never while it is typed. CREATE RETURN books it and
 // closes the dialog as accepted; a failure keeps the dialog open with what
 // was entered. All texts are fixed English.
 class PurchaseReturnDialog : public QDialog {
@@ -25,8 +26,10 @@ public:
 private:
     QWidget* buildLines();
     QWidget* buildSummary();
-    void quantityEdited(int line, const QString& text);
-    void chargesEdited(const QString& text);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Read an entry; false (with the message) when it was refused.
+    bool takeQuantity(int line);
+    bool takeCharges();
     void showTotals();
     QString money(Money amount) const;
 

@@ -260,6 +260,7 @@ QWidget* SalesReturnDialog::buildExchange()
         box->setSpacing(2);
         QLabel* l = startLabel(label);
         l->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(Theme::muted.name()));
+        FieldFocus::clickFocuses(l, f);
         box->addWidget(l);
         box->addWidget(f);
         row->addLayout(box, f->maximumWidth() < QWIDGETSIZE_MAX ? 0 : 1);

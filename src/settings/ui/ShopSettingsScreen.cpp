@@ -7,6 +7,7 @@
 #include "documents/BarcodePreview.h"
 #include "settings/ShopDetailsController.h"
 #include "widgets/FieldFocus.h"
+#include "widgets/FormKeys.h"
 #include "widgets/Theme.h"
 #include "widgets/Dialogs.h"
 #include "widgets/FieldMessage.h"
@@ -68,6 +69,14 @@ QFrame* printCard(const QString& title, QVBoxLayout*& body, const QString& toolt
     b->setAutoRaise(true);
     QObject::connect(b, &QToolButton::clicked, receiver, print);
     return card(title, body, b);
+}
+
+// A field's caption: a click on it puts the caret in the field.
+QLabel* caption(const QString& text, QWidget* field, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    FieldFocus::clickFocuses(label, field);
+    return label;
 }
 
 QString noteOrDefault(const std::optional<QString>& note, const QString& fallback)
@@ -146,6 +155,11 @@ ShopSettingsScreen::ShopSettingsScreen(QWidget* parent)
     bottom->addWidget(m_printAll);
     bottom->addWidget(m_save);
     outer->addLayout(bottom);
+    // Enter walks the typed fields, page order, to the save button; Shift+Enter
+    // is a new line of the address. The invoice notes, texts of several lines,
+    // keep Enter for their lines.
+    FormKeys::walk(this, {m_name, m_phone, m_currency, m_address, m_width, m_height, m_textSize, m_sample, m_alertDay},
+                   m_save);
 
     connect(m_controller, &ShopDetailsController::changed, this, &ShopSettingsScreen::showLogo);
 
@@ -163,7 +177,7 @@ template <class Field>
 Field* ShopSettingsScreen::labelled(Field* field, const QString& name, const QString& label, QWidget* parent,
                                     QVBoxLayout* into)
 {
-    into->addWidget(new QLabel(label, parent));
+    into->addWidget(caption(label, field, parent));
     field->setObjectName(name);
     into->addWidget(field);
     auto* error = new QLabel(parent);
@@ -192,8 +206,8 @@ QPlainTextEdit* ShopSettingsScreen::addText(const QString& name, const QString& 
 QLineEdit* ShopSettingsScreen::addNumber(const QString& name, const QString& label, int fallback, int* target,
                                          QWidget* parent, QVBoxLayout* into)
 {
-    into->addWidget(new QLabel(label, parent));
     auto* edit = new QLineEdit(QString::number(*target), parent);
+    into->addWidget(caption(label, edit, parent));
     edit->setObjectName(name);
     edit->setValidator(new QIntValidator(0, 100000, edit));
     edit->setInputMethodHints(Qt::ImhDigitsOnly);
@@ -215,9 +229,9 @@ QComboBox* ShopSettingsScreen::addChoice(const QString& name, const QString& lab
                                          const QList<QPair<QString, QString>>& choices, QWidget* parent,
                                          QVBoxLayout* into)
 {
-    if (!label.isEmpty())
-        into->addWidget(new QLabel(label, parent));
     auto* box = new QComboBox(parent);
+    if (!label.isEmpty())
+        into->addWidget(caption(label, box, parent));
     box->setObjectName(name);
     for (const auto& c : choices)
         box->addItem(c.second, c.first);

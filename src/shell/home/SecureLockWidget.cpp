@@ -3,6 +3,7 @@
 #include "i18n/I18n.h"
 #include "core/Registry.h"
 #include "shell/home/SecureLockController.h"
+#include "widgets/FieldFocus.h"
 #include "widgets/Theme.h"
 #include "widgets/Icons.h"
 #include "widgets/Toast.h"
@@ -108,6 +109,7 @@ UnlockDialog::UnlockDialog(QWidget* parent)
     m_password->setStyleSheet(
         QStringLiteral("QLineEdit { background:%1; border-radius:12px; lineedit-password-character:8226; }").arg(Theme::surface.name()));
     label->setBuddy(m_password);
+    FieldFocus::clickFocuses(label, m_password);
     column->addWidget(m_password);
     column->addSpacing(24);
     auto* unlock = new QPushButton(tk("unlock_dashboard"), this);

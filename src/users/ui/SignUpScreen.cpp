@@ -7,6 +7,7 @@
 #include "core/Registry.h"
 #include "core/TimeUtil.h"
 #include "users/UserController.h"
+#include "widgets/FormKeys.h"
 #include "widgets/GlassmorphicInput.h"
 #include "widgets/Navigation.h"
 #include "widgets/Icons.h"
@@ -99,6 +100,8 @@ SignUpScreen::SignUpScreen(QWidget* parent)
     m_submit->setMinimumHeight(46);
     connect(m_submit, &QPushButton::clicked, this, &SignUpScreen::signUp);
     v->addWidget(m_submit);
+    // Enter walks the fields and the terms to the button, and presses it there.
+    FormKeys::walk(this, {m_name->edit(), m_email->edit(), m_password->edit(), m_confirm->edit(), m_terms}, m_submit);
 
     auto* signIn = new QHBoxLayout;
     signIn->addStretch();

@@ -6,6 +6,8 @@
 #include "core/Registry.h"
 #include "core/TimeUtil.h"
 #include "users/UserController.h"
+#include "widgets/DialogFrame.h"
+#include "widgets/FieldFocus.h"
 #include "widgets/FieldMessage.h"
 #include "widgets/Toast.h"
 #include "widgets/Theme.h"
@@ -26,6 +28,7 @@ QLabel* errorLabel(const char* name)
     auto* l = new QLabel;
     l->setObjectName(QLatin1String(name));
     l->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(Theme::danger.name()));
+    l->setWordWrap(true);
     l->setVisible(false);
     return l;
 }
@@ -40,8 +43,10 @@ QLineEdit* field(QVBoxLayout* layout, const QString& label, const QString& hint,
     edit->setMinimumHeight(36);
     layout->addWidget(caption);
     layout->addWidget(edit);
+    DialogFrame::keepRoom(error);
     layout->addWidget(error);
     FieldMessage::clearOnEdit(edit, error);
+    FieldFocus::clickFocuses(caption, edit);
     return edit;
 }
 
@@ -78,7 +83,8 @@ UserFormDialog::UserFormDialog(const std::optional<UserModel>& user, QWidget* pa
     const bool editing = m_user.has_value();
     setWindowTitle(editing ? tk("edit_user") : tk("add_new_user"));
 
-    auto* v = new QVBoxLayout(this);
+    const DialogFrame::Parts frame = DialogFrame::make(this);
+    auto* v = new QVBoxLayout(frame.body);
     v->setSpacing(8);
     auto* header = new QHBoxLayout;
     auto* title = new QLabel(windowTitle());
@@ -123,9 +129,11 @@ UserFormDialog::UserFormDialog(const std::optional<UserModel>& user, QWidget* pa
     }
     chips->addStretch();
     v->addLayout(chips);
-    v->addWidget(m_saveError);
+    v->addStretch(1);
+    // Below the fields, beside the buttons, it never moves them.
+    frame.foot->addWidget(m_saveError);
 
-    auto* buttons = new QHBoxLayout;
+    QHBoxLayout* buttons = frame.buttons;
     buttons->addStretch();
     auto* cancel = new QPushButton(tk("cancel_caps"));
     cancel->setObjectName(QStringLiteral("cancel"));
@@ -137,7 +145,6 @@ UserFormDialog::UserFormDialog(const std::optional<UserModel>& user, QWidget* pa
     m_save->setAutoDefault(false);
     connect(m_save, &QPushButton::clicked, this, &UserFormDialog::saveUser);
     buttons->addWidget(m_save);
-    v->addLayout(buttons);
 
     if (editing) {
         m_name->setText(m_user->name);

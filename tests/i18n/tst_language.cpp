@@ -40,20 +40,32 @@ private slots:
         I18n::setCurrentLanguage(QStringLiteral("en"));
     }
 
+    // Every language says every text: a key only English has would show as
+    // an English word (or the key itself) on a Pashto or Arabic page.
     void tablesHoldTheirKeys_data()
     {
         QTest::addColumn<QString>("language");
-        QTest::addColumn<int>("count");
-        QTest::newRow("English") << "en" << 498;
-        QTest::newRow("Pashto") << "ps" << 498;
-        QTest::newRow("Arabic") << "ar" << 498;
+        QTest::newRow("Pashto") << "ps";
+        QTest::newRow("Arabic") << "ar";
     }
 
     void tablesHoldTheirKeys()
     {
         QFETCH(QString, language);
-        QFETCH(int, count);
-        QCOMPARE(I18nTables::table(language)->size(), count);
+        const auto* english = I18nTables::table(QStringLiteral("en"));
+        const auto* other = I18nTables::table(language);
+        QVERIFY(english && other);
+        QVERIFY(english->size() > 400);
+        QStringList missing;
+        QStringList extra;
+        for (auto it = english->cbegin(); it != english->cend(); ++it)
+            if (!other->contains(it.key()))
+                missing << it.key();
+        for (auto it = other->cbegin(); it != other->cend(); ++it)
+            if (!english->contains(it.key()))
+                extra << it.key();
+        QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("missing: ") + missing.join(u' ')));
+        QVERIFY2(extra.isEmpty(), qPrintable(QStringLiteral("only here: ") + extra.join(u' ')));
     }
 
     void lookup_data()

@@ -274,6 +274,7 @@ Result<Imported> importFrom(const QString& chosenPath)
         r.backupMade = true;
         dlog(QStringLiteral("Created backup of existing database at ") + backupPath());
     }
+    WorkerDb::stopAll(WorkerDb::StopReason::FileReplaced);
     OfflineDB::close();
     // Whatever log or journal is left beside the old file belongs to it: never
     // to be played into the new one.
@@ -291,7 +292,7 @@ Outcome flush()
 {
     // A merge waiting for the write lock would hold the emptying up for its
     // whole busy wait: the workers end first.
-    WorkerDb::stopAll();
+    WorkerDb::stopAll(WorkerDb::StopReason::FileEmptied);
     try {
         Booking booking;
         OfflineDB::resetDatabase();

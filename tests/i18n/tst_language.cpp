@@ -44,9 +44,9 @@ private slots:
     {
         QTest::addColumn<QString>("language");
         QTest::addColumn<int>("count");
-        QTest::newRow("English") << "en" << 496;
-        QTest::newRow("Pashto") << "ps" << 496;
-        QTest::newRow("Arabic") << "ar" << 496;
+        QTest::newRow("English") << "en" << 506;
+        QTest::newRow("Pashto") << "ps" << 506;
+        QTest::newRow("Arabic") << "ar" << 506;
     }
 
     void tablesHoldTheirKeys()

@@ -30,8 +30,11 @@ struct Job {
     qint64 branch = 0;
     std::atomic_bool stop{false};
     bool wrote = false; // read once the thread has finished
+    std::atomic<StopReason> why{StopReason::Closing}; // set before stop
     QThread* thread = nullptr;
 };
+
+thread_local const Job* t_job = nullptr;
 
 QMutex g_lock;
 QList<std::shared_ptr<Job>> g_running;
@@ -48,6 +51,7 @@ std::shared_ptr<Job> forget(QThread* thread)
 
 void run(Job& job)
 {
+    t_job = &job;
     Session::takeBranchOnThisThread(job.branch);
     try {
         SQLite::Database connection(job.path, SQLite::OPEN_READWRITE, kBusyWaitMs);
@@ -65,6 +69,7 @@ void run(Job& job)
         dlog(QStringLiteral("❌ Background work could not open the database: ") + sql::describe(e));
     }
     Session::takeBranchOnThisThread(std::nullopt);
+    t_job = nullptr;
 }
 
 } // namespace
@@ -117,17 +122,25 @@ bool start(std::function<void(const std::atomic_bool& stop)> work, std::function
     return true;
 }
 
-void stopAll()
+void stopAll(StopReason why)
 {
     QList<std::shared_ptr<Job>> running;
     {
         QMutexLocker locker(&g_lock);
         running = g_running;
     }
-    for (const auto& job : running)
+    for (const auto& job : running) {
+        if (!job->stop)
+            job->why = why;
         job->stop = true;
+    }
     for (const auto& job : running)
         job->thread->wait();
+}
+
+StopReason stopReason()
+{
+    return t_job ? t_job->why.load() : StopReason::Closing;
 }
 
 } // namespace WorkerDb

@@ -31,9 +31,16 @@ void configure(SQLite::Database& connection);
 // False, and nothing runs, when no file is open.
 bool start(std::function<void(const std::atomic_bool& stop)> work, std::function<void()> ended = {});
 
+// Why running work was asked to stop: the file closed, replaced by another
+// (an import) or emptied.
+enum class StopReason { Closing, FileReplaced, FileEmptied };
+
 // Asks every running work to stop and waits until each has ended; called
 // before the file is closed or replaced. Their ended calls follow later, from
-// the window's event loop.
-void stopAll();
+// the window's event loop. A work asked twice keeps the first reason.
+void stopAll(StopReason why = StopReason::Closing);
+
+// On a work's thread, once its stop turned true: why it was asked to stop.
+StopReason stopReason();
 
 } // namespace WorkerDb

@@ -8,14 +8,17 @@
 #include "documents/PageWriter.h"
 #include "documents/PdfFontHelper.h"
 #include "documents/ReportProgress.h"
+#include "i18n/I18n.h"
 
 #include <QDataStream>
+#include <QDir>
 #include <QPdfWriter>
 #include <QPointer>
 #include <QPrinter>
 #include <QSaveFile>
 #include <QTemporaryFile>
 
+#include <optional>
 #include <stdexcept>
 
 ReportRun::ReportRun(PageOut out, Progress progress)
@@ -175,10 +178,56 @@ Printing::Outcome write(const Printing::Target& target, const Work& work, Report
     return out;
 }
 
+// How a job ended: its outcome, and why the file stopped it if it did.
+struct Ending {
+    Printing::Outcome out;
+    std::optional<WorkerDb::StopReason> stoppedBy;
+};
+
+// Reports being written (on the window's thread), and the panel of the last.
+int g_writing = 0;
+QPointer<ReportProgress> g_panel;
+
+QString stopText(WorkerDb::StopReason why)
+{
+    switch (why) {
+    case WorkerDb::StopReason::FileReplaced:
+        return tk("report_stopped_import");
+    case WorkerDb::StopReason::FileEmptied:
+        return tk("report_stopped_flush");
+    case WorkerDb::StopReason::Closing:
+        break;
+    }
+    return tk("report_stopped_closed");
+}
+
+QString endingText(const Printing::Outcome& out)
+{
+    switch (out.kind) {
+    // A path or a reason in another script keeps its own direction inside
+    // the sentence of a language read right to left.
+    case Printing::Outcome::Kind::Saved:
+        return tk("report_saved_to").arg(QChar(0x2066) + QDir::toNativeSeparators(out.path) + QChar(0x2069));
+    case Printing::Outcome::Kind::Printed:
+        return tk("report_sent_to_printer");
+    case Printing::Outcome::Kind::Cancelled:
+    case Printing::Outcome::Kind::Failed:
+        break;
+    }
+    return tk("report_not_written").arg(QChar(0x2068) + out.error + QChar(0x2069));
+}
+
 } // namespace
 
 void start(QWidget* parent, const QString& jobName, const Printing::SaveNames& save, Work work, Done done)
 {
+    // One report at a time: the one being written says so, and nothing is asked.
+    if (g_writing > 0) {
+        if (g_panel)
+            g_panel->sayBusy();
+        done({Printing::Outcome::Kind::Cancelled, {}, {}});
+        return;
+    }
     const Printing::Target target = Printing::chooseTarget(jobName, parent, save);
     if (!target.chosen()) {
         done({Printing::Outcome::Kind::Cancelled, {}, {}});
@@ -189,37 +238,59 @@ void start(QWidget* parent, const QString& jobName, const Printing::SaveNames& s
     PdfFontHelper::init();
     const PdfFontHelper::Fonts fonts = PdfFontHelper::taken();
     auto counters = std::make_shared<ReportCounters>();
-    QPointer<ReportProgress> window = new ReportProgress(counters, jobName, parent);
-    // A page closed under its report stops the work.
-    QObject::connect(window, &QObject::destroyed, [counters] { counters->cancelled = true; });
-    window->show();
-    // The worker fills in the outcome; done stays on the window's thread.
-    auto out = std::make_shared<Printing::Outcome>();
-    out->error = QStringLiteral("the report could not read the database");
-    auto finish = [window, page = QPointer<QWidget>(parent), done, out] {
-        if (window) {
-            window->hide();
-            window->deleteLater();
+    // The panel sits on the whole window, not on the page that asked: the
+    // report goes on while other pages are opened.
+    if (g_panel)
+        g_panel->deleteLater(); // how the last report ended, still shown
+    QPointer<ReportProgress> panel = new ReportProgress(counters, jobName, parent ? parent->window() : nullptr);
+    g_panel = panel;
+    ++g_writing;
+    // A window closed under its report stops the work.
+    QObject::connect(panel, &QObject::destroyed, [counters] { counters->cancelled = true; });
+    panel->show();
+    // The worker fills in the ending; done stays on the window's thread.
+    auto end = std::make_shared<Ending>();
+    end->out.error = QStringLiteral("the report could not read the database");
+    auto finish = [panel, page = QPointer<QWidget>(parent), done, end] {
+        --g_writing;
+        if (end->stoppedBy)
+            end->out.error = stopText(*end->stoppedBy);
+        if (end->out.kind == Printing::Outcome::Kind::Failed)
+            dlog(QStringLiteral("❌ Report failed: ") + end->out.error);
+        // The page that asked says how it ended; without it, the panel does.
+        if (panel && (page || end->out.kind == Printing::Outcome::Kind::Cancelled)) {
+            panel->hide();
+            panel->deleteLater();
+        } else if (panel) {
+            panel->ended(endingText(end->out));
         }
-        if (out->kind == Printing::Outcome::Kind::Failed)
-            dlog(QStringLiteral("❌ Report failed: ") + out->error);
         if (page)
-            done(*out);
+            done(end->out);
     };
     const bool started = WorkerDb::start(
-        [target, work, counters, out, fonts](const std::atomic_bool& stop) {
+        [target, work, counters, end, fonts](const std::atomic_bool& stop) {
             const PdfFontHelper::UseOnThisThread use(fonts);
+            // Stopped for the file (an import, an emptying) rather than by Cancel.
+            const auto stoppedForTheFile = [&] {
+                if (!stop || counters->cancelled)
+                    return false;
+                end->out = {Printing::Outcome::Kind::Failed, {}, {}};
+                end->stoppedBy = WorkerDb::stopReason();
+                return true;
+            };
             try {
-                *out = write(target, work, *counters, stop);
+                end->out = write(target, work, *counters, stop);
             } catch (const doc::Cancelled&) {
-                *out = {Printing::Outcome::Kind::Cancelled, {}, {}};
+                if (!stoppedForTheFile())
+                    end->out = {Printing::Outcome::Kind::Cancelled, {}, {}};
             } catch (const std::exception& e) {
-                *out = {Printing::Outcome::Kind::Failed, {}, sql::describe(e)};
+                if (!stoppedForTheFile())
+                    end->out = {Printing::Outcome::Kind::Failed, {}, sql::describe(e)};
             }
         },
         finish);
     if (!started) {
-        out->error = QStringLiteral("no database is open");
+        end->out.error = QStringLiteral("no database is open");
         handBack(finish);
     }
 }

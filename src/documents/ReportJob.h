@@ -55,11 +55,15 @@ private:
 };
 
 // Writes a report on a worker thread with a database connection of its own:
-// the print or save dialog first, then a progress window with Cancel while
-// the pages are laid out and written one by one; the window stays free.
-// Cancel (or closing the file) stops the work and leaves no file behind; a
-// failure is reported with its reason. `done` runs on the window's thread,
-// and only while `parent` still exists.
+// the print or save dialog first, then a progress panel with Cancel at the
+// bottom of the window while the pages are laid out and written one by one;
+// the whole window stays in use meanwhile, a till's sale included. One report
+// is written at a time: one asked for meanwhile is refused (its `done` sees
+// Cancelled) and the running one's panel says why. Cancel stops the work and
+// leaves no file behind; a failure is reported with its reason, and so is a
+// stop for the file (an import replacing it, an emptying). `done` runs on the
+// window's thread, and only while `parent` still exists; once it is gone the
+// panel itself says how the report ended.
 namespace ReportJob {
 
 // Lays the report out; throws on failure (doc::Cancelled when stopped).

@@ -7,6 +7,7 @@
 #include "core/Schema.h"
 #include "core/SoleConnection.h"
 #include "core/Sql.h"
+#include "core/WorkerDb.h"
 #include "i18n/I18n.h"
 
 #include <QDeadlineTimer>
@@ -293,7 +294,9 @@ Result<Imported> importFrom(const QString& chosenPath)
         return fail(step.error());
     // Another process's connection would go on writing into the log removed
     // below: the file is taken for this process alone before anything is
-    // copied from it, removed or put in its place.
+    // copied from it, removed or put in its place. A report written aside
+    // ends first, saying what stopped it.
+    WorkerDb::stopAll(WorkerDb::StopReason::FileReplaced);
     OfflineDB::close();
     std::unique_ptr<SQLite::Database> alone;
     if (liveDatabaseExists()) {
@@ -329,8 +332,9 @@ Outcome flush()
     if (OfflineDB::state() != OfflineDB::State::Open)
         return failure(QStringLiteral("the database is not open"));
     // The workers end first (a merge waiting for the write lock would hold the
-    // emptying up), then the window's connection: the emptying runs on one
-    // that keeps every other process out.
+    // emptying up, a report says what stopped it), then the window's
+    // connection: the emptying runs on one that keeps every other process out.
+    WorkerDb::stopAll(WorkerDb::StopReason::FileEmptied);
     OfflineDB::close();
     std::unique_ptr<SQLite::Database> alone;
     Outcome emptied = openAlone(alone);

@@ -1,6 +1,7 @@
 #include "PdfReadBack.h"
 #include "TestEnv.h"
 
+#include "core/WorkerDb.h"
 #include "documents/PdfFontHelper.h"
 #include "documents/Printing.h"
 #include "documents/ReportJob.h"
@@ -8,8 +9,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMutex>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <QTest>
 #include <QThread>
 
@@ -39,6 +43,34 @@ class TestReportJob : public QObject {
     }
 
     std::optional<Printing::Outcome> m_outcome;
+    std::atomic_bool m_running{false};
+    std::atomic_bool m_release{false};
+
+    // A report that runs until released (a minute at most), then is written whole.
+    ReportJob::Work held()
+    {
+        return [this](const ReportRun& run) {
+            m_running = true;
+            for (int i = 0; i < 6000 && !m_release; ++i) {
+                run.rows(i, 0);
+                QThread::msleep(10);
+            }
+            lay(&run, 3);
+        };
+    }
+    static QString shown(ReportProgress* panel, const char* name)
+    {
+        auto* label = panel->findChild<QLabel*>(QString::fromLatin1(name));
+        return label && label->isVisible() ? label->text() : QString();
+    }
+    // A window as the application shows it, at its size.
+    static void showWindow(QWidget& window, Qt::LayoutDirection direction = Qt::LeftToRight)
+    {
+        window.setLayoutDirection(direction);
+        window.resize(900, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+    }
 
     void startJob(QWidget* parent, const ReportJob::Work& work)
     {
@@ -54,9 +86,15 @@ private slots:
         Printing::useNoPrinterForTests();
         Printing::setSaveAsker([](QWidget*, const QString&, const QString&) -> QString { return TestEnv::dir() + "/job.pdf"; });
         m_outcome.reset();
+        m_running = false;
+        m_release = false;
     }
     void cleanup()
     {
+        // A report a failed test left running ends before the next test.
+        m_release = true;
+        WorkerDb::stopAll();
+        QCoreApplication::sendPostedEvents();
         Printing::setSaveAsker({});
         Printing::clearTestHooks();
     }
@@ -215,6 +253,131 @@ private slots:
         QCOMPARE(int(m_outcome->kind), int(Printing::Outcome::Kind::Cancelled));
         QVERIFY(!parent.findChild<ReportProgress*>());
         QVERIFY(!ran);
+    }
+
+    // While a report is written nothing is modal: the window takes clicks and
+    // keys, and the report still ends whole.
+    void theWindowStaysInUseWhileAReportIsWritten()
+    {
+        QWidget window;
+        auto* field = new QLineEdit(&window);
+        auto* button = new QPushButton(QStringLiteral("Save"), &window);
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(field);
+        layout->addWidget(button);
+        showWindow(window);
+        int clicks = 0;
+        connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+        startJob(&window, held());
+        QTRY_VERIFY(m_running);
+        auto* panel = window.findChild<ReportProgress*>();
+        QVERIFY(panel && panel->isVisible());
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(clicks, 1);
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral("12"));
+        QCOMPARE(field->text(), QStringLiteral("12"));
+        QVERIFY(!m_outcome.has_value());
+        m_release = true;
+        QTRY_VERIFY_WITH_TIMEOUT(m_outcome.has_value(), 30000);
+        QCOMPARE(int(m_outcome->kind), int(Printing::Outcome::Kind::Saved));
+    }
+
+    // The panel sits in the middle of the window's bottom edge, inside the
+    // window, whichever way it reads, and keeps there when the window grows.
+    void thePanelSitsInTheMiddleOfTheBottomEdge_data()
+    {
+        QTest::addColumn<bool>("rightToLeft");
+        QTest::newRow("left to right") << false;
+        QTest::newRow("right to left") << true;
+    }
+    void thePanelSitsInTheMiddleOfTheBottomEdge()
+    {
+        QFETCH(bool, rightToLeft);
+        QWidget window;
+        showWindow(window, rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        startJob(&window, held());
+        QTRY_VERIFY(m_running);
+        auto* panel = window.findChild<ReportProgress*>();
+        QVERIFY(panel);
+        const auto check = [&] {
+            const QRect at(panel->mapTo(&window, QPoint()), panel->size());
+            QVERIFY(window.rect().contains(at));
+            QVERIFY(window.height() - at.bottom() < 40);
+            QVERIFY(qAbs(at.left() - (window.width() - 1 - at.right())) <= 1);
+        };
+        check();
+        if (QTest::currentTestFailed())
+            return;
+        window.resize(1300, 800);
+        QTRY_COMPARE(window.size(), QSize(1300, 800));
+        check();
+    }
+
+    // A report asked for while one is written starts nothing and asks
+    // nothing; the one being written says so, its Cancel where it was. Once
+    // it is done the next one is written.
+    void aSecondReportWaitsForTheFirst()
+    {
+        QWidget window;
+        showWindow(window);
+        startJob(&window, held());
+        QTRY_VERIFY(m_running);
+        auto* panel = window.findChild<ReportProgress*>();
+        QVERIFY(panel);
+        const QPoint cancelAt = panel->cancelButton()->mapTo(&window, QPoint());
+        bool asked = false;
+        Printing::setSaveAsker([&asked](QWidget*, const QString&, const QString&) {
+            asked = true;
+            return TestEnv::dir() + "/second.pdf";
+        });
+        bool ran = false;
+        std::optional<Printing::Outcome> second;
+        ReportJob::start(&window, QStringLiteral("second"), {}, [&ran](const ReportRun&) { ran = true; },
+                         [&second](const Printing::Outcome& o) { second = o; });
+        QVERIFY(second.has_value());
+        QCOMPARE(int(second->kind), int(Printing::Outcome::Kind::Cancelled));
+        QVERIFY(!asked);
+        QCOMPARE(window.findChildren<ReportProgress*>().size(), 1);
+        QCOMPARE(shown(panel, "reportNote"),
+                 QStringLiteral("A report is being written. Wait until it is done, or cancel it, before asking for another."));
+        QCOMPARE(panel->cancelButton()->mapTo(&window, QPoint()), cancelAt);
+        m_release = true;
+        QTRY_VERIFY_WITH_TIMEOUT(m_outcome.has_value(), 30000);
+        QCOMPARE(int(m_outcome->kind), int(Printing::Outcome::Kind::Saved));
+        QVERIFY(!ran);
+
+        second.reset();
+        ReportJob::start(&window, QStringLiteral("second"), {}, [](const ReportRun& run) { lay(&run, 3); },
+                         [&second](const Printing::Outcome& o) { second = o; });
+        QTRY_VERIFY_WITH_TIMEOUT(second.has_value(), 30000);
+        QCOMPARE(int(second->kind), int(Printing::Outcome::Kind::Saved));
+        QCOMPARE(second->path, TestEnv::dir() + "/second.pdf");
+    }
+
+    // The page that asked may go (the menu opens the till) while the report
+    // is written: the report goes on and its panel says where it was saved
+    // until it is closed.
+    void aReportGoesOnWhenItsPageGoes()
+    {
+        QWidget window;
+        auto* page = new QWidget(&window);
+        showWindow(window);
+        startJob(page, held());
+        QTRY_VERIFY(m_running);
+        delete page;
+        m_release = true;
+        auto* panel = window.findChild<ReportProgress*>();
+        QVERIFY(panel);
+        const QString path = QDir::toNativeSeparators(TestEnv::dir() + "/job.pdf");
+        QTRY_VERIFY_WITH_TIMEOUT(shown(panel, "reportStatus").startsWith(QStringLiteral("Saved to ")), 30000);
+        QVERIFY(shown(panel, "reportStatus").contains(path));
+        QVERIFY(QFile::exists(TestEnv::dir() + "/job.pdf"));
+        QVERIFY(!m_outcome.has_value());
+        QCOMPARE(panel->cancelButton()->text(), QStringLiteral("Close"));
+        panel->cancelButton()->click();
+        QTRY_VERIFY(!window.findChild<ReportProgress*>());
     }
 };
 

@@ -443,7 +443,7 @@ private slots:
         Dialogs::setTestAnswers(a);
         std::optional<Printing::Outcome> out;
         s->printLedger([&out](const Printing::Outcome& o) { out = o; });
-        auto* progress = s->findChild<ReportProgress*>();
+        auto* progress = window->findChild<ReportProgress*>();
         QVERIFY(progress);
         QVERIFY(!out.has_value()); // the page is free meanwhile
         progress->cancelButton()->click();

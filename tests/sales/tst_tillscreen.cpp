@@ -2,6 +2,8 @@
 #include "TillFixtures.h"
 
 #include "documents/Printing.h"
+#include "documents/ReportJob.h"
+#include "documents/ReportProgress.h"
 #include "parties/CustomerController.h"
 #include "sales/SalesInvoiceScreenState.h"
 #include "widgets/ChangeDialog.h"
@@ -27,6 +29,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QThread>
 #include <QToolButton>
 
 using salesfx::count;
@@ -100,6 +103,8 @@ private slots:
     void cleanup()
     {
         screen.reset();
+        Printing::setSaveAsker({});
+        Printing::clearTestHooks();
     }
 
     void registeredAtItsIndex()
@@ -370,6 +375,50 @@ private slots:
         // A second press after the save finds a fresh till.
         QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
         QCOMPARE(count("sales"), 1);
+    }
+
+    // A report being written blocks nothing: a sale is rung up and saved at
+    // the till meanwhile, and the report still ends whole.
+    void aSaleIsSavedWhileAReportIsWritten()
+    {
+        Printing::useNoPrinterForTests();
+        Printing::setSaveAsker([](QWidget*, const QString&, const QString&) { return TestEnv::dir() + "/report.pdf"; });
+        std::atomic_bool running{false};
+        std::atomic_bool release{false};
+        std::optional<Printing::Outcome> out;
+        ReportJob::start(
+            screen.get(), QStringLiteral("Product Ledger Report"), {},
+            [&running, &release](const ReportRun& run) {
+                running = true;
+                for (int i = 0; i < 6000 && !release; ++i) { // until released (a minute at most)
+                    run.rows(i, 0);
+                    QThread::msleep(10);
+                }
+                doc::PageWriter w(doc::PageFormat::a4(32), QStringLiteral("Report"));
+                run.attach(w);
+                w.text(QStringLiteral("done"));
+                w.finish();
+            },
+            [&out](const Printing::Outcome& o) { out = o; });
+        QTRY_VERIFY(running);
+        auto* panel = screen->findChild<ReportProgress*>();
+        QVERIFY(panel && panel->isVisible());
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        // Clear of what the till is worked by.
+        const auto area = [this](QWidget* w) { return QRect(w->mapTo(screen.get(), QPoint()), w->size()); };
+        SaleInvWidget* bar = screen->totals()->saveBar();
+        for (QWidget* w : {static_cast<QWidget*>(bar->saveButton()), static_cast<QWidget*>(bar->printButton()),
+                           static_cast<QWidget*>(screen->totals()->paidField()),
+                           static_cast<QWidget*>(screen->totals()->grandDiscountField())})
+            QVERIFY2(!area(panel).intersects(area(w)), qPrintable(w->objectName()));
+        sell(QStringLiteral("12"));
+        QTest::mouseClick(screen->totals()->saveBar()->saveButton(), Qt::LeftButton);
+        QTRY_COMPARE(count("sales"), 1);
+        QCOMPARE(messages(screen.get()), QStringList{"Invoice Saved Successfully"});
+        QVERIFY(!out.has_value()); // still being written
+        release = true;
+        QTRY_VERIFY_WITH_TIMEOUT(out.has_value(), 30000);
+        QCOMPARE(int(out->kind), int(Printing::Outcome::Kind::Saved));
     }
 
     void changeAnswerReachesTheBooking_data()

@@ -5,6 +5,9 @@
 #include "core/OfflineDB.h"
 #include "core/Schema.h"
 #include "core/Sql.h"
+#include "documents/Printing.h"
+#include "documents/ReportJob.h"
+#include "documents/ReportProgress.h"
 #include "settings/DatabaseFiles.h"
 #include "settings/ui/DatabaseImportFlow.h"
 #include "settings/ui/SettingsScreen.h"
@@ -13,7 +16,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QRegularExpression>
+#include <QThread>
+
+#include <optional>
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -126,7 +133,12 @@ private slots:
         addCustomer(1, "Amina");
         addCustomer(2, "Bilal");
     }
-    void cleanup() { Dialogs::clearTestAnswers(); }
+    void cleanup()
+    {
+        Dialogs::clearTestAnswers();
+        Printing::setSaveAsker({});
+        Printing::clearTestHooks();
+    }
 
     void exportOfAnIdleDatabaseIsIdenticalInContent()
     {
@@ -235,6 +247,65 @@ private slots:
         QCOMPARE(contents(OfflineDB::_getDatabasePath()), contents(second));
         QCOMPARE(contents(DatabaseFiles::backupPath()), contents(first));
         QVERIFY(!QFile::exists(OfflineDB::_getDatabasePath() + ".import"));
+    }
+
+    // A report being written when the file is replaced or emptied stops,
+    // leaves no file and says why: through its page, or on its panel when the
+    // page has gone meanwhile.
+    void aReportStoppedForTheFileSaysWhy_data()
+    {
+        QTest::addColumn<bool>("replacing");
+        QTest::addColumn<bool>("pageGone");
+        QTest::addColumn<QString>("why");
+        const QString replaced = QStringLiteral("stopped for the import of a database file");
+        const QString emptied = QStringLiteral("stopped for the emptying of the database");
+        QTest::newRow("import") << true << false << replaced;
+        QTest::newRow("flush") << false << false << emptied;
+        QTest::newRow("import, its page gone") << true << true << replaced;
+    }
+    void aReportStoppedForTheFileSaysWhy()
+    {
+        QFETCH(bool, replacing);
+        QFETCH(bool, pageGone);
+        QFETCH(QString, why);
+        const QString pdf = TestEnv::dir() + "/report.pdf";
+        Printing::useNoPrinterForTests();
+        Printing::setSaveAsker([pdf](QWidget*, const QString&, const QString&) { return pdf; });
+        QWidget window;
+        auto* page = new QWidget(&window);
+        std::atomic_bool running{false};
+        std::optional<Printing::Outcome> out;
+        ReportJob::start(
+            page, QStringLiteral("Ledger"), {},
+            [&running](const ReportRun& run) {
+                running = true;
+                for (int i = 0; i < 6000; ++i) { // until stopped (a minute at most)
+                    run.rows(i, 0);
+                    QThread::msleep(10);
+                }
+            },
+            [&out](const Printing::Outcome& o) { out = o; });
+        QTRY_VERIFY(running);
+        if (pageGone)
+            delete page;
+        if (replacing)
+            QVERIFY(DatabaseFiles::importFrom(makeDatabase("other.db", {"Zarmina"})).ok());
+        else
+            QVERIFY(DatabaseFiles::flush().ok());
+        if (pageGone) {
+            auto* panel = window.findChild<ReportProgress*>();
+            QVERIFY(panel);
+            auto* status = panel->findChild<QLabel*>(QStringLiteral("reportStatus"));
+            QVERIFY(status);
+            QTRY_VERIFY(status->text().startsWith(QStringLiteral("Not written: ")));
+            QVERIFY(status->text().contains(why));
+            QVERIFY(!out.has_value());
+        } else {
+            QTRY_VERIFY(out.has_value());
+            QCOMPARE(int(out->kind), int(Printing::Outcome::Kind::Failed));
+            QCOMPARE(out->error, why);
+        }
+        QVERIFY(!QFile::exists(pdf));
     }
 
     // Another program's SQLite file is no backup of this shop.

@@ -61,7 +61,7 @@ int main(int argc, char** argv)
                                       : 1);
     const BenchKit::Shop shop;
     fill(kSales * scale);
-    const ListQuery query = SaleListView<SalesModel>::query(QStringLiteral("sales"));
+    const ListQuery query = SaleListView::query(QStringLiteral("sales"));
     std::printf("%d sales; median of %d rounds\n", kSales * scale, kRounds);
     std::printf("%-8s %8s %8s %6s %8s %8s  %s\n", "text", "LIKE", "count", "ratio", "held", "arrived", "found");
     for (const QString& text : kTexts) {

@@ -1,8 +1,9 @@
 // The money postings against tables of 100,000 rows each: a cash posting
 // (balance, cash-flow row, journal row) and a bank posting (balance, ledger
 // row), each one booking, beside the plain SQLite statements for the same rows
-// in one transaction; and the journal's filtered view over 100,000 rows beside
-// the equivalent query.
+// in one transaction; and the journal's page under a filter over 100,000 rows
+// (its count with its totals and its first rows, as the page reads them)
+// beside the same statements through SQLite's own API.
 #include <QDateTime> // Constants.h uses QDate without including it
 
 #include "BenchKit.h"
@@ -12,6 +13,7 @@
 #include "banking/MoneyPostings.h"
 #include "banking/TransactionController.h"
 #include "core/Booking.h"
+#include "core/ListWindow.h"
 #include "core/Money.h"
 #include "core/Registry.h"
 #include "core/Sql.h"
@@ -19,6 +21,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -68,7 +71,8 @@ int main(int argc, char** argv)
     const BenchKit::Shop shop;
     seed();
 
-    // The lists a screen would hold: the whole cash book, account 1's ledger.
+    // The pages a shop would have open: the cash book, the journal, account 1's
+    // ledger (each booking tells them).
     auto* flows = Registry::put(new CashFlowController());
     auto* journal = Registry::put(new TransactionController());
     auto* ledgers = Registry::put(new BankLedgerController());
@@ -134,14 +138,24 @@ int main(int argc, char** argv)
     journal->startDate = QDateTime(QDate(2024, 6, 1), QTime(0, 0));
     QElapsedTimer t;
     t.start();
-    const int shown = int(journal->filteredTransections().size());
-    const double filterMs = ms(t);
+    ListWindow page(TransactionController::listQuery());
+    const MoneyCondition filter = journal->filterCondition();
+    page.setFilter(filter.sql, filter.args);
+    const int shown = TransactionController::totalsOf(page.countWith(TransactionController::totalsFigures())).count;
+    for (int i = 0; i < std::min(shown, ListWindow::kPageSize); ++i)
+        (void)page.row(i);
+    const double pageMs = ms(t);
     t.restart();
-    const QList<sql::Row> queried = sql::query(QStringLiteral(
-        "SELECT * FROM transections WHERE is_deleted = 0 "
+    const QByteArray where =
+        "FROM transections WHERE is_deleted = 0 "
         "AND (lower(entity_name) LIKE '%payment%' OR lower(entity_type) LIKE '%payment%' OR lower(type) LIKE '%payment%') "
-        "AND substr(date, 7, 4) || substr(date, 1, 2) || substr(date, 4, 2) >= '20240601' "
-        "ORDER BY substr(date, 7, 4) || substr(date, 1, 2) || substr(date, 4, 2) DESC, id DESC"));
+        "AND substr(date, 7, 4) || substr(date, 1, 2) || substr(date, 4, 2) >= '20240601'";
+    const int queried = int(BenchKit::plain(QByteArray("SELECT COUNT(*), SUM(MAX(cash_in, 0)), SUM(MAX(cash_out, 0)) ").append(where).constData()));
+    (void)BenchKit::plain(QByteArray("SELECT * ")
+                              .append(where)
+                              .append(" ORDER BY substr(date, 7, 4) || substr(date, 1, 2) || substr(date, 4, 2) DESC, id DESC LIMIT ")
+                              .append(QByteArray::number(ListWindow::kPageSize))
+                              .constData());
     const double queryMs = ms(t);
 
     std::printf("tables of %d rows\n", kRows);
@@ -149,7 +163,7 @@ int main(int argc, char** argv)
                 cashMs / cashPlainMs, cashPlainMs);
     std::printf("bank posting (balance, ledger):             %7.2f ms (%.1fx the plain statements, %.2f ms)\n", bankMs,
                 bankMs / bankPlainMs, bankPlainMs);
-    std::printf("filteredTransections (%d rows shown):    %7.2f ms (%.1fx the query, %.2f ms for %d rows)\n", shown,
-                filterMs, filterMs / queryMs, queryMs, int(queried.size()));
+    std::printf("journal page (%d rows let through):       %7.2f ms (%.1fx SQLite's own API, %.2f ms for %d rows)\n", shown,
+                pageMs, pageMs / queryMs, queryMs, queried);
     return 0;
 }

@@ -13,6 +13,7 @@
 #include "banking/ui/CashFlowScreen.h"
 #include "banking/ui/TransactionScreen.h"
 #include "core/Booking.h"
+#include "core/ListWindow.h"
 #include "core/Registry.h"
 #include "core/Sql.h"
 
@@ -109,18 +110,21 @@ int main(int argc, char** argv)
                 (void)MoneyPostings::bank(bank, Money::fromCents(1000), row);
             });
 
-    // The figures against plain sums of the same rows.
+    // The cash book's totals as its page reads them (its list's figures, read
+    // aside) against a plain sum of the same rows.
     auto* flows = Registry::find<CashFlowController>();
     flows->resetFilters();
     QElapsedTimer t;
     t.start();
-    flows->filterCashFlows();
-    const double in = flows->totalCashIn();
+    ListWindow list(CashFlowController::listQuery());
+    const MoneyCondition shown = flows->filterCondition();
+    list.setFilter(shown.sql, shown.args);
+    const Money in = CashFlowController::totalsOf(list.countWith(CashFlowController::totalsFigures())).in;
     const double oursMs = ms(t);
     t.restart();
-    const double plainIn = sql::scalar(QStringLiteral("SELECT SUM(cash_in) FROM cash_flow WHERE is_deleted = 0")).toDouble();
+    const double plainIn = BenchKit::plain("SELECT SUM(cash_in) FROM cash_flow WHERE is_deleted = 0");
     const double plainMs = ms(t);
     BenchKit::printRow("cash book totals read afresh (vs a plain SUM)", oursMs, plainMs, "ms", "no hold over 100 ms");
-    std::printf("  totals %s\n", Money::fromDouble(in) == Money::fromDouble(plainIn) ? "agree" : "DIFFER");
+    std::printf("  totals %s\n", in == Money::fromDouble(plainIn) ? "agree" : "DIFFER");
     return 0;
 }

@@ -1,13 +1,16 @@
 // The home page's sales cards, read with SQL sums (off the window's thread in
 // the application). Here, over 200,000 lines and 100,000
 // sales spread over this year and the last: one recomputation of the three
-// cards beside the plain SQLite aggregate queries giving the same figures; a search of the sales list beside a LIKE query; each as a
-// ratio, the figures checked to agree.
+// cards beside the plain SQLite aggregate queries giving the same figures; a
+// search of the sales list (its count with its sums and its first page, as the
+// page reads them) beside LIKE through SQLite's own API; each as a ratio, the
+// figures checked to agree.
 #include "BenchKit.h"
 
 #include "core/Booking.h"
 #include "core/Registry.h"
 #include "core/Sql.h"
+#include "parties/PartyTotals.h"
 #include "sales/SaleListView.h"
 #include "sales/SalesCardFigures.h"
 #include "sales/SalesController.h"
@@ -123,7 +126,9 @@ Cards recompute(const QDateTime& now)
     c.lines = SalesCardFigures::read(now);
     c.profit = SalesCardFigures::profit(now);
     c.chart = SalesCardFigures::sections(c.lines, SalesCardFigures::Yearly, std::nullopt);
-    c.summary = SalesCardFigures::summarise();
+    // The summary card: the sales' sums, and what the customers owe now.
+    c.summary = SalesCardFigures::salesSums();
+    c.summary.outstanding = PartyTotals::owedByCustomers();
     return c;
 }
 
@@ -179,27 +184,36 @@ int main(int argc, char** argv)
         std::printf("  cards: %s\n  plain: %s\n", qPrintable(figures(cards).join(QLatin1Char(' '))),
                     qPrintable(figures(plain).join(QLatin1Char(' '))));
 
-    // The sales list's search: each keystroke narrows the list window in SQL
-    // (its count and sums).
+    // The sales list's search: each keystroke narrows the list window in SQL,
+    // which the page reads as its count with its sums and its first page.
+    const QString figures = SaleListView::figures(SaleListSums::sales());
+    const auto keystroke = [&figures](ListWindow& list, const QString& typed) {
+        list.setSearch(typed);
+        const int count = SaleListTotals::of(list.countWith(figures), true).count;
+        for (int i = 0; i < std::min(count, ListWindow::kPageSize); ++i)
+            (void)list.row(i);
+        return count;
+    };
     QList<double> firstMs, nextMs, likeMs;
     int found = 0, liked = 0;
     for (int r = 0; r < kRounds; ++r) {
         QElapsedTimer t;
         t.start();
-        ListWindow window(SaleListView<SalesModel>::query(QStringLiteral("sales")));
-        SaleListView<SalesModel> view(&window, SaleListSums::sales());
-        view.setSearch(QStringLiteral("42"));
+        ListWindow list(SaleListView::query(QStringLiteral("sales")));
+        (void)keystroke(list, QStringLiteral("42"));
         firstMs << ms(t);
         t.restart();
-        view.setSearch(QStringLiteral("421"));
+        found = keystroke(list, QStringLiteral("421"));
         nextMs << ms(t);
-        found = view.size();
         t.restart();
-        liked = sql::scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT * FROM sales WHERE is_deleted = 0 AND "
-                                           "(CAST(SNO AS TEXT) LIKE ?1 OR lower(CName) LIKE ?1 "
-                                           "OR CAST(NetAmount AS TEXT) LIKE ?1))"),
-                            {QStringLiteral("%421%")})
-                    .toInt();
+        const char* where = "FROM sales WHERE is_deleted = 0 AND (CAST(SNO AS TEXT) LIKE ?1 OR lower(CName) LIKE ?1 "
+                            "OR CAST(NetAmount AS TEXT) LIKE ?1)";
+        const QStringList like{QStringLiteral("%421%")};
+        liked = int(BenchKit::plain(QByteArray("SELECT COUNT(*), SUM(NetAmount), SUM(MAX(NetAmount - Paid, 0)) ")
+                                        .append(where)
+                                        .constData(),
+                                    like));
+        (void)BenchKit::plain(QByteArray("SELECT * ").append(where).append(" ORDER BY rowid LIMIT 200").constData(), like);
         likeMs << ms(t);
     }
     std::printf("list search: first keystroke %.1f ms, next %.1f ms, LIKE query %.1f ms, ratios %.2fx and %.2fx; "

@@ -104,25 +104,9 @@ MoneyCondition BankLedgerController::listCondition() const
     return c;
 }
 
-QList<BankLedgerModel> BankLedgerController::ledgers() const
-{
-    if (!m_account)
-        return {};
-    return MoneyQuery::rows<BankLedgerModel>(QStringLiteral("bank_ledger"), accountCondition(), MoneyQuery::orderBy(listQuery(true).order),
-                                             &BankLedgerModel::fromJson);
-}
-
 MoneyQuery::MoneyRows BankLedgerController::reportRows() const
 {
     return {QStringLiteral("bank_ledger"), listCondition(), MoneyQuery::orderBy(listQuery(true).order)};
-}
-
-QList<BankLedgerModel> BankLedgerController::filteredLedgers() const
-{
-    if (!m_account)
-        return {};
-    return MoneyQuery::rows<BankLedgerModel>(QStringLiteral("bank_ledger"), listCondition(), MoneyQuery::orderBy(listQuery(true).order),
-                                             &BankLedgerModel::fromJson);
 }
 
 Outcome BankLedgerController::fetchLedgerByBankId(qint64 bankId)

@@ -7,14 +7,14 @@
 #include "sync/UploadPlan.h"
 
 #include <QDate>
-#include <QList>
 
 #include <optional>
 
 // The bank ledger: rows added by the bookings, the ledger of the one account a
-// screen asked for (as SQL: newest first, with its date filter, and its
-// totals), a field-compare download and an upload of every pending row over
-// "bankLedgers". It holds no rows; the screen reads a page at a time.
+// screen asked for (as SQL with its date filter: the screen's list and the
+// report's rows), a field-compare download and an upload of every pending row
+// over "bankLedgers". It holds no rows and no totals: the screen reads a page
+// at a time and sums its totals aside (BankLedgerFlow::totalsSql).
 // Postings, uploads and downloads on other accounts leave the shown figures alone.
 class BankLedgerController : public SyncedController, public PlansOf<&BankingColumns::ledgerTable> {
     Q_OBJECT
@@ -25,11 +25,8 @@ public:
     // Start hook: downloads the branch's ledger rows.
     void onInit() override;
 
-    // The shown account's live rows, newest first, read now (the report's and
-    // the checks' rows; the screen pages through listCondition instead).
-    QList<BankLedgerModel> ledgers() const;
-    QList<BankLedgerModel> filteredLedgers() const;
-    // The shown account's rows the date filter lets through (none without an account).
+    // The shown account's rows the date filter lets through (what the screen
+    // pages through and sums aside; none without an account).
     MoneyCondition listCondition() const;
     // The shown account's rows within the day bounds, newest first, for a report to read.
     MoneyQuery::MoneyRows reportRows() const;

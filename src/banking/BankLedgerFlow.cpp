@@ -42,18 +42,6 @@ QString signedText(const BankLedgerModel& row)
     return (isIn(row) ? QStringLiteral("+ ") : QStringLiteral("- ")) + magnitude(row).plain();
 }
 
-Totals totals(const QList<BankLedgerModel>& rows)
-{
-    Totals t;
-    for (const BankLedgerModel& r : rows)
-        (isIn(r) ? t.in : t.out) += magnitude(r);
-    return t;
-}
-
-} // namespace BankLedgerFlow
-
-namespace BankLedgerFlow {
-
 QString totalsSql()
 {
     const QString cents = QStringLiteral("ABS(") + sql::cents(QStringLiteral("amount")) + QLatin1Char(')');

@@ -2,8 +2,6 @@
 #include "banking/BankLedgerModel.h"
 #include "core/Money.h"
 
-#include <QList>
-
 // Which way a bank ledger row moved money. The writers store amounts with the
 // sign they chose (a debit negative, a transfer in positive, a salary positive),
 // so the screen, its totals and the report all read the direction here.
@@ -22,9 +20,8 @@ struct Totals {
     Money in;
     Money out;
 };
-Totals totals(const QList<BankLedgerModel>& rows);
-// "SUM(...) AS cents_in, SUM(...) AS cents_out" for a SELECT over bank_ledger,
-// and the totals read back from its row.
+// "SUM(...) AS cents_in, SUM(...) AS cents_out" for a SELECT over bank_ledger
+// (the page's figures, read aside), and the totals read back from its row.
 QString totalsSql();
 Totals totalsOf(const QVariantMap& row);
 

@@ -126,11 +126,6 @@ MoneyCondition CashFlowController::filterCondition() const
     return c;
 }
 
-QList<CashFlowModel> CashFlowController::filteredCashFlows() const
-{
-    return MoneyQuery::rows<CashFlowModel>(QStringLiteral("cash_flow"), filterCondition(), orderBy(), &CashFlowModel::fromJson);
-}
-
 // ---- rows --------------------------------------------------------------------
 
 Outcome CashFlowController::addCashFlow(const CashFlowModel& model)
@@ -153,21 +148,15 @@ Outcome CashFlowController::addCashFlow(const CashFlowModel& model)
     if (row.updated_at.isEmpty())
         row.updated_at = TimeUtil::nowUtcIso();
     row.sync_status = QStringLiteral("pending");
-    bool shown = false;
     try {
-        const qint64 rowid =
-            sql::scalar(QStringLiteral("INSERT INTO cash_flow (id, server_id, branchId, cash_in_hand, description, cash_in, "
-                                       "cash_out, date, time, updated_at, sync_status, is_deleted) "
-                                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'pending', ?) RETURNING rowid"),
-                        {row.id, row.server_id, row.branchId, row.cash_in_hand, row.description, row.cash_in, row.cash_out,
-                         row.date, row.time, row.updated_at, row.is_deleted})
-                .toLongLong();
-        shown = m_totals && MoneyQuery::passes(QStringLiteral("cash_flow"), rowid, filterCondition());
+        sql::exec(QStringLiteral("INSERT INTO cash_flow (id, server_id, branchId, cash_in_hand, description, cash_in, "
+                                 "cash_out, date, time, updated_at, sync_status, is_deleted) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'pending', ?)"),
+                  {row.id, row.server_id, row.branchId, row.cash_in_hand, row.description, row.cash_in, row.cash_out,
+                   row.date, row.time, row.updated_at, row.is_deleted});
     } catch (const std::exception& e) {
         return fail(QStringLiteral("Error adding cash flow: ") + sql::describe(e));
     }
-    if (shown)
-        Booking::afterCommit(guarded(this, [this, row] { moveTotals({row}, 1); }));
     // The balances and the screen once per booking, after all of its rows are
     // in (a purchase adds one per line).
     Booking::afterSettle(guarded(this,
@@ -187,8 +176,6 @@ Outcome CashFlowController::fetchCashFlows()
     emit loadingChanged();
     Outcome ok;
     try {
-        // The totals are summed when asked for: the page reads its own aside.
-        forgetTotals();
         calculateBalances();
     } catch (const std::exception& e) {
         ok = fail(QStringLiteral("Error fetching cash flows: ") + sql::describe(e));
@@ -206,16 +193,9 @@ Outcome CashFlowController::fetchCashFlows()
 Outcome CashFlowController::softDeleteCashFlow(qint64 id)
 {
     try {
-        MoneyCondition live = filterCondition();
-        live.add(QStringLiteral("id = ?"), {id});
-        const QList<CashFlowModel> leaving =
-            m_totals ? MoneyQuery::rows<CashFlowModel>(QStringLiteral("cash_flow"), live, QStringLiteral("rowid"),
-                                                       &CashFlowModel::fromJson)
-                     : QList<CashFlowModel>();
         sql::exec(QStringLiteral("UPDATE cash_flow SET is_deleted = 1, sync_status = 'pending', updated_at = ? "
                                  "WHERE id = ?"),
                   {TimeUtil::nowUtcIso(), id});
-        moveTotals(leaving, -1);
         calculateBalances();
     } catch (const std::exception& e) {
         return fail(QStringLiteral("Error deleting cash flow: ") + sql::describe(e));
@@ -227,7 +207,6 @@ Outcome CashFlowController::softDeleteCashFlow(qint64 id)
 
 void CashFlowController::filterCashFlows()
 {
-    forgetTotals();
     emit cashFlowsChanged();
 }
 
@@ -260,58 +239,4 @@ CashFlowController::Totals CashFlowController::totalsOf(const sql::Row& figures)
     return {Money::fromCents(figures.value(QStringLiteral("cents_in")).toLongLong()),
             Money::fromCents(figures.value(QStringLiteral("cents_out")).toLongLong()),
             figures.value(QStringLiteral("list_count")).toInt()};
-}
-
-CashFlowController::Totals CashFlowController::readTotals() const
-{
-    const MoneyCondition c = filterCondition();
-    return totalsOf(sql::queryOne(QStringLiteral("SELECT COUNT(*) AS list_count, ") + totalsFigures()
-                                      + QStringLiteral(" FROM cash_flow WHERE ") + c.sql,
-                                  c.args));
-}
-
-CashFlowController::Totals CashFlowController::totals() const
-{
-    if (!m_totals) {
-        try {
-            m_totals = readTotals();
-        } catch (const std::exception& e) {
-            dlog(QStringLiteral("Error fetching cash flows: ") + sql::describe(e));
-            return {};
-        }
-    }
-    return *m_totals;
-}
-
-void CashFlowController::moveTotals(const QList<CashFlowModel>& rows, int sign)
-{
-    if (!m_totals)
-        return;
-    for (const CashFlowModel& r : rows) {
-        const Money in = Money::fromDouble(r.cash_in);
-        const Money out = Money::fromDouble(r.cash_out);
-        m_totals->in += sign > 0 ? in : -in;
-        m_totals->out += sign > 0 ? out : -out;
-        m_totals->count += sign;
-    }
-}
-
-double CashFlowController::totalCashIn() const
-{
-    return totals().in.toDouble();
-}
-
-double CashFlowController::totalCashOut() const
-{
-    return totals().out.toDouble();
-}
-
-double CashFlowController::netCashFlow() const
-{
-    return (totals().in - totals().out).toDouble();
-}
-
-int CashFlowController::filteredCount() const
-{
-    return totals().count;
 }

@@ -7,17 +7,16 @@
 #include "sync/UploadPlan.h"
 
 #include <QDateTime>
-#include <QList>
 #include <QMap>
 
 #include <optional>
 
 // The cash book: the filter of the cash-flow screen as SQL over the live rows,
-// newest first (day, time of day, id), the closing balances of today,
-// yesterday, this month and this year, and the totals of the filtered rows.
-// It holds no rows: a busy shop's book is read a page at a time by the screen,
-// through indexes on the day and time. Synced over REST and the "cashflow"
-// namespace.
+// newest first (day, time of day, id), and the closing balances of today,
+// yesterday, this month and this year. It holds no rows and no totals: a busy
+// shop's book is read a page at a time by the screen, through indexes on the
+// day and time, and the screen sums its totals aside (totalsFigures). Synced
+// over REST and the "cashflow" namespace.
 class CashFlowController : public SyncedController, public PlansOf<&BankingColumns::cashFlowTable> {
     Q_OBJECT
 public:
@@ -29,13 +28,12 @@ public:
     void onInit() override;
     void reloadFromDatabase() override;
 
-    // What the filter lets through, in the book's order.
+    // What the filter lets through, in the book's order (the screen's list and
+    // the report's rows).
     MoneyCondition filterCondition() const;
     // The screen's list: every column, newest first, keyed by rowid.
     static ListQuery listQuery();
     static QString orderBy();
-    // Every row the filter lets through, read now (the report's rows).
-    QList<CashFlowModel> filteredCashFlows() const;
     // "today", "yesterday", "monthly", "yearly": the cash in hand after the
     // newest movement of each period, 0 without one.
     const QMap<QString, double>& periodBalances() const { return m_balances; }
@@ -53,21 +51,15 @@ public:
     void resetFilters();
 
     // Stores a new pending row (its own server_id and id when it has none; amounts
-    // rounded to cents). Inside a booking the figures follow after COMMIT, by
-    // the row's own amounts, and the screen is told once the booking settles.
+    // rounded to cents). The balances and the screen follow once the booking
+    // settles.
     Outcome addCashFlow(const CashFlowModel& model);
-    // Re-reads the figures (balances and totals) and tells the screen to re-read its rows.
+    // Re-reads the balances and tells the screen to re-read its rows.
     Outcome fetchCashFlows();
     // Marks the rows with that id deleted and pending, so the deletion is uploaded.
     Outcome softDeleteCashFlow(qint64 id);
-    // The filter changed: the totals are read again, the screen re-reads its rows.
+    // The filter changed: the screen re-reads its rows and their totals.
     void filterCashFlows();
-    void calculateBalances();
-    // Over the filtered rows; read when first asked after a change of filter.
-    double totalCashIn() const;
-    double totalCashOut() const;
-    double netCashFlow() const;
-    int filteredCount() const;
 
     void uploadPendingCashFlowsViaSocket() { upload(); }
 
@@ -76,7 +68,7 @@ public:
         Money out;
         int count = 0;
     };
-    // The totals' sums over a list of cash-flow rows (ListWindowModel::setFigures,
+    // The totals' sums over the screen's list (ListWindowModel::setFigures,
     // read aside), and the totals a row of them reads as.
     static QString totalsFigures();
     static Totals totalsOf(const sql::Row& figures);
@@ -85,20 +77,15 @@ signals:
     void cashFlowsChanged();
     void filtersChanged();
     void loadingChanged();
-    // A load failed; the lists keep what they held. Whoever shows the rows says so.
+    // A load failed; the page keeps what it shows. Whoever shows the rows says so.
     void loadFailed();
 
 private:
-    Totals readTotals() const; // throws
-    // The cached figures, read first when the filter changed; none when that fails.
-    Totals totals() const;
-    void forgetTotals() { m_totals.reset(); }
-    // Moves the totals by rows that joined (sign 1) or left (-1) the filtered set.
-    void moveTotals(const QList<CashFlowModel>& rows, int sign);
+    // The closing balances, read now (throws).
+    void calculateBalances();
     // The days the date bounds let through, with their one-day allowance.
     std::pair<QString, QString> dayBounds() const;
 
-    mutable std::optional<Totals> m_totals;
     QMap<QString, double> m_balances;
     bool m_loading = false;
     QString m_searchText;

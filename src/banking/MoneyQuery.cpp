@@ -1,7 +1,5 @@
 #include "banking/MoneyQuery.h"
 
-#include "core/Log.h"
-
 namespace MoneyQuery {
 
 QString orderBy(const QList<ListOrderTerm>& order)
@@ -27,11 +25,6 @@ ListQuery listOf(const QString& table, const QList<ListOrderTerm>& order)
     return q;
 }
 
-void failed(const QString& table, const std::exception& e)
-{
-    dlog(QStringLiteral("Error reading ") + table + QStringLiteral(": ") + sql::describe(e));
-}
-
 void MoneyRows::each(const std::function<void(const sql::Row&)>& fn) const
 {
     // One statement, not slices: a reader holds back no writer, and these
@@ -39,14 +32,6 @@ void MoneyRows::each(const std::function<void(const sql::Row&)>& fn) const
     // can resume after exactly.
     sql::each(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ") + where.sql + QStringLiteral(" ORDER BY ") + orderBy,
               where.args, fn);
-}
-
-bool passes(const QString& table, qint64 rowid, const MoneyCondition& where)
-{
-    return sql::scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM ") + table + QStringLiteral(" WHERE rowid = ? AND ")
-                           + where.sql + QLatin1Char(')'),
-                       sql::Params{rowid} + where.args)
-        .toBool();
 }
 
 } // namespace MoneyQuery

@@ -5,7 +5,6 @@
 
 #include <QString>
 
-#include <exception>
 #include <functional>
 
 // A condition over one money table with its bound values: what a list shows,
@@ -37,8 +36,6 @@ QString orderBy(const QList<ListOrderTerm>& order);
 // A list over one money table: every column, with the rowid as its key and the
 // order's values under their own names.
 ListQuery listOf(const QString& table, const QList<ListOrderTerm>& order);
-// Logs a read of the table that failed.
-void failed(const QString& table, const std::exception& e);
 // The rows of a table that pass, in the given order, handed over one at a
 // time on this thread's connection: taken on the window's thread from the
 // screen's controller, read on a report's worker. A failed read throws.
@@ -49,22 +46,5 @@ struct MoneyRows {
 
     void each(const std::function<void(const sql::Row&)>& fn) const;
 };
-// The rows of a table that pass, in the given order, one model each; none
-// (logged) when the read fails.
-template <typename Model>
-QList<Model> rows(const QString& table, const MoneyCondition& where, const QString& orderBy,
-                  Model (*read)(const QVariantMap&))
-{
-    QList<Model> out;
-    try {
-        MoneyRows{table, where, orderBy}.each([&](const sql::Row& r) { out.append(read(r)); });
-    } catch (const std::exception& e) {
-        failed(table, e);
-        return {};
-    }
-    return out;
-}
-// Whether the row stored under rowid passes the condition (a point query).
-bool passes(const QString& table, qint64 rowid, const MoneyCondition& where);
 
 } // namespace MoneyQuery

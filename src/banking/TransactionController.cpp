@@ -67,30 +67,7 @@ Outcome TransactionController::addTransection(const TransactionModel& model)
         return fail(QStringLiteral("Error adding transection: ") + sql::describe(e));
     }
     dlog(QStringLiteral("Transection Added"));
-    // Whether the totals shown take the row, asked of the stored row itself.
-    bool counted = false;
-    if (m_totals) {
-        try {
-            MoneyCondition stored = m_totals->first;
-            stored.add(QStringLiteral("server_id = ?"), {row.server_id});
-            counted = sql::scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM transections WHERE ") + stored.sql
-                                      + QLatin1Char(')'),
-                                  stored.args)
-                          .toBool();
-        } catch (const std::exception& e) {
-            m_totals.reset();
-            dlog(QStringLiteral("Error reading transection totals: ") + sql::describe(e));
-        }
-    }
-    Booking::afterCommit(guarded(this, [this, row, counted] {
-        if (counted && m_totals) {
-            Totals& t = m_totals->second;
-            t.income += std::max(Money::fromDouble(row.cash_in), Money());
-            t.expenses += std::max(Money::fromDouble(row.cash_out), Money());
-            ++t.count;
-        }
-        emit transectionAdded(row);
-    }));
+    Booking::afterCommit(guarded(this, [this, row] { emit transectionAdded(row); }));
     Booking::afterSettle(guarded(this, [this] { emit transectionsChanged(); }), QStringLiteral("transections shown"));
     uploadPendingTransectionsViaSocket();
     return {};
@@ -98,7 +75,6 @@ Outcome TransactionController::addTransection(const TransactionModel& model)
 
 Outcome TransactionController::fetchTransections()
 {
-    m_totals.reset();
     emit transectionsReloaded();
     emit transectionsChanged();
     return {};
@@ -169,11 +145,6 @@ MoneyCondition TransactionController::filterCondition() const
     return c;
 }
 
-QList<TransactionModel> TransactionController::filteredTransections() const
-{
-    return MoneyQuery::rows<TransactionModel>(QStringLiteral("transections"), filterCondition(), orderBy(), &TransactionModel::fromMap);
-}
-
 QString TransactionController::totalsFigures()
 {
     return QStringLiteral("SUM(MAX(%1, 0)) AS income, SUM(MAX(%2, 0)) AS expenses")
@@ -185,22 +156,4 @@ TransactionController::Totals TransactionController::totalsOf(const sql::Row& fi
     return {Money::fromCents(figures.value(QStringLiteral("income")).toLongLong()),
             Money::fromCents(figures.value(QStringLiteral("expenses")).toLongLong()),
             figures.value(QStringLiteral("list_count")).toInt()};
-}
-
-TransactionController::Totals TransactionController::totals() const
-{
-    const MoneyCondition c = filterCondition();
-    if (m_totals && m_totals->first == c)
-        return m_totals->second;
-    try {
-        const Totals t = totalsOf(sql::queryOne(QStringLiteral("SELECT COUNT(*) AS list_count, ") + totalsFigures()
-                                                    + QStringLiteral(" FROM transections WHERE ") + c.sql,
-                                                c.args));
-        m_totals = std::pair{c, t};
-        return t;
-    } catch (const std::exception& e) {
-        dlog(QStringLiteral("Error reading transection totals: ") + sql::describe(e));
-        m_totals.reset();
-        return {};
-    }
 }

@@ -7,14 +7,14 @@
 #include "sync/UploadPlan.h"
 
 #include <QDateTime>
-#include <QList>
 
 #include <optional>
 
 // The transaction journal: the filter of the transactions screen and its report
-// as SQL over the rows of every branch, newest day first, and its totals. It
-// holds no rows: the screen reads a page at a time through the index on the
-// day. Synced over REST and the "transection" namespace.
+// as SQL over the rows of every branch, newest day first. It holds no rows and
+// no totals: the screen reads a page at a time through the index on the day
+// and sums its totals aside (totalsFigures). Synced over REST and the
+// "transection" namespace.
 class TransactionController : public SyncedController, public PlansOf<&BankingColumns::transactionsTable> {
     Q_OBJECT
 public:
@@ -33,10 +33,9 @@ public:
 
     // Stores a new pending row (an id and a server_id of its own when it has
     // none; amounts rounded to cents). A server_id already stored fails. After
-    // COMMIT the totals move by its amounts and transectionAdded says so.
+    // COMMIT transectionAdded says so; the screens re-read once it settles.
     Outcome addTransection(const TransactionModel& model);
-    // The rows changed under the controller (a download): the totals are read
-    // again and the screens re-read theirs.
+    // The rows changed under the controller (a download): the screens re-read theirs.
     Outcome fetchTransections();
     // What the search, type, date and period filters let through: rows marked
     // deleted and rows whose date is neither "MM-dd-yyyy" nor ISO-8601 are left out.
@@ -44,17 +43,13 @@ public:
     // The screen's list: every column, newest date first, then id, keyed by rowid.
     static ListQuery listQuery();
     static QString orderBy();
-    // Every row the filter lets through, read now (the report's rows).
-    QList<TransactionModel> filteredTransections() const;
 
     struct Totals {
         Money income;   // the cash_in above 0
         Money expenses; // the cash_out above 0
         int count = 0;
     };
-    // Over the filtered rows, read again when the filter differs from the last read.
-    Totals totals() const;
-    // The totals' sums over a list of journal rows (ListWindowModel::setFigures,
+    // The totals' sums over the screen's list (ListWindowModel::setFigures,
     // read aside), and the totals a row of them reads as.
     static QString totalsFigures();
     static Totals totalsOf(const sql::Row& figures);
@@ -69,7 +64,4 @@ signals:
     void transectionAdded(const TransactionModel& row);
     // Rows changed other than by a booking here (a download, a new database).
     void transectionsReloaded();
-
-private:
-    mutable std::optional<std::pair<MoneyCondition, Totals>> m_totals;
 };

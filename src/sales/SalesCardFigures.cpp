@@ -3,7 +3,6 @@
 #include "banking/MoneyDates.h"
 #include "core/Sql.h"
 #include "core/SqlSums.h"
-#include "parties/PartyTotals.h"
 
 #include <QHash>
 #include <QLocale>
@@ -103,14 +102,6 @@ void addLine(LineFigures& figures, const SaleLine& line, const QDateTime& now)
             product.sold[i] = true;
         }
     }
-}
-
-LineFigures compute(const QList<SalesDetailsModel>& lines, const QDateTime& now)
-{
-    LineFigures out;
-    for (const SalesDetailsModel& line : lines)
-        addLine(out, line, now);
-    return out;
 }
 
 QString linesStatement(Frame widest)
@@ -371,13 +362,6 @@ Summary salesSums()
         s.total += Money::fromCents(r.value(QStringLiteral("total")).toLongLong());
         s.paid += Money::fromCents(r.value(QStringLiteral("kept")).toLongLong());
     }
-    return s;
-}
-
-Summary summarise()
-{
-    Summary s = salesSums();
-    s.outstanding = PartyTotals::owedByCustomers();
     return s;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 #include "core/Money.h"
 #include "sales/SaleRecord.h"
-#include "sales/SalesDetailsModel.h"
+#include "sales/SaleLine.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -37,7 +37,6 @@ struct LineFigures {
 };
 // Adds one sold line to the frames of now it falls in.
 void addLine(LineFigures& figures, const SaleLine& line, const QDateTime& now);
-LineFigures compute(const QList<SalesDetailsModel>& lines, const QDateTime& now);
 // The same figures summed in SQL over the stored lines, a slice of rows per
 // statement so that a booking never waits long for the reading; empty when
 // stop turns true. Up to Yearly only the year's lines are read (a month per
@@ -91,8 +90,8 @@ struct Summary {
     Money outstanding; // what the customers owe now
     int count = 0;
 };
-Summary summarise();
-// The sums of the sales alone (outstanding left at 0), a slice of rows per statement.
+// The sums of the sales alone (outstanding left at 0: the card adds what the
+// customers owe now), a slice of rows per statement.
 Summary salesSums();
 // A booked sale moves the count and sums by its own amounts.
 void addSale(Summary& summary, const SaleRecord& sale);

@@ -57,8 +57,8 @@ int found(const QString& list, const QString& typed)
         w.setFilter(c.sql, c.args);
         return w.count();
     }
-    ListQuery q = list == "sales"           ? SaleListView<SalesModel>::query("sales")
-        : list == "sales returns"           ? SaleListView<SalesReturnModel>::query("sales_return")
+    ListQuery q = list == "sales"           ? SaleListView::query("sales")
+        : list == "sales returns"           ? SaleListView::query("sales_return")
         : list == "purchases"               ? InvoiceList::query("purchases", "SName")
         : list == "purchase returns"        ? InvoiceList::query("purchase_return", "SName")
         : list == "customers"               ? CustomerController::listQuery()

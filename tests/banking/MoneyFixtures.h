@@ -2,6 +2,8 @@
 // Rows the money tests start from.
 #include "SyncFixtures.h"
 
+#include "banking/MoneyQuery.h"
+#include "core/ListWindow.h"
 #include "core/Sql.h"
 
 namespace money {
@@ -25,6 +27,32 @@ inline void setCash(double amount, const QString& status = QStringLiteral("synce
 inline double scalarReal(const QString& statement, const QVariantList& params = {})
 {
     return sql::scalar(statement, params).toDouble();
+}
+
+// What a money page shows: its list query narrowed by its controller's
+// condition, the rows in the page's order and the figures it sums aside over
+// them (with "list_count").
+inline QList<sql::Row> pageRows(const ListQuery& list, const MoneyCondition& shown)
+{
+    ListWindow page(list);
+    page.setFilter(shown.sql, shown.args);
+    QList<sql::Row> rows;
+    for (int i = 0; i < page.count(); ++i)
+        rows << page.row(i);
+    return rows;
+}
+inline sql::Row pageFigures(const ListQuery& list, const MoneyCondition& shown, const QString& figures)
+{
+    ListWindow page(list);
+    page.setFilter(shown.sql, shown.args);
+    return page.countWith(figures);
+}
+inline QList<qint64> pageIds(const ListQuery& list, const MoneyCondition& shown)
+{
+    QList<qint64> out;
+    for (const sql::Row& r : pageRows(list, shown))
+        out << r.value(QStringLiteral("id")).toLongLong();
+    return out;
 }
 
 inline int count(const QString& table)

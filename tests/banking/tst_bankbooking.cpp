@@ -69,9 +69,7 @@ BankLedgerModel ledgerRow(const QString& type, double amount, const QString& des
 // and dates let through.
 BankLedgerFlow::Totals shownTotals(const BankLedgerController& ledger)
 {
-    const MoneyCondition c = ledger.listCondition();
-    return BankLedgerFlow::totalsOf(
-        sql::queryOne(QStringLiteral("SELECT ") + BankLedgerFlow::totalsSql() + QStringLiteral(" FROM bank_ledger WHERE ") + c.sql, c.args));
+    return BankLedgerFlow::totalsOf(pageFigures(BankLedgerController::listQuery(), ledger.listCondition(), BankLedgerFlow::totalsSql()));
 }
 
 } // namespace
@@ -387,7 +385,7 @@ private slots:
                  3);
         auto* ledger = Registry::find<BankLedgerController>();
         QVERIFY(ledger->fetchLedgerByBankId(opened.id));
-        const BankLedgerFlow::Totals t = BankLedgerFlow::totals(ledger->ledgers());
+        const BankLedgerFlow::Totals t = shownTotals(*ledger);
         QCOMPARE((t.in - t.out).toDouble(), balanceOf(opened.id));
     }
 
@@ -478,14 +476,20 @@ private slots:
         const BankLedgerFlow::Totals t = shownTotals(*ledger);
         QCOMPARE(t.in.cents(), 10000);
         QCOMPARE(t.out.cents(), 4000);
-        QCOMPARE(ledger->filteredLedgers().size(), 2);
+        QCOMPARE(pageRows(BankLedgerController::listQuery(), ledger->listCondition()).size(), 2);
     }
 
     void totalsSumMoneyInAndOut()
     {
-        const auto t = BankLedgerFlow::totals({ledgerRow(QStringLiteral("credit"), 100), ledgerRow(QStringLiteral("debit"), -250),
-                                               ledgerRow(QStringLiteral("bank transfer in"), 50),
-                                               ledgerRow(QStringLiteral("salary_payment"), 30)});
+        addAccount(1, 0);
+        for (BankLedgerModel row : {ledgerRow(QStringLiteral("credit"), 100), ledgerRow(QStringLiteral("debit"), -250),
+                                    ledgerRow(QStringLiteral("bank transfer in"), 50), ledgerRow(QStringLiteral("salary_payment"), 30)}) {
+            row.bank_account_id = 1;
+            QVERIFY(Registry::find<BankLedgerController>()->addLedger(row));
+        }
+        auto* ledger = Registry::find<BankLedgerController>();
+        QVERIFY(ledger->fetchLedgerByBankId(1));
+        const BankLedgerFlow::Totals t = shownTotals(*ledger);
         QCOMPARE(t.in.cents(), 15000);
         QCOMPARE(t.out.cents(), 28000);
     }

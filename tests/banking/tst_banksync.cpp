@@ -32,6 +32,11 @@ class TestBankSync : public QObject {
                               R"("transaction_time":"10:00:00 AM","updated_at":"%3"%4})")
             .arg(sid, amount, updatedAt, extra);
     }
+    // The rows the ledger page lists for the shown account, oldest first.
+    static QList<sql::Row> shown(const BankLedgerController& ledgers)
+    {
+        return pageRows(BankLedgerController::listQuery(), ledgers.listCondition());
+    }
     static BankLedgerModel ledger(double amount)
     {
         BankLedgerModel l;
@@ -234,24 +239,23 @@ private slots:
                            .arg(serverRow("l-9", "5", "2026-02-01T00:00:00Z").replace("\"bank_account_id\":1", "\"bank_account_id\":2")));
         auto* ledgers = Registry::find<BankLedgerController>();
         QVERIFY(ledgers->fetchLedgerByBankId(1));
-        QCOMPARE(ledgers->ledgers().size(), 2);
-        QCOMPARE(ledgers->ledgers().first().id, qint64(2)); // newest day first
+        QCOMPARE(pageIds(BankLedgerController::listQuery(), ledgers->listCondition()), (QList<qint64>{1, 2})); // by day
         QVERIFY(MoneyPostings::bank(2, Money::fromCents(5000), ledger(50)).ok());
         QTRY_VERIFY(!ledgers->syncState().isSyncing()); // the start hook's download
         const auto [ok, why] = await([&](OkCallback cb) { ledgers->syncBankLedgersWithServer(cb); });
         QVERIFY2(ok, qPrintable(why));
         QCOMPARE(ledgers->shownAccount().value(), qint64(1));
-        QCOMPARE(ledgers->ledgers().size(), 2);
+        QCOMPARE(shown(*ledgers).size(), 2);
         QVERIFY(MoneyPostings::bank(1, Money::fromCents(2000), ledger(20)).ok());
-        QCOMPARE(ledgers->ledgers().size(), 3);
-        QCOMPARE(ledgers->ledgers().at(1).amount, 20.0); // 01-05-2026 11:00 AM, after the 01-07 row
+        QCOMPARE(shown(*ledgers).size(), 3);
+        QCOMPARE(shown(*ledgers).at(1).value("amount").toDouble(), 20.0); // 01-05-2026 11:00 AM, after the 10:00 row
 
         ledgers->applyDateFilters(QDate(2026, 1, 6), std::nullopt);
-        QCOMPARE(ledgers->filteredLedgers().size(), 1);
+        QCOMPARE(shown(*ledgers).size(), 1);
         ledgers->applyDateFilters(std::nullopt, QDate(2026, 1, 5));
-        QCOMPARE(ledgers->filteredLedgers().size(), 2);
+        QCOMPARE(shown(*ledgers).size(), 2);
         ledgers->clearDateFilters();
-        QCOMPARE(ledgers->filteredLedgers().size(), 3);
+        QCOMPARE(shown(*ledgers).size(), 3);
     }
 
     // ---- accounts ------------------------------------------------------------------

@@ -8,7 +8,7 @@
 using namespace fixtures;
 using namespace money;
 
-// The cash book as SQL: order, filter, closing balances and totals.
+// The cash book as its page reads it: order, filter, closing balances and totals.
 class TestCashBook : public QObject {
     Q_OBJECT
 
@@ -20,12 +20,15 @@ class TestCashBook : public QObject {
                   "time, updated_at, sync_status, is_deleted) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, '', 'synced', 0)",
                   {id, QString(QStringLiteral("f-") + QString::number(id)), branch, balance, description, in, out, date, time});
     }
-    static QList<qint64> ids(const QList<CashFlowModel>& rows)
+    // The book's page: its rows under the filter, and the totals it sums aside.
+    static QList<qint64> shownIds(const CashFlowController& flows)
     {
-        QList<qint64> out;
-        for (const CashFlowModel& r : rows)
-            out << r.id;
-        return out;
+        return pageIds(CashFlowController::listQuery(), flows.filterCondition());
+    }
+    static CashFlowController::Totals shownTotals(const CashFlowController& flows)
+    {
+        return CashFlowController::totalsOf(
+            pageFigures(CashFlowController::listQuery(), flows.filterCondition(), CashFlowController::totalsFigures()));
     }
 
 private slots:
@@ -45,8 +48,8 @@ private slots:
         addFlow(6, "", "09:00:00 AM", 6);
         CashFlowController flows;
         QVERIFY(flows.fetchCashFlows());
-        QCOMPARE(ids(flows.filteredCashFlows()), (QList<qint64>{3, 2, 5, 4, 1})); // an unreadable day is never shown
-        QCOMPARE(flows.filteredCount(), 5);
+        QCOMPARE(shownIds(flows), (QList<qint64>{3, 2, 5, 4, 1})); // an unreadable day is never shown
+        QCOMPARE(shownTotals(flows).count, 5);
     }
 
     // Today's closing balance is the one after 01:15 PM, not after 12:30 PM.
@@ -104,9 +107,10 @@ private slots:
         flows.setSearchText(search);
         flows.setStartDate(start.isValid() ? std::optional<QDateTime>(start.toDateTime()) : std::nullopt);
         flows.setEndDate(end.isValid() ? std::optional<QDateTime>(end.toDateTime()) : std::nullopt);
-        QCOMPARE(ids(flows.filteredCashFlows()), expected);
+        QCOMPARE(shownIds(flows), expected);
+        QCOMPARE(shownTotals(flows).count, expected.size());
         flows.resetFilters();
-        QCOMPARE(flows.filteredCashFlows().size(), 3);
+        QCOMPARE(shownIds(flows).size(), 3);
     }
 
     void totalsInCents()
@@ -116,24 +120,24 @@ private slots:
         addFlow(3, "01-06-2025", "10:00:00 AM", 0, 0, 10);
         CashFlowController flows;
         QVERIFY(flows.fetchCashFlows());
-        QCOMPARE(flows.totalCashIn(), 0.3);
-        QCOMPARE(flows.totalCashOut(), 10.05);
-        QCOMPARE(flows.netCashFlow(), -9.75);
+        const CashFlowController::Totals t = shownTotals(flows);
+        QCOMPARE(t.in.cents(), 30);
+        QCOMPARE(t.out.cents(), 1005);
+        QCOMPARE((t.in - t.out).cents(), -975);
         flows.setSearchText("nothing like it");
-        QCOMPARE(flows.totalCashIn(), 0.0);
+        QCOMPARE(shownTotals(flows).in.cents(), 0);
     }
 
-    // A booked row moves the totals by its own amounts, a row the filter
-    // leaves out does not, and a deletion takes its amounts back; the figures
-    // always match a fresh read.
-    void bookingMovesTheTotals()
+    // A booking tells the page once; its row comes into the page's rows and
+    // totals when the filter takes it, and a deletion takes it out again.
+    void bookingReachesThePage()
     {
         addFlow(1, "01-05-2025", "10:00:00 AM", 100, 100);
         addFlow(2, "01-07-2025", "10:00:00 AM", 100, 0, 40);
         CashFlowController flows;
         QVERIFY(flows.fetchCashFlows());
         flows.setStartDate(QDateTime(QDate(2025, 1, 5), QTime(0, 0)));
-        QCOMPARE(flows.totalCashIn(), 100.0);
+        QCOMPARE(shownTotals(flows).in.cents(), 10000);
         QSignalSpy changed(&flows, &CashFlowController::cashFlowsChanged);
         const auto book = [&](qint64 id, const QString& date, double in, double out) {
             CashFlowModel row;
@@ -148,28 +152,26 @@ private slots:
         QVERIFY(book(4, "01-01-2025", 70, 0)); // before the start: not counted
         QVERIFY(book(5, "01-06-2025", 0, 1.5));
         QCOMPARE(changed.count(), 3); // once per booking
-        QCOMPARE(flows.totalCashIn(), 105.25);
-        QCOMPARE(flows.totalCashOut(), 41.5);
-        QCOMPARE(flows.filteredCount(), 4);
-        QCOMPARE(ids(flows.filteredCashFlows()), (QList<qint64>{2, 5, 3, 1}));
+        const CashFlowController::Totals t = shownTotals(flows);
+        QCOMPARE(t.in.cents(), 10525);
+        QCOMPARE(t.out.cents(), 4150);
+        QCOMPARE(t.count, 4);
+        QCOMPARE(shownIds(flows), (QList<qint64>{2, 5, 3, 1}));
         QCOMPARE(sql::scalar("SELECT sync_status FROM cash_flow WHERE id = 3").toString(), QStringLiteral("pending"));
 
         QVERIFY(flows.softDeleteCashFlow(3));
-        QCOMPARE(flows.totalCashIn(), 100.0);
-        QCOMPARE(flows.filteredCount(), 3);
-        CashFlowController fresh;
-        fresh.setStartDate(flows.startDate());
-        QCOMPARE(fresh.totalCashIn(), flows.totalCashIn());
-        QCOMPARE(fresh.totalCashOut(), flows.totalCashOut());
+        QCOMPARE(changed.count(), 4);
+        QCOMPARE(shownTotals(flows).in.cents(), 10000);
+        QCOMPARE(shownIds(flows), (QList<qint64>{2, 5, 1}));
     }
 
-    // A failed booking leaves the totals as they were.
+    // A failed booking leaves the page's totals as they were.
     void rolledBackRowCountsNowhere()
     {
         addFlow(1, "01-05-2025", "10:00:00 AM", 100, 100);
         CashFlowController flows;
         QVERIFY(flows.fetchCashFlows());
-        QCOMPARE(flows.totalCashIn(), 100.0);
+        QCOMPARE(shownTotals(flows).in.cents(), 10000);
         CashFlowModel row;
         row.date = "01-06-2025";
         row.cash_in = 9;
@@ -178,7 +180,7 @@ private slots:
                 return added;
             return Failure{QStringLiteral("the next posting failed")};
         }));
-        QCOMPARE(flows.totalCashIn(), 100.0);
+        QCOMPARE(shownTotals(flows).in.cents(), 10000);
         QCOMPARE(count("cash_flow"), 1);
     }
 };

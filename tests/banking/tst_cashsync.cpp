@@ -187,9 +187,9 @@ private slots:
         QCOMPARE(balance(7), 7.0);
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM cash_flow WHERE server_id IN ('', 'f-9')").toInt(), 1);
         QCOMPARE(sql::scalar("SELECT sync_status FROM cash_flow WHERE id = 10").toString(), QStringLiteral("synced"));
-        const QList<CashFlowModel> shown = flows.filteredCashFlows();
-        QCOMPARE(shown.first().id, qint64(10)); // the newest day first
-        QVERIFY(std::none_of(shown.begin(), shown.end(), [](const CashFlowModel& r) { return r.id == 4; }));
+        const QList<qint64> shown = pageIds(CashFlowController::listQuery(), flows.filterCondition());
+        QCOMPARE(shown.first(), qint64(10)); // the newest day first
+        QVERIFY(!shown.contains(4));
     }
 
     void flowUploadSendsDeletionsToo()
@@ -213,7 +213,7 @@ private slots:
                               "time", "server_id", "updated_at", "is_deleted"}));
         QCOMPARE(sent.at(1).first().toObject().value("is_deleted").toString(), QStringLiteral("1"));
         QCOMPARE(count("cash_flow WHERE sync_status = 'synced'"), 2);
-        QCOMPARE(flows.filteredCashFlows().size(), 1);
+        QCOMPARE(pageRows(CashFlowController::listQuery(), flows.filterCondition()).size(), 1);
     }
 };
 

@@ -7,7 +7,7 @@
 using namespace fixtures;
 using namespace money;
 
-// The transaction journal: its filtered view and its sync.
+// The transaction journal: its page's rows and totals under the filter, and its sync.
 class TestJournal : public QObject {
     Q_OBJECT
 
@@ -22,12 +22,15 @@ class TestJournal : public QObject {
                   {id, QString(QStringLiteral("t-") + QString::number(id)), branch, type, entityType, name, date, deleted, status,
                    updatedAt});
     }
-    static QList<qint64> ids(const QList<TransactionModel>& rows)
+    // The journal's page: its rows under the filter, and the totals it sums aside.
+    static QList<qint64> shownIds(const TransactionController& journal)
     {
-        QList<qint64> out;
-        for (const TransactionModel& r : rows)
-            out << r.id;
-        return out;
+        return pageIds(TransactionController::listQuery(), journal.filterCondition());
+    }
+    static TransactionController::Totals shownTotals(const TransactionController& journal)
+    {
+        return TransactionController::totalsOf(
+            pageFigures(TransactionController::listQuery(), journal.filterCondition(), TransactionController::totalsFigures()));
     }
 
 private slots:
@@ -78,19 +81,21 @@ private slots:
         journal.selectedPeriod = period;
         if (start.isValid())
             journal.startDate = start.toDateTime();
-        QCOMPARE(ids(journal.filteredTransections()), expected);
+        QCOMPARE(shownIds(journal), expected);
+        QCOMPARE(shownTotals(journal).count, expected.size());
     }
 
-    // The cards' totals move by a booked row's own amounts when the filter
-    // takes it, and agree with a fresh read.
-    void bookingMovesTheTotals()
+    // Each booked row is announced; the cards' totals take its amounts when
+    // the filter takes it (income and expenses only above 0).
+    void bookingReachesTheTotals()
     {
         addRow(1, "Customer Payment", "Cash", "Payment from Ali", "01-05-2025");
         addRow(2, "Purchase", "Purchase", "Invoice 12", "01-06-2025");
         TransactionController journal;
         journal.selectedType = "Payment";
-        QCOMPARE(journal.totals().income.cents(), 1000);
+        QCOMPARE(shownTotals(journal).income.cents(), 1000);
         QSignalSpy added(&journal, &TransactionController::transectionAdded);
+        QSignalSpy changed(&journal, &TransactionController::transectionsChanged);
         const auto book = [&](const QString& type, double in, double out) {
             TransactionModel t;
             t.type = type;
@@ -104,16 +109,14 @@ private slots:
         QVERIFY(book("Supplier Cash Payment", 0, 7.25));
         QVERIFY(book("Purchase", 0, 99)); // not a payment: not counted
         QVERIFY(book("Customer Payment", 2.5, 0));
-        QCOMPARE(added.count(), 3);
-        const TransactionController::Totals t = journal.totals();
+        QVERIFY(book("Customer Payment", -4, 0)); // below 0: counted, no income
+        QCOMPARE(added.count(), 4);
+        QCOMPARE(changed.count(), 4);
+        const TransactionController::Totals t = shownTotals(journal);
         QCOMPARE(t.income.cents(), 1250);
         QCOMPARE(t.expenses.cents(), 725);
-        QCOMPARE(t.count, 3);
-        TransactionController fresh;
-        fresh.selectedType = "Payment";
-        QCOMPARE(fresh.totals().income, t.income);
-        QCOMPARE(fresh.totals().expenses, t.expenses);
-        QCOMPARE(ids(journal.filteredTransections()).size(), 3);
+        QCOMPARE(t.count, 4);
+        QCOMPARE(shownIds(journal).size(), 4);
     }
 
     void merge()

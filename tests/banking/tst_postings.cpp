@@ -237,7 +237,7 @@ private slots:
         QCOMPARE(count("bank_ledger"), 0);
         QCOMPARE(count("transections"), 1);
         QCOMPARE(Registry::find<CashInHandController>()->cashInHand()->cash_in_hand, 500.0);
-        QVERIFY(ledgers->ledgers().isEmpty());
+        QVERIFY(pageRows(BankLedgerController::listQuery(), ledgers->listCondition()).isEmpty());
         QTest::qWait(500);
         QCOMPARE(connects(server, "/cashinhand") + connects(server, "/bankLedgers") + connects(server, "/cashflow"), 0);
     }

@@ -48,12 +48,19 @@ void store(const QString& table, const QList<SaleRecord>& records)
                    r.CName ? QVariant(*r.CName) : QVariant(), r.NetAmount, r.Paid, r.Balance, r.COldBalance});
 }
 
-QList<qint64> shown(const SaleListView<SalesModel>& view)
+// The numbers a list page shows, in its order.
+QList<qint64> shown(ListWindow& list)
 {
     QList<qint64> out;
-    for (int i = 0; i < view.size(); ++i)
-        out << view.at(i).SNO.value_or(0);
+    for (int i = 0; i < list.count(); ++i)
+        out << list.row(i).value(QStringLiteral("SNO")).toLongLong();
     return out;
+}
+
+// The totals the page sums aside over what the list lets through.
+SaleListTotals totals(ListWindow& list, const SaleListSums& sums)
+{
+    return SaleListTotals::of(list.countWith(SaleListView::figures(sums)), sums.warns);
 }
 
 } // namespace
@@ -89,18 +96,18 @@ private slots:
         QFETCH(QList<qint64>, numbers);
         TestEnv::freshDatabase();
         store(QStringLiteral("sales"), {m_sales.begin(), m_sales.end()});
-        ListWindow window(SaleListView<SalesModel>::query(QStringLiteral("sales")));
-        SaleListView<SalesModel> view(&window, SaleListSums::sales());
-        view.setSearch(search);
-        QCOMPARE(shown(view), numbers);
-        QCOMPARE(view.totals().count, numbers.size());
+        ListWindow list(SaleListView::query(QStringLiteral("sales")));
+        list.setSearch(search);
+        QCOMPARE(shown(list), numbers);
+        const SaleListTotals t = totals(list, SaleListSums::sales());
+        QCOMPARE(t.count, numbers.size());
         QFETCH(QString, amount);
         QFETCH(QString, outstanding);
         QFETCH(bool, warning);
-        QCOMPARE(SaleListTexts::money(view.totals().amount.toDouble()), amount);
-        QCOMPARE(SaleListTexts::money(view.totals().other.toDouble()), outstanding);
-        QCOMPARE(view.totals().warning, warning);
-        QVERIFY(!view.sourceEmpty());
+        QCOMPARE(SaleListTexts::money(t.amount.toDouble()), amount);
+        QCOMPARE(SaleListTexts::money(t.other.toDouble()), outstanding);
+        QCOMPARE(t.warning, warning);
+        QVERIFY(list.anyRow());
     }
 
     // Rows are read a page at a time as they are asked for; a change of the
@@ -109,30 +116,29 @@ private slots:
     void pagesFollowTheTable()
     {
         TestEnv::freshDatabase();
-        ListWindow window(SaleListView<SalesModel>::query(QStringLiteral("sales")), 10);
-        SaleListView<SalesModel> view(&window, SaleListSums::sales());
-        QVERIFY(view.sourceEmpty());
+        ListWindow list(SaleListView::query(QStringLiteral("sales")), 10);
+        QVERIFY(!list.anyRow());
         QList<SaleRecord> many;
         for (qint64 n = 1; n <= 35; ++n)
             many << sale(n, n % 2 ? QStringLiteral("Ali") : QStringLiteral("Zed"), 10, 1);
         store(QStringLiteral("sales"), many);
-        view.sourceChanged();
-        QCOMPARE(view.size(), 35);
-        QCOMPARE(view.at(34).SNO, 35); // the fourth page
-        QCOMPARE(view.at(0).SNO, 1);
-        QCOMPARE(view.totals().amount.plain(), QStringLiteral("350.00"));
-        view.setSearch(QStringLiteral("ali"));
-        QCOMPARE(view.size(), 18);
-        QCOMPARE(view.at(17).SNO, 35);
+        list.invalidate();
+        QCOMPARE(list.count(), 35);
+        QCOMPARE(SalesModel::fromMap(list.row(34)).SNO, 35); // the fourth page
+        QCOMPARE(SalesModel::fromMap(list.row(0)).SNO, 1);
+        QCOMPARE(totals(list, SaleListSums::sales()).amount.plain(), QStringLiteral("350.00"));
+        list.setSearch(QStringLiteral("ali"));
+        QCOMPARE(list.count(), 18);
+        QCOMPARE(SalesModel::fromMap(list.row(17)).SNO, 35);
         store(QStringLiteral("sales"), {sale(99, QStringLiteral("Ali"), 10, 0), sale(100, QStringLiteral("Zed"), 10, 0)});
         sql::exec(QStringLiteral("UPDATE sales SET is_deleted = 1 WHERE SNO = 1"));
-        view.sourceChanged();
-        QCOMPARE(view.size(), 18);
-        QCOMPARE(view.at(0).SNO, 3);
-        QCOMPARE(view.at(17).SNO, 99);
-        QCOMPARE(view.totals().other.plain(), QStringLiteral("17.00"));
-        view.setSearch(QString());
-        QCOMPARE(view.totals().count, 36);
+        list.invalidate();
+        QCOMPARE(list.count(), 18);
+        QCOMPARE(SalesModel::fromMap(list.row(0)).SNO, 3);
+        QCOMPARE(SalesModel::fromMap(list.row(17)).SNO, 99);
+        QCOMPARE(totals(list, SaleListSums::sales()).other.plain(), QStringLiteral("17.00"));
+        list.setSearch(QString());
+        QCOMPARE(totals(list, SaleListSums::sales()).count, 36);
     }
 
     // "Outstanding" is what the listed sales left on credit: each stores its
@@ -141,9 +147,8 @@ private slots:
     {
         TestEnv::freshDatabase();
         store(QStringLiteral("sales"), {sale(1, QStringLiteral("Ali"), 100, 60), sale(2, QStringLiteral("Ali"), 50, 110, 60)});
-        ListWindow window(SaleListView<SalesModel>::query(QStringLiteral("sales")));
-        SaleListView<SalesModel> view(&window, SaleListSums::sales());
-        QCOMPARE(view.totals().other, Money::fromCents(11000));
+        ListWindow list(SaleListView::query(QStringLiteral("sales")));
+        QCOMPARE(totals(list, SaleListSums::sales()).other, Money::fromCents(11000));
     }
 
     // A return refunds the goods taken back; an exchange booked with it took
@@ -165,19 +170,19 @@ private slots:
         QFETCH(QList<SaleRecord>, records);
         TestEnv::freshDatabase();
         store(QStringLiteral("sales_return"), records);
-        ListWindow window(SaleListView<SalesReturnModel>::query(QStringLiteral("sales_return")));
-        SaleListView<SalesReturnModel> view(&window, SaleListSums::returns());
-        QCOMPARE(view.totals().count, records.size());
-        QTEST(view.totals().amount.plain(), "amount");
-        QTEST(view.totals().other.plain(), "refunded");
-        QVERIFY(!view.totals().warning);
+        ListWindow list(SaleListView::query(QStringLiteral("sales_return")));
+        const SaleListTotals t = totals(list, SaleListSums::returns());
+        QCOMPARE(t.count, records.size());
+        QTEST(t.amount.plain(), "amount");
+        QTEST(t.other.plain(), "refunded");
+        QVERIFY(!t.warning);
         Money column;
-        for (int i = 0; i < view.size(); ++i)
-            column += ReturnRecord::refunded(view.at(i));
-        QCOMPARE(column, view.totals().other);
-        view.setSearch(QStringLiteral("1702"));
-        QCOMPARE(view.size(), 1);
-        QCOMPARE(*view.at(0).SNO, -1702);
+        for (int i = 0; i < list.count(); ++i)
+            column += ReturnRecord::refunded(SalesReturnModel::fromMap(list.row(i)));
+        QCOMPARE(column, t.other);
+        list.setSearch(QStringLiteral("1702"));
+        QCOMPARE(list.count(), 1);
+        QCOMPARE(*SalesReturnModel::fromMap(list.row(0)).SNO, -1702);
     }
 
     void texts()

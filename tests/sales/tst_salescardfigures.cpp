@@ -19,9 +19,10 @@ struct Line {
     bool deleted = false;
 };
 
-QList<SalesDetailsModel> toLines(const QList<Line>& specs)
+// The figures the lines move one at a time, as their bookings move the cards'.
+LineFigures booked(const QList<Line>& specs, const QDateTime& now)
 {
-    QList<SalesDetailsModel> out;
+    LineFigures out;
     for (const Line& s : specs) {
         SalesDetailsModel m;
         if (s.date != QLatin1String("none"))
@@ -30,7 +31,7 @@ QList<SalesDetailsModel> toLines(const QList<Line>& specs)
         m.Total = s.total;
         m.Margin = s.margin;
         m.is_deleted = s.deleted ? 1 : 0;
-        out.append(m);
+        addLine(out, m, now);
     }
     return out;
 }
@@ -164,8 +165,7 @@ private slots:
         QFETCH(QList<Line>, lines);
         QFETCH(QString, frame);
         QFETCH(QStringList, sections);
-        QCOMPARE(drawn(SalesCardFigures::sections(compute(toLines(lines), midMarch()), frameOf(frame), std::nullopt)),
-                 sections);
+        QCOMPARE(drawn(SalesCardFigures::sections(booked(lines, midMarch()), frameOf(frame), std::nullopt)), sections);
         TestEnv::freshDatabase();
         store(lines);
         QCOMPARE(drawn(SalesCardFigures::sections(read(midMarch()), frameOf(frame), std::nullopt)), sections);
@@ -192,7 +192,7 @@ private slots:
         QList<Line> twelve;
         for (int i = 1; i <= 12; ++i)
             twelve.append({"02-01-2026", QStringLiteral("P%1").arg(i), 10.0 * i, 0});
-        const LineFigures f = compute(toLines(twelve), midMarch());
+        const LineFigures f = booked(twelve, midMarch());
         const QList<Section> s = SalesCardFigures::sections(f, Yearly, 0);
         QCOMPARE(s.size(), 10);
         QVERIFY(s[0].highlighted);
@@ -255,7 +255,11 @@ private slots:
             sql::exec(QStringLiteral("INSERT INTO customers (id, server_id, name, balance, is_deleted) VALUES (?, ?, 'C', ?, ?)"),
                       {id, QStringLiteral("c-%1").arg(id), std::abs(balance), balance < 0 ? 1 : 0});
         }
-        const Summary sum = summarise();
+        // As the summary card reads them: the sales' sums aside, what the customers owe now.
+        auto* cards = Registry::find<SalesCardsController>();
+        (void)cards->summary();
+        QTRY_VERIFY(!cards->linesLoading());
+        const Summary sum = cards->summary();
         QCOMPARE((QStringList{sum.total.plain(), sum.paid.plain(), sum.outstanding.plain()}), figures);
         QCOMPARE(sum.count, count);
     }

@@ -27,10 +27,12 @@ class TestSaleScreens : public QObject {
     TestSyncServer server;
 
     static SalesReturnDialog* returnDialog(QWidget* over) { return over->findChild<SalesReturnDialog*>(); }
+    // The sale a row of the list shows.
+    static SalesModel saleAt(const SalesScreen& screen, int row) { return SalesModel::fromMap(screen.model()->rowAt(row)); }
     static int rowOf(const SalesScreen& screen, qint64 invoice)
     {
-        for (int i = 0; i < screen.view().size(); ++i)
-            if (screen.view().at(i).SNO == invoice)
+        for (int i = 0; i < screen.model()->rowCount(); ++i)
+            if (saleAt(screen, i).SNO == invoice)
                 return i;
         return -1;
     }
@@ -104,11 +106,11 @@ private slots:
         const qint64 second = sell(true, 100);
         QCOMPARE(screen.model()->rowCount(), 2);
         QCOMPARE(inserted.size(), 1);
-        QCOMPARE(screen.view().at(1).SNO, second);
+        QCOMPARE(saleAt(screen, 1).SNO, second);
         QTRY_COMPARE(screen.totalValue(0)->text(), QStringLiteral("2"));
-        QVERIFY(Registry::find<SalesController>()->markSaleAsReturned(screen.view().at(0)));
+        QVERIFY(Registry::find<SalesController>()->markSaleAsReturned(saleAt(screen, 0)));
         QVERIFY(screen.card(0).greyed);
-        QCOMPARE(screen.view().at(0).SNO, first);
+        QCOMPARE(saleAt(screen, 0).SNO, first);
         QCOMPARE(resets.size(), 0);
     }
 
@@ -159,7 +161,7 @@ private slots:
         SalesScreen screen;
         const int returned = rowOf(screen, credit);
         auto* sales = Registry::find<SalesController>();
-        QVERIFY(sales->markSaleAsReturned(screen.view().at(returned)));
+        QVERIFY(sales->markSaleAsReturned(saleAt(screen, returned)));
         const SaleCard card = screen.card(returned);
         QVERIFY(card.greyed);
         QCOMPARE(card.badge, QStringLiteral("RETURNED"));

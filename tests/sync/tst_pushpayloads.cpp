@@ -30,6 +30,17 @@ class TestPushPayloads : public QObject {
         const QJsonDocument d = QJsonDocument::fromJson(QByteArray(text));
         return d.isObject() ? QJsonValue(d.object()) : QJsonValue(d.array());
     }
+    // The bank ledger page's rows for the account shown, oldest first.
+    static QList<BankLedgerModel> ledgerPage(const BankLedgerController& ledger)
+    {
+        ListWindow page(BankLedgerController::listQuery());
+        const MoneyCondition shown = ledger.listCondition();
+        page.setFilter(shown.sql, shown.args);
+        QList<BankLedgerModel> rows;
+        for (int i = 0; i < page.count(); ++i)
+            rows << BankLedgerModel::fromJson(page.row(i));
+        return rows;
+    }
     static QStringList column(const QString& statement)
     {
         QStringList out;
@@ -268,12 +279,12 @@ private slots:
                   "'01-01-2026', '09:00:00 AM', 'synced')");
         auto* ledger = Registry::put(new BankLedgerController());
         QVERIFY(ledger->fetchLedgerByBankId(3));
-        QCOMPARE(ledger->ledgers().size(), 1);
+        QCOMPARE(ledgerPage(*ledger).size(), 1);
         handle("BankAccountLedgerSyncService", json(R"({"bankLedgers":[
             {"server_id":"l2","bank_account_id":3,"transaction_type":"Deposit","amount":5,"transaction_date":"01-02-2026","transaction_time":"09:00:00 AM"},
             {"server_id":"l3","bank_account_id":4,"transaction_type":"Deposit","amount":5}]})"));
-        QCOMPARE(ledger->ledgers().size(), 2);
-        const BankLedgerModel newest = ledger->ledgers().first();
+        QCOMPARE(ledgerPage(*ledger).size(), 2);
+        const BankLedgerModel newest = ledgerPage(*ledger).last();
         QCOMPARE(newest.server_id.value_or(QString()), QStringLiteral("l2"));
         QCOMPARE(newest.transaction_type, QStringLiteral("deposit"));
         QCOMPARE(newest.id, sql::scalar("SELECT id FROM bank_ledger WHERE server_id = 'l2'").toLongLong());
@@ -282,7 +293,7 @@ private slots:
                  QStringLiteral("Deposit"));
 
         handle("BankAccountLedgerSyncService", json(R"({"bankLedgers":[{"server_id":"l1","bank_account_id":4,"amount":10}]})"));
-        QCOMPARE(ledger->ledgers().size(), 1);
+        QCOMPARE(ledgerPage(*ledger).size(), 1);
     }
 
     // A new row whose id another local row holds gets a fresh one, so a sale
@@ -409,7 +420,7 @@ private slots:
         QCOMPARE(sql::scalar("SELECT transaction_type || '|' || amount FROM bank_ledger WHERE id = 1").toString(),
                  QStringLiteral("initial|100.0"));
         QCOMPARE(sql::scalar("SELECT amount FROM bank_ledger WHERE id = 2").toDouble(), 50.0);
-        QCOMPARE(ledger->ledgers().size(), 2);
+        QCOMPARE(ledgerPage(*ledger).size(), 2);
     }
 
     // The client reconnects by itself; each push is written once, and the

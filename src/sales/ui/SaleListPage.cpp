@@ -60,7 +60,7 @@ void SaleListPage::build(const ListQuery& query, QList<ListColumn> columns, cons
     connect(this, &ListPage::actionTriggered, this,
             [this](const QVariant& key, int action) { trigger(model()->rowOfKey(key), action); });
     connect(model(), &ListWindowModel::figuresRead, this, &SaleListPage::showTotals);
-    model()->setFigures(InvoiceList::figures(sums.other, sums.amount));
+    model()->setFigures(SaleListView::figures(sums));
 }
 
 QWidget* SaleListPage::buildTotals()

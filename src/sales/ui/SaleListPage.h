@@ -6,7 +6,6 @@
 #include "widgets/ListWindowModel.h"
 
 #include <array>
-#include <optional>
 
 class QLabel;
 
@@ -73,7 +72,6 @@ private:
 template <class Record, class Controller>
 class SaleListPageOf : public SaleListPage {
 public:
-    const SaleListView<Record>& view() const { return *m_view; }
     SaleCard card(int row) const override { return cardOf(record(row)); }
 
 protected:
@@ -91,9 +89,8 @@ protected:
     // Builds the page once the subclass is set up, and follows the records.
     void build(QList<ListButton> rowButtons, int rowTap, int cardTap)
     {
-        SaleListPage::build(SaleListView<Record>::query(m_controller->table().table), columns(), m_sums,
+        SaleListPage::build(SaleListView::query(m_controller->table().table), columns(), m_sums,
                             std::move(rowButtons), rowTap, cardTap);
-        m_view.emplace(&model()->window(), m_sums);
         // A sync mark (rowsMarked) changes nothing the list shows: it is not followed.
         connect(m_controller, &Controller::rowsChanged, this, [this] { refreshInPlace(); });
         m_controller->downloadSalesFromServer();
@@ -119,5 +116,4 @@ private:
     }
 
     SaleListSums m_sums;
-    std::optional<SaleListView<Record>> m_view;
 };

@@ -3,9 +3,10 @@
 
 class QVBoxLayout;
 
-// The sales card of the home page's summary grid: the sums of the net
-// amounts, the amounts paid and the stored balances of every sale held
-// (returned ones included), and how many sales there are. Translated texts.
+// The sales card of the home page's summary grid: the net amounts and what
+// was paid of every stored sale (returned ones included), what the customers
+// owe now, and how many sales there are, as the sales cards' controller reads
+// them. Translated texts.
 class SalesWidget : public QWidget {
     Q_OBJECT
 public:

@@ -84,17 +84,23 @@ Plain aggregates(const QDateTime& now)
     const QString year = QString::number(today.year());
     const QString month = QStringLiteral("%1").arg(today.month(), 2, 10, QLatin1Char('0'));
     Plain out;
+    // Money is summed in cents, each line's margin rounded to its cents as
+    // the cards do (the lines here hold fractions of a cent).
     const sql::Row profit = sql::queryOne(
-        QStringLiteral("SELECT SUM(CASE WHEN date = ?1 THEN Margin ELSE 0 END) AS t, "
-                       "SUM(CASE WHEN date = ?2 THEN Margin ELSE 0 END) AS y, "
-                       "SUM(CASE WHEN substr(date, 7, 4) = ?3 AND substr(date, 1, 2) = ?4 THEN Margin ELSE 0 END) AS m, "
-                       "SUM(CASE WHEN substr(date, 7, 4) = ?3 THEN Margin ELSE 0 END) AS a "
-                       "FROM sales_details WHERE is_deleted = 0"),
+        QStringLiteral("SELECT SUM(CASE WHEN date = ?1 THEN c ELSE 0 END) AS t, "
+                       "SUM(CASE WHEN date = ?2 THEN c ELSE 0 END) AS y, "
+                       "SUM(CASE WHEN substr(date, 7, 4) = ?3 AND substr(date, 1, 2) = ?4 THEN c ELSE 0 END) AS m, "
+                       "SUM(CASE WHEN substr(date, 7, 4) = ?3 THEN c ELSE 0 END) AS a "
+                       "FROM (SELECT date, CAST(ROUND(COALESCE(Margin, 0) * 100) AS INTEGER) AS c "
+                       "FROM sales_details WHERE is_deleted = 0)"),
         {dayText(today), dayText(now.addSecs(-86400).date()), year, month});
-    out.today = sum(profit, "t");
-    out.yesterday = sum(profit, "y");
-    out.month = sum(profit, "m");
-    out.year = sum(profit, "a");
+    const auto cents = [&profit](const char* column) {
+        return Money::fromCents(profit.value(QString::fromLatin1(column)).toLongLong());
+    };
+    out.today = cents("t");
+    out.yesterday = cents("y");
+    out.month = cents("m");
+    out.year = cents("a");
     for (const sql::Row& r : sql::query(QStringLiteral("SELECT ProductName, SUM(Total) AS s FROM sales_details "
                                                        "WHERE is_deleted = 0 AND substr(date, 7, 4) = ? "
                                                        "AND ProductName IS NOT NULL AND Total IS NOT NULL "

@@ -397,6 +397,9 @@ void DashboardScreen::changeEvent(QEvent* event)
 void DashboardScreen::retranslate()
 {
     m_logoutRow->setText(I18n::text(QStringLiteral("logout")));
+    // Drawn for the reading direction it was made in: the arrow points to
+    // where the menu goes.
+    m_collapseButton->setIcon(Icons::icon(K::Back, Qt::white));
     rebuildMenuRows();
     const int shown = m_selected;
     m_selected = -1;

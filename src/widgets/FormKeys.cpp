@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 
 namespace FormKeys {
 namespace {
@@ -75,12 +76,12 @@ private:
         for (int i = from + 1; i < m_fields.size(); ++i) {
             QWidget* next = m_fields.at(i);
             if (next && next->isVisibleTo(m_dialog) && next->isEnabled() && next->focusPolicy() != Qt::NoFocus) {
-                next->setFocus(Qt::TabFocusReason);
+                focusInView(next);
                 return;
             }
         }
         if (m_last)
-            m_last->setFocus(Qt::TabFocusReason);
+            focusInView(m_last);
     }
 
     QWidget* m_dialog;
@@ -89,6 +90,14 @@ private:
 };
 
 } // namespace
+
+void focusInView(QWidget* w)
+{
+    w->setFocus(Qt::TabFocusReason);
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(p); area && area->widget() && area->widget()->isAncestorOf(w))
+            area->ensureWidgetVisible(w);
+}
 
 void walk(QWidget* dialog, const QList<QWidget*>& fields, QWidget* last)
 {

@@ -12,4 +12,7 @@ class QWidget;
 // Shift+Enter stays the field's own (a new line in an address or a note).
 namespace FormKeys {
 void walk(QWidget* dialog, const QList<QWidget*>& fields = {}, QWidget* last = nullptr);
+// Focuses w and scrolls every scrolling form it sits in to show it, as Tab
+// does (focus given by hand scrolls nothing).
+void focusInView(QWidget* w);
 } // namespace FormKeys

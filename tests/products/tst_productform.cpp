@@ -508,8 +508,14 @@ private slots:
         show(d);
         auto* note = d.findChild<QLabel*>("perKilogramNote");
         QVERIFY(note && !note->isVisible());
+        // The note comes while the unit is typed: the field typed in stays put.
+        QCoreApplication::processEvents();
+        const QPoint unitAt = d.form()->field(F::Unit)->mapTo(&d, QPoint());
         type(d.form()->field(F::Unit), unit);
         QCOMPARE(note->isVisible(), noted);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+        QCOMPARE(d.form()->field(F::Unit)->mapTo(&d, QPoint()), unitAt);
         QCOMPARE(note->text(), QStringLiteral("Prices of kg, g and gm products are per kilogram"));
     }
 

@@ -265,6 +265,36 @@ private slots:
         QCOMPARE(id->text(), QStringLiteral("TX-77"));
         QCOMPARE(state().paymentData()->transactionId, std::optional<QString>(QStringLiteral("TX-77")));
         QCOMPARE(cart->height(), cartHeight);
+        // The list goes with the pick: the keys go on to the Transaction ID,
+        // never to a button that a Space would press (Reset empties the till).
+        QCOMPARE(QApplication::focusWidget(), id);
+    }
+
+    // "Required for cash payment" comes and goes under Paid as it is emptied
+    // and typed: the cart and the totals beside it stay where they are.
+    void thePaidHintMovesNothing()
+    {
+        sell(QStringLiteral("12"));
+        const auto settle = [] {
+            for (int i = 0; i < 3; ++i) {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                QCoreApplication::processEvents();
+            }
+        };
+        settle();
+        auto* hint = screen->findChild<QLabel*>(QStringLiteral("paidError"));
+        QVERIFY(!hint->isVisible());
+        QTableWidget* cart = screen->cart()->table();
+        auto* net = screen->findChild<QWidget*>(QStringLiteral("netTotal"));
+        const int cartHeight = cart->height();
+        const QPoint netAt = net->mapTo(screen.get(), QPoint());
+        QLineEdit* paid = screen->findChild<QLineEdit*>(QStringLiteral("paidField"));
+        paid->selectAll();
+        QTest::keyClick(paid, Qt::Key_Delete);
+        settle();
+        QVERIFY(hint->isVisible());
+        QCOMPARE(cart->height(), cartHeight);
+        QCOMPARE(net->mapTo(screen.get(), QPoint()), netAt);
     }
 
     void creditTypedOverIsRefused()

@@ -28,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
 
 // The business settings page and the settings page, driven as a user would.
@@ -50,6 +51,15 @@ class TestSettingsScreens : public QObject {
         field<QPlainTextEdit>(page, "address")->setPlainText("Main Bazaar\nPeshawar");
         field<QPlainTextEdit>(page, "purchaseNote")->setPlainText("Thanks");
         field<QPlainTextEdit>(page, "saleNote")->setPlainText("شكرا");
+    }
+    // Within the page's scrolling part as it is scrolled now.
+    static bool shownWhole(QWidget& page, QWidget* w)
+    {
+        auto* area = page.findChild<QScrollArea*>();
+        if (!area->widget()->isAncestorOf(w))
+            return w->isVisible(); // the page's own buttons, below the scrolling part
+        const QRect shown(w->mapTo(area->viewport(), QPoint()), w->size());
+        return area->viewport()->rect().contains(shown);
     }
     static void choose(QWidget& page, const char* name, const QString& value)
     {
@@ -139,14 +149,39 @@ private slots:
 
     // Enter walks the business details to "Save All Settings" and saves
     // there; Shift+Enter is a new line of the address.
+    // The message of a refused save may be below the fold: its field is
+    // brought into view with the keys in it.
+    void aRefusedSaveShowsItsField()
+    {
+        signIn();
+        ShopSettingsScreen page;
+        page.resize(1200, 500);
+        page.show();
+        QApplication::setActiveWindow(&page);
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        fillRequired(page);
+        field<QLineEdit>(page, "sampleText")->clear();
+        auto* sample = field<QLineEdit>(page, "sampleText");
+        QVERIFY(!shownWhole(page, sample));
+        QTest::mouseClick(field<QPushButton>(page, "saveAll"), Qt::LeftButton);
+        QCOMPARE(page.fieldError("sampleText"), QStringLiteral("This field is required"));
+        QCOMPARE(QApplication::focusWidget(), sample);
+        QVERIFY(shownWhole(page, sample));
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM shop_details").toInt(), 0);
+    }
+
     void enterWalksToSave()
     {
         signIn();
         ShopSettingsScreen page;
-        page.resize(1200, 900);
+        // Short: the barcode fields start below the fold, and each is brought
+        // into view as Enter reaches it.
+        page.resize(1200, 500);
         page.show();
         QApplication::setActiveWindow(&page);
         QVERIFY(QTest::qWaitForWindowActive(&page));
+        const auto inView = [&page](QWidget* w) { return shownWhole(page, w); };
+        QVERIFY(!inView(page.findChild<QWidget*>("barcodeTextSize")));
         field<QPlainTextEdit>(page, "purchaseNote")->setPlainText("Thanks");
         field<QPlainTextEdit>(page, "saleNote")->setPlainText("Thanks");
         field<QLineEdit>(page, "businessName")->setFocus();
@@ -162,6 +197,7 @@ private slots:
         QCOMPARE(field<QPlainTextEdit>(page, "address")->toPlainText(), QStringLiteral("Main Bazaar\nPeshawar"));
         for (const char* name : {"barcodeWidth", "barcodeHeight", "barcodeTextSize", "sampleText"}) {
             QCOMPARE(QApplication::focusWidget(), page.findChild<QWidget*>(name));
+            QVERIFY2(inView(QApplication::focusWidget()), name);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         }
         QCOMPARE(QApplication::focusWidget(), field<QPushButton>(page, "saveAll"));

@@ -5,6 +5,7 @@
 #include "products/ui/ProductLedgerScreen.h"
 #include "shell/DashboardScreen.h"
 #include "users/ui/UserFormDialog.h"
+#include "widgets/Icons.h"
 #include "widgets/Navigation.h"
 #include "widgets/ScreenTable.h"
 
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTableView>
+#include <QToolButton>
 
 namespace {
 
@@ -133,6 +135,22 @@ private slots:
         QCOMPARE(shown->layoutDirection(), Qt::RightToLeft);
         const QStringList english = foreignWords(shownTexts(shown.get()));
         QVERIFY2(english.isEmpty(), qPrintable(english.join(QStringLiteral(" | "))));
+    }
+
+    // The side menu's collapse arrow points to the side the menu goes to,
+    // also when the language changes on an open home page.
+    void theMenuArrowTurnsWithTheLanguage()
+    {
+        DashboardScreen home;
+        home.show();
+        auto* collapse = home.findChild<QToolButton*>(QStringLiteral("collapseButton"));
+        QVERIFY(collapse);
+        const auto drawn = [](const QIcon& icon) { return icon.pixmap(24, 24).toImage(); };
+        const QImage leftToRight = drawn(collapse->icon());
+        Registry::find<LanguageController>()->changeLanguage(QStringLiteral("ar"));
+        QTRY_VERIFY(drawn(collapse->icon()) != leftToRight);
+        QCOMPARE(QGuiApplication::layoutDirection(), Qt::RightToLeft);
+        QCOMPARE(drawn(collapse->icon()), drawn(Icons::icon(Icons::Kind::Back, Qt::white)));
     }
 };
 

@@ -9,6 +9,7 @@
 #include "widgets/SteadyStack.h"
 #include "widgets/Theme.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -199,6 +200,11 @@ void PaymentWidget::redraw()
         const QSignalBlocker block(m_search);
         m_search->clear();
     }
+    // A list that hides with the keys in it would hand them to the next
+    // button in the chain (the till's Reset, which Space presses): they go on
+    // to the Transaction ID.
+    if (!picking && m_bankArea->isVisible() && m_bankArea->isAncestorOf(QApplication::focusWidget()))
+        m_transaction->setFocus(Qt::OtherFocusReason);
     m_bankArea->setVisible(picking);
     fillBanks();
 }

@@ -8,6 +8,7 @@
 #include "core/Session.h"
 #include "products/UnitController.h"
 #include "products/WeightPricing.h"
+#include "widgets/DialogFrame.h"
 #include "widgets/FieldFocus.h"
 #include "widgets/FormKeys.h"
 #include "widgets/Theme.h"
@@ -101,6 +102,9 @@ ProductFieldsForm::ProductFieldsForm(std::function<QString()> generateCode, QWid
     perKilogram->setWordWrap(true);
     perKilogram->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::info.name()));
     perKilogram->setVisible(false);
+    // It comes while the unit is typed: the fields below it, the unit's among
+    // them, keep their place.
+    DialogFrame::keepRoom(perKilogram);
     v->addWidget(perKilogram);
     v->addLayout(pairRow(wrap(Margin, tk("margin"), Kind::TrendingUp),
                          wrap(Quantity, tk("quantity"), Kind::Product)));

@@ -4,6 +4,7 @@
 #include "core/ShopCurrency.h"
 #include "sales/SalesInvoiceScreenState.h"
 #include "sales/ui/SaleInvWidget.h"
+#include "widgets/DialogFrame.h"
 #include "widgets/FieldFocus.h"
 #include "widgets/TillFields.h"
 #include "widgets/Icons.h"
@@ -88,6 +89,8 @@ TillTotals::TillTotals(SalesInvoiceScreenState* state, QWidget* parent) : QWidge
     m_paidError = new QLabel(paid.box);
     m_paidError->setObjectName(QStringLiteral("paidError"));
     m_paidError->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(Theme::failure.name()));
+    // It comes and goes as Paid is emptied and typed: the cart above keeps its rows.
+    DialogFrame::keepRoom(m_paidError);
     m_change = new QLabel(paid.box);
     m_change->setObjectName(QStringLiteral("changeLabel"));
     paid.box->layout()->addWidget(m_paidError);

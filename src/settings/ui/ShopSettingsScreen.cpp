@@ -485,10 +485,13 @@ QString ShopSettingsScreen::fieldError(const QString& fieldName) const
 bool ShopSettingsScreen::validate()
 {
     bool ok = true;
+    QString firstRefused;
     auto mark = [&](const QString& name, bool good, const QString& message) {
         QLabel* label = m_errors.value(name);
         label->setText(good ? QString() : message);
         label->setVisible(!good);
+        if (!good && ok)
+            firstRefused = name;
         ok = ok && good;
     };
     // Required, and no longer than the invoices have room for.
@@ -509,6 +512,9 @@ bool ShopSettingsScreen::validate()
         dayOk = dayOk && day >= 1 && day <= 31;
     }
     mark(QStringLiteral("alertDay"), dayOk, tk("enter_valid_day"));
+    // The message may be below the fold: its field comes into view with the keys.
+    if (QWidget* field = firstRefused.isEmpty() ? nullptr : findChild<QWidget*>(firstRefused))
+        FormKeys::focusInView(field);
     return ok;
 }
 

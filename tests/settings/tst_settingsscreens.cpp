@@ -52,6 +52,14 @@ class TestSettingsScreens : public QObject {
         field<QPlainTextEdit>(page, "purchaseNote")->setPlainText("Thanks");
         field<QPlainTextEdit>(page, "saleNote")->setPlainText("شكرا");
     }
+    // Shown, active, and too short for the whole page.
+    static bool showShort(QWidget& page)
+    {
+        page.resize(1200, 500);
+        page.show();
+        QApplication::setActiveWindow(&page);
+        return QTest::qWaitForWindowActive(&page);
+    }
     // Within the page's scrolling part as it is scrolled now.
     static bool shownWhole(QWidget& page, QWidget* w)
     {
@@ -147,18 +155,13 @@ private slots:
         QCOMPARE(got, QStringLiteral("42"));
     }
 
-    // Enter walks the business details to "Save All Settings" and saves
-    // there; Shift+Enter is a new line of the address.
     // The message of a refused save may be below the fold: its field is
     // brought into view with the keys in it.
     void aRefusedSaveShowsItsField()
     {
         signIn();
         ShopSettingsScreen page;
-        page.resize(1200, 500);
-        page.show();
-        QApplication::setActiveWindow(&page);
-        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QVERIFY(showShort(page));
         fillRequired(page);
         field<QLineEdit>(page, "sampleText")->clear();
         auto* sample = field<QLineEdit>(page, "sampleText");
@@ -170,16 +173,14 @@ private slots:
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM shop_details").toInt(), 0);
     }
 
+    // Enter walks the business details to "Save All Settings" and saves
+    // there; Shift+Enter is a new line of the address. The barcode fields
+    // start below the fold, and each is brought into view as Enter reaches it.
     void enterWalksToSave()
     {
         signIn();
         ShopSettingsScreen page;
-        // Short: the barcode fields start below the fold, and each is brought
-        // into view as Enter reaches it.
-        page.resize(1200, 500);
-        page.show();
-        QApplication::setActiveWindow(&page);
-        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QVERIFY(showShort(page));
         const auto inView = [&page](QWidget* w) { return shownWhole(page, w); };
         QVERIFY(!inView(page.findChild<QWidget*>("barcodeTextSize")));
         field<QPlainTextEdit>(page, "purchaseNote")->setPlainText("Thanks");

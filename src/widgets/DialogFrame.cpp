@@ -22,11 +22,12 @@ namespace {
 // parent, which then places it for that size).
 class Sizer : public QObject {
 public:
-    Sizer(QDialog* dialog, QScrollArea* scroll, QWidget* below)
+    Sizer(QDialog* dialog, QScrollArea* scroll, QWidget* below, int spare)
         : QObject(dialog)
         , m_dialog(dialog)
         , m_scroll(scroll)
         , m_below(below)
+        , m_spare(spare)
     {
         dialog->installEventFilter(this);
     }
@@ -61,7 +62,7 @@ private:
         const int inner = m_dialog->width() - m.left() - m.right();
         const QSize needs = bodyNeeds(inner);
         int width = std::max(m_dialog->width(), needs.width() + m.left() + m.right());
-        int height = m.top() + needs.height() + outer->spacing() + m_below->sizeHint().height() + m.bottom();
+        int height = m.top() + needs.height() + m_spare + outer->spacing() + m_below->sizeHint().height() + m.bottom();
         if (const QScreen* screen = m_dialog->screen()) {
             const QRect area = screen->availableGeometry();
             const QMargins frame = m_dialog->windowHandle() ? m_dialog->windowHandle()->frameMargins() : QMargins();
@@ -81,12 +82,13 @@ private:
     QDialog* m_dialog;
     QScrollArea* m_scroll;
     QWidget* m_below;
+    int m_spare;
     bool m_sized = false;
 };
 
 } // namespace
 
-Parts make(QWidget* dialog)
+Parts make(QWidget* dialog, int spare)
 {
     auto* outer = new QVBoxLayout(dialog);
     auto* scroll = new QScrollArea(dialog);
@@ -112,7 +114,7 @@ Parts make(QWidget* dialog)
     outer->addWidget(below);
 
     if (auto* window = qobject_cast<QDialog*>(dialog))
-        new Sizer(window, scroll, below);
+        new Sizer(window, scroll, below, spare);
     return {body, foot, buttons};
 }
 

@@ -26,7 +26,9 @@ struct Parts {
     QVBoxLayout* foot = nullptr;    // above the buttons, out of the scroll (a failed save's line)
     QHBoxLayout* buttons = nullptr; // the row of buttons
 };
-Parts make(QWidget* dialog);
+// spare: height beyond the body's needs at the first showing, for messages
+// that may appear under its fields before the body has to scroll.
+Parts make(QWidget* dialog, int spare = 0);
 
 // A row of the body that may be hidden now and shown later, or the other way:
 // it keeps its room while hidden (an empty label: `lines` lines).

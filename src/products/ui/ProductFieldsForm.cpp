@@ -22,7 +22,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QScrollArea>
 #include <QStringListModel>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -347,37 +346,25 @@ ProductDialogBase::ProductDialogBase(const QString& title, const QString& saveTe
     setWindowTitle(title);
     setObjectName(QStringLiteral("productDialog"));
     setStyleSheet(QStringLiteral("#productDialog { background: white; }"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget;
-    content->setObjectName(QStringLiteral("dialogContent"));
-    content->setStyleSheet(QStringLiteral("#dialogContent { background: white; }"));
-    auto* v = new QVBoxLayout(content);
+    // The fields scroll above the buttons: a hint or a message that appears
+    // never moves the buttons from under the pointer. Room for two messages
+    // under the fields before they scroll.
+    const DialogFrame::Parts frame = DialogFrame::make(this, 48);
+    layout()->setContentsMargins(0, 0, 0, 0);
+    auto* v = new QVBoxLayout(frame.body);
     v->setContentsMargins(24, 20, 24, 20);
     v->setSpacing(16);
     v->addWidget(UiKit::dialogTitleRow(title, this));
     m_form = new ProductFieldsForm(std::move(generateCode));
     v->addWidget(m_form);
     v->addStretch(1);
-    scroll->setWidget(content);
-    outer->addWidget(scroll, 1);
 
-    // Below the scrolled fields, so a hint or a message that appears above
-    // never moves the buttons from under the pointer.
-    auto* bottom = new QWidget;
-    bottom->setObjectName(QStringLiteral("dialogButtons"));
-    bottom->setStyleSheet(QStringLiteral("#dialogButtons { background: white; }"));
-    auto* bv = new QVBoxLayout(bottom);
-    bv->setContentsMargins(24, 0, 24, 20);
+    frame.foot->setContentsMargins(24, 0, 24, 0);
     m_saveError = UiKit::failureLine();
-    bv->addWidget(m_saveError);
+    frame.foot->addWidget(m_saveError);
     m_buttonRow = new QWidget;
     auto* buttons = new QHBoxLayout(m_buttonRow);
-    buttons->setContentsMargins(0, 8, 0, 0);
+    buttons->setContentsMargins(24, 8, 24, 20);
     buttons->addStretch(1);
     m_cancel = UiKit::textButton(tk("cancel"), Theme::danger);
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
@@ -387,17 +374,14 @@ ProductDialogBase::ProductDialogBase(const QString& title, const QString& saveTe
     m_save->setObjectName(QStringLiteral("saveButton"));
     connect(m_save, &QPushButton::clicked, this, &ProductDialogBase::save);
     buttons->addWidget(m_save);
-    bv->addWidget(m_buttonRow);
-    outer->addWidget(bottom);
+    frame.buttons->addWidget(m_buttonRow);
 
     m_form->setSaveButton(m_save);
     // Enter belongs to the fields' chain; on the focused save button it presses it.
     FormKeys::walk(this);
-    // As wide as 800 px allows and as high as the fields need; a lower window scrolls them.
+    // As wide as 800 px allows; the frame gives it the height the fields need.
     const int width = parent ? qMin(800, parent->window()->width() - 48) : 800;
-    const int room = parent ? parent->window()->height() - 48 : 720;
-    const int needed = content->sizeHint().height() + bottom->sizeHint().height() + 48; // room for two messages
-    resize(qMax(480, width), qMin(needed, qMax(300, room)));
+    resize(qMax(480, width), height());
 }
 
 void ProductDialogBase::addLeadingButton(QPushButton* button)

@@ -13,6 +13,7 @@
 #include "parties/CustomerLedgerController.h"
 #include "parties/SupplierController.h"
 #include "parties/SupplierLedgerController.h"
+#include "core/DatabaseCheck.h"
 #include "core/DatabaseLock.h"
 #include "core/FirstFrame.h"
 #include "core/OfflineDB.h"
@@ -40,6 +41,7 @@
 #include "sales/SalesReturnDetailsController.h"
 #include "settings/DatabaseFiles.h"
 #include "settings/ShopDetailsController.h"
+#include "settings/ui/DatabaseProblem.h"
 #include "sync/SyncManager.h"
 #include "shell/Vendaro.h"
 #include "widgets/Dialogs.h"
@@ -52,12 +54,16 @@
 namespace Startup {
 namespace {
 
-// Says, in the stored language, that the file is in use by a running copy.
+// Says why the start ends.
+void tell(const QString& why)
+{
+    Dialogs::inform(nullptr, tk("warning"), why, tk("ok"));
+}
+
+// Says that the file is in use by a running copy.
 void refuseSecondCopy()
 {
-    LanguageController language;
-    language.onInit();
-    Dialogs::inform(nullptr, tk("warning"), tk("database_in_use"), tk("ok"));
+    tell(tk("database_in_use"));
 }
 
 } // namespace
@@ -163,14 +169,32 @@ Vendaro* run()
         Theme::apply(*app);
         WheelGuard::install(*app);
     }
+    // What the start may have to say, it says in the stored language.
+    LanguageController().onInit();
+    const QString database = OfflineDB::_getDatabasePath();
+    // A folder or file that can't be written is named before anything is made in it.
+    if (const DatabaseCheck::Finding access = DatabaseCheck::access(database); !access.usable()) {
+        DatabaseProblem::resolveAtStart(access);
+        return nullptr;
+    }
     // One copy per database file, before anything touches the files beside it.
-    if (!DatabaseLock::hold(OfflineDB::_getDatabasePath())) {
+    QString whyNoLock;
+    switch (DatabaseLock::hold(database, &whyNoLock)) {
+    case DatabaseLock::Hold::Held:
+        break;
+    case DatabaseLock::Hold::HeldElsewhere:
         refuseSecondCopy();
+        return nullptr;
+    case DatabaseLock::Hold::Unavailable:
+        tell(tk("database_lock_unavailable").arg(whyNoLock));
         return nullptr;
     }
     // What a killed import or export left beside the database goes first.
     DatabaseFiles::removeLeftovers();
     OfflineDB::init();
+    // A file that can't be used is named, and nothing opens on it.
+    if (OfflineDB::state() == OfflineDB::State::Unusable && !DatabaseProblem::resolveAtStart(OfflineDB::problem()))
+        return nullptr;
     // 3. The PDF fonts (no page before sign-in needs them).
     FirstFrame::later(QCoreApplication::instance(), [] { PdfFontHelper::init(); });
     // The registrations first: constructing a controller may need another

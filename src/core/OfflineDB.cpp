@@ -16,7 +16,22 @@
 namespace {
 std::unique_ptr<SQLite::Database> g_db;
 OfflineDB::State g_state = OfflineDB::State::Unset;
+DatabaseCheck::Finding g_problem;
+
+// The file may be used: checked before anything writes to it or beside it.
+DatabaseCheck::Finding examine(const QString& path)
+{
+    DatabaseCheck::Finding finding = DatabaseCheck::access(path);
+    if (finding.usable())
+        finding = DatabaseCheck::contents(path);
+    return finding;
+}
 } // namespace
+
+DatabaseCheck::Finding OfflineDB::problem()
+{
+    return g_state == State::Unusable ? g_problem : DatabaseCheck::Finding{};
+}
 
 QString OfflineDB::_getDatabasePath()
 {
@@ -41,13 +56,26 @@ SQLite::Database& OfflineDB::handle()
 void OfflineDB::init()
 {
     dlog(QStringLiteral("db init called"));
-    if (g_state != State::Unset)
+    if (g_state != State::Unset && g_state != State::Unusable)
         return;
+    g_problem = examine(_getDatabasePath());
+    if (!g_problem.usable()) {
+        g_state = State::Unusable;
+        return;
+    }
     try {
         const QByteArray path = _getDatabasePath().toUtf8();
         g_db = std::make_unique<SQLite::Database>(path.constData(),
                                                   SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE,
                                                   WorkerDb::kBusyWaitMs);
+        // SQLite opens a file it may not write read-only, and says so only at the first write.
+        if (sqlite3_db_readonly(g_db->getHandle(), "main") == 1) {
+            g_db.reset();
+            g_problem = {DatabaseCheck::Verdict::NotWritable, _getDatabasePath(),
+                         QStringLiteral("the file opens read-only")};
+            g_state = State::Unusable;
+            return;
+        }
         g_state = State::Open;
         WorkerDb::configure(*g_db);
         Checkpoints::follow(*g_db);
@@ -144,7 +172,7 @@ void OfflineDB::close()
             dlog(QStringLiteral("⚠️ The database log was not emptied at close"));
         g_db.reset();
     }
-    if (g_state != State::Unset)
+    if (g_state == State::Open)
         g_state = State::Closed;
 }
 

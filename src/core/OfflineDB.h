@@ -1,4 +1,6 @@
 #pragma once
+#include "core/DatabaseCheck.h"
+
 #include <QString>
 
 #include <memory>
@@ -8,13 +10,20 @@ namespace SQLite { class Database; }
 // Owns the process's single SQLite connection and the schema of every table.
 class OfflineDB {
 public:
-    enum class State { Unset, Open, Closed };
+    // Unusable: the file can't be used as it is (see problem()); nothing was
+    // written to it or beside it.
+    enum class State { Unset, Open, Closed, Unusable };
 
     // Opens "dirudirevu.db" in the working directory and creates what is missing,
     // all in one transaction: the tables, the server-identifier indexes, then the
-    // look-up indexes of Schema::indexes(). Never throws; a failed open leaves the
-    // handle unset so a later call retries.
+    // look-up indexes of Schema::indexes(). First the file is checked as it lies
+    // on disk (DatabaseCheck): one that can't be read and written, isn't a
+    // database, is damaged or is another program's is left untouched and the
+    // state is Unusable. Never throws; a failed open leaves the handle unset so a
+    // later call retries.
     static void init();
+    // Why the file can't be used, while the state is Unusable.
+    static DatabaseCheck::Finding problem();
     // Closes the connection for a file replacement; the handle stays closed for
     // the rest of the process.
     static void close();

@@ -1,5 +1,6 @@
 #include "settings/DatabaseFiles.h"
 
+#include "core/DatabaseCheck.h"
 #include "core/DatabaseLock.h"
 #include "core/Log.h"
 #include "core/OfflineDB.h"
@@ -10,14 +11,13 @@
 #include "core/WorkerDb.h"
 #include "i18n/I18n.h"
 
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 #include <QStringList>
 #include <QThread>
-#include <QUrl>
 
 #include <SQLiteCpp/Backup.h>
 #include <SQLiteCpp/Database.h>
@@ -87,27 +87,6 @@ QString resolved(const QString& path)
     return (dir.isEmpty() ? info.absolutePath() : dir) + QLatin1Char('/') + info.fileName();
 }
 
-// Read as the file lies on disk: no lock taken, no -wal or -shm made beside it.
-SQLite::Database openAsIs(const QString& path)
-{
-    const QByteArray uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded() + "?immutable=1";
-    return SQLite::Database(uri.constData(), SQLite::OPEN_READONLY | SQLite::OPEN_URI);
-}
-
-// How many tables of the application the file holds. A backup written by an
-// earlier layout lacks the newer ones; they are made when it is opened.
-int knownTables(SQLite::Database& db)
-{
-    QSet<QString> present;
-    SQLite::Statement st(db, "SELECT name FROM sqlite_master WHERE type = 'table'");
-    while (st.executeStep())
-        present.insert(QString::fromUtf8(st.getColumn(0).getText()));
-    int known = 0;
-    for (const Schema::Table& t : Schema::tables())
-        known += present.contains(QLatin1String(t.name)) ? 1 : 0;
-    return known;
-}
-
 // The file left with the rollback journal: one whole file that opens
 // anywhere, with no write-ahead log beside it.
 void settle(SQLite::Database& db)
@@ -115,8 +94,15 @@ void settle(SQLite::Database& db)
     db.exec("PRAGMA journal_mode = DELETE");
 }
 
-// copyDatabase() from an open connection.
-Outcome copyFrom(SQLite::Database& source, const QString& targetPath)
+bool isDamage(int code)
+{
+    code &= 0xff;
+    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
+}
+
+// copyDatabase() from an open connection. sourceDamaged, when given, says
+// whether it failed because the source can't be read whole.
+Outcome copyFrom(SQLite::Database& source, const QString& targetPath, bool* sourceDamaged = nullptr)
 {
     // A journal left by a killed copy would be played back into the new one.
     const QString part = partPath(targetPath);
@@ -129,14 +115,22 @@ Outcome copyFrom(SQLite::Database& source, const QString& targetPath)
             const int rc = backup.executeStep(-1);
             if (rc == SQLITE_DONE)
                 break;
-            if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED && rc != SQLITE_OK)
+            if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED && rc != SQLITE_OK) {
+                if (sourceDamaged)
+                    *sourceDamaged = isDamage(rc);
                 throw std::runtime_error(sqlite3_errstr(rc));
+            }
             if (deadline.hasExpired())
                 throw std::runtime_error("the database stayed busy");
             QThread::msleep(20);
         }
         // The copy took the live file's write-ahead mode with its first page.
         settle(target);
+    } catch (const SQLite::Exception& e) {
+        if (sourceDamaged)
+            *sourceDamaged = *sourceDamaged || isDamage(e.getErrorCode());
+        removeWithSideFiles(part);
+        return failure(QString::fromUtf8(e.what()));
     } catch (const std::exception& e) {
         removeWithSideFiles(part);
         return failure(QString::fromUtf8(e.what()));
@@ -174,10 +168,14 @@ Outcome settleCopy(const QString& chosen, const QString& incoming)
 }
 
 // The live file for this process alone, once its own connections are closed.
-Outcome openAlone(std::unique_ptr<SQLite::Database>& alone)
+// A live file too damaged to be opened so is no one's to hold: damaged says so.
+Outcome openAlone(std::unique_ptr<SQLite::Database>& alone, bool& damaged)
 {
     try {
         alone = SoleConnection::open(OfflineDB::_getDatabasePath());
+    } catch (const SQLite::Exception& e) {
+        damaged = isDamage(e.getErrorCode());
+        return damaged ? Outcome{} : failure(sql::describe(e));
     } catch (const std::exception& e) {
         return failure(sql::describe(e));
     }
@@ -191,6 +189,61 @@ void reloadControllers()
     Registry::forEachInstance([](Controller* c) { c->reloadFromDatabase(); });
 }
 
+// The live file as an import or an emptying needs it: its workers stopped
+// (a report says what stopped it), every connection of this process closed,
+// and the file held for this process alone (another process's connection
+// would go on writing into a log removed beneath it). Afterwards the file is
+// opened again, whatever happened, and every controller re-reads it.
+struct FileAlone {
+    SQLite::Database* connection = nullptr; // null: no live file, or a damaged one
+    bool damaged = false;                   // the live file can't be read whole
+};
+
+Outcome withFileAlone(WorkerDb::StopReason why, const std::function<Outcome(const FileAlone&)>& work)
+{
+    const bool unusable = OfflineDB::state() == OfflineDB::State::Unusable;
+    WorkerDb::stopAll(why);
+    OfflineDB::close();
+    std::unique_ptr<SQLite::Database> alone;
+    FileAlone file;
+    Outcome done;
+    if (liveDatabaseExists()) {
+        file.damaged = unusable && OfflineDB::problem().verdict != DatabaseCheck::Verdict::NotWritable;
+        if (!file.damaged)
+            done = openAlone(alone, file.damaged);
+    }
+    file.connection = alone.get();
+    if (done)
+        done = work(file);
+    alone.reset();
+    // Never left on a closed handle: the new file, or the old one on failure.
+    OfflineDB::reopen();
+    reloadControllers();
+    return done;
+}
+
+// A damaged live file is kept aside byte for byte under a name of its own
+// (the log beside it goes with it): never copied through, never written over.
+Result<QString> keepAside(const QString& live)
+{
+    const auto taken = [](const QString& name) {
+        return QFileInfo::exists(name) || QFileInfo::exists(name + QStringLiteral("-wal"));
+    };
+    const QString stamped = live + QStringLiteral(".damaged-")
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString kept = live + QStringLiteral(".damaged");
+    for (int n = 1; taken(kept); ++n)
+        kept = n == 1 ? stamped : stamped + QLatin1Char('-') + QString::number(n);
+    if (Outcome moved = replaceFile(live, kept); !moved)
+        return failure(QStringLiteral("the damaged file could not be kept aside: ") + moved.error());
+    for (const char* suffix : {"-wal", "-journal"}) {
+        if (QFileInfo::exists(live + QLatin1String(suffix)))
+            (void)replaceFile(live + QLatin1String(suffix), kept + QLatin1String(suffix));
+    }
+    dlog(QStringLiteral("Kept the damaged database aside as ") + kept);
+    return kept;
+}
+
 } // namespace
 
 Outcome check(const QString& path)
@@ -200,30 +253,49 @@ Outcome check(const QString& path)
         return failure(QStringLiteral("the file does not exist"));
     if (info.size() == 0)
         return failure(QStringLiteral("the file is empty"));
+    const DatabaseCheck::Finding found = DatabaseCheck::contents(path);
+    switch (found.verdict) {
+    case DatabaseCheck::Verdict::Usable:
+    case DatabaseCheck::Verdict::NotWritable: // a file chosen to be copied is only read
+        break;
+    case DatabaseCheck::Verdict::NotADatabase:
+        return failure(QStringLiteral("the file is not a database"));
+    case DatabaseCheck::Verdict::Damaged:
+        return failure(QStringLiteral("the database is damaged"));
+    case DatabaseCheck::Verdict::Foreign:
+        return failure(QStringLiteral("the file is not a database of this application (it holds none of its tables)"));
+    }
     try {
-        SQLite::Database db = openAsIs(path);
+        SQLite::Database db = DatabaseCheck::openAsIs(path);
         SQLite::Statement st(db, "PRAGMA quick_check");
         QStringList answers;
         while (st.executeStep())
             answers << QString::fromUtf8(st.getColumn(0).getText());
-        if (answers != QStringList{QStringLiteral("ok")})
-            return failure(QStringLiteral("the database is damaged: ") + answers.mid(0, 3).join(QStringLiteral("; ")));
-        if (knownTables(db) == 0)
-            return failure(QStringLiteral("the file is not a database of this application (it holds none of its tables)"));
+        if (answers != QStringList{QStringLiteral("ok")}) {
+            dlog(QStringLiteral("❌ Quick check of ") + path + QStringLiteral(": ") + answers.mid(0, 3).join(QStringLiteral("; ")));
+            return failure(QStringLiteral("the database is damaged"));
+        }
         return {};
     } catch (const std::exception& e) {
-        return failure(QString::fromUtf8(e.what()));
+        dlog(QStringLiteral("❌ Quick check of ") + path + QStringLiteral(": ") + sql::describe(e));
+        return failure(QStringLiteral("the database is damaged"));
     }
 }
 
-Outcome checkImport(const QString& chosenPath)
+Outcome stageImport(const QString& chosenPath)
 {
     removeLeftovers();
     Outcome r = settleCopy(chosenPath, importPath());
     if (r)
         r = check(importPath());
-    removeWithSideFiles(importPath());
+    if (!r)
+        removeWithSideFiles(importPath());
     return r;
+}
+
+void dropStagedImport()
+{
+    removeWithSideFiles(importPath());
 }
 
 Outcome copyDatabase(const QString& sourcePath, const QString& targetPath)
@@ -275,84 +347,66 @@ Outcome exportTo(const QString& targetPath)
     return copyDatabase(live, targetPath);
 }
 
-Result<Imported> importFrom(const QString& chosenPath)
+Result<Imported> importStaged()
 {
-    Imported r;
-    removeLeftovers();
     const QString live = OfflineDB::_getDatabasePath();
     const QString incoming = importPath();
-    auto fail = [&](const QString& why) {
-        removeWithSideFiles(incoming);
-        return failure(why);
-    };
-
-    Outcome step = settleCopy(chosenPath, incoming);
-    if (!step)
-        return fail(step.error());
-    step = check(incoming);
-    if (!step)
-        return fail(step.error());
-    // Another process's connection would go on writing into the log removed
-    // below: the file is taken for this process alone before anything is
-    // copied from it, removed or put in its place. A report written aside
-    // ends first, saying what stopped it.
-    WorkerDb::stopAll(WorkerDb::StopReason::FileReplaced);
-    OfflineDB::close();
-    std::unique_ptr<SQLite::Database> alone;
-    if (liveDatabaseExists()) {
-        step = openAlone(alone);
-        if (step) {
-            step = copyFrom(*alone, backupPath());
-            if (!step)
-                step = failure(QStringLiteral("the backup could not be made: ") + step.error());
+    if (!QFileInfo::exists(incoming))
+        return failure(QStringLiteral("no checked copy of the chosen file is ready"));
+    Imported r;
+    const Outcome replaced = withFileAlone(WorkerDb::StopReason::FileReplaced, [&](const FileAlone& file) -> Outcome {
+        if (file.connection) {
+            bool damaged = false;
+            const Outcome backup = copyFrom(*file.connection, backupPath(), &damaged);
+            if (!backup && !damaged)
+                return failure(QStringLiteral("the backup could not be made: ") + backup.error());
+            r.backupMade = bool(backup);
+            if (r.backupMade)
+                dlog(QStringLiteral("Created backup of existing database at ") + backupPath());
         }
-        if (!step) {
-            alone.reset();
-            OfflineDB::reopen();
-            return fail(step.error());
+        if (liveDatabaseExists() && !r.backupMade) {
+            const Result<QString> kept = keepAside(live);
+            if (!kept)
+                return failure(kept.error());
+            r.damagedKeptAs = kept.value();
         }
-        r.backupMade = true;
-        dlog(QStringLiteral("Created backup of existing database at ") + backupPath());
-    }
-    // Whatever log or journal is left beside the old file belongs to it: never
-    // to be played into the new one.
-    removeSideFiles(live);
-    const Outcome replaced = replaceFile(incoming, live);
-    alone.reset();
-    // Never left on a closed handle: the new file, or the old one on failure.
-    OfflineDB::reopen();
-    reloadControllers();
+        // Whatever log or journal is left beside the old file belongs to it:
+        // never to be played into the new one.
+        removeSideFiles(live);
+        return replaceFile(incoming, live);
+    });
+    removeWithSideFiles(incoming);
     if (!replaced)
-        return fail(replaced.error());
+        return failure(replaced.error());
     return r;
+}
+
+Result<Imported> importFrom(const QString& chosenPath)
+{
+    if (Outcome staged = stageImport(chosenPath); !staged)
+        return failure(staged.error());
+    return importStaged();
 }
 
 Outcome flush()
 {
     if (OfflineDB::state() != OfflineDB::State::Open)
         return failure(QStringLiteral("the database is not open"));
-    // The workers end first (a merge waiting for the write lock would hold the
-    // emptying up, a report says what stopped it), then the window's
-    // connection: the emptying runs on one that keeps every other process out.
-    WorkerDb::stopAll(WorkerDb::StopReason::FileEmptied);
-    OfflineDB::close();
-    std::unique_ptr<SQLite::Database> alone;
-    Outcome emptied = openAlone(alone);
-    if (emptied) {
+    // The emptying runs on a connection that keeps every other process out.
+    return withFileAlone(WorkerDb::StopReason::FileEmptied, [](const FileAlone& file) -> Outcome {
+        if (!file.connection)
+            return failure(QStringLiteral("the database is damaged"));
         try {
-            alone->exec("BEGIN");
-            OfflineDB::resetDatabase(*alone);
-            alone->exec("COMMIT");
+            file.connection->exec("BEGIN");
+            OfflineDB::resetDatabase(*file.connection);
+            file.connection->exec("COMMIT");
         } catch (const std::exception& e) {
             dlog(QStringLiteral("❌ Database reset failed: ") + sql::describe(e));
-            emptied = failure(sql::describe(e));
-            alone->tryExec("ROLLBACK"); // all or nothing
+            file.connection->tryExec("ROLLBACK"); // all or nothing
+            return failure(sql::describe(e));
         }
-    }
-    alone.reset();
-    OfflineDB::reopen();
-    reloadControllers();
-    return emptied;
+        return {};
+    });
 }
 
 void removeLeftovers()

@@ -14,9 +14,12 @@ namespace DatabaseFiles {
 // answers "ok", and it holds at least one table of the application (the
 // tables an earlier layout lacks are made when the file is opened).
 Outcome check(const QString& path);
-// check() of a file chosen for import, with the rows of a WAL beside it,
-// made on a copy: nothing is written beside the chosen file.
-Outcome checkImport(const QString& chosenPath);
+// A copy of a file chosen for import (with the rows of a WAL beside it) put
+// beside the live file and check()ed: the copy that importStaged() puts in
+// place. Nothing is written beside the chosen file; a refused copy goes.
+Outcome stageImport(const QString& chosenPath);
+// The staged copy goes (the import was not confirmed).
+void dropStagedImport();
 // A consistent copy made with SQLite's backup API (a writer on another
 // connection can't tear it; rows still only in the live file's write-ahead
 // log come along), left with the rollback journal so that it is one whole
@@ -36,15 +39,18 @@ Outcome exportTo(const QString& targetPath);
 
 struct Imported {
     bool backupMade = false;
+    QString damagedKeptAs; // where a damaged live file was kept aside, byte for byte
 };
-// Replaces the live database with the chosen file. Nothing is touched unless
-// the file checks out; the old file is kept as ".backup"; the new one is
-// settled into the rollback journal beside the live file and renamed over it
-// in one step (what the old file left beside it goes first). Then the
-// database is opened again (with write-ahead logging, as always) and every
-// controller re-reads it. Refused, with nothing touched, while another
+// Replaces the live database with the staged copy, renamed over it in one
+// step (what the old file left beside it goes first). The old file is kept as
+// ".backup"; one that can't be read whole (damaged) is kept aside unchanged
+// as ".damaged" instead (or ".damaged-<time>" when that name is taken). Then
+// the database is opened again (with write-ahead logging, as always) and
+// every controller re-reads it. Refused, with nothing touched, while another
 // process has the live file open (it would go on writing into the old file's
 // removed log).
+Result<Imported> importStaged();
+// stageImport() and importStaged() in one.
 Result<Imported> importFrom(const QString& chosenPath);
 
 // Deletes every row of every table in one transaction: all or nothing. Every

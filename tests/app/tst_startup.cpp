@@ -22,9 +22,75 @@
 #include <QWheelEvent>
 #include <QScreen>
 #include <QWindow>
+#include <QRandomGenerator>
+
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 
 class TestStartup : public QObject {
     Q_OBJECT
+    // A shop's file with one user, left as the application leaves it at exit.
+    static QByteArray makeShopFile()
+    {
+        OfflineDB::init();
+        sql::exec("INSERT INTO users (id, server_id, name, email, password, branchId, role) "
+                  "VALUES (1, 'u1', 'Zarmina', 'z@shop', 'h', 1, 'admin')");
+        OfflineDB::close();
+        OfflineDB::resetForTests();
+        return readFile(OfflineDB::_getDatabasePath());
+    }
+
+    static QByteArray readFile(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    static void setMode(const QString& path, unsigned mode)
+    {
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), mode) == 0);
+    }
+
+    static void giveToTheOtherUser(const QString& path)
+    {
+        QVERIFY(::chown(QFile::encodeName(path).constData(), KilledChild::otherUid(), KilledChild::otherGid()) == 0);
+    }
+
+    // What a child start said (its messages, a line each) and whether it
+    // opened and could book.
+    static void startAndSay()
+    {
+        KilledChild::enter();
+        Dialogs::Answers answers;
+        const auto say = [](const QString& body) {
+            std::printf("TOLD %s\n", qPrintable(QString(body).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+            std::fflush(stdout);
+        };
+        answers.inform = [say](const QString&, const QString& body) { say(body); };
+        answers.confirm = [say](const QString&, const QString& body) {
+            say(body);
+            return false;
+        };
+        Dialogs::setTestAnswers(answers);
+        const std::unique_ptr<Vendaro> window(Startup::run());
+        if (window) {
+            try {
+                sql::exec("INSERT INTO customers (id, name, branchId, server_id) VALUES (5, 'Saff', 1, 'c5')");
+                std::printf("STARTED AND BOOKED\n");
+            } catch (const std::exception& e) {
+                std::printf("STARTED, BOOKING FAILED %s\n", e.what());
+            }
+            std::fflush(stdout);
+        }
+        Dialogs::clearTestAnswers();
+    }
+
+    static QString toldBefore(const QString& text)
+    {
+        return QStringLiteral("TOLD ") + text.section(QStringLiteral("%1"), 0, 0);
+    }
+
 private slots:
     // Only what the start-up registers: a controller it looks up without
     // registering stops the test.
@@ -119,6 +185,178 @@ private slots:
         KilledChild::enter();
         const std::unique_ptr<Vendaro> window(Startup::run());
         QVERIFY(window);
+        KilledChild::markAndWait();
+    }
+
+    // A damaged file is named at the start, nothing opens on it, and Restore
+    // Backup puts a good copy in its place, the damaged file kept aside as it was.
+    void aDamagedFileIsNamedAndRestoredFromABackup_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<bool>("restore");
+        QTest::newRow("random bytes, restored") << "random" << true;
+        QTest::newRow("cut to half, restored") << "half" << true;
+        QTest::newRow("cut to half, quit") << "half" << false;
+    }
+
+    void aDamagedFileIsNamedAndRestoredFromABackup()
+    {
+        QFETCH(QString, damage);
+        QFETCH(bool, restore);
+        const QByteArray sound = makeShopFile();
+        const QString live = OfflineDB::_getDatabasePath();
+        const QString backup = TestEnv::dir() + QStringLiteral("/backup.db");
+        QVERIFY(QFile::copy(live, backup));
+        QByteArray damaged = sound.left(sound.size() / 2);
+        if (damage == QLatin1String("random")) {
+            for (char& byte : damaged)
+                byte = char(QRandomGenerator::global()->bounded(256));
+        }
+        {
+            QFile f(live);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(damaged);
+        }
+
+        QStringList asked;
+        Dialogs::Answers answers;
+        answers.confirm = [&](const QString&, const QString& body) {
+            asked << body;
+            return restore;
+        };
+        answers.openFile = [&](const QString&) { return backup; };
+        answers.inform = [&](const QString&, const QString& body) { asked << body; };
+        Dialogs::setTestAnswers(answers);
+        const std::unique_ptr<Vendaro> window(Startup::run());
+        Dialogs::clearTestAnswers();
+
+        QVERIFY(!asked.isEmpty());
+        const QString reason = tk(damage == QLatin1String("random") ? "database_reason_not_database" : "database_reason_damaged");
+        QCOMPARE(asked.first().section(QStringLiteral("\n"), 0, 0), tk("database_unusable").arg(live, reason).section(QStringLiteral("\n"), 0, 0));
+        if (!restore) {
+            QVERIFY(!window);
+            QCOMPARE(asked.size(), 1);
+            QCOMPARE(readFile(live), damaged);
+            QVERIFY(!QFile::exists(live + QStringLiteral("-wal")));
+            QVERIFY(!QFile::exists(live + QStringLiteral("-shm")));
+            return;
+        }
+        QVERIFY(window);
+        QCOMPARE(OfflineDB::state(), OfflineDB::State::Open);
+        QCOMPARE(sql::scalar("SELECT name FROM users WHERE id = 1").toString(), QStringLiteral("Zarmina"));
+        QCOMPARE(readFile(live + QStringLiteral(".damaged")), damaged);
+        QVERIFY(asked.last().contains(live + QStringLiteral(".damaged")));
+        // The shop has its user again: the login page offers no sign-up over it.
+        auto* signup = window->findChild<QWidget*>(QStringLiteral("signupButton"));
+        QVERIFY(signup);
+        QVERIFY(signup->isHidden());
+    }
+
+    // A file or folder this user can't write is named at the start, and
+    // nothing is made in it or beside it.
+    void aFileOrFolderThatCantBeWrittenIsNamed_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("another user's file") << "file";
+        QTest::newRow("a folder it can't write") << "folder";
+    }
+
+    void aFileOrFolderThatCantBeWrittenIsNamed()
+    {
+        if (KilledChild::isChild())
+            QSKIP("the parent's test");
+        QFETCH(QString, what);
+        const QString dir = TestEnv::dir();
+        const QString live = OfflineDB::_getDatabasePath();
+        QByteArray before;
+        if (what == QLatin1String("file")) {
+            before = makeShopFile();
+            setMode(live, 0444);
+            setMode(dir, 0777);
+        } else {
+            setMode(dir, 0555);
+        }
+        const QString said = KilledChild::runToEnd(QStringLiteral("aStartInTheParentsFolder"), KilledChild::As::OtherUser);
+        setMode(dir, 0700);
+        QVERIFY2(said.contains(toldBefore(tk("database_not_writable")) + (what == QLatin1String("file") ? live : dir)),
+                 qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("STARTED")), qPrintable(said));
+        QCOMPARE(readFile(live), before);
+        for (const char* side : {"-wal", "-shm", ".lock"})
+            QVERIFY2(!QFile::exists(live + QLatin1String(side)), side);
+    }
+
+    // A log index that a run on a read-only file left read-only: once the
+    // file is writable again, the next start works and books.
+    void aFileMadeWritableAgainWorks()
+    {
+        if (KilledChild::isChild())
+            QSKIP("the parent's test");
+        const QString dir = TestEnv::dir();
+        const QString live = OfflineDB::_getDatabasePath();
+        makeShopFile();
+        {
+            QFile index(live + QStringLiteral("-shm"));
+            QVERIFY(index.open(QIODevice::WriteOnly));
+            index.write(QByteArray(32768, '\0'));
+        }
+        for (const QString& path : QStringList{live, live + QStringLiteral("-shm")})
+            giveToTheOtherUser(path);
+        setMode(live + QStringLiteral("-shm"), 0444);
+        setMode(dir, 0777);
+        const QString said = KilledChild::runToEnd(QStringLiteral("aStartInTheParentsFolder"), KilledChild::As::OtherUser);
+        setMode(dir, 0700);
+        QVERIFY2(said.contains(QStringLiteral("STARTED AND BOOKED")), qPrintable(said));
+    }
+
+    // However the lock file is, one copy runs per file: a lock file this user
+    // may only read still keeps a second copy off; one it can't open at all
+    // is named, and the start ends.
+    void theOneCopyRuleHoldsWhateverTheLockFile()
+    {
+        if (KilledChild::isChild())
+            QSKIP("the parent's test");
+        const QString dir = TestEnv::dir();
+        const QString lock = OfflineDB::_getDatabasePath() + QStringLiteral(".lock");
+        makeShopFile();
+        giveToTheOtherUser(OfflineDB::_getDatabasePath());
+        {
+            QFile f(lock);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        setMode(lock, 0444);
+        setMode(dir, 0777);
+        {
+            const std::unique_ptr<QProcess> first =
+                KilledChild::startUntilMarker(QStringLiteral("aStartThatStaysUp"), KilledChild::As::OtherUser);
+            QVERIFY(first);
+            const QString second = KilledChild::runToEnd(QStringLiteral("aStartInTheParentsFolder"), KilledChild::As::OtherUser);
+            QVERIFY2(second.contains(QStringLiteral("TOLD ") + tk("database_in_use")), qPrintable(second));
+            QVERIFY2(!second.contains(QStringLiteral("STARTED")), qPrintable(second));
+            first->kill();
+            first->waitForFinished();
+        }
+        setMode(lock, 0);
+        const QString said = KilledChild::runToEnd(QStringLiteral("aStartInTheParentsFolder"), KilledChild::As::OtherUser);
+        setMode(dir, 0700);
+        QVERIFY2(said.contains(toldBefore(tk("database_lock_unavailable")) + lock), qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("STARTED")), qPrintable(said));
+    }
+
+    // Runs only in a child: a start on the parent's folder that says what it was told.
+    void aStartInTheParentsFolder()
+    {
+        if (!KilledChild::isChild())
+            QSKIP("runs in the child process only");
+        startAndSay();
+    }
+
+    // Runs only in a child: as aStartInTheParentsFolder, then stays up until killed.
+    void aStartThatStaysUp()
+    {
+        if (!KilledChild::isChild())
+            QSKIP("runs in the child process only");
+        startAndSay();
         KilledChild::markAndWait();
     }
 

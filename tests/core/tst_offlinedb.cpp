@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSemaphore>
 
 #include <optional>
@@ -49,6 +50,28 @@ class TestOfflineDB : public QObject {
         } catch (const std::exception&) {
             return -1;
         }
+    }
+
+    // A shop's file with a customer, left as the application leaves it at exit.
+    static QByteArray soundShopFile()
+    {
+        sql::exec("INSERT INTO customers (id, name, branchId, server_id) VALUES (1, 'Zarmina', 1, 'c1')");
+        OfflineDB::close();
+        QFile f(OfflineDB::_getDatabasePath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    static void writeFile(const QString& path, const QByteArray& bytes)
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(f.write(bytes), bytes.size());
+    }
+
+    static QByteArray readFile(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
 private slots:
@@ -271,7 +294,7 @@ private slots:
         {
             SQLite::Database raw("dirudirevu.db", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
             raw.exec(QString("PRAGMA journal_mode = " + mode).toStdString());
-            raw.exec("CREATE TABLE notes (x)");
+            raw.exec("CREATE TABLE units (x)");
         }
         OfflineDB::init();
         QObject context;
@@ -388,6 +411,84 @@ private slots:
         QCOMPARE(seen, 7);
         QCOMPARE(Session::instance().branchId(), 9);
         Session::instance().clear();
+    }
+
+    // A file that isn't a sound database of this application is named, and
+    // nothing is written to it or beside it (no log, no index, no tables).
+    void anUnusableFileIsNamedAndLeftAsItIs_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<int>("verdict");
+        QTest::newRow("random bytes") << "random" << int(DatabaseCheck::Verdict::NotADatabase);
+        QTest::newRow("cut to half its length") << "half" << int(DatabaseCheck::Verdict::Damaged);
+        QTest::newRow("another program's database") << "foreign" << int(DatabaseCheck::Verdict::Foreign);
+    }
+
+    void anUnusableFileIsNamedAndLeftAsItIs()
+    {
+        QFETCH(QString, damage);
+        QFETCH(int, verdict);
+        const QByteArray sound = soundShopFile();
+        QVERIFY(sound.size() > 8192);
+        const QString path = OfflineDB::_getDatabasePath();
+        QByteArray bytes;
+        if (damage == QLatin1String("random")) {
+            for (int i = 0; i < sound.size(); ++i)
+                bytes.append(char(QRandomGenerator::global()->bounded(256)));
+        } else if (damage == QLatin1String("half")) {
+            bytes = sound.left(sound.size() / 2);
+        }
+        if (damage == QLatin1String("foreign")) {
+            QFile::remove(path);
+            {
+                SQLite::Database other(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+                other.exec("CREATE TABLE notes (body TEXT)");
+            }
+            bytes = readFile(path);
+        } else {
+            writeFile(path, bytes);
+        }
+
+        OfflineDB::resetForTests();
+        OfflineDB::init();
+        QCOMPARE(OfflineDB::state(), OfflineDB::State::Unusable);
+        QCOMPARE(int(OfflineDB::problem().verdict), verdict);
+        QCOMPARE(OfflineDB::problem().path, path);
+        QVERIFY_THROWS_EXCEPTION(SQLite::Exception, sql::query("SELECT 1"));
+        QCOMPARE(readFile(path), bytes);
+        for (const char* side : {"-wal", "-shm", "-journal"})
+            QVERIFY2(!QFile::exists(path + QLatin1String(side)), side);
+    }
+
+    // A new shop (no file, or an empty one) and a sound file with rows still
+    // only in its log open as always.
+    void soundFilesOpen()
+    {
+        sql::exec("INSERT INTO customers (id, name, branchId, server_id) VALUES (1, 'Zarmina', 1, 'c1')");
+        const QString path = OfflineDB::_getDatabasePath();
+        QVERIFY(QFileInfo(path + QStringLiteral("-wal")).size() > 0);
+        QFile::copy(path, QStringLiteral("copy.db"));
+        QFile::copy(path + QStringLiteral("-wal"), QStringLiteral("copy.db-wal"));
+        OfflineDB::resetForTests();
+        QFile::remove(path);
+        QFile::remove(path + QStringLiteral("-wal"));
+        QFile::remove(path + QStringLiteral("-shm"));
+        QFile::rename(QStringLiteral("copy.db"), path);
+        QFile::rename(QStringLiteral("copy.db-wal"), path + QStringLiteral("-wal"));
+        OfflineDB::init();
+        QCOMPARE(OfflineDB::state(), OfflineDB::State::Open);
+        QCOMPARE(sql::scalar("SELECT name FROM customers WHERE id = 1").toString(), QStringLiteral("Zarmina"));
+
+        for (const bool empty : {false, true}) {
+            OfflineDB::resetForTests();
+            for (const char* side : {"", "-wal", "-shm"})
+                QFile::remove(path + QLatin1String(side));
+            if (empty)
+                writeFile(path, {});
+            OfflineDB::init();
+            QCOMPARE(OfflineDB::state(), OfflineDB::State::Open);
+            QCOMPARE(names(QStringLiteral("table")).size(), 29);
+        }
     }
 
     void keepsAForeignLayout()

@@ -502,6 +502,71 @@ private slots:
         QVERIFY(r.message.isEmpty());
         QCOMPARE(OfflineDB::state(), OfflineDB::State::Open);
         QCOMPARE(bytesOf(OfflineDB::_getDatabasePath()), before);
+        QCOMPARE(sideFiles(), QStringList()); // the checked copy went with the answer
+    }
+
+    // What was checked is what goes in place: the chosen file changed between
+    // its check and the confirmation changes nothing.
+    void theCheckedCopyIsWhatGoesInPlace()
+    {
+        const QString chosen = makeDatabase("chosen.db", {"Zarmina"});
+        const QStringList checked = contents(chosen);
+        Dialogs::Answers a;
+        a.openFile = [chosen](const QString&) { return chosen; };
+        a.confirm = [chosen](const QString&, const QString&) {
+            QFile f(chosen);
+            f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            f.write("not a database any more");
+            return true;
+        };
+        Dialogs::setTestAnswers(a);
+        const DatabaseImportFlow::Result r = DatabaseImportFlow::run(nullptr);
+        QCOMPARE(int(r.outcome), int(DatabaseImportFlow::Outcome::Imported));
+        QCOMPARE(contents(OfflineDB::_getDatabasePath()), checked);
+    }
+
+    // A live file that can't be read whole doesn't keep its backup out: it is
+    // kept aside as it was, never copied through or written over, and the
+    // chosen file takes its place.
+    void importKeepsADamagedLiveFileAside_data()
+    {
+        QTest::addColumn<bool>("atStart");
+        QTest::newRow("named at the start (cut to half)") << true;
+        QTest::newRow("its header overwritten while open") << false;
+    }
+    void importKeepsADamagedLiveFileAside()
+    {
+        QFETCH(bool, atStart);
+        const QString live = OfflineDB::_getDatabasePath();
+        const QString good = makeDatabase("good.db", {"Zarmina"});
+        QByteArray damaged;
+        if (atStart) {
+            OfflineDB::close();
+            OfflineDB::resetForTests();
+            damaged = bytesOf(live).left(bytesOf(live).size() / 2);
+            QFile f(live);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(damaged);
+            f.close();
+            OfflineDB::init();
+            QCOMPARE(OfflineDB::state(), OfflineDB::State::Unusable);
+        } else {
+            (void)sql::query("PRAGMA wal_checkpoint(TRUNCATE)");
+            QFile f(live);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            f.write(QByteArray(100, '\xA5'));
+            f.close();
+            damaged = bytesOf(live);
+        }
+        answer(good, true);
+        const DatabaseImportFlow::Result r = DatabaseImportFlow::run(nullptr);
+        QCOMPARE(int(r.outcome), int(DatabaseImportFlow::Outcome::Imported));
+        QCOMPARE(r.damagedKeptAs, live + ".damaged");
+        QCOMPARE(bytesOf(live + ".damaged"), damaged);
+        QVERIFY(r.message.contains(live + ".damaged"));
+        QVERIFY(!QFile::exists(DatabaseFiles::backupPath()));
+        QCOMPARE(OfflineDB::state(), OfflineDB::State::Open);
+        QCOMPARE(sql::scalar("SELECT name FROM customers").toString(), QStringLiteral("Zarmina"));
     }
 
     // Another program still holding the file would go on writing into a log

@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <QThread>
 
+#include <unistd.h>
+
 namespace KilledChild {
 namespace {
 
@@ -21,23 +23,69 @@ QString marker(const QString& dir)
     return dir + QStringLiteral("/booked-half");
 }
 
+bool root()
+{
+    return ::geteuid() == 0;
+}
+
+std::unique_ptr<QProcess> startChild(const QString& slot, As as)
+{
+    auto child = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kDirVariable), TestEnv::dir());
+    child->setProcessEnvironment(env);
+    QStringList arguments = TestEnv::selfArguments({slot});
+    QString program = QCoreApplication::applicationFilePath();
+    if (as == As::OtherUser && root()) {
+        // Nothing of root's home or session for the other user.
+        env.insert(QStringLiteral("HOME"), QDir::tempPath());
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        child->setProcessEnvironment(env);
+        arguments = QStringList{QStringLiteral("--reuid=%1").arg(otherUid()), QStringLiteral("--regid=%1").arg(otherGid()),
+                                QStringLiteral("--clear-groups"), QStringLiteral("--"), program}
+            + arguments;
+        program = QStringLiteral("setpriv");
+    }
+    child->start(program, arguments);
+    if (!child->waitForStarted())
+        return nullptr;
+    return child;
+}
+
 } // namespace
+
+unsigned otherUid()
+{
+    return root() ? 65534 : ::geteuid();
+}
+
+unsigned otherGid()
+{
+    return root() ? 65534 : ::getegid();
+}
+
+QString runToEnd(const QString& slot, As as)
+{
+    const std::unique_ptr<QProcess> child = startChild(slot, as);
+    if (!child)
+        return {};
+    if (!child->waitForFinished(60000))
+        child->kill();
+    return QString::fromUtf8(child->readAllStandardOutput());
+}
 
 bool isChild()
 {
     return qEnvironmentVariableIsSet(kDirVariable);
 }
 
-std::unique_ptr<QProcess> startUntilMarker(const QString& slot)
+std::unique_ptr<QProcess> startUntilMarker(const QString& slot, As as)
 {
     const QString dir = TestEnv::dir();
     QFile::remove(marker(dir));
-    auto child = std::make_unique<QProcess>();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(kDirVariable), dir);
-    child->setProcessEnvironment(env);
-    child->start(QCoreApplication::applicationFilePath(), TestEnv::selfArguments({slot}));
-    if (!child->waitForStarted())
+    std::unique_ptr<QProcess> child = startChild(slot, as);
+    if (!child)
         return nullptr;
     const QDeadlineTimer deadline(20000);
     while (!QFile::exists(marker(dir)) && !deadline.hasExpired() && child->state() == QProcess::Running)

@@ -17,10 +17,21 @@ bool isChild();
 // goes on booking is then killed at a moment of its own), and reopens the
 // database. False when the child never got there.
 bool killAtMarker(const QString& slot, int afterMs = 0);
+// Who the child runs as. As root, the other user is "nobody" (the child's
+// files then stand for another user's by owner and permissions); as anyone
+// else it is this user, and permissions alone make the files another's.
+enum class As { ThisUser, OtherUser };
+// The other user's ids (this process's own when it isn't root).
+unsigned otherUid();
+unsigned otherGid();
+
 // Parent: runs `slot` of the current test file in a child and hands it over
 // running once the marker is down (at most 20 s); null when it never got there.
 // Destroying it kills the child (kill() is SIGKILL, as kill -9).
-std::unique_ptr<QProcess> startUntilMarker(const QString& slot);
+std::unique_ptr<QProcess> startUntilMarker(const QString& slot, As as = As::ThisUser);
+// Parent: runs `slot` in a child to its end (at most 60 s) and hands back
+// what it wrote to its standard output.
+QString runToEnd(const QString& slot, As as = As::ThisUser);
 // Child: goes into the parent's working folder.
 void enter();
 // Child: opens the parent's database (its working folder).

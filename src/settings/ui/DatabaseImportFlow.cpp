@@ -32,20 +32,24 @@ Result run(QWidget* context)
         MessageBar::show(context, r.message);
         return r;
     };
-    // Refused before anything is asked or replaced.
-    const auto checked = DatabaseFiles::checkImport(path);
-    if (!checked)
-        return fail(checked.error());
+    // Copied and checked before anything is asked or replaced; that copy is what goes in place.
+    const auto staged = DatabaseFiles::stageImport(path);
+    if (!staged)
+        return fail(staged.error());
 
     if (!Dialogs::confirm(context, tk("warning"), tk("import_database_warning"), tk("cancel"), tk("confirm"))) {
+        DatabaseFiles::dropStagedImport();
         r.outcome = Outcome::Cancelled;
         return r;
     }
-    const auto imported = DatabaseFiles::importFrom(path);
+    const auto imported = DatabaseFiles::importStaged();
     if (!imported)
         return fail(imported.error());
     r.outcome = Outcome::Imported;
+    r.damagedKeptAs = imported.value().damagedKeptAs;
     r.message = tk("database_import_success");
+    if (!r.damagedKeptAs.isEmpty())
+        r.message += QLatin1Char(' ') + tk("database_damaged_kept").arg(r.damagedKeptAs);
     MessageBar::show(context, r.message);
     return r;
 }

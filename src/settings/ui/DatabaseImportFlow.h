@@ -20,6 +20,7 @@ enum class Outcome { NoFile, Cancelled, Imported, Failed };
 struct Result {
     Outcome outcome = Outcome::NoFile;
     QString message; // what the message bar showed; empty when nothing was shown
+    QString damagedKeptAs; // where a damaged live file was kept aside
 };
 
 Result run(QWidget* context);

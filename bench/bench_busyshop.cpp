@@ -10,6 +10,7 @@
 //   products search and the product ledger's period (busyshop_catalogue)
 //   the till and the bookings (busyshop_till)
 //   a sale saved while reports, a card read and a sync merge run (busyshop_side)
+//   sales and a return 1-2 s apart, alone and during a report (busyshop_rhythm)
 // and at the end the figures as one table, with the everyday operations that
 // held the window over 100 ms.
 //   bench_busyshop [--scale N] [--shop DIR]   measure (DIR: a shop written before)
@@ -23,6 +24,7 @@
 #include "busyshop_ledgers.h"
 #include "busyshop_looks.h"
 #include "busyshop_reports.h"
+#include "busyshop_rhythm.h"
 #include "busyshop_screens.h"
 #include "busyshop_side.h"
 #include "busyshop_table.h"
@@ -105,6 +107,8 @@ int child(const QString& mode, const QStringList& args)
         return BusyShopCatalogue::child(window, open);
     if (mode == QLatin1String("--side"))
         return BusyShopSide::child(window, open);
+    if (mode == QLatin1String("--rhythm"))
+        return BusyShopRhythm::child(window, open);
     if (mode == QLatin1String("--look"))
         return BusyShopLooks::child(window, args.value(0, QStringLiteral("looks")), args.value(1, QStringLiteral("en")), open);
     return 1;
@@ -181,7 +185,7 @@ int main(int argc, char** argv)
     }
     all.insert("start", {BenchKit::median(start), BenchKit::median(bare)});
     all.insert("memory", {BenchKit::median(dashRss) / 1024.0, BenchKit::median(bareRss) / 1024.0});
-    for (const char* mode : {"--screens", "--ledgers", "--catalogue", "--till", "--side", "--reports"})
+    for (const char* mode : {"--screens", "--ledgers", "--catalogue", "--till", "--side", "--rhythm", "--reports"})
         all.insert(BusyShopFigures::run(QString::fromLatin1(mode), dir));
 
     std::printf("\n%-52s %12s %12s %8s   %s\n", "", "ours", "plain", "ratio", "aim");
@@ -194,6 +198,7 @@ int main(int argc, char** argv)
     BusyShopTill::print(all);
     BusyShopCatalogue::print(all);
     BusyShopSide::print(all);
+    BusyShopRhythm::print(all);
     BusyShopReports::print(all);
     BusyShopTable::print(all, scale);
     return 0;

@@ -55,7 +55,11 @@ QList<std::pair<QByteArray, QString>> everyday()
                 {"till.purchase", QStringLiteral("book a purchase")},
                 {"till.return3", QStringLiteral("book a return of 3 lines")},
                 {"till.return20", QStringLiteral("book a return of 20 lines")},
-                {"till.salary", QStringLiteral("pay a salary")}});
+                {"till.salary", QStringLiteral("pay a salary")},
+                {"rhythm.till", QStringLiteral("sales 1-2 s apart")},
+                {"rhythm.tillreturn", QStringLiteral("a return 1-2 s after a sale")},
+                {"rhythm.report", QStringLiteral("sales 1-2 s apart during a report")},
+                {"rhythm.reportreturn", QStringLiteral("a return 1-2 s after a sale during a report")}});
     out.append(BusyShopCatalogue::operations());
     return out;
 }
@@ -93,6 +97,14 @@ void print(const BusyShopFigures::Figures& f, int scale)
     for (const auto& [key, work] : others)
         row(QStringLiteral("a 20-line cash sale while %1 runs").arg(QLatin1String(work)), besides(f, key),
             sameRows + ms(get(f, key, 2)[1]), QStringLiteral("same"));
+    row(QStringLiteral("20-line cash sales 1-2 s apart, then a return, while the product ledger report is written"),
+        held(get(f, "rhythm.report", 1)[0]) + QStringLiteral(" (sales), ") + held(get(f, "rhythm.reportreturn", 1)[0])
+            + QStringLiteral(" (return)"),
+        sameRows + ms(get(f, "rhythm.report", 2)[1]), QStringLiteral("no hold over 100 ms"));
+    row(QStringLiteral("the same with nothing else running"),
+        held(get(f, "rhythm.till", 1)[0]) + QStringLiteral(" (sales), ") + held(get(f, "rhythm.tillreturn", 1)[0])
+            + QStringLiteral(" (return)"),
+        sameRows + ms(get(f, "rhythm.till", 2)[1]), QStringLiteral("no hold over 100 ms"));
     const QList<double> memory = get(f, "memory", 2);
     row(QStringLiteral("resident memory at the dashboard"),
         QStringLiteral("%1 MB (%2x a bare window)").arg(memory[0], 0, 'f', 0).arg(memory[0] / memory[1], 0, 'f', 1),

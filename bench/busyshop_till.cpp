@@ -43,7 +43,8 @@ SalesReturnDialog* returnDialog(const sql::Row& sale, QWidget* over)
     return new SalesReturnDialog(SalesModel::fromMap(sale), lines, over);
 }
 
-// A full return of the sale in its dialog: its figures under key.
+} // namespace
+
 void bookReturn(const QByteArray& key, const sql::Row& sale, QWidget* over)
 {
     SalesReturnDialog* returning = returnDialog(sale, over);
@@ -55,8 +56,6 @@ void bookReturn(const QByteArray& key, const sql::Row& sale, QWidget* over)
     const bool done = sql::scalar(QStringLiteral("SELECT isReturned FROM sales WHERE SNO = ?"), {saleNo}).toInt() == 1;
     putBooked(key, returned, done, BusyShopPlain::saleReturn(saleNo, lines));
 }
-
-} // namespace
 
 void addByCode(SalesInvoiceScreenState* state, int lines)
 {

@@ -7,6 +7,8 @@
 #pragma once
 #include "busyshop_figures.h"
 
+#include "core/Sql.h"
+
 #include <functional>
 
 class QWidget;
@@ -22,6 +24,10 @@ int child(QWidget* window, const std::function<bool(int)>& open);
 
 // Lines added to the sales till as a scanner adds them: the code, Enter, Add.
 void addByCode(SalesInvoiceScreenState* state, int lines);
+
+// A full return of the sale in its dialog over the window, booked as the
+// dialog books it: its figures under key.
+void bookReturn(const QByteArray& key, const sql::Row& sale, QWidget* over);
 
 // What a booking's figures say: its hold beside the plain rows, whether it
 // was saved, its call and its time to settle.

@@ -1,6 +1,7 @@
 #include "core/Booking.h"
 
 #include "core/Log.h"
+#include "core/PacedSync.h"
 #include "core/SettleInSlices.h"
 #include "core/Sql.h"
 
@@ -114,9 +115,11 @@ void Booking::commit()
 {
     if (!m_open)
         return;
-    if (m_depth == 0)
+    if (m_depth == 0) {
+        // A checkpoint's sync of the file waits meanwhile.
+        const PacedSync::Committing committing;
         sql::exec(QStringLiteral("COMMIT"));
-    else
+    } else
         sql::exec(QStringLiteral("RELEASE ") + savepointName(m_depth));
     m_open = false;
     --g_depth;

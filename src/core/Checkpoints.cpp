@@ -1,5 +1,6 @@
 #include "core/Checkpoints.h"
 
+#include "core/PacedSync.h"
 #include "core/Sql.h"
 #include "core/WorkerDb.h"
 
@@ -17,9 +18,10 @@ namespace {
 
 // SQLite's own stretch: about 4 MB of pages.
 constexpr int kStretchPages = 1000;
-// Each further commit within this restarts the wait: a busy till is not
-// interrupted by a checkpoint after every sale.
-constexpr int kIdleMs = 1500;
+// Soon after the last commit, before a busy till's next booking (one or two
+// seconds on): each checkpoint folds one booking or a few. Its sync of the
+// file leaves room for commits (PacedSync), so one under way costs no wait.
+constexpr int kIdleMs = 250;
 // A reader held the log back: the next try, until it has ended.
 constexpr int kRetryMs = 3000;
 
@@ -67,7 +69,8 @@ void checkpointAside()
                 checkpointIn(0);
             else if (!*folded)
                 checkpointIn(kRetryMs); // a stopped one too: no file open, no try
-        });
+        },
+        PacedSync::vfsName()); // its sync of the file leaves room for the window's commits
     if (!g_running)
         g_askedAt = 0;
 }

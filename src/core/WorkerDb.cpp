@@ -27,6 +27,7 @@ struct Job {
     std::function<void(const std::atomic_bool&)> work;
     std::function<void()> ended;
     std::string path;
+    const char* vfs = nullptr;
     qint64 branch = 0;
     std::atomic_bool stop{false};
     bool wrote = false; // read once the thread has finished
@@ -54,7 +55,7 @@ void run(Job& job)
     t_job = &job;
     Session::takeBranchOnThisThread(job.branch);
     try {
-        SQLite::Database connection(job.path, SQLite::OPEN_READWRITE, kBusyWaitMs);
+        SQLite::Database connection(job.path.c_str(), SQLite::OPEN_READWRITE, kBusyWaitMs, job.vfs);
         configure(connection);
         sql::useOnThisThread(&connection);
         try {
@@ -87,7 +88,7 @@ void configure(SQLite::Database& connection)
     SearchText::registerOn(connection.getHandle());
 }
 
-bool start(std::function<void(const std::atomic_bool& stop)> work, std::function<void()> ended)
+bool start(std::function<void(const std::atomic_bool& stop)> work, std::function<void()> ended, const char* vfs)
 {
     if (OfflineDB::state() != OfflineDB::State::Open)
         return false;
@@ -95,6 +96,7 @@ bool start(std::function<void(const std::atomic_bool& stop)> work, std::function
     job->work = std::move(work);
     job->ended = std::move(ended);
     job->path = OfflineDB::handle().getFilename();
+    job->vfs = vfs;
     job->branch = Session::instance().branchId();
     Job* borrowed = job.get();
     job->thread = QThread::create([borrowed] { run(*borrowed); });

@@ -28,8 +28,10 @@ void configure(SQLite::Database& connection);
 // ended then runs on the window's thread once the work has ended however it
 // did (done, stopped, failed, or never started because its connection could
 // not be opened); work, ended and what they capture are destroyed there.
-// False, and nothing runs, when no file is open.
-bool start(std::function<void(const std::atomic_bool& stop)> work, std::function<void()> ended = {});
+// False, and nothing runs, when no file is open. vfs names the SQLite VFS
+// its connection opens the file through (SQLite's default when null).
+bool start(std::function<void(const std::atomic_bool& stop)> work, std::function<void()> ended = {},
+           const char* vfs = nullptr);
 
 // Why running work was asked to stop: the file closed, replaced by another
 // (an import) or emptied.

@@ -3,6 +3,7 @@
 #include "core/Booking.h"
 #include "core/OffThreadRead.h"
 #include "core/OfflineDB.h"
+#include "core/PacedSync.h"
 #include "core/Session.h"
 #include "core/Sql.h"
 #include "core/WorkerDb.h"
@@ -14,6 +15,9 @@
 #include <QSemaphore>
 
 #include <optional>
+#include <thread>
+
+#include <sqlite3.h>
 
 #include <SQLiteCpp/Exception.h>
 
@@ -359,6 +363,31 @@ private slots:
 
     // A read that began before a commit keeps its log out of the file; once
     // the read ends, the file catches up with no further commit.
+    // A checkpoint's syncs wait while a commit is under way: its pages never
+    // stand in the disk's queue ahead of the commit's.
+    void aCheckpointWaitsForACommitUnderWay()
+    {
+        sql::exec("INSERT INTO customers (id, server_id, name) VALUES (1, 'c', 'Ali')"); // in the log only
+        SQLite::Database checkpointer("dirudirevu.db", SQLite::OPEN_READWRITE, 10000, PacedSync::vfsName());
+        WorkerDb::configure(checkpointer);
+        std::atomic_bool done{false};
+        int logged = -1;
+        int copied = -2;
+        std::optional<PacedSync::Committing> committing;
+        committing.emplace();
+        std::thread folding([&] {
+            sqlite3_wal_checkpoint_v2(checkpointer.getHandle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied);
+            done = true;
+        });
+        QThread::msleep(500);
+        const bool foldedMeanwhile = done;
+        committing.reset();
+        folding.join();
+        QVERIFY(!foldedMeanwhile);
+        QVERIFY(logged > 0);
+        QCOMPARE(copied, logged);
+        QCOMPARE(customersInTheFileAlone(), 1);
+    }
     void theFileAloneCatchesUpOnceALongReadEnds()
     {
         sql::exec("INSERT INTO customers (id, server_id, name) VALUES (1, 'c', 'Ali')");

@@ -18,6 +18,7 @@
 #include "core/FirstFrame.h"
 #include "core/OfflineDB.h"
 #include "core/Registry.h"
+#include "core/TextRuns.h"
 #include "shell/home/SecureLockController.h"
 #include "shell/home/TimeController.h"
 #include "users/UserController.h"
@@ -186,7 +187,7 @@ Vendaro* run()
         refuseSecondCopy();
         return nullptr;
     case DatabaseLock::Hold::Unavailable:
-        tell(tk("database_lock_unavailable").arg(whyNoLock));
+        tell(tk("database_lock_unavailable").arg(isolated(whyNoLock)));
         return nullptr;
     }
     // What a killed import or export left beside the database goes first.

@@ -9,6 +9,7 @@
 #include "core/OfflineDB.h"
 #include "core/Registry.h"
 #include "core/Sql.h"
+#include "core/TextRuns.h"
 #include "app/Startup.h"
 #include "i18n/I18n.h"
 #include "products/ProductsController.h"
@@ -232,7 +233,7 @@ private slots:
 
         QVERIFY(!asked.isEmpty());
         const QString reason = tk(damage == QLatin1String("random") ? "database_reason_not_database" : "database_reason_damaged");
-        QCOMPARE(asked.first().section(QStringLiteral("\n"), 0, 0), tk("database_unusable").arg(live, reason).section(QStringLiteral("\n"), 0, 0));
+        QCOMPARE(asked.first().section(QStringLiteral("\n"), 0, 0), tk("database_unusable").arg(isolated(live), reason).section(QStringLiteral("\n"), 0, 0));
         if (!restore) {
             QVERIFY(!window);
             QCOMPARE(asked.size(), 1);
@@ -278,7 +279,7 @@ private slots:
         }
         const QString said = KilledChild::runToEnd(QStringLiteral("aStartInTheParentsFolder"), KilledChild::As::OtherUser);
         setMode(dir, 0700);
-        QVERIFY2(said.contains(toldBefore(tk("database_not_writable")) + (what == QLatin1String("file") ? live : dir)),
+        QVERIFY2(said.contains(toldBefore(tk("database_not_writable")) + isolated(what == QLatin1String("file") ? live : dir)),
                  qPrintable(said));
         QVERIFY2(!said.contains(QStringLiteral("STARTED")), qPrintable(said));
         QCOMPARE(readFile(live), before);
@@ -339,7 +340,8 @@ private slots:
         setMode(lock, 0);
         const QString said = KilledChild::runToEnd(QStringLiteral("aStartInTheParentsFolder"), KilledChild::As::OtherUser);
         setMode(dir, 0700);
-        QVERIFY2(said.contains(toldBefore(tk("database_lock_unavailable")) + lock), qPrintable(said));
+        QVERIFY2(said.contains(toldBefore(tk("database_lock_unavailable"))), qPrintable(said));
+        QVERIFY2(said.contains(lock), qPrintable(said));
         QVERIFY2(!said.contains(QStringLiteral("STARTED")), qPrintable(said));
     }
 

@@ -2,6 +2,7 @@
 
 #include "i18n/I18n.h"
 #include "core/Log.h"
+#include "core/TextRuns.h"
 #include "settings/DatabaseFiles.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Toast.h"
@@ -49,7 +50,7 @@ Result run(QWidget* context)
     r.damagedKeptAs = imported.value().damagedKeptAs;
     r.message = tk("database_import_success");
     if (!r.damagedKeptAs.isEmpty())
-        r.message += QLatin1Char(' ') + tk("database_damaged_kept").arg(r.damagedKeptAs);
+        r.message += QLatin1Char(' ') + tk("database_damaged_kept").arg(isolated(r.damagedKeptAs));
     MessageBar::show(context, r.message);
     return r;
 }

@@ -1,6 +1,7 @@
 #include "settings/ui/DatabaseProblem.h"
 
 #include "core/OfflineDB.h"
+#include "core/TextRuns.h"
 #include "i18n/I18n.h"
 #include "settings/ui/DatabaseImportFlow.h"
 #include "widgets/Dialogs.h"
@@ -14,13 +15,13 @@ QString describe(const DatabaseCheck::Finding& finding)
     case Verdict::Usable:
         return {};
     case Verdict::NotWritable:
-        return tk("database_not_writable").arg(finding.path, finding.detail);
+        return tk("database_not_writable").arg(isolated(finding.path), finding.detail);
     case Verdict::NotADatabase:
-        return tk("database_unusable").arg(finding.path, tk("database_reason_not_database"));
+        return tk("database_unusable").arg(isolated(finding.path), tk("database_reason_not_database"));
     case Verdict::Damaged:
-        return tk("database_unusable").arg(finding.path, tk("database_reason_damaged"));
+        return tk("database_unusable").arg(isolated(finding.path), tk("database_reason_damaged"));
     case Verdict::Foreign:
-        return tk("database_unusable").arg(finding.path, tk("database_reason_foreign"));
+        return tk("database_unusable").arg(isolated(finding.path), tk("database_reason_foreign"));
     }
     return {};
 }
@@ -40,8 +41,10 @@ bool resolveAtStart(const DatabaseCheck::Finding& finding)
             return false;
         const DatabaseImportFlow::Result restored = DatabaseImportFlow::run(nullptr);
         if (restored.outcome == DatabaseImportFlow::Outcome::Imported) {
+            // Nothing to restart at the start: only where the old file went.
             if (!restored.damagedKeptAs.isEmpty())
-                Dialogs::inform(nullptr, tk("restore_backup"), restored.message, tk("ok"));
+                Dialogs::inform(nullptr, tk("restore_backup"), tk("database_damaged_kept").arg(isolated(restored.damagedKeptAs)),
+                                tk("ok"));
             return OfflineDB::state() == OfflineDB::State::Open;
         }
         lastTry = restored.message;

@@ -3,7 +3,9 @@
 #include <QString>
 
 // Invoice numbers that never repeat. The first candidate (the till's clock
-// tail, an exchange's clock) moves on by one while a table already holds it.
+// tail, an exchange's clock) moves on by one while a table already holds it;
+// after a few held in a row, the number is the one past the highest held, so
+// a long run of numbers given in order never costs a read for each.
 // Call it inside the booking that stores the number, so nothing can take it
 // between the look-up and the insert. The tables are parameters: sales and
 // purchases each allocate from theirs.
@@ -28,6 +30,8 @@ public:
     static qint64 clockTail();
 
 private:
+    static constexpr int kNearTries = 16;
     bool isTaken(qint64 number) const;
+    qint64 highestTaken() const;
     QList<Taken> m_taken;
 };

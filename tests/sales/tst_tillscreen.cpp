@@ -270,6 +270,109 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), id);
     }
 
+    // A bank transfer is finished with the keys alone: Tab reaches the list of
+    // accounts, the arrows move along it, Enter or Space picks the account at
+    // the cursor and the keys go on to the Transaction ID.
+    void aBankTransferByTheKeysAlone_data()
+    {
+        QTest::addColumn<int>("row"); // the account's row, reached with the arrows
+        QTest::addColumn<int>("pick");
+        QTest::newRow("Enter") << 0 << int(Qt::Key_Return);
+        QTest::newRow("Down, Space") << 1 << int(Qt::Key_Space);
+        QTest::newRow("Down, keypad Enter") << 1 << int(Qt::Key_Enter);
+    }
+    void aBankTransferByTheKeysAlone()
+    {
+        QFETCH(int, row);
+        QFETCH(int, pick);
+        sql::exec("INSERT INTO bank_accounts (id, server_id, branchId, bank_name, account_no, amount, opening_date, "
+                  "is_deleted, sync_status) VALUES (5, 'acc-5', 7, 'Azizi', 'AC-5', 400, '01-01-2026', 0, 'synced'), "
+                  "(6, 'acc-6', 7, 'Habib', 'AC-6', 900, '01-01-2026', 0, 'synced')");
+        QVERIFY(Registry::find<BankController>()->fetchBanks());
+        sell(QStringLiteral("12"));
+        creditFor(QStringLiteral("Ali"));
+        PaymentWidget* panel = screen->totals()->paymentWidget();
+        QTRY_VERIFY(state().paymentData().has_value());
+        panel->methodBox()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(panel->methodBox(), Qt::Key_Down);
+        QTest::keyClick(panel->methodBox(), Qt::Key_Down); // "Online Transfer"
+        QTest::keyClick(panel->methodBox(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), panel->serviceBox());
+        QTest::keyClick(panel->serviceBox(), Qt::Key_Down); // "Bank Transfer"
+        QVERIFY(panel->bankListShown());
+        QListWidget* list = panel->bankList();
+        for (int i = 0; i < 4 && QApplication::focusWidget() != list; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), list);
+        const qint64 account = list->item(row)->data(Qt::UserRole).toLongLong();
+        for (int i = 0; i < row; ++i)
+            QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key(pick));
+        QCOMPARE(state().paymentData()->selectedBankId, std::optional<qint64>(account));
+        QVERIFY(!panel->bankListShown());
+        QCOMPARE(QApplication::focusWidget(), panel->transactionField());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("T1"));
+        QCOMPARE(state().paymentData()->transactionId, std::optional<QString>(QStringLiteral("T1")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(messages(screen.get()), QStringList{"Invoice Saved Successfully"});
+        QCOMPARE(value("SELECT amount FROM bank_accounts WHERE id = ?", {account}).toDouble(),
+                 account == 5 ? 412.5 : 912.5);
+    }
+
+    // Each sale starts as a fresh cash sale: after a save and after Reset the
+    // payment panel shows Cash with no bank and no Transaction ID, and a credit
+    // sale saved without touching it is paid in cash, not into the last bank.
+    void aNewSaleStartsWithoutTheLastPayment_data()
+    {
+        QTest::addColumn<bool>("saved"); // the first sale saved, else Reset pressed
+        QTest::newRow("after a save") << true;
+        QTest::newRow("after Reset") << false;
+    }
+    void aNewSaleStartsWithoutTheLastPayment()
+    {
+        QFETCH(bool, saved);
+        sql::exec("INSERT INTO bank_accounts (id, server_id, branchId, bank_name, account_no, amount, opening_date, "
+                  "is_deleted, sync_status) VALUES (5, 'acc-5', 7, 'Azizi', 'AC-5', 30850, '01-01-2026', 0, 'synced')");
+        QVERIFY(Registry::find<BankController>()->fetchBanks());
+        const auto bank = [] { return value("SELECT amount FROM bank_accounts WHERE id = 5").toDouble(); };
+        const auto cash = [] { return value("SELECT cash_in_hand FROM cash_in_hand").toDouble(); };
+        sell(QStringLiteral("12"));
+        creditFor(QStringLiteral("Ali"));
+        PaymentWidget* panel = screen->totals()->paymentWidget();
+        QTRY_VERIFY(state().paymentData().has_value());
+        panel->setMethod(QStringLiteral("Online"));
+        panel->setService(QStringLiteral("Bank Transfer"));
+        panel->pickBank(5);
+        QTest::keyClicks(panel->transactionField(), QStringLiteral("T1"));
+        QCOMPARE(state().paymentData()->selectedBankId, std::optional<qint64>(5));
+        if (saved) {
+            QTest::mouseClick(screen->totals()->saveBar()->saveButton(), Qt::LeftButton);
+            QTRY_COMPARE(count("sales"), 1);
+            QCOMPARE(bank(), 30862.5);
+        } else {
+            QTest::mouseClick(screen->totals()->resetButton(), Qt::LeftButton);
+        }
+        QVERIFY(state().cartItems().isEmpty());
+        QVERIFY(!state().paymentData());
+
+        sell(QStringLiteral("12"));
+        creditFor(QStringLiteral("Omar"));
+        QCOMPARE(state().customerIdText(), QStringLiteral("3"));
+        QTRY_VERIFY(state().paymentData().has_value());
+        QCOMPARE(panel->methodBox()->currentData().toString(), QStringLiteral("Cash"));
+        QCOMPARE(panel->serviceBox()->currentIndex(), -1);
+        QCOMPARE(panel->serviceBox()->itemText(0), QStringLiteral("Bank Transfer"));
+        QVERIFY(panel->transactionField()->text().isEmpty());
+        QCOMPARE(state().paymentData()->paymentMethod, QStringLiteral("Cash"));
+        QVERIFY(!state().paymentData()->selectedBankId);
+        const double bankBefore = bank();
+        const double cashBefore = cash();
+        QTest::mouseClick(screen->totals()->saveBar()->saveButton(), Qt::LeftButton);
+        QTRY_COMPARE(count("sales"), saved ? 2 : 1);
+        QCOMPARE(bank(), bankBefore);
+        QCOMPARE(cash(), cashBefore + 12.5);
+    }
+
     // "Required for cash payment" comes and goes under Paid as it is emptied
     // and typed: the cart and the totals beside it stay where they are.
     void thePaidHintMovesNothing()

@@ -373,6 +373,44 @@ private slots:
         QCOMPARE(cash(), cashBefore + 12.5);
     }
 
+    // A line discount beyond the line is refused at Add with the reason:
+    // nothing goes into the cart, what was typed stays, and nothing is saved.
+    void aDiscountBeyondItsLineIsRefused_data()
+    {
+        QTest::addColumn<bool>("percent");
+        QTest::addColumn<QString>("discount");
+        // 3 at 20: 60.
+        QTest::newRow("amount") << false << "100";
+        QTest::newRow("percent") << true << "150";
+    }
+    void aDiscountBeyondItsLineIsRefused()
+    {
+        QFETCH(bool, percent);
+        QFETCH(QString, discount);
+        const double cashBefore = value("SELECT cash_in_hand FROM cash_in_hand").toDouble();
+        if (percent)
+            QTest::keyClick(product(), Qt::Key_D, Qt::ControlModifier);
+        product()->setFocus();
+        QTest::keyClicks(product(), QStringLiteral("12"));
+        QTest::keyClick(product(), Qt::Key_Return);
+        for (const QString& typed : {QStringLiteral("20"), QStringLiteral("3"), discount}) { // price, quantity, discount
+            QTest::keyClicks(QApplication::focusWidget(), typed);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        }
+        QCOMPARE(focusName(), QStringLiteral("addButton"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(state().cartItems().isEmpty());
+        QVERIFY2(messages(screen.get()).contains(QStringLiteral("The discount is more than the line's total: Tea")),
+                 qPrintable(messages(screen.get()).join(QLatin1Char('|'))));
+        QCOMPARE(state().productText(), QStringLiteral("Tea"));
+        QCOMPARE(screen->entryRow()->priceField()->text(), QStringLiteral("20"));
+        QCOMPARE(screen->entryRow()->quantityField()->text(), QStringLiteral("3"));
+        QCOMPARE(screen->entryRow()->discountField()->text(), discount);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(count("sales"), 0);
+        QCOMPARE(value("SELECT cash_in_hand FROM cash_in_hand").toDouble(), cashBefore);
+    }
+
     // "Required for cash payment" comes and goes under Paid as it is emptied
     // and typed: the cart and the totals beside it stay where they are.
     void thePaidHintMovesNothing()

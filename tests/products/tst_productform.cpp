@@ -538,6 +538,37 @@ private slots:
         QVERIFY(d.saveButton()->isVisible());
     }
 
+    // A message under a field comes and goes without moving the fields below
+    // it: a click aimed at Quantity lands on Quantity.
+    void fieldsStayWhileAMessageComesAndGoes()
+    {
+        ProductFormDialog d(std::nullopt, host.get());
+        show(d);
+        const auto settle = [] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+        };
+        type(d.form()->field(F::Name), QStringLiteral("Tea"));
+        settle();
+        QLineEdit* quantity = d.form()->field(F::Quantity);
+        const QPoint at = quantity->mapTo(&d, QPoint());
+        type(d.form()->field(F::PurchasePrice), QStringLiteral("abc"));
+        QVERIFY(!d.save());
+        QVERIFY(!d.form()->error(F::PurchasePrice).isEmpty());
+        settle();
+        QCOMPARE(quantity->mapTo(&d, QPoint()), at);
+        // Where Quantity was before the message came.
+        const QPoint aimed = at + quantity->rect().center();
+        QWidget* hit = d.childAt(aimed);
+        QVERIFY(hit);
+        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(&d, aimed));
+        QCOMPARE(QApplication::focusWidget(), quantity);
+        type(d.form()->field(F::PurchasePrice), QStringLiteral("12"));
+        QCOMPARE(d.form()->error(F::PurchasePrice), QString());
+        settle();
+        QCOMPARE(quantity->mapTo(&d, QPoint()), at);
+    }
+
     // A text longer than the invoices have room for is refused under its
     // field; the controller refuses it from any caller.
     void longTextsAreRefused()

@@ -155,6 +155,40 @@ private slots:
         QCOMPARE(got, QStringLiteral("42"));
     }
 
+    // A message under a field comes and goes without moving the fields below it.
+    void aMessageMovesNoFieldBelowIt()
+    {
+        signIn();
+        ShopSettingsScreen page;
+        page.resize(1200, 2000);
+        page.show();
+        QApplication::setActiveWindow(&page);
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        fillRequired(page);
+        const auto settle = [] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+        };
+        settle();
+        QWidget* content = page.findChild<QScrollArea*>()->widget();
+        QWidget* below[] = {field<QLineEdit>(page, "phone"), field<QPlainTextEdit>(page, "address")};
+        QList<QPoint> at;
+        for (QWidget* w : below)
+            at << w->mapTo(content, QPoint());
+        auto* name = field<QLineEdit>(page, "businessName");
+        name->clear();
+        QVERIFY(!page.saveAll());
+        QCOMPARE(page.fieldError("businessName"), QStringLiteral("This field is required"));
+        settle();
+        for (int i = 0; i < at.size(); ++i)
+            QCOMPARE(below[i]->mapTo(content, QPoint()), at[i]);
+        name->setText("Dukan Store");
+        QCOMPARE(page.fieldError("businessName"), QString());
+        settle();
+        for (int i = 0; i < at.size(); ++i)
+            QCOMPARE(below[i]->mapTo(content, QPoint()), at[i]);
+    }
+
     // The message of a refused save may be below the fold: its field is
     // brought into view with the keys in it.
     void aRefusedSaveShowsItsField()

@@ -513,8 +513,7 @@ private slots:
         const QPoint unitAt = d.form()->field(F::Unit)->mapTo(&d, QPoint());
         type(d.form()->field(F::Unit), unit);
         QCOMPARE(note->isVisible(), noted);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        QCoreApplication::processEvents();
+        TestEnv::settleLayouts();
         QCOMPARE(d.form()->field(F::Unit)->mapTo(&d, QPoint()), unitAt);
         QCOMPARE(note->text(), QStringLiteral("Prices of kg, g and gm products are per kilogram"));
     }
@@ -544,18 +543,14 @@ private slots:
     {
         ProductFormDialog d(std::nullopt, host.get());
         show(d);
-        const auto settle = [] {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-            QCoreApplication::processEvents();
-        };
         type(d.form()->field(F::Name), QStringLiteral("Tea"));
-        settle();
+        TestEnv::settleLayouts();
         QLineEdit* quantity = d.form()->field(F::Quantity);
         const QPoint at = quantity->mapTo(&d, QPoint());
         type(d.form()->field(F::PurchasePrice), QStringLiteral("abc"));
         QVERIFY(!d.save());
         QVERIFY(!d.form()->error(F::PurchasePrice).isEmpty());
-        settle();
+        TestEnv::settleLayouts();
         QCOMPARE(quantity->mapTo(&d, QPoint()), at);
         // Where Quantity was before the message came.
         const QPoint aimed = at + quantity->rect().center();
@@ -565,7 +560,7 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), quantity);
         type(d.form()->field(F::PurchasePrice), QStringLiteral("12"));
         QCOMPARE(d.form()->error(F::PurchasePrice), QString());
-        settle();
+        TestEnv::settleLayouts();
         QCOMPARE(quantity->mapTo(&d, QPoint()), at);
     }
 

@@ -46,6 +46,15 @@ QStringList messages(QWidget* window)
     return out;
 }
 
+// An account of the branch, as the payment panel lists it.
+void addBank(qint64 id, const QString& name, double amount)
+{
+    sql::exec("INSERT INTO bank_accounts (id, server_id, branchId, bank_name, account_no, amount, opening_date, "
+              "is_deleted, sync_status) VALUES (?, ?, 7, ?, ?, ?, '01-01-2026', 0, 'synced')",
+              {id, QStringLiteral("acc-%1").arg(id), name, QStringLiteral("AC-%1").arg(id), amount});
+    QVERIFY(Registry::find<BankController>()->fetchBanks());
+}
+
 QString focusName()
 {
     return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
@@ -229,20 +238,12 @@ private slots:
     // keeps its rows in view while the list of accounts is open.
     void onlineTransferMovesNothing()
     {
-        sql::exec("INSERT INTO bank_accounts (id, server_id, branchId, bank_name, account_no, amount, opening_date, "
-                  "is_deleted, sync_status) VALUES (5, 'acc-5', 7, 'Bank 5', 'AC-5', 400, '01-01-2026', 0, 'synced')");
-        QVERIFY(Registry::find<BankController>()->fetchBanks());
+        addBank(5, QStringLiteral("Bank 5"), 400);
         sell(QStringLiteral("12"));
         creditFor(QStringLiteral("Ali"));
         PaymentWidget* panel = screen->totals()->paymentWidget();
         QTRY_VERIFY(state().paymentData().has_value());
-        const auto settle = [] {
-            for (int i = 0; i < 3; ++i) {
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-                QCoreApplication::processEvents();
-            }
-        };
-        settle();
+        TestEnv::settleLayouts();
         QTableWidget* cart = screen->cart()->table();
         const int cartHeight = cart->height();
         panel->methodBox()->setFocus();
@@ -251,7 +252,7 @@ private slots:
         QCOMPARE(panel->submitPayment().paymentMethod, QStringLiteral("Online"));
         emit panel->serviceBox()->activated(0); // "Bank Transfer"
         QVERIFY(panel->bankListShown());
-        settle();
+        TestEnv::settleLayouts();
         QCOMPARE(cart->height(), cartHeight);
         QLineEdit* id = panel->transactionField();
         const QPoint at = id->mapToGlobal(QPoint());
@@ -259,7 +260,7 @@ private slots:
         QTest::keyClicks(id, QStringLiteral("TX-77"));
         QListWidget* list = panel->bankList();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
-        settle();
+        TestEnv::settleLayouts();
         QCOMPARE(panel->submitPayment().selectedBankId, std::optional<qint64>(5));
         QCOMPARE(id->mapToGlobal(QPoint()), at);
         QCOMPARE(id->text(), QStringLiteral("TX-77"));
@@ -285,10 +286,8 @@ private slots:
     {
         QFETCH(int, row);
         QFETCH(int, pick);
-        sql::exec("INSERT INTO bank_accounts (id, server_id, branchId, bank_name, account_no, amount, opening_date, "
-                  "is_deleted, sync_status) VALUES (5, 'acc-5', 7, 'Azizi', 'AC-5', 400, '01-01-2026', 0, 'synced'), "
-                  "(6, 'acc-6', 7, 'Habib', 'AC-6', 900, '01-01-2026', 0, 'synced')");
-        QVERIFY(Registry::find<BankController>()->fetchBanks());
+        addBank(5, QStringLiteral("Azizi"), 400);
+        addBank(6, QStringLiteral("Habib"), 900);
         sell(QStringLiteral("12"));
         creditFor(QStringLiteral("Ali"));
         PaymentWidget* panel = screen->totals()->paymentWidget();
@@ -331,9 +330,7 @@ private slots:
     void aNewSaleStartsWithoutTheLastPayment()
     {
         QFETCH(bool, saved);
-        sql::exec("INSERT INTO bank_accounts (id, server_id, branchId, bank_name, account_no, amount, opening_date, "
-                  "is_deleted, sync_status) VALUES (5, 'acc-5', 7, 'Azizi', 'AC-5', 30850, '01-01-2026', 0, 'synced')");
-        QVERIFY(Registry::find<BankController>()->fetchBanks());
+        addBank(5, QStringLiteral("Azizi"), 30850);
         const auto bank = [] { return value("SELECT amount FROM bank_accounts WHERE id = 5").toDouble(); };
         const auto cash = [] { return value("SELECT cash_in_hand FROM cash_in_hand").toDouble(); };
         sell(QStringLiteral("12"));
@@ -416,13 +413,7 @@ private slots:
     void thePaidHintMovesNothing()
     {
         sell(QStringLiteral("12"));
-        const auto settle = [] {
-            for (int i = 0; i < 3; ++i) {
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-                QCoreApplication::processEvents();
-            }
-        };
-        settle();
+        TestEnv::settleLayouts();
         auto* hint = screen->findChild<QLabel*>(QStringLiteral("paidError"));
         QVERIFY(!hint->isVisible());
         QTableWidget* cart = screen->cart()->table();
@@ -432,7 +423,7 @@ private slots:
         QLineEdit* paid = screen->findChild<QLineEdit*>(QStringLiteral("paidField"));
         paid->selectAll();
         QTest::keyClick(paid, Qt::Key_Delete);
-        settle();
+        TestEnv::settleLayouts();
         QVERIFY(hint->isVisible());
         QCOMPARE(cart->height(), cartHeight);
         QCOMPARE(net->mapTo(screen.get(), QPoint()), netAt);

@@ -86,15 +86,11 @@ private slots:
         window.resize(400, 400);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        const auto settle = [] {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-            QCoreApplication::processEvents();
-        };
-        settle();
+        TestEnv::settleLayouts();
         const QPoint at = below->mapTo(&window, QPoint());
         for (const bool shown : {true, false, true}) {
             say(shown);
-            settle();
+            TestEnv::settleLayouts();
             QCOMPARE(message->isVisible(), shown);
             QCOMPARE(below->mapTo(&window, QPoint()), at);
         }

@@ -2,8 +2,18 @@
 
 #include "core/Booking.h"
 #include "core/Ids.h"
+#include "i18n/I18n.h"
 
 namespace InvoiceBooking {
+
+QString discountRefusal(const InvoiceItem& l)
+{
+    if (l.discountValue < Money())
+        return QStringLiteral("A discount can't be negative: ") + l.name();
+    if (l.discountValue > l.total)
+        return tk("discount_beyond_line") + l.name();
+    return {};
+}
 
 QString keyOr(const QString& key)
 {

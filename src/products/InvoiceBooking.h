@@ -1,4 +1,5 @@
 #pragma once
+#include "core/InvoiceItem.h"
 #include "core/InvoiceNumberAllocator.h"
 #include "core/Registry.h"
 #include "core/Result.h"
@@ -34,6 +35,10 @@ struct Booked {
     bool alreadyBooked = false;
     sql::Row stored; // the header booked before under the key (its booked columns)
 };
+
+// Why a line's own discount can't be booked: below 0, or more than the line,
+// which would sell or buy it below nothing; empty when it can.
+QString discountRefusal(const InvoiceItem& line);
 
 // The key of a snapshot: its own, else a new one.
 QString keyOr(const QString& key);

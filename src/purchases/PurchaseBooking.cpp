@@ -258,6 +258,8 @@ QString lineRefusal(const InvoiceItem& l)
         return QStringLiteral("The quantity must be above 0: ") + name;
     if (unitPrice(l) < Money() || l.salePrice < Money())
         return tk("price_cant_be_negative") + name;
+    if (const QString why = InvoiceBooking::discountRefusal(l); !why.isEmpty())
+        return why;
     for (const Money m : {unitPrice(l), l.salePrice, l.total})
         if (const QString why = NumberInput::refusal(m, name); !why.isEmpty())
             return why;

@@ -158,6 +158,8 @@ QString refusal(const SaleSnapshot& s)
             if (const QString why = NumberInput::refusal(m, l.name()); !why.isEmpty())
                 return why;
     }
+    if (net < Money())
+        return tk("net_below_zero");
     return {};
 }
 
@@ -167,9 +169,7 @@ QString lineRefusal(const InvoiceItem& l)
         return QStringLiteral("The quantity must be above 0: ") + l.name();
     if (l.unitPrice < 0)
         return tk("price_cant_be_negative") + l.name();
-    if (l.discountValue < Money())
-        return QStringLiteral("A discount can't be negative: ") + l.name();
-    return {};
+    return InvoiceBooking::discountRefusal(l);
 }
 
 Result<SaleReceipt> book(const SaleSnapshot& sale)

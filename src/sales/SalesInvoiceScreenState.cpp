@@ -186,6 +186,7 @@ void SalesInvoiceScreenState::resetInvoice()
     m_isAmountMode = false;
     m_isLoss = false;
     m_customerSuggestions.clear();
+    emit invoiceReset();
     emit changed();
     emit focusRequested(TillField::CustomerSearch);
 }

@@ -144,6 +144,8 @@ public:
 
 signals:
     void changed();
+    // A fresh sale begins: the payment entry forgets what the last one was paid by.
+    void invoiceReset();
     void focusRequested(TillField field);
     void notice(const TillNotice& notice);
     void addProductRequested(const QString& name);

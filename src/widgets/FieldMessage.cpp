@@ -1,5 +1,7 @@
 #include "widgets/FieldMessage.h"
 
+#include "widgets/DialogFrame.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -23,11 +25,13 @@ std::function<void()> clearer(QLabel* message, std::function<void()> cleared)
 
 void clearOnEdit(QLineEdit* field, QLabel* message, std::function<void()> cleared)
 {
+    DialogFrame::keepRoom(message);
     QObject::connect(field, &QLineEdit::textChanged, message, clearer(message, std::move(cleared)));
 }
 
 void clearOnEdit(QPlainTextEdit* field, QLabel* message, std::function<void()> cleared)
 {
+    DialogFrame::keepRoom(message);
     QObject::connect(field, &QPlainTextEdit::textChanged, message, clearer(message, std::move(cleared)));
 }
 

@@ -1,6 +1,7 @@
 #include "widgets/GlassmorphicInput.h"
 #include "i18n/I18n.h"
 
+#include "widgets/DialogFrame.h"
 #include "widgets/FieldFocus.h"
 #include "widgets/GradientBackdrop.h"
 #include "widgets/Icons.h"
@@ -88,6 +89,8 @@ GlassmorphicInput::GlassmorphicInput(const QString& label, const QIcon& icon, bo
     m_error->setObjectName(QStringLiteral("fieldError"));
     m_error->setStyleSheet(QStringLiteral("color: #FF8A80; font-size: 12px;"));
     m_error->setVisible(false);
+    // It comes with a check and goes with the next: the fields below stay put.
+    DialogFrame::keepRoom(m_error);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

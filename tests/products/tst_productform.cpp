@@ -513,8 +513,7 @@ private slots:
         const QPoint unitAt = d.form()->field(F::Unit)->mapTo(&d, QPoint());
         type(d.form()->field(F::Unit), unit);
         QCOMPARE(note->isVisible(), noted);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        QCoreApplication::processEvents();
+        TestEnv::settleLayouts();
         QCOMPARE(d.form()->field(F::Unit)->mapTo(&d, QPoint()), unitAt);
         QCOMPARE(note->text(), QStringLiteral("Prices of kg, g and gm products are per kilogram"));
     }
@@ -536,6 +535,33 @@ private slots:
         QCOMPARE(d.saveButton()->mapTo(&d, QPoint()), save);
         QCOMPARE(d.cancelButton()->mapTo(&d, QPoint()), cancel);
         QVERIFY(d.saveButton()->isVisible());
+    }
+
+    // A message under a field comes and goes without moving the fields below
+    // it: a click aimed at Quantity lands on Quantity.
+    void fieldsStayWhileAMessageComesAndGoes()
+    {
+        ProductFormDialog d(std::nullopt, host.get());
+        show(d);
+        type(d.form()->field(F::Name), QStringLiteral("Tea"));
+        TestEnv::settleLayouts();
+        QLineEdit* quantity = d.form()->field(F::Quantity);
+        const QPoint at = quantity->mapTo(&d, QPoint());
+        type(d.form()->field(F::PurchasePrice), QStringLiteral("abc"));
+        QVERIFY(!d.save());
+        QVERIFY(!d.form()->error(F::PurchasePrice).isEmpty());
+        TestEnv::settleLayouts();
+        QCOMPARE(quantity->mapTo(&d, QPoint()), at);
+        // Where Quantity was before the message came.
+        const QPoint aimed = at + quantity->rect().center();
+        QWidget* hit = d.childAt(aimed);
+        QVERIFY(hit);
+        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(&d, aimed));
+        QCOMPARE(QApplication::focusWidget(), quantity);
+        type(d.form()->field(F::PurchasePrice), QStringLiteral("12"));
+        QCOMPARE(d.form()->error(F::PurchasePrice), QString());
+        TestEnv::settleLayouts();
+        QCOMPARE(quantity->mapTo(&d, QPoint()), at);
     }
 
     // A text longer than the invoices have room for is refused under its

@@ -206,6 +206,14 @@ private slots:
         QTest::newRow("zero quantity") << cashPurchase({bought(Rice, 0, 80, 100)}, 0) << "quantity must be above 0";
         QTest::newRow("negative price") << cashPurchase({bought(Rice, 1, -80, 100)}, 0) << "can't be negative";
         QTest::newRow("negative sale price") << cashPurchase({bought(Rice, 1, 80, -1)}, 0) << "can't be negative";
+        // A line's own discount stays within the line: 2 at 80 less 200 would be bought for -40.
+        for (const double off : {200.0, -1.0}) {
+            InvoiceItem discounted = bought(Rice, 2, 80, 100);
+            discounted.discountValue = Money::fromDouble(off);
+            QTest::addRow("line discount %g", off)
+                << creditPurchase({discounted}, 0)
+                << (off > 0 ? "The discount is more than the line's total: Rice" : "A discount can't be negative: Rice");
+        }
         PurchaseSnapshot noAccount = creditPurchase(twoLines(), 50, "Bank Transfer");
         noAccount.bankAccountId.reset();
         QTest::newRow("bank transfer without account") << noAccount << "Choose the bank account";

@@ -149,6 +149,11 @@ private slots:
                                          << "Unknown product";
         QTest::newRow("negative unit price") << shopfx::cashSale({line(Rice, 2, -60), line(Sugar, 1, 60)}, -60, 0)
                                              << "A price can't be negative: Rice";
+        // 3 at 20 with 100 off would sell the line for -40.
+        QTest::newRow("line discount beyond the line") << shopfx::cashSale({line(Rice, 3, 20, 100)}, -40, 0)
+                                                       << "The discount is more than the line's total: Rice";
+        QTest::newRow("net below 0") << shopfx::creditSale({line(Rice, 1, 100)}, -5, 0)
+                                     << "The net total can't be below 0";
         // Amounts past the limit, even when they cancel out on the account.
         QTest::newRow("net beyond the limit") << shopfx::creditSale({line(Rice, 1, 1e13)}, 1e13, 1e13, "Cheque")
                                               << "Net amount: the amount is beyond the largest a booking takes";

@@ -46,6 +46,15 @@ QStringList messages(QWidget* window)
     return out;
 }
 
+// An account of the branch, as the payment panel lists it.
+void addBank(qint64 id, const QString& name, double amount)
+{
+    sql::exec("INSERT INTO bank_accounts (id, server_id, branchId, bank_name, account_no, amount, opening_date, "
+              "is_deleted, sync_status) VALUES (?, ?, 7, ?, ?, ?, '01-01-2026', 0, 'synced')",
+              {id, QStringLiteral("acc-%1").arg(id), name, QStringLiteral("AC-%1").arg(id), amount});
+    QVERIFY(Registry::find<BankController>()->fetchBanks());
+}
+
 QString focusName()
 {
     return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
@@ -229,20 +238,12 @@ private slots:
     // keeps its rows in view while the list of accounts is open.
     void onlineTransferMovesNothing()
     {
-        sql::exec("INSERT INTO bank_accounts (id, server_id, branchId, bank_name, account_no, amount, opening_date, "
-                  "is_deleted, sync_status) VALUES (5, 'acc-5', 7, 'Bank 5', 'AC-5', 400, '01-01-2026', 0, 'synced')");
-        QVERIFY(Registry::find<BankController>()->fetchBanks());
+        addBank(5, QStringLiteral("Bank 5"), 400);
         sell(QStringLiteral("12"));
         creditFor(QStringLiteral("Ali"));
         PaymentWidget* panel = screen->totals()->paymentWidget();
         QTRY_VERIFY(state().paymentData().has_value());
-        const auto settle = [] {
-            for (int i = 0; i < 3; ++i) {
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-                QCoreApplication::processEvents();
-            }
-        };
-        settle();
+        TestEnv::settleLayouts();
         QTableWidget* cart = screen->cart()->table();
         const int cartHeight = cart->height();
         panel->methodBox()->setFocus();
@@ -251,7 +252,7 @@ private slots:
         QCOMPARE(panel->submitPayment().paymentMethod, QStringLiteral("Online"));
         emit panel->serviceBox()->activated(0); // "Bank Transfer"
         QVERIFY(panel->bankListShown());
-        settle();
+        TestEnv::settleLayouts();
         QCOMPARE(cart->height(), cartHeight);
         QLineEdit* id = panel->transactionField();
         const QPoint at = id->mapToGlobal(QPoint());
@@ -259,7 +260,7 @@ private slots:
         QTest::keyClicks(id, QStringLiteral("TX-77"));
         QListWidget* list = panel->bankList();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
-        settle();
+        TestEnv::settleLayouts();
         QCOMPARE(panel->submitPayment().selectedBankId, std::optional<qint64>(5));
         QCOMPARE(id->mapToGlobal(QPoint()), at);
         QCOMPARE(id->text(), QStringLiteral("TX-77"));
@@ -270,18 +271,149 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), id);
     }
 
+    // A bank transfer is finished with the keys alone: Tab reaches the list of
+    // accounts, the arrows move along it, Enter or Space picks the account at
+    // the cursor and the keys go on to the Transaction ID.
+    void aBankTransferByTheKeysAlone_data()
+    {
+        QTest::addColumn<int>("row"); // the account's row, reached with the arrows
+        QTest::addColumn<int>("pick");
+        QTest::newRow("Enter") << 0 << int(Qt::Key_Return);
+        QTest::newRow("Down, Space") << 1 << int(Qt::Key_Space);
+        QTest::newRow("Down, keypad Enter") << 1 << int(Qt::Key_Enter);
+    }
+    void aBankTransferByTheKeysAlone()
+    {
+        QFETCH(int, row);
+        QFETCH(int, pick);
+        addBank(5, QStringLiteral("Azizi"), 400);
+        addBank(6, QStringLiteral("Habib"), 900);
+        sell(QStringLiteral("12"));
+        creditFor(QStringLiteral("Ali"));
+        PaymentWidget* panel = screen->totals()->paymentWidget();
+        QTRY_VERIFY(state().paymentData().has_value());
+        panel->methodBox()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(panel->methodBox(), Qt::Key_Down);
+        QTest::keyClick(panel->methodBox(), Qt::Key_Down); // "Online Transfer"
+        QTest::keyClick(panel->methodBox(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), panel->serviceBox());
+        QTest::keyClick(panel->serviceBox(), Qt::Key_Down); // "Bank Transfer"
+        QVERIFY(panel->bankListShown());
+        QListWidget* list = panel->bankList();
+        for (int i = 0; i < 4 && QApplication::focusWidget() != list; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), list);
+        const qint64 account = list->item(row)->data(Qt::UserRole).toLongLong();
+        for (int i = 0; i < row; ++i)
+            QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key(pick));
+        QCOMPARE(state().paymentData()->selectedBankId, std::optional<qint64>(account));
+        QVERIFY(!panel->bankListShown());
+        QCOMPARE(QApplication::focusWidget(), panel->transactionField());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("T1"));
+        QCOMPARE(state().paymentData()->transactionId, std::optional<QString>(QStringLiteral("T1")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(messages(screen.get()), QStringList{"Invoice Saved Successfully"});
+        QCOMPARE(value("SELECT amount FROM bank_accounts WHERE id = ?", {account}).toDouble(),
+                 account == 5 ? 412.5 : 912.5);
+    }
+
+    // Each sale starts as a fresh cash sale: after a save and after Reset the
+    // payment panel shows Cash with no bank and no Transaction ID, and a credit
+    // sale saved without touching it is paid in cash, not into the last bank.
+    void aNewSaleStartsWithoutTheLastPayment_data()
+    {
+        QTest::addColumn<bool>("saved"); // the first sale saved, else Reset pressed
+        QTest::newRow("after a save") << true;
+        QTest::newRow("after Reset") << false;
+    }
+    void aNewSaleStartsWithoutTheLastPayment()
+    {
+        QFETCH(bool, saved);
+        addBank(5, QStringLiteral("Azizi"), 30850);
+        const auto bank = [] { return value("SELECT amount FROM bank_accounts WHERE id = 5").toDouble(); };
+        const auto cash = [] { return value("SELECT cash_in_hand FROM cash_in_hand").toDouble(); };
+        sell(QStringLiteral("12"));
+        creditFor(QStringLiteral("Ali"));
+        PaymentWidget* panel = screen->totals()->paymentWidget();
+        QTRY_VERIFY(state().paymentData().has_value());
+        panel->setMethod(QStringLiteral("Online"));
+        panel->setService(QStringLiteral("Bank Transfer"));
+        panel->pickBank(5);
+        QTest::keyClicks(panel->transactionField(), QStringLiteral("T1"));
+        QCOMPARE(state().paymentData()->selectedBankId, std::optional<qint64>(5));
+        if (saved) {
+            QTest::mouseClick(screen->totals()->saveBar()->saveButton(), Qt::LeftButton);
+            QTRY_COMPARE(count("sales"), 1);
+            QCOMPARE(bank(), 30862.5);
+        } else {
+            QTest::mouseClick(screen->totals()->resetButton(), Qt::LeftButton);
+        }
+        QVERIFY(state().cartItems().isEmpty());
+        QVERIFY(!state().paymentData());
+
+        sell(QStringLiteral("12"));
+        creditFor(QStringLiteral("Omar"));
+        QCOMPARE(state().customerIdText(), QStringLiteral("3"));
+        QTRY_VERIFY(state().paymentData().has_value());
+        QCOMPARE(panel->methodBox()->currentData().toString(), QStringLiteral("Cash"));
+        QCOMPARE(panel->serviceBox()->currentIndex(), -1);
+        QCOMPARE(panel->serviceBox()->itemText(0), QStringLiteral("Bank Transfer"));
+        QVERIFY(panel->transactionField()->text().isEmpty());
+        QCOMPARE(state().paymentData()->paymentMethod, QStringLiteral("Cash"));
+        QVERIFY(!state().paymentData()->selectedBankId);
+        const double bankBefore = bank();
+        const double cashBefore = cash();
+        QTest::mouseClick(screen->totals()->saveBar()->saveButton(), Qt::LeftButton);
+        QTRY_COMPARE(count("sales"), saved ? 2 : 1);
+        QCOMPARE(bank(), bankBefore);
+        QCOMPARE(cash(), cashBefore + 12.5);
+    }
+
+    // A line discount beyond the line is refused at Add with the reason:
+    // nothing goes into the cart, what was typed stays, and nothing is saved.
+    void aDiscountBeyondItsLineIsRefused_data()
+    {
+        QTest::addColumn<bool>("percent");
+        QTest::addColumn<QString>("discount");
+        // 3 at 20: 60.
+        QTest::newRow("amount") << false << "100";
+        QTest::newRow("percent") << true << "150";
+    }
+    void aDiscountBeyondItsLineIsRefused()
+    {
+        QFETCH(bool, percent);
+        QFETCH(QString, discount);
+        const double cashBefore = value("SELECT cash_in_hand FROM cash_in_hand").toDouble();
+        if (percent)
+            QTest::keyClick(product(), Qt::Key_D, Qt::ControlModifier);
+        product()->setFocus();
+        QTest::keyClicks(product(), QStringLiteral("12"));
+        QTest::keyClick(product(), Qt::Key_Return);
+        for (const QString& typed : {QStringLiteral("20"), QStringLiteral("3"), discount}) { // price, quantity, discount
+            QTest::keyClicks(QApplication::focusWidget(), typed);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        }
+        QCOMPARE(focusName(), QStringLiteral("addButton"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(state().cartItems().isEmpty());
+        QVERIFY2(messages(screen.get()).contains(QStringLiteral("The discount is more than the line's total: Tea")),
+                 qPrintable(messages(screen.get()).join(QLatin1Char('|'))));
+        QCOMPARE(state().productText(), QStringLiteral("Tea"));
+        QCOMPARE(screen->entryRow()->priceField()->text(), QStringLiteral("20"));
+        QCOMPARE(screen->entryRow()->quantityField()->text(), QStringLiteral("3"));
+        QCOMPARE(screen->entryRow()->discountField()->text(), discount);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(count("sales"), 0);
+        QCOMPARE(value("SELECT cash_in_hand FROM cash_in_hand").toDouble(), cashBefore);
+    }
+
     // "Required for cash payment" comes and goes under Paid as it is emptied
     // and typed: the cart and the totals beside it stay where they are.
     void thePaidHintMovesNothing()
     {
         sell(QStringLiteral("12"));
-        const auto settle = [] {
-            for (int i = 0; i < 3; ++i) {
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-                QCoreApplication::processEvents();
-            }
-        };
-        settle();
+        TestEnv::settleLayouts();
         auto* hint = screen->findChild<QLabel*>(QStringLiteral("paidError"));
         QVERIFY(!hint->isVisible());
         QTableWidget* cart = screen->cart()->table();
@@ -291,7 +423,7 @@ private slots:
         QLineEdit* paid = screen->findChild<QLineEdit*>(QStringLiteral("paidField"));
         paid->selectAll();
         QTest::keyClick(paid, Qt::Key_Delete);
-        settle();
+        TestEnv::settleLayouts();
         QVERIFY(hint->isVisible());
         QCOMPARE(cart->height(), cartHeight);
         QCOMPARE(net->mapTo(screen.get(), QPoint()), netAt);

@@ -259,13 +259,19 @@ private slots:
     }
     void grandDiscountNeverNegative()
     {
-        SalesInvoiceScreenState s;
-        addLine(s, 3, "100", "1", "150"); // the line's discount is above its total
+        // The till refuses a line whose discount is above its total; the cart
+        // still takes no grand discount below 0 from one.
+        SaleCart cart;
+        InvoiceItem line;
+        line.total = Money::fromDouble(100);
+        line.discountValue = Money::fromDouble(150);
+        cart.add(line);
         QFETCH(DiscountMode, mode);
-        s.setDiscountMode(mode);
-        s.editGrandDiscount(QStringLiteral("10"));
-        QCOMPARE(s.grandDiscount(), Money());
-        QCOMPARE(s.grandDiscountText(), QStringLiteral("0.00"));
+        cart.setDiscountMode(mode);
+        cart.setGrandDiscountText(QStringLiteral("10"));
+        cart.takeGrandDiscount(QStringLiteral("10"));
+        QCOMPARE(cart.grandDiscount(), Money());
+        QCOMPARE(cart.grandDiscountText(), QStringLiteral("0.00"));
     }
 
     void grandDiscountInput_data()

@@ -60,6 +60,14 @@ class TestSettingsScreens : public QObject {
         QApplication::setActiveWindow(&page);
         return QTest::qWaitForWindowActive(&page);
     }
+    // Shown, active, and tall enough for the whole page.
+    static bool showTall(QWidget& page)
+    {
+        page.resize(1200, 2000);
+        page.show();
+        QApplication::setActiveWindow(&page);
+        return QTest::qWaitForWindowActive(&page);
+    }
     // Within the page's scrolling part as it is scrolled now.
     static bool shownWhole(QWidget& page, QWidget* w)
     {
@@ -135,10 +143,7 @@ private slots:
         QFETCH(QString, field);
         signIn();
         ShopSettingsScreen page;
-        page.resize(1200, 2000);
-        page.show();
-        QApplication::setActiveWindow(&page);
-        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QVERIFY(showTall(page));
         QLabel* label = nullptr;
         for (QLabel* l : page.findChildren<QLabel*>())
             if (l->text() == caption)
@@ -153,6 +158,33 @@ private slots:
         const QString got = qobject_cast<QLineEdit*>(typed) ? qobject_cast<QLineEdit*>(typed)->text()
                                                             : qobject_cast<QPlainTextEdit*>(typed)->toPlainText();
         QCOMPARE(got, QStringLiteral("42"));
+    }
+
+    // A message under a field comes and goes without moving the fields below it.
+    void aMessageMovesNoFieldBelowIt()
+    {
+        signIn();
+        ShopSettingsScreen page;
+        QVERIFY(showTall(page));
+        fillRequired(page);
+        TestEnv::settleLayouts();
+        QWidget* content = page.findChild<QScrollArea*>()->widget();
+        QWidget* below[] = {field<QLineEdit>(page, "phone"), field<QPlainTextEdit>(page, "address")};
+        QList<QPoint> at;
+        for (QWidget* w : below)
+            at << w->mapTo(content, QPoint());
+        auto* name = field<QLineEdit>(page, "businessName");
+        name->clear();
+        QVERIFY(!page.saveAll());
+        QCOMPARE(page.fieldError("businessName"), QStringLiteral("This field is required"));
+        TestEnv::settleLayouts();
+        for (int i = 0; i < at.size(); ++i)
+            QCOMPARE(below[i]->mapTo(content, QPoint()), at[i]);
+        name->setText("Dukan Store");
+        QCOMPARE(page.fieldError("businessName"), QString());
+        TestEnv::settleLayouts();
+        for (int i = 0; i < at.size(); ++i)
+            QCOMPARE(below[i]->mapTo(content, QPoint()), at[i]);
     }
 
     // The message of a refused save may be below the fold: its field is

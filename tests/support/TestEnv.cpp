@@ -7,6 +7,7 @@
 #include "core/Session.h"
 #include "documents/Printing.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -51,6 +52,14 @@ void TestEnv::freshDatabase()
 QString TestEnv::assetsDir()
 {
     return QStringLiteral(DIRU_ASSETS_DIR);
+}
+
+void TestEnv::settleLayouts()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    }
 }
 
 QStringList TestEnv::selfArguments(const QStringList& testArguments)

@@ -23,6 +23,9 @@ public:
     // Arguments that make this test executable run the same test file again in a
     // child process (the area's dispatcher wants the file's name first).
     static QStringList selfArguments(const QStringList& testArguments);
+    // Runs the layouts a change left pending (a message shown, a row hidden),
+    // so that positions read after it are where the widgets stay.
+    static void settleLayouts();
 };
 
 // The build names each test file's entry, which the dispatcher of the file's

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -96,16 +97,7 @@ PaymentWidget::PaymentWidget(std::function<void(const PaymentData&)> onChanged, 
     row->addWidget(m_details, 1);
 
     connect(m_method, &QComboBox::currentIndexChanged, this, [this] {
-        m_serviceChosen.reset();
-        m_bankId.reset();
-        {
-            const QSignalBlocker blockService(m_service);
-            const QSignalBlocker blockCheque(m_cheque);
-            const QSignalBlocker blockId(m_transaction);
-            m_service->setCurrentIndex(-1);
-            m_cheque->clear();
-            m_transaction->clear();
-        }
+        forgetDetails();
         redraw();
         report();
     });
@@ -115,10 +107,9 @@ PaymentWidget::PaymentWidget(std::function<void(const PaymentData&)> onChanged, 
     connect(m_transaction, &QLineEdit::textChanged, this, &PaymentWidget::report);
     connect(m_transaction, &QLineEdit::cursorPositionChanged, this, &PaymentWidget::report);
     connect(m_search, &QLineEdit::textChanged, this, &PaymentWidget::fillBanks);
-    connect(m_banks, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        if (item->data(Qt::UserRole).isValid())
-            pickBank(item->data(Qt::UserRole).toLongLong());
-    });
+    connect(m_banks, &QListWidget::itemClicked, this, &PaymentWidget::pickItem);
+    // The arrows move along the accounts; Enter or Space picks the one at the cursor.
+    m_banks->installEventFilter(this);
     connect(banks(), &BankController::banksChanged, this, &PaymentWidget::redraw);
     redraw();
 }
@@ -130,6 +121,28 @@ void PaymentWidget::showEvent(QShowEvent* event)
         m_shownOnce = true;
         report();
     }
+}
+
+void PaymentWidget::forgetDetails()
+{
+    m_serviceChosen.reset();
+    m_bankId.reset();
+    const QSignalBlocker blockService(m_service);
+    const QSignalBlocker blockCheque(m_cheque);
+    const QSignalBlocker blockId(m_transaction);
+    m_service->setCurrentIndex(-1);
+    m_cheque->clear();
+    m_transaction->clear();
+}
+
+void PaymentWidget::reset()
+{
+    {
+        const QSignalBlocker block(m_method);
+        m_method->setCurrentIndex(0);
+    }
+    forgetDetails();
+    redraw();
 }
 
 PaymentData PaymentWidget::submitPayment() const
@@ -169,6 +182,25 @@ void PaymentWidget::pickBank(qint64 id)
     m_bankId = id;
     redraw();
     report();
+}
+
+void PaymentWidget::pickItem(const QListWidgetItem* item)
+{
+    // The row carries its account's id ("No banks found" none).
+    if (item && item->data(Qt::UserRole).isValid())
+        pickBank(item->data(Qt::UserRole).toLongLong());
+}
+
+bool PaymentWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_banks && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            pickItem(m_banks->currentItem());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool PaymentWidget::bankListShown() const
@@ -219,6 +251,8 @@ void PaymentWidget::fillBanks()
         auto* item = new QListWidgetItem(b.bank_name.value_or(QString()) + QStringLiteral("\nAcc#: ") + b.account_no.value_or(QString())
                                          + QStringLiteral("    ") + BankDisplay::plain(Money::fromDouble(b.amount)));
         item->setData(Qt::UserRole, b.id);
+        // The mark shows the account picked; picking is the row's, never a tick of its own.
+        item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
         item->setCheckState(m_bankId == b.id ? Qt::Checked : Qt::Unchecked);
         m_banks->addItem(item);
     }

@@ -9,6 +9,7 @@
 class QComboBox;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QPlainTextEdit;
 class SteadyStack;
 
@@ -17,7 +18,9 @@ class SteadyStack;
 // a fresh PaymentData once when first shown and after every change (the
 // caller keeps the last one); typing in its bank search does not. The search
 // is its own: the bank page's search does not narrow its list, nor the other way.
-// It keeps one height whatever is chosen, so nothing around it moves.
+// An account is picked by a click, or with the arrows and Enter or Space; the
+// keys then go on to the Transaction ID. It keeps one height whatever is
+// chosen, so nothing around it moves.
 class PaymentWidget : public QWidget {
     Q_OBJECT
 public:
@@ -28,6 +31,9 @@ public:
     void setMethod(const QString& method); // "Cash", "Cheque", "Online"
     void setService(const QString& service);
     void pickBank(qint64 id);
+    // Back to a fresh panel: Cash, no service, account, cheque or transaction
+    // id. It reports nothing: the caller forgets its own copy.
+    void reset();
 
     QComboBox* methodBox() const { return m_method; }
     QComboBox* serviceBox() const { return m_service; }
@@ -39,10 +45,14 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void report();
     void redraw();
+    // The service, account, cheque and transaction id go (a method chosen anew).
+    void forgetDetails();
+    void pickItem(const QListWidgetItem* item);
     void fillBanks();
 
     std::function<void(const PaymentData&)> m_onChanged;

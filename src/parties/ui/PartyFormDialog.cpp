@@ -38,7 +38,6 @@ PartyFormDialog::PartyFormDialog(PartyForms::Party party, const Texts& texts, co
                                                            {texts.balance, Icons::Kind::Payments}};
     for (const auto& [label, icon] : labels) {
         m_fields << new UiKit::LabeledField(UiKit::labeledField(label, icon));
-        DialogFrame::keepRoom(m_fields.last()->error);
         v->addWidget(m_fields.last()->holder);
     }
     v->addStretch(1);

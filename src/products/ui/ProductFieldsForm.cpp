@@ -347,8 +347,9 @@ ProductDialogBase::ProductDialogBase(const QString& title, const QString& saveTe
     setObjectName(QStringLiteral("productDialog"));
     setStyleSheet(QStringLiteral("#productDialog { background: white; }"));
     // The fields scroll above the buttons: a hint or a message that appears
-    // never moves the buttons from under the pointer. Room for two messages
-    // under the fields before they scroll.
+    // never moves the buttons from under the pointer. Each field's message
+    // line keeps its room; beyond that, room for a longer message before they
+    // scroll.
     const DialogFrame::Parts frame = DialogFrame::make(this, 48);
     layout()->setContentsMargins(0, 0, 0, 0);
     auto* v = new QVBoxLayout(frame.body);

@@ -220,7 +220,6 @@ UnitDialog::UnitDialog(UnitController* units, const std::optional<UnitModel>& un
     if (unit)
         m_name.edit->setText(unit->unit_name);
     connect(m_name.edit, &QLineEdit::returnPressed, this, &UnitDialog::save);
-    DialogFrame::keepRoom(m_name.error);
     v->addWidget(m_name.holder);
     v->addStretch(1);
     m_saveError = UiKit::failureLine();

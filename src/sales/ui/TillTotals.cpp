@@ -121,6 +121,7 @@ TillTotals::TillTotals(SalesInvoiceScreenState* state, QWidget* parent) : QWidge
     TillFields::onKeys(m_grand, [this] { return m_state->grandDiscountEntered(), true; });
     connect(m_paid, &QLineEdit::textEdited, this, [this](const QString& t) { m_state->editPaid(t); });
     connect(m_reset, &QPushButton::clicked, this, [this] { m_state->resetInvoice(); });
+    connect(m_state, &SalesInvoiceScreenState::invoiceReset, m_payment, &PaymentWidget::reset);
 }
 
 void TillTotals::sync()

@@ -43,7 +43,6 @@ QLineEdit* field(QVBoxLayout* layout, const QString& label, const QString& hint,
     edit->setMinimumHeight(36);
     layout->addWidget(caption);
     layout->addWidget(edit);
-    DialogFrame::keepRoom(error);
     layout->addWidget(error);
     FieldMessage::clearOnEdit(edit, error);
     FieldFocus::clickFocuses(caption, edit);

@@ -135,7 +135,7 @@ int main(int argc, char** argv)
         std::printf("first failure: row %s: %s\n", qPrintable(direct.failed.first().row),
                     qPrintable(direct.failed.first().error));
     clearTables();
-    (void)products->fetchProducts();
+    (void)products->reloadLists();
 
     t.restart();
     ProductImportJob job(path, *products);

@@ -76,8 +76,8 @@ int main(int argc, char** argv)
     auto* flows = Registry::put(new CashFlowController());
     auto* journal = Registry::put(new TransactionController());
     auto* ledgers = Registry::put(new BankLedgerController());
-    (void)flows->fetchCashFlows();
-    (void)journal->fetchTransections();
+    (void)flows->reloadLists();
+    (void)journal->reloadLists();
     (void)ledgers->fetchLedgerByBankId(1);
 
     CashFlowModel flow;

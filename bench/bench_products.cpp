@@ -118,7 +118,7 @@ int main(int argc, char** argv)
 
     // The pull: GET, parse, merge, the screen's window read again.
     sql::exec("DELETE FROM products");
-    (void)pc->fetchProducts();
+    (void)pc->reloadLists();
     const double pullNew = timedPull(*pc);
     const double pullAgain = timedPull(*pc); // every row present and synced: replaced
     const double plainAgain = plainPull(body, true);

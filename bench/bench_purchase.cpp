@@ -123,7 +123,7 @@ int main(int argc, char** argv)
     const BenchKit::Shop shop;
     seed();
     // The controllers the till's process runs.
-    (void)Registry::put(new ProductsController())->fetchProducts();
+    (void)Registry::put(new ProductsController())->reloadLists();
     (void)Registry::put(new PurchaseController());
     (void)Registry::put(new PurchaseDetailsController());
 

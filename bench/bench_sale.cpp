@@ -119,7 +119,7 @@ int main(int argc, char** argv)
     const BenchKit::Shop shop;
     seed();
     // The lists the till's process holds.
-    (void)Registry::put(new ProductsController())->fetchProducts();
+    (void)Registry::put(new ProductsController())->reloadLists();
     (void)Registry::put(new SalesController());
 
     const SaleSnapshot sale = creditSale();

@@ -17,6 +17,7 @@
 #include "core/Sql.h"
 #include "products/ProductLedgerController.h"
 #include "products/ProductsController.h"
+#include "products/StockPostings.h"
 #include "products/ui/ProductsScreen.h"
 #include "widgets/Navigation.h"
 #include "widgets/Theme.h"
@@ -88,37 +89,30 @@ QList<double> runChild(const QString& mode, const QString& dir)
 
 // ---- in-process measures ---------------------------------------------------
 
-ProductLedgerModel saleRow(int line, int sale)
+// One line of a sale as the till books it: one unit of a product out.
+StockPostings::Line saleLine(int line, int sale)
 {
-    ProductLedgerModel m;
-    m.sno = 1800000000000000000LL + sale * 100 + line;
-    m.invoice_no = 900000 + sale;
-    m.item_code = ShopData::itemCode(line * 997);
-    m.sale_quantity = 1;
-    m.available_quantity = 10;
-    m.remaining_quantity = 9;
-    m.description = QStringLiteral("Sold 1.00 to Walk-in Customer");
-    m.branchId = 1;
-    return m;
+    StockPostings::Line l;
+    l.productId = ShopData::productId(line * 997);
+    l.movement = StockPostings::Movement::Sale;
+    l.quantity = Quantity::fromDouble(1);
+    l.invoiceNo = 900000 + sale;
+    l.description = QStringLiteral("Sold 1.00 to Walk-in Customer");
+    return l;
 }
 
-// Median of several 20-line sales booked through the controllers (with the
+// Median of several 20-line sales booked through the stock postings (with the
 // event-loop turn that follows), and of the same writes in plain SQLite.
-std::pair<double, double> salePostings(ProductsController& pc, ProductLedgerController& lc)
+std::pair<double, double> salePostings()
 {
     QList<double> ours, plain;
     for (int sale = 0; sale < 9; ++sale) {
+        QList<StockPostings::Line> lines;
+        for (int line = 0; line < 20; ++line)
+            lines << saleLine(line, sale);
         QElapsedTimer t;
         t.start();
-        const Outcome ok = Booking::run([&]() -> Outcome {
-            for (int line = 0; line < 20; ++line) {
-                if (Outcome moved = pc.decreaseProductQty(ShopData::productId(line * 997), 1); !moved)
-                    return moved;
-                if (Outcome row = lc.addItem(saleRow(line, sale)); !row)
-                    return row;
-            }
-            return {};
-        });
+        const Outcome ok = StockPostings::post(lines);
         settle(1);
         ours << ms(t);
         if (!ok)
@@ -267,7 +261,7 @@ int main(int argc, char** argv)
     settle(2);
     const double emptySearch = ms(t);
 
-    const auto [sale, plainSale] = salePostings(*pc, *lc);
+    const auto [sale, plainSale] = salePostings();
 
     // Both downloads at once, every row already present (the update path),
     // with the products screen showing.

@@ -45,7 +45,7 @@ int main(int argc, char** argv)
     const BenchKit::Shop shop;
     fill(n);
     auto* products = Registry::find<ProductsController>();
-    (void)products->fetchProducts();
+    (void)products->reloadLists();
     SalesInvoiceScreenState till;
 
     // Enter on a whole scanned code: the look-up, the selection and the line.

@@ -136,24 +136,6 @@ void BankController::reloadAfterWrite()
     uploadPendingBanksViaSocket();
 }
 
-Outcome BankController::updateBankBalanceById(qint64 id, double newBalance)
-{
-    const auto balance = Money::finite(newBalance);
-    if (!balance)
-        return fail(QStringLiteral("Error updating bank balance: the amount is not a number"));
-    try {
-        const int n = sql::exec(QStringLiteral("UPDATE bank_accounts SET amount = ?, sync_status = 'pending', updated_at = ? "
-                                               "WHERE id = ? AND is_deleted = 0"),
-                                {balance->toDouble(), TimeUtil::nowUtcIso(), id});
-        if (n != 1)
-            return fail(QStringLiteral("Error updating bank balance: no live account with id ") + QString::number(id));
-    } catch (const std::exception& e) {
-        return fail(QStringLiteral("Error updating bank balance: ") + sql::describe(e));
-    }
-    reloadAfterWrite();
-    return {};
-}
-
 Result<double> BankController::changeBankBalanceById(qint64 id, double delta)
 {
     const auto amount = Money::finite(delta);

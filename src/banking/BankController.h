@@ -9,8 +9,8 @@
 #include <optional>
 
 // The branch's bank accounts: the live accounts of the signed-in user's branch,
-// balances set or moved on exactly one live account, synced over REST and the
-// "banking" namespace.
+// balances moved on exactly one live account (by the money postings), synced
+// over REST and the "banking" namespace.
 class BankController : public SyncedController, public PlansOf<&BankingColumns::accountsTable> {
     Q_OBJECT
 public:
@@ -35,8 +35,6 @@ public:
     // branch, and leaves it otherwise.
     void applyPushedAccount(const BanksModel& stored);
     Result<BanksModel> fetchBankById(qint64 id);
-    // Sets an absolute balance (rounded to cents) on one live account.
-    Outcome updateBankBalanceById(qint64 id, double newBalance);
     // Moves a live account's balance by a signed delta inside the caller's
     // booking; returns the balance after it.
     Result<double> changeBankBalanceById(qint64 id, double delta);

@@ -23,7 +23,7 @@ CashFlowController::CashFlowController(QObject* parent)
     : SyncedController(parent)
 {
     startPullOnly(QStringLiteral("cash flows"), uploadPlan(), downloadPlan(), mergePlan(),
-                  [this] { return fetchCashFlows(); });
+                  [this] { return reloadLists(); });
 }
 
 CashFlowController::~CashFlowController() = default;
@@ -40,7 +40,7 @@ void CashFlowController::onInit()
 
 void CashFlowController::reloadFromDatabase()
 {
-    keepReload(fetchCashFlows());
+    keepReload(reloadLists());
 }
 
 // ---- filter state ----------------------------------------------------------
@@ -170,7 +170,7 @@ Outcome CashFlowController::addCashFlow(const CashFlowModel& model)
     return {};
 }
 
-Outcome CashFlowController::fetchCashFlows()
+Outcome CashFlowController::reloadLists()
 {
     m_loading = true;
     emit loadingChanged();

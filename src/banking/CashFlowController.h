@@ -55,7 +55,7 @@ public:
     // settles.
     Outcome addCashFlow(const CashFlowModel& model);
     // Re-reads the balances and tells the screen to re-read its rows.
-    Outcome fetchCashFlows();
+    Outcome reloadLists();
     // Marks the rows with that id deleted and pending, so the deletion is uploaded.
     Outcome softDeleteCashFlow(qint64 id);
     // The filter changed: the screen re-reads its rows and their totals.

@@ -91,15 +91,6 @@ Outcome CashInHandController::loadCashInHand()
     }
 }
 
-Result<double> CashInHandController::getCurrentCashInHand()
-{
-    if (!m_cash) {
-        if (const Outcome loaded = initializeCashInHand(); !loaded)
-            return Failure{loaded.error()};
-    }
-    return m_cash->cash_in_hand;
-}
-
 Result<double> CashInHandController::updateCashInHand(double delta)
 {
     const auto amount = Money::finite(delta);

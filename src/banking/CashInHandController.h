@@ -26,8 +26,6 @@ public:
     // signed-in user's branch, so the first download takes the server's balance.
     // The outcome is kept as the reload failure (cleared when it works).
     Outcome initializeCashInHand();
-    // The loaded balance (loading it first); nothing when no record can be had.
-    Result<double> getCurrentCashInHand();
     // Adds the signed delta (rounded to cents) to the stored balance, creating the
     // record when the table is empty; returns the balance after it. Inside a
     // booking the upload starts after COMMIT.

@@ -9,11 +9,6 @@ QString orNull(const std::optional<QString>& v)
 
 } // namespace
 
-bool PaymentData::postsToBank() const
-{
-    return paymentMethod == QLatin1String("Online") && onlineService == QStringLiteral("Bank Transfer") && selectedBankId;
-}
-
 QString PaymentData::toString() const
 {
     return QStringLiteral("PaymentData(paymentMethod: ") + paymentMethod + QStringLiteral(", chequeDetails: ")

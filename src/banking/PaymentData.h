@@ -8,7 +8,8 @@
 
 // How an invoice on credit is settled, as the payment panel hands it over.
 // The sale and purchase bookings post to a bank only for "Online" with
-// "Bank Transfer" and an account (postsToBank).
+// "Bank Transfer" (InvoicePayment::byBankTransfer), and refuse one paid
+// without an account.
 struct PaymentData {
     QString paymentMethod = QStringLiteral("Cash"); // "Cash", "Cheque" or "Online"
     std::optional<QString> chequeDetails;           // set for "Cheque" only
@@ -19,7 +20,6 @@ struct PaymentData {
     Money changeAmount;
     QDateTime timestamp = QDateTime::currentDateTime();
 
-    bool postsToBank() const;
     // "PaymentData(paymentMethod: Cash, chequeDetails: null, ...)"
     QString toString() const;
 };

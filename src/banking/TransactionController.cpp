@@ -24,7 +24,7 @@ TransactionController::TransactionController(QObject* parent)
     : SyncedController(parent)
 {
     startPullOnly(QStringLiteral("transections"), uploadPlan(), downloadPlan(), mergePlan(),
-                  [this] { return fetchTransections(); });
+                  [this] { return reloadLists(); });
 }
 
 TransactionController::~TransactionController() = default;
@@ -37,7 +37,7 @@ void TransactionController::onInit()
 
 void TransactionController::reloadFromDatabase()
 {
-    keepReload(fetchTransections());
+    keepReload(reloadLists());
 }
 
 Outcome TransactionController::addTransection(const TransactionModel& model)
@@ -73,31 +73,11 @@ Outcome TransactionController::addTransection(const TransactionModel& model)
     return {};
 }
 
-Outcome TransactionController::fetchTransections()
+Outcome TransactionController::reloadLists()
 {
     emit transectionsReloaded();
     emit transectionsChanged();
     return {};
-}
-
-QDateTime TransactionController::parseCustomDate(const QString& text)
-{
-    if (text.contains(QLatin1Char('-')) && text.size() == 10) {
-        const QStringList parts = text.split(QLatin1Char('-'));
-        if (parts.size() == 3) {
-            bool okM = false, okD = false, okY = false;
-            const int m = parts.at(0).toInt(&okM);
-            const int d = parts.at(1).toInt(&okD);
-            const int y = parts.at(2).toInt(&okY);
-            if (!okM || !okD || !okY) {
-                dlog(QStringLiteral("Error parsing date ") + text);
-                return {};
-            }
-            // Out-of-range parts roll over (13-01-2025 is January 2026).
-            return QDateTime(QDate(y, 1, 1).addMonths(m - 1).addDays(d - 1), QTime(0, 0));
-        }
-    }
-    return QDateTime::fromString(text, Qt::ISODateWithMs);
 }
 
 ListQuery TransactionController::listQuery()

@@ -35,8 +35,8 @@ public:
     // none; amounts rounded to cents). A server_id already stored fails. After
     // COMMIT transectionAdded says so; the screens re-read once it settles.
     Outcome addTransection(const TransactionModel& model);
-    // The rows changed under the controller (a download): the screens re-read theirs.
-    Outcome fetchTransections();
+    // The rows changed under the controller (a download): tells the screens to read theirs again.
+    Outcome reloadLists();
     // What the search, type, date and period filters let through: rows marked
     // deleted and rows whose date is neither "MM-dd-yyyy" nor ISO-8601 are left out.
     MoneyCondition filterCondition() const;
@@ -53,8 +53,6 @@ public:
     // read aside), and the totals a row of them reads as.
     static QString totalsFigures();
     static Totals totalsOf(const sql::Row& figures);
-    // "MM-dd-yyyy" as local midnight, else ISO-8601; invalid when neither reads.
-    static QDateTime parseCustomDate(const QString& text);
 
     void uploadPendingTransectionsViaSocket() { upload(); }
 

@@ -67,7 +67,7 @@ void OfflineDB::init()
         const QByteArray path = _getDatabasePath().toUtf8();
         g_db = std::make_unique<SQLite::Database>(path.constData(),
                                                   SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE,
-                                                  WorkerDb::kBusyWaitMs);
+                                                  WorkerDb::kCommitWaitMs);
         // SQLite opens a file it may not write read-only, and says so only at the first write.
         if (sqlite3_db_readonly(g_db->getHandle(), "main") == 1) {
             g_db.reset();

@@ -10,7 +10,7 @@ namespace SoleConnection {
 namespace {
 
 // Another process's short write may still be committing.
-constexpr int kBusyWaitMs = 1000;
+constexpr int kOtherWriterWaitMs = 1000;
 
 bool heldElsewhere(const SQLite::Exception& e)
 {
@@ -23,7 +23,7 @@ bool heldElsewhere(const SQLite::Exception& e)
 std::unique_ptr<SQLite::Database> open(const QString& path)
 {
     auto db = std::make_unique<SQLite::Database>(QFile::encodeName(path).toStdString(), SQLite::OPEN_READWRITE,
-                                                 kBusyWaitMs);
+                                                 kOtherWriterWaitMs);
     try {
         // Locks taken from here on are kept until the connection closes.
         db->exec("PRAGMA locking_mode = EXCLUSIVE");

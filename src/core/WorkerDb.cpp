@@ -55,7 +55,7 @@ void run(Job& job)
     t_job = &job;
     Session::takeBranchOnThisThread(job.branch);
     try {
-        SQLite::Database connection(job.path.c_str(), SQLite::OPEN_READWRITE, kBusyWaitMs, job.vfs);
+        SQLite::Database connection(job.path.c_str(), SQLite::OPEN_READWRITE, kCommitWaitMs, job.vfs);
         configure(connection);
         sql::useOnThisThread(&connection);
         try {
@@ -84,7 +84,7 @@ void configure(SQLite::Database& connection)
     connection.exec("PRAGMA synchronous = FULL");
     connection.exec("PRAGMA journal_size_limit = 67108864");
     connection.exec("PRAGMA foreign_keys = OFF");
-    connection.setBusyTimeout(kBusyWaitMs);
+    connection.setBusyTimeout(kCommitWaitMs);
     SearchText::registerOn(connection.getHandle());
 }
 

@@ -15,7 +15,7 @@ namespace SQLite { class Database; }
 namespace WorkerDb {
 
 // How long a connection waits for another's write to commit before it gives up.
-constexpr int kBusyWaitMs = 10000;
+constexpr int kCommitWaitMs = 10000;
 
 // Sets a connection to the file as every connection of the process runs:
 // write-ahead logging, a commit synced to the disk, the busy wait.

@@ -35,7 +35,6 @@ public:
     void sayBusy();
     // The report has ended as the text says; the panel stays until closed.
     void ended(const QString& text);
-    bool hasEnded() const { return m_ended; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -19,14 +19,6 @@ bool ApiResult::success() const
     return body.isObject() && body.toObject().value(QStringLiteral("success")).toBool(false);
 }
 
-bool ApiResult::hasData() const
-{
-    if (!body.isObject())
-        return false;
-    const QJsonValue d = body.toObject().value(QStringLiteral("data"));
-    return !d.isUndefined() && !d.isNull();
-}
-
 QJsonValue ApiResult::data() const
 {
     return body.isObject() ? body.toObject().value(QStringLiteral("data")) : QJsonValue();

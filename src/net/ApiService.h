@@ -26,7 +26,6 @@ struct ApiResult {
     bool isReply() const { return kind == Kind::Reply; }
     // The reply envelope: {"success": bool, "data": ..., "message": text}.
     bool success() const;
-    bool hasData() const;
     QJsonValue data() const;
     QString message() const;
     // "status 401", "timeout", ... for debug lines.

@@ -46,7 +46,6 @@ void ConnectivityController::subscribeToChanges()
         dlog(QStringLiteral("⚠️ No network change notices on this system"));
         return;
     }
-    m_notices = true;
     connect(info, &QNetworkInformation::reachabilityChanged, this, [this] { checkConnection(); });
 }
 

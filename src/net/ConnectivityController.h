@@ -19,8 +19,6 @@ public:
 
     static QString probeHost();
     static void setProbeHost(const QString& host);
-    // Whether change notices from the system are being received.
-    bool receivesChangeNotices() const { return m_notices; }
 
 signals:
     void onlineChanged(bool online);
@@ -32,5 +30,4 @@ private:
     void setOnline(bool online);
 
     bool m_online = false;
-    bool m_notices = false;
 };

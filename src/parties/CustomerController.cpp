@@ -66,7 +66,7 @@ ListQuery CustomerController::listQuery()
 
 std::optional<CustomerModel> CustomerController::liveCustomer(qint64 id) const
 {
-    const std::optional<CustomerModel> found = fetchSupplierById(id);
+    const std::optional<CustomerModel> found = fetchCustomerById(id);
     if (found && !found->is_deleted)
         return found;
     return std::nullopt;
@@ -141,7 +141,7 @@ Outcome CustomerController::deleteCustomer(qint64 id)
     return deleted;
 }
 
-std::optional<CustomerModel> CustomerController::fetchSupplierById(qint64 id) const
+std::optional<CustomerModel> CustomerController::fetchCustomerById(qint64 id) const
 {
     try {
         const sql::Row r = sql::queryOne(QStringLiteral("SELECT * FROM customers WHERE id = ? ORDER BY rowid LIMIT 1"), {id});

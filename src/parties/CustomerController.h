@@ -52,7 +52,7 @@ public:
     // Soft delete, pending with a new updated_at, so the deletion is uploaded.
     Outcome deleteCustomer(qint64 id);
     // One customer by id, deleted ones included.
-    std::optional<CustomerModel> fetchSupplierById(qint64 id) const;
+    std::optional<CustomerModel> fetchCustomerById(qint64 id) const;
     // Moves the live customer's balance by delta in SQL; the balance after it.
     // Used by PartyPostings inside a booking.
     Result<double> changeBalance(qint64 id, double delta);

@@ -43,14 +43,6 @@ double cents(double amount)
     return Money::fromDouble(amount).toDouble();
 }
 
-OrderedJson orderedJson(const Pairs& pairs)
-{
-    OrderedJson out;
-    for (const auto& [key, value] : pairs)
-        out.add(key, value);
-    return out;
-}
-
 Outcome withinBounds(const QString& name, const QString& phone, const QString& address)
 {
     return TooLong::check({{tk("full_name"), name, TextBounds::name},

@@ -1,13 +1,11 @@
 #pragma once
 #include "core/Result.h"
-#include "net/OrderedJson.h"
 #include <QByteArray>
 #include <QJsonValue>
 #include <QList>
 #include <QString>
 
 #include <optional>
-#include <utility>
 
 // The texts the party records show and send (the values themselves are read
 // by core/Fields and MoneyFields).
@@ -25,11 +23,6 @@ QString shownTime(const QString& text);
 QJsonValue textOrNull(const std::optional<QString>& v);
 // Amounts rounded to cents as they are stored.
 double cents(double amount);
-
-// An upload map with its keys in the order the server's readers expect (a
-// QJsonObject would sort them).
-using Pairs = QList<std::pair<QString, QJsonValue>>;
-OrderedJson orderedJson(const Pairs& pairs);
 
 // Refuses a name, phone or address longer than the documents have room for.
 Outcome withinBounds(const QString& name, const QString& phone, const QString& address);

@@ -123,7 +123,7 @@ Result<CustomerModel> storeCustomer(const std::optional<CustomerModel>& existing
         c.server_id = existing->server_id;
         c.branchId = existing->branchId;
         const Outcome updated = bookWrites([&] {
-            c.balance = editedBalance(*existing, f.balance, customers->fetchSupplierById(existing->id));
+            c.balance = editedBalance(*existing, f.balance, customers->fetchCustomerById(existing->id));
             return customers->updateCustomer(c);
         });
         if (!updated)
@@ -150,14 +150,6 @@ Result<CustomerModel> storeCustomer(const std::optional<CustomerModel>& existing
     if (!booked)
         return Failure{booked.error()};
     return c;
-}
-
-Result<QString> saveCustomer(const std::optional<CustomerModel>& existing, const Fields& f)
-{
-    const Result<CustomerModel> stored = storeCustomer(existing, f);
-    if (!stored)
-        return Failure{stored.error()};
-    return customerSavedMessage(existing.has_value());
 }
 
 QString customerSavedMessage(bool edit)

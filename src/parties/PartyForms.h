@@ -32,11 +32,10 @@ std::optional<Money> readBalance(const QString& text);
 QStringList errors(Party party, const Fields& fields);
 bool passes(Party party, const Fields& fields);
 
-// The success message ("Customer Added Successfully"), or why nothing was
-// stored. An edit writes the balance only when its field changed.
-Result<QString> saveCustomer(const std::optional<CustomerModel>& existing, const Fields& fields);
-// The same save, giving back the stored customer (its id included).
+// The stored customer (its id included), or why nothing was stored. An edit
+// writes the balance only when its field changed.
 Result<CustomerModel> storeCustomer(const std::optional<CustomerModel>& existing, const Fields& fields);
+// The success message of that save ("Customer Added Successfully").
 QString customerSavedMessage(bool edit);
 Result<QString> saveSupplier(const std::optional<SupplierModel>& existing, const Fields& fields);
 

@@ -111,7 +111,7 @@ void fillLedger(Row& row, const Posting& p)
 std::optional<PartyPayment::Shown> PartyPayment::load(Party party, qint64 id)
 {
     if (party == Party::Customer) {
-        const auto c = Registry::find<CustomerController>()->fetchSupplierById(id);
+        const auto c = Registry::find<CustomerController>()->fetchCustomerById(id);
         if (!c)
             return std::nullopt;
         return Shown{c->id, c->name.value_or(QString()), c->phone, c->address, Money::fromDouble(c->balance)};

@@ -143,15 +143,6 @@ void EmployeeSalaryController::afterWrite(qint64 id)
     uploadPendingSalariesViaSocket();
 }
 
-Outcome EmployeeSalaryController::addSalary(const EmployeeSalaryModel& m)
-{
-    const Result<qint64> id = insertSalary(m);
-    if (!id)
-        return Failure{id.error()};
-    afterWrite(*id);
-    return {};
-}
-
 Result<qint64> EmployeeSalaryController::insertSalary(const EmployeeSalaryModel& m)
 {
     if (Outcome fits = TooLong::check({{QStringLiteral("Note"), m.notes.value_or(QString()), TextBounds::description}}); !fits)

@@ -28,7 +28,6 @@ public:
     struct Range {
         std::optional<QDate> from;
         std::optional<QDate> to;
-        bool isSet() const { return from || to; }
     };
 
     explicit EmployeeSalaryController(QObject* parent = nullptr);
@@ -57,10 +56,8 @@ public:
     // a live payment is absent.
     QHash<qint64, CardFigures> cardFigures() const;
 
-    // Inside a caller's Booking the screens' notice and the upload wait for its end.
-    Outcome addSalary(const EmployeeSalaryModel& model);
-    // The salary row alone (its id), for a booking; salaryWritten then tells
-    // the screens and starts its upload.
+    // The salary row alone (its id), for a booking (SalaryPayment's);
+    // salaryWritten then tells the screens and starts its upload.
     static Result<qint64> insertSalary(const EmployeeSalaryModel& model);
     void salaryWritten(qint64 id) { afterWrite(id); }
     // Soft delete; the payment's money postings stay.

@@ -23,7 +23,6 @@ public:
     void onInit() override;
     void reloadFromDatabase() override { keepReload(fetchExpensesTypes()); }
 
-    const QList<ExpensesTypeModel>& expensesTypes() const { return m_types; }
     // Each name once, in the list's order.
     QStringList distinctNames() const;
     bool isSyncing() const { return sync().isRunning(); }

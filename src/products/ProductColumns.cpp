@@ -236,7 +236,7 @@ PushListenerConfig productsPush()
     c.afterPayload = [](const QList<sql::Row>& stored) {
         auto* catalogue = Registry::findBuilt<ProductsController>();
         if (!stored.isEmpty() && catalogue)
-            catalogue->keepReload(catalogue->fetchProducts());
+            catalogue->keepReload(catalogue->reloadLists());
     };
     return c;
 }

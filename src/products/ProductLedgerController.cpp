@@ -10,7 +10,6 @@
 #include "core/Fields.h"
 #include "products/ProductsModel.h"
 #include "core/SearchText.h"
-#include "sync/PendingRows.h"
 #include "sync/SyncUploader.h"
 
 
@@ -60,7 +59,7 @@ ProductLedgerController::ProductLedgerController(QObject* parent)
         if (!rowids.isEmpty())
             changed();
     };
-    c.reload = [this] { return fetchItems(); };
+    c.reload = [this] { return reloadLists(); };
     startSync(std::move(c));
     // A row marked synced changes nothing the page shows.
     connect(&sync(), &EntitySync::runningChanged, this, &ProductLedgerController::syncingChanged);
@@ -76,7 +75,7 @@ void ProductLedgerController::onInit()
 
 void ProductLedgerController::reloadFromDatabase()
 {
-    keepReload(fetchItems());
+    keepReload(reloadLists());
 }
 
 void ProductLedgerController::setSearchText(const QString& text)
@@ -103,31 +102,6 @@ Outcome ProductLedgerController::addItem(const ProductLedgerModel& m)
         return fail(QStringLiteral("Error adding product ledger item: ") + sql::describe(e));
     }
     dlog(QStringLiteral("✅ Product ledger item inserted successfully"));
-    changed();
-    uploadPendingItemsViaSocket();
-    return {};
-}
-
-Outcome ProductLedgerController::updateItem(const ProductLedgerModel& m)
-{
-    using Fields::bind;
-    if (!m.sno)
-        return fail(QStringLiteral("Error updating product: the ledger row has no sno"));
-    try {
-        const QList<sql::Row> written = sql::query(
-            QStringLiteral("UPDATE product_ledger SET item_code = ?, available_quantity = ?, purchase_quantity = ?, "
-                           "margin = ?, purchase_return = ?, sale_quantity = ?, sale_return = ?, "
-                           "remaining_quantity = ?, description = ?, date = ?, time = ?, sync_status = 'pending', "
-                           "updated_at = ? WHERE sno = ? RETURNING rowid"),
-            {bind(m.item_code), bind(m.available_quantity), bind(m.purchase_quantity), bind(m.margin),
-             bind(m.purchase_return), bind(m.sale_quantity), bind(m.sale_return), bind(m.remaining_quantity),
-             bind(m.description), orNow(m.date, kDateFormat), orNow(m.time, QStringLiteral("HH:mm:ss")),
-             TimeUtil::nowUtcIso(), *m.sno});
-        if (written.isEmpty())
-            return fail(QStringLiteral("Error updating product: no ledger row has sno ") + QString::number(*m.sno));
-    } catch (const std::exception& e) {
-        return fail(QStringLiteral("Error updating product: ") + sql::describe(e));
-    }
     changed();
     uploadPendingItemsViaSocket();
     return {};
@@ -219,7 +193,7 @@ bool ProductLedgerController::hasRowsFor(std::optional<qint64> itemCode) const
     }
 }
 
-Outcome ProductLedgerController::fetchItems()
+Outcome ProductLedgerController::reloadLists()
 {
     try {
         (void)sql::scalar(QStringLiteral("SELECT rowid FROM product_ledger WHERE is_deleted = 0 LIMIT 1"));
@@ -260,34 +234,6 @@ void ProductLedgerController::resetDateFilter()
 void ProductLedgerController::syncProductLedgersWithServer(Done done)
 {
     syncWithServer(std::move(done));
-}
-
-bool ProductLedgerController::upsertProductLedger(const ProductLedgerModel& item)
-{
-    if (!item.server_id || item.server_id->isEmpty())
-        return false;
-    QJsonObject element = item.toMap();
-    element.insert(QStringLiteral("is_deleted"), 0);
-    const MergeStats s = RowMerger::merge(mergePlan(), {element});
-    changed();
-    return s.failed == 0 && !s.rolledBack;
-}
-
-bool ProductLedgerController::deleteProductLedgerByServerId(const QString& serverId)
-{
-    if (serverId.isEmpty())
-        return false;
-    try {
-        if (sql::exec(QStringLiteral("DELETE FROM product_ledger WHERE server_id = ? AND NOT (")
-                          + PendingRows::condition(QStringLiteral("product_ledger")) + QLatin1Char(')'),
-                      {serverId})
-            > 0)
-            changed();
-    } catch (const std::exception& e) {
-        (void)fail(QStringLiteral("Error deleting product ledger rows: ") + sql::describe(e));
-        return false;
-    }
-    return true;
 }
 
 void ProductLedgerController::uploadPendingItemsViaSocket()

@@ -60,13 +60,10 @@ public:
     // ("MM-dd-yyyy") and now ("HH:mm:ss"). Fails with the reason on a
     // database error, so a booking can roll back; its upload waits for COMMIT.
     Outcome addItem(const ProductLedgerModel& item);
-    // Changes the quantities, description, date and time of the row with the
-    // record's sno; fails when the record has no sno or no row has it.
-    Outcome updateItem(const ProductLedgerModel& item);
 
-    // The page reads the table again (it was replaced or changed elsewhere);
-    // fails when the table cannot be read.
-    Outcome fetchItems();
+    // Tells the page to read the table again (it was replaced or changed
+    // elsewhere); fails when the table cannot be read.
+    Outcome reloadLists();
     // Rows of the table written by a posting outside these methods (see
     // StockPostings): the page reads them once the booking has settled;
     // their upload starts (after COMMIT).
@@ -79,11 +76,6 @@ public:
 
     // The download, guarded: a call while one runs is answered by that run.
     void syncProductLedgersWithServer(Done done = {});
-    // One row from the server (a download or a push), merged by the download's
-    // rules: a pending local row is never overwritten.
-    bool upsertProductLedger(const ProductLedgerModel& item);
-    // Removes the synced rows with this server identifier; an empty one removes nothing.
-    bool deleteProductLedgerByServerId(const QString& serverId);
     void uploadPendingItemsViaSocket();
 
 signals:

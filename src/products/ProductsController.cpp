@@ -49,7 +49,7 @@ ProductsController::ProductsController(QObject* parent)
         if (!rowids.isEmpty())
             changed();
     };
-    c.reload = [this] { return fetchProducts(); };
+    c.reload = [this] { return reloadLists(); };
     startSync(std::move(c));
     connect(&syncState(), &SyncState::changed, this, &ProductsController::syncStateChanged);
     connect(&sync(), &EntitySync::finished, this, [this](const Outcome& o) {
@@ -68,7 +68,7 @@ void ProductsController::onInit()
 
 void ProductsController::reloadFromDatabase()
 {
-    keepReload(fetchProducts());
+    keepReload(reloadLists());
 }
 
 void ProductsController::setSearchText(const QString& text)
@@ -93,7 +93,7 @@ ListQuery ProductsController::listQuery()
     return q;
 }
 
-Outcome ProductsController::fetchProducts()
+Outcome ProductsController::reloadLists()
 {
     try {
         (void)sql::scalar(QStringLiteral("SELECT rowid FROM products WHERE is_deleted = 0 LIMIT 1"));
@@ -166,31 +166,6 @@ Outcome ProductsController::deleteProduct(qint64 id)
 {
     return write(id, QStringLiteral("UPDATE products SET is_deleted = 1, sync_status = 'pending' WHERE id = ?"), {id},
                  QStringLiteral("Error deleting product: "));
-}
-
-Outcome ProductsController::post(qint64 id, const Result<ProductStock::Change>& change)
-{
-    if (!change)
-        return fail(change.error());
-    QVariantList params = change->params;
-    params << TimeUtil::nowUtcIso() << id;
-    const Outcome written = write(id,
-                                  QStringLiteral("UPDATE products SET ") + change->set
-                                      + QStringLiteral(", sync_status = 'pending', updated_at = ? WHERE id = ?"),
-                                  params, QStringLiteral("Error updating product stock: "));
-    if (written)
-        dlog(QStringLiteral("Update executed for product ID: ") + QString::number(id));
-    return written;
-}
-
-Outcome ProductsController::increaseProductQty(qint64 id, double quantity, const PriceChange& prices)
-{
-    return post(id, ProductStock::increase(id, quantity, prices));
-}
-
-Outcome ProductsController::decreaseProductQty(qint64 id, double quantity)
-{
-    return post(id, ProductStock::decrease(id, quantity));
 }
 
 // ---- look-ups -----------------------------------------------------------

@@ -1,7 +1,6 @@
 #pragma once
 #include "core/ListWindow.h"
 #include "products/ProductColumns.h"
-#include "products/ProductStock.h"
 #include "products/ProductsModel.h"
 #include "sync/SyncedController.h"
 
@@ -10,20 +9,17 @@
 
 #include <optional>
 
-// The branch's catalogue: the products table, the stock postings of sales,
-// purchases and returns, and the products sync (per-row upload over
-// "products", pull over REST). No product is held in memory: the screens list
-// the table a window at a time (listQuery, searched by ProductSearch) and
-// every look-up is one indexed read; the stock arithmetic is ProductStock, the
-// sync described by ProductColumns::productsTable.
+// The branch's catalogue: the products table and the products sync (per-row
+// upload over "products", pull over REST). No product is held in memory: the
+// screens list the table a window at a time (listQuery, searched by
+// ProductSearch) and every look-up is one indexed read; the stock moves
+// through StockPostings, the sync is described by ProductColumns::productsTable.
 //
 // Writes report failure to the caller (an outcome with the reason) so that a
 // booking can roll back; inside a Booking their uploads wait for its COMMIT.
 class ProductsController : public SyncedController, public PlansOf<&ProductColumns::productsTable> {
     Q_OBJECT
 public:
-    using PriceChange = ProductStock::PriceChange;
-
     explicit ProductsController(QObject* parent = nullptr);
     ~ProductsController() override;
 
@@ -40,9 +36,9 @@ public:
     bool isSyncing() const { return sync().state().isSyncing(); }
     QString syncStatus() const { return sync().state().syncStatus(); }
 
-    // The lists read the table again (it was replaced or changed elsewhere);
-    // fails when the table cannot be read, which the screens then show.
-    Outcome fetchProducts();
+    // Tells the lists to read the table again (it was replaced or changed
+    // elsewhere); fails when the table cannot be read, which the screens then show.
+    Outcome reloadLists();
     // The writes of the product form, the import and the quick-add dialog.
     Outcome addProduct(const ProductsModel& product);
     Outcome updateProduct(const ProductsModel& product);
@@ -52,12 +48,6 @@ public:
     // StockPostings): the lists read them once the booking has settled
     // either way; their upload starts (after COMMIT).
     void rowsWritten(const QList<qint64>& rowids);
-
-    // Stock postings: one statement each (see ProductStock). An unknown id, a
-    // quantity or price that is not a finite number, or a database error fails
-    // with its reason; nothing changes then. A soft-deleted product counts as known.
-    Outcome increaseProductQty(qint64 id, double quantity, const PriceChange& prices = {});
-    Outcome decreaseProductQty(qint64 id, double quantity);
 
     // Look-ups of the live products as stored now, each one indexed read:
     // the first in table order; with a branch, the first of that branch.
@@ -85,7 +75,6 @@ private:
     // Runs one write that returns the rows it wrote and starts the upload; a
     // write that touched no row fails as an unknown product.
     Outcome write(std::optional<qint64> id, const QString& statement, const QVariantList& params, const QString& what);
-    Outcome post(qint64 id, const Result<ProductStock::Change>& change);
 
     QString m_searchText;
 };

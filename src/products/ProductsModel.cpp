@@ -51,8 +51,3 @@ QString TextPool::get(const char* utf8, int bytes)
         it = m_texts.emplace(std::string(key), QString::fromUtf8(utf8, bytes)).first;
     return it->second;
 }
-
-std::optional<qint64> ProductsModel::_parseInt(const QVariant& v)
-{
-    return Fields::strictInt(v);
-}

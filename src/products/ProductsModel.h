@@ -48,7 +48,6 @@ struct ProductsModel {
     // Throws Fields::BadField when a text field holds something else.
     static ProductsModel fromMap(const QVariantMap& map);
     static ProductsModel fromJson(const QJsonObject& object);
-    static std::optional<qint64> _parseInt(const QVariant& v);
     // The columns fromStatement reads, in its order, for a SELECT list.
     static QString columnList();
     // Reads the row the statement stands on; columnList() starts at firstColumn.

@@ -20,6 +20,13 @@
 // failure of any line rolls every line back.
 namespace StockPostings {
 
+// The optional repricing of an incoming line (a purchase).
+struct PriceChange {
+    std::optional<double> purchasePrice;
+    std::optional<double> salePrice;
+    std::optional<double> setmargin;
+};
+
 enum class Movement {
     Count,          // a counted stock (the product form, the import): quantity is the new stock
     Purchase,       // stock in
@@ -37,7 +44,7 @@ struct Line {
     // The ledger row's margin: a sale's or return's own line margin. Empty: the
     // margin a purchase sets, else the product's stored one.
     std::optional<Money> margin;
-    ProductsController::PriceChange prices; // a purchase may reprice the product
+    PriceChange prices; // a purchase may reprice the product
 };
 
 // Books every line: each product's stock and one ledger row per line.

@@ -38,8 +38,8 @@ struct SupplierOption {
 
 // The options under one of the till's search fields, or the single "Add New: "
 // option when no product matched; the highlight wraps both ways. They hold
-// copies, never positions: a reload of the controller's list while they are
-// shown moves nothing, and choosing looks the row up by its id again.
+// copies, never positions: a change of the stored rows while they are shown
+// moves nothing, and choosing reads the row again by its id.
 template <typename Row>
 struct PurchaseOptions {
     std::vector<Row> rows;
@@ -119,7 +119,7 @@ public:
     bool acceptProductOption();
     // A tap on an option.
     void chooseProductOption(int row);
-    // The option at row: the product as listed now, or the new product's
+    // The option at row: the product as stored now, or the new product's
     // dialog. A product gone meanwhile is not chosen; the options are made again.
     void handleProductSelection(int row);
     void selectProduct(const ProductsModel& product);
@@ -145,8 +145,7 @@ public:
     void removeItem(int index);
     void resetInvoice();
     Money totalAmount() const { return InvoiceTotals::of(m_cart).gross; }
-    Money totalDiscount() const { return InvoiceTotals::of(m_cart).discounts; }
-    Money netAmount() const { return totalAmount() - totalDiscount(); }
+    Money netAmount() const { return InvoiceTotals::of(m_cart).net(); }
     Money paid() const;
     // Paid less the net total; it follows the paid amount and the cart.
     Money change() const { return paid() - netAmount(); }

@@ -94,7 +94,7 @@ void SalesInvoiceScreenState::takeCustomerSuggestion(int row)
     }
     const std::optional<CustomerModel> listed = TillSuggestions::customer(*m_customers, m_customerSuggestions.at(row)->id);
     if (!listed) {
-        // Gone since the suggestions were made: offer what the list holds now.
+        // Gone since the suggestions were made: offer what is stored now.
         m_customerSuggestions.searchCustomers(*m_customers, m_customer.text());
         emit changed();
         return;
@@ -107,7 +107,7 @@ void SalesInvoiceScreenState::takeCustomerSuggestion(int row)
 void SalesInvoiceScreenState::customerAdded(const CustomerModel& customer)
 {
     // The stored customer is taken by its id (two customers may share a name
-    // and a phone), as the list now holds it.
+    // and a phone), as it is stored now.
     const std::optional<CustomerModel> listed = TillSuggestions::customer(*m_customers, customer.id);
     handleCustomerSelection(listed ? *listed : customer);
     warn(TillNotice::Tone::Success, QStringLiteral("Customer Updated Successfully"));

@@ -10,9 +10,9 @@ class CustomerController;
 struct CustomerModel;
 
 // One suggested record as it stood when the suggestions were made: its id
-// and what its row shows. The controllers' lists may be reloaded between
-// showing and choosing, so a row is drawn from these copies and a choice
-// goes back to the list by the id, never by a position.
+// and what its row shows. The stored rows may change between showing and
+// choosing, so a row is drawn from these copies and a choice reads the record
+// again from the table by its id, never by a position.
 struct TillSuggestion {
     qint64 id = 0;
     std::optional<QString> name;

@@ -29,7 +29,7 @@
 namespace DatabaseFiles {
 namespace {
 
-constexpr int kBusyWaitMs = 5000;
+constexpr int kCopyWaitMs = 5000;
 // The files SQLite may keep beside a database.
 const QStringList kSideSuffixes = {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
 
@@ -110,7 +110,7 @@ Outcome copyFrom(SQLite::Database& source, const QString& targetPath, bool* sour
     try {
         SQLite::Database target(local(part), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
         SQLite::Backup backup(target, source);
-        const QDeadlineTimer deadline(kBusyWaitMs);
+        const QDeadlineTimer deadline(kCopyWaitMs);
         for (;;) {
             const int rc = backup.executeStep(-1);
             if (rc == SQLITE_DONE)

@@ -266,19 +266,6 @@ bool ShopDetailsController::upsertShopDetails(const ShopDetails& details)
     return stats.failed == 0 && !stats.rolledBack;
 }
 
-std::optional<ShopDetails> ShopDetailsController::findByServerId(const QString& serverId) const
-{
-    try {
-        const sql::Row row = sql::queryOne(QStringLiteral("SELECT * FROM shop_details WHERE server_id = ?"), {serverId});
-        if (row.isEmpty())
-            return std::nullopt;
-        return ShopDetails::fromMap(row);
-    } catch (const std::exception& e) {
-        dlog(QStringLiteral("Error finding shop details by server ID: ") + sql::describe(e));
-        return std::nullopt;
-    }
-}
-
 void ShopDetailsController::downloadShopDetailsFromServer(Done done)
 {
     pull(std::move(done));

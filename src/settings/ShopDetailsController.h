@@ -43,7 +43,6 @@ public:
     // Merges a server copy by server_id: inserted when new, written over a
     // synced row only when newer. True when the merge ran without failure.
     bool upsertShopDetails(const ShopDetails& details);
-    std::optional<ShopDetails> findByServerId(const QString& serverId) const;
     // GET /business-setting/by-branchId/<branch>, merge, reload; done gets the outcome.
     void downloadShopDetailsFromServer(Done done = {});
     // Sends the record in use when it is pending; done when the exchange ends.

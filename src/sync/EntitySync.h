@@ -22,13 +22,13 @@ class SyncUploader;
 //   c.upload = uploadPlan();            // leave empty for pull-only entities
 //   c.download = downloadPlan();
 //   c.merge = mergePlan();              // how the downloaded list is stored
-//   c.reload = [this] { return fetchProducts(); };
+//   c.reload = [this] { return reloadLists(); };
 //   m_sync = new EntitySync(std::move(c), this);
 //   void ProductsController::syncWithServer(Done done) { m_sync->run(done); }
 //
 // A cycle: mark running (SyncState "syncing"), upload and/or pull per Cycle,
 // store the download (MergePlan, or a store hook for a single record),
-// reload the controller's rows, mark ended ("synced" or "error") and answer
+// tell the screens to read again, mark ended ("synced" or "error") and answer
 // every caller that waited on it with the same Outcome. A call during a
 // running cycle joins it (or is refused, per whenBusy). Every wait is bounded
 // by the uploader and downloader, so every caller is answered.
@@ -68,13 +68,14 @@ public:
         std::function<QString(const DownloadResult&)> refused;
         // The reason given when the default store kept nothing (or stopped).
         QString notStored;
-        // Re-reads the controller's rows after an accepted download; its
-        // outcome is kept in the owning Controller's reload state.
+        // Tells the controller's screens to read the table again after an
+        // accepted download; its outcome is kept in the owning Controller's
+        // reload state.
         std::function<Outcome()> reload;
         // When set, a list download is merged in batches between the window's
         // turns, each batch in its own transaction; the rowids each batch
-        // touched come here (the controller changes them in place) and reload
-        // is not run.
+        // touched come here (the screens read those rows again in place) and
+        // reload is not run.
         std::function<void(const QList<qint64>& rowids)> onBatch;
         // Checked before a cycle; its failure answers the caller at once.
         std::function<Outcome()> ready;
@@ -92,7 +93,7 @@ public:
 
     // One cycle (see Cycle); done runs later, or at once when refused.
     void run(Done done = {});
-    // A lone pull outside any cycle: fetch, store, reload. With a plan, that
+    // A lone pull outside any cycle: download, store, reload. With a plan, that
     // plan instead of the configured one.
     void pull(Done done = {}, std::optional<DownloadPlan> plan = std::nullopt);
     // Requests the upload (one run in flight; see SyncUploader).

@@ -22,7 +22,7 @@ namespace {
 
 // The work one batch does before it commits. Batches run off the window's
 // thread; a booking at the till that comes while one runs waits for its
-// commit (the busy wait, WorkerDb::kBusyWaitMs, covers that many times over),
+// commit (the busy wait, WorkerDb::kCommitWaitMs, covers that many times over),
 // so a batch stays a few milliseconds: the booking's wait is the batch's
 // rest, its commit and one poll of the busy wait.
 constexpr int kBatchMs = 5;

@@ -351,28 +351,6 @@ int SyncUploader::markGroup(const QList<sql::Row>& rows)
     return int(marked.size());
 }
 
-bool SyncUploader::markSynced(const QVariant& key)
-{
-    try {
-        QString set = QStringLiteral("sync_status = 'synced'");
-        QVariantList params;
-        if (!m_spec.updatedAtColumn.isEmpty()) {
-            set += QStringLiteral(", ") + sql::quoteIdentifier(m_spec.updatedAtColumn) + QStringLiteral(" = ?");
-            params << TimeUtil::nowUtcIso();
-        }
-        params << key;
-        sql::exec(QStringLiteral("UPDATE ") + sql::quoteIdentifier(m_spec.table) + QStringLiteral(" SET ") + set
-                      + QStringLiteral(" WHERE ") + sql::quoteIdentifier(m_spec.keyColumn) + QStringLiteral(" = ?"),
-                  params);
-        emit rowMarked(key);
-        emit rowsMarked();
-        return true;
-    } catch (const std::exception& e) {
-        dlog(QStringLiteral("❌ Error marking ") + m_spec.name + QStringLiteral(" as synced: ") + sql::describe(e));
-        return false;
-    }
-}
-
 void SyncUploader::onFailure(const QString& why, bool timedOut)
 {
     if (!m_run)

@@ -28,9 +28,6 @@ public:
     bool isRunning() const { return m_run != nullptr; }
     const UploadPlan& plan() const { return m_spec; }
 
-    // The entity's mark operation: the row with this local key becomes synced.
-    bool markSynced(const QVariant& key);
-
 signals:
     void rowsMarked();
     // One marked row, by its keyColumn value (for in-place list updates).

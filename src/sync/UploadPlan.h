@@ -41,8 +41,9 @@ struct UploadPlan {
     QString table;
     QString keyColumn = QStringLiteral("id");
     QString updatedAtColumn = QStringLiteral("updated_at"); // empty when the table has none
-    // Further conditions on the pending rows (PendingRows says which rows wait) (SQL with ? placeholders and its
-    // values). std::nullopt means the rows can't be collected now (no signed-in user).
+    // Further conditions on the pending rows, which are read from the table at
+    // each run (PendingRows says which rows wait): SQL with ? placeholders and
+    // its values. std::nullopt means none can be read now (no signed-in user).
     using Filter = std::optional<std::pair<QString, QVariantList>>;
     std::function<Filter()> pendingFilter;
     // A fixed condition, and the rows of the signed-in user's branch (none

@@ -4,7 +4,8 @@
 class QLineEdit;
 class QWidget;
 
-// What a click does to a form field.
+// How a form field takes the focus: a click on its caption, and a number
+// selected whenever the field is reached.
 namespace FieldFocus {
 
 // A click anywhere on area (the field's caption, icon or frame) puts the

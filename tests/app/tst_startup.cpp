@@ -371,7 +371,7 @@ private slots:
         QVERIFY(products);
         sql::exec("INSERT INTO products (id, item_code, item_name, quantity, branchId, server_id) "
                   "VALUES (11, 1001, 'Tea', 4, 7, 'p-11')");
-        QVERIFY(products->fetchProducts());
+        QVERIFY(products->reloadLists());
         QVERIFY(DatabaseFiles::exportTo(TestEnv::dir() + "/saved.db").ok());
 
         QVERIFY(DatabaseFiles::flush().ok());

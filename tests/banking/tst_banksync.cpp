@@ -309,12 +309,12 @@ private slots:
         QCOMPARE(banks.filteredBanks().size(), 0); // capitals stored in a number never match
         banks.setSearchText("-12");
         QCOMPARE(banks.filteredBanks().size(), 1);
-        QVERIFY(banks.updateBankBalanceById(1, 10.005));
+        QVERIFY(MoneyPostings::bank(1, Money::fromCents(-48999), ledger(489.99)).ok());
         QCOMPARE(scalarReal("SELECT amount FROM bank_accounts WHERE id = 1"), 10.01);
-        QVERIFY(!banks.updateBankBalanceById(99, 1));
+        QVERIFY(!MoneyPostings::bank(99, Money::fromCents(100), ledger(1)).ok());
         QVERIFY(banks.deleteBank(2));
         QVERIFY(!banks.deleteBank(2));
-        QVERIFY(!banks.updateBankBalanceById(2, 1));
+        QVERIFY(!MoneyPostings::bank(2, Money::fromCents(100), ledger(1)).ok());
         QVERIFY(!banks.fetchBankById(2));
     }
 };

@@ -47,7 +47,7 @@ private slots:
         addFlow(5, "01-05-2025", "09:00:00 AM", 5);
         addFlow(6, "", "09:00:00 AM", 6);
         CashFlowController flows;
-        QVERIFY(flows.fetchCashFlows());
+        QVERIFY(flows.reloadLists());
         QCOMPARE(shownIds(flows), (QList<qint64>{3, 2, 5, 4, 1})); // an unreadable day is never shown
         QCOMPARE(shownTotals(flows).count, 5);
     }
@@ -61,7 +61,7 @@ private slots:
         addFlow(4, day(1), "11:00:00 PM", 300);
         addFlow(5, QDate::currentDate().addYears(-1).toString("MM-dd-yyyy"), "10:00:00 AM", 90);
         CashFlowController flows;
-        QVERIFY(flows.fetchCashFlows());
+        QVERIFY(flows.reloadLists());
         QCOMPARE(flows.periodBalances().value("today"), 400.0);
         QCOMPARE(flows.periodBalances().value("yesterday"), 300.0);
         QCOMPARE(flows.periodBalances().value("yearly"), 400.0);
@@ -72,7 +72,7 @@ private slots:
     void noRowsGiveZeroBalances()
     {
         CashFlowController flows;
-        QVERIFY(flows.fetchCashFlows());
+        QVERIFY(flows.reloadLists());
         QCOMPARE(flows.periodBalances().size(), 4);
         QCOMPARE(flows.periodBalances().value("yearly"), 0.0);
     }
@@ -103,7 +103,7 @@ private slots:
         addFlow(2, "01-06-2025", "10:00:00 AM", 50, 0, 50, "Shop rent");
         addFlow(3, "01-07-2025", "10:00:00 AM", 75, 25.5, 0, "Sale", 17);
         CashFlowController flows;
-        QVERIFY(flows.fetchCashFlows());
+        QVERIFY(flows.reloadLists());
         flows.setSearchText(search);
         flows.setStartDate(start.isValid() ? std::optional<QDateTime>(start.toDateTime()) : std::nullopt);
         flows.setEndDate(end.isValid() ? std::optional<QDateTime>(end.toDateTime()) : std::nullopt);
@@ -119,7 +119,7 @@ private slots:
         addFlow(2, "01-05-2025", "11:00:00 AM", 0, 0.2, 0.05);
         addFlow(3, "01-06-2025", "10:00:00 AM", 0, 0, 10);
         CashFlowController flows;
-        QVERIFY(flows.fetchCashFlows());
+        QVERIFY(flows.reloadLists());
         const CashFlowController::Totals t = shownTotals(flows);
         QCOMPARE(t.in.cents(), 30);
         QCOMPARE(t.out.cents(), 1005);
@@ -135,7 +135,7 @@ private slots:
         addFlow(1, "01-05-2025", "10:00:00 AM", 100, 100);
         addFlow(2, "01-07-2025", "10:00:00 AM", 100, 0, 40);
         CashFlowController flows;
-        QVERIFY(flows.fetchCashFlows());
+        QVERIFY(flows.reloadLists());
         flows.setStartDate(QDateTime(QDate(2025, 1, 5), QTime(0, 0)));
         QCOMPARE(shownTotals(flows).in.cents(), 10000);
         QSignalSpy changed(&flows, &CashFlowController::cashFlowsChanged);
@@ -170,7 +170,7 @@ private slots:
     {
         addFlow(1, "01-05-2025", "10:00:00 AM", 100, 100);
         CashFlowController flows;
-        QVERIFY(flows.fetchCashFlows());
+        QVERIFY(flows.reloadLists());
         QCOMPARE(shownTotals(flows).in.cents(), 10000);
         CashFlowModel row;
         row.date = "01-06-2025";

@@ -198,7 +198,7 @@ private slots:
         addFlow(2, "f-2", "synced", "2026-01-01T00:00:00Z");
         server.script("/cashflow", "syncCashFlow", {TestSyncServer::replyEvent("syncResponse", R"({"status":"ok"})")});
         CashFlowController flows;
-        QVERIFY(flows.fetchCashFlows());
+        QVERIFY(flows.reloadLists());
         QSignalSpy finished(&flows.uploader(), &SyncUploader::finished);
         QVERIFY(flows.softDeleteCashFlow(2));
         QTRY_COMPARE(finished.count(), 1);

@@ -75,7 +75,7 @@ private slots:
         addRow(6, "Bank To Bank", "Bank Transfer", "HBL to MCB", QDate::currentDate().toString("MM-dd-yyyy"));
         addRow(7, "Sale", "Exchange Payment", "Unreadable day", "someday");
         TransactionController journal;
-        QVERIFY(journal.fetchTransections());
+        QVERIFY(journal.reloadLists());
         journal.searchText = search;
         journal.selectedType = type;
         journal.selectedPeriod = period;

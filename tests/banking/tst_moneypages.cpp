@@ -91,7 +91,7 @@ private slots:
         QFETCH(QString, type);
         for (const char* t : {"Customer Payment", "Supplier Cash Payment", "Salary Payment", "Bank To Bank", "Sale", "Sale Return"})
             journalRow(QString::fromLatin1(t), 10, 0, today());
-        QVERIFY(Registry::find<TransactionController>()->fetchTransections());
+        QVERIFY(Registry::find<TransactionController>()->reloadLists());
         TransactionScreen screen;
         screen.setType(type);
         QTEST(screen.rowCount(), "rows");
@@ -105,7 +105,7 @@ private slots:
         QTRY_COMPARE(empty.cardTexts(), (QStringList{"+PKR0.00", "+PKR0.00", "+PKR0.00"}));
         journalRow(QStringLiteral("Sale"), 100, 0, today());
         journalRow(QStringLiteral("expense"), 0, 250, QStringLiteral("2025-12-13T10:00:00"));
-        QVERIFY(Registry::find<TransactionController>()->fetchTransections());
+        QVERIFY(Registry::find<TransactionController>()->reloadLists());
         TransactionScreen screen;
         QTRY_COMPARE(screen.cardTexts(), (QStringList{"+PKR100.00", "+PKR250.00", "-PKR150.00"}));
         // The rows' signed amounts keep their sign in front on a right-to-left page.
@@ -124,7 +124,7 @@ private slots:
     {
         flowRow(500, 0, 500, today(), QStringLiteral("Opening"));
         flowRow(0, 50, 450, QStringLiteral("01-01-2020"), QStringLiteral("Old CASH out"));
-        QVERIFY(Registry::find<CashFlowController>()->fetchCashFlows());
+        QVERIFY(Registry::find<CashFlowController>()->reloadLists());
         CashFlowScreen screen;
         QCOMPARE(screen.shown(), QStringLiteral("table"));
         QCOMPARE(screen.model()->rowCount(), 2);
@@ -218,8 +218,8 @@ private slots:
         const QString text = QString::fromUtf8("1234567 Sale Transaction محمد ()");
         journalRow(QStringLiteral("Sale"), 100, 0, today(), text);
         flowRow(100, 0, 100, today(), text);
-        QVERIFY(Registry::find<TransactionController>()->fetchTransections());
-        QVERIFY(Registry::find<CashFlowController>()->fetchCashFlows());
+        QVERIFY(Registry::find<TransactionController>()->reloadLists());
+        QVERIFY(Registry::find<CashFlowController>()->reloadLists());
         TransactionScreen journal;
         CashFlowScreen flows;
         for (const QString& shown : {journal.table()->model()->index(0, 2).data().toString(),
@@ -258,7 +258,7 @@ private slots:
         flowRow(500, 0, 500, today(), QStringLiteral("Opening"));
         flowRow(0, 50, 450, today(), QStringLiteral("Tea"));
         auto* flows = Registry::find<CashFlowController>();
-        QVERIFY(flows->fetchCashFlows());
+        QVERIFY(flows->reloadLists());
         CashFlowScreen screen;
         const auto said = [&screen] {
             auto* bar = screen.findChild<QWidget*>(QStringLiteral("messageBar"));
@@ -269,7 +269,7 @@ private slots:
         sql::exec("ALTER TABLE cash_flow RENAME TO cash_flow_away");
         screen.deleteRow(0);
         QCOMPARE(said(), QStringLiteral("Failed to delete cash flow"));
-        QVERIFY(!flows->fetchCashFlows());
+        QVERIFY(!flows->reloadLists());
         QCOMPARE(said(), QStringLiteral("Failed to load cash flows"));
         QCOMPARE(screen.model()->rowCount(), 1);
         sql::exec("ALTER TABLE cash_flow_away RENAME TO cash_flow");
@@ -281,7 +281,7 @@ private slots:
             journalRow(QStringLiteral("Sale"), 10, 0, today(), QStringLiteral("Sale %1").arg(i));
         journalRow(QStringLiteral("Bank To Bank"), 0, 0, today(), QStringLiteral("پیسے منتقل"));
         auto* journal = Registry::find<TransactionController>();
-        QVERIFY(journal->fetchTransections());
+        QVERIFY(journal->reloadLists());
         const QDateTime now(QDate(2025, 12, 13), QTime(9, 0));
         const QString pdf = PdfReadBack::save(TransactionReport::build(*journal, now), QStringLiteral("journal.pdf"));
         QVERIFY(PdfReadBack::pageSizes(pdf).size() >= 2);
@@ -392,7 +392,7 @@ private slots:
         }
         auto* flows = Registry::find<CashFlowController>();
         auto* rows = Registry::find<TransactionController>();
-        QVERIFY(flows->fetchCashFlows() && rows->fetchTransections());
+        QVERIFY(flows->reloadLists() && rows->reloadLists());
         const QString path = QDir(TestEnv::dir()).filePath(QStringLiteral("worker.pdf"));
         Printing::useNoPrinterForTests();
         Printing::setSaveAsker([path](QWidget*, const QString&, const QString&) { return path; });
@@ -437,7 +437,7 @@ private slots:
         for (int i = 0; i < 70; ++i)
             flowRow(10, 0, 10.0 * (i + 1), today(), QStringLiteral("Deposit %1").arg(i));
         auto* flows = Registry::find<CashFlowController>();
-        QVERIFY(flows->fetchCashFlows());
+        QVERIFY(flows->reloadLists());
         const QString pdf = PdfReadBack::save(CashFlowReport::build(*flows, QDateTime::currentDateTime()),
                                               QStringLiteral("book.pdf"));
         QVERIFY(PdfReadBack::pageSizes(pdf).size() >= 2);

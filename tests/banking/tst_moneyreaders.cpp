@@ -131,24 +131,6 @@ private slots:
         QCOMPARE(l.bank_account_id.value(), qint64(3));
         QVERIFY(!BankLedgerModel::fromJson({}).bank_account_id);
     }
-
-    void journalDateReader_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QDateTime>("expected");
-        QTest::newRow("month-day-year") << "01-05-2025" << QDateTime(QDate(2025, 1, 5), QTime(0, 0));
-        QTest::newRow("month rolls over") << "13-01-2025" << QDateTime(QDate(2026, 1, 1), QTime(0, 0));
-        QTest::newRow("day rolls over") << "02-30-2025" << QDateTime(QDate(2025, 3, 2), QTime(0, 0));
-        QTest::newRow("ISO-8601") << "2025-01-05T10:00:00" << QDateTime(QDate(2025, 1, 5), QTime(10, 0));
-        QTest::newRow("part not a number") << "ab-05-2025" << QDateTime();
-        QTest::newRow("nothing") << "" << QDateTime();
-    }
-    void journalDateReader()
-    {
-        QFETCH(QString, text);
-        QFETCH(QDateTime, expected);
-        QCOMPARE(TransactionController::parseCustomDate(text), expected);
-    }
 };
 
 DIRU_TEST_MAIN(TestMoneyReaders)

@@ -109,7 +109,11 @@ private slots:
         QTEST(orNull(last.chequeDetails), "cheque");
         QTEST(orNull(last.transactionId), "transactionId");
         QVERIFY(last.paidAmount.isZero() && last.changeAmount.isZero());
-        QCOMPARE(last.postsToBank(), last.selectedBankId.has_value());
+        // An account is handed over with a bank transfer only.
+        InvoicePayment credit;
+        credit.paymentType = QStringLiteral("Credit");
+        credit.takePayment(last);
+        QVERIFY(!last.selectedBankId || credit.byBankTransfer());
     }
 
     // The picked account names the transfer entry and the list goes; the

@@ -139,7 +139,8 @@ private slots:
     {
         setCash(100);
         auto* cash = Registry::find<CashInHandController>();
-        QCOMPARE(cash->getCurrentCashInHand().value(), 100.0);
+        QVERIFY(cash->initializeCashInHand());
+        QCOMPARE(cash->cashInHand()->cash_in_hand, 100.0);
         sql::exec("UPDATE cash_in_hand SET cash_in_hand = 130"); // another booking's change
         QCOMPARE(MoneyPostings::cash(Money::fromCents(2000), flow(20, 0)).value(), Money::fromCents(15000));
         QCOMPARE(MoneyPostings::cash(Money::fromCents(-5000), flow(0, 50)).value(), Money::fromCents(10000));

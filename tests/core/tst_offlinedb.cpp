@@ -347,7 +347,7 @@ private slots:
             failure = QString::fromUtf8(e.what());
         }
         booked.release();
-        OfflineDB::handle().setBusyTimeout(WorkerDb::kBusyWaitMs);
+        OfflineDB::handle().setBusyTimeout(WorkerDb::kCommitWaitMs);
         QTRY_VERIFY(ended); // before anything here goes out of scope
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM customers").toInt(), 4);

@@ -107,8 +107,8 @@ private slots:
         QVERIFY(customers.deleteCustomer(1).ok());
         QVERIFY(!customers.deleteCustomer(1).ok());
         QCOMPARE(ListWindow(CustomerController::listQuery()).count(), 0);
-        QCOMPARE(customers.fetchSupplierById(1)->is_deleted, qint64(1)); // deleted ones included
-        QVERIFY(!customers.fetchSupplierById(99));
+        QCOMPARE(customers.fetchCustomerById(1)->is_deleted, qint64(1)); // deleted ones included
+        QVERIFY(!customers.fetchCustomerById(99));
     }
 
     // ---- customers: the bulk merge ------------------------------------------------

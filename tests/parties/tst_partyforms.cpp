@@ -23,6 +23,15 @@ QString text(const QString& statement)
     return sql::scalar(statement).toString();
 }
 
+// The customer dialog's save: the stored customer, and the message it shows.
+Result<QString> saveCustomer(const std::optional<CustomerModel>& existing, const Fields& f)
+{
+    const Result<CustomerModel> stored = PartyForms::storeCustomer(existing, f);
+    if (!stored)
+        return Failure{stored.error()};
+    return PartyForms::customerSavedMessage(existing.has_value());
+}
+
 } // namespace
 
 // The customer dialog's and supplier form's checks and their one-booking saves.
@@ -83,7 +92,7 @@ private slots:
         QFETCH(QString, stored);
         for (const Party party : {Party::Customer, Party::Supplier}) {
             const bool customer = party == Party::Customer;
-            const Result<QString> r = customer ? PartyForms::saveCustomer(std::nullopt, fields(typed))
+            const Result<QString> r = customer ? saveCustomer(std::nullopt, fields(typed))
                                                : PartyForms::saveSupplier(std::nullopt, fields(typed));
             const QString parties = customer ? "customers" : "suppliers";
             const QString ledger = customer ? "customer_ledger" : "supplier_ledger";
@@ -129,7 +138,7 @@ private slots:
             if (!customer && field == 1)
                 continue; // the supplier form trims the phone
             QCOMPARE(PartyForms::errors(party, f).at(field), error);
-            const Result<QString> r = customer ? PartyForms::saveCustomer(std::nullopt, f)
+            const Result<QString> r = customer ? saveCustomer(std::nullopt, f)
                                                : PartyForms::saveSupplier(std::nullopt, f);
             QCOMPARE(r.ok(), error.isEmpty());
         }
@@ -149,7 +158,7 @@ private slots:
 
     void customerOpeningRow()
     {
-        QCOMPARE(PartyForms::saveCustomer(std::nullopt, fields("1,500")).value(), "Customer Added Successfully");
+        QCOMPARE(saveCustomer(std::nullopt, fields("1,500")).value(), "Customer Added Successfully");
         QCOMPARE(text("SELECT printf('%g|%g|%s|%s|%d', sales, payment, payment_type, description, ino) FROM customer_ledger"),
                  "0|1500|Opening Balance|Initial customer balance|0");
         QCOMPARE(text("SELECT customer_id FROM customer_ledger"), text("SELECT id FROM customers"));
@@ -210,7 +219,7 @@ private slots:
         sql::exec("UPDATE customers SET balance = 1300, branchId = 9"); // a sale since the form opened
         Fields f = fields(PartyForms::balanceText(c.balance));
         f.name = "Ali Raza";
-        QCOMPARE(PartyForms::saveCustomer(c, f).value(), "Customer Updated Successfully");
+        QCOMPARE(saveCustomer(c, f).value(), "Customer Updated Successfully");
         const sql::Row r = sql::queryOne("SELECT * FROM customers");
         QCOMPARE(r.value("name").toString(), "Ali Raza");
         QCOMPARE(r.value("balance").toDouble(), 1300.0);
@@ -219,7 +228,7 @@ private slots:
         QCOMPARE(r.value("branchId").toLongLong(), 9);
         QCOMPARE(count("customer_ledger"), 0);
 
-        QVERIFY(PartyForms::saveCustomer(c, fields("2,000")).ok());
+        QVERIFY(saveCustomer(c, fields("2,000")).ok());
         QCOMPARE(sql::scalar("SELECT balance FROM customers").toDouble(), 2000.0);
     }
 
@@ -227,7 +236,7 @@ private slots:
     void refusedWriteLeavesNothing()
     {
         sql::exec("CREATE TEMP TRIGGER fail_step BEFORE INSERT ON customer_ledger BEGIN SELECT RAISE(ABORT, 'disk full'); END");
-        const Result<QString> r = PartyForms::saveCustomer(std::nullopt, fields("10"));
+        const Result<QString> r = saveCustomer(std::nullopt, fields("10"));
         QVERIFY(!r.ok());
         QVERIFY2(r.error().contains("disk full"), qPrintable(r.error()));
         QCOMPARE(count("customers"), 0);

@@ -51,10 +51,10 @@ private slots:
         QVERIFY(c.addExpenseType("Rent").ok()); // a name may come twice
         QCOMPARE(c.addExpenseType("   ").error(), QStringLiteral("Expense type cannot be empty"));
         QCOMPARE(rows(), 3);
-        QCOMPARE(c.expensesTypes().size(), 3);
         QCOMPARE(c.distinctNames(), (QStringList{"Rent", "Fuel"}));
-        QCOMPARE(c.expensesTypes().first().syncStatus, QStringLiteral("pending"));
-        QCOMPARE(c.expensesTypes().first().branchId, qint64(7));
+        const sql::Row newest = sql::queryOne("SELECT * FROM tbl_expenses ORDER BY id DESC LIMIT 1");
+        QCOMPARE(newest.value("sync_status").toString(), QStringLiteral("pending"));
+        QCOMPARE(newest.value("branchId").toLongLong(), qint64(7));
     }
 
     void download_data()
@@ -88,7 +88,7 @@ private slots:
         QCOMPARE(rows(), rowsAfter);
         if (!nameOfT1.isEmpty())
             QVERIFY(column("id", "t-1").toLongLong() != 0);
-        QCOMPARE(c.expensesTypes().size(), rowsAfter);
+        QCOMPARE(c.distinctNames().size(), rowsAfter);
     }
 
     // A refused download keeps the pending types home until the next new type.

@@ -1,8 +1,10 @@
 #include "SyncFixtures.h"
 
 #include "core/ListWindow.h"
+#include "core/Registry.h"
 #include "core/Sql.h"
 #include "payroll/EmployeeSalaryController.h"
+#include "payroll/SalaryPayment.h"
 #include "sync/SyncUploader.h"
 
 using namespace fixtures;
@@ -150,13 +152,14 @@ private slots:
     // A write tells the screens, which read the stored row.
     void addAndDelete()
     {
-        EmployeeSalaryController c;
+        EmployeeSalaryController& c = *Registry::find<EmployeeSalaryController>();
         QSignalSpy told(&c, &EmployeeSalaryController::salariesChanged);
-        EmployeeSalaryModel m;
-        m.employee_id = 5;
-        m.amount = 250;
-        m.paid_on = "03-04-2026";
-        QVERIFY(c.addSalary(m).ok());
+        EmployeeModel ali;
+        ali.id = 5;
+        ali.name = QStringLiteral("Ali");
+        ali.salary = 250;
+        SalaryPayment payment(ali);
+        QVERIFY(payment.confirm().ok());
         QCOMPARE(told.count(), 1);
         const QList<EmployeeSalaryModel> listed = *EmployeeSalaryController::readSalaries(5);
         QCOMPARE(listed.size(), 1);

@@ -20,6 +20,19 @@ void addSalary(qint64 id, qint64 employee, const QString& paidOn)
               {id, employee, paidOn, paidOn, QStringLiteral("s-%1").arg(id)});
 }
 
+// The salary row of a payment, booked as the payment books it (its money
+// left aside): the row, and the screens told once the booking committed.
+Outcome book(const EmployeeSalaryModel& salary)
+{
+    return Booking::run([&]() -> Outcome {
+        const Result<qint64> stored = EmployeeSalaryController::insertSalary(salary);
+        if (!stored)
+            return Failure{stored.error()};
+        Booking::afterCommit([id = *stored] { Registry::find<EmployeeSalaryController>()->salaryWritten(id); });
+        return {};
+    });
+}
+
 QList<qint64> ids(const ListWindowModel& model)
 {
     QList<qint64> out;
@@ -83,10 +96,10 @@ private slots:
         added.amount = 50;
         added.paid_on = paidOn;
         if (write == "add")
-            QVERIFY(c->addSalary(added).ok());
+            QVERIFY(book(added).ok());
         else if (write == "rollback")
             QVERIFY(!Booking::run([&]() -> Outcome {
-                        if (const Outcome o = c->addSalary(added); !o)
+                        if (const Outcome o = book(added); !o)
                             return o;
                         return Failure{QStringLiteral("a later step failed")};
                     })
@@ -94,7 +107,7 @@ private slots:
         else if (write == "delete")
             QVERIFY(c->deleteSalary(target).ok());
         else
-            QVERIFY(c->uploader().markSynced(target));
+            QVERIFY(uploadAccepted(server, c->uploader()).ok);
 
         QCOMPARE(reset.count(), 0);
         QCOMPARE(ids(model), after);

@@ -2,9 +2,11 @@
 // The catalogue's tests use the shared sync helpers.
 #include "SyncFixtures.h"
 
+#include "core/Booking.h"
 #include "core/ListWindow.h"
 #include "products/ProductSearch.h"
 #include "products/ProductsController.h"
+#include "products/StockPostings.h"
 
 namespace fixtures {
 
@@ -20,6 +22,26 @@ inline QList<ProductsModel> listed(const QString& search = {})
     for (int i = 0; i < window.count(); ++i)
         out << ProductsModel::fromMap(window.row(i));
     return out;
+}
+
+// A stock line booked as the bookings book it (in as a purchase, out as a
+// sale), in a booking of its own or the caller's; the catalogue given shows
+// the row and uploads it.
+inline Outcome postStock(ProductsController& catalogue, qint64 productId, bool in, double quantity,
+                         const StockPostings::PriceChange& prices = {})
+{
+    StockPostings::Line line;
+    line.productId = productId;
+    line.movement = in ? StockPostings::Movement::Purchase : StockPostings::Movement::Sale;
+    line.quantity = Quantity::fromDouble(quantity);
+    line.prices = prices;
+    return Booking::run([&]() -> Outcome {
+        StockPostings::Batch batch(catalogue);
+        if (Outcome posted = batch.post(line); !posted)
+            return posted;
+        batch.done();
+        return {};
+    });
 }
 
 } // namespace fixtures

@@ -58,7 +58,7 @@ inline void seed(ProductsController& pc, const QList<ProductsModel>& list)
                   {bind(p.id), bind(p.item_code), bind(p.item_name), bind(p.category), bind(p.manufacture),
                    bind(p.brand), bind(p.p_price), bind(p.s_price), bind(p.margin), bind(p.quantity),
                    p.low_quantity_threshold, bind(p.unit), bind(p.date), bind(p.branchId), bind(p.server_id)});
-    QVERIFY(pc.fetchProducts());
+    QVERIFY(pc.reloadLists());
 }
 
 // The messages of the toasts shown over the window of w.

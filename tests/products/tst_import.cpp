@@ -183,7 +183,7 @@ private slots:
         seedProduct(1, 5555, 8);    // another branch
         seedProduct(2, 6666, 7, 1); // deleted
         seedProduct(3, 7777, 7);
-        QVERIFY(pc.fetchProducts());
+        QVERIFY(pc.reloadLists());
         QList<XCell> cells = {
             {1, 'A', QStringLiteral("Product Name")}, {1, 'B', QStringLiteral("Item Code")},
             {1, 'J', QStringLiteral("Low Quantity Threshold")},
@@ -714,7 +714,7 @@ private slots:
         sql::exec("CREATE TRIGGER refuse BEFORE INSERT ON product_ledger WHEN NEW.item_code = 1002 "
                   "BEGIN SELECT RAISE(ABORT, 'refused'); END");
         ProductsController pc;
-        QVERIFY(pc.fetchProducts());
+        QVERIFY(pc.reloadLists());
         const QString path = file("stock.xlsx");
         QVERIFY(writeXlsx(path, {
             {2, 'A', QStringLiteral("Tea")}, {2, 'B', 1001.0}, {2, 'C', QStringLiteral("Lipton")}, {2, 'F', 1.0},

@@ -131,38 +131,17 @@ private slots:
         QCOMPARE(connects(server, "/productLedger"), 0);
     }
 
-    void updateItem()
-    {
-        auto lc = controller();
-        seed({movement(1, 1001, "Opening", "03-01-2024")});
-        ProductLedgerModel m = movement(1, 2002, "Opening - Updated", QString());
-        m.invoice_no = 99;
-        m.server_id = QStringLiteral("other");
-        m.available_quantity = 9;
-        QVERIFY(lc->updateItem(m));
-        const sql::Row r = row(1);
-        QCOMPARE(r.value("item_code").toLongLong(), 2002LL);
-        QCOMPARE(r.value("description").toString(), QStringLiteral("Opening - Updated"));
-        QCOMPARE(r.value("available_quantity").toDouble(), 9.0);
-        QCOMPARE(r.value("date").toString(), QDate::currentDate().toString("MM-dd-yyyy"));
-        QCOMPARE(r.value("invoice_no").toLongLong(), 12LL); // left alone
-        QCOMPARE(r.value("server_id").toString(), QStringLiteral("led-1"));
-        QCOMPARE(r.value("sync_status").toString(), QStringLiteral("pending"));
-        m.sno.reset();
-        QVERIFY(!lc->updateItem(m));
-    }
-
     // The page reads again once per booking, when it has settled either way;
     // what it lists follows the table, in table order.
     void listFollowsTheTableAfterEachWrite()
     {
         auto lc = controller();
         seed({movement(1, 1001, "first", "03-01-2024"), movement(2, 1001, "second", "03-01-2024")});
-        QVERIFY(lc->fetchItems());
+        QVERIFY(lc->reloadLists());
         QSignalSpy changed(lc.get(), &ProductLedgerController::itemsChanged);
-        ProductLedgerModel edit = movement(1, 1001, "edited", "03-01-2024");
+        const ProductLedgerModel edit = movement(5, 1001, "edited", "03-01-2024");
         QVERIFY(!Booking::run([&]() -> Outcome {
-            (void)lc->updateItem(edit);
+            (void)lc->addItem(edit);
             (void)lc->addItem(movement(4, 1001, "undone", "03-01-2024"));
             if (changed.count() != 0)
                 return Failure{"read inside the booking"};
@@ -176,10 +155,10 @@ private slots:
             return out;
         };
         QCOMPARE(seen(), QStringList({"first", "second"}));
-        QVERIFY(lc->updateItem(edit));
+        QVERIFY(lc->addItem(edit));
         QVERIFY(lc->addItem(movement(3, 1001, "third", "03-01-2024")));
         QCOMPARE(changed.count(), 3);
-        QCOMPARE(seen(), QStringList({"edited", "second", "third"}));
+        QCOMPARE(seen(), QStringList({"first", "second", "edited", "third"}));
     }
 
     // ---- filters -------------------------------------------------------------
@@ -211,7 +190,7 @@ private slots:
         seed({movement(1, 1001, "Sold 3.00 to Ali", "02-29-2024"), movement(2, 77, "SOLD to Sara", "03-01-2024"),
               movement(3, 310, "Purchased 5.00", "03-05-2024"), movement(4, 1001, "Opening", "03-06-2024"),
               movement(5, 55, "Opening", ""), movement(6, 56, "Opening", "31-12-2024")});
-        QVERIFY(lc->fetchItems());
+        QVERIFY(lc->reloadLists());
         lc->setSearchText(search);
         lc->setItemCodeFilter(code.isValid() ? std::optional<qint64>(code.toLongLong()) : std::nullopt);
         if (!from.isEmpty())
@@ -233,7 +212,7 @@ private slots:
     {
         auto lc = controller();
         seed({movement(1, 1001, "Sold", "03-01-2024"), movement(2, 2002, "Opening", "03-01-2024")});
-        QVERIFY(lc->fetchItems());
+        QVERIFY(lc->reloadLists());
         lc->setSearchText("Opening");
         QCOMPARE(ledgerfix::listed(lc->filter()).size(), 2);
         lc->filterItems();
@@ -299,19 +278,25 @@ private slots:
         QVERIFY(!lc->isSyncing());
     }
 
-    void pushedRows()
+    // A row the server changed, then deleted, reaches the stored row by its
+    // server id; a deletion without one removes nothing.
+    void serverRowsReachTheStoredOne()
     {
         auto lc = controller();
         seed({movement(1, 1, "old", "03-01-2024", "s1")});
-        ProductLedgerModel pushed = movement(50, 1, "pushed", "03-01-2024", "s1");
-        pushed.updated_at = QStringLiteral("2027-01-01T00:00:00Z");
-        QVERIFY(lc->upsertProductLedger(pushed));
+        const QString path = "/api/v1/product-ledger/by-branch/7";
+        const auto download = [&](const QString& elements) {
+            server.addRest("GET", path, 200, QStringLiteral(R"({"success":true,"data":[%1]})").arg(elements));
+            return await([&](OkCallback cb) { lc->syncProductLedgersWithServer(cb); }).first;
+        };
+        QVERIFY(download(R"({"sno":50,"server_id":"s1","description":"pushed","updated_at":"2027-01-01T00:00:00Z","branchId":7})"));
         QCOMPARE(row(1).value("description").toString(), QStringLiteral("pushed"));
         QVERIFY(row(50).isEmpty()); // the local sno stays
         QCOMPARE(ledgerfix::listed().size(), 1);
         QCOMPARE(ledgerfix::listed().first().description, QStringLiteral("pushed"));
-        QVERIFY(!lc->deleteProductLedgerByServerId(QString()));
-        QVERIFY(lc->deleteProductLedgerByServerId("s1"));
+        QVERIFY(download(R"({"sno":51,"server_id":"","is_deleted":1})"));
+        QCOMPARE(lc->countItems(), 1);
+        QVERIFY(download(R"({"sno":50,"server_id":"s1","is_deleted":1})"));
         QCOMPARE(lc->countItems(), 0);
     }
 

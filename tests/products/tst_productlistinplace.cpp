@@ -80,7 +80,7 @@ private slots:
         const QPersistentModelIndex held = model.index(2, ProductTableModel::Name);
         QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
         if (write == QLatin1String("post")) {
-            QVERIFY(pc->decreaseProductQty(3, 3));
+            QVERIFY(postStock(*pc, 3, false, 3));
         } else if (write == QLatin1String("edit")) {
             ProductsModel tea = *pc->findById(3);
             tea.item_name = QStringLiteral("Green tea");
@@ -120,7 +120,7 @@ private slots:
         ProductTableModel model(pc);
         QSignalSpy changed(pc, &ProductsController::productsChanged);
         (void)Booking::run([&]() -> Outcome {
-            if (Outcome posted = pc->decreaseProductQty(1, 5); !posted)
+            if (Outcome posted = postStock(*pc, 1, false, 5); !posted)
                 return posted;
             if (!pc->addProduct(product(2, 1002, "Soap")))
                 return Failure{"not added"};
@@ -196,7 +196,7 @@ private slots:
             if (how == QLatin1String("rows"))
                 pc->rowsWritten({sql::scalar("SELECT rowid FROM products WHERE id = 2").toLongLong()});
             else
-                QVERIFY(pc->fetchProducts());
+                QVERIFY(pc->reloadLists());
         }
         QCOMPARE(found("soap"), QStringList{});
         QCOMPARE(found("LEMON"), (QStringList{"Lemonade", "entry: Lemonade"}));

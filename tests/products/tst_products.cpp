@@ -52,7 +52,7 @@ class TestProducts : public QObject {
                        bind(p.brand), bind(p.p_price), bind(p.s_price), bind(p.margin), bind(p.quantity),
                        bind(p.unit), bind(p.date), bind(p.branchId), bind(p.server_id)});
         }
-        QVERIFY(pc.fetchProducts());
+        QVERIFY(pc.reloadLists());
     }
 
 private slots:
@@ -158,7 +158,7 @@ private slots:
         QFETCH(double, expected);
         ProductsController pc;
         seed(pc, {product(1, 1001, "Rice", start.isValid() ? std::optional<double>(start.toDouble()) : std::nullopt)});
-        const Outcome posted = in ? pc.increaseProductQty(1, amount) : pc.decreaseProductQty(1, amount);
+        const Outcome posted = postStock(pc, 1, in, amount);
         QVERIFY2(posted, qPrintable(posted.error()));
         QCOMPARE(stock(1).toDouble(), expected);
         QCOMPARE(*pc.findById(1)->quantity, expected); // the list shows it at once
@@ -177,13 +177,13 @@ private slots:
         QFETCH(bool, allPrices);
         ProductsController pc;
         seed(pc, {product(1, 1001, "Rice")});
-        ProductsController::PriceChange prices;
+        StockPostings::PriceChange prices;
         prices.salePrice = 15;
         if (allPrices) {
             prices.purchasePrice = 11;
             prices.setmargin = 4;
         }
-        QVERIFY(pc.increaseProductQty(1, 2, prices));
+        QVERIFY(postStock(pc, 1, true, 2, prices));
         const sql::Row r = row(1);
         QCOMPARE(r.value("quantity").toDouble(), 12.0);
         QCOMPARE(r.value("s_price").toDouble(), 15.0);
@@ -196,7 +196,7 @@ private slots:
         ProductsController pc;
         seed(pc, {product(1, 1001, "Old")});
         QVERIFY(pc.deleteProduct(1));
-        QVERIFY(pc.increaseProductQty(1, 4));
+        QVERIFY(postStock(pc, 1, true, 4));
         QCOMPARE(stock(1).toDouble(), 14.0);
         QVERIFY(listed().isEmpty());
     }
@@ -206,20 +206,26 @@ private slots:
         QTest::addColumn<bool>("in");
         QTest::addColumn<qint64>("id");
         QTest::addColumn<double>("amount");
+        QTest::addColumn<double>("salePrice"); // 0: none given
         QTest::addColumn<QString>("error");
-        QTest::newRow("in, unknown product") << true << qint64(42) << 1.0 << "Product not found with ID: 42";
-        QTest::newRow("out, unknown product") << false << qint64(42) << 1.0 << "Product not found with ID: 42";
-        QTest::newRow("not a number") << false << qint64(1) << std::nan("") << "The quantity is not a number";
+        QTest::newRow("in, unknown product") << true << qint64(42) << 1.0 << 0.0 << "Product not found with ID: 42";
+        QTest::newRow("out, unknown product") << false << qint64(42) << 1.0 << 0.0 << "Product not found with ID: 42";
+        QTest::newRow("a price not a number") << true << qint64(1) << 1.0 << std::nan("")
+                                              << "The quantity or a price is not a number";
     }
     void failedPostings()
     {
         QFETCH(bool, in);
         QFETCH(qint64, id);
         QFETCH(double, amount);
+        QFETCH(double, salePrice);
         QFETCH(QString, error);
         ProductsController pc;
         seed(pc, {product(1, 1001, "Rice")});
-        const Outcome posted = in ? pc.increaseProductQty(id, amount) : pc.decreaseProductQty(id, amount);
+        StockPostings::PriceChange prices;
+        if (salePrice != 0)
+            prices.salePrice = salePrice;
+        const Outcome posted = postStock(pc, id, in, amount, prices);
         QVERIFY(!posted);
         QVERIFY2(posted.error().startsWith(error), qPrintable(posted.error()));
         QCOMPARE(stock(1).toDouble(), 10.0);
@@ -233,11 +239,11 @@ private slots:
         ProductsController pc;
         seed(pc, {product(1, 1001, "Rice"), product(2, 1002, "Salt")});
         const Outcome booked = Booking::run([&]() -> Outcome {
-            if (Outcome first = pc.decreaseProductQty(1, 4); !first)
+            if (Outcome first = postStock(pc, 1, false, 4); !first)
                 return first;
             if (pc.findById(1)->quantity != 6.0) // the next line of the sale reads the new stock
                 return Failure{"list not updated inside the booking"};
-            return pc.decreaseProductQty(77, 1);
+            return postStock(pc, 77, false, 1);
         });
         QVERIFY(!booked);
         QCOMPARE(booked.error(), QStringLiteral("Product not found with ID: 77"));
@@ -250,7 +256,7 @@ private slots:
         // The same booking committed: one upload, after COMMIT.
         server.script("/products", "syncProduct", {TestSyncServer::replyEvent("syncResponse", R"({"success":true})")});
         QVERIFY(Booking::run([&]() -> Outcome {
-            if (!pc.decreaseProductQty(1, 4) || !pc.increaseProductQty(2, 1) || pc.uploader().isRunning())
+            if (!postStock(pc, 1, false, 4) || !postStock(pc, 2, true, 1) || pc.uploader().isRunning())
                 return Failure{"not booked"};
             return {};
         }));

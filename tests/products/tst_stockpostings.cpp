@@ -24,7 +24,7 @@ class TestStockPostings : public QObject {
         sql::exec("INSERT INTO products (id, item_code, item_name, brand, margin, quantity, branchId, server_id, "
                   "sync_status) VALUES (?, ?, ?, 'Acme', 2.5, ?, 7, ?, 'synced')",
                   {id, code, QString(QStringLiteral("Item ") + QString::number(id)), qty, QString(QStringLiteral("sid-") + QString::number(id))});
-        QVERIFY(Registry::find<ProductsController>()->fetchProducts());
+        QVERIFY(Registry::find<ProductsController>()->reloadLists());
     }
     static double stock(qint64 id) { return sql::scalar("SELECT quantity FROM products WHERE id = ?", {id}).toDouble(); }
     static QList<sql::Row> ledger(qint64 code)
@@ -80,28 +80,16 @@ private slots:
 
     // Two rows under one id (as a server's row that took a local id once made):
     // a posting by that id moves neither.
-    void aPostingReachingTwoRowsIsRefused_data()
-    {
-        QTest::addColumn<bool>("throughTheController");
-        QTest::newRow("stock postings") << false;
-        QTest::newRow("products controller") << true;
-    }
     void aPostingReachingTwoRowsIsRefused()
     {
-        QFETCH(bool, throughTheController);
         addProduct(1, 101, 10);
         sql::exec("INSERT INTO products (id, item_code, item_name, quantity, branchId, server_id, sync_status) "
                   "VALUES (1, 202, 'Other', 4, 7, 'sid-other', 'synced')");
-        Outcome posted;
-        if (throughTheController) {
-            posted = Registry::find<ProductsController>()->decreaseProductQty(1, 3);
-        } else {
-            StockPostings::Line line;
-            line.productId = 1;
-            line.movement = SP::Sale;
-            line.quantity = Quantity::fromDouble(3);
-            posted = StockPostings::post({line});
-        }
+        StockPostings::Line line;
+        line.productId = 1;
+        line.movement = SP::Sale;
+        line.quantity = Quantity::fromDouble(3);
+        const Outcome posted = StockPostings::post({line});
         QVERIFY(!posted);
         QCOMPARE(sql::scalar("SELECT group_concat(quantity) FROM products").toString(), QStringLiteral("10.0,4.0"));
         QVERIFY(ledger(101).isEmpty());

@@ -421,6 +421,7 @@ private slots:
     void statisticsArriveAndMarksReadNothing()
     {
         addPurchase();
+        sql::exec("UPDATE purchases SET sync_status = 'pending'"); // waiting for its upload
         PurchasesScreen screen;
         QSignalSpy shown(&screen, &PurchaseListPage::statisticsShown);
         QCOMPARE(screen.model()->rowCount(), 1);
@@ -428,7 +429,7 @@ private slots:
         QVERIFY(shown.wait());
         QCOMPARE(text(&screen, "statValue0"), QStringLiteral("1"));
         QSignalSpy refreshed(screen.model(), &ListWindowModel::refreshed);
-        QVERIFY(Registry::find<PurchaseController>()->uploader().markSynced(QStringLiteral("pur-%1").arg(kInvoice)));
+        QVERIFY(fixtures::uploadAccepted(server, Registry::find<PurchaseController>()->uploader()).ok);
         QCOMPARE(sql::scalar("SELECT sync_status FROM purchases").toString(), QStringLiteral("synced"));
         QCOMPARE(refreshed.size(), 0);
     }

@@ -282,7 +282,7 @@ private slots:
         sql::exec("UPDATE suppliers SET is_deleted = 1 WHERE id = 1");
         sql::exec("UPDATE products SET is_deleted = 1 WHERE id = 1");
         Registry::find<SupplierController>()->reloadFromDatabase();
-        QVERIFY(Registry::find<ProductsController>()->fetchProducts());
+        QVERIFY(Registry::find<ProductsController>()->reloadLists());
         QTest::keyClick(field("productField"), Qt::Key_Return);
         QCOMPARE(state().chosenProduct()->id.value_or(0), qint64(Sugar));
         field("supplierField")->setFocus();
@@ -320,7 +320,7 @@ private slots:
         QTest::keyClick(f, Qt::Key_Up);
         sql::exec(gone);
         Registry::find<SupplierController>()->reloadFromDatabase();
-        QVERIFY(Registry::find<ProductsController>()->fetchProducts());
+        QVERIFY(Registry::find<ProductsController>()->reloadLists());
         SuggestionList* list = product ? screen->entryRow()->suggestions() : screen->supplierSection()->suggestions();
         list->viewport()->repaint();
         QTest::keyClick(f, Qt::Key_Return);

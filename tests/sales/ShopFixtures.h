@@ -22,7 +22,7 @@ inline void openShop()
     sql::exec("INSERT INTO bank_accounts (id, server_id, branchId, bank_name, account_no, amount, sync_status) "
               "VALUES (1, 'acc-1', 7, 'Bank', 'AC-1', 1000, 'synced')");
     sql::exec("INSERT INTO cash_in_hand (server_id, branchId, cash_in_hand, sync_status) VALUES ('cash-1', 7, 1000, 'synced')");
-    QVERIFY(Registry::find<ProductsController>()->fetchProducts());
+    QVERIFY(Registry::find<ProductsController>()->reloadLists());
 }
 
 // One cart line as the till holds it.

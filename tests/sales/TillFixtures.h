@@ -27,7 +27,7 @@ inline void addProducts(const QList<Product>& products)
                   "server_id, sync_status) VALUES (?, ?, ?, 100, ?, ?, ?, 7, ?, 'synced')",
                   {p.id, p.code, QString::fromUtf8(p.name), QString::fromUtf8(p.unit), p.sale, p.purchase,
                    QStringLiteral("p-%1").arg(p.id)});
-    QVERIFY(Registry::find<ProductsController>()->fetchProducts());
+    QVERIFY(Registry::find<ProductsController>()->reloadLists());
 }
 
 inline void addCustomer(qint64 id, const QString& name, const QString& phone, double balance)

@@ -189,7 +189,7 @@ private slots:
             QTest::keyClick(search, Qt::Key_Up);
         QFETCH(qint64, removed);
         sql::exec("UPDATE products SET is_deleted = 1 WHERE id = ?", {removed});
-        QVERIFY(Registry::find<ProductsController>()->fetchProducts());
+        QVERIFY(Registry::find<ProductsController>()->reloadLists());
         if (lastByKeys) {
             QTest::keyClick(search, Qt::Key_Return);
         } else {

@@ -100,7 +100,7 @@ private slots:
     }
     void cleanup()
     {
-        OfflineDB::handle().setBusyTimeout(WorkerDb::kBusyWaitMs);
+        OfflineDB::handle().setBusyTimeout(WorkerDb::kCommitWaitMs);
         Printing::setSaveAsker({});
         Printing::clearTestHooks();
     }
@@ -132,7 +132,7 @@ private slots:
         // No busy wait: a booking that had to wait for the report's reads fails.
         OfflineDB::handle().setBusyTimeout(0);
         const Sold sold = sellWhile([&page] { return page.findChild<ReportProgress*>() != nullptr; });
-        OfflineDB::handle().setBusyTimeout(WorkerDb::kBusyWaitMs);
+        OfflineDB::handle().setBusyTimeout(WorkerDb::kCommitWaitMs);
         QVERIFY2(sold.failure.isEmpty(), qPrintable(sold.failure));
         QVERIFY(sold.sales > 0);
         QCOMPARE(salesfx::count("sales"), sold.sales);

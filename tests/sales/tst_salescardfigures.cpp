@@ -1,4 +1,4 @@
-#include "TestEnv.h"
+#include "SyncFixtures.h"
 
 #include "core/Booking.h"
 #include "core/Registry.h"
@@ -71,7 +71,11 @@ Q_DECLARE_METATYPE(QList<Line>)
 class TestSalesCardFigures : public QObject {
     Q_OBJECT
 
+    TestSyncServer server;
+
 private slots:
+    void initTestCase() { QVERIFY2(server.start(), qPrintable(server.errorString())); }
+
     void profitPeriods_data()
     {
         QTest::addColumn<QDateTime>("now");
@@ -280,6 +284,8 @@ private slots:
         const int before = cards->lineComputations();
         const QString today = QDate::currentDate().toString(QStringLiteral("MM-dd-yyyy"));
         QString key;
+        // The lines' upload after the booking is refused: they wait for the one below.
+        fixtures::answerUploads(server, lines->uploader().plan(), false);
         {
             Booking booking;
             for (int i = 1; i <= 3; ++i) {
@@ -304,7 +310,9 @@ private slots:
         // A sync mark is told apart from a change of the rows: it moves no figure.
         QSignalSpy rows(lines, &SaleController::rowsChanged);
         QSignalSpy marks(lines, &SaleController::rowsMarked);
-        QVERIFY(lines->uploader().markSynced(key));
+        // One line still waits for its upload (the others went up before).
+        sql::exec(QStringLiteral("UPDATE sales_details SET sync_status = 'synced' WHERE server_id <> ?"), {key});
+        QVERIFY(fixtures::uploadAccepted(server, lines->uploader()).ok);
         QCOMPARE(marks.size(), 1);
         QCOMPARE(rows.size(), 0);
         QTest::qWait(20);

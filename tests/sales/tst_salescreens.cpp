@@ -73,6 +73,9 @@ private slots:
     // reads nothing again.
     void totalsArriveAndMarksReadNothing()
     {
+        auto* sales = Registry::find<SalesController>();
+        // The sale's upload after its booking is refused: it waits for the one below.
+        fixtures::answerUploads(server, sales->sync().uploader()->plan(), false);
         sell(false);
         SalesScreen screen;
         QSignalSpy shown(&screen, &SaleListPage::totalsShown);
@@ -83,13 +86,12 @@ private slots:
         QCOMPARE(screen.totalValue(0)->text(), QString());
         QVERIFY(shown.wait());
         QCOMPARE(screen.totalValue(0)->text(), QStringLiteral("1"));
-        auto* sales = Registry::find<SalesController>();
         QTRY_VERIFY(!sales->isSyncing());
         QTest::qWait(100);
         shown.clear();
         QSignalSpy refreshed(screen.model(), &ListWindowModel::refreshed);
-        const QVariant key = sql::scalar(QStringLiteral("SELECT server_id FROM sales LIMIT 1"));
-        QVERIFY(sales->sync().uploader()->markSynced(key));
+        QVERIFY(fixtures::uploadAccepted(server, *sales->sync().uploader()).ok);
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT sync_status FROM sales")).toString(), QStringLiteral("synced"));
         QTest::qWait(100);
         QCOMPARE(refreshed.size(), 0);
         QCOMPARE(shown.size(), 0);

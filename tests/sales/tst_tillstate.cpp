@@ -642,7 +642,7 @@ private slots:
             Registry::find<CustomerController>()->reloadFromDatabase();
         } else {
             sql::exec("UPDATE products SET is_deleted = 1 WHERE id = ?", {removed});
-            QVERIFY(Registry::find<ProductsController>()->fetchProducts());
+            QVERIFY(Registry::find<ProductsController>()->reloadLists());
         }
         QCOMPARE(customers ? customerNames(s) : productNames(s), shown); // the rows shown stay as they were
         QVERIFY(customers ? s.acceptCustomerSuggestion() : s.acceptProductSuggestion());

@@ -7,6 +7,7 @@
 #include "core/Result.h"
 #include "core/Session.h"
 #include "sync/SyncState.h"
+#include "sync/SyncUploader.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -107,6 +108,29 @@ inline std::pair<bool, QString> await(const std::function<void(OkCallback)>& sta
     if (!QTest::qWaitFor([&] { return *done; }, timeoutMs))
         return {false, QStringLiteral("did not finish")};
     return *result;
+}
+
+// The server's answer to each upload of an entity from now on: accepted, or
+// refused (the rows stay pending and the run ends at once).
+inline void answerUploads(TestSyncServer& server, const UploadPlan& plan, bool accept)
+{
+    const QString reply = accept ? QStringLiteral(R"({"success":true})") : QStringLiteral(R"({"success":false})");
+    QVERIFY(server.script(QLatin1Char('/') + plan.namespaceWord, plan.event,
+                          {plan.replyEvent.isEmpty() ? TestSyncServer::ack(reply)
+                                                     : TestSyncServer::replyEvent(plan.replyEvent, reply)}));
+}
+
+// An entity's pending rows uploaded and accepted: the server takes every
+// row, and the uploader marks them synced as it marks them for the
+// application. Once the run that takes this request has ended (a run already
+// out ends first), its outcome.
+inline UploadOutcome uploadAccepted(TestSyncServer& server, SyncUploader& uploader)
+{
+    answerUploads(server, uploader.plan(), true);
+    auto outcome = std::make_shared<std::optional<UploadOutcome>>();
+    uploader.request([outcome](const UploadOutcome& o) { *outcome = o; });
+    (void)QTest::qWaitFor([&] { return outcome->has_value(); }, 20000);
+    return outcome->value_or(UploadOutcome{});
 }
 
 } // namespace fixtures

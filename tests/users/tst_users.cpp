@@ -5,7 +5,6 @@
 #include "users/CredentialStore.h"
 #include "users/PasswordHasher.h"
 #include "core/Preferences.h"
-#include "users/RoleHelper.h"
 #include "core/Session.h"
 #include "core/Sql.h"
 #include "core/TextBounds.h"
@@ -213,8 +212,8 @@ private slots:
         QVERIFY(users.currentUser());
         QCOMPARE(users.currentUser()->id, 1);
         QCOMPARE(Session::instance().current()->id, 1);
-        QVERIFY(RoleHelper::isAdmin()); // "Admin" counts
-        QVERIFY(!RoleHelper::isSeller());
+        QVERIFY(Session::instance().hasRole(QLatin1String("admin"))); // "Admin" counts
+        QVERIFY(!Session::instance().hasRole(QLatin1String("seller")));
         // The tokens come from the credential store, never from the table.
         QTRY_COMPARE(Session::instance().current()->accessToken, std::optional<QString>("acc-1"));
         QCOMPARE(users.refreshToken(), std::optional<QString>("ref-1"));
@@ -234,7 +233,7 @@ private slots:
         QCOMPARE(users.currentUser()->role, QString("manager"));
         QCOMPARE(Session::instance().current()->role, QString("manager"));
         QCOMPARE(users.accessToken(), std::optional<QString>("acc-1"));
-        QVERIFY(RoleHelper::isManager());
+        QVERIFY(Session::instance().hasRole(QLatin1String("manager")));
     }
 
     void noRememberedRowMeansNoCurrentUser()
@@ -246,7 +245,7 @@ private slots:
         users.loadCurrentUser();
         QVERIFY(!users.currentUser());
         QVERIFY(!Session::instance().signedIn());
-        QVERIFY(!RoleHelper::isAdmin());
+        QVERIFY(!Session::instance().hasRole(QLatin1String("admin")));
     }
 
     void logoutForgetsTheSignInButNotTheTable()

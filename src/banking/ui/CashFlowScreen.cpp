@@ -148,7 +148,7 @@ CashFlowScreen::CashFlowScreen(QWidget* parent)
     });
     // The figures are read when the page opens (the rows as they come into
     // view), before the page listens, so it is drawn once.
-    m_flows->keepReload(m_flows->fetchCashFlows());
+    m_flows->keepReload(m_flows->reloadLists());
     // A new filter shows its rows from the top; a booking or a push keeps the
     // view where it is.
     connect(m_flows, &CashFlowController::cashFlowsChanged, this, [this] {
@@ -206,7 +206,7 @@ QWidget* CashFlowScreen::buildAppBar()
     action(Icons::Kind::Sync, "Refresh", [this] {
         m_search->clear();
         m_flows->resetFilters();
-        m_flows->keepReload(m_flows->fetchCashFlows());
+        m_flows->keepReload(m_flows->reloadLists());
     });
     action(Icons::Kind::Print, "Print", [this] { generateCashFlowReport(); });
     h->addWidget(m_normalActions);

@@ -65,7 +65,7 @@ void CustomerScreen::act(Action action, const PartyDisplay::Row& party)
         PartiesUi::openLedger(PartyDisplay::Kind::Customer, party.id, party.name);
         break;
     case Edit:
-        showAddCustomerDialog(m_customers->fetchSupplierById(party.id));
+        showAddCustomerDialog(m_customers->fetchCustomerById(party.id));
         break;
     case Delete: {
         if (!confirmDelete(QStringLiteral("Delete Customer"), party))

@@ -229,11 +229,6 @@ bool ProfitWidget::changeIsUp() const
     return m_badge->up();
 }
 
-QString ProfitWidget::monthSubtitle() const
-{
-    return m_month->text();
-}
-
 QString ProfitWidget::yearSubtitle() const
 {
     return m_year->text();

@@ -22,7 +22,6 @@ public:
     QString amountText(const QString& period) const;
     QString changeText() const;
     bool changeIsUp() const;
-    QString monthSubtitle() const;
     QString yearSubtitle() const;
 
 protected:

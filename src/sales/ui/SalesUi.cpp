@@ -8,23 +8,6 @@
 
 namespace SalesUi {
 
-namespace {
-void openCustomerDialog(QWidget* from, const QString& name, std::function<void(const CustomerModel&)> saved,
-                        std::function<void()> closed)
-{
-    auto* dialog = new AddCustomerDialog(std::nullopt, name, std::move(saved), from);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(dialog, &QDialog::finished, dialog, [closed] { closed(); });
-    dialog->open();
-}
-
-AddCustomer& addCustomerDialog()
-{
-    static AddCustomer open = openCustomerDialog;
-    return open;
-}
-} // namespace
-
 void registerScreens()
 {
     ScreenTable::registerScreen(ScreenTable::SaleInvoice, QStringLiteral("sale_invoice"),
@@ -34,17 +17,13 @@ void registerScreens()
                                 [] { return new SalesReturnsScreen(); });
 }
 
-void setAddCustomer(AddCustomer open)
-{
-    addCustomerDialog() = open ? std::move(open) : AddCustomer(openCustomerDialog);
-}
-
 bool addCustomer(QWidget* from, const QString& name, std::function<void(const CustomerModel&)> saved,
                  std::function<void()> closed)
 {
-    if (!addCustomerDialog())
-        return false;
-    addCustomerDialog()(from, name, std::move(saved), std::move(closed));
+    auto* dialog = new AddCustomerDialog(std::nullopt, name, std::move(saved), from);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(dialog, &QDialog::finished, dialog, [closed = std::move(closed)] { closed(); });
+    dialog->open();
     return true;
 }
 

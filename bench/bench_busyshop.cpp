@@ -4,6 +4,8 @@
 // made in the same run:
 //   start to the login window and resident memory at the dashboard, against a
 //   bare Qt window (separate processes)
+//   signing in from the login window to the dashboard, against an empty shop
+//   (busyshop_signin)
 //   the list screens, a number searched in the sales list, the products
 //   screen, back to the dashboard, the product ledger (busyshop_screens)
 //   the ledger pages (busyshop_ledgers), the reports (busyshop_reports), the
@@ -27,6 +29,7 @@
 #include "busyshop_rhythm.h"
 #include "busyshop_screens.h"
 #include "busyshop_side.h"
+#include "busyshop_signin.h"
 #include "busyshop_table.h"
 #include "busyshop_till.h"
 
@@ -85,6 +88,8 @@ int child(const QString& mode, const QStringList& args)
 {
     if (mode == QLatin1String("--bare"))
         return BenchKit::printBareWindow(g_sinceMain, "bare");
+    if (mode == QLatin1String("--signin"))
+        return BusyShopSignIn::child(args.value(0, QStringLiteral("signin")).toLatin1());
     double shown = 0;
     Vendaro* window = startToDashboard(&shown);
     if (mode == QLatin1String("--start")) {
@@ -185,6 +190,7 @@ int main(int argc, char** argv)
     }
     all.insert("start", {BenchKit::median(start), BenchKit::median(bare)});
     all.insert("memory", {BenchKit::median(dashRss) / 1024.0, BenchKit::median(bareRss) / 1024.0});
+    all.insert(BusyShopSignIn::run(dir));
     for (const char* mode : {"--screens", "--ledgers", "--catalogue", "--till", "--side", "--rhythm", "--reports"})
         all.insert(BusyShopFigures::run(QString::fromLatin1(mode), dir));
 
@@ -193,6 +199,7 @@ int main(int argc, char** argv)
                        "within 3x");
     BenchKit::printRow("resident memory at the dashboard (vs a bare window)", all["memory"][0], all["memory"][1],
                        "MB", "within 4x");
+    BusyShopSignIn::print(all);
     BusyShopScreens::print(all);
     BusyShopLedgers::print(all);
     BusyShopTill::print(all);

@@ -36,7 +36,8 @@ QList<std::pair<QByteArray, QString>> everyday()
     QList<std::pair<QByteArray, QString>> out;
     for (const BusyShopScreens::Screen& s : BusyShopScreens::listScreens())
         out.append({QByteArray("open.") + s.key, QStringLiteral("open ") + QLatin1String(s.name)});
-    out.append({{"open.products", QStringLiteral("open the products screen")},
+    out.append({{"signin", QStringLiteral("sign in to the dashboard")},
+                {"open.products", QStringLiteral("open the products screen")},
                 {"back.dashboard", QStringLiteral("back to the dashboard")},
                 {"open.productledger", QStringLiteral("open the product ledger")},
                 {"search.sales", QStringLiteral("search the sales list")},
@@ -109,6 +110,9 @@ void print(const BusyShopFigures::Figures& f, int scale)
     row(QStringLiteral("resident memory at the dashboard"),
         QStringLiteral("%1 MB (%2x a bare window)").arg(memory[0], 0, 'f', 0).arg(memory[0] / memory[1], 0, 'f', 1),
         QStringLiteral("bare window %1 MB").arg(memory[1], 0, 'f', 0), QStringLiteral("within 4x"));
+    const QList<double> signIn = get(f, "signin", 1);
+    row(QStringLiteral("sign in from the login window to the dashboard"), held(signIn[0]),
+        QStringLiteral("an empty shop: ") + held(get(f, "signin.empty", 1)[0]), QStringLiteral("no hold over 100 ms"));
     row(QStringLiteral("the first cash sale after start (20 lines)"), booked(f, "till.sale"),
         ms(get(f, "till.sale", 2)[1]), QStringLiteral("no hold over 100 ms"));
     const QList<double> codes = get(f, "till.codes", 2);

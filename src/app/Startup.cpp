@@ -160,6 +160,10 @@ void registerControllers()
     // 21. The purchases: pull the branch's, upload pending ones.
     Registry::put(new PurchaseController());
     // 22. The supplier ledger again: the instance of step 11 stays.
+    // 23. The online flag: its probe and the system's network notices, whose
+    //     backend takes a while to load, once the first window has been drawn
+    //     (not when the dashboard opens).
+    FirstFrame::later(QCoreApplication::instance(), [] { Registry::find<ConnectivityController>(); });
 }
 
 Vendaro* run()

@@ -69,6 +69,10 @@ void releaseAfterFirstPaint(QObject* window)
 {
     if (!g_held)
         return;
+    if (!window) {
+        release();
+        return;
+    }
     new PaintWatch(window);
     QObject::connect(window, &QObject::destroyed, [] { release(); });
 }

@@ -5,6 +5,7 @@
 #include "core/Preferences.h"
 #include "core/Sql.h"
 #include "core/TimeUtil.h"
+#include "core/WorkerDb.h"
 #include "net/ApiService.h"
 #include "users/CredentialStore.h"
 #include "users/PasswordHasher.h"
@@ -12,6 +13,8 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+
+#include <memory>
 
 QString SignInTokens::encode() const
 {
@@ -75,6 +78,30 @@ std::optional<UserModel> localUser(const QString& email, const QString& password
     return std::nullopt;
 }
 
+// The server's decision, for a sign-in the local table could not make.
+void askServer(SignInResult result, std::function<UserModel(const UserModel&)> keep,
+               std::function<void(const SignInResult&)> done)
+{
+    post(result.email, result.password, [keep, result, done](const ApiResult& r) mutable {
+        if (!r.isReply()) {
+            dlog(QStringLiteral("Login error: ") + r.describe());
+            result.kind = SignInResult::Kind::ConnectionFailed;
+            done(result);
+            return;
+        }
+        if (!accepted(r)) {
+            const QString why = r.message().isEmpty() ? QStringLiteral("Invalid credentials") : r.message();
+            dlog(QStringLiteral("Login error: ") + why);
+            result.kind = SignInResult::Kind::InvalidCredentials;
+            done(result);
+            return;
+        }
+        result.kind = SignInResult::Kind::Ok;
+        result.user = keep(modelFromLogin(r.data().toObject()));
+        done(result);
+    });
+}
+
 } // namespace
 
 QString emailKey(const QString& email)
@@ -122,31 +149,27 @@ void decide(const QString& emailTyped, const QString& passwordTyped, std::functi
         done(result);
         return;
     }
-    if (auto local = localUser(result.email, result.password)) {
-        result.kind = SignInResult::Kind::Ok;
-        result.user = std::move(local);
-        result.local = true;
-        done(result);
-        return;
+    // The bcrypt check takes tens of milliseconds: it runs off the window's
+    // thread, and the decision goes on there once it has ended.
+    auto local = std::make_shared<std::optional<UserModel>>();
+    const auto check = [local, email = result.email, password = result.password](const std::atomic_bool& stop) {
+        if (!stop)
+            *local = localUser(email, password);
+    };
+    auto decided = [local, keep, result, done]() mutable {
+        if (*local) {
+            result.kind = SignInResult::Kind::Ok;
+            result.user = std::move(*local);
+            result.local = true;
+            done(result);
+            return;
+        }
+        askServer(std::move(result), std::move(keep), std::move(done));
+    };
+    if (!WorkerDb::start(check, decided)) {
+        check(std::atomic_bool{false});
+        decided();
     }
-    post(result.email, result.password, [keep, result, done](const ApiResult& r) mutable {
-        if (!r.isReply()) {
-            dlog(QStringLiteral("Login error: ") + r.describe());
-            result.kind = SignInResult::Kind::ConnectionFailed;
-            done(result);
-            return;
-        }
-        if (!accepted(r)) {
-            const QString why = r.message().isEmpty() ? QStringLiteral("Invalid credentials") : r.message();
-            dlog(QStringLiteral("Login error: ") + why);
-            result.kind = SignInResult::Kind::InvalidCredentials;
-            done(result);
-            return;
-        }
-        result.kind = SignInResult::Kind::Ok;
-        result.user = keep(modelFromLogin(r.data().toObject()));
-        done(result);
-    });
 }
 
 void renew(std::function<void(const Result<UserModel>&)> done)

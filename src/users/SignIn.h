@@ -41,9 +41,10 @@ QString emailKey(const QString& email);
 // The user of an accepted sign-in reply's "data".
 UserModel modelFromLogin(const QJsonObject& data);
 
-// The decision: the local bcrypt check first, then the server, whose user
-// goes through keep (which stores it and returns the stored user). done may
-// run inside the call (local sign-in, missing input).
+// The decision: the local bcrypt check first (off the window's thread), then
+// the server, whose user goes through keep (which stores it and returns the
+// stored user). done runs on the window's thread; inside the call only for a
+// missing input.
 void decide(const QString& email, const QString& password, std::function<UserModel(const UserModel&)> keep,
             std::function<void(const SignInResult&)> done);
 

@@ -84,8 +84,9 @@ public:
     // Logout: forgets the current user, the lists and the remembered sign-in.
     void clearUserData();
 
-    // The sign-in decision: the local bcrypt check first, then the server.
-    // done may run inside the call (local sign-in, missing input).
+    // The sign-in decision: the local bcrypt check first (off the window's
+    // thread), then the server. done may run inside the call only for a
+    // missing input.
     void signIn(const QString& email, const QString& password, std::function<void(const SignInResult&)> done);
     // Completes a sign-in: remembers it when asked, makes the user current and
     // renews the tokens. passwordKept tells whether the credential store took

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -74,6 +75,38 @@ QImage blurredOutline(QSize size, qreal radius, int pad, int alpha, qreal scale)
     return out;
 }
 
+// Draws the shadow of a larger outline from a smaller one's: its middle row
+// and column repeated until it has the large size (both with the blur's room
+// around them, in device pixels). Far enough from the corners, a blurred
+// straight edge is the same all along it, so this is the large outline's blur.
+void drawStretched(QPainter* painter, QPointF at, const QPixmap& small, QSize large, qreal scale)
+{
+    // The spans of one axis: the first half as it is, the middle pixel
+    // stretched, the last half as it is (source start and length, target start and length).
+    struct Span {
+        int from, length, to, stretchedTo;
+    };
+    const auto spans = [](int smallLength, int largeLength) {
+        const int middle = smallLength / 2;
+        const int tail = smallLength - middle - 1;
+        return std::array<Span, 3>{Span{0, middle, 0, middle}, Span{middle, 1, middle, largeLength - smallLength + 1},
+                                   Span{middle + 1, tail, largeLength - tail, tail}};
+    };
+    const auto columns = spans(small.width(), large.width());
+    const auto rows = spans(small.height(), large.height());
+    painter->save();
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    for (const Span& r : rows) {
+        for (const Span& c : columns) {
+            if (c.length <= 0 || r.length <= 0 || c.stretchedTo <= 0 || r.stretchedTo <= 0)
+                continue;
+            const QRectF target(at.x() + c.to / scale, at.y() + r.to / scale, c.stretchedTo / scale, r.stretchedTo / scale);
+            painter->drawPixmap(target, small, QRectF(c.from, r.from, c.length, r.length));
+        }
+    }
+    painter->restore();
+}
+
 } // namespace
 
 SoftShadow::SoftShadow(Look look, QObject* parent)
@@ -100,16 +133,21 @@ void SoftShadow::draw(QPainter* painter)
     const QSize size = (source.size() * scale).toSize();
     if (!size.isEmpty() && m_look.alpha > 0) {
         const int pad = int(std::ceil(m_look.blur * scale));
+        // Blurred at a size that keeps the corners and, beyond them, more
+        // than the blur's reach of straight edge, whatever the widget's size:
+        // a large card's first paint costs what a small one's does.
+        const int kept = 2 * (int(std::ceil(m_look.radius * scale)) + 3 * pad) + 1;
+        const QSize blurred(std::min(size.width(), kept), std::min(size.height(), kept));
         const QString key = QStringLiteral("softShadow:%1x%2:%3:%4:%5:%6")
-                                .arg(size.width()).arg(size.height()).arg(pad).arg(m_look.radius).arg(m_look.alpha).arg(scale);
+                                .arg(blurred.width()).arg(blurred.height()).arg(pad).arg(m_look.radius).arg(m_look.alpha).arg(scale);
         QPixmap shadow;
         if (!QPixmapCache::find(key, &shadow)) {
-            shadow = QPixmap::fromImage(blurredOutline(size, m_look.radius, pad, m_look.alpha, scale));
+            shadow = QPixmap::fromImage(blurredOutline(blurred, m_look.radius, pad, m_look.alpha, scale));
             QPixmapCache::insert(key, shadow);
         }
-        shadow.setDevicePixelRatio(scale);
         const qreal reach = pad / scale;
-        painter->drawPixmap(source.topLeft() + m_look.offset - QPointF(reach, reach), shadow);
+        const QSize room(2 * pad, 2 * pad);
+        drawStretched(painter, source.topLeft() + m_look.offset - QPointF(reach, reach), shadow, size + room, scale);
     }
     drawSource(painter);
 }

@@ -4,7 +4,8 @@
 #include <QPointF>
 
 // A soft shadow under a widget with square or rounded corners. The shadow is
-// a blurred outline made once per size; the widget itself paints straight
+// a blurred outline made once per size (blurred small, its straight middle
+// stretched to the widget's size when drawn); the widget itself paints straight
 // onto the screen, never first into an offscreen copy that is blurred at
 // every repaint, so a shadowed table scrolls and a shadowed header's caret
 // blinks at the cost of the widget alone.

@@ -3,11 +3,15 @@
 #include "banking/TransactionChartData.h"
 #include "banking/TransactionController.h"
 #include "banking/ui/TransactionBarChartWidget.h"
+#include "core/OfflineDB.h"
 #include "core/Registry.h"
 #include "core/Sql.h"
 
 #include <QBarSet>
 #include <QPushButton>
+
+#include <SQLiteCpp/Database.h>
+#include <sqlite3.h>
 
 using namespace fixtures;
 
@@ -184,11 +188,11 @@ private slots:
     {
         auto* journal = Registry::find<TransactionController>();
         TransactionBarChartWidget card(QStringLiteral("Monthly"));
-        QCOMPARE(card.shown(), QStringLiteral("No transaction data available"));
+        QTRY_COMPARE(card.shown(), QStringLiteral("No transaction data available"));
         TransactionModel m = row(QDate::currentDate().toString(QStringLiteral("MM-dd-yyyy")), 100.5, 20);
         m.type = QStringLiteral("Sale");
         QVERIFY(journal->addTransection(m));
-        QCOMPARE(card.shown(), QStringLiteral("chart"));
+        QTRY_COMPARE(card.shown(), QStringLiteral("chart"));
         QCOMPARE(card.valueLabels(),
                  (QStringList{"PKR0", "PKR20", "PKR40", "PKR60", "PKR80", "PKR100", "PKR120"}));
         QCOMPARE(card.bucketLabels().mid(0, 7), (QStringList{"1", "", "", "", "", "6", ""}));
@@ -213,7 +217,29 @@ private slots:
         QCOMPARE(card.series(1)->color().alphaF(), 1.0);
 
         card.setTimeFrame(QStringLiteral("Yearly"));
-        QCOMPARE(card.bucketLabels().size(), 12);
+        QTRY_COMPARE(card.bucketLabels().size(), 12);
+    }
+
+    // The card's sums are read off the window's thread: while it is made and
+    // drawn, the window's connection reads none of the journal's figures.
+    void cardReadsTheJournalOffTheWindowsConnection()
+    {
+        store({row(QDate::currentDate().toString(QStringLiteral("MM-dd-yyyy")), 50)});
+        QStringList journalReads;
+        const auto traced = [](unsigned, void* seen, void* statement, void*) {
+            const QString text = QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(statement)));
+            if (text.contains(QLatin1String("FROM transections WHERE is_deleted = 0")))
+                static_cast<QStringList*>(seen)->append(text);
+            return 0;
+        };
+        sqlite3_trace_v2(OfflineDB::handle().getHandle(), SQLITE_TRACE_STMT, traced, &journalReads);
+        {
+            TransactionBarChartWidget card(QStringLiteral("Monthly"));
+            QTRY_COMPARE(card.shown(), QStringLiteral("chart"));
+            QCOMPARE(card.data().buckets.at(QDate::currentDate().day() - 1).cashIn, Money::fromCents(5000));
+        }
+        sqlite3_trace_v2(OfflineDB::handle().getHandle(), 0, nullptr, nullptr);
+        QCOMPARE(journalReads.join("\n"), QString());
     }
 };
 

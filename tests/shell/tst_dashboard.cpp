@@ -5,6 +5,7 @@
 #include "core/Session.h"
 #include "shell/DashboardScreen.h"
 #include "widgets/ScreenTable.h"
+#include "core/FirstFrame.h"
 #include "users/ui/LoginScreen.h"
 #include "shell/home/DashboardContent.h"
 #include "banking/ui/TransactionBarChartWidget.h"
@@ -280,6 +281,22 @@ private slots:
         auto* sale = home.findChild<QAbstractButton*>(QStringLiteral("newSaleButton"));
         QVERIFY(sale);
         QVERIFY(!sale->isEnabled());
+    }
+
+    // The page opened by a sign-in (its first frame held) is drawn first: its
+    // cards and charts are made once the hold ends.
+    void aSignInsPageMakesItsCardsOnceDrawn()
+    {
+        ShellFixture::signInAs(QStringLiteral("admin"));
+        FirstFrame::hold();
+        DashboardContent home;
+        QVERIFY(home.findChild<QWidget*>(QStringLiteral("welcomeText")));
+        QVERIFY(!home.findChild<QWidget*>(QStringLiteral("unlockedView")));
+        QTest::qWait(20);
+        QVERIFY(!home.findChild<QWidget*>(QStringLiteral("unlockedView")));
+        FirstFrame::release();
+        QVERIFY(home.findChild<QWidget*>(QStringLiteral("unlockedView")));
+        QTRY_VERIFY(home.findChild<TransactionBarChartWidget*>() && home.findChild<SalesChartWidget*>());
     }
 
     // The charts below the cards come a turn after the page, for the period shown.

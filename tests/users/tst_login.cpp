@@ -1,6 +1,7 @@
 #include "TestEnv.h"
 #include "UserFixtures.h"
 
+#include "core/FirstFrame.h"
 #include "users/PasswordHasher.h"
 #include "core/Preferences.h"
 #include "core/Registry.h"
@@ -164,7 +165,11 @@ private slots:
         typeCredentials("  Owner@Shop.PK ", "secret1 ");
         part<QCheckBox>("rememberMe")->setChecked(remember);
         part<QPushButton>("loginButton")->click();
-        QCOMPARE(signedIn.size(), 1);
+        // The bcrypt check is not the window's to wait for: the click returns first.
+        QCOMPARE(signedIn.size(), 0);
+        QVERIFY(screen->isLoading());
+        QTRY_COMPARE(signedIn.size(), 1);
+        QVERIFY(!FirstFrame::isHeld()); // no window to draw here: nothing is left waiting
         auto* users = Registry::find<UserController>();
         QCOMPARE(users->currentUser()->id, 1);
         QCOMPARE(Preferences::boolValue(Preferences::kIsLogin), remember);

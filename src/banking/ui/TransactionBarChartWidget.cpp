@@ -5,6 +5,7 @@
 #include "core/Registry.h"
 #include "core/Session.h"
 #include "core/ShopCurrency.h"
+#include "core/WorkerDb.h"
 #include "i18n/I18n.h"
 #include "widgets/Theme.h"
 
@@ -23,6 +24,8 @@
 #include <QStackedWidget>
 #include <QToolTip>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
@@ -194,13 +197,30 @@ void TransactionBarChartWidget::showEvent(QShowEvent* event)
 
 void TransactionBarChartWidget::redraw()
 {
-    m_data = TransactionChartData::build(m_timeFrame, QDateTime::currentDateTime());
-    draw();
+    const quint64 asked = ++m_reads;
+    auto chart = std::make_shared<std::optional<TransactionChartData::Chart>>();
+    const auto read = [chart, frame = m_timeFrame, now = QDateTime::currentDateTime()](const std::atomic_bool& stop) {
+        if (!stop)
+            *chart = TransactionChartData::build(frame, now);
+    };
+    // A read stopped by a closing file leaves the chart as it was.
+    auto arrived = guarded(this, [this, chart, asked] {
+        if (asked != m_reads || !*chart)
+            return;
+        m_readsDone = asked;
+        m_data = std::move(**chart);
+        draw();
+    });
+    if (!WorkerDb::start(read, arrived)) {
+        read(std::atomic_bool{false});
+        arrived();
+    }
 }
 
 void TransactionBarChartWidget::addRow(const TransactionModel& row)
 {
-    if (TransactionChartData::add(m_data, row, QDateTime::currentDateTime()))
+    // While a read runs, its sums may miss the row: it is read again.
+    if (m_readsDone == m_reads && TransactionChartData::add(m_data, row, QDateTime::currentDateTime()))
         draw();
     else
         redraw();

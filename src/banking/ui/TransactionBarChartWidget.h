@@ -15,8 +15,9 @@ class QPushButton;
 class QStackedWidget;
 
 // The home page's "Transaction Analytics" card: the journal's money in and out
-// as bars for today, this month or this year: summed from the journal when
-// drawn or reloaded, moved by each booking's own row. A legend chip emphasises its series (the other drawn
+// as bars for today, this month or this year: summed from the journal off the
+// window's thread when made or reloaded (drawn when the sums arrive), moved by
+// each booking's own row. A legend chip emphasises its series (the other drawn
 // faded); the bucket under the pointer is a separate thing and shows a tooltip.
 class TransactionBarChartWidget : public QWidget {
     Q_OBJECT
@@ -47,7 +48,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // Sums the journal again, then draws.
+    // Sums the journal again off the window's thread, then draws; a newer
+    // read replaces one still running.
     void redraw();
     // A booking's row moves its bucket only.
     void addRow(const TransactionModel& row);
@@ -57,6 +59,8 @@ private:
 
     QString m_timeFrame;
     TransactionChartData::Chart m_data;
+    quint64 m_reads = 0;     // asked for
+    quint64 m_readsDone = 0; // the last one drawn
     std::optional<int> m_selected;
     int m_touched = -1;
     QStackedWidget* m_stack;

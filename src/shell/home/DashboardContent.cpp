@@ -2,6 +2,7 @@
 
 #include "shell/home/SyncDashboard.h"
 #include "i18n/I18n.h"
+#include "core/FirstFrame.h"
 #include "core/Registry.h"
 #include "core/Session.h"
 #include "shell/ShellHooks.h"
@@ -324,13 +325,20 @@ void DashboardContent::build()
 
 void DashboardContent::rebuildBody()
 {
-    if (m_body) {
-        m_layout->removeWidget(m_body);
-        m_body->deleteLater();
-    }
-    m_lockedView = m_lock->isLocked();
-    m_body = m_lockedView ? buildLockedPanel() : buildUnlockedBody();
-    m_layout->addWidget(m_body, 1);
+    // After a sign-in the body (the cards and charts) is made once the
+    // dashboard has been drawn; of the asks made meanwhile, the last.
+    const quint64 asked = ++m_bodyAsked;
+    FirstFrame::later(this, [this, asked] {
+        if (asked != m_bodyAsked)
+            return;
+        if (m_body) {
+            m_layout->removeWidget(m_body);
+            m_body->deleteLater();
+        }
+        m_lockedView = m_lock->isLocked();
+        m_body = m_lockedView ? buildLockedPanel() : buildUnlockedBody();
+        m_layout->addWidget(m_body, 1);
+    });
 }
 
 QWidget* DashboardContent::buildHeader()
@@ -489,7 +497,8 @@ QWidget* DashboardContent::buildUnlockedBody()
     column->addLayout(selectorRow);
 
     // The charts lie below the cards: each is made a turn later in a place
-    // kept for it, so that coming home holds the window for the cards above only.
+    // kept for it, so that coming home holds the window for the cards above
+    // only (after a sign-in, once the dashboard has been drawn).
     auto* charts = new QHBoxLayout;
     charts->setSpacing(16);
     const auto place = [content](int stretch, QHBoxLayout* row) {
@@ -506,7 +515,9 @@ QWidget* DashboardContent::buildUnlockedBody()
     const QString shownPeriod = m_period;
     for (auto [slot, card] : {std::pair{barsPlace, HomeCards::Slot::TransactionsChart}, std::pair{piePlace, HomeCards::Slot::SalesChart}})
         QTimer::singleShot(0, slot, [slot = slot, card = card, shownPeriod] {
-            slot->layout()->addWidget(HomeCards::create(card, shownPeriod));
+            FirstFrame::later(slot, [slot, card, shownPeriod] {
+                slot->layout()->addWidget(HomeCards::create(card, shownPeriod));
+            });
         });
     column->addLayout(charts);
     column->addStretch(1);

@@ -49,5 +49,6 @@ private:
     QVBoxLayout* m_layout = nullptr;
     QWidget* m_top = nullptr;
     QWidget* m_body = nullptr;
+    quint64 m_bodyAsked = 0;
     class QLabel* m_welcome = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "users/ui/LoginScreen.h"
 
 #include "core/AppPaths.h"
+#include "core/FirstFrame.h"
 #include "i18n/I18n.h"
 #include "core/Preferences.h"
 #include "core/Registry.h"
@@ -275,7 +276,11 @@ void LoginScreen::login()
 void LoginScreen::openDashboard()
 {
     emit signedIn();
+    // The dashboard is drawn before what it need not show at once (its
+    // charts) and the connections the sign-in opens.
+    FirstFrame::hold();
     Navigation::setRoot(Navigation::Route::Dashboard);
+    FirstFrame::releaseAfterFirstPaint(Navigation::currentPage());
 }
 
 void LoginScreen::openSignUp()

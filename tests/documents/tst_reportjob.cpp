@@ -328,7 +328,7 @@ private slots:
         QVERIFY(panel);
         const QPoint cancelAt = panel->cancelButton()->mapTo(&window, QPoint());
         bool asked = false;
-        Printing::setSaveAsker([&asked](QWidget*, const QString&, const QString&) {
+        Printing::setSaveAsker([&asked](QWidget*, const QString&, const QString&) -> QString {
             asked = true;
             return TestEnv::dir() + "/second.pdf";
         });

@@ -192,6 +192,7 @@ Printing::Outcome write(const Printing::Target& target, const Work& work, Report
 struct Ending {
     Printing::Outcome out;
     std::optional<WorkerDb::StopReason> stoppedBy;
+    QString logged; // the failure with SQLite's codes, for the log
 };
 
 // Reports being written (on the window's thread), and the panel of the last.
@@ -266,7 +267,7 @@ void start(QWidget* parent, const QString& jobName, const Printing::SaveNames& s
         if (end->stoppedBy)
             end->out.error = stopText(*end->stoppedBy);
         if (end->out.kind == Printing::Outcome::Kind::Failed)
-            dlog(QStringLiteral("❌ Report failed: ") + end->out.error);
+            dlog(QStringLiteral("❌ Report failed: ") + (end->logged.isEmpty() ? end->out.error : end->logged));
         // The page that asked says how it ended; without it, the panel does.
         if (panel && (page || end->out.kind == Printing::Outcome::Kind::Cancelled)) {
             panel->hide();
@@ -294,8 +295,10 @@ void start(QWidget* parent, const QString& jobName, const Printing::SaveNames& s
                 if (!stoppedForTheFile())
                     end->out = {Printing::Outcome::Kind::Cancelled, {}, {}};
             } catch (const std::exception& e) {
-                if (!stoppedForTheFile())
-                    end->out = {Printing::Outcome::Kind::Failed, {}, sql::describe(e)};
+                if (!stoppedForTheFile()) {
+                    end->out = {Printing::Outcome::Kind::Failed, {}, sql::reason(e)};
+                    end->logged = sql::describe(e);
+                }
             }
         },
         finish);

@@ -100,7 +100,7 @@ Outcome ProductLedgerController::addItem(const ProductLedgerModel& m)
                    bind(m.sale_quantity), bind(m.sale_return), bind(m.remaining_quantity), bind(m.description),
                    orNow(m.date, kDateFormat), orNow(m.time, QStringLiteral("HH:mm:ss")), m.branchId});
     } catch (const std::exception& e) {
-        return fail(QStringLiteral("Error adding product ledger item: ") + sql::describe(e));
+        return Failure{sql::reasonLogged(QStringLiteral("Error adding product ledger item: "), e)};
     }
     dlog(QStringLiteral("✅ Product ledger item inserted successfully"));
     changed();
@@ -126,7 +126,7 @@ Outcome ProductLedgerController::updateItem(const ProductLedgerModel& m)
         if (written.isEmpty())
             return fail(QStringLiteral("Error updating product: no ledger row has sno ") + QString::number(*m.sno));
     } catch (const std::exception& e) {
-        return fail(QStringLiteral("Error updating product: ") + sql::describe(e));
+        return Failure{sql::reasonLogged(QStringLiteral("Error updating product: "), e)};
     }
     changed();
     uploadPendingItemsViaSocket();
@@ -225,7 +225,7 @@ Outcome ProductLedgerController::fetchItems()
         (void)sql::scalar(QStringLiteral("SELECT rowid FROM product_ledger WHERE is_deleted = 0 LIMIT 1"));
     } catch (const std::exception& e) {
         // The page keeps what it shows.
-        return fail(QStringLiteral("Error fetching products: ") + sql::describe(e));
+        return Failure{sql::reasonLogged(QStringLiteral("Error fetching products: "), e)};
     }
     emit itemsChanged();
     return {};

@@ -91,7 +91,7 @@ Outcome BankController::fetchBanks()
         emit banksChanged();
         return {};
     } catch (const std::exception& e) {
-        return fail(QStringLiteral("Error fetching banks: ") + sql::describe(e));
+        return Failure{sql::reasonLogged(QStringLiteral("Error fetching banks: "), e)};
     }
 }
 
@@ -121,7 +121,7 @@ Result<BanksModel> BankController::fetchBankById(qint64 id)
         }
         return BanksModel::fromMap(row);
     } catch (const std::exception& e) {
-        return fail(QStringLiteral("Error reading bank account: ") + sql::describe(e));
+        return Failure{sql::reasonLogged(QStringLiteral("Error reading bank account: "), e)};
     }
 }
 
@@ -158,7 +158,7 @@ Result<double> BankController::changeBankBalanceById(qint64 id, double delta)
         // Stored through ROUND, so always a number.
         return Money::fromDouble(Fields::toDouble(rows.first().value(QStringLiteral("amount")), 0.0)).toDouble();
     } catch (const std::exception& e) {
-        return fail(QStringLiteral("Error updating bank balance: ") + sql::describe(e));
+        return Failure{sql::reasonLogged(QStringLiteral("Error updating bank balance: "), e)};
     }
 }
 
@@ -194,7 +194,7 @@ Outcome BankController::addBank(const BanksModel& model)
                   {b.id, Fields::bind(b.server_id), b.branchId, Fields::bind(b.bank_name), Fields::bind(b.account_no),
                    b.amount, Fields::bind(b.opening_date), b.is_deleted.value_or(0), Fields::bind(b.updated_at)});
     } catch (const std::exception& e) {
-        return fail(QStringLiteral("Error inserting bank: ") + sql::describe(e));
+        return Failure{sql::reasonLogged(QStringLiteral("Error inserting bank: "), e)};
     }
     reloadAfterWrite();
     return {};
@@ -213,7 +213,7 @@ Outcome BankController::updateBank(const BanksModel& model)
         if (n == 0)
             return fail(QStringLiteral("Error updating bank: no account with id ") + QString::number(model.id));
     } catch (const std::exception& e) {
-        return fail(QStringLiteral("Error updating bank: ") + sql::describe(e));
+        return Failure{sql::reasonLogged(QStringLiteral("Error updating bank: "), e)};
     }
     reloadAfterWrite();
     return {};
@@ -228,7 +228,7 @@ Outcome BankController::deleteBank(qint64 id)
         if (n == 0)
             return fail(QStringLiteral("Error deleting bank: no live account with id ") + QString::number(id));
     } catch (const std::exception& e) {
-        return fail(QStringLiteral("Error deleting bank: ") + sql::describe(e));
+        return Failure{sql::reasonLogged(QStringLiteral("Error deleting bank: "), e)};
     }
     reloadAfterWrite();
     return {};

@@ -67,7 +67,7 @@ Outcome BankLedgerController::addLedger(const BankLedgerModel& model)
              row.amount, row.balance, row.description, row.transaction_date, row.transaction_time, row.is_deleted,
              row.updated_at});
     } catch (const std::exception& e) {
-        return fail(QStringLiteral("Error adding ledger: ") + sql::describe(e));
+        return Failure{sql::reasonLogged(QStringLiteral("Error adding ledger: "), e)};
     }
     if (shown) {
         Booking::afterSettle(guarded(this, [this] { emit ledgersChanged(); }), QStringLiteral("bank_ledger shown"));
@@ -144,7 +144,7 @@ Outcome BankLedgerController::deleteLedger(qint64 id)
         if (n == 0)
             return fail(QStringLiteral("Error deleting ledger: no live row with id ") + QString::number(id));
     } catch (const std::exception& e) {
-        return fail(QStringLiteral("Error deleting ledger: ") + sql::describe(e));
+        return Failure{sql::reasonLogged(QStringLiteral("Error deleting ledger: "), e)};
     }
     Booking::afterSettle(guarded(this, [this] { reloadShown(); }));
     uploadPendingBanksViaSocket();

@@ -155,7 +155,7 @@ Outcome CashFlowController::addCashFlow(const CashFlowModel& model)
                   {row.id, row.server_id, row.branchId, row.cash_in_hand, row.description, row.cash_in, row.cash_out,
                    row.date, row.time, row.updated_at, row.is_deleted});
     } catch (const std::exception& e) {
-        return fail(QStringLiteral("Error adding cash flow: ") + sql::describe(e));
+        return Failure{sql::reasonLogged(QStringLiteral("Error adding cash flow: "), e)};
     }
     // The balances and the screen once per booking, after all of its rows are
     // in (a purchase adds one per line).
@@ -178,7 +178,7 @@ Outcome CashFlowController::reloadLists()
     try {
         calculateBalances();
     } catch (const std::exception& e) {
-        ok = fail(QStringLiteral("Error fetching cash flows: ") + sql::describe(e));
+        ok = Failure{sql::reasonLogged(QStringLiteral("Error fetching cash flows: "), e)};
     }
     m_loading = false;
     emit loadingChanged();
@@ -198,7 +198,7 @@ Outcome CashFlowController::softDeleteCashFlow(qint64 id)
                   {TimeUtil::nowUtcIso(), id});
         calculateBalances();
     } catch (const std::exception& e) {
-        return fail(QStringLiteral("Error deleting cash flow: ") + sql::describe(e));
+        return Failure{sql::reasonLogged(QStringLiteral("Error deleting cash flow: "), e)};
     }
     emit cashFlowsChanged();
     uploadPendingCashFlowsViaSocket();

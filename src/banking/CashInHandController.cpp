@@ -87,7 +87,7 @@ Outcome CashInHandController::loadCashInHand()
         emit cashInHandChanged();
         return {};
     } catch (const std::exception& e) {
-        return fail(QStringLiteral("Error initializing cash in hand: ") + sql::describe(e));
+        return Failure{sql::reasonLogged(QStringLiteral("Error initializing cash in hand: "), e)};
     }
 }
 
@@ -120,7 +120,7 @@ Result<double> CashInHandController::updateCashInHand(double delta)
         // Stored through ROUND, so always a number.
         return Money::fromDouble(after.cash_in_hand).toDouble();
     } catch (const std::exception& e) {
-        return fail(QStringLiteral("Error updating cash: ") + sql::describe(e));
+        return Failure{sql::reasonLogged(QStringLiteral("Error updating cash: "), e)};
     }
 }
 
@@ -187,7 +187,7 @@ Outcome CashInHandController::upsertCashInHand(const CashInHandModel& model)
                   {model.server_id, model.branchId, balance});
         return {};
     } catch (const std::exception& e) {
-        return fail(QStringLiteral("Error upserting cash in hand: ") + sql::describe(e));
+        return Failure{sql::reasonLogged(QStringLiteral("Error upserting cash in hand: "), e)};
     }
 }
 

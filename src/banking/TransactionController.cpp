@@ -64,7 +64,7 @@ Outcome TransactionController::addTransection(const TransactionModel& model)
                   {row.id, row.type, row.branchId, row.entity_type, row.entity_name, row.cash_in, row.cash_out,
                    row.date, row.shopId, row.server_id, row.updated_at});
     } catch (const std::exception& e) {
-        return fail(QStringLiteral("Error adding transection: ") + sql::describe(e));
+        return Failure{sql::reasonLogged(QStringLiteral("Error adding transection: "), e)};
     }
     dlog(QStringLiteral("Transection Added"));
     Booking::afterCommit(guarded(this, [this, row] { emit transectionAdded(row); }));

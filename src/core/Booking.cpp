@@ -196,7 +196,8 @@ Outcome Booking::run(const std::function<Outcome()>& body)
             why = done.error().isEmpty() ? QStringLiteral("The booking was not completed.") : done.error();
         }
     } catch (const std::exception& e) {
-        why = sql::describe(e);
+        dlog(QStringLiteral("❌ Booking rolled back: ") + sql::describe(e));
+        return Failure{sql::reason(e)};
     }
     dlog(QStringLiteral("❌ Booking rolled back: ") + why);
     return Failure{why};

@@ -76,9 +76,9 @@ bool ListRead::run(const std::atomic_bool* stop, const std::atomic_bool* closing
     } catch (const SQLite::Exception& e) {
         if (e.getErrorCode() == SQLITE_INTERRUPT)
             return false;
-        failure = sql::describe(e);
+        failure = sql::reasonLogged({}, e);
     } catch (const std::exception& e) {
-        failure = sql::describe(e);
+        failure = sql::reasonLogged({}, e);
     }
     return true;
 }

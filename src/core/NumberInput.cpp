@@ -1,5 +1,7 @@
 #include "core/NumberInput.h"
 
+#include "core/WithReason.h"
+
 #include <QRegularExpression>
 
 #include <cmath>
@@ -25,15 +27,10 @@ QString normalised(const QString& text)
     return out;
 }
 
-QString prefixed(const QString& label, const QString& why)
-{
-    return label.isEmpty() ? why : label + QStringLiteral(": ") + why;
-}
-
 QString beyond(const QString& label, const QString& text)
 {
-    return prefixed(label, QLatin1Char('"') + text + QStringLiteral("\" is beyond the largest number a field takes (")
-                               + Money::limit().grouped() + QLatin1Char(')'));
+    return withReason(label, QLatin1Char('"') + text + QStringLiteral("\" is beyond the largest number a field takes (")
+                                 + Money::limit().grouped() + QLatin1Char(')'));
 }
 
 enum class Kind { Blank, Number, NotANumber, Beyond };
@@ -71,7 +68,7 @@ Result<std::optional<double>> read(const QString& text, const QString& label)
     case Kind::NotANumber:
         break;
     }
-    return Failure{prefixed(label, QLatin1Char('"') + text.trimmed() + QStringLiteral("\" is not a number"))};
+    return Failure{withReason(label, QLatin1Char('"') + text.trimmed() + QStringLiteral("\" is not a number"))};
 }
 
 bool beyondLimit(const QString& text)
@@ -98,8 +95,8 @@ QString refusal(Money amount, const QString& label)
 {
     if (!amount.beyondLimit())
         return {};
-    return prefixed(label, QStringLiteral("the amount is beyond the largest a booking takes (") + Money::limit().grouped()
-                               + QLatin1Char(')'));
+    return withReason(label, QStringLiteral("the amount is beyond the largest a booking takes (") + Money::limit().grouped()
+                                 + QLatin1Char(')'));
 }
 
 } // namespace NumberInput

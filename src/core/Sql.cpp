@@ -1,13 +1,16 @@
 #include "core/Sql.h"
 
 #include "core/Fields.h"
+#include "core/Log.h"
 #include "core/OfflineDB.h"
 #include "core/SqlThread.h"
+#include "core/WithReason.h"
 
 #include <SQLiteCpp/Exception.h>
 #include <QHash>
 #include <QStringList>
 
+#include <cstring>
 #include <memory>
 #include <sqlite3.h>
 
@@ -305,6 +308,61 @@ QString describe(const std::exception& e)
             + QStringLiteral("/extended ") + QString::number(se->getExtendedErrorCode()) + QLatin1Char(')');
     }
     return QString::fromUtf8(e.what());
+}
+
+namespace {
+
+// SQLite's primary code of an exception: its own, or the one whose words it
+// carries (a message passed on in a plain exception); -1 when neither.
+int primaryCode(const std::exception& e)
+{
+    if (const auto* se = dynamic_cast<const SQLite::Exception*>(&e)) {
+        const int code = se->getErrorCode() >= 0 ? se->getErrorCode() : se->getExtendedErrorCode();
+        if (code >= 0)
+            return code & 0xff;
+    }
+    const char* what = e.what();
+    for (const int code : {SQLITE_NOTADB, SQLITE_CORRUPT, SQLITE_FULL, SQLITE_READONLY, SQLITE_BUSY, SQLITE_LOCKED,
+                           SQLITE_IOERR, SQLITE_CANTOPEN, SQLITE_PERM, SQLITE_NOMEM}) {
+        if (std::strcmp(what, sqlite3_errstr(code)) == 0)
+            return code;
+    }
+    return -1;
+}
+
+} // namespace
+
+QString reason(const std::exception& e)
+{
+    switch (primaryCode(e)) {
+    case SQLITE_NOTADB:
+        return QStringLiteral("the file is not a database, or it is damaged");
+    case SQLITE_CORRUPT:
+        return QStringLiteral("the database file is damaged");
+    case SQLITE_FULL:
+        return QStringLiteral("the disk is full");
+    case SQLITE_READONLY:
+        return QStringLiteral("the database file or its folder can't be written");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("the database is busy with other work; try again");
+    case SQLITE_IOERR:
+        return QStringLiteral("the disk could not be read or written");
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("the database file can't be opened");
+    case SQLITE_PERM:
+        return QStringLiteral("the database file may not be opened");
+    case SQLITE_NOMEM:
+        return QStringLiteral("the computer is out of memory");
+    default:
+        return QString::fromUtf8(e.what());
+    }
+}
+
+QString reasonLogged(const QString& what, const std::exception& e)
+{
+    dlog(QStringLiteral("❌ ") + withReason(what, describe(e)));
+    return withReason(what, reason(e));
 }
 
 } // namespace sql

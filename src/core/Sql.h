@@ -69,5 +69,12 @@ QString quoteIdentifier(const QString& name);
 
 // "<message> (code N/extended M)" for logs.
 QString describe(const std::exception& e);
+// Why it failed, worded for the person at the till: SQLite's message without
+// its codes, or a short plain sentence where SQLite's words are cryptic ("file
+// is not a database", "database or disk is full", ...). Codes stay in the logs.
+QString reason(const std::exception& e);
+// Logs "<what>: <message with its codes>" and gives what the screen shows:
+// "<what>: <reason>" (the reason alone when `what` is empty).
+QString reasonLogged(const QString& what, const std::exception& e);
 
 } // namespace sql

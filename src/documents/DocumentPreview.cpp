@@ -1,5 +1,7 @@
 #include "documents/DocumentPreview.h"
 
+#include "core/WithReason.h"
+
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -36,7 +38,7 @@ DocumentPreview::DocumentPreview(const Result<Document>& document, QWidget* pare
     auto* v = new QVBoxLayout(column);
     v->setSpacing(12);
     if (!document) {
-        auto* why = new QLabel(QStringLiteral("Failed to preview invoice: ") + document.error(), column);
+        auto* why = new QLabel(withReason(QStringLiteral("Failed to preview invoice"), document.error()), column);
         why->setObjectName(QStringLiteral("previewError"));
         why->setWordWrap(true);
         v->addWidget(why);

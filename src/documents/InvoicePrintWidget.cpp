@@ -1,5 +1,6 @@
 #include "documents/InvoicePrintWidget.h"
 
+#include "core/WithReason.h"
 #include "documents/DocumentUi.h"
 #include "documents/InvoiceLayout.h"
 
@@ -41,7 +42,7 @@ Printing::Outcome InvoicePrintWidget::printInvoice()
         out = failed(QString::fromUtf8(e.what()));
     }
     if (out.kind == Printing::Outcome::Kind::Failed)
-        DocumentUi::snackbar(this, QStringLiteral("Print Error"), QStringLiteral("Failed to print invoice: ") + out.error,
+        DocumentUi::snackbar(this, QStringLiteral("Print Error"), withReason(QStringLiteral("Failed to print invoice"), out.error),
                              DocumentUi::Tone::Error);
     emit handedOver(out);
     return out;

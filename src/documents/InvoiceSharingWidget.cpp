@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "core/Session.h"
+#include "core/WithReason.h"
 #include "documents/DocumentUi.h"
 #include "documents/InvoiceLayout.h"
 #include "documents/Printing.h"
@@ -18,7 +19,7 @@ namespace {
 
 InvoiceSharingWidget::Outcome failed(QWidget* context, const QString& reason)
 {
-    DocumentUi::snackbar(context, QStringLiteral("Error"), QStringLiteral("Failed to share invoice: ") + reason,
+    DocumentUi::snackbar(context, QStringLiteral("Error"), withReason(QStringLiteral("Failed to share invoice"), reason),
                          DocumentUi::Tone::Error);
     return {Kind::Failed, {}, reason};
 }

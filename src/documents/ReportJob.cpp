@@ -124,17 +124,27 @@ void check(const Outcome& ok)
         throw Failed(ok.error());
 }
 
-// Lays the report out onto the target, page by page. A PDF is written beside
-// its name and put in place only when complete.
+// The file a target writes: the path saved to, or the one the print dialog's
+// "Print to File" named; empty for a printer.
+QString fileOf(const Printing::Target& target)
+{
+    return target.printer ? target.printer->outputFileName() : target.path;
+}
+
+// Lays the report out onto the target, page by page. A file, whether saved or
+// printed to through the print dialog, is a PDF written beside its name and put
+// in place only when complete: a report stopped half way leaves none.
 Printing::Outcome write(const Printing::Target& target, const Work& work, ReportCounters& counters,
                         const std::atomic_bool& stop)
 {
     Printing::Outcome out;
+    const QString path = fileOf(target);
+    const std::shared_ptr<QPrinter> printer = path.isEmpty() ? target.printer : nullptr;
     std::unique_ptr<QSaveFile> file;
     std::unique_ptr<QPdfWriter> pdf;
-    QPagedPaintDevice* device = target.printer.get();
-    if (!target.printer) {
-        file = std::make_unique<QSaveFile>(target.path);
+    QPagedPaintDevice* device = printer.get();
+    if (!printer) {
+        file = std::make_unique<QSaveFile>(path);
         if (!file->open(QIODevice::WriteOnly))
             throw Failed(file->errorString());
         pdf = std::make_unique<QPdfWriter>(file.get());
@@ -142,8 +152,8 @@ Printing::Outcome write(const Printing::Target& target, const Work& work, Report
         pdf->setResolution(72);
         device = pdf.get();
     } else {
-        target.printer->setFullPage(true);
-        target.printer->setResolution(72);
+        printer->setFullPage(true);
+        printer->setResolution(72);
     }
     {
         PageOutput output(*device);
@@ -151,8 +161,8 @@ Printing::Outcome write(const Printing::Target& target, const Work& work, Report
             [&](const QString& title, const Document::Page& page) {
                 if (output.pages() == 0 && pdf)
                     pdf->setTitle(title);
-                if (output.pages() == 0 && target.printer && target.printer->docName().isEmpty())
-                    target.printer->setDocName(title);
+                if (output.pages() == 0 && printer && printer->docName().isEmpty())
+                    printer->setDocName(title);
                 check(output.add(page));
                 ++counters.pages;
             },
@@ -164,8 +174,8 @@ Printing::Outcome write(const Printing::Target& target, const Work& work, Report
         try {
             work(run);
         } catch (const doc::Cancelled&) {
-            if (target.printer)
-                target.printer->abort();
+            if (printer)
+                printer->abort();
             throw;
         }
         check(output.finish());
@@ -173,8 +183,8 @@ Printing::Outcome write(const Printing::Target& target, const Work& work, Report
     pdf.reset();
     if (file && !file->commit())
         throw Failed(file->errorString());
-    out.kind = target.printer ? Printing::Outcome::Kind::Printed : Printing::Outcome::Kind::Saved;
-    out.path = target.path;
+    out.kind = printer ? Printing::Outcome::Kind::Printed : Printing::Outcome::Kind::Saved;
+    out.path = path;
     return out;
 }
 
@@ -182,6 +192,7 @@ Printing::Outcome write(const Printing::Target& target, const Work& work, Report
 struct Ending {
     Printing::Outcome out;
     std::optional<WorkerDb::StopReason> stoppedBy;
+    QString logged; // the failure with SQLite's codes, for the log
 };
 
 // Reports being written (on the window's thread), and the panel of the last.
@@ -256,7 +267,7 @@ void start(QWidget* parent, const QString& jobName, const Printing::SaveNames& s
         if (end->stoppedBy)
             end->out.error = stopText(*end->stoppedBy);
         if (end->out.kind == Printing::Outcome::Kind::Failed)
-            dlog(QStringLiteral("❌ Report failed: ") + end->out.error);
+            dlog(QStringLiteral("❌ Report failed: ") + (end->logged.isEmpty() ? end->out.error : end->logged));
         // The page that asked says how it ended; without it, the panel does.
         if (panel && (page || end->out.kind == Printing::Outcome::Kind::Cancelled)) {
             panel->hide();
@@ -284,8 +295,10 @@ void start(QWidget* parent, const QString& jobName, const Printing::SaveNames& s
                 if (!stoppedForTheFile())
                     end->out = {Printing::Outcome::Kind::Cancelled, {}, {}};
             } catch (const std::exception& e) {
-                if (!stoppedForTheFile())
-                    end->out = {Printing::Outcome::Kind::Failed, {}, sql::describe(e)};
+                if (!stoppedForTheFile()) {
+                    end->out = {Printing::Outcome::Kind::Failed, {}, sql::reason(e)};
+                    end->logged = sql::describe(e);
+                }
             }
         },
         finish);

@@ -59,9 +59,11 @@ private:
 // bottom of the window while the pages are laid out and written one by one;
 // the whole window stays in use meanwhile, a till's sale included. One report
 // is written at a time: one asked for meanwhile is refused (its `done` sees
-// Cancelled) and the running one's panel says why. Cancel stops the work and
-// leaves no file behind; a failure is reported with its reason, and so is a
-// stop for the file (an import replacing it, an emptying). `done` runs on the
+// Cancelled) and the running one's panel says why. A file, chosen in the save
+// dialog or named by the print dialog's "Print to File", is written whole or
+// not at all: Cancel stops the work and leaves no file under the name, and so
+// do a failure (reported with its reason) and a stop for the file (an import
+// replacing it, an emptying); a report written to a file is said saved there. `done` runs on the
 // window's thread, and only while `parent` still exists; once it is gone the
 // panel itself says how the report ended.
 namespace ReportJob {

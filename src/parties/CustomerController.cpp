@@ -108,7 +108,7 @@ Outcome CustomerController::addCustomer(const CustomerModel& model)
                   {c.id, Fields::bind(c.server_id), c.branchId, Fields::bind(c.name), Fields::bind(c.phone), Fields::bind(c.address),
                    PartyFields::cents(c.balance), c.is_deleted, c.updated_at});
     } catch (const std::exception& e) {
-        return partyFailure(QStringLiteral("Error inserting customer: ") + sql::describe(e));
+        return Failure{sql::reasonLogged(QStringLiteral("Error inserting customer: "), e)};
     }
     afterWrite();
     return {};
@@ -127,7 +127,7 @@ Outcome CustomerController::updateCustomer(const CustomerModel& model)
             return partyFailure(QStringLiteral("Error updating customer: no live customer with id ")
                                 + QString::number(model.id));
     } catch (const std::exception& e) {
-        return partyFailure(QStringLiteral("Error updating customer: ") + sql::describe(e));
+        return Failure{sql::reasonLogged(QStringLiteral("Error updating customer: "), e)};
     }
     afterWrite();
     return {};

@@ -39,7 +39,7 @@ Outcome CustomerLedgerController::addLedger(const CustomerLedgerModel& model)
                    cents(row.return_amount), cents(row.balance), row.payment_type, row.description, row.date, row.time,
                    Fields::bind(row.server_id), Fields::bind(row.branchId)});
     } catch (const std::exception& e) {
-        return partyFailure(QStringLiteral("Error adding customer ledger: ") + sql::describe(e));
+        return Failure{sql::reasonLogged(QStringLiteral("Error adding customer ledger: "), e)};
     }
     afterWrite(row.customer_id);
     return {};
@@ -53,7 +53,7 @@ Outcome CustomerLedgerController::updatestatus(qint64 sno)
         if (n == 0)
             return partyFailure(QStringLiteral("Error re-queueing customer ledger: no row with sno ") + QString::number(sno));
     } catch (const std::exception& e) {
-        return partyFailure(QStringLiteral("Error re-queueing customer ledger: ") + sql::describe(e));
+        return Failure{sql::reasonLogged(QStringLiteral("Error re-queueing customer ledger: "), e)};
     }
     uploadPendingCustomerLedgersViaSocket();
     return {};

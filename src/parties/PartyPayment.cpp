@@ -10,6 +10,7 @@
 #include "core/Registry.h"
 #include "core/Session.h"
 #include "core/TimeUtil.h"
+#include "core/WithReason.h"
 #include "i18n/I18n.h"
 #include "parties/CustomerController.h"
 #include "parties/PartyPostings.h"
@@ -31,7 +32,7 @@ struct Posting {
 Outcome step(const QString& name, const QString& error)
 {
     if (!error.isEmpty())
-        return Failure{name + QStringLiteral(": ") + error};
+        return Failure{withReason(name, error)};
     return {};
 }
 
@@ -251,7 +252,7 @@ Result<QString> PartyPayment::confirm()
     if (!booked) {
         const QString& why = booked.error();
         dlog(QStringLiteral("❌ Error processing payment: ") + why);
-        return Failure{kFailed + QStringLiteral(": ") + why.section(QLatin1Char('\n'), 0, 0)};
+        return Failure{withReason(kFailed, why.section(QLatin1Char('\n'), 0, 0))};
     }
     m_booked = true;
     return done;

@@ -18,7 +18,7 @@ Outcome softDelete(const QString& table, const QString& keyColumn, qint64 key, c
         if (n == 0)
             return partyFailure(what + QStringLiteral("no live row with ") + keyColumn + QLatin1Char(' ') + QString::number(key));
     } catch (const std::exception& e) {
-        return partyFailure(what + sql::describe(e));
+        return Failure{sql::reasonLogged(what, e)};
     }
     return {};
 }
@@ -41,7 +41,7 @@ Result<double> moveBalance(const QString& table, qint64 id, double delta, const 
                                 + noun + QStringLiteral(" with id ") + QString::number(id));
         return PartyFields::cents(rows.first().value(QStringLiteral("balance")).toDouble());
     } catch (const std::exception& e) {
-        return partyFailure(what + sql::describe(e));
+        return Failure{sql::reasonLogged(what, e)};
     }
 }
 

@@ -90,7 +90,7 @@ Outcome SupplierController::addSupplier(const SupplierModel& model)
                   {s.id, Fields::bind(s.server_id), Fields::bind(s.branchId), s.name, Fields::bind(s.phone), Fields::bind(s.address),
                    PartyFields::cents(s.balance), s.is_deleted.value_or(0), s.updated_at.value_or(TimeUtil::nowLocalIso())});
     } catch (const std::exception& e) {
-        return partyFailure(QStringLiteral("Error adding supplier: ") + sql::describe(e));
+        return Failure{sql::reasonLogged(QStringLiteral("Error adding supplier: "), e)};
     }
     afterWrite();
     return {};
@@ -109,7 +109,7 @@ Outcome SupplierController::updateSupplier(const SupplierModel& model)
             return partyFailure(QStringLiteral("Error updating supplier: no live supplier with id ")
                                 + QString::number(model.id));
     } catch (const std::exception& e) {
-        return partyFailure(QStringLiteral("Error updating supplier: ") + sql::describe(e));
+        return Failure{sql::reasonLogged(QStringLiteral("Error updating supplier: "), e)};
     }
     afterWrite();
     return {};

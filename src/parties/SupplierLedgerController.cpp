@@ -8,7 +8,6 @@
 #include "core/Sql.h"
 #include "core/TimeUtil.h"
 #include "parties/PartyColumns.h"
-#include "parties/PartyFailure.h"
 #include "parties/PartySync.h"
 
 
@@ -49,7 +48,7 @@ Outcome SupplierLedgerController::addLedger(const SupplierLedger& ledger)
                    cents(row.payment), cents(row.return_amount), cents(row.balance), row.payment_type, row.description,
                    row.date, row.time, Fields::bind(row.server_id), row.is_deleted, row.updated_at});
     } catch (const std::exception& e) {
-        return partyFailure(QStringLiteral("Error adding supplier ledger: ") + sql::describe(e));
+        return Failure{sql::reasonLogged(QStringLiteral("Error adding supplier ledger: "), e)};
     }
     afterWrite(row.supplier_id);
     return {};

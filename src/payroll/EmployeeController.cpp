@@ -88,7 +88,7 @@ Outcome EmployeeController::addEmployee(const EmployeeModel& m)
                    m.joiningDate, m.status, m.syncStatus.value_or(QStringLiteral("pending")),
                    m.updatedAt.value_or(TimeUtil::nowLocalIso())});
     } catch (const std::exception& e) {
-        return Failure{QStringLiteral("Error inserting employee: ") + sql::describe(e)};
+        return Failure{sql::reasonLogged(QStringLiteral("Error inserting employee: "), e)};
     }
     return afterWrite({});
 }
@@ -107,7 +107,7 @@ Outcome EmployeeController::updateEmployee(const EmployeeModel& m)
         if (n == 0)
             return Failure{QStringLiteral("Error updating employee: no employee with id ") + QString::number(m.id)};
     } catch (const std::exception& e) {
-        return Failure{QStringLiteral("Error updating employee: ") + sql::describe(e)};
+        return Failure{sql::reasonLogged(QStringLiteral("Error updating employee: "), e)};
     }
     return afterWrite({});
 }
@@ -121,7 +121,7 @@ Outcome EmployeeController::deleteEmployee(qint64 id)
         if (n == 0)
             return Failure{QStringLiteral("Error deleting employee: no employee with id ") + QString::number(id)};
     } catch (const std::exception& e) {
-        return Failure{QStringLiteral("Error deleting employee: ") + sql::describe(e)};
+        return Failure{sql::reasonLogged(QStringLiteral("Error deleting employee: "), e)};
     }
     return afterWrite({});
 }

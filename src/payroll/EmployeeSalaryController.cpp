@@ -92,7 +92,7 @@ Result<QList<EmployeeSalaryModel>> EmployeeSalaryController::readSalaries(qint64
                                      + QStringLiteral(" ORDER BY ") + kPaidKey + QStringLiteral(" DESC, rowid"),
                                  params));
     } catch (const std::exception& e) {
-        return Failure{QStringLiteral("Error fetching employee salaries: ") + sql::describe(e)};
+        return Failure{sql::reasonLogged(QStringLiteral("Error fetching employee salaries: "), e)};
     }
 }
 
@@ -158,7 +158,7 @@ Result<qint64> EmployeeSalaryController::insertSalary(const EmployeeSalaryModel&
                    m.server_id.value_or(ServerIdGenerator::generate()), m.sync_status,
                    m.updated_at.isEmpty() ? TimeUtil::nowLocalIso() : m.updated_at});
     } catch (const std::exception& e) {
-        return Failure{QStringLiteral("Error adding salary: ") + sql::describe(e)};
+        return Failure{sql::reasonLogged(QStringLiteral("Error adding salary: "), e)};
     }
     return id;
 }
@@ -172,7 +172,7 @@ Outcome EmployeeSalaryController::deleteSalary(qint64 id)
         if (n == 0)
             return Failure{QStringLiteral("Error deleting salary: no salary with id ") + QString::number(id)};
     } catch (const std::exception& e) {
-        return Failure{QStringLiteral("Error deleting salary: ") + sql::describe(e)};
+        return Failure{sql::reasonLogged(QStringLiteral("Error deleting salary: "), e)};
     }
     afterWrite(id);
     return {};

@@ -83,7 +83,7 @@ Outcome ExpenditureController::insertExpenditure(const ExpenditureModel& m)
                    m.givenBy, Fields::bind(m.details), Fields::bind(m.type), Fields::bind(m.bank),
                    m.serverId.value_or(ServerIdGenerator::generate()), TimeUtil::nowUtcIso()});
     } catch (const std::exception& e) {
-        return Failure{QStringLiteral("Error inserting expenditure: ") + sql::describe(e)};
+        return Failure{sql::reasonLogged(QStringLiteral("Error inserting expenditure: "), e)};
     }
     afterWrite();
     return {};
@@ -98,7 +98,7 @@ Outcome ExpenditureController::deleteExpenditure(qint64 id)
         if (n == 0)
             return Failure{QStringLiteral("Error deleting expenditure: no expense with id ") + QString::number(id)};
     } catch (const std::exception& e) {
-        return Failure{QStringLiteral("Error deleting expenditure: ") + sql::describe(e)};
+        return Failure{sql::reasonLogged(QStringLiteral("Error deleting expenditure: "), e)};
     }
     afterWrite();
     return {};

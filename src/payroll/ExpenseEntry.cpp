@@ -8,6 +8,7 @@
 #include "core/Log.h"
 #include "core/Registry.h"
 #include "core/Session.h"
+#include "core/WithReason.h"
 #include "i18n/TooLong.h"
 #include "payroll/ExpenditureController.h"
 #include "payroll/PayrollPostings.h"
@@ -125,7 +126,7 @@ Result<ExpenditureModel> ExpenseEntry::record() const
     });
     if (!booked) {
         dlog(QStringLiteral("❌ Error adding expense: ") + booked.error());
-        return Failure{failed + booked.error().section(QLatin1Char('\n'), 0, 0)};
+        return Failure{withReason(failed, booked.error().section(QLatin1Char('\n'), 0, 0))};
     }
     return expense;
 }

@@ -48,7 +48,7 @@ Outcome ExpensesTypeController::fetchExpensesTypes()
             list.append(ExpensesTypeModel::fromJson(r));
         m_types = std::move(list);
     } catch (const std::exception& e) {
-        return Failure{QStringLiteral("❌ Error loading expenses types: ") + sql::describe(e)};
+        return Failure{sql::reasonLogged(QStringLiteral("❌ Error loading expenses types: "), e)};
     }
     emit expensesTypesChanged();
     return {};
@@ -81,7 +81,7 @@ Outcome ExpensesTypeController::insertExpenseType(const ExpensesTypeModel& m)
                    m.branchId ? m.branchId : Session::instance().branchId(),
                    m.serverId.isEmpty() ? ServerIdGenerator::generate() : m.serverId, TimeUtil::nowUtcIso()});
     } catch (const std::exception& e) {
-        return Failure{QStringLiteral("❌ Error inserting expenses type: ") + sql::describe(e)};
+        return Failure{sql::reasonLogged(QStringLiteral("❌ Error inserting expenses type: "), e)};
     }
     keepReload(fetchExpensesTypes());
     uploadPendingExpensesTypesViaSocket();

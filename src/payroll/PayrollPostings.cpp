@@ -4,6 +4,7 @@
 #include "core/Constants.h"
 #include "core/Ids.h"
 #include "core/TimeUtil.h"
+#include "core/WithReason.h"
 
 namespace PayrollPostings {
 namespace {
@@ -12,7 +13,7 @@ Outcome step(const QString& name, const QString& error)
 {
     if (error.isEmpty())
         return {};
-    return Failure{name + QStringLiteral(": ") + error};
+    return Failure{withReason(name, error)};
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "core/Log.h"
 #include "core/Registry.h"
 #include "core/Session.h"
+#include "core/WithReason.h"
 #include "i18n/TooLong.h"
 #include "payroll/EmployeeSalaryController.h"
 #include "payroll/PayrollPostings.h"
@@ -95,7 +96,7 @@ Result<QString> SalaryPayment::confirm()
     });
     if (!booked) {
         dlog(QStringLiteral("❌ Error processing salary payment: ") + booked.error());
-        return Failure{failed + booked.error().section(QLatin1Char('\n'), 0, 0)};
+        return Failure{withReason(failed, booked.error().section(QLatin1Char('\n'), 0, 0))};
     }
     m_booked = true;
     return done;

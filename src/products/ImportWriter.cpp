@@ -67,8 +67,8 @@ Result<ImportSuccess> ImportWriter::write(const ProductsModel& fresh)
         else if (m_insert.exec(ProductWrites::insertValues(product, m_now)) > 0)
             rowid = sql::db().getLastInsertRowid();
     } catch (const std::exception& e) {
-        return failed((found ? QStringLiteral("Error updating product: ") : QStringLiteral("Error adding product: "))
-                      + sql::describe(e));
+        return Failure{sql::reasonLogged(
+            found ? QStringLiteral("Error updating product: ") : QStringLiteral("Error adding product: "), e)};
     }
     if (rowid == 0)
         return failed(QStringLiteral("Product not found with ID: ") + QString::number(product.id.value_or(0)));

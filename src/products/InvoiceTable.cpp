@@ -115,6 +115,6 @@ Result<sql::Row> InvoiceTable::insert(sql::Row values, const std::optional<QStri
                           values.values())
             .value(0);
     } catch (const std::exception& e) {
-        return Failure{QStringLiteral("Error inserting ") + name + QStringLiteral(": ") + sql::describe(e)};
+        return Failure{sql::reasonLogged(QStringLiteral("Error inserting ") + name + QStringLiteral(": "), e)};
     }
 }

@@ -99,7 +99,7 @@ Outcome ProductLedgerController::addItem(const ProductLedgerModel& m)
                    bind(m.sale_quantity), bind(m.sale_return), bind(m.remaining_quantity), bind(m.description),
                    orNow(m.date, kDateFormat), orNow(m.time, QStringLiteral("HH:mm:ss")), m.branchId});
     } catch (const std::exception& e) {
-        return fail(QStringLiteral("Error adding product ledger item: ") + sql::describe(e));
+        return Failure{sql::reasonLogged(QStringLiteral("Error adding product ledger item: "), e)};
     }
     dlog(QStringLiteral("✅ Product ledger item inserted successfully"));
     changed();
@@ -199,7 +199,7 @@ Outcome ProductLedgerController::reloadLists()
         (void)sql::scalar(QStringLiteral("SELECT rowid FROM product_ledger WHERE is_deleted = 0 LIMIT 1"));
     } catch (const std::exception& e) {
         // The page keeps what it shows.
-        return fail(QStringLiteral("Error fetching products: ") + sql::describe(e));
+        return Failure{sql::reasonLogged(QStringLiteral("Error fetching products: "), e)};
     }
     emit itemsChanged();
     return {};

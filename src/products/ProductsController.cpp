@@ -99,7 +99,7 @@ Outcome ProductsController::reloadLists()
         (void)sql::scalar(QStringLiteral("SELECT rowid FROM products WHERE is_deleted = 0 LIMIT 1"));
     } catch (const std::exception& e) {
         // The lists keep what they show.
-        return fail(QStringLiteral("Error fetching products: ") + sql::describe(e));
+        return Failure{sql::reasonLogged(QStringLiteral("Error fetching products: "), e)};
     }
     emit productsChanged();
     return {};
@@ -134,7 +134,7 @@ Outcome ProductsController::write(std::optional<qint64> id, const QString& state
         booking.commit();
         changed();
     } catch (const std::exception& e) {
-        return fail(what + sql::describe(e));
+        return Failure{sql::reasonLogged(what, e)};
     }
     uploadPendingProductsViaSocket();
     return {};

@@ -149,7 +149,7 @@ public:
                 return failed(QStringLiteral("Error updating product stock: ") + QString::number(moved)
                               + QStringLiteral(" products with ID: ") + id);
         } catch (const std::exception& e) {
-            return failed(QStringLiteral("Error updating product stock: ") + sql::describe(e));
+            return Failure{sql::reasonLogged(QStringLiteral("Error updating product stock: "), e)};
         }
         m_productRows << before->rowid;
 
@@ -187,7 +187,7 @@ public:
                            v(row.sale_quantity), v(row.sale_return), v(row.remaining_quantity), v(row.description),
                            v(row.date), v(row.time), row.branchId});
         } catch (const std::exception& e) {
-            return failed(QStringLiteral("Error adding product ledger item: ") + sql::describe(e));
+            return Failure{sql::reasonLogged(QStringLiteral("Error adding product ledger item: "), e)};
         }
         m_ledgerRows << sql::db().getLastInsertRowid();
         return {};

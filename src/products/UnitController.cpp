@@ -113,7 +113,7 @@ Outcome UnitController::fetchUnitsByBranch(qint64 branchId)
         dlog(QStringLiteral("Fetched ") + QString::number(m_units.size()) + QStringLiteral(" units"));
         emit unitsChanged();
     } catch (const std::exception& e) {
-        ok = fail(QStringLiteral("Error fetching units: ") + sql::describe(e));
+        ok = Failure{sql::reasonLogged(QStringLiteral("Error fetching units: "), e)};
     }
     setLoading(false);
     return ok;
@@ -140,7 +140,7 @@ Outcome UnitController::addUnit(const UnitModel& unit)
         uploadPendingUnitsViaSocket();
         dlog(QStringLiteral("✅ Unit added successfully"));
     } catch (const std::exception& e) {
-        ok = fail(QStringLiteral("❌ Error adding unit: ") + sql::describe(e));
+        ok = Failure{sql::reasonLogged(QStringLiteral("❌ Error adding unit: "), e)};
     }
     setLoading(false);
     return ok;
@@ -165,7 +165,7 @@ Outcome UnitController::updateUnit(const UnitModel& unit)
             dlog(QStringLiteral("✅ Unit updated successfully"));
         }
     } catch (const std::exception& e) {
-        ok = fail(QStringLiteral("❌ Error updating unit: ") + sql::describe(e));
+        ok = Failure{sql::reasonLogged(QStringLiteral("❌ Error updating unit: "), e)};
     }
     setLoading(false);
     return ok;
@@ -187,7 +187,7 @@ Outcome UnitController::deleteUnit(qint64 id)
             dlog(QStringLiteral("✅ Unit marked as deleted"));
         }
     } catch (const std::exception& e) {
-        ok = fail(QStringLiteral("❌ Error deleting unit: ") + sql::describe(e));
+        ok = Failure{sql::reasonLogged(QStringLiteral("❌ Error deleting unit: "), e)};
     }
     setLoading(false);
     return ok;

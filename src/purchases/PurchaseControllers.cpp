@@ -27,9 +27,7 @@ Outcome PurchaseController::markPurchaseAsReturned(const PurchaseModel& purchase
         if (n == 0)
             return Failure{QStringLiteral("Error marking Purchase as returned: no purchase ") + serverId};
     } catch (const std::exception& e) {
-        const QString why = QStringLiteral("Error marking Purchase as returned: ") + sql::describe(e);
-        dlog(why);
-        return Failure{why};
+        return Failure{sql::reasonLogged(QStringLiteral("Error marking Purchase as returned: "), e)};
     }
     afterCommit([] {});
     upload();

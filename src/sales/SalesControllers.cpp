@@ -27,7 +27,7 @@ Outcome SalesController::markSaleAsReturned(const SalesModel& sale)
         if (n == 0)
             return Failure{QStringLiteral("Error marking sale as returned: no sale ") + key};
     } catch (const std::exception& e) {
-        return Failure{QStringLiteral("Error marking sale as returned: ") + sql::describe(e)};
+        return Failure{sql::reasonLogged(QStringLiteral("Error marking sale as returned: "), e)};
     }
     dlog(QStringLiteral("Sale ") + Fields::intText(sale.SNO) + QStringLiteral(" marked as returned"));
     afterCommit([] {});

@@ -38,6 +38,12 @@ Failure failure(const QString& why)
     return Failure{why};
 }
 
+// The plain reason for the person at the till; SQLite's codes go to the log.
+Failure failure(const std::exception& e)
+{
+    return Failure{sql::reasonLogged(QString(), e)};
+}
+
 std::string local(const QString& path)
 {
     const QByteArray bytes = QFile::encodeName(path);
@@ -130,10 +136,10 @@ Outcome copyFrom(SQLite::Database& source, const QString& targetPath, bool* sour
         if (sourceDamaged)
             *sourceDamaged = *sourceDamaged || isDamage(e.getErrorCode());
         removeWithSideFiles(part);
-        return failure(QString::fromUtf8(e.what()));
+        return failure(e);
     } catch (const std::exception& e) {
         removeWithSideFiles(part);
-        return failure(QString::fromUtf8(e.what()));
+        return failure(e);
     }
     if (Outcome replaced = replaceFile(part, targetPath); !replaced) {
         removeWithSideFiles(part);
@@ -162,7 +168,7 @@ Outcome settleCopy(const QString& chosen, const QString& incoming)
         SQLite::Database db(local(incoming), SQLite::OPEN_READWRITE);
         settle(db);
     } catch (const std::exception& e) {
-        return failure(QString::fromUtf8(e.what()));
+        return failure(e);
     }
     return {};
 }
@@ -175,9 +181,9 @@ Outcome openAlone(std::unique_ptr<SQLite::Database>& alone, bool& damaged)
         alone = SoleConnection::open(OfflineDB::_getDatabasePath());
     } catch (const SQLite::Exception& e) {
         damaged = isDamage(e.getErrorCode());
-        return damaged ? Outcome{} : failure(sql::describe(e));
+        return damaged ? Outcome{} : failure(e);
     } catch (const std::exception& e) {
-        return failure(sql::describe(e));
+        return failure(e);
     }
     if (!alone)
         return failure(tk("database_open_elsewhere"));
@@ -304,7 +310,7 @@ Outcome copyDatabase(const QString& sourcePath, const QString& targetPath)
         SQLite::Database source(local(sourcePath), SQLite::OPEN_READONLY);
         return copyFrom(source, targetPath);
     } catch (const std::exception& e) {
-        return failure(QString::fromUtf8(e.what()));
+        return failure(e);
     }
 }
 
@@ -401,9 +407,9 @@ Outcome flush()
             OfflineDB::resetDatabase(*file.connection);
             file.connection->exec("COMMIT");
         } catch (const std::exception& e) {
-            dlog(QStringLiteral("❌ Database reset failed: ") + sql::describe(e));
+            dlog(QStringLiteral("❌ Database reset failed"));
             file.connection->tryExec("ROLLBACK"); // all or nothing
-            return failure(sql::describe(e));
+            return failure(e);
         }
         return {};
     });

@@ -249,9 +249,8 @@ Outcome ShopDetailsController::saveShopDetails(const ShopDetails& details)
                 throw std::runtime_error("no business record with that id");
         }
     } catch (const std::exception& e) {
-        const QString why = sql::describe(e);
-        dlog(QStringLiteral("Error saving shop details: ") + why);
-        return Failure{why};
+        dlog(QStringLiteral("Error saving shop details: ") + sql::describe(e));
+        return Failure{sql::reason(e)};
     }
     loadShopDetails();
     uploadPendingShopDetailsViaSocket();

@@ -168,7 +168,8 @@ void SyncUploader::onConnected()
                               + QStringLiteral(" ORDER BY ") + m_spec.orderBy,
                           params);
     } catch (const std::exception& e) {
-        onFailure(QStringLiteral("collecting pending rows: ") + sql::describe(e), false);
+        dlog(QStringLiteral("❌ Collecting pending ") + m_spec.name + QStringLiteral(" rows: ") + sql::describe(e));
+        onFailure(QStringLiteral("collecting pending rows: ") + sql::reason(e), false);
         return;
     }
 

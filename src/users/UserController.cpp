@@ -286,7 +286,8 @@ Outcome UserController::fetchUsers()
             refreshCurrentUser();
         }
     } catch (const std::exception& e) {
-        return Failure{sql::describe(e)};
+        dlog(QStringLiteral("❌ Error reading the users: ") + sql::describe(e));
+        return Failure{sql::reason(e)};
     }
     emit usersChanged();
     return {};
@@ -367,9 +368,8 @@ Outcome UserController::deleteUser(qint64 id)
             return Failure{refusal};
         UserStore::softDelete(id);
     } catch (const std::exception& e) {
-        const QString why = sql::describe(e);
-        dlog(QStringLiteral("Error deleting user: ") + why);
-        return Failure{why};
+        dlog(QStringLiteral("Error deleting user: ") + sql::describe(e));
+        return Failure{sql::reason(e)};
     }
     reloadUsers();
     uploadPendingUsersViaSocket();
@@ -482,14 +482,16 @@ Outcome UserController::signUpFirstAdmin(const UserModel& account)
         if (UserStore::emailTaken(account.email))
             return Failure{QStringLiteral("a user with this email already exists")};
     } catch (const std::exception& e) {
-        return Failure{sql::describe(e)};
+        dlog(QStringLiteral("❌ Error during signup: ") + sql::describe(e));
+        return Failure{sql::reason(e)};
     }
     if (Outcome created = createUser(account, PasswordInput::Typed); !created)
         return created;
     try {
         setCurrentUser(getUserByEmail(account.email));
     } catch (const std::exception& e) {
-        return Failure{sql::describe(e)};
+        dlog(QStringLiteral("❌ Error during signup: ") + sql::describe(e));
+        return Failure{sql::reason(e)};
     }
     return {};
 }

@@ -63,7 +63,7 @@ sql::Row ListWindowModel::rowAt(int row) const
     try {
         return m_window->row(row);
     } catch (const std::exception& e) {
-        fail(sql::describe(e));
+        fail(sql::reasonLogged({}, e));
         return {};
     }
 }
@@ -78,7 +78,7 @@ int ListWindowModel::rowOfKey(const QVariant& key) const
     try {
         return m_window->rowOfKey(key);
     } catch (const std::exception& e) {
-        fail(sql::describe(e));
+        fail(sql::reasonLogged({}, e));
         return -1;
     }
 }

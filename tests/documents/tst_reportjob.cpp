@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMutex>
+#include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QTest>
@@ -175,6 +176,79 @@ private slots:
         QTRY_VERIFY(!parent.findChild<ReportProgress*>());
     }
 
+    // The print dialog's "Print to File" names a file: the report is written
+    // there whole and said saved there, by the page or, once the page is gone,
+    // by the panel; stopped half way (Cancel, an import, an emptying) it leaves
+    // no file under that name, not even its first pages.
+    void printedToAFile_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("finished") << "finished";
+        QTest::newRow("finished, its page left") << "page left";
+        QTest::newRow("cancelled") << "cancel";
+        QTest::newRow("stopped by an import") << "import";
+        QTest::newRow("stopped by an emptying") << "emptying";
+    }
+    void printedToAFile()
+    {
+        QFETCH(QString, ending);
+        const QString chosen = TestEnv::dir() + "/printed.pdf";
+        Printing::setTestHooks([] { return QStringList{QStringLiteral("Office")}; }, [chosen](QPrinter& printer, QWidget*) {
+            printer.setOutputFileName(chosen);
+            return true;
+        });
+        QWidget window;
+        auto* page = new QWidget(&window);
+        showWindow(window);
+        std::atomic_bool pageWritten{false};
+        startJob(page, [this, &pageWritten](const ReportRun& run) {
+            doc::PageWriter w(doc::PageFormat::a4(32), QStringLiteral("Job"));
+            run.attach(w);
+            w.text(QStringLiteral("first"));
+            w.newPage(); // the first page is written
+            pageWritten = true;
+            for (int i = 0; i < 6000 && !m_release; ++i) { // until released or stopped (a minute at most)
+                run.rows(i, 10);
+                QThread::msleep(10);
+            }
+            w.text(QStringLiteral("last"));
+            w.finish();
+        });
+        auto* panel = window.findChild<ReportProgress*>();
+        QVERIFY(panel);
+        QTRY_VERIFY(pageWritten);
+        if (ending == "cancel")
+            panel->cancelButton()->click();
+        else if (ending == "import")
+            WorkerDb::stopAll(WorkerDb::StopReason::FileReplaced);
+        else if (ending == "emptying")
+            WorkerDb::stopAll(WorkerDb::StopReason::FileEmptied);
+        else if (ending == "page left")
+            delete page;
+        if (ending == "finished" || ending == "page left")
+            m_release = true;
+        if (ending == "page left") {
+            QTRY_COMPARE_WITH_TIMEOUT(shown(panel, "reportStatus"),
+                                      QStringLiteral("Saved to ") + QChar(0x2066) + QDir::toNativeSeparators(chosen)
+                                          + QChar(0x2069),
+                                      30000);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(m_outcome.has_value(), 30000);
+        }
+        if (ending == "finished") {
+            QCOMPARE(int(m_outcome->kind), int(Printing::Outcome::Kind::Saved));
+            QCOMPARE(m_outcome->path, chosen);
+        }
+        if (ending == "finished" || ending == "page left") {
+            QCOMPARE(PdfReadBack::pageSizes(chosen).size(), 2);
+            QVERIFY(PdfReadBack::text(chosen, 2).contains(QStringLiteral("last")));
+        } else {
+            QCOMPARE(int(m_outcome->kind),
+                     int(ending == "cancel" ? Printing::Outcome::Kind::Cancelled : Printing::Outcome::Kind::Failed));
+            QCOMPARE(filesLeft(), QStringList());
+        }
+    }
+
     // A failing report says why and leaves no file.
     void failureIsSaid()
     {
@@ -328,7 +402,7 @@ private slots:
         QVERIFY(panel);
         const QPoint cancelAt = panel->cancelButton()->mapTo(&window, QPoint());
         bool asked = false;
-        Printing::setSaveAsker([&asked](QWidget*, const QString&, const QString&) {
+        Printing::setSaveAsker([&asked](QWidget*, const QString&, const QString&) -> QString {
             asked = true;
             return TestEnv::dir() + "/second.pdf";
         });

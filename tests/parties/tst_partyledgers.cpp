@@ -665,7 +665,7 @@ private slots:
             });
         Dialogs::Answers a;
         QString caption, suggested;
-        a.saveFile = [&](const QString& title, const QString& name) {
+        a.saveFile = [&](const QString& title, const QString& name) -> QString {
             caption = title;
             suggested = name;
             return choosePath ? TestEnv::dir() + "/report.pdf" : QString();

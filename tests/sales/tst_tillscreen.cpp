@@ -544,7 +544,7 @@ private slots:
     void aSaleIsSavedWhileAReportIsWritten()
     {
         Printing::useNoPrinterForTests();
-        Printing::setSaveAsker([](QWidget*, const QString&, const QString&) { return TestEnv::dir() + "/report.pdf"; });
+        Printing::setSaveAsker([](QWidget*, const QString&, const QString&) -> QString { return TestEnv::dir() + "/report.pdf"; });
         std::atomic_bool running{false};
         std::atomic_bool release{false};
         std::optional<Printing::Outcome> out;

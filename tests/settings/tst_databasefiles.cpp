@@ -222,7 +222,10 @@ private slots:
         answer(chosen, true);
         const DatabaseImportFlow::Result r = DatabaseImportFlow::run(nullptr);
         QCOMPARE(int(r.outcome), int(DatabaseImportFlow::Outcome::Failed));
-        QVERIFY(r.message.startsWith(tk("database_import_failed")));
+        // The message, one separator, the reason in words: no SQLite codes.
+        const QString said = tk("database_import_failed") + ": ";
+        QVERIFY2(r.message.startsWith(said) && r.message.size() > said.size(), qPrintable(r.message));
+        QVERIFY2(!r.message.contains("code"), qPrintable(r.message));
         QCOMPARE(bytesOf(OfflineDB::_getDatabasePath()), before);
         QVERIFY(!QFile::exists(DatabaseFiles::backupPath()));
         QCOMPARE(OfflineDB::state(), OfflineDB::State::Open); // still usable

@@ -481,6 +481,19 @@ private slots:
         QVERIFY(QFile::exists(target));
         QCOMPARE(said, tk("database_export_success") + ": " + QDir::toNativeSeparators(target));
     }
+
+    // A copy that can't be written says so, then why, in words.
+    void aFailedExportSaysWhy()
+    {
+        Dialogs::Answers a;
+        a.saveFile = [](const QString&, const QString&) -> QString { return TestEnv::dir() + "/missing/Vendaro.db"; };
+        Dialogs::setTestAnswers(a);
+        SettingsScreen screen;
+        const QString said = screen.exportDatabase();
+        const QString failed = tk("database_export_failed") + ": ";
+        QVERIFY2(said.startsWith(failed) && said.size() > failed.size(), qPrintable(said));
+        QVERIFY2(!said.contains("code"), qPrintable(said));
+    }
 };
 
 DIRU_TEST_MAIN(TestSettingsScreens)

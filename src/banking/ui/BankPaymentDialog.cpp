@@ -5,6 +5,7 @@
 #include "banking/ui/PaymentMethodSelector.h"
 #include "core/Registry.h"
 #include "core/ShopCurrency.h"
+#include "core/WithReason.h"
 #include "widgets/DialogFrame.h"
 #include "widgets/FieldFocus.h"
 #include "widgets/FormKeys.h"
@@ -174,7 +175,7 @@ void BankPaymentDialog::openFor(qint64 accountId, QWidget* parent)
     if (!account) {
         const QString& why = account.error();
         const bool missing = why.isEmpty() || why.startsWith(QStringLiteral("No bank account"));
-        errorBar(parent, missing ? QStringLiteral("Bank not found") : QStringLiteral("Failed to load bank details: ") + why);
+        errorBar(parent, missing ? QStringLiteral("Bank not found") : withReason(QStringLiteral("Failed to load bank details"), why));
         return;
     }
     QList<BanksModel> others;

@@ -4,6 +4,7 @@
 #include "core/Money.h"
 #include "core/Session.h"
 #include "core/ShopCurrency.h"
+#include "core/WithReason.h"
 #include "documents/Printing.h"
 #include "widgets/Toast.h"
 
@@ -87,7 +88,7 @@ void start(const Spec& spec, const QString& suggestedName, const QString& savedT
             if (out.kind == Printing::Outcome::Kind::Saved)
                 MessageBar::show(parent, savedText);
             else if (out.kind == Printing::Outcome::Kind::Failed)
-                MessageBar::show(parent, QStringLiteral("Failed to generate report: ") + out.error);
+                MessageBar::show(parent, withReason(QStringLiteral("Failed to generate report"), out.error));
         });
 }
 

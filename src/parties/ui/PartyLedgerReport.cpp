@@ -3,6 +3,7 @@
 #include "banking/ui/LedgerReportHandOver.h"
 #include "core/Money.h"
 #include "core/Session.h"
+#include "core/WithReason.h"
 #include "documents/PageWriter.h"
 #include "documents/PdfFontHelper.h"
 #include "documents/ReportJob.h"
@@ -184,7 +185,7 @@ void generate(const QString& party, const LedgerSource& source, QWidget* parent)
                                    },
                                    [](QWidget* page, const QString& error) {
                                        NotificationWidget::show(page, Theme::failure, NotificationWidget::Icon::Error,
-                                                                QStringLiteral("Failed to generate ledger report: ") + error);
+                                                                withReason(QStringLiteral("Failed to generate ledger report"), error));
                                    }});
 }
 

@@ -3,6 +3,7 @@
 #include "core/Money.h"
 #include "core/Session.h"
 #include "core/ShopCurrency.h"
+#include "core/WithReason.h"
 #include "documents/PageWriter.h"
 #include "documents/ReportJob.h"
 #include "documents/Printing.h"
@@ -128,7 +129,7 @@ void generate(const Snapshot& s, QWidget* parent)
                                  kGreen);
             else if (out.kind == Printing::Outcome::Kind::Failed)
                 MessageBar::show(parent, QStringLiteral("Error"),
-                                 QStringLiteral("Failed to generate salary report: ") + out.error, QColor(0xE5, 0x73, 0x73));
+                                 withReason(QStringLiteral("Failed to generate salary report"), out.error), QColor(0xE5, 0x73, 0x73));
         });
 }
 

@@ -1,5 +1,6 @@
 #include "products/ui/ProductLedgerScreen.h"
 
+#include "core/WithReason.h"
 #include "i18n/I18n.h"
 #include "core/Fields.h"
 #include "core/Log.h"
@@ -550,7 +551,7 @@ void ProductLedgerScreen::printLedger(ReportDone done)
                                              + QDir::toNativeSeparators(out.path));
             else if (out.kind == Printing::Outcome::Kind::Failed)
                 NotificationWidget::show(this, Theme::danger, NotificationWidget::Icon::Error,
-                                         QStringLiteral("Error\nFailed to generate product ledger report: ") + out.error);
+                                         withReason(QStringLiteral("Error\nFailed to generate product ledger report"), out.error));
             if (done)
                 done(out);
         });

@@ -2,6 +2,7 @@
 
 #include "core/NumberInput.h"
 #include "core/ShopCurrency.h"
+#include "core/WithReason.h"
 #include "widgets/FieldFocus.h"
 #include "widgets/FormKeys.h"
 #include "widgets/Theme.h"
@@ -241,7 +242,7 @@ void PurchaseReturnDialog::submit()
     const Result<qint64> booked = m_booking.book();
     if (!booked) {
         m_submitting = false;
-        ToastHelper::showErrorToast(QStringLiteral("Failed to create return: ") + booked.error(), this);
+        ToastHelper::showErrorToast(withReason(QStringLiteral("Failed to create return"), booked.error()), this);
         return;
     }
     QWidget* over = parentWidget();

@@ -4,6 +4,7 @@
 #include "core/Log.h"
 #include "core/ShopCurrency.h"
 #include "core/TillNumbers.h"
+#include "core/WithReason.h"
 #include "documents/InvoicePrintWidget.h"
 #include "i18n/I18n.h"
 #include "purchases/PurchaseInvoiceScreenState.h"
@@ -81,7 +82,7 @@ void PurchaseinvWidget::book(const PurchaseSnapshot& purchase)
     if (!receipt) {
         m_busy = false;
         dlog(QStringLiteral("Error in _saveAndPrint: ") + receipt.error());
-        fail(QStringLiteral("Failed to save purchase: ") + receipt.error());
+        fail(withReason(QStringLiteral("Failed to save purchase"), receipt.error()));
         return;
     }
     QPointer<PurchaseinvWidget> self(this);

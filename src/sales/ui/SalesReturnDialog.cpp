@@ -3,6 +3,7 @@
 #include "core/SettleInSlices.h"
 #include "core/NumberInput.h"
 #include "core/Money.h"
+#include "core/WithReason.h"
 #include "products/ProductLookup.h"
 #include "sales/SalePostings.h"
 #include "widgets/FieldFocus.h"
@@ -555,7 +556,7 @@ void SalesReturnDialog::processReturn()
     m_process->setEnabled(true);
     m_cancel->setEnabled(true);
     if (!booked) {
-        ToastHelper::showErrorToast(QStringLiteral("Failed to process return: ") + booked.error(), this);
+        ToastHelper::showErrorToast(withReason(QStringLiteral("Failed to process return"), booked.error()), this);
         return;
     }
     QWidget* over = parentWidget();

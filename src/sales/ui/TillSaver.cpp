@@ -3,6 +3,7 @@
 #include "core/SettleInSlices.h"
 #include "core/Log.h"
 #include "core/ShopCurrency.h"
+#include "core/WithReason.h"
 #include "documents/InvoicePrintWidget.h"
 #include "widgets/ChangeDialog.h"
 #include "widgets/Theme.h"
@@ -67,7 +68,7 @@ void TillSaver::book(TillSale sale, bool print)
     const Result<SaleReceipt> receipt = SaleBooking::book(sale.sale);
     if (!receipt) {
         dlog(QStringLiteral("Error in _saveInvoice: ") + receipt.error());
-        notify(false, QStringLiteral("Failed to save invoice: ") + receipt.error());
+        notify(false, withReason(QStringLiteral("Failed to save invoice"), receipt.error()));
         finish();
         return;
     }

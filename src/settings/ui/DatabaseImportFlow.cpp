@@ -1,5 +1,6 @@
 #include "settings/ui/DatabaseImportFlow.h"
 
+#include "core/WithReason.h"
 #include "i18n/I18n.h"
 #include "core/Log.h"
 #include "core/TextRuns.h"
@@ -29,7 +30,7 @@ Result run(QWidget* context)
     auto fail = [&](const QString& why) {
         dlog(QStringLiteral("Error during database import: ") + why);
         r.outcome = Outcome::Failed;
-        r.message = tk("database_import_failed") + why;
+        r.message = withReason(tk("database_import_failed"), why);
         MessageBar::show(context, r.message);
         return r;
     };

@@ -1,5 +1,6 @@
 #include "settings/ui/SettingsScreen.h"
 
+#include "core/WithReason.h"
 #include "i18n/I18n.h"
 #include "core/Log.h"
 #include "core/OfflineDB.h"
@@ -151,7 +152,7 @@ QString SettingsScreen::flushDatabase()
         return tk("database_reset_success");
     }
     ToastHelper::showErrorToast(tk("database_reset_failed"), this);
-    MessageBar::show(this, tk("database_reset_failed") + QStringLiteral(": ") + flushed.error());
+    MessageBar::show(this, withReason(tk("database_reset_failed"), flushed.error()));
     return tk("database_reset_failed");
 }
 
@@ -175,7 +176,7 @@ QString SettingsScreen::exportDatabase()
         message = tk("database_export_success") + QStringLiteral(": ") + QDir::toNativeSeparators(target);
     } else {
         dlog(QStringLiteral("Export failed: ") + exported.error());
-        message = tk("database_export_failed") + exported.error();
+        message = withReason(tk("database_export_failed"), exported.error());
     }
     MessageBar::show(this, message);
     return message;

@@ -1,5 +1,6 @@
 #include "settings/ui/ShopSettingsScreen.h"
 
+#include "core/WithReason.h"
 #include "i18n/I18n.h"
 #include "i18n/TooLong.h"
 #include "core/Log.h"
@@ -605,7 +606,7 @@ Printing::Outcome ShopSettingsScreen::runPrint(const char* failureText, const st
         out.error = QString::fromUtf8(e.what());
     }
     if (out.kind == Printing::Outcome::Kind::Failed)
-        ToastHelper::showErrorToast(QString::fromLatin1(failureText) + out.error, this);
+        ToastHelper::showErrorToast(withReason(QString::fromLatin1(failureText), out.error), this);
     else if (out.kind == Printing::Outcome::Kind::Saved)
         ToastHelper::showSuccessToast(QStringLiteral("PDF saved: ") + out.path, this);
     setBusy(false);
@@ -647,7 +648,7 @@ void ShopSettingsScreen::pickLogo()
         error = QStringLiteral("not an image");
     if (!error.isEmpty()) {
         NotificationWidget::show(this, Theme::danger, NotificationWidget::Icon::Error,
-                                 QStringLiteral("Error: Failed to select image: ") + error);
+                                 withReason(QStringLiteral("Error: Failed to select image"), error));
         return;
     }
     m_controller->setLogoBytes(bytes);

@@ -1,5 +1,6 @@
 #include "shell/home/SyncDashboard.h"
 
+#include "core/WithReason.h"
 #include "i18n/I18n.h"
 #include "widgets/Spinner.h"
 #include "widgets/Theme.h"
@@ -156,7 +157,7 @@ void SyncDashboard::syncEntry(int index, Answer done)
     // A closed dialog shows nothing more; the run itself went on in its controller.
     e.run(guarded(this, [this, key, toasts, done](const Outcome& o) {
         if (!o && toasts)
-            ToastHelper::showErrorToast(QStringLiteral("Sync failed: ") + o.error(), this);
+            ToastHelper::showErrorToast(withReason(QStringLiteral("Sync failed"), o.error()), this);
         setStatus(key, o ? SyncStatus::success : SyncStatus::failed);
         if (done)
             done(o);

@@ -1,5 +1,6 @@
 #include "users/ui/SignUpScreen.h"
 
+#include "core/WithReason.h"
 #include "i18n/I18n.h"
 #include "i18n/TooLong.h"
 #include "core/Ids.h"
@@ -163,7 +164,7 @@ void SignUpScreen::signUp()
 
     if (const Outcome created = m_users->signUpFirstAdmin(account); !created) {
         dlog(QStringLiteral("Error during signup: ") + created.error());
-        ToastHelper::showErrorToast(tk("registration_failed") + created.error(), this);
+        ToastHelper::showErrorToast(withReason(tk("registration_failed"), created.error()), this);
         setLoading(false);
         return;
     }

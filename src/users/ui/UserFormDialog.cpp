@@ -1,5 +1,6 @@
 #include "users/ui/UserFormDialog.h"
 
+#include "core/WithReason.h"
 #include "i18n/I18n.h"
 #include "i18n/TooLong.h"
 #include "core/Ids.h"
@@ -231,7 +232,7 @@ void UserFormDialog::saveUser()
         accept();
         return;
     }
-    const QString message = QStringLiteral("Failed to save user: ") + saved.error();
+    const QString message = withReason(QStringLiteral("Failed to save user"), saved.error());
     setFieldError(m_saveError, message);
     MessageBar::show(this, QStringLiteral("Error: ") + message);
 }

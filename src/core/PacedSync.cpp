@@ -23,12 +23,14 @@ std::atomic_int g_committing{0};
 
 // What this VFS keeps beside SQLite's own file structure.
 struct Extra {
-    const sqlite3_io_methods* own = nullptr; // SQLite's methods for the file
-    const char* path = nullptr;              // valid until the file closes
+    const char* path = nullptr; // a database file's (not a log's), valid until it closes
 };
 
 sqlite3_vfs* g_base = nullptr;
 sqlite3_vfs g_vfs;
+// SQLite's methods for a file (the first opened through this VFS), and the
+// same with the paced sync: only files with exactly those methods take it.
+const sqlite3_io_methods* g_own = nullptr;
 sqlite3_io_methods g_methods;
 
 Extra* extraOf(sqlite3_file* file)
@@ -92,12 +94,7 @@ int pacedSync(sqlite3_file* file, int flags)
         writeOutInPieces(extra->path);
     else
         waitForCommits(); // the log: a commit's own pages are its own to write
-    return extra->own->xSync(file, flags);
-}
-
-int pacedClose(sqlite3_file* file)
-{
-    return extraOf(file)->own->xClose(file);
+    return g_own->xSync(file, flags);
 }
 
 int pacedOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
@@ -105,17 +102,15 @@ int pacedOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags
     const int rc = g_base->xOpen(g_base, name, file, flags, outFlags);
     if (rc != SQLITE_OK || !file->pMethods)
         return rc;
-    Extra* extra = extraOf(file);
-    *extra = {file->pMethods, (flags & SQLITE_OPEN_MAIN_DB) && name ? name : nullptr};
-    // Every method stays SQLite's own but the sync (and the close, which
-    // must reach SQLite's through the methods kept).
+    *extraOf(file) = {(flags & SQLITE_OPEN_MAIN_DB) && name ? name : nullptr};
+    // Every method stays SQLite's own but the sync.
     static std::once_flag copied;
     std::call_once(copied, [&] {
-        g_methods = *file->pMethods;
+        g_own = file->pMethods;
+        g_methods = *g_own;
         g_methods.xSync = pacedSync;
-        g_methods.xClose = pacedClose;
     });
-    if (g_methods.xRead == file->pMethods->xRead)
+    if (file->pMethods == g_own)
         file->pMethods = &g_methods;
     return rc;
 }

@@ -278,14 +278,21 @@ private slots:
     {
         QTest::addColumn<int>("row"); // the account's row, reached with the arrows
         QTest::addColumn<int>("pick");
-        QTest::newRow("Enter") << 0 << int(Qt::Key_Return);
-        QTest::newRow("Down, Space") << 1 << int(Qt::Key_Space);
-        QTest::newRow("Down, keypad Enter") << 1 << int(Qt::Key_Enter);
+        // The list read again between the arrows and the pick: the cursor stays on its account.
+        QTest::addColumn<QString>("meanwhile");
+        QTest::newRow("Enter") << 0 << int(Qt::Key_Return) << QString();
+        QTest::newRow("Down, Space") << 1 << int(Qt::Key_Space) << QString();
+        QTest::newRow("Down, keypad Enter") << 1 << int(Qt::Key_Enter) << QString();
+        QTest::newRow("Down, a balance changes, Enter")
+            << 1 << int(Qt::Key_Return) << QStringLiteral("UPDATE bank_accounts SET amount = 450 WHERE id = 5");
+        QTest::newRow("Down, the account above goes, Enter")
+            << 1 << int(Qt::Key_Return) << QStringLiteral("UPDATE bank_accounts SET is_deleted = 1 WHERE id = 5");
     }
     void aBankTransferByTheKeysAlone()
     {
         QFETCH(int, row);
         QFETCH(int, pick);
+        QFETCH(QString, meanwhile);
         addBank(5, QStringLiteral("Azizi"), 400);
         addBank(6, QStringLiteral("Habib"), 900);
         sell(QStringLiteral("12"));
@@ -306,6 +313,10 @@ private slots:
         const qint64 account = list->item(row)->data(Qt::UserRole).toLongLong();
         for (int i = 0; i < row; ++i)
             QTest::keyClick(list, Qt::Key_Down);
+        if (!meanwhile.isEmpty()) {
+            sql::exec(meanwhile);
+            QVERIFY(Registry::find<BankController>()->fetchBanks());
+        }
         QTest::keyClick(list, Qt::Key(pick));
         QCOMPARE(state().paymentData()->selectedBankId, std::optional<qint64>(account));
         QVERIFY(!panel->bankListShown());

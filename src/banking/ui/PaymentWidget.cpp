@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -243,6 +244,11 @@ void PaymentWidget::redraw()
 
 void PaymentWidget::fillBanks()
 {
+    // A reload (a balance changed by a booking or a push) keeps the cursor on
+    // the same account and the list where it was: nothing moves under the keys.
+    const QListWidgetItem* current = m_banks->currentItem();
+    const QVariant cursorId = current ? current->data(Qt::UserRole) : QVariant();
+    const int scrolled = m_banks->verticalScrollBar()->value();
     m_banks->clear();
     const QList<BanksModel> list = banks()->filteredBanks(m_search->text());
     if (list.isEmpty())
@@ -255,5 +261,8 @@ void PaymentWidget::fillBanks()
         item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
         item->setCheckState(m_bankId == b.id ? Qt::Checked : Qt::Unchecked);
         m_banks->addItem(item);
+        if (cursorId.isValid() && cursorId.toLongLong() == b.id)
+            m_banks->setCurrentItem(item);
     }
+    m_banks->verticalScrollBar()->setValue(scrolled);
 }

@@ -15,6 +15,7 @@
 #include "parties/SupplierLedgerController.h"
 #include "core/DatabaseCheck.h"
 #include "core/DatabaseLock.h"
+#include "core/DatabaseWatch.h"
 #include "core/FirstFrame.h"
 #include "core/OfflineDB.h"
 #include "core/Registry.h"
@@ -196,6 +197,16 @@ Vendaro* run()
     }
     // What a killed import or export left beside the database goes first.
     DatabaseFiles::removeLeftovers();
+    // After a run that did not end cleanly, the file and its log are checked
+    // together before anything is booked: a log played into a file it was
+    // not written for (a backup copied back by hand) is caught here.
+    if (DatabaseCheck::logLeftBehind(database)) {
+        const std::optional<DatabaseCheck::Finding> checked = DatabaseProblem::checkAfterUncleanEnd(database);
+        if (!checked)
+            return nullptr;
+        if (!checked->usable())
+            OfflineDB::refuse(*checked);
+    }
     OfflineDB::init();
     // A file that can't be used is named, and nothing opens on it.
     if (OfflineDB::state() == OfflineDB::State::Unusable && !DatabaseProblem::resolveAtStart(OfflineDB::problem()))
@@ -206,8 +217,8 @@ Vendaro* run()
     // area's controller through them.
     Registrations::registerAll();
     registerControllers();
-    // The push listeners, once: they write into the tables and lists of the
-    // controllers registered above.
+    // The push listeners, once: they write the rows pushed to them into the
+    // tables, and the pages that show those tables read them again.
     SyncManager::instance().connectAll();
 
     auto* window = new Vendaro();
@@ -215,6 +226,9 @@ Vendaro* run()
     window->show();
     window->fixToWorkArea();
     FirstFrame::releaseAfterFirstPaint(window);
+    // Damage met while running, or the file moved away, is said once.
+    QObject::connect(&DatabaseWatch::notifier(), &DatabaseWatch::Notifier::halted, window,
+                     [window] { DatabaseProblem::tellHalted(window); });
     return window;
 }
 

@@ -1,5 +1,6 @@
 #include "core/Booking.h"
 
+#include "core/DatabaseWatch.h"
 #include "core/Log.h"
 #include "core/PacedSync.h"
 #include "core/SettleInSlices.h"
@@ -11,6 +12,10 @@
 #include <QSet>
 #include <QThread>
 #include <QTimer>
+
+#include <sqlite3.h>
+
+#include <stdexcept>
 
 namespace {
 
@@ -90,6 +95,9 @@ QString savepointName(int depth)
 
 Booking::Booking()
 {
+    // Nothing is begun in a file that can't be trusted: the booking is refused whole.
+    if (DatabaseWatch::halted() != DatabaseWatch::Halt::None)
+        throw std::runtime_error(DatabaseWatch::reason().toStdString());
     m_depth = g_depth;
     m_queuedBefore = g_queue.committed.size();
     if (m_depth == 0)
@@ -118,7 +126,18 @@ void Booking::commit()
     if (m_depth == 0) {
         // A checkpoint's sync of the file waits meanwhile.
         const PacedSync::Committing committing;
-        sql::exec(QStringLiteral("COMMIT"));
+        try {
+            sql::exec(QStringLiteral("COMMIT"));
+        } catch (...) {
+            // A refused commit (the file can't be trusted) was rolled back by
+            // SQLite itself: the booking has ended, with nothing written.
+            if (sqlite3_get_autocommit(sql::db().getHandle())) {
+                m_open = false;
+                --g_depth;
+                drain(false);
+            }
+            throw;
+        }
     } else
         sql::exec(QStringLiteral("RELEASE ") + savepointName(m_depth));
     m_open = false;

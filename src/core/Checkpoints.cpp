@@ -1,5 +1,6 @@
 #include "core/Checkpoints.h"
 
+#include "core/DatabaseWatch.h"
 #include "core/PacedSync.h"
 #include "core/Sql.h"
 #include "core/WorkerDb.h"
@@ -49,6 +50,9 @@ void checkpointIn(int ms)
 
 void checkpointAside()
 {
+    // Nothing more goes into a file that can't be trusted.
+    if (DatabaseWatch::halted() != DatabaseWatch::Halt::None)
+        return;
     if (g_running) {
         g_askedMeanwhile = true;
         return;

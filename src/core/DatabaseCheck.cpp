@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QThread>
 #include <QUrl>
 
 #include <SQLiteCpp/Database.h>
@@ -14,14 +15,22 @@
 #include <SQLiteCpp/Statement.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace DatabaseCheck {
 namespace {
+
+// Another connection's short write may still be committing.
+constexpr int kOtherWriterWaitMs = 1000;
 
 Finding found(Verdict verdict, const QString& path, const QString& detail)
 {
@@ -53,6 +62,140 @@ int mendSideFile(const QString& side, const QString& file)
         return errno;
     dlog(QStringLiteral("🔧 Gave ") + side + QStringLiteral(" the database file's permissions again"));
     return accessError(side, R_OK | W_OK);
+}
+
+// The file with its log, as SQLite reads it, for read: never checkpointed
+// (a file that may be damaged is not written into). Read-only, unless a hot
+// journal must be played back first, which only a writer may do.
+SQLite::Database openWithLog(const QString& path, bool readOnly)
+{
+    // Nothing beside the file for SQLite to read it with: the file alone is
+    // what it reads, and no log or index is made beside it.
+    if (readOnly && !logLeftBehind(path) && QFileInfo(path + QStringLiteral("-journal")).size() == 0)
+        return openAsIs(path);
+    SQLite::Database db(QFile::encodeName(path).toStdString(), readOnly ? SQLite::OPEN_READONLY : SQLite::OPEN_READWRITE,
+                        kOtherWriterWaitMs);
+    sqlite3_db_config(db.getHandle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    return db;
+}
+
+// What a failure to read says of the file: damage is damage; anything else
+// (the disk, memory, a lock held elsewhere) is named as what it is.
+Finding judged(const QString& path, const std::exception& e)
+{
+    int code = -1;
+    if (const auto* se = dynamic_cast<const SQLite::Exception*>(&e))
+        code = se->getErrorCode() & 0xff;
+    if (code == SQLITE_NOTADB)
+        return found(Verdict::NotADatabase, path, sql::describe(e));
+    if (code == SQLITE_CORRUPT)
+        return found(Verdict::Damaged, path, sql::describe(e));
+    dlog(QStringLiteral("❌ The database could not be read: ") + path + QStringLiteral(": ") + sql::describe(e));
+    return {Verdict::Unreadable, path, sql::reason(e)};
+}
+
+// read on the file with its log; a journal that must be played back first is.
+Finding withLog(const QString& path, const std::function<Finding(SQLite::Database&)>& read)
+{
+    try {
+        try {
+            SQLite::Database db = openWithLog(path, true);
+            return read(db);
+        } catch (const SQLite::Exception& e) {
+            if ((e.getErrorCode() & 0xff) != SQLITE_READONLY)
+                throw;
+        }
+        SQLite::Database db = openWithLog(path, false);
+        return read(db);
+    } catch (const std::exception& e) {
+        return judged(path, e);
+    }
+}
+
+QStringList checkAnswers(SQLite::Database& db, const QString& pragma)
+{
+    SQLite::Statement st(db, pragma.toUtf8().constData());
+    QStringList answers;
+    while (st.executeStep())
+        answers << QString::fromUtf8(st.getColumn(0).getText());
+    return answers;
+}
+
+// One statement of a thorough check: a table's own check (its pages, its
+// rows against its indexes), or the file's structure; weighed by the rows
+// and index entries it reads.
+struct Job {
+    std::string pragma;
+    qint64 weight = 0;
+};
+
+QList<Job> jobsOf(SQLite::Database& db)
+{
+    QList<Job> jobs;
+    qint64 rows = 0;
+    SQLite::Statement tables(db, "SELECT name, (SELECT count(*) FROM sqlite_master i WHERE i.type = 'index'"
+                                 " AND i.tbl_name = t.name) FROM sqlite_master t WHERE t.type = 'table' ORDER BY name");
+    while (tables.executeStep()) {
+        const QString quoted = sql::quoteIdentifier(QString::fromUtf8(tables.getColumn(0).getText()));
+        const qint64 indexes = tables.getColumn(1).getInt64();
+        qint64 last = 1000; // a table without rowids: a guess
+        try {
+            // The highest rowid: about the row count, read in a few pages.
+            SQLite::Statement highest(db, ("SELECT max(rowid) FROM " + quoted).toUtf8().constData());
+            last = highest.executeStep() ? highest.getColumn(0).getInt64() : 0;
+        } catch (const SQLite::Exception&) {
+        }
+        last = std::max<qint64>(last, 1);
+        rows += last;
+        jobs.append({QString(QStringLiteral("PRAGMA integrity_check(") + quoted + QLatin1Char(')')).toStdString(),
+                     last * (1 + indexes)});
+    }
+    // What no single table's check sees: pages used twice or never, the free list.
+    jobs.append({"PRAGMA quick_check", rows});
+    std::sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.weight > b.weight; });
+    return jobs;
+}
+
+// The state the threads of a thorough check share.
+struct Checking {
+    const std::atomic_bool* stop = nullptr;
+    std::atomic_bool failed{false};
+    std::atomic_int next{0};
+    std::atomic<qint64> done{0};
+    std::mutex lock;
+    std::optional<Finding> finding; // the first failure
+    bool ended() const { return *stop || failed; }
+};
+
+// Takes jobs until none is left, or the check has ended; a stop asked for
+// ends the statement under way where it is.
+void work(SQLite::Database& db, const QString& path, const QList<Job>& jobs, qint64 total, const Progress& progress,
+          Checking& checking)
+{
+    sqlite3_progress_handler(
+        db.getHandle(), 10000, [](void* c) { return static_cast<Checking*>(c)->ended() ? 1 : 0; }, &checking);
+    const auto fail = [&](const Finding& f) {
+        const std::lock_guard<std::mutex> held(checking.lock);
+        if (!checking.finding)
+            checking.finding = f;
+        checking.failed = true;
+    };
+    try {
+        for (int i = checking.next++; i < jobs.size() && !checking.ended(); i = checking.next++) {
+            const QStringList answers = checkAnswers(db, QString::fromStdString(jobs.at(i).pragma));
+            if (answers != QStringList{QStringLiteral("ok")}) {
+                dlog(QStringLiteral("❌ The database and its log don't agree: ") + answers.mid(0, 5).join(QStringLiteral("; ")));
+                fail({Verdict::LogDisagrees, path, answers.value(0)});
+                return;
+            }
+            const qint64 now = checking.done += jobs.at(i).weight;
+            if (progress)
+                progress(now, total);
+        }
+    } catch (const std::exception& e) {
+        if (!*checking.stop)
+            fail(judged(path, e));
+    }
 }
 
 } // namespace
@@ -106,9 +249,8 @@ Finding contents(const QString& databasePath)
         return {};
     if (!file.isFile())
         return found(Verdict::NotADatabase, databasePath, QStringLiteral("not a regular file"));
-    try {
-        SQLite::Database db = openAsIs(databasePath);
-        // The first read checks the header, and that the file is as long as it says.
+    return withLog(databasePath, [&](SQLite::Database& db) -> Finding {
+        // The first read checks the header and replays the log.
         SQLite::Statement tables(db, "SELECT name FROM sqlite_master WHERE type = 'table'");
         int count = 0;
         while (tables.executeStep())
@@ -121,15 +263,54 @@ Finding contents(const QString& databasePath)
             SQLite::Statement first(db, std::string("SELECT 1 FROM ") + t.name + " LIMIT 1");
             (void)first.executeStep();
         }
-    } catch (const SQLite::Exception& e) {
-        const int code = e.getErrorCode() & 0xff;
-        if (code == SQLITE_NOTADB)
-            return found(Verdict::NotADatabase, databasePath, sql::describe(e));
-        return found(Verdict::Damaged, databasePath, sql::describe(e));
-    } catch (const std::exception& e) {
-        return found(Verdict::Damaged, databasePath, sql::describe(e));
-    }
-    return {};
+        return {};
+    });
+}
+
+bool logLeftBehind(const QString& databasePath)
+{
+    // A log's header alone is 32 bytes; rows come after it.
+    return QFileInfo(databasePath + QStringLiteral("-wal")).size() > 32;
+}
+
+Finding thorough(const QString& databasePath, const Progress& progress, const std::atomic_bool& stop)
+{
+    if (!QFileInfo(databasePath).isFile())
+        return {};
+    Finding found = withLog(databasePath, [&](SQLite::Database& db) -> Finding {
+        const QList<Job> jobs = jobsOf(db);
+        qint64 total = 0;
+        for (const Job& job : jobs)
+            total += job.weight;
+        Checking checking;
+        checking.stop = &stop;
+        // The tables are checked side by side, each thread on a connection
+        // of its own (nothing writes meanwhile: the file is not open yet).
+        const int threads = std::clamp(QThread::idealThreadCount(), 1, 4);
+        std::vector<std::thread> helpers;
+        for (int t = 1; t < threads; ++t) {
+            helpers.emplace_back([&] {
+                try {
+                    SQLite::Database own = openWithLog(databasePath, true);
+                    work(own, databasePath, jobs, total, progress, checking);
+                } catch (const std::exception&) {
+                    // this thread's share goes to the others
+                }
+            });
+        }
+        work(db, databasePath, jobs, total, progress, checking);
+        for (std::thread& helper : helpers)
+            helper.join();
+        if (stop)
+            return Finding{};
+        if (checking.finding)
+            return *checking.finding;
+        return Finding{};
+    });
+    // Damage met in the file read with its log is the pair's: they don't make one database.
+    if (found.verdict == Verdict::Damaged)
+        found.verdict = Verdict::LogDisagrees;
+    return found;
 }
 
 } // namespace DatabaseCheck

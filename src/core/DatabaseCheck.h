@@ -1,24 +1,31 @@
 #pragma once
 #include <QString>
 
+#include <atomic>
+#include <functional>
+
 namespace SQLite { class Database; }
 
 // Whether a database file can be used, found before anything opens it for
-// writing: a file that can't be used is named and left exactly as it is.
+// writing: a file that can't be used is named and left exactly as it is. The
+// file is judged as SQLite will read it, with the log beside it: a file torn
+// by a power cut during a checkpoint is whole again with its log, and opens.
 namespace DatabaseCheck {
 
 enum class Verdict {
     Usable,
     NotWritable,  // the file, a file SQLite keeps beside it, or its folder
     NotADatabase, // not an SQLite file at all
-    Damaged,      // an SQLite file that can't be read whole (cut short, overwritten)
+    Damaged,      // an SQLite file that can't be read whole, even with its log
+    LogDisagrees, // the file and the log beside it don't make one whole database
     Foreign,      // a sound database holding none of this application's tables
+    Unreadable,   // it could not be read for another reason (the disk, memory, a lock held elsewhere)
 };
 
 struct Finding {
     Verdict verdict = Verdict::Usable;
     QString path;   // the file or folder concerned
-    QString detail; // the system's own words, for the log and the curious
+    QString detail; // for Unreadable, the reason in plain words; otherwise the system's own, for the log
     bool usable() const { return verdict == Verdict::Usable; }
 };
 
@@ -28,11 +35,27 @@ struct Finding {
 // back, so a file made writable again works.
 Finding access(const QString& databasePath);
 
-// The file as it lies on disk (no lock taken, nothing made beside it): it
-// opens as SQLite, its size agrees with its header, its schema and the first
-// page of each of the application's tables read, and it holds at least one
-// of them. A missing or empty file is a new shop's. Reads a few pages only.
+// The file with its log, read the way SQLite will read it (the log replayed,
+// a hot journal played back) and never checkpointed: it opens as SQLite, its
+// schema and the first page of each of the application's tables read, and it
+// holds at least one of them. A missing or empty file is a new shop's. Reads
+// a few pages only.
 Finding contents(const QString& databasePath);
+
+// A log with rows in it lies beside the file: the last run did not end
+// cleanly (a clean end folds the log into the file and removes it).
+bool logLeftBehind(const QString& databasePath);
+
+// Progress of a long check: how much is done of the whole (the same units),
+// told from the check's own threads.
+using Progress = std::function<void(qint64 done, qint64 total)>;
+// The file and its log, checked together page by page and index by index
+// (SQLite's integrity check, table by table on a few threads side by side,
+// and the file's own structure): a log written for another file, played
+// into this one, is caught here. Read-only, never checkpointed; for a file
+// nothing writes meanwhile. Returns Usable when stop turned true before the
+// end. Runs on any thread; takes minutes on a large shop's file.
+Finding thorough(const QString& databasePath, const Progress& progress, const std::atomic_bool& stop);
 
 // A read-only connection to the file as it lies on disk: no lock, no
 // write-ahead log or index made beside it, nothing ever written.

@@ -1,22 +1,50 @@
 #include "core/OfflineDB.h"
 
 #include "core/Checkpoints.h"
+#include "core/DatabaseLock.h"
+#include "core/DatabaseWatch.h"
 #include "core/Log.h"
+#include "core/PacedSync.h"
 #include "core/Schema.h"
 #include "core/Sql.h"
 #include "core/WorkerDb.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
 #include <sqlite3.h>
 
+#include <sys/stat.h>
+
 namespace {
+// Before SQLite starts: its error log tells the watch of damage met, and
+// every connection opens its files through the paced VFS.
+const bool g_sqliteReady = [] {
+    DatabaseWatch::listenToSqlite();
+    PacedSync::install();
+    return true;
+}();
+
 std::unique_ptr<SQLite::Database> g_db;
 OfflineDB::State g_state = OfflineDB::State::Unset;
 DatabaseCheck::Finding g_problem;
+// The file a longer check found unusable: it stays refused until another
+// file is in its place (an import's).
+struct Refused {
+    bool any = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+} g_refused;
+
+bool stillRefused(const QString& path)
+{
+    struct stat now {};
+    return g_refused.any && ::stat(QFile::encodeName(path).constData(), &now) == 0 && now.st_dev == g_refused.device
+        && now.st_ino == g_refused.inode;
+}
 
 // The file may be used: checked before anything writes to it or beside it.
 DatabaseCheck::Finding examine(const QString& path)
@@ -27,6 +55,17 @@ DatabaseCheck::Finding examine(const QString& path)
     return finding;
 }
 } // namespace
+
+void OfflineDB::refuse(const DatabaseCheck::Finding& finding)
+{
+    if (g_state != State::Unset && g_state != State::Unusable)
+        return;
+    g_problem = finding;
+    g_state = State::Unusable;
+    struct stat st {};
+    if (::stat(QFile::encodeName(_getDatabasePath()).constData(), &st) == 0)
+        g_refused = {true, st.st_dev, st.st_ino};
+}
 
 DatabaseCheck::Finding OfflineDB::problem()
 {
@@ -58,6 +97,10 @@ void OfflineDB::init()
     dlog(QStringLiteral("db init called"));
     if (g_state != State::Unset && g_state != State::Unusable)
         return;
+    if (stillRefused(_getDatabasePath())) {
+        g_state = State::Unusable; // with the longer check's finding
+        return;
+    }
     g_problem = examine(_getDatabasePath());
     if (!g_problem.usable()) {
         g_state = State::Unusable;
@@ -79,6 +122,10 @@ void OfflineDB::init()
         g_state = State::Open;
         WorkerDb::configure(*g_db);
         Checkpoints::follow(*g_db);
+        DatabaseWatch::follow(_getDatabasePath());
+        // The file itself is locked too (a new one, or one an import put in place).
+        if (DatabaseLock::holdFile(_getDatabasePath()) == DatabaseLock::Hold::HeldElsewhere)
+            dlog(QStringLiteral("⚠️ Another running copy holds the database file"));
         // Closed when the application ends, whichever way its main returns.
         static const bool closesAtExit = [] {
             qAddPostRoutine(&OfflineDB::close);
@@ -166,11 +213,17 @@ void OfflineDB::close()
     WorkerDb::stopAll();
     if (g_state == State::Open) {
         sql::forgetStatements();
-        // The log goes into the file and is emptied: the next start has no
-        // log to read back, and the file alone is the whole shop.
-        if (g_db->tryExec("PRAGMA wal_checkpoint(TRUNCATE)") != SQLITE_OK)
-            dlog(QStringLiteral("⚠️ The database log was not emptied at close"));
+        if (DatabaseWatch::halted() == DatabaseWatch::Halt::None) {
+            // The log goes into the file and is emptied: the next start has no
+            // log to read back, and the file alone is the whole shop.
+            if (g_db->tryExec("PRAGMA wal_checkpoint(TRUNCATE)") != SQLITE_OK)
+                dlog(QStringLiteral("⚠️ The database log was not emptied at close"));
+        } else {
+            // A file that can't be trusted is left with its log as they are.
+            sqlite3_db_config(g_db->getHandle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        }
         g_db.reset();
+        DatabaseWatch::follow({});
     }
     if (g_state == State::Open)
         g_state = State::Closed;
@@ -214,4 +267,6 @@ void OfflineDB::resetForTests()
     sql::forgetStatements();
     g_db.reset();
     g_state = State::Unset;
+    g_refused = {};
+    DatabaseWatch::forgetForTests();
 }

@@ -22,6 +22,9 @@ public:
     // state is Unusable. Never throws; a failed open leaves the handle unset so a
     // later call retries.
     static void init();
+    // The file was found unusable before init (a check after an unclean
+    // end): nothing opens on it, and the state is Unusable with finding.
+    static void refuse(const DatabaseCheck::Finding& finding);
     // Why the file can't be used, while the state is Unusable.
     static DatabaseCheck::Finding problem();
     // Closes the connection for a file replacement; the handle stays closed for

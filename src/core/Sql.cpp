@@ -1,5 +1,6 @@
 #include "core/Sql.h"
 
+#include "core/DatabaseWatch.h"
 #include "core/Fields.h"
 #include "core/Log.h"
 #include "core/OfflineDB.h"
@@ -334,6 +335,10 @@ int primaryCode(const std::exception& e)
 
 QString reason(const std::exception& e)
 {
+    // A commit refused because the file can't be trusted says why it was.
+    if (const auto* se = dynamic_cast<const SQLite::Exception*>(&e);
+        se && se->getExtendedErrorCode() == SQLITE_CONSTRAINT_COMMITHOOK && DatabaseWatch::halted() != DatabaseWatch::Halt::None)
+        return DatabaseWatch::reason();
     switch (primaryCode(e)) {
     case SQLITE_NOTADB:
         return QStringLiteral("the file is not a database, or it is damaged");

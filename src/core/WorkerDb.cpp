@@ -1,6 +1,7 @@
 #include "core/WorkerDb.h"
 
 #include "core/Checkpoints.h"
+#include "core/DatabaseWatch.h"
 #include "core/Log.h"
 #include "core/OfflineDB.h"
 #include "core/Session.h"
@@ -86,6 +87,8 @@ void configure(SQLite::Database& connection)
     connection.exec("PRAGMA foreign_keys = OFF");
     connection.setBusyTimeout(kCommitWaitMs);
     SearchText::registerOn(connection.getHandle());
+    // Its commits stop with the watch's finding (damage, the file moved).
+    DatabaseWatch::guard(connection);
 }
 
 bool start(std::function<void(const std::atomic_bool& stop)> work, std::function<void()> ended, const char* vfs)

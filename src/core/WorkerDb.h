@@ -18,7 +18,8 @@ namespace WorkerDb {
 constexpr int kCommitWaitMs = 10000;
 
 // Sets a connection to the file as every connection of the process runs:
-// write-ahead logging, a commit synced to the disk, the busy wait.
+// write-ahead logging, a commit synced to the disk, the busy wait, commits
+// refused once the file can't be trusted (DatabaseWatch).
 void configure(SQLite::Database& connection);
 
 // Runs work on a new thread. stop turns true when the file is about to close:

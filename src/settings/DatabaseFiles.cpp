@@ -2,6 +2,7 @@
 
 #include "core/DatabaseCheck.h"
 #include "core/DatabaseLock.h"
+#include "core/DatabaseWatch.h"
 #include "core/Log.h"
 #include "core/OfflineDB.h"
 #include "core/Registry.h"
@@ -50,9 +51,13 @@ std::string local(const QString& path)
     return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
+Renamer g_renameForTests;
+
 // Renames over the target in one step (the old target stays until then).
 Outcome replaceFile(const QString& from, const QString& to)
 {
+    if (g_renameForTests)
+        return g_renameForTests(from, to);
     std::error_code ec;
     std::filesystem::rename(local(from), local(to), ec);
     if (ec)
@@ -148,22 +153,62 @@ Outcome copyFrom(SQLite::Database& source, const QString& targetPath, bool* sour
     return {};
 }
 
+// Copies from into to a piece at a time, saying how far it is (done counts
+// on from `before` of `total`); stops when asked.
+Outcome copyInPieces(const QString& from, const QString& to, qint64 before, qint64 total, const Progress& progress,
+                     const std::atomic_bool* stop)
+{
+    QFile in(from);
+    QFile out(to);
+    if (!in.open(QIODevice::ReadOnly))
+        return failure(QStringLiteral("the file could not be read: ") + in.errorString());
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return failure(QStringLiteral("the copy could not be written: ") + out.errorString());
+    constexpr qint64 kPiece = 4 * 1024 * 1024;
+    qint64 done = before;
+    for (;;) {
+        if (stop && *stop)
+            return failure(QStringLiteral("cancelled"));
+        const QByteArray piece = in.read(kPiece);
+        if (piece.isEmpty()) {
+            if (!in.atEnd())
+                return failure(QStringLiteral("the file could not be read: ") + in.errorString());
+            break;
+        }
+        if (out.write(piece) != piece.size())
+            return failure(QStringLiteral("the copy could not be written: ") + out.errorString());
+        done += piece.size();
+        if (progress)
+            progress(done, total);
+    }
+    if (!out.flush())
+        return failure(QStringLiteral("the copy could not be written: ") + out.errorString());
+    return {};
+}
+
 // Copies the chosen file (and a WAL beside it, which may hold committed rows)
 // and turns the copy into a rollback-journal database: the WAL is folded in
 // and no side file stays. The live file itself is copied through SQLite: what
 // is only in its WAL comes along, and a write meanwhile can't tear the copy.
-Outcome settleCopy(const QString& chosen, const QString& incoming)
+Outcome settleCopy(const QString& chosen, const QString& incoming, const Progress& progress, const std::atomic_bool* stop)
 {
     removeWithSideFiles(incoming);
     if (!QFileInfo(chosen).isFile())
         return failure(QStringLiteral("the file does not exist"));
     if (resolved(chosen) == resolved(OfflineDB::_getDatabasePath()))
         return copyDatabase(chosen, incoming);
-    if (!QFile::copy(chosen, incoming))
-        return failure(QStringLiteral("the file could not be copied"));
     const QString wal = chosen + QStringLiteral("-wal");
-    if (QFileInfo(wal).size() > 0 && !QFile::copy(wal, incoming + QStringLiteral("-wal")))
-        return failure(QStringLiteral("the file's write-ahead log could not be copied"));
+    const qint64 walSize = QFileInfo(wal).size();
+    const qint64 total = QFileInfo(chosen).size() + walSize;
+    if (Outcome copied = copyInPieces(chosen, incoming, 0, total, progress, stop); !copied)
+        return copied;
+    if (walSize > 0) {
+        if (Outcome copied = copyInPieces(wal, incoming + QStringLiteral("-wal"), total - walSize, total, progress, stop);
+            !copied)
+            return failure(QStringLiteral("the file's write-ahead log could not be copied: ") + copied.error());
+    }
+    if (progress)
+        progress(0, 0); // folding the log in and checking: no measure of its own
     try {
         SQLite::Database db(local(incoming), SQLite::OPEN_READWRITE);
         settle(db);
@@ -202,58 +247,131 @@ void reloadControllers()
 // opened again, whatever happened, and every controller re-reads it.
 struct FileAlone {
     SQLite::Database* connection = nullptr; // null: no live file, or a damaged one
-    bool damaged = false;                   // the live file can't be read whole
+    bool damaged = false;                   // the live file is not to be opened (see verdict)
+    DatabaseCheck::Verdict verdict = DatabaseCheck::Verdict::Usable;
 };
 
-Outcome withFileAlone(WorkerDb::StopReason why, const std::function<Outcome(const FileAlone&)>& work)
+// Whether the live file is one not to be opened, nor written into: found so
+// at the start, or while running.
+DatabaseCheck::Verdict untrusted()
 {
-    const bool unusable = OfflineDB::state() == OfflineDB::State::Unusable;
+    using DatabaseCheck::Verdict;
+    if (OfflineDB::state() == OfflineDB::State::Unusable) {
+        const Verdict verdict = OfflineDB::problem().verdict;
+        if (verdict != Verdict::NotWritable && verdict != Verdict::Unreadable)
+            return verdict;
+    }
+    return DatabaseWatch::halted() == DatabaseWatch::Halt::Damaged ? Verdict::Damaged : Verdict::Usable;
+}
+
+Outcome withFileAlone(WorkerDb::StopReason why, const Aside& aside,
+                      const std::function<Outcome(const FileAlone&)>& work)
+{
+    const DatabaseCheck::Verdict verdict = untrusted();
     WorkerDb::stopAll(why);
     OfflineDB::close();
     std::unique_ptr<SQLite::Database> alone;
     FileAlone file;
     Outcome done;
     if (liveDatabaseExists()) {
-        file.damaged = unusable && OfflineDB::problem().verdict != DatabaseCheck::Verdict::NotWritable;
+        file.verdict = verdict;
+        file.damaged = verdict != DatabaseCheck::Verdict::Usable;
         if (!file.damaged)
             done = openAlone(alone, file.damaged);
+        if (file.damaged && file.verdict == DatabaseCheck::Verdict::Usable)
+            file.verdict = DatabaseCheck::Verdict::Damaged;
     }
     file.connection = alone.get();
+    const bool existed = liveDatabaseExists();
     if (done)
-        done = work(file);
+        done = aside ? aside([&] { return work(file); }) : work(file);
     alone.reset();
     // Never left on a closed handle: the new file, or the old one on failure.
+    // But where no file is left at all (the old one could not be given its
+    // place back), nothing is opened: an open would make an empty shop there.
+    if (existed && !liveDatabaseExists()) {
+        dlog(QStringLiteral("❌ No database file is left in place: nothing is opened until one is"));
+        return done;
+    }
     OfflineDB::reopen();
     reloadControllers();
     return done;
 }
 
-// A damaged live file is kept aside byte for byte under a name of its own
-// (the log beside it goes with it): never copied through, never written over.
-Result<QString> keepAside(const QString& live)
+// The file and whatever SQLite keeps beside it, in the order they move:
+// the log and its index go with their file, under names that open together.
+const QStringList kWithSideFiles = {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")};
+
+// Moves the file and its side files to another name, all or none: a move
+// that fails puts back those already moved.
+Outcome moveWithSideFiles(const QString& from, const QString& to)
+{
+    QStringList moved;
+    for (const QString& suffix : kWithSideFiles) {
+        if (!QFileInfo::exists(from + suffix))
+            continue;
+        if (Outcome r = replaceFile(from + suffix, to + suffix); !r) {
+            for (const QString& back : std::as_const(moved))
+                (void)replaceFile(to + back, from + back);
+            return r;
+        }
+        moved << suffix;
+    }
+    return {};
+}
+
+// What a file kept aside is named for.
+QString asideSuffix(DatabaseCheck::Verdict verdict)
+{
+    switch (verdict) {
+    case DatabaseCheck::Verdict::NotADatabase:
+        return QStringLiteral(".not-a-database");
+    case DatabaseCheck::Verdict::Foreign:
+        return QStringLiteral(".foreign");
+    case DatabaseCheck::Verdict::LogDisagrees:
+        return QStringLiteral(".mismatched");
+    default:
+        return QStringLiteral(".damaged");
+    }
+}
+
+// A live file not to be opened is kept aside byte for byte, with its log and
+// index, under a name of its own: never copied through, never written over.
+Result<QString> keepAside(const QString& live, DatabaseCheck::Verdict verdict)
 {
     const auto taken = [](const QString& name) {
-        return QFileInfo::exists(name) || QFileInfo::exists(name + QStringLiteral("-wal"));
+        for (const QString& suffix : kWithSideFiles) {
+            if (QFileInfo::exists(name + suffix))
+                return true;
+        }
+        return false;
     };
-    const QString stamped = live + QStringLiteral(".damaged-")
-        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString kept = live + QStringLiteral(".damaged");
+    const QString named = live + asideSuffix(verdict);
+    const QString stamped = named + QLatin1Char('-') + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString kept = named;
     for (int n = 1; taken(kept); ++n)
         kept = n == 1 ? stamped : stamped + QLatin1Char('-') + QString::number(n);
-    if (Outcome moved = replaceFile(live, kept); !moved)
-        return failure(QStringLiteral("the damaged file could not be kept aside: ") + moved.error());
-    for (const char* suffix : {"-wal", "-journal"}) {
-        if (QFileInfo::exists(live + QLatin1String(suffix)))
-            (void)replaceFile(live + QLatin1String(suffix), kept + QLatin1String(suffix));
-    }
-    dlog(QStringLiteral("Kept the damaged database aside as ") + kept);
+    if (Outcome moved = moveWithSideFiles(live, kept); !moved)
+        return failure(QStringLiteral("the old file could not be kept aside: ") + moved.error());
+    dlog(QStringLiteral("Kept the old database aside as ") + kept);
     return kept;
+}
+
+// What SQLite left beside a file whose log is already in it: removed. A log
+// with rows in it is not the file's to lose, and is refused instead.
+Outcome removeFoldedSideFiles(const QString& path)
+{
+    if (QFileInfo(path + QStringLiteral("-wal")).size() > 32)
+        return failure(QStringLiteral("the old file's log could not be folded into it"));
+    removeSideFiles(path);
+    return {};
 }
 
 } // namespace
 
 Outcome check(const QString& path)
 {
+    const DatabaseWatch::ReadingElsewhere checked;
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile())
         return failure(QStringLiteral("the file does not exist"));
@@ -267,7 +385,10 @@ Outcome check(const QString& path)
     case DatabaseCheck::Verdict::NotADatabase:
         return failure(QStringLiteral("the file is not a database"));
     case DatabaseCheck::Verdict::Damaged:
+    case DatabaseCheck::Verdict::LogDisagrees:
         return failure(QStringLiteral("the database is damaged"));
+    case DatabaseCheck::Verdict::Unreadable:
+        return failure(found.detail);
     case DatabaseCheck::Verdict::Foreign:
         return failure(QStringLiteral("the file is not a database of this application (it holds none of its tables)"));
     }
@@ -288,10 +409,12 @@ Outcome check(const QString& path)
     }
 }
 
-Outcome stageImport(const QString& chosenPath)
+Outcome stageImport(const QString& chosenPath, const Progress& progress, const std::atomic_bool* stop)
 {
+    // Damage in the chosen file is that file's, not the open one's.
+    const DatabaseWatch::ReadingElsewhere chosen;
     removeLeftovers();
-    Outcome r = settleCopy(chosenPath, importPath());
+    Outcome r = settleCopy(chosenPath, importPath(), progress, stop);
     if (r)
         r = check(importPath());
     if (!r)
@@ -353,14 +476,14 @@ Outcome exportTo(const QString& targetPath)
     return copyDatabase(live, targetPath);
 }
 
-Result<Imported> importStaged()
+Result<Imported> importStaged(const Aside& aside)
 {
     const QString live = OfflineDB::_getDatabasePath();
     const QString incoming = importPath();
     if (!QFileInfo::exists(incoming))
         return failure(QStringLiteral("no checked copy of the chosen file is ready"));
     Imported r;
-    const Outcome replaced = withFileAlone(WorkerDb::StopReason::FileReplaced, [&](const FileAlone& file) -> Outcome {
+    const Outcome replaced = withFileAlone(WorkerDb::StopReason::FileReplaced, aside, [&](const FileAlone& file) -> Outcome {
         if (file.connection) {
             bool damaged = false;
             const Outcome backup = copyFrom(*file.connection, backupPath(), &damaged);
@@ -370,21 +493,35 @@ Result<Imported> importStaged()
             if (r.backupMade)
                 dlog(QStringLiteral("Created backup of existing database at ") + backupPath());
         }
+        QString keptAs;
         if (liveDatabaseExists() && !r.backupMade) {
-            const Result<QString> kept = keepAside(live);
+            const Result<QString> kept = keepAside(live, file.verdict);
             if (!kept)
                 return failure(kept.error());
-            r.damagedKeptAs = kept.value();
+            keptAs = kept.value();
+        } else if (Outcome cleared = removeFoldedSideFiles(live); !cleared) {
+            return cleared;
         }
-        // Whatever log or journal is left beside the old file belongs to it:
-        // never to be played into the new one.
-        removeSideFiles(live);
-        return replaceFile(incoming, live);
+        // All or nothing: a new file that can't be put in place gives the old one its place back.
+        if (Outcome placed = replaceFile(incoming, live); !placed) {
+            if (!keptAs.isEmpty() && !moveWithSideFiles(keptAs, live))
+                return failure(QStringLiteral("the new file could not be put in place, and the old one is kept as ")
+                               + keptAs + QStringLiteral(": ") + placed.error());
+            return failure(QStringLiteral("the new file could not be put in place; the old one is as it was: ")
+                           + placed.error());
+        }
+        r.damagedKeptAs = keptAs;
+        return {};
     });
     removeWithSideFiles(incoming);
     if (!replaced)
         return failure(replaced.error());
     return r;
+}
+
+void setRenameForTests(const Renamer& rename)
+{
+    g_renameForTests = rename;
 }
 
 Result<Imported> importFrom(const QString& chosenPath)
@@ -399,7 +536,7 @@ Outcome flush()
     if (OfflineDB::state() != OfflineDB::State::Open)
         return failure(QStringLiteral("the database is not open"));
     // The emptying runs on a connection that keeps every other process out.
-    return withFileAlone(WorkerDb::StopReason::FileEmptied, [](const FileAlone& file) -> Outcome {
+    return withFileAlone(WorkerDb::StopReason::FileEmptied, {}, [](const FileAlone& file) -> Outcome {
         if (!file.connection)
             return failure(QStringLiteral("the database is damaged"));
         try {

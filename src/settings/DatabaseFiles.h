@@ -3,11 +3,21 @@
 
 #include <QString>
 
+#include <atomic>
+#include <functional>
+
 // The file operations of the settings page on the live database: export,
 // import with a ".backup" copy, and emptying every table. Screens only ask
 // and report; the checks and the copies are here. A failure's reason is
 // written for the user.
 namespace DatabaseFiles {
+
+// How far a long copy is: done of total bytes (total 0: no measure).
+using Progress = std::function<void(qint64 done, qint64 total)>;
+// Runs a piece of file work and gives back its outcome: the screens run it
+// away from the window's thread (the copies of a large file take seconds),
+// with the window live meanwhile. Empty: it runs where it is called.
+using Aside = std::function<Outcome(const std::function<Outcome()>& work)>;
 
 // The file is a database of this application: it opens as SQLite (read as it
 // lies on disk, without locks or side files beside it), PRAGMA quick_check
@@ -16,8 +26,10 @@ namespace DatabaseFiles {
 Outcome check(const QString& path);
 // A copy of a file chosen for import (with the rows of a WAL beside it) put
 // beside the live file and check()ed: the copy that importStaged() puts in
-// place. Nothing is written beside the chosen file; a refused copy goes.
-Outcome stageImport(const QString& chosenPath);
+// place. Nothing is written beside the chosen file; a refused copy goes. It
+// touches no connection of the process: it may run on any thread, and stops
+// (refused) when stop turns true.
+Outcome stageImport(const QString& chosenPath, const Progress& progress = {}, const std::atomic_bool* stop = nullptr);
 // The staged copy goes (the import was not confirmed).
 void dropStagedImport();
 // A consistent copy made with SQLite's backup API (a writer on another
@@ -39,17 +51,21 @@ Outcome exportTo(const QString& targetPath);
 
 struct Imported {
     bool backupMade = false;
-    QString damagedKeptAs; // where a damaged live file was kept aside, byte for byte
+    QString damagedKeptAs; // where a live file not to be opened was kept aside, byte for byte
 };
 // Replaces the live database with the staged copy, renamed over it in one
-// step (what the old file left beside it goes first). The old file is kept as
-// ".backup"; one that can't be read whole (damaged) is kept aside unchanged
-// as ".damaged" instead (or ".damaged-<time>" when that name is taken). Then
-// the database is opened again (with write-ahead logging, as always) and
-// every controller re-reads it. Refused, with nothing touched, while another
-// process has the live file open (it would go on writing into the old file's
-// removed log).
-Result<Imported> importStaged();
+// step. The old file is kept as ".backup" (a copy through SQLite, its log
+// folded in). One not to be opened (damaged, not agreeing with its log,
+// found damaged while running, not a database, another program's) is
+// instead moved aside unchanged with its log and index, named for what it is
+// (".damaged", ".mismatched", ".not-a-database", ".foreign"; with the time
+// when that name is taken). All or nothing: a new file that can't be put in
+// place gives the old one its place back. Then the database is opened again
+// (with write-ahead logging, as always) and every controller re-reads it.
+// Refused, with nothing touched, while another process has the live file
+// open (it would go on writing into the old file's removed log). The copies
+// and moves run through aside.
+Result<Imported> importStaged(const Aside& aside = {});
 // stageImport() and importStaged() in one.
 Result<Imported> importFrom(const QString& chosenPath);
 
@@ -57,6 +73,11 @@ Result<Imported> importFrom(const QString& chosenPath);
 // controller then re-reads its (empty) tables. Refused, like an import, while
 // another process has the file open.
 Outcome flush();
+
+// Tests only: the renames of an import go through rename instead (a failure
+// in the middle of the swap); empty: the system's again.
+using Renamer = std::function<Outcome(const QString& from, const QString& to)>;
+void setRenameForTests(const Renamer& rename);
 
 // Removes what a killed import or export left beside the live file (the
 // ".import" copy and its side files, unfinished ".part" copies).

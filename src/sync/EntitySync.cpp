@@ -1,6 +1,7 @@
 #include "sync/EntitySync.h"
 
 #include "core/Controller.h"
+#include "core/DatabaseWatch.h"
 #include "core/Log.h"
 #include "sync/ServerRows.h"
 #include "sync/SyncUploader.h"
@@ -78,8 +79,20 @@ Outcome EntitySync::storeDownload(const DownloadResult& r) const
     return mergeOutcome(RowMerger::merge(m_config.merge, r.data.toArray()));
 }
 
+bool EntitySync::refusedWhileHalted(const Done& done) const
+{
+    // A file that can't be trusted takes no downloaded row nor a synced mark.
+    if (DatabaseWatch::halted() == DatabaseWatch::Halt::None)
+        return false;
+    if (done)
+        done(Failure{m_config.name + QStringLiteral(": ") + DatabaseWatch::reason()});
+    return true;
+}
+
 void EntitySync::pull(Done done, std::optional<DownloadPlan> plan)
 {
+    if (refusedWhileHalted(done))
+        return;
     const DownloadPlan p = plan ? *plan : m_config.downloadNow ? m_config.downloadNow() : m_config.download;
     SyncDownloader::fetch(p, guarded(this, [this, done](const DownloadResult& r) {
         if (r.ok && !m_config.store && m_config.onBatch) {
@@ -135,6 +148,8 @@ Outcome EntitySync::mergeOutcome(const MergeStats& s) const
 
 void EntitySync::upload(Done done)
 {
+    if (refusedWhileHalted(done))
+        return;
     if (!m_uploader) {
         if (done)
             done({});
@@ -152,6 +167,8 @@ void EntitySync::upload(Done done)
 
 void EntitySync::run(Done done)
 {
+    if (refusedWhileHalted(done))
+        return;
     if (m_running) {
         if (m_config.whenBusy == WhenBusy::Refuse) {
             if (done)

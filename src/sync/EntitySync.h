@@ -114,6 +114,8 @@ signals:
 
 private:
     void end(const Outcome& outcome);
+    // True, with done told why, while nothing may be written into the file.
+    bool refusedWhileHalted(const Done& done) const;
     Outcome storeDownload(const DownloadResult& r) const;
     void mergeInBatches(const DownloadResult& r, Done done);
     Outcome mergeOutcome(const MergeStats& s) const;

@@ -1,5 +1,8 @@
 #include "widgets/Dialogs.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -25,6 +28,34 @@ QString filterText(const QList<FileFilter>& filters)
     return parts.join(QStringLiteral(";;"));
 }
 
+// Keys typed before a question showed (ahead, while the window was busy) are
+// not its answer: until it has been on screen a moment, its keys are dropped.
+class TypedAhead : public QObject {
+public:
+    explicit TypedAhead(QWidget* question)
+        : m_question(question)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~TypedAhead() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (watched == m_question && type == QEvent::Show && !m_shown.isValid())
+            m_shown.start();
+        if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
+            return false;
+        return !m_shown.isValid() || m_shown.elapsed() < kSettleMs;
+    }
+
+private:
+    static constexpr int kSettleMs = 300;
+    QWidget* m_question;
+    QElapsedTimer m_shown;
+};
+
 } // namespace
 
 void setTestAnswers(const Answers& a)
@@ -48,6 +79,7 @@ bool confirm(QWidget* parent, const QString& title, const QString& body, const Q
     QPushButton* no = box.addButton(cancelText, QMessageBox::RejectRole);
     QPushButton* yes = box.addButton(confirmText, QMessageBox::AcceptRole);
     box.setDefaultButton(no);
+    const TypedAhead dropped(&box);
     box.exec();
     return box.clickedButton() == yes;
 }

@@ -1,3 +1,4 @@
+#include "FileFaults.h"
 #include "KilledChild.h"
 #include "TestEnv.h"
 
@@ -19,6 +20,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QWheelEvent>
 #include <QScreen>
@@ -245,12 +247,106 @@ private slots:
         QVERIFY(window);
         QCOMPARE(OfflineDB::state(), OfflineDB::State::Open);
         QCOMPARE(sql::scalar("SELECT name FROM users WHERE id = 1").toString(), QStringLiteral("Zarmina"));
-        QCOMPARE(readFile(live + QStringLiteral(".damaged")), damaged);
-        QVERIFY(asked.last().contains(live + QStringLiteral(".damaged")));
+        // Kept aside under a name that says what it is.
+        const QString kept = live + (damage == QLatin1String("random") ? QStringLiteral(".not-a-database") : QStringLiteral(".damaged"));
+        QCOMPARE(readFile(kept), damaged);
+        QVERIFY(asked.last().contains(kept));
         // The shop has its user again: the login page offers no sign-up over it.
         auto* signup = window->findChild<QWidget*>(QStringLiteral("signupButton"));
         QVERIFY(signup);
         QVERIFY(signup->isHidden());
+    }
+
+    // After a run that did not end cleanly, the file and its log are checked
+    // together before anything opens: a file torn by a power cut opens whole
+    // with its log; an older copy put back beside a later log is named, and
+    // Restore Backup keeps the two aside together, as they were.
+    void aLogLeftBehindIsCheckedWithItsFile_data()
+    {
+        QTest::addColumn<bool>("torn");
+        QTest::newRow("a file torn in a checkpoint, with its own log") << true;
+        QTest::newRow("an older copy put back beside the log") << false;
+    }
+
+    void aLogLeftBehindIsCheckedWithItsFile()
+    {
+        QFETCH(bool, torn);
+        const QString live = OfflineDB::_getDatabasePath();
+        const QString backup = TestEnv::dir() + QStringLiteral("/backup.db");
+        makeShopFile();
+        QVERIFY(QFile::copy(live, backup));
+        if (torn) {
+            FileFaults::commitIntoTheLog(3000);
+            FileFaults::tear(FileFaults::Tear::HalfOfTheCommit);
+        } else {
+            FileFaults::olderCopyBesideTheLog(TestEnv::dir() + QStringLiteral("/older.db"));
+        }
+        const QByteArray file = readFile(live);
+        const QByteArray log = readFile(live + QStringLiteral("-wal"));
+        QStringList asked;
+        Dialogs::Answers answers;
+        answers.confirm = [&](const QString&, const QString& body) {
+            asked << body;
+            return true;
+        };
+        answers.openFile = [&](const QString&) { return backup; };
+        answers.inform = [&](const QString&, const QString& body) { asked << body; };
+        Dialogs::setTestAnswers(answers);
+        const std::unique_ptr<Vendaro> window(Startup::run());
+        Dialogs::clearTestAnswers();
+        QVERIFY(window);
+        QCOMPARE(OfflineDB::state(), OfflineDB::State::Open);
+        if (torn) {
+            QCOMPARE(asked, QStringList());
+            QCOMPARE(sql::scalar("SELECT COUNT(*) FROM customers").toInt(), 3000);
+            return;
+        }
+        QVERIFY(!asked.isEmpty());
+        QCOMPARE(asked.first().section(QStringLiteral("\n"), 0, 0),
+                 tk("database_unusable").arg(isolated(live), tk("database_reason_log_disagrees")).section(QStringLiteral("\n"), 0, 0));
+        QCOMPARE(readFile(live + QStringLiteral(".mismatched")), file);
+        QCOMPARE(readFile(live + QStringLiteral(".mismatched-wal")), log);
+        QCOMPARE(sql::scalar("SELECT name FROM users WHERE id = 1").toString(), QStringLiteral("Zarmina"));
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM customers").toInt(), 0);
+    }
+
+    // However a second copy reaches the file, it is refused while the first
+    // runs: through a link from another folder, or after the lock file beside
+    // the file was removed.
+    void aSecondCopyIsRefusedWhateverPathReachesTheFile_data()
+    {
+        QTest::addColumn<bool>("throughALink");
+        QTest::newRow("through a link in another folder") << true;
+        QTest::newRow("after the lock file was removed") << false;
+    }
+
+    void aSecondCopyIsRefusedWhateverPathReachesTheFile()
+    {
+        if (KilledChild::isChild())
+            QSKIP("the parent's test");
+        QFETCH(bool, throughALink);
+        const QString dir = TestEnv::dir();
+        const std::unique_ptr<QProcess> first = KilledChild::startUntilMarker(QStringLiteral("aCopyRunsUntilKilled"));
+        QVERIFY(first);
+        const QString live = OfflineDB::_getDatabasePath();
+        if (throughALink) {
+            QVERIFY(QDir(dir).mkdir(QStringLiteral("other")));
+            QVERIFY(QFile::link(live, dir + QStringLiteral("/other/dirudirevu.db")));
+            QVERIFY(QDir::setCurrent(dir + QStringLiteral("/other")));
+        } else {
+            QVERIFY(QFile::remove(live + QStringLiteral(".lock")));
+        }
+        QStringList told;
+        Dialogs::Answers answers;
+        answers.inform = [&told](const QString&, const QString& body) { told << body; };
+        Dialogs::setTestAnswers(answers);
+        const std::unique_ptr<Vendaro> second(Startup::run());
+        Dialogs::clearTestAnswers();
+        QVERIFY(QDir::setCurrent(dir));
+        QVERIFY(!second);
+        QCOMPARE(told, QStringList{tk("database_in_use")});
+        first->kill();
+        QVERIFY(first->waitForFinished());
     }
 
     // A file or folder this user can't write is named at the start, and

@@ -7,6 +7,7 @@
 #include "settings/DatabaseFiles.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Toast.h"
+#include "widgets/WorkProgress.h"
 
 namespace DatabaseImportFlow {
 
@@ -34,8 +35,23 @@ Result run(QWidget* context)
         MessageBar::show(context, r.message);
         return r;
     };
-    // Copied and checked before anything is asked or replaced; that copy is what goes in place.
-    const auto staged = DatabaseFiles::stageImport(path);
+    // Copied and checked before anything is asked or replaced; that copy is
+    // what goes in place. A large file takes seconds: away from the window.
+    bool cancelled = false;
+    const ::Outcome staged = WorkProgress::run(
+        context, tk("import_database"), tk("database_import_copying"), tk("cancel"),
+        [path](const WorkProgress::Report& report, const std::atomic_bool& stop) {
+            return DatabaseFiles::stageImport(path, report, &stop);
+        },
+        &cancelled);
+    if (cancelled) {
+        DatabaseFiles::dropStagedImport();
+        dlog(QStringLiteral("Database import cancelled while the file was copied"));
+        r.outcome = Outcome::Cancelled;
+        r.message = tk("database_import_cancelled");
+        MessageBar::show(context, r.message);
+        return r;
+    }
     if (!staged)
         return fail(staged.error());
 
@@ -44,7 +60,11 @@ Result run(QWidget* context)
         r.outcome = Outcome::Cancelled;
         return r;
     }
-    const auto imported = DatabaseFiles::importStaged();
+    // The old file's backup copy and the swap, away from the window too.
+    const auto imported = DatabaseFiles::importStaged([context](const std::function<::Outcome()>& work) {
+        return WorkProgress::run(context, tk("import_database"), tk("database_import_replacing"), QString(),
+                                 [&work](const WorkProgress::Report&, const std::atomic_bool&) { return work(); });
+    });
     if (!imported)
         return fail(imported.error());
     r.outcome = Outcome::Imported;

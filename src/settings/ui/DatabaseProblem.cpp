@@ -1,10 +1,12 @@
 #include "settings/ui/DatabaseProblem.h"
 
+#include "core/DatabaseWatch.h"
 #include "core/OfflineDB.h"
 #include "core/TextRuns.h"
 #include "i18n/I18n.h"
 #include "settings/ui/DatabaseImportFlow.h"
 #include "widgets/Dialogs.h"
+#include "widgets/WorkProgress.h"
 
 namespace DatabaseProblem {
 
@@ -20,6 +22,10 @@ QString describe(const DatabaseCheck::Finding& finding)
         return tk("database_unusable").arg(isolated(finding.path), tk("database_reason_not_database"));
     case Verdict::Damaged:
         return tk("database_unusable").arg(isolated(finding.path), tk("database_reason_damaged"));
+    case Verdict::LogDisagrees:
+        return tk("database_unusable").arg(isolated(finding.path), tk("database_reason_log_disagrees"));
+    case Verdict::Unreadable:
+        return tk("database_unreadable").arg(isolated(finding.path), finding.detail);
     case Verdict::Foreign:
         return tk("database_unusable").arg(isolated(finding.path), tk("database_reason_foreign"));
     }
@@ -30,7 +36,7 @@ bool resolveAtStart(const DatabaseCheck::Finding& finding)
 {
     if (finding.usable())
         return true;
-    if (finding.verdict == DatabaseCheck::Verdict::NotWritable) {
+    if (finding.verdict == DatabaseCheck::Verdict::NotWritable || finding.verdict == DatabaseCheck::Verdict::Unreadable) {
         Dialogs::inform(nullptr, tk("warning"), describe(finding), tk("ok"));
         return false;
     }
@@ -48,6 +54,37 @@ bool resolveAtStart(const DatabaseCheck::Finding& finding)
             return OfflineDB::state() == OfflineDB::State::Open;
         }
         lastTry = restored.message;
+    }
+}
+
+std::optional<DatabaseCheck::Finding> checkAfterUncleanEnd(const QString& databasePath)
+{
+    DatabaseCheck::Finding finding;
+    bool quit = false;
+    (void)WorkProgress::run(
+        nullptr, tk("warning"), tk("database_checking_after_stop").arg(isolated(databasePath)), tk("quit"),
+        [&](const WorkProgress::Report& report, const std::atomic_bool& stop) {
+            finding = DatabaseCheck::thorough(databasePath, report, stop);
+            return ::Outcome{};
+        },
+        &quit);
+    if (quit)
+        return std::nullopt;
+    return finding;
+}
+
+void tellHalted(QWidget* parent)
+{
+    const QString path = isolated(OfflineDB::_getDatabasePath());
+    switch (DatabaseWatch::halted()) {
+    case DatabaseWatch::Halt::None:
+        return;
+    case DatabaseWatch::Halt::Damaged:
+        Dialogs::inform(parent, tk("warning"), tk("database_halted_damaged").arg(path), tk("ok"));
+        return;
+    case DatabaseWatch::Halt::Moved:
+        Dialogs::inform(parent, tk("warning"), tk("database_halted_moved").arg(path), tk("ok"));
+        return;
     }
 }
 

@@ -1,0 +1,248 @@
+#include "FileFaults.h"
+#include "TestEnv.h"
+
+#include "core/Booking.h"
+#include "core/DatabaseCheck.h"
+#include "core/DatabaseWatch.h"
+#include "core/OfflineDB.h"
+#include "core/PacedSync.h"
+#include "core/Sql.h"
+#include "core/WorkerDb.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QSignalSpy>
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Exception.h>
+#include <sqlite3.h>
+
+#include <mutex>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// SQLite's lock bytes on a database file (its unix VFS): a connection
+// reading the file holds a read lock in the shared range.
+constexpr off_t kSharedFirst = 0x40000000 + 2;
+constexpr off_t kSharedSize = 510;
+
+// Whether another process sees a read lock held on the file's shared range:
+// a child asks the kernel, which answers for every process but the asker.
+bool sharedLockSeenFromOutside(const QString& path)
+{
+    const QByteArray local = QFile::encodeName(path);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int fd = ::open(local.constData(), O_RDONLY);
+        struct flock probe {};
+        probe.l_type = F_WRLCK;
+        probe.l_whence = SEEK_SET;
+        probe.l_start = kSharedFirst;
+        probe.l_len = kSharedSize;
+        const bool held = fd >= 0 && ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+        ::_exit(held ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A booking of one cash row, as the postings write it.
+Outcome bookCash()
+{
+    return Booking::run([] {
+        sql::exec(QStringLiteral("INSERT INTO cash_flow (id, server_id, branchId, cash_in, description) VALUES (1, 'f1', 1, 50, 'Sale')"));
+        return Outcome{};
+    });
+}
+
+int cashRows()
+{
+    return sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cash_flow")).toInt();
+}
+
+} // namespace
+
+// Whether the database file is trusted: as SQLite reads it with its log at
+// the start, and while running (damage met, the file moved away).
+class TestDatabaseTrust : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { TestEnv::freshDatabase(); }
+
+    // A power cut in the middle of a checkpoint tears the file alone; with
+    // its log it is whole, and it opens with every booking.
+    void aFileTornWithItsLogOpensWhole_data()
+    {
+        QTest::addColumn<int>("tear");
+        QTest::newRow("half of the commit's pages") << int(FileFaults::Tear::HalfOfTheCommit);
+        QTest::newRow("the header page only") << int(FileFaults::Tear::HeaderPageOnly);
+        QTest::newRow("every other page") << int(FileFaults::Tear::EveryOtherPage);
+    }
+
+    void aFileTornWithItsLogOpensWhole()
+    {
+        QFETCH(int, tear);
+        const QString path = OfflineDB::_getDatabasePath();
+        FileFaults::commitIntoTheLog(3000);
+        FileFaults::tear(FileFaults::Tear(tear));
+
+        QVERIFY(DatabaseCheck::logLeftBehind(path));
+        const std::atomic_bool stop{false};
+        QVERIFY(DatabaseCheck::thorough(path, {}, stop).usable());
+        OfflineDB::resetForTests();
+        OfflineDB::init();
+        QVERIFY2(OfflineDB::state() == OfflineDB::State::Open, qPrintable(OfflineDB::problem().detail));
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM customers")).toInt(), 3000);
+        QCOMPARE(sql::scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    }
+
+    // A log played into a file it was not written for (an older copy of the
+    // file put back by hand beside the log of a killed run) is caught by the
+    // check of the two together, and nothing is written into either.
+    void aLogBesideAnOlderCopyDisagrees()
+    {
+        const QString path = OfflineDB::_getDatabasePath();
+        FileFaults::olderCopyBesideTheLog(QStringLiteral("older.db"));
+        QVERIFY(DatabaseCheck::logLeftBehind(path));
+        QFile log(path + QStringLiteral("-wal"));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QByteArray logBefore = log.readAll();
+        log.close();
+
+        const std::atomic_bool stop{false};
+        const DatabaseCheck::Finding found = DatabaseCheck::thorough(path, {}, stop);
+        QCOMPARE(int(found.verdict), int(DatabaseCheck::Verdict::LogDisagrees));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QCOMPARE(log.readAll(), logBefore);
+        QFile copy(QStringLiteral("older.db"));
+        QFile file(path);
+        QVERIFY(copy.open(QIODevice::ReadOnly) && file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), copy.readAll());
+
+        // A sound file passes, saying how far it is as it goes, to the end.
+        QVERIFY(QFile::remove(path + QStringLiteral("-wal")));
+        std::mutex lock;
+        int steps = 0;
+        qint64 furthest = 0;
+        qint64 whole = -1;
+        QVERIFY(DatabaseCheck::thorough(path,
+                                        [&](qint64 done, qint64 total) {
+                                            const std::lock_guard<std::mutex> held(lock);
+                                            ++steps;
+                                            furthest = std::max(furthest, done);
+                                            whole = total;
+                                        },
+                                        stop)
+                    .usable());
+        QVERIFY(steps > 2);
+        QCOMPARE(furthest, whole);
+    }
+
+    // Once a read meets damage, nothing more is written into the file: a
+    // booking is refused whole with the reason, a write on a worker too, and
+    // the window is told once.
+    void damageMetWhileRunningStopsEveryWrite()
+    {
+        FileFaults::addCustomers(1, 3000);
+        FileFaults::damageTheLastLeavesOf("customers", 5);
+        QSignalSpy told(&DatabaseWatch::notifier(), &DatabaseWatch::Notifier::halted);
+        QVERIFY_THROWS_EXCEPTION(SQLite::Exception, sql::query(QStringLiteral("SELECT * FROM customers ORDER BY name")));
+        QCOMPARE(DatabaseWatch::halted(), DatabaseWatch::Halt::Damaged);
+
+        const Outcome booked = bookCash();
+        QVERIFY(!booked);
+        QCOMPARE(booked.error(), DatabaseWatch::reason());
+        QVERIFY_THROWS_EXCEPTION(SQLite::Exception, sql::exec(QStringLiteral("INSERT INTO transections (id, server_id, branchId) VALUES (1, 't1', 1)")));
+        bool workerWrote = true;
+        bool ended = false;
+        QVERIFY(WorkerDb::start(
+            [&workerWrote](const std::atomic_bool&) {
+                try {
+                    sql::exec(QStringLiteral("INSERT INTO cash_flow (id, server_id, branchId) VALUES (2, 'f2', 1)"));
+                } catch (const std::exception&) {
+                    workerWrote = false;
+                }
+            },
+            [&ended] { ended = true; }));
+        QTRY_VERIFY(ended);
+        QVERIFY(!workerWrote);
+        QCOMPARE(cashRows(), 0);
+        QVERIFY_THROWS_EXCEPTION(SQLite::Exception, sql::query(QStringLiteral("SELECT * FROM customers ORDER BY name")));
+        QTRY_COMPARE(told.size(), 1);
+        QTest::qWait(50);
+        QCOMPARE(told.size(), 1);
+
+        // Opened again, the same file stays refused for writes; another file is trusted afresh.
+        OfflineDB::close();
+        OfflineDB::reopen();
+        QVERIFY(!bookCash());
+        TestEnv::freshDatabase();
+        QCOMPARE(DatabaseWatch::halted(), DatabaseWatch::Halt::None);
+        QVERIFY(bookCash());
+    }
+
+    // A booking is "saved" only when the file at the database's path holds
+    // it: into a file removed or moved away, it is refused, and so is every
+    // write after it.
+    void aBookingIntoAFileNoLongerThereIsRefused_data()
+    {
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("the file removed") << true;
+        QTest::newRow("the file moved away") << false;
+    }
+
+    void aBookingIntoAFileNoLongerThereIsRefused()
+    {
+        QFETCH(bool, removed);
+        const QString path = OfflineDB::_getDatabasePath();
+        QVERIFY(bookCash());
+        sql::exec(QStringLiteral("DELETE FROM cash_flow"));
+        if (removed) {
+            QVERIFY(QFile::remove(path));
+        } else {
+            QVERIFY(QFile::rename(path, QStringLiteral("moved.db")));
+        }
+        const Outcome booked = bookCash();
+        QVERIFY(!booked);
+        QCOMPARE(DatabaseWatch::halted(), DatabaseWatch::Halt::Moved);
+        QCOMPARE(booked.error(), DatabaseWatch::reason());
+        QCOMPARE(cashRows(), 0);
+        QVERIFY(!bookCash());
+    }
+
+    // The paced sync's descriptor of one file is never closed while a
+    // connection has that file open: syncing another file keeps the first
+    // file's locks, which SQLite holds on it, in place.
+    void theLocksOfOneFileOutliveAnotherFilesSync()
+    {
+        const QString first = TestEnv::dir() + QStringLiteral("/first.db");
+        const QString second = TestEnv::dir() + QStringLiteral("/second.db");
+        SQLite::Database reader(first.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, 1000,
+                                PacedSync::vfsName());
+        reader.exec("PRAGMA journal_mode = WAL");
+        reader.exec("CREATE TABLE t (x)");
+        reader.exec("INSERT INTO t VALUES (1)");
+        reader.exec("BEGIN");
+        QCOMPARE(reader.execAndGet("SELECT COUNT(*) FROM t").getInt(), 1);
+        QVERIFY(sharedLockSeenFromOutside(first));
+        for (const QString& path : {first, second}) {
+            SQLite::Database writer(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, 1000,
+                                    PacedSync::vfsName());
+            writer.exec("PRAGMA journal_mode = WAL");
+            writer.exec("CREATE TABLE IF NOT EXISTS u (x)");
+            writer.exec("INSERT INTO u VALUES (1)");
+            writer.exec("PRAGMA wal_checkpoint(PASSIVE)");
+        }
+        QVERIFY(sharedLockSeenFromOutside(first));
+        reader.exec("COMMIT");
+    }
+};
+
+DIRU_TEST_MAIN(TestDatabaseTrust)
+#include "tst_databasetrust.moc"

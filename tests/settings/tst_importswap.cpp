@@ -1,0 +1,202 @@
+#include "FileFaults.h"
+#include "TestEnv.h"
+
+#include "core/DatabaseWatch.h"
+#include "core/OfflineDB.h"
+#include "core/Sql.h"
+#include "settings/DatabaseFiles.h"
+#include "settings/ui/DatabaseImportFlow.h"
+#include "widgets/Dialogs.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTimer>
+
+#include <SQLiteCpp/Database.h>
+
+#include <cstdio>
+
+namespace {
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A database of the application holding one customer, as an export leaves it.
+QString goodCopy(const QString& name, const QString& customer)
+{
+    const QString path = TestEnv::dir() + QLatin1Char('/') + name;
+    sql::exec(QStringLiteral("DELETE FROM customers"));
+    sql::exec(QStringLiteral("INSERT INTO customers (id, server_id, branchId, name) VALUES (1, 's1', 7, ?)"), {customer});
+    if (!DatabaseFiles::exportTo(path))
+        return {};
+    return path;
+}
+
+void answer(const QString& open)
+{
+    Dialogs::Answers a;
+    a.openFile = [open](const QString&) { return open; };
+    a.confirm = [](const QString&, const QString&) { return true; };
+    Dialogs::setTestAnswers(a);
+}
+
+// Renames as the system does, but the one from `from` (any, when empty) to `to` fails.
+DatabaseFiles::Renamer failingAt(const QString& failingFrom, const QString& failingTo)
+{
+    return [failingFrom, failingTo](const QString& from, const QString& to) -> Outcome {
+        if (to == failingTo && (failingFrom.isEmpty() || from == failingFrom))
+            return Failure{QStringLiteral("no room on the disk")};
+        if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+            return Failure{QStringLiteral("rename failed")};
+        return {};
+    };
+}
+
+QString liveName()
+{
+    return QStringLiteral("Amina");
+}
+
+} // namespace
+
+// The import's swap of the live file: a file that can't be trusted is kept
+// aside whole, a swap that fails gives the old file its place back, and the
+// copies run away from the window.
+class TestImportSwap : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        TestEnv::freshDatabase();
+        Dialogs::clearTestAnswers();
+    }
+    void cleanup()
+    {
+        Dialogs::clearTestAnswers();
+        DatabaseFiles::setRenameForTests({});
+    }
+
+    // Damage met while running: the import keeps the damaged file aside as
+    // it was (not as a backup copy of it), and the shop goes on in the new one.
+    void damageMetWhileRunningIsKeptAsideByTheImport()
+    {
+        const QString live = OfflineDB::_getDatabasePath();
+        const QString good = goodCopy(QStringLiteral("good.db"), QStringLiteral("Zarmina"));
+        FileFaults::addCustomers(10, 3000);
+        FileFaults::damageTheLastLeavesOf("customers", 5);
+        const QByteArray damaged = bytesOf(live);
+        QVERIFY_THROWS_EXCEPTION(std::exception, sql::query(QStringLiteral("SELECT * FROM customers ORDER BY name")));
+        QCOMPARE(DatabaseWatch::halted(), DatabaseWatch::Halt::Damaged);
+
+        answer(good);
+        const DatabaseImportFlow::Result r = DatabaseImportFlow::run(nullptr);
+        QCOMPARE(int(r.outcome), int(DatabaseImportFlow::Outcome::Imported));
+        QCOMPARE(r.damagedKeptAs, live + QStringLiteral(".damaged"));
+        QCOMPARE(bytesOf(live + QStringLiteral(".damaged")), damaged);
+        QVERIFY(!QFile::exists(DatabaseFiles::backupPath()));
+        QCOMPARE(DatabaseWatch::halted(), DatabaseWatch::Halt::None);
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT name FROM customers")).toString(), QStringLiteral("Zarmina"));
+    }
+
+    // All or nothing: when the new file can't be put in place, or the old
+    // one can't be moved aside whole, the old file (its log with it) is where
+    // it was, and the shop never ends on an empty database.
+    void aFailedSwapGivesTheOldFileItsPlaceBack_data()
+    {
+        QTest::addColumn<bool>("damaged");
+        QTest::addColumn<QString>("failingFrom"); // after the live path; "*": any rename
+        QTest::addColumn<QString>("failingTo");   // after the live path
+        QTest::newRow("a sound file, the new one not put in place") << false << ".import" << "";
+        QTest::newRow("a damaged file, the new one not put in place") << true << ".import" << "";
+        QTest::newRow("a damaged file whose log can't be moved") << true << "*" << ".damaged-wal";
+        QTest::newRow("a damaged file that can't be put back either") << true << "*" << "";
+    }
+
+    void aFailedSwapGivesTheOldFileItsPlaceBack()
+    {
+        QFETCH(bool, damaged);
+        QFETCH(QString, failingFrom);
+        QFETCH(QString, failingTo);
+        const QString live = OfflineDB::_getDatabasePath();
+        const QString other = goodCopy(QStringLiteral("other.db"), QStringLiteral("Zarmina"));
+        sql::exec(QStringLiteral("UPDATE customers SET name = ?"), {liveName()});
+        if (damaged) {
+            // Damage met while running, a booking before it still only in the log.
+            FileFaults::addCustomers(10, 3000);
+            FileFaults::damageTheLastLeavesOf("customers", 5);
+            sql::exec(QStringLiteral("INSERT INTO cash_flow (id, server_id, branchId, cash_in) VALUES (1, 'f1', 7, 50)"));
+            QVERIFY_THROWS_EXCEPTION(std::exception, sql::query(QStringLiteral("SELECT * FROM customers ORDER BY name")));
+            QCOMPARE(DatabaseWatch::halted(), DatabaseWatch::Halt::Damaged);
+        }
+        const QByteArray fileBefore = bytesOf(live);
+        const QByteArray logBefore = bytesOf(live + QStringLiteral("-wal"));
+        DatabaseFiles::setRenameForTests(
+            failingAt(failingFrom == QLatin1String("*") ? QString() : live + failingFrom, live + failingTo));
+        const auto refused = DatabaseFiles::importFrom(other);
+        QVERIFY(!refused);
+        QVERIFY2(refused.error().contains(QStringLiteral("no room on the disk")), qPrintable(refused.error()));
+        const bool putBack = failingFrom != QLatin1String("*") || !failingTo.isEmpty();
+        if (!putBack) {
+            // Kept aside whole, said where; no empty shop made in its place.
+            QVERIFY2(refused.error().contains(live + QStringLiteral(".damaged")), qPrintable(refused.error()));
+            QVERIFY(!QFile::exists(live));
+            QVERIFY(OfflineDB::state() != OfflineDB::State::Open);
+            QCOMPARE(bytesOf(live + QStringLiteral(".damaged")), fileBefore);
+            QCOMPARE(bytesOf(live + QStringLiteral(".damaged-wal")), logBefore);
+            return;
+        }
+        if (damaged) {
+            QVERIFY(logBefore.size() > 32);
+            QCOMPARE(bytesOf(live), fileBefore);
+            QCOMPARE(bytesOf(live + QStringLiteral("-wal")), logBefore);
+            QVERIFY(!QFile::exists(live + QStringLiteral(".damaged")));
+            QCOMPARE(DatabaseWatch::halted(), DatabaseWatch::Halt::Damaged); // still nothing written into it
+        } else {
+            QCOMPARE(OfflineDB::state(), OfflineDB::State::Open);
+            QCOMPARE(sql::scalar(QStringLiteral("SELECT name FROM customers")).toString(), liveName());
+        }
+        // A second try, the disk mended, replaces the old file as a first would have.
+        DatabaseFiles::setRenameForTests({});
+        const auto imported = DatabaseFiles::importFrom(other);
+        QVERIFY2(imported, qPrintable(imported.error()));
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT name FROM customers")).toString(), QStringLiteral("Zarmina"));
+        if (damaged) {
+            QCOMPARE(bytesOf(live + QStringLiteral(".damaged")), fileBefore);
+            QCOMPARE(bytesOf(live + QStringLiteral(".damaged-wal")), logBefore);
+        } else {
+            QCOMPARE(SQLite::Database(QFile::encodeName(DatabaseFiles::backupPath()).toStdString())
+                         .execAndGet("SELECT name FROM customers")
+                         .getString(),
+                     liveName().toStdString());
+        }
+    }
+
+    // The chosen file is copied and checked away from the window: it goes on
+    // drawing and answering meanwhile.
+    void theWindowStaysLiveWhileTheChosenFileIsCopied()
+    {
+        {
+            const QString big = TestEnv::dir() + QStringLiteral("/big.db");
+            SQLite::Database db(QFile::encodeName(big).toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+            db.exec("CREATE TABLE customers (id BIGINT, name TEXT, picture BLOB)");
+            db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                    "INSERT INTO customers SELECT i, 'c' || i, randomblob(200000) FROM n");
+            answer(big);
+        }
+        int ticks = 0;
+        QTimer ticking;
+        QObject::connect(&ticking, &QTimer::timeout, [&ticks] { ++ticks; });
+        ticking.start(5);
+        const DatabaseImportFlow::Result r = DatabaseImportFlow::run(nullptr);
+        ticking.stop();
+        QCOMPARE(int(r.outcome), int(DatabaseImportFlow::Outcome::Imported));
+        QVERIFY2(ticks > 0, "the window's loop stood still while the file was copied");
+    }
+};
+
+DIRU_TEST_MAIN(TestImportSwap)
+#include "tst_importswap.moc"

@@ -13,6 +13,7 @@
 //   the till and the bookings (busyshop_till)
 //   a sale saved while reports, a card read and a sync merge run (busyshop_side)
 //   sales and a return 1-2 s apart, alone and during a report (busyshop_rhythm)
+//   the start after a run that did not end cleanly (busyshop_uncleanend)
 // and at the end the figures as one table, with the everyday operations that
 // held the window over 100 ms.
 //   bench_busyshop [--scale N] [--shop DIR]   measure (DIR: a shop written before)
@@ -32,6 +33,7 @@
 #include "busyshop_signin.h"
 #include "busyshop_table.h"
 #include "busyshop_till.h"
+#include "busyshop_uncleanend.h"
 
 #include "app/Startup.h"
 #include "core/OfflineDB.h"
@@ -90,6 +92,8 @@ int child(const QString& mode, const QStringList& args)
         return BenchKit::printBareWindow(g_sinceMain, "bare");
     if (mode == QLatin1String("--signin"))
         return BusyShopSignIn::child(args.value(0, QStringLiteral("signin")).toLatin1());
+    if (mode == QLatin1String("--unclean"))
+        return BusyShopUncleanEnd::child();
     double shown = 0;
     Vendaro* window = startToDashboard(&shown);
     if (mode == QLatin1String("--start")) {
@@ -191,7 +195,7 @@ int main(int argc, char** argv)
     all.insert("start", {BenchKit::median(start), BenchKit::median(bare)});
     all.insert("memory", {BenchKit::median(dashRss) / 1024.0, BenchKit::median(bareRss) / 1024.0});
     all.insert(BusyShopSignIn::run(dir));
-    for (const char* mode : {"--screens", "--ledgers", "--catalogue", "--till", "--side", "--rhythm", "--reports"})
+    for (const char* mode : {"--screens", "--ledgers", "--catalogue", "--till", "--side", "--rhythm", "--reports", "--unclean"})
         all.insert(BusyShopFigures::run(QString::fromLatin1(mode), dir));
 
     std::printf("\n%-52s %12s %12s %8s   %s\n", "", "ours", "plain", "ratio", "aim");
@@ -207,6 +211,7 @@ int main(int argc, char** argv)
     BusyShopSide::print(all);
     BusyShopRhythm::print(all);
     BusyShopReports::print(all);
+    BusyShopUncleanEnd::print(all);
     BusyShopTable::print(all, scale);
     return 0;
 }

@@ -7,6 +7,8 @@
 
 #include <QDateTime> // Constants.h uses QDate without including it
 
+#include "core/OfflineDB.h"
+#include "core/PacedSync.h"
 #include "core/Sql.h"
 #include "documents/ReportProgress.h"
 #include "sales/SalesInvoiceScreenState.h"
@@ -15,6 +17,7 @@
 #include "widgets/ScreenTable.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QWidget>
@@ -113,7 +116,15 @@ int child(QWidget* window, const std::function<bool(int)>& open)
     till->saver()->save(false);
     BenchKit::turnFor(2000);
 
+    const PacedSync::Counts before = PacedSync::counts();
     putRhythm("rhythm.till", ringUp(window, till, "rhythm.tillreturn", [] { return true; }));
+    // The checkpoints meanwhile wrote out only what they had written: the
+    // whole file's pieces are what a sweep of every piece would cost.
+    const PacedSync::Counts after = PacedSync::counts();
+    const double syncs = double(std::max(1LL, after.syncs - before.syncs));
+    put("rhythm.sweep", {double(after.pieces - before.pieces) / syncs,
+                         double(QFileInfo(OfflineDB::_getDatabasePath()).size()) / (256.0 * 1024.0),
+                         double(after.syncs - before.syncs)});
 
     BusyShopReports::Writer reports(window);
     reports.start("report.productledger");
@@ -142,6 +153,10 @@ void print(const BusyShopFigures::Figures& figures)
          "a return 1-2 s after them, hold (vs rows)");
     rows("rhythm.report", "rhythm.reportreturn", "sales 1-2 s apart during a report, longest (vs rows)",
          "a return 1-2 s after them during it, hold (vs rows)");
+    const QList<double> sweep = BusyShopFigures::get(figures, "rhythm.sweep", 3);
+    BenchKit::printRow("a checkpoint's sync after a sale, pieces (vs the whole file's)", sweep[0], sweep[1], "",
+                       "what it wrote only");
+    std::printf("    (%.0f checkpoint syncs during the sales; a piece is one system call of 256 KB)\n", sweep[2]);
 }
 
 } // namespace BusyShopRhythm

@@ -249,10 +249,16 @@ bool PurchaseSnapshot::asksChange() const
 
 namespace PurchaseBooking {
 
+bool knowsProduct(const InvoiceItem& l)
+{
+    return l.productId > 0
+        && sql::scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM products WHERE id = ?)"), {l.productId}).toBool();
+}
+
 QString lineRefusal(const InvoiceItem& l)
 {
     const QString name = l.name();
-    if (l.productId <= 0 || !sql::scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM products WHERE id = ?)"), {l.productId}).toBool())
+    if (!knowsProduct(l))
         return QStringLiteral("Choose a product from the list: ") + name;
     if (l.quantity <= Quantity())
         return QStringLiteral("The quantity must be above 0: ") + name;

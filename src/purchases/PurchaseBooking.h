@@ -62,5 +62,7 @@ QString refusal(const PurchaseSnapshot& purchase);
 // negative price, a discount below 0 or more than the line); empty when it
 // can. The till's "Add" asks the same.
 QString lineRefusal(const InvoiceItem& line);
+// The line's product is one the shop has: the first thing lineRefusal asks.
+bool knowsProduct(const InvoiceItem& line);
 
 } // namespace PurchaseBooking

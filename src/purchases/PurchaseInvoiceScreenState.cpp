@@ -301,29 +301,47 @@ InvoiceItem PurchaseInvoiceScreenState::entryLine() const
 
 bool PurchaseInvoiceScreenState::addItem()
 {
-    if (const QString why = TillNumbers::refusal({{m_unitPriceText, QStringLiteral("Price")},
-                                                  {m_quantityText, QStringLiteral("Quantity")},
-                                                  {m_discountText, QStringLiteral("Discount")},
-                                                  {m_salePriceText, QStringLiteral("Sale price")}});
-        !why.isEmpty()) {
-        emit refused(why);
+    // No field shows the discount: it is always the "0" the entry starts with.
+    if (const auto typed = TillNumbers::firstRefused<PurchaseField>(
+            {{m_unitPriceText, QStringLiteral("Price"), PurchaseField::UnitPrice},
+             {m_quantityText, QStringLiteral("Quantity"), PurchaseField::Quantity},
+             {m_salePriceText, QStringLiteral("Sale price"), PurchaseField::SalePrice}});
+        !typed.why.isEmpty()) {
+        emit refused(typed.why, typed.field);
         return false;
     }
     const InvoiceItem line = entryLine();
     if (const QString why = PurchaseBooking::lineRefusal(line); !why.isEmpty()) {
-        emit refused(why);
+        emit refused(why, fieldToMend(line));
         return false;
     }
     m_cart.append(line);
+    emptyEntry();
+    emit changed();
+    focus(PurchaseField::Product);
+    return true;
+}
+
+PurchaseField PurchaseInvoiceScreenState::fieldToMend(const InvoiceItem& l)
+{
+    // The booking looks at the product, the quantity, the prices, then the total.
+    if (!PurchaseBooking::knowsProduct(l))
+        return PurchaseField::Product;
+    if (l.quantity <= Quantity())
+        return PurchaseField::Quantity;
+    if (l.salePrice < Money() && l.unitPrice >= 0)
+        return PurchaseField::SalePrice;
+    return PurchaseField::UnitPrice;
+}
+
+void PurchaseInvoiceScreenState::emptyEntry()
+{
     m_codeText.clear();
     m_productText.clear();
     m_unitPriceText = m_quantityText = QStringLiteral("1");
     m_discountText = m_salePriceText = m_marginPercentText = m_marginValueText = QStringLiteral("0");
     m_chosenProduct.reset();
     m_productOptions.clear();
-    emit changed();
-    focus(PurchaseField::Product);
-    return true;
 }
 
 void PurchaseInvoiceScreenState::removeItem(int index)
@@ -342,6 +360,8 @@ void PurchaseInvoiceScreenState::resetInvoice()
     m_supplier.reset();
     m_paidText.clear();
     m_supplierOptions.clear();
+    // A line that Add refused is still in the entry: a new purchase starts without it.
+    emptyEntry();
     emit changed();
     focus(PurchaseField::Product);
 }

@@ -159,11 +159,17 @@ public:
 signals:
     void changed();
     void focusRequested(PurchaseField field);
-    void refused(const QString& why);
+    // Add refused what this field holds: the notice says why, and the staff
+    // are put back in the field with its text selected.
+    void refused(const QString& why, PurchaseField field);
     void addProductRequested(const QString& name);
 
 private:
     InvoiceItem entryLine() const;
+    // The field that holds what the booking refuses of the line.
+    static PurchaseField fieldToMend(const InvoiceItem& line);
+    // The entry as a new line starts: no product, unit price and quantity 1, the rest 0.
+    void emptyEntry();
     void focus(PurchaseField field) { emit focusRequested(field); }
 
     void takeProductOptions(int limit, bool bounded);

@@ -129,13 +129,9 @@ bool SalesInvoiceScreenState::addItem()
         return false;
     }
     const TillLine::Made line = TillLine::make(entry());
-    if (!line.finite) {
-        warn(TillNotice::Tone::Error, line.refusal.isEmpty()
-                 ? QStringLiteral("The quantity or the total of this line is not a number") : line.refusal);
-        return false;
-    }
-    if (const QString why = SaleBooking::lineRefusal(line.line); !why.isEmpty()) {
-        warn(TillNotice::Tone::Error, why);
+    if (const TillLine::Refusal refused = TillLine::refusal(line); !refused.why.isEmpty()) {
+        warn(TillNotice::Tone::Error, refused.why);
+        emit refusedAt(refused.field);
         return false;
     }
     m_cart.add(line.line);
@@ -157,6 +153,12 @@ void SalesInvoiceScreenState::removeItem(int index)
 
 void SalesInvoiceScreenState::resetProductFields()
 {
+    emptyEntryRow();
+    emit changed();
+}
+
+void SalesInvoiceScreenState::emptyEntryRow()
+{
     m_codeText.clear();
     m_productText.clear();
     m_unitText.clear();
@@ -170,7 +172,6 @@ void SalesInvoiceScreenState::resetProductFields()
     m_isAmountMode = false;
     m_isLoss = false;
     m_productSuggestions.clear();
-    emit changed();
 }
 
 void SalesInvoiceScreenState::resetInvoice()
@@ -181,10 +182,8 @@ void SalesInvoiceScreenState::resetInvoice()
     m_paidText.clear();
     m_paidTyped = false;
     m_change = Money();
-    m_isWeightBased = false;
-    m_weightUnit = WeightUnit::none;
-    m_isAmountMode = false;
-    m_isLoss = false;
+    // A line that Add refused is still in the row: a new sale starts without it.
+    emptyEntryRow();
     m_customerSuggestions.clear();
     emit invoiceReset();
     emit changed();

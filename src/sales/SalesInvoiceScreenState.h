@@ -147,6 +147,9 @@ signals:
     // A fresh sale begins: the payment entry forgets what the last one was paid by.
     void invoiceReset();
     void focusRequested(TillField field);
+    // Add refused what this field holds: the cashier is put back there, its
+    // text selected so that what is typed next replaces it.
+    void refusedAt(TillField field);
     void notice(const TillNotice& notice);
     void addProductRequested(const QString& name);
     void addCustomerRequested(const QString& name);
@@ -160,6 +163,8 @@ private:
     void paidFollowsTheTotal();
     void recomputeChange();
     void warn(TillNotice::Tone tone, const QString& text, int durationMs = 3000);
+    // The entry row as a new line starts: no product, price and quantity 1, discount 0.
+    void emptyEntryRow();
 
     ProductsController* m_products;
     CustomerController* m_customers;

@@ -2,6 +2,7 @@
 
 #include "core/Money.h"
 #include "core/TillNumbers.h"
+#include "sales/SaleBooking.h"
 
 #include <cmath>
 
@@ -32,9 +33,13 @@ Made make(const TillEntry& e)
         quantity = Quantity::fromDouble(q / e.rate()).toDouble();
     }
     Made made;
-    made.refusal = TillNumbers::refusal({{e.quantity, QStringLiteral("Quantity")},
-                                         {e.discount, QStringLiteral("Discount")},
-                                         {e.isWeightBased() ? QString() : e.price, QStringLiteral("Price")}});
+    const auto refused = TillNumbers::firstRefused<TillField>(
+        {{e.quantity, QStringLiteral("Quantity"), TillField::Quantity},
+         {e.discount, QStringLiteral("Discount"), TillField::Discount},
+         {e.isWeightBased() ? QString() : e.price, QStringLiteral("Price"), TillField::Price}});
+    made.refusal = refused.why;
+    if (!refused.why.isEmpty())
+        made.refusedField = refused.field;
     made.finite = made.refusal.isEmpty() && std::isfinite(gross) && std::isfinite(q) && std::isfinite(quantity);
     made.typed = TillNumbers::read(e.quantity) && TillNumbers::read(e.discount)
         && (e.isWeightBased() || TillNumbers::read(e.price));
@@ -61,6 +66,22 @@ Made make(const TillEntry& e)
     l.total = total;
     l.margin = margin;
     return made;
+}
+
+Refusal refusal(const Made& made)
+{
+    if (!made.finite)
+        return {made.refusal.isEmpty() ? QStringLiteral("The quantity or the total of this line is not a number")
+                                       : made.refusal,
+                made.refusedField};
+    const InvoiceItem& l = made.line;
+    const QString why = SaleBooking::lineRefusal(l);
+    if (why.isEmpty())
+        return {};
+    // The booking looks at the quantity, then the price, then the discount.
+    return {why, l.quantity <= Quantity() ? TillField::Quantity
+                 : l.unitPrice < 0        ? TillField::Price
+                                          : TillField::Discount};
 }
 
 } // namespace TillLine

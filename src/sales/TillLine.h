@@ -36,9 +36,18 @@ struct Made {
     InvoiceItem line;
     bool finite = true; // false: the quantity or the total is not a finite number
     QString refusal;    // why a field of the line is no number; empty when each one reads
+    TillField refusedField = TillField::Quantity; // the field that is no number, or the quantity
     bool typed = true;  // false: a field is blank or part of a number ("-"), read as its default
 };
 
 Made make(const TillEntry& entry);
+
+// Why the cart can't take the line, and the field to mend; an empty reason
+// when it can.
+struct Refusal {
+    QString why;
+    TillField field = TillField::Quantity;
+};
+Refusal refusal(const Made& made);
 
 } // namespace TillLine

@@ -208,7 +208,7 @@ void SalesInvoiceScreenState::calculateTotal()
     emit changed();
     // Warned of a line as it would be added: not while a field is on its way
     // to a number, nor for one the Add refuses anyway (a quantity of -3).
-    if (m_isLoss && made.typed && made.finite && SaleBooking::lineRefusal(made.line).isEmpty())
+    if (m_isLoss && made.typed && TillLine::refusal(made).why.isEmpty())
         warn(TillNotice::Tone::Warning,
              QStringLiteral("Warning: You are losing ") + loss.plain()
                  + QStringLiteral(" on this product!"),

@@ -144,4 +144,13 @@ void selectsNumbers(const QList<QLineEdit*>& fields)
         new SelectsNumber(field);
 }
 
+void focusWhole(QWidget* field)
+{
+    if (!field)
+        return;
+    field->setFocus(Qt::OtherFocusReason);
+    if (auto* edit = qobject_cast<QLineEdit*>(field))
+        edit->selectAll();
+}
+
 } // namespace FieldFocus

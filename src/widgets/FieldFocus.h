@@ -22,4 +22,8 @@ void clickFocuses(QWidget* area, QWidget* field);
 // a popup, the caret stays where they left it.
 void selectsNumbers(const QList<QLineEdit*>& fields);
 
+// Puts the focus in the field with its whole text selected, also when it has
+// the focus already: what is typed next replaces what it holds.
+void focusWhole(QWidget* field);
+
 } // namespace FieldFocus

@@ -452,13 +452,20 @@ private slots:
         QCOMPARE(paid->text(), QString()); // a new purchase
     }
 
-    void resetKeepsTheEntry()
+    // Reset starts a fresh cash purchase and keeps nothing of a line Add
+    // refused: the entry is empty and what is typed next is all it holds.
+    void resetEmptiesTheEntry()
     {
         creditFrom("Hamid");
         buy("Rice", "100", "120", "3");
         type("paidField", "50");
-        type("productField", "Sug");
-        type("quantityField", "7");
+        type("productField", "Sugar");
+        QTest::keyClick(field("productField"), Qt::Key_Return);
+        type("quantityField", "0");
+        QTest::mouseClick(button("addButton"), Qt::LeftButton);
+        QCOMPARE(state().cart().size(), 1);
+        QCOMPARE(focusName(), QStringLiteral("quantityField"));
+        QCOMPARE(field("quantityField")->selectedText(), QStringLiteral("0"));
         QTest::mouseClick(button("resetButton"), Qt::LeftButton);
         QVERIFY(state().cart().isEmpty());
         QVERIFY(!state().isCredit());
@@ -466,9 +473,16 @@ private slots:
         QCOMPARE(field("supplierField")->text(), QStringLiteral("Cash Supplier"));
         QCOMPARE(field("balanceField")->text(), QStringLiteral("0"));
         QCOMPARE(field("paidField")->text(), QString());
-        QCOMPARE(field("productField")->text(), QStringLiteral("Sug"));
-        QCOMPARE(field("quantityField")->text(), QStringLiteral("7"));
+        QVERIFY(!state().chosenProduct());
+        QCOMPARE(field("codeField")->text(), QString());
+        QCOMPARE(field("productField")->text(), QString());
+        QCOMPARE(field("unitPriceField")->text(), QStringLiteral("1"));
+        QCOMPARE(field("salePriceField")->text(), QStringLiteral("0"));
+        QCOMPARE(field("quantityField")->text(), QStringLiteral("1"));
         QCOMPARE(screen->findChild<QLabel*>("changeLabel")->text(), QStringLiteral("Change: PKR 0.00"));
+        QCOMPARE(focusName(), QStringLiteral("productField"));
+        QTest::keyClicks(field("productField"), QStringLiteral("Soap"));
+        QCOMPARE(field("productField")->text(), QStringLiteral("Soap"));
     }
 
     void refusals_data()
@@ -477,11 +491,14 @@ private slots:
         QTest::addColumn<QString>("quantity");
         QTest::addColumn<QString>("unit");
         QTest::addColumn<QString>("why");
-        QTest::newRow("no product chosen") << "" << "1" << "10" << "Choose a product";
-        QTest::newRow("zero quantity") << "Rice" << "0" << "10" << "quantity must be above 0";
-        QTest::newRow("negative price") << "Rice" << "1" << "-10" << "can't be negative";
-        QTest::newRow("quantity with a decimal comma") << "Rice" << "2,5" << "10" << "Quantity: \"2,5\" is not a number";
-        QTest::newRow("price beyond the limit") << "Rice" << "1" << "1e300" << "is beyond the largest number a field takes";
+        QTest::addColumn<QString>("focused"); // the field refused, its text selected
+        QTest::newRow("no product chosen") << "" << "1" << "10" << "Choose a product" << "productField";
+        QTest::newRow("zero quantity") << "Rice" << "0" << "10" << "quantity must be above 0" << "quantityField";
+        QTest::newRow("negative price") << "Rice" << "1" << "-10" << "can't be negative" << "unitPriceField";
+        QTest::newRow("quantity with a decimal comma")
+            << "Rice" << "2,5" << "10" << "Quantity: \"2,5\" is not a number" << "quantityField";
+        QTest::newRow("price beyond the limit")
+            << "Rice" << "1" << "1e300" << "is beyond the largest number a field takes" << "unitPriceField";
     }
     void refusals()
     {
@@ -498,6 +515,9 @@ private slots:
         QTest::mouseClick(button("addButton"), Qt::LeftButton);
         QVERIFY(state().cart().isEmpty());
         QVERIFY2(shown(screen.get(), "notification").join('|').contains(why), qPrintable(shown(screen.get(), "notification").join('|')));
+        QTEST(focusName(), "focused");
+        QCOMPARE(qobject_cast<QLineEdit*>(QApplication::focusWidget())->selectedText(),
+                 qobject_cast<QLineEdit*>(QApplication::focusWidget())->text());
         // The save refuses an empty cart.
         QTest::mouseClick(screen->saveButton()->button(), Qt::LeftButton);
         QVERIFY(shown(screen.get(), "notification").contains("The cart is empty"));

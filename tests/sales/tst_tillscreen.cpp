@@ -419,6 +419,41 @@ private slots:
         QCOMPARE(value("SELECT cash_in_hand FROM cash_in_hand").toDouble(), cashBefore);
     }
 
+    // The cashier is put back in the field Add refused, its text selected,
+    // and Reset empties the row: what is typed next is all the product field
+    // holds, and the next product is booked without the refused discount.
+    void resetAfterARefusedLineEmptiesTheRow()
+    {
+        tillfx::addProducts({{6, 601, "Salt", "pcs", 20, 15}, {7, 602, "Green Tea", "pcs", 220, 160}});
+        product()->setFocus();
+        QTest::keyClicks(product(), QStringLiteral("601"));
+        QTest::keyClick(product(), Qt::Key_Return);
+        for (const QString& typed : {QStringLiteral("20"), QStringLiteral("3"), QStringLiteral("100")}) { // price, quantity, discount
+            QTest::keyClicks(QApplication::focusWidget(), typed);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // Add: 100 off a line of 60
+        QVERIFY(state().cartItems().isEmpty());
+        QLineEdit* discount = screen->entryRow()->discountField();
+        QCOMPARE(QApplication::focusWidget(), discount);
+        QCOMPARE(discount->selectedText(), QStringLiteral("100"));
+
+        QTest::mouseClick(screen->totals()->resetButton(), Qt::LeftButton);
+        QVERIFY(!state().selectedProduct());
+        QCOMPARE(product()->text(), QString());
+        QCOMPARE(screen->entryRow()->priceField()->text(), QStringLiteral("1"));
+        QCOMPARE(screen->entryRow()->quantityField()->text(), QStringLiteral("1"));
+        QCOMPARE(discount->text(), QStringLiteral("0"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Soap"));
+        QCOMPARE(product()->text(), QStringLiteral("Soap"));
+
+        product()->selectAll();
+        sell(QStringLiteral("602"));
+        QCOMPARE(state().cartItems().size(), 1);
+        QCOMPARE(state().cartItems().first().total, Money::fromDouble(220));
+        QCOMPARE(state().cartItems().first().discountValue, Money());
+    }
+
     // "Required for cash payment" comes and goes under Paid as it is emptied
     // and typed: the cart and the totals beside it stay where they are.
     void thePaidHintMovesNothing()

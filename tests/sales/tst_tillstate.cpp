@@ -184,14 +184,24 @@ private slots:
         QTest::addColumn<QString>("quantity");
         QTest::addColumn<QString>("discount");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no product") << false << "1" << "1" << "0" << "Please select a product first";
-        QTest::newRow("quantity with a decimal comma") << true << "10" << "2,5" << "0" << "Quantity: \"2,5\" is not a number";
+        QTest::addColumn<int>("field"); // the field the cashier is put back in; -1: the focus stays
+        QTest::newRow("no product") << false << "1" << "1" << "0" << "Please select a product first" << -1;
+        QTest::newRow("quantity with a decimal comma")
+            << true << "10" << "2,5" << "0" << "Quantity: \"2,5\" is not a number" << int(TillField::Quantity);
         QTest::newRow("price beyond the limit")
-            << true << "1e300" << "1" << "0" << "Price: \"1e300\" is beyond the largest number a field takes (999,999,999,999.99)";
-        QTest::newRow("quantity below 0") << true << "100" << "-3" << "0" << "The quantity must be above 0: Rice 12kg bag";
-        QTest::newRow("quantity 0") << true << "100" << "0" << "0" << "The quantity must be above 0: Rice 12kg bag";
-        QTest::newRow("negative discount") << true << "100" << "1" << "-5" << "A discount can't be negative: Rice 12kg bag";
-        QTest::newRow("negative price") << true << "-60" << "2" << "0" << "A price can't be negative: Rice 12kg bag";
+            << true << "1e300" << "1" << "0" << "Price: \"1e300\" is beyond the largest number a field takes (999,999,999,999.99)"
+            << int(TillField::Price);
+        QTest::newRow("quantity below 0")
+            << true << "100" << "-3" << "0" << "The quantity must be above 0: Rice 12kg bag" << int(TillField::Quantity);
+        QTest::newRow("quantity 0")
+            << true << "100" << "0" << "0" << "The quantity must be above 0: Rice 12kg bag" << int(TillField::Quantity);
+        QTest::newRow("negative discount")
+            << true << "100" << "1" << "-5" << "A discount can't be negative: Rice 12kg bag" << int(TillField::Discount);
+        QTest::newRow("discount beyond the line")
+            << true << "100" << "1" << "150" << "The discount is more than the line's total: Rice 12kg bag"
+            << int(TillField::Discount);
+        QTest::newRow("negative price")
+            << true << "-60" << "2" << "0" << "A price can't be negative: Rice 12kg bag" << int(TillField::Price);
     }
     void addingRefusesWhatIsNoLine()
     {
@@ -206,11 +216,16 @@ private slots:
         QFETCH(QString, discount);
         s.editDiscount(discount);
         QSignalSpy spy(&s, &SalesInvoiceScreenState::notice);
+        QSignalSpy refused(&s, &SalesInvoiceScreenState::refusedAt);
         QVERIFY(!s.addItem());
         QVERIFY(s.cartItems().isEmpty());
         QCOMPARE(s.priceText(), price);
         QFETCH(QString, message);
         QCOMPARE(notices(spy), QStringList{message});
+        QFETCH(int, field);
+        QCOMPARE(refused.size(), field < 0 ? 0 : 1);
+        if (field >= 0)
+            QCOMPARE(int(refused.first().first().value<TillField>()), field);
     }
 
     void grandDiscount_data()

@@ -87,8 +87,9 @@ PurchaseInvoiceScreen::PurchaseInvoiceScreen(QWidget* parent)
         if (QWidget* w = focusTarget(f))
             w->setFocus(Qt::OtherFocusReason);
     });
-    connect(m_state, &PurchaseInvoiceScreenState::refused, this, [this](const QString& why) {
+    connect(m_state, &PurchaseInvoiceScreenState::refused, this, [this](const QString& why, PurchaseField f) {
         NotificationWidget::show(this, Theme::failure, NotificationWidget::Icon::Error, why);
+        FieldFocus::focusWhole(focusTarget(f));
     });
     sync();
 }

@@ -13,6 +13,7 @@
 #include "widgets/TillFields.h"
 #include "sales/ui/TillSaver.h"
 #include "sales/ui/TillTotals.h"
+#include "widgets/FieldFocus.h"
 #include "widgets/Icons.h"
 #include "widgets/Navigation.h"
 #include "widgets/Theme.h"
@@ -91,6 +92,8 @@ SalesInvoiceScreen::SalesInvoiceScreen(QWidget* parent)
         if (f == TillField::CustomerSearch && w == m_customer->field())
             m_customer->field()->selectAll();
     });
+    connect(m_state, &SalesInvoiceScreenState::refusedAt, this,
+            [this](TillField f) { FieldFocus::focusWhole(focusTarget(f)); });
     connect(m_totals->saveBar(), &SaleInvWidget::saveRequested, m_saver, &TillSaver::save);
     connect(m_saver, &TillSaver::busyChanged, m_totals->saveBar(), &SaleInvWidget::setBusy);
     connect(m_saver, &TillSaver::printed, this, &SalesInvoiceScreen::leaveAfterPrint);

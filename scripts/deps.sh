@@ -12,7 +12,7 @@ build_pkgs=(
   fonts-liberation2 fonts-noto-core fonts-noto-color-emoji
   xdg-utils
 )
-test_pkgs=(zbar-tools poppler-utils sqlite3 xvfb xauth cups printer-driver-cups-pdf)
+test_pkgs=(zbar-tools poppler-utils sqlite3 xvfb xauth cups printer-driver-cups-pdf ghostscript)
 
 want=("${build_pkgs[@]}")
 if [ "${1:-}" = "--tests" ]; then

@@ -1,4 +1,6 @@
+#include "PrivateCups.h"
 #include "TestEnv.h"
+#include "ToolRun.h"
 
 #include "documents/InvoiceLayout.h"
 #include "documents/PdfFontHelper.h"
@@ -9,82 +11,59 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
-#include <pwd.h>
-#include <unistd.h>
+#include <memory>
 
-// Prints for real, without the dialog, to a CUPS-PDF queue and finds the PDF
-// that cups-pdf writes. Skips (with the reason) where CUPS can't run.
+// Prints for real, without the dialog, through a CUPS scheduler of the test's
+// own (PrivateCups: nothing of the machine's print server is touched) to a
+// CUPS-PDF queue, and reads back what came out. Skips (with the reason) where
+// CUPS can't run.
 class TestCupsPrint : public QObject {
     Q_OBJECT
 
     const QString queue = QStringLiteral("DiruTestPDF");
-
-    struct Ran {
-        bool ok = false;
-        QString out;
-    };
-    static Ran run(const QString& program, const QStringList& args, int ms = 30000)
-    {
-        QProcess p;
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(program, args);
-        if (!p.waitForStarted(5000))
-            return {false, program + QStringLiteral(" did not start")};
-        if (!p.waitForFinished(ms)) {
-            p.kill();
-            p.waitForFinished(1000);
-            return {false, program + QStringLiteral(" did not finish")};
-        }
-        return {p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, QString::fromUtf8(p.readAll())};
-    }
-    static bool schedulerRunning() { return run("lpstat", {"-r"}, 5000).out.contains("scheduler is running"); }
-
-    // Where cups-pdf writes the jobs of this user ("Out" of cups-pdf.conf).
-    static QString outputDir()
-    {
-        const passwd* pw = getpwuid(getuid());
-        const QString home = pw ? QString::fromLocal8Bit(pw->pw_dir) : QDir::homePath();
-        const QString user = pw ? QString::fromLocal8Bit(pw->pw_name) : QString();
-        QString out = QStringLiteral("${HOME}/PDF");
-        QFile conf(QStringLiteral("/etc/cups/cups-pdf.conf"));
-        if (conf.open(QIODevice::ReadOnly)) {
-            static const QRegularExpression line(QStringLiteral("^\\s*Out\\s+(\\S+)"), QRegularExpression::MultilineOption);
-            const auto m = line.match(QString::fromUtf8(conf.readAll()));
-            if (m.hasMatch())
-                out = m.captured(1);
-        }
-        return out.replace(QStringLiteral("${HOME}"), home).replace(QStringLiteral("${USER}"), user);
-    }
+    const QString ppd = QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_noopt.ppd");
+    std::unique_ptr<PrivateCups> cups;
+    QString output; // where the queue writes each job
 
 private slots:
     void initTestCase()
     {
         TestEnv::reset();
+        // Made first: from here on this process's printing goes to the private
+        // scheduler (libcups reads CUPS_SERVER at its first call and keeps it).
+        cups = std::make_unique<PrivateCups>(QDir(TestEnv::dir()).filePath(QStringLiteral("cups")));
         Printing::clearTestHooks(); // this test is the one that sees the real printers
         PdfFontHelper::init();
-        if (QStandardPaths::findExecutable("cupsd").isEmpty() || QStandardPaths::findExecutable("lpadmin").isEmpty())
-            QSKIP("CUPS is not installed (packages cups and printer-driver-cups-pdf)");
-        if (!QFile::exists("/usr/lib/cups/backend/cups-pdf"))
-            QSKIP("the cups-pdf backend is not installed (package printer-driver-cups-pdf)");
-        if (!schedulerRunning()) {
-            const Ran started = run("cupsd", {}, 10000); // forks into the background
-            if (!QTest::qWaitFor([] { return schedulerRunning(); }, 10000))
-                QSKIP(qPrintable("cupsd could not be started here: " + started.out.trimmed()));
-        }
-        Ran added = run("lpadmin", {"-p", queue, "-v", "cups-pdf:/", "-m", "lsb/usr/cups-pdf/CUPS-PDF_noopt.ppd", "-E"});
-        if (!added.ok)
-            added = run("lpadmin", {"-p", queue, "-v", "cups-pdf:/", "-P", "/usr/share/ppd/cups-pdf/CUPS-PDF_noopt.ppd", "-E"});
-        if (!added.ok)
-            QSKIP(qPrintable("the CUPS-PDF queue could not be added: " + added.out.trimmed()));
+        for (const char* tool : {"cupsd", "lpadmin", "lpstat"})
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                QSKIP("CUPS is not installed (packages cups and printer-driver-cups-pdf)");
+        if (!QFile::exists(ppd))
+            QSKIP("the CUPS-PDF driver is not installed (package printer-driver-cups-pdf)");
+        if (QStandardPaths::findExecutable(QStringLiteral("gs")).isEmpty())
+            QSKIP("Ghostscript is not installed (package ghostscript)");
+        if (!cups->start())
+            QSKIP(qPrintable("cupsd could not be started here: " + cups->errorString()));
+        // The queue's filters are the CUPS-PDF driver's; the job they make (the
+        // PostScript cups-pdf gets) goes to a file in the test's folder.
+        output = QDir(TestEnv::dir()).filePath(QStringLiteral("job.ps"));
+        if (!cups->addQueue(queue, ppd, output))
+            QSKIP(qPrintable("the CUPS-PDF queue could not be added: " + cups->errorString()));
         if (!QTest::qWaitFor([this] { return Printing::installedPrinters().contains(queue); }, 10000))
             QSKIP("the CUPS-PDF queue does not show among the printers");
     }
 
-    // Prints the document to the queue; the PDF cups-pdf wrote for it.
+    // The queue goes and cupsd ends: nothing of the run stays on the machine.
+    void cleanupTestCase()
+    {
+        if (cups)
+            QVERIFY2(cups->stop(), qPrintable(cups->errorString()));
+    }
+
+    // Prints the document to the queue; the PDF made of the job as cups-pdf
+    // makes it (Ghostscript's pdfwrite), or "" when none came out.
     QString printed(const Document& doc)
     {
         const QString token = QStringLiteral("diru-cups-") + QString::number(QDateTime::currentMSecsSinceEpoch());
@@ -93,27 +72,28 @@ private slots:
             qWarning("%s", qPrintable(out.error));
             return {};
         }
-        const QDir dir(outputDir());
-        QString found;
-        // cups-pdf writes the file as it goes: it is whole once it ends its last section.
-        const auto whole = [](const QString& path) {
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
-                return false;
-            file.seek(qMax<qint64>(0, file.size() - 32));
-            return file.readAll().contains("%%EOF");
-        };
-        const bool written = QTest::qWaitFor(
-            [&] {
-                for (const QString& f : dir.entryList({QStringLiteral("*.pdf")}, QDir::Files))
-                    if (f.contains(token) && whole(dir.filePath(f)))
-                        found = dir.filePath(f);
-                return !found.isEmpty();
-            },
-            60000);
-        if (!written)
-            qWarning("no whole PDF for the job in %s", qPrintable(dir.path()));
-        return found;
+        // The scheduler has the job once printTo() returns: once none waits or
+        // prints, it has come out.
+        const bool ended = cups->waitForJobs(queue);
+        QFile job(output);
+        // The job's title, its name, tells it from an earlier job's file.
+        const QByteArray title = "%%Title: (" + token.toUtf8() + ')';
+        if (!ended || !job.open(QIODevice::ReadOnly) || !job.readAll().contains(title)) {
+            qWarning("no job %s in %s:\n%s", qPrintable(token), qPrintable(output), qPrintable(cups->report()));
+            return {};
+        }
+        job.close();
+        const QString pdf = QDir(TestEnv::dir()).filePath(token + QStringLiteral(".pdf"));
+        const ToolRun made = ToolRun::of(QStringLiteral("gs"), {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"),
+                                                                QStringLiteral("-dBATCH"), QStringLiteral("-dSAFER"),
+                                                                QStringLiteral("-sDEVICE=pdfwrite"),
+                                                                QStringLiteral("-sOutputFile=") + pdf, output});
+        QFile::remove(output);
+        if (!made.ok) {
+            qWarning("%s", qPrintable(made.out));
+            return {};
+        }
+        return pdf;
     }
 
     void printsToTheQueue()
@@ -125,7 +105,7 @@ private slots:
         v.printerType = QStringLiteral("a4");
         const QString found = printed(TestPrints::invoiceTest(v));
         QVERIFY(!found.isEmpty());
-        const Ran info = run("pdfinfo", {found});
+        const ToolRun info = ToolRun::of("pdfinfo", {found});
         QVERIFY2(info.ok, qPrintable(info.out));
         QVERIFY(info.out.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b"))));
         QVERIFY(info.out.contains(QRegularExpression(QStringLiteral("595(\\.\\d+)? x 84[12]"))));
@@ -152,7 +132,7 @@ private slots:
         QVERIFY2(doc.ok(), qPrintable(doc.error()));
         const QString found = printed(*doc);
         QVERIFY(!found.isEmpty());
-        const Ran info = run("pdfinfo", {found});
+        const ToolRun info = ToolRun::of("pdfinfo", {found});
         QVERIFY2(info.out.contains(QRegularExpression(QStringLiteral("size:\\s+22[67](\\.\\d+)? x "))), qPrintable(info.out));
         QFile::remove(found);
     }

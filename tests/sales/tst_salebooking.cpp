@@ -3,6 +3,9 @@
 #include "core/Session.h"
 #include "sales/SalesController.h"
 
+#include <cmath>
+#include <limits>
+
 Q_DECLARE_METATYPE(SaleSnapshot)
 
 using namespace shopfx;
@@ -149,6 +152,9 @@ private slots:
                                          << "Unknown product";
         QTest::newRow("negative unit price") << shopfx::cashSale({line(Rice, 2, -60), line(Sugar, 1, 60)}, -60, 0)
                                              << "A price can't be negative: Rice";
+        for (const double price : {std::nan(""), std::numeric_limits<double>::infinity()})
+            QTest::addRow("unit price %g", price) << shopfx::cashSale({line(Rice, 1, price)}, 0, 0)
+                                                  << "The price is not a number: Rice";
         // 3 at 20 with 100 off would sell the line for -40.
         QTest::newRow("line discount beyond the line") << shopfx::cashSale({line(Rice, 3, 20, 100)}, -40, 0)
                                                        << "The discount is more than the line's total: Rice";

@@ -1,6 +1,7 @@
 #include "ShopFixtures.h"
 
 #include "core/Session.h"
+#include "i18n/I18n.h"
 #include "sales/SalesController.h"
 
 #include <cmath>
@@ -178,6 +179,28 @@ private slots:
         QCOMPARE(SaleBooking::refusal(sale), r.error());
         QCOMPARE(rowCounts(), countsBefore);
         QCOMPARE(balances(), before);
+    }
+
+    // A line's discount refusals read in the language chosen.
+    void lineDiscountRefusalsAreTranslated_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<double>("discount");
+        QTest::addColumn<QString>("key");
+        for (const char* language : {"ps", "ar"}) {
+            QTest::addRow("%s, negative", language) << language << -1.0 << "discount_cant_be_negative";
+            QTest::addRow("%s, beyond the line", language) << language << 500.0 << "discount_beyond_line";
+        }
+    }
+    void lineDiscountRefusalsAreTranslated()
+    {
+        QFETCH(QString, language);
+        QFETCH(double, discount);
+        QFETCH(QString, key);
+        I18n::setCurrentLanguage(language);
+        const auto english = qScopeGuard([] { I18n::setCurrentLanguage("en"); });
+        QVERIFY(I18n::has(language, key));
+        QCOMPARE(SaleBooking::lineRefusal(line(Rice, 2, 100, discount)), I18n::text(language, key) + "Rice");
     }
 
     void refusedWithoutUserOrDeletedCustomer()

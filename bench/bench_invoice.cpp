@@ -29,7 +29,7 @@ QList<InvoiceItem> items(int count)
     for (int i = 0; i < count; ++i) {
         InvoiceItem l;
         l.description = QStringLiteral("Basmati rice bag %1").arg(i + 1);
-        l.quantity = Quantity::fromDouble(2.5);
+        l.quantity = *Quantity::fromDouble(2.5);
         l.unitPrice = 120;
         l.total = Money::fromCents(30000);
         l.discount = 10;
@@ -45,7 +45,7 @@ QList<QStringList> rows(int count)
     QList<QStringList> out;
     for (int i = 0; i < count; ++i)
         out << QStringList{QString::number(i + 1), QStringLiteral("Basmati rice bag %1").arg(i + 1),
-                           Quantity::fromDouble(2.5).plain(), Money::fromCents(12000).plain(), Money::fromCents(1000).plain(),
+                           Quantity::fromDouble(2.5)->plain(), Money::fromCents(12000).plain(), Money::fromCents(1000).plain(),
                            InvoiceText::plain(290)};
     return out;
 }

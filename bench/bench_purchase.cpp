@@ -60,7 +60,7 @@ PurchaseSnapshot cashPurchase(int n)
         item.code = QString::number(1000 + p);
         item.description = QStringLiteral("Item %1").arg(p);
         item.unitPrice = 80.0;
-        item.quantity = Quantity::fromDouble(2.0);
+        item.quantity = *Quantity::fromDouble(2.0);
         item.enteredQuantity = 2.0;
         item.total = Money::fromCents(16000);
         item.salePrice = Money::fromCents(10000);

@@ -60,7 +60,7 @@ SaleSnapshot creditSale()
         item.code = QString::number(1000 + p);
         item.description = QStringLiteral("Item %1").arg(p);
         item.unitPrice = 100.0;
-        item.quantity = Quantity::fromDouble(1.5);
+        item.quantity = *Quantity::fromDouble(1.5);
         item.enteredQuantity = 1.5;
         item.total = Money::fromCents(15000);
         item.margin = Money::fromCents(3000);

@@ -293,7 +293,8 @@ QString moneyText(const std::optional<double>& v)
 
 QString quantityText(const std::optional<double>& v)
 {
-    QString s = Quantity::fromDouble(v.value_or(0.0)).plain();
+    // A figure that is no number is sent as an empty one.
+    QString s = Quantity::fromDouble(v.value_or(0.0)).value_or(Quantity()).plain();
     if (s.endsWith(QLatin1Char('0')))
         s.chop(1);
     return s;

@@ -163,9 +163,17 @@ Money Money::times(Quantity quantity) const
     return Money(divideRounded(product, 1000));
 }
 
-Quantity Quantity::fromDouble(double quantity)
+std::optional<Quantity> Quantity::fromDouble(double quantity)
 {
+    if (!std::isfinite(quantity))
+        return std::nullopt;
     return Quantity(Decimal::scaled(quantity, 3));
+}
+
+double Quantity::rounded(double quantity)
+{
+    const auto q = fromDouble(quantity);
+    return q ? q->toDouble() : quantity;
 }
 
 QString Quantity::plain() const

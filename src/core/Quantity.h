@@ -3,6 +3,7 @@
 
 #include <compare>
 #include <limits>
+#include <optional>
 
 // A quantity (a count, a weight, stock) in integer thousandths: the three
 // decimals the books keep. Doubles enter through the money's rounding rule
@@ -14,8 +15,12 @@ class Quantity {
 public:
     constexpr Quantity() = default;
     static constexpr Quantity fromThousandths(qint64 thousandths) { return Quantity(thousandths); }
-    // NaN and infinities are zero; quantities beyond the qint64 range are clamped.
-    static Quantity fromDouble(double quantity);
+    // Nothing for NaN and the infinities: what a number that is none means is
+    // the caller's to say. Quantities beyond the qint64 range are clamped.
+    static std::optional<Quantity> fromDouble(double quantity);
+    // The figure to the thousandth, kept a double (a REAL to store or compare);
+    // NaN and the infinities stay as they are, for the caller's own check.
+    static double rounded(double quantity);
 
     constexpr qint64 thousandths() const { return m_thousandths; }
     double toDouble() const { return double(m_thousandths) / 1000.0; }

@@ -9,7 +9,7 @@ namespace InvoiceBooking {
 QString discountRefusal(const InvoiceItem& l)
 {
     if (l.discountValue < Money())
-        return QStringLiteral("A discount can't be negative: ") + l.name();
+        return tk("discount_cant_be_negative") + l.name();
     if (l.discountValue > l.total)
         return tk("discount_beyond_line") + l.name();
     return {};

@@ -9,6 +9,7 @@
 #include "core/Sql.h"
 #include "core/TimeUtil.h"
 #include "core/Fields.h"
+#include "i18n/I18n.h"
 #include "products/ProductLedgerController.h"
 
 #include <cmath>
@@ -74,19 +75,35 @@ ProductLedgerModel ledgerRow(std::optional<qint64> itemCode, qint64 branchId, st
     return row;
 }
 
-// Signed change of stock of a line, given the stock stored before it (a
-// REAL, kept as stored: a count moves it to the quantity counted).
+// Why a line can't move the stock stored before it: its quantity is none or
+// not above 0 (a count's: below 0), or the stock stored is none. Empty when it can.
+QString refusal(const Line& line, const Stock& before)
+{
+    if (!line.quantity)
+        return tk("quantity_not_number") + before.name;
+    if (line.movement == Movement::Count && *line.quantity < Quantity())
+        return tk("counted_stock_below_zero") + before.name;
+    if (line.movement != Movement::Count && *line.quantity <= Quantity())
+        return tk("quantity_not_above_zero") + before.name;
+    if (!std::isfinite(before.quantity))
+        return tk("stored_stock_not_number") + before.name;
+    return {};
+}
+
+// Signed change of stock of a line the refusal let through, given the stock
+// stored before it (a REAL, kept as stored: a count moves it to the quantity
+// counted; both are numbers, so their difference is one).
 Quantity delta(const Line& line, double storedBefore)
 {
     switch (line.movement) {
     case Movement::Count:
-        return Quantity::fromDouble(line.quantity.toDouble() - storedBefore);
+        return *Quantity::fromDouble(line.quantity->toDouble() - storedBefore);
     case Movement::Purchase:
     case Movement::SaleReturn:
-        return line.quantity;
+        return *line.quantity;
     case Movement::PurchaseReturn:
     case Movement::Sale:
-        return -line.quantity;
+        return -*line.quantity;
     }
     return {};
 }
@@ -133,6 +150,8 @@ public:
         const auto before = readStock(m_stock, line.productId);
         if (!before)
             return failed(QStringLiteral("Product not found with ID: ") + QString::number(line.productId));
+        if (const QString why = refusal(line, *before); !why.isEmpty())
+            return failed(why);
         const Quantity change = delta(line, before->quantity);
         const QString id = QString::number(line.productId);
         const bool in = change >= Quantity();
@@ -153,7 +172,7 @@ public:
         }
         m_productRows << before->rowid;
 
-        const double after = Quantity::fromDouble(before->quantity + change.toDouble()).toDouble();
+        const double after = Quantity::rounded(before->quantity + change.toDouble());
         // A purchase that reprices the product records the margin it set.
         const auto margin = line.margin ? std::optional<double>(line.margin->toDouble())
             : in && line.prices.setmargin ? line.prices.setmargin
@@ -161,7 +180,7 @@ public:
         ProductLedgerModel row = ledgerRow(before->itemCode, ledgerBranch(line, before->branchId), margin,
                                            line.description.isEmpty() ? before->name : line.description, m_date, m_time);
         row.invoice_no = line.invoiceNo;
-        const double q = line.quantity.toDouble();
+        const double q = line.quantity->toDouble();
         row.available_quantity = after; // both columns hold the stock after the movement
         row.remaining_quantity = after;
         switch (line.movement) {
@@ -259,14 +278,15 @@ Outcome saveProduct(const ProductsModel& typed, const std::optional<ProductsMode
     const bool editing = before.has_value();
     return Booking::run([&]() -> Outcome {
         ProductsModel product = typed;
-        product.quantity = Quantity::fromDouble(typed.quantity.value_or(0.0)).toDouble();
+        // A stock that is no number stays one: the product's write refuses it.
+        product.quantity = Quantity::rounded(typed.quantity.value_or(0.0));
         bool explain = true;
         if (editing) {
             const auto stored = product.id ? storedStock(*product.id) : std::nullopt;
             const double shown = before->quantity.value_or(0.0);
             const double change = *product.quantity - shown;
             if (stored)
-                product.quantity = Quantity::fromDouble(stored->quantity + change).toDouble();
+                product.quantity = Quantity::rounded(stored->quantity + change);
             explain = change != 0 || !ledger->hasRowsFor(product.item_code);
         }
         if (Outcome stored = editing ? products->updateProduct(product) : products->addProduct(product); !stored)

@@ -38,7 +38,9 @@ enum class Movement {
 struct Line {
     qint64 productId = 0;
     Movement movement = Movement::Count;
-    Quantity quantity; // positive; the movement gives the direction
+    // Above 0, the movement gives the direction (a count's: not below 0).
+    // Empty: the caller's number was none (NaN, an infinity); the posting refuses it.
+    std::optional<Quantity> quantity;
     std::optional<qint64> invoiceNo;
     QString description; // the ledger row's text; empty: the product's name
     // The ledger row's margin: a sale's or return's own line margin. Empty: the
@@ -47,7 +49,8 @@ struct Line {
     PriceChange prices; // a purchase may reprice the product
 };
 
-// Books every line: each product's stock and one ledger row per line.
+// Books every line: each product's stock and one ledger row per line. A line
+// whose quantity is none or out of its range is refused, and nothing is booked.
 Outcome post(const QList<Line>& lines);
 
 // Many lines posted one by one with statements prepared once (an import

@@ -16,6 +16,8 @@
 #include "purchases/PurchaseTable.h"
 #include "settings/ShopDetailsController.h"
 
+#include <cmath>
+
 namespace {
 
 // A purchase books its unit price in cents.
@@ -261,7 +263,9 @@ QString lineRefusal(const InvoiceItem& l)
     if (!knowsProduct(l))
         return QStringLiteral("Choose a product from the list: ") + name;
     if (l.quantity <= Quantity())
-        return QStringLiteral("The quantity must be above 0: ") + name;
+        return tk("quantity_not_above_zero") + name;
+    if (!std::isfinite(l.unitPrice)) // its cents would read as 0
+        return tk("price_not_number") + name;
     if (unitPrice(l) < Money() || l.salePrice < Money())
         return tk("price_cant_be_negative") + name;
     if (const QString why = InvoiceBooking::discountRefusal(l); !why.isEmpty())

@@ -277,7 +277,8 @@ void PurchaseInvoiceScreenState::_calculateMargin()
 InvoiceItem PurchaseInvoiceScreenState::entryLine() const
 {
     const Money unit = Money::fromDouble(TillNumbers::read(m_unitPriceText, 0.0));
-    const Quantity quantity = Quantity::fromDouble(TillNumbers::read(m_quantityText, 1.0));
+    // The till reads numbers only; were it none, the line of 0 would be refused.
+    const Quantity quantity = Quantity::fromDouble(TillNumbers::read(m_quantityText, 1.0)).value_or(Quantity());
     const double discount = TillNumbers::read(m_discountText, 0.0);
     const Money sale = Money::fromDouble(TillNumbers::read(m_salePriceText, 0.0));
     // A weighed product's prices are per kilogram, its grams are not.

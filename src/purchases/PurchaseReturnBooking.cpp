@@ -149,7 +149,7 @@ QString PurchaseReturnBooking::setReturnQuantity(int index, double quantity)
         return QStringLiteral("Cannot return more than purchased quantity");
     if (quantity < 0)
         return QStringLiteral("Return quantity cannot be negative");
-    item.quantity = Quantity::fromDouble(quantity);
+    item.quantity = Quantity::fromDouble(quantity).value_or(Quantity()); // a number by now
     return {};
 }
 

@@ -6,6 +6,7 @@
 #include "core/Ids.h"
 #include "core/Registry.h"
 #include "core/Session.h"
+#include "i18n/I18n.h"
 #include "parties/PartyPostings.h"
 #include "products/ProductsModel.h"
 #include "products/InvoiceBooking.h"
@@ -137,6 +138,10 @@ NewItem NewItem::forProduct(const ProductsModel& product)
 
 QString NewItem::refusal() const
 {
+    if (!std::isfinite(quantity))
+        return tk("quantity_not_number") + productName;
+    if (!std::isfinite(unitPrice))
+        return tk("price_not_number") + productName;
     if (!(quantity > 0))
         return QStringLiteral("Exchange quantity must be above 0: ") + productName;
     if (!(unitPrice >= 0))
@@ -180,8 +185,9 @@ void ReturnBooking::setReturnQuantity(int index, double quantity)
     if (index < 0 || index >= m_items.size())
         return;
     ReturnItem& item = m_items[index];
-    // Kept in thousandths, as the line is booked, so the refund is of the quantity booked.
-    const double booked = Quantity::fromDouble(std::isfinite(quantity) ? quantity : 0.0).toDouble();
+    // Kept in thousandths, as the line is booked, so the refund is of the
+    // quantity booked; a number that is none returns nothing.
+    const double booked = Quantity::fromDouble(quantity).value_or(Quantity()).toDouble();
     item.returnQuantity = std::clamp(booked, 0.0, std::max(0.0, item.soldQuantity()));
 }
 
@@ -314,7 +320,7 @@ Result<ReturnBooking::Receipt> ReturnBooking::book() const
             line.ProductID = item.line.ProductID;
             line.ProductName = item.line.ProductName;
             line.UnitPrice = item.line.UnitPrice;
-            line.Quantity = Quantity::fromDouble(item.returnQuantity).toDouble();
+            line.Quantity = Quantity::rounded(item.returnQuantity);
             line.Discount = 0.0;
             line.Total = t.lineRefunds[i].toDouble();
             line.Margin = 0.0; // what goes back is read from its refund and its cost as sold
@@ -336,7 +342,7 @@ Result<ReturnBooking::Receipt> ReturnBooking::book() const
                 line.ProductID = n.productId;
                 line.ProductName = n.productName;
                 line.UnitPrice = n.unitPrice;
-                line.Quantity = Quantity::fromDouble(n.quantity).toDouble();
+                line.Quantity = Quantity::rounded(n.quantity);
                 line.Discount = n.discountPercent;
                 line.Total = n.total().toDouble();
                 line.Margin = n.margin().toDouble(); // as a sold line's: what the goods earn over their cost

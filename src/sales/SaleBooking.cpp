@@ -18,6 +18,8 @@
 #include "sales/SaleTable.h"
 #include "sales/SalesController.h"
 
+#include <cmath>
+
 namespace {
 
 QString saleText(qint64 invoiceNo)
@@ -166,7 +168,9 @@ QString refusal(const SaleSnapshot& s)
 QString lineRefusal(const InvoiceItem& l)
 {
     if (l.quantity <= Quantity())
-        return QStringLiteral("The quantity must be above 0: ") + l.name();
+        return tk("quantity_not_above_zero") + l.name();
+    if (!std::isfinite(l.unitPrice))
+        return tk("price_not_number") + l.name();
     if (l.unitPrice < 0)
         return tk("price_cant_be_negative") + l.name();
     return InvoiceBooking::discountRefusal(l);

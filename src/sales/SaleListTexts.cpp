@@ -44,7 +44,8 @@ QString badge(const SalesModel& sale, bool inTable)
 
 QString quantity(const std::optional<double>& value, const QString& missing)
 {
-    return value ? Quantity::fromDouble(*value).trimmed() : missing;
+    const auto q = value ? Quantity::fromDouble(*value) : std::nullopt;
+    return q ? q->trimmed() : missing;
 }
 
 } // namespace SaleListTexts

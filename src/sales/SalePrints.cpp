@@ -11,7 +11,8 @@ QList<InvoiceItem> items(const QList<const SaleLine*>& lines, bool withDiscount)
     for (const SaleLine* l : lines) {
         InvoiceItem m;
         m.description = l->ProductName.value_or(QString());
-        m.quantity = Quantity::fromDouble(l->Quantity.value_or(0.0));
+        // A stored quantity that is no number prints as a missing one: 0.
+        m.quantity = Quantity::fromDouble(l->Quantity.value_or(0.0)).value_or(Quantity());
         m.unitPrice = l->UnitPrice.value_or(0.0);
         m.total = Money::fromDouble(l->Total.value_or(0.0));
         if (withDiscount)

@@ -19,7 +19,7 @@ Made make(const TillEntry& e)
     // kg at 90 is 1 kg for 90.00. Bought by amount, the amount is the total
     // and the weight it buys is booked to the thousandth.
     double unitPrice = 0;
-    double quantity = Quantity::fromDouble(q).toDouble();
+    double quantity = Quantity::rounded(q);
     double gross = 0;
     if (!e.isWeightBased()) {
         unitPrice = TillNumbers::read(e.price, 0.0);
@@ -30,7 +30,7 @@ Made make(const TillEntry& e)
     } else {
         unitPrice = sale;
         gross = q;
-        quantity = Quantity::fromDouble(q / e.rate()).toDouble();
+        quantity = Quantity::rounded(q / e.rate());
     }
     Made made;
     const auto refused = TillNumbers::firstRefused<TillField>(
@@ -56,7 +56,7 @@ Made make(const TillEntry& e)
     l.code = e.code;
     l.description = e.description;
     l.unit = e.unit;
-    l.quantity = Quantity::fromDouble(quantity);
+    l.quantity = Quantity::fromDouble(quantity).value_or(Quantity()); // none: not finite, never added
     l.enteredQuantity = q;
     l.isWeightBased = e.isWeightBased();
     l.isAmountMode = e.isAmountMode;

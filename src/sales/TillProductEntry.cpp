@@ -165,7 +165,9 @@ void SalesInvoiceScreenState::toggleAmountMode()
         return;
     const double v = TillNumbers::read(m_quantityText, 0.0);
     const double rate = entry().rate();
-    m_quantityText = m_isAmountMode ? Quantity::fromDouble(v / rate).plain() : Money::fromDouble(v * rate).plain();
+    // A weight that is no number leaves the field blank.
+    const auto weight = Quantity::fromDouble(v / rate);
+    m_quantityText = !m_isAmountMode ? Money::fromDouble(v * rate).plain() : weight ? weight->plain() : QString();
     m_isAmountMode = !m_isAmountMode;
     emit changed();
     calculateTotal();
@@ -176,7 +178,8 @@ void SalesInvoiceScreenState::editPrice(const QString& text)
     m_priceText = text;
     if (m_isWeightBased && !m_isAmountMode && m_productRate > 0) {
         const double v = TillNumbers::read(text, 0.0);
-        m_quantityText = Quantity::fromDouble(v / entry().rate()).shortest();
+        const auto weight = Quantity::fromDouble(v / entry().rate());
+        m_quantityText = weight ? weight->shortest() : QString(); // none: the field left blank
     }
     emit changed();
     calculateTotal();

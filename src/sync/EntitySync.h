@@ -13,18 +13,24 @@
 class SyncUploader;
 
 // One entity's sync, configured, never hand-written: its plans plus the one
-// cycle every entity runs. A controller owns one EntitySync per entity and
-// forwards its named methods to it:
+// cycle every entity runs. The entity's SyncTable gives the plans (PlansOf
+// hands them to its controller as uploadPlan, downloadPlan and mergePlan), and
+// a SyncedController owns the EntitySync made from the config: its
+// syncWithServer runs the cycle, and the controller's own named methods
+// forward to run, pull or upload.
 //
-//   EntitySync::Config c;
-//   c.name = "products";
-//   c.cycle = EntitySync::Cycle::UploadThenPull;
-//   c.upload = uploadPlan();            // leave empty for pull-only entities
-//   c.download = downloadPlan();
-//   c.merge = mergePlan();              // how the downloaded list is stored
-//   c.reload = [this] { return reloadLists(); };
-//   m_sync = new EntitySync(std::move(c), this);
-//   void ProductsController::syncWithServer(Done done) { m_sync->run(done); }
+//   class ProductsController : public SyncedController, public PlansOf<&ProductColumns::productsTable> { ... };
+//
+//   ProductsController::ProductsController(QObject* parent) : SyncedController(parent)
+//   {
+//       EntitySync::Config c = ProductColumns::productsTable().syncConfig(
+//           QStringLiteral("products"), EntitySync::Cycle::UploadThenPull); // name, cycle and the table's plans
+//       c.reload = [this] { return reloadLists(); };                        // then the controller's hooks
+//       startSync(std::move(c));
+//   }
+//
+// A pull-only entity takes SyncTable::pullOnly (or EntitySync::pullOnly with
+// its PlansOf plans); a few fill the Config themselves from those plans.
 //
 // A cycle: mark running (SyncState "syncing"), upload and/or pull per Cycle,
 // store the download (MergePlan, or a store hook for a single record),

@@ -41,10 +41,13 @@ QString emailKey(const QString& email);
 // The user of an accepted sign-in reply's "data".
 UserModel modelFromLogin(const QJsonObject& data);
 
-// The decision: the local bcrypt check first (off the window's thread), then
-// the server, whose user goes through keep (which stores it and returns the
-// stored user). done runs on the window's thread; inside the call only for a
-// missing input.
+// The decision: the local bcrypt check first (WorkerDb work, off the window's
+// thread), then the server, whose user goes through keep (which stores it and
+// returns the stored user). done runs once, on the window's thread: inside the
+// call for a missing e-mail or password; otherwise from the event loop, when
+// the check has ended with a match, or else when the server has answered or
+// the request failed (no reply, timed out). With no database file open the
+// check runs inside the call, finds no user, and the server decides.
 void decide(const QString& email, const QString& password, std::function<UserModel(const UserModel&)> keep,
             std::function<void(const SignInResult&)> done);
 

@@ -68,7 +68,7 @@ private slots:
         QFETCH(double, price);
         QFETCH(double, quantity);
         QFETCH(qint64, cents);
-        QCOMPARE(Money::fromDouble(price).times(Quantity::fromDouble(quantity)).cents(), cents);
+        QCOMPARE(Money::fromDouble(price).times(*Quantity::fromDouble(quantity)).cents(), cents);
     }
 
     void textForms_data()
@@ -155,7 +155,30 @@ private slots:
     {
         QFETCH(double, quantity);
         QFETCH(double, rounded);
-        QCOMPARE(Quantity::fromDouble(quantity).toDouble(), rounded);
+        QCOMPARE(Quantity::fromDouble(quantity)->toDouble(), rounded);
+    }
+
+    // A number that is none (NaN, an infinity) gives no quantity, not a zero.
+    void quantitiesOfNoNumberAreNone_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<bool>("number");
+        QTest::addColumn<qint64>("thousandths");
+        QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN() << false << qint64(0);
+        QTest::newRow("+inf") << std::numeric_limits<double>::infinity() << false << qint64(0);
+        QTest::newRow("-inf") << -std::numeric_limits<double>::infinity() << false << qint64(0);
+        QTest::newRow("zero") << 0.0 << true << qint64(0);
+        QTest::newRow("negative") << -2.5 << true << qint64(-2500);
+    }
+    void quantitiesOfNoNumberAreNone()
+    {
+        QFETCH(double, value);
+        QFETCH(bool, number);
+        QFETCH(qint64, thousandths);
+        const std::optional<Quantity> q = Quantity::fromDouble(value);
+        QCOMPARE(q.has_value(), number);
+        if (q)
+            QCOMPARE(q->thousandths(), thousandths);
     }
 
     void quantityTextForms_data()
@@ -180,7 +203,7 @@ private slots:
     void quantityTextForms()
     {
         QFETCH(double, quantity);
-        const Quantity q = Quantity::fromDouble(quantity);
+        const Quantity q = *Quantity::fromDouble(quantity);
         QTEST(q.plain(), "plain");
         QTEST(q.twoDecimals(), "twoDecimals");
         QTEST(q.trimmed(), "trimmed");

@@ -123,7 +123,7 @@ private slots:
         v.invoiceNumber = QStringLiteral("7");
         InvoiceItem rice;
         rice.description = QStringLiteral("Rice");
-        rice.quantity = Quantity::fromDouble(1);
+        rice.quantity = *Quantity::fromDouble(1);
         rice.unitPrice = 100;
         rice.total = Money::fromCents(10000);
         v.items = {rice};

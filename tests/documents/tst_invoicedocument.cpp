@@ -23,7 +23,7 @@ InvoiceItem line(const QString& description, double quantity, double price, doub
 {
     InvoiceItem l;
     l.description = description;
-    l.quantity = Quantity::fromDouble(quantity);
+    l.quantity = *Quantity::fromDouble(quantity);
     l.unitPrice = price;
     l.total = Money::fromDouble(total);
     return l;
@@ -140,7 +140,7 @@ private slots:
         QTest::newRow("plain fraction") << InvoiceText::plain(12.5) << "12.5";
         QTest::newRow("plain negative") << InvoiceText::plain(-3.25) << "-3.25";
         QTest::newRow("plain rounds to cents") << InvoiceText::plain(0.125) << "0.13";
-        QTest::newRow("quantity, three decimals") << Quantity::fromDouble(2.5).plain() << "2.500";
+        QTest::newRow("quantity, three decimals") << Quantity::fromDouble(2.5)->plain() << "2.500";
         QTest::newRow("money, two decimals") << Money::fromDouble(12).plain() << "12.00";
         QTest::newRow("money rounds as written") << Money::fromDouble(2.675).plain() << "2.68";
         QTest::newRow("money small negative") << Money::fromDouble(-0.005).plain() << "-0.01";

@@ -47,7 +47,7 @@ class TestInvoicePrint : public QObject {
     {
         InvoiceItem rice;
         rice.description = QStringLiteral("Rice");
-        rice.quantity = Quantity::fromDouble(1);
+        rice.quantity = *Quantity::fromDouble(1);
         rice.unitPrice = 100;
         rice.total = Money::fromCents(10000);
         return QList<InvoiceItem>(count, rice);

@@ -74,7 +74,7 @@ class TestInvoiceShare : public QObject {
         sharing.setNumberAsker([number](QWidget*) { return number; });
         InvoiceItem rice;
         rice.description = QStringLiteral("Rice");
-        rice.quantity = Quantity::fromDouble(10);
+        rice.quantity = *Quantity::fromDouble(10);
         rice.unitPrice = 100;
         rice.total = Money::fromCents(100000);
         rice.discountValue = Money::fromCents(5000);

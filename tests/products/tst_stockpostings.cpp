@@ -9,6 +9,9 @@
 
 #include <QApplication>
 
+#include <cmath>
+#include <limits>
+
 using namespace fixtures;
 using SP = StockPostings::Movement;
 
@@ -30,6 +33,18 @@ class TestStockPostings : public QObject {
     static QList<sql::Row> ledger(qint64 code)
     {
         return sql::query("SELECT * FROM product_ledger WHERE item_code = ? ORDER BY rowid", {code});
+    }
+
+    // One line of invoice 55 on product 1 (code 101), which holds 10.
+    static Outcome postOnStockOf10(SP movement, double quantity)
+    {
+        addProduct(1, 101, 10);
+        StockPostings::Line line;
+        line.productId = 1;
+        line.movement = movement;
+        line.quantity = Quantity::fromDouble(quantity);
+        line.invoiceNo = 55;
+        return StockPostings::post({line});
     }
 
 private slots:
@@ -58,13 +73,7 @@ private slots:
         QFETCH(double, quantity);
         QFETCH(double, after);
         QFETCH(QString, column);
-        addProduct(1, 101, 10);
-        StockPostings::Line line;
-        line.productId = 1;
-        line.movement = SP(movement);
-        line.quantity = Quantity::fromDouble(quantity);
-        line.invoiceNo = 55;
-        const Outcome posted = StockPostings::post({line});
+        const Outcome posted = postOnStockOf10(SP(movement), quantity);
         QVERIFY2(posted, qPrintable(posted.error()));
         QCOMPARE(stock(1), after);
         const QList<sql::Row> rows = ledger(101);
@@ -76,6 +85,37 @@ private slots:
         QCOMPARE(r.value("sync_status").toString(), QStringLiteral("pending"));
         if (!column.isEmpty())
             QCOMPARE(r.value(column).toDouble(), quantity);
+    }
+
+    // A line's quantity is a number above 0 (a count's: not below 0); any
+    // other is refused and nothing is written, shown or sent.
+    void linesOfNoPositiveQuantityAreRefused_data()
+    {
+        QTest::addColumn<int>("movement");
+        QTest::addColumn<double>("quantity");
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::newRow("sale, NaN") << int(SP::Sale) << std::nan("");
+        QTest::newRow("purchase, +inf") << int(SP::Purchase) << inf;
+        QTest::newRow("sale return, -inf") << int(SP::SaleReturn) << -inf;
+        QTest::newRow("purchase return, 0") << int(SP::PurchaseReturn) << 0.0;
+        QTest::newRow("sale, negative") << int(SP::Sale) << -2.0;
+        QTest::newRow("count, NaN") << int(SP::Count) << std::nan("");
+        QTest::newRow("count, +inf") << int(SP::Count) << inf;
+        QTest::newRow("count, negative") << int(SP::Count) << -1.0;
+    }
+    void linesOfNoPositiveQuantityAreRefused()
+    {
+        QFETCH(int, movement);
+        QFETCH(double, quantity);
+        const Outcome posted = postOnStockOf10(SP(movement), quantity);
+        QVERIFY(!posted);
+        QVERIFY2(posted.error().contains("Item 1"), qPrintable(posted.error())); // names the product
+        QCOMPARE(stock(1), 10.0);
+        QCOMPARE(sql::scalar("SELECT sync_status FROM products WHERE id = 1").toString(), QStringLiteral("synced"));
+        QVERIFY(ledger(101).isEmpty());
+        // Nothing waits for an upload.
+        QCOMPARE(sql::scalar("SELECT (SELECT COUNT(*) FROM products WHERE sync_status = 'pending') "
+                             "+ (SELECT COUNT(*) FROM product_ledger)").toInt(), 0);
     }
 
     // Two rows under one id (as a server's row that took a local id once made):
@@ -99,7 +139,7 @@ private slots:
     {
         addProduct(1, 101, 10);
         addProduct(2, 102, 5);
-        const Quantity one = Quantity::fromDouble(1);
+        const auto one = Quantity::fromDouble(1);
         const QList<StockPostings::Line> sale{{1, SP::Sale, Quantity::fromDouble(2), 9, {}, {}}, {2, SP::Sale, one, 9, {}, {}}};
         QVERIFY(StockPostings::post(sale));
         QCOMPARE(stock(1), 8.0);

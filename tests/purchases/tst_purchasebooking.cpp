@@ -3,6 +3,9 @@
 #include "core/Session.h"
 #include "core/SqlSums.h"
 
+#include <cmath>
+#include <limits>
+
 Q_DECLARE_METATYPE(PurchaseSnapshot)
 
 using namespace bookfx;
@@ -206,6 +209,9 @@ private slots:
         QTest::newRow("zero quantity") << cashPurchase({bought(Rice, 0, 80, 100)}, 0) << "quantity must be above 0";
         QTest::newRow("negative price") << cashPurchase({bought(Rice, 1, -80, 100)}, 0) << "can't be negative";
         QTest::newRow("negative sale price") << cashPurchase({bought(Rice, 1, 80, -1)}, 0) << "can't be negative";
+        QTest::newRow("price NaN") << cashPurchase({bought(Rice, 1, std::nan(""), 100)}, 0) << "The price is not a number: Rice";
+        QTest::newRow("price +inf") << cashPurchase({bought(Rice, 1, std::numeric_limits<double>::infinity(), 100)}, 0)
+                                    << "The price is not a number: Rice";
         // A line's own discount stays within the line: 2 at 80 less 200 would be bought for -40.
         for (const double off : {200.0, -1.0}) {
             InvoiceItem discounted = bought(Rice, 2, 80, 100);

@@ -195,7 +195,7 @@ private slots:
     {
         QFETCH(double, value);
         QFETCH(QString, text);
-        QCOMPARE(Quantity::fromDouble(value).trimmed(), text);
+        QCOMPARE(Quantity::fromDouble(value)->trimmed(), text);
     }
 
     void currencyFromTheBusinessSettings()

@@ -34,7 +34,7 @@ inline InvoiceItem line(qint64 product, double quantity, double unitPrice, doubl
     l.code = QString::number(100 + product);
     l.description = product < names.size() ? names[product] : QStringLiteral("Ghost");
     l.unitPrice = unitPrice;
-    l.quantity = Quantity::fromDouble(quantity);
+    l.quantity = *Quantity::fromDouble(quantity);
     l.enteredQuantity = quantity;
     l.discountValue = Money::fromDouble(discount);
     l.total = Money::fromDouble(quantity * unitPrice);

@@ -3,6 +3,9 @@
 #include "sales/ReturnBooking.h"
 #include "sales/SalesController.h"
 
+#include <cmath>
+#include <limits>
+
 using namespace shopfx;
 using salesfx::count;
 using salesfx::value;
@@ -212,6 +215,9 @@ private slots:
         QTest::newRow("nothing") << QList<double>{0, 0} << QList<Exchange>{} << "Nothing to return";
         QTest::newRow("exchange quantity 0") << QList<double>{} << QList<Exchange>{{Rice, 0, 100, 0}} << "quantity";
         QTest::newRow("exchange price below 0") << QList<double>{} << QList<Exchange>{{Rice, 1, -1, 0}} << "price";
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::newRow("exchange quantity +inf") << QList<double>{} << QList<Exchange>{{Rice, inf, 100, 0}} << "not a number: Item";
+        QTest::newRow("exchange price +inf") << QList<double>{} << QList<Exchange>{{Rice, 1, inf, 0}} << "not a number: Item";
         QTest::newRow("discount above 100") << QList<double>{} << QList<Exchange>{{Rice, 1, 100, 101}} << "discount";
         QTest::newRow("discount below 0") << QList<double>{} << QList<Exchange>{{Rice, 1, 100, -1}} << "discount";
         QTest::newRow("unknown exchange product") << QList<double>{} << QList<Exchange>{{99, 1, 100, 0}} << "Unknown product";

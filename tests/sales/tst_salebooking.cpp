@@ -1,7 +1,11 @@
 #include "ShopFixtures.h"
 
 #include "core/Session.h"
+#include "i18n/I18n.h"
 #include "sales/SalesController.h"
+
+#include <cmath>
+#include <limits>
 
 Q_DECLARE_METATYPE(SaleSnapshot)
 
@@ -149,6 +153,9 @@ private slots:
                                          << "Unknown product";
         QTest::newRow("negative unit price") << shopfx::cashSale({line(Rice, 2, -60), line(Sugar, 1, 60)}, -60, 0)
                                              << "A price can't be negative: Rice";
+        for (const double price : {std::nan(""), std::numeric_limits<double>::infinity()})
+            QTest::addRow("unit price %g", price) << shopfx::cashSale({line(Rice, 1, price)}, 0, 0)
+                                                  << "The price is not a number: Rice";
         // 3 at 20 with 100 off would sell the line for -40.
         QTest::newRow("line discount beyond the line") << shopfx::cashSale({line(Rice, 3, 20, 100)}, -40, 0)
                                                        << "The discount is more than the line's total: Rice";
@@ -172,6 +179,28 @@ private slots:
         QCOMPARE(SaleBooking::refusal(sale), r.error());
         QCOMPARE(rowCounts(), countsBefore);
         QCOMPARE(balances(), before);
+    }
+
+    // A line's discount refusals read in the language chosen.
+    void lineDiscountRefusalsAreTranslated_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<double>("discount");
+        QTest::addColumn<QString>("key");
+        for (const char* language : {"ps", "ar"}) {
+            QTest::addRow("%s, negative", language) << language << -1.0 << "discount_cant_be_negative";
+            QTest::addRow("%s, beyond the line", language) << language << 500.0 << "discount_beyond_line";
+        }
+    }
+    void lineDiscountRefusalsAreTranslated()
+    {
+        QFETCH(QString, language);
+        QFETCH(double, discount);
+        QFETCH(QString, key);
+        I18n::setCurrentLanguage(language);
+        const auto english = qScopeGuard([] { I18n::setCurrentLanguage("en"); });
+        QVERIFY(I18n::has(language, key));
+        QCOMPARE(SaleBooking::lineRefusal(line(Rice, 2, 100, discount)), I18n::text(language, key) + "Rice");
     }
 
     void refusedWithoutUserOrDeletedCustomer()

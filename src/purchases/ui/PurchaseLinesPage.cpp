@@ -118,9 +118,10 @@ void PurchaseLinesPage::reload()
         total += Money::fromDouble(l.Total.value_or(0.0));
         const QString name = l.ProductName && !l.ProductName->isEmpty() ? *l.ProductName : QStringLiteral("Unnamed Product");
         const double discount = l.Discount.value_or(0.0);
+        const auto quantity = Quantity::fromDouble(l.Quantity.value_or(1.0)); // a line without one is of 1
         m_rows->appendRow({item(name, Theme::darkText, false, false),
                            item(m_money(l.UnitPrice.value_or(0.0)), Theme::accent),
-                           item(l.Quantity ? Quantity::fromDouble(*l.Quantity).trimmed() : QStringLiteral("1")),
+                           item(quantity ? quantity->trimmed() : QStringLiteral("-")),
                            discount > 0 ? item(m_money(discount), PurchaseListRows::green) : item(QStringLiteral("-")),
                            item(m_money(l.Total.value_or(0.0)), Theme::darkText, true)});
     }

@@ -9,7 +9,8 @@ InvoiceItem item(const PurchaseLine& line)
 {
     InvoiceItem l;
     l.description = line.ProductName.value_or(QString());
-    l.quantity = Quantity::fromDouble(line.Quantity.value_or(0.0));
+    // A stored quantity that is no number prints as a missing one: 0.
+    l.quantity = Quantity::fromDouble(line.Quantity.value_or(0.0)).value_or(Quantity());
     l.unitPrice = line.UnitPrice.value_or(0.0);
     l.total = Money::fromDouble(line.Total.value_or(0.0));
     return l;

@@ -115,7 +115,8 @@ QWidget* PurchaseReturnDialog::buildLines()
     for (int i = 0; i < items.size(); ++i) {
         const auto& item = items[i];
         grid->addWidget(cell(item.line.ProductName.value_or(QString())), i + 1, 0);
-        grid->addWidget(cell(Quantity::fromDouble(item.limit()).trimmed()), i + 1, 1);
+        const auto bought = Quantity::fromDouble(item.limit());
+        grid->addWidget(cell(bought ? bought->trimmed() : QStringLiteral("-")), i + 1, 1);
         auto* entry = new QLineEdit(QStringLiteral("0"));
         entry->setObjectName(QStringLiteral("returnQty%1").arg(i));
         entry->setFixedWidth(100);

@@ -386,7 +386,7 @@ void SalesReturnDialog::editReturnQuantity(int row, QLineEdit* field, const QStr
     m_booking.setReturnQuantity(row, wanted);
     const ReturnItem& item = m_booking.items().at(row);
     // Decimals past the thousandths are booked rounded, as the field shows once left.
-    if (item.returnQuantity != Quantity::fromDouble(wanted).toDouble() || !typing.match(text).hasMatch()) {
+    if (item.returnQuantity != Quantity::rounded(wanted) || !typing.match(text).hasMatch()) {
         // The field shows what will be booked.
         field->setText(Decimal::trimmed(item.returnQuantity, 4)); // typing goes on from here
         ToastHelper::showErrorToast(QStringLiteral("Return quantity must be from 0 to ")
@@ -490,7 +490,8 @@ void SalesReturnDialog::fillExchange()
     for (int row = 0; row < items.size(); ++row) {
         const NewItem& n = items.at(row);
         m_exchange->setItem(row, 0, cell(n.productName, false));
-        m_exchange->setItem(row, 1, cell(Quantity::fromDouble(n.quantity).plain()));
+        const auto quantity = Quantity::fromDouble(n.quantity);
+        m_exchange->setItem(row, 1, cell(quantity ? quantity->plain() : QStringLiteral("-")));
         m_exchange->setItem(row, 2, cell(Money::fromDouble(n.unitPrice).plain()));
         m_exchange->setItem(row, 3, cell(Money::fromDouble(n.discountPercent).plain()));
         QTableWidgetItem* total = cell(n.total().plain());

@@ -1,6 +1,7 @@
 #include "sales/ui/TillCart.h"
 
 #include "core/Money.h"
+#include "sales/SaleListTexts.h"
 #include "sales/SalesInvoiceScreenState.h"
 #include "widgets/Icons.h"
 #include "widgets/Theme.h"
@@ -102,7 +103,7 @@ void TillCart::sync()
         const InvoiceItem& line = s.cartItems()[r];
         m_table->setItem(r, Item, cell(line.description));
         m_table->setItem(r, Amount, cell(line.isAmountMode ? Money::fromDouble(line.enteredQuantity).wire()
-                                                               : Quantity::fromDouble(line.enteredQuantity).trimmed()));
+                                                               : SaleListTexts::quantity(line.enteredQuantity, QStringLiteral("-"))));
         m_table->setItem(r, Unit, cell(line.unit));
         m_table->setItem(r, Price, cell(Money::fromDouble(line.unitPrice).wire()));
         const bool loss = line.margin < Money();

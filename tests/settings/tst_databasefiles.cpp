@@ -132,6 +132,9 @@ private slots:
         Dialogs::clearTestAnswers();
         addCustomer(1, "Amina");
         addCustomer(2, "Bilal");
+        // In the file itself: the checkpoint that would follow them (while an
+        // import's progress panel turns the event loop) has nothing left to write.
+        (void)sql::scalar("PRAGMA wal_checkpoint(TRUNCATE)");
     }
     void cleanup()
     {

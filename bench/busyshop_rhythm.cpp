@@ -119,7 +119,12 @@ int child(QWidget* window, const std::function<bool(int)>& open)
     const PacedSync::Counts before = PacedSync::counts();
     putRhythm("rhythm.till", ringUp(window, till, "rhythm.tillreturn", [] { return true; }));
     // The checkpoints meanwhile wrote out only what they had written: the
-    // whole file's pieces are what a sweep of every piece would cost.
+    // whole file's pieces are what a sweep of every piece would cost. A long
+    // read may hold them back until after the sales: waited for, 10 s at most.
+    QElapsedTimer waited;
+    waited.start();
+    while (PacedSync::counts().syncs == before.syncs && waited.elapsed() < 10000)
+        turn();
     const PacedSync::Counts after = PacedSync::counts();
     const double syncs = double(std::max(1LL, after.syncs - before.syncs));
     put("rhythm.sweep", {double(after.pieces - before.pieces) / syncs,

@@ -31,9 +31,6 @@ bool g_haltedOnFile = false;
 dev_t g_haltedDevice = 0;
 ino_t g_haltedInode = 0;
 
-std::mutex g_reasonLock;
-QString g_detail;
-
 bool following()
 {
     const std::lock_guard<std::mutex> held(g_fileLock);
@@ -50,10 +47,6 @@ void halt(Halt why, const QString& detail)
         g_haltedOnFile = !g_path.empty();
         g_haltedDevice = g_device;
         g_haltedInode = g_inode;
-    }
-    {
-        const std::lock_guard<std::mutex> held(g_reasonLock);
-        g_detail = detail;
     }
     dlog(QStringLiteral("❌ Nothing more is written into the database: ")
          + (why == Halt::Damaged ? QStringLiteral("damage met: ") : QStringLiteral("the file moved: ")) + detail);
@@ -148,11 +141,6 @@ QString reason()
         return QStringLiteral("the database file was moved or removed while the application ran; nothing more is written into it");
     }
     return {};
-}
-
-void damageFound(const QString& detail)
-{
-    halt(Halt::Damaged, detail);
 }
 
 void forgetForTests()

@@ -32,8 +32,6 @@ void guard(SQLite::Database& connection);
 Halt halted();
 // The first finding's words for the person at the till (the log has the details).
 QString reason();
-// Damage found otherwise than through an error (a check of the file's contents).
-void damageFound(const QString& detail);
 
 // While one lives on a thread, damage that SQLite meets there belongs to
 // another file (one chosen for import, a copy being checked), not the open one.

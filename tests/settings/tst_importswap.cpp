@@ -55,6 +55,20 @@ DatabaseFiles::Renamer failingAt(const QString& failingFrom, const QString& fail
     };
 }
 
+// Customers whose last leaves a disk fault overwrote.
+void damagedCustomers()
+{
+    FileFaults::addCustomers(10, 3000);
+    FileFaults::damageTheLastLeavesOf("customers", 5);
+}
+
+// A read meets the damage while running: nothing more is written.
+void meetTheDamage()
+{
+    QVERIFY_THROWS_EXCEPTION(std::exception, sql::query(QStringLiteral("SELECT * FROM customers ORDER BY name")));
+    QCOMPARE(DatabaseWatch::halted(), DatabaseWatch::Halt::Damaged);
+}
+
 QString liveName()
 {
     return QStringLiteral("Amina");
@@ -86,11 +100,9 @@ private slots:
     {
         const QString live = OfflineDB::_getDatabasePath();
         const QString good = goodCopy(QStringLiteral("good.db"), QStringLiteral("Zarmina"));
-        FileFaults::addCustomers(10, 3000);
-        FileFaults::damageTheLastLeavesOf("customers", 5);
+        damagedCustomers();
+        meetTheDamage();
         const QByteArray damaged = bytesOf(live);
-        QVERIFY_THROWS_EXCEPTION(std::exception, sql::query(QStringLiteral("SELECT * FROM customers ORDER BY name")));
-        QCOMPARE(DatabaseWatch::halted(), DatabaseWatch::Halt::Damaged);
 
         answer(good);
         const DatabaseImportFlow::Result r = DatabaseImportFlow::run(nullptr);
@@ -126,11 +138,9 @@ private slots:
         sql::exec(QStringLiteral("UPDATE customers SET name = ?"), {liveName()});
         if (damaged) {
             // Damage met while running, a booking before it still only in the log.
-            FileFaults::addCustomers(10, 3000);
-            FileFaults::damageTheLastLeavesOf("customers", 5);
+            damagedCustomers();
             sql::exec(QStringLiteral("INSERT INTO cash_flow (id, server_id, branchId, cash_in) VALUES (1, 'f1', 7, 50)"));
-            QVERIFY_THROWS_EXCEPTION(std::exception, sql::query(QStringLiteral("SELECT * FROM customers ORDER BY name")));
-            QCOMPARE(DatabaseWatch::halted(), DatabaseWatch::Halt::Damaged);
+            meetTheDamage();
         }
         const QByteArray fileBefore = bytesOf(live);
         const QByteArray logBefore = bytesOf(live + QStringLiteral("-wal"));

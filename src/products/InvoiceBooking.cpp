@@ -2,6 +2,7 @@
 
 #include "core/Booking.h"
 #include "core/Ids.h"
+#include "core/InvoiceTotals.h"
 #include "i18n/I18n.h"
 
 namespace InvoiceBooking {
@@ -13,6 +14,20 @@ QString discountRefusal(const InvoiceItem& l)
     if (l.discountValue > l.total)
         return tk("discount_beyond_line") + l.name();
     return {};
+}
+
+QString totalRefusal(const InvoiceItem& l)
+{
+    if (!l.total.beyondLimit())
+        return {};
+    return tk("line_total_beyond_limit").arg(Money::limit().grouped()) + l.name();
+}
+
+QString joiningRefusal(const QList<InvoiceItem>& lines, const InvoiceItem& line)
+{
+    if (!(InvoiceTotals::of(lines).gross + line.total).beyondLimit())
+        return {};
+    return tk("invoice_total_beyond_limit").arg(Money::limit().grouped()) + line.name();
 }
 
 QString keyOr(const QString& key)

@@ -39,6 +39,12 @@ struct Booked {
 // Why a line's own discount can't be booked: below 0, or more than the line,
 // which would sell or buy it below nothing; empty when it can.
 QString discountRefusal(const InvoiceItem& line);
+// Why a line's total can't be booked: beyond the largest amount there is.
+// Empty when it can.
+QString totalRefusal(const InvoiceItem& line);
+// Why the line can't join the invoice's lines: their total would go beyond
+// the largest amount. Empty when it can.
+QString joiningRefusal(const QList<InvoiceItem>& lines, const InvoiceItem& line);
 
 // The key of a snapshot: its own, else a new one.
 QString keyOr(const QString& key);

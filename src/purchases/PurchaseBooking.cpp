@@ -268,9 +268,11 @@ QString lineRefusal(const InvoiceItem& l)
         return tk("price_not_number") + name;
     if (unitPrice(l) < Money() || l.salePrice < Money())
         return tk("price_cant_be_negative") + name;
+    if (const QString why = InvoiceBooking::totalRefusal(l); !why.isEmpty())
+        return why;
     if (const QString why = InvoiceBooking::discountRefusal(l); !why.isEmpty())
         return why;
-    for (const Money m : {unitPrice(l), l.salePrice, l.total})
+    for (const Money m : {unitPrice(l), l.salePrice})
         if (const QString why = NumberInput::refusal(m, name); !why.isEmpty())
             return why;
     return {};

@@ -59,8 +59,8 @@ Result<PurchaseReceipt> book(const PurchaseSnapshot& purchase);
 // Why the purchase can't be booked, checked before any write; empty when it can.
 QString refusal(const PurchaseSnapshot& purchase);
 // Why a cart line can't be taken (no product, quantity not above 0, a
-// negative price, a discount below 0 or more than the line); empty when it
-// can. The till's "Add" asks the same.
+// negative price, a total beyond the largest amount, a discount below 0 or
+// more than the line); empty when it can. The till's "Add" asks the same.
 QString lineRefusal(const InvoiceItem& line);
 // The line's product is one the shop has: the first thing lineRefusal asks.
 bool knowsProduct(const InvoiceItem& line);

@@ -3,6 +3,7 @@
 #include "core/Registry.h"
 #include "core/TillNumbers.h"
 #include "parties/SupplierController.h"
+#include "products/InvoiceBooking.h"
 #include "products/ProductsController.h"
 #include "products/WeightPricing.h"
 
@@ -316,6 +317,10 @@ bool PurchaseInvoiceScreenState::addItem()
         emit refused(why, fieldToMend(line));
         return false;
     }
+    if (const QString why = InvoiceBooking::joiningRefusal(m_cart, line); !why.isEmpty()) {
+        emit refused(why, PurchaseField::Quantity);
+        return false;
+    }
     m_cart.append(line);
     emptyEntry();
     emit changed();
@@ -325,13 +330,16 @@ bool PurchaseInvoiceScreenState::addItem()
 
 PurchaseField PurchaseInvoiceScreenState::fieldToMend(const InvoiceItem& l)
 {
-    // The booking looks at the product, the quantity, the prices, then the total.
+    // The booking looks at the product, the quantity, the prices, then the
+    // total, which is the quantity's to mend: the prices are what was paid.
     if (!PurchaseBooking::knowsProduct(l))
         return PurchaseField::Product;
     if (l.quantity <= Quantity())
         return PurchaseField::Quantity;
     if (l.salePrice < Money() && l.unitPrice >= 0)
         return PurchaseField::SalePrice;
+    if (l.unitPrice >= 0 && !InvoiceBooking::totalRefusal(l).isEmpty())
+        return PurchaseField::Quantity;
     return PurchaseField::UnitPrice;
 }
 

@@ -140,7 +140,8 @@ public:
     const std::optional<PaymentData>& paymentData() const { return m_paymentData; }
 
     // The entry as a cart line; refused (with the notice) without a chosen
-    // product, with a quantity not above 0 or a negative price.
+    // product, with a quantity not above 0, a negative price, or a total that
+    // takes the line or the invoice beyond the largest amount.
     bool addItem();
     void removeItem(int index);
     void resetInvoice();

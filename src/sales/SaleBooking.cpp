@@ -173,6 +173,8 @@ QString lineRefusal(const InvoiceItem& l)
         return tk("price_not_number") + l.name();
     if (l.unitPrice < 0)
         return tk("price_cant_be_negative") + l.name();
+    if (const QString why = InvoiceBooking::totalRefusal(l); !why.isEmpty())
+        return why;
     return InvoiceBooking::discountRefusal(l);
 }
 

@@ -42,8 +42,8 @@ Result<SaleReceipt> book(const SaleSnapshot& sale);
 // Why the sale can't be booked, checked before any write; empty when it can.
 QString refusal(const SaleSnapshot& sale);
 // Why a cart line can't be sold: a quantity at or below 0 (goods would come
-// back in through a sale), a negative unit price, a discount below 0 or more
-// than the line; empty when it can.
+// back in through a sale), a negative unit price, a total beyond the largest
+// amount, a discount below 0 or more than the line; empty when it can.
 QString lineRefusal(const InvoiceItem& line);
 
 } // namespace SaleBooking

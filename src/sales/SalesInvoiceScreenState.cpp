@@ -2,6 +2,7 @@
 
 #include "core/Registry.h"
 #include "parties/CustomerController.h"
+#include "products/InvoiceBooking.h"
 #include "products/ProductsController.h"
 #include "core/TillNumbers.h"
 
@@ -132,6 +133,13 @@ bool SalesInvoiceScreenState::addItem()
     if (const TillLine::Refusal refused = TillLine::refusal(line); !refused.why.isEmpty()) {
         warn(TillNotice::Tone::Error, refused.why);
         emit refusedAt(refused.field);
+        return false;
+    }
+    // Each line within the largest amount, and the invoice too: the net total
+    // and the Paid filled in from it never go beyond it either.
+    if (const QString why = InvoiceBooking::joiningRefusal(m_cart.lines(), line.line); !why.isEmpty()) {
+        warn(TillNotice::Tone::Error, why);
+        emit refusedAt(TillField::Quantity);
         return false;
     }
     m_cart.add(line.line);

@@ -2,6 +2,7 @@
 
 #include "core/Money.h"
 #include "core/TillNumbers.h"
+#include "products/InvoiceBooking.h"
 #include "sales/SaleBooking.h"
 
 #include <cmath>
@@ -78,10 +79,13 @@ Refusal refusal(const Made& made)
     const QString why = SaleBooking::lineRefusal(l);
     if (why.isEmpty())
         return {};
-    // The booking looks at the quantity, then the price, then the discount.
-    return {why, l.quantity <= Quantity() ? TillField::Quantity
-                 : l.unitPrice < 0        ? TillField::Price
-                                          : TillField::Discount};
+    // The booking looks at the quantity, the price, the total, then the
+    // discount. A total beyond the largest amount is the quantity's to mend:
+    // the price is the product's.
+    return {why, l.quantity <= Quantity()                     ? TillField::Quantity
+                 : l.unitPrice < 0                            ? TillField::Price
+                 : !InvoiceBooking::totalRefusal(l).isEmpty() ? TillField::Quantity
+                                                              : TillField::Discount};
 }
 
 } // namespace TillLine

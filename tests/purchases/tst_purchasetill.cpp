@@ -4,6 +4,7 @@
 #include "core/Session.h"
 #include "documents/PdfFontHelper.h"
 #include "documents/Printing.h"
+#include "i18n/I18n.h"
 #include "parties/SupplierController.h"
 #include "parties/ui/TillPartySection.h"
 #include "products/ui/AddProductDialog.h"
@@ -499,6 +500,9 @@ private slots:
             << "Rice" << "2,5" << "10" << "Quantity: \"2,5\" is not a number" << "quantityField";
         QTest::newRow("price beyond the limit")
             << "Rice" << "1" << "1e300" << "is beyond the largest number a field takes" << "unitPriceField";
+        QTest::newRow("grams of saffron beyond the largest amount")
+            << "Saffron" << "99999999999" << "1500000"
+            << "The line's total is beyond the largest amount (999,999,999,999.99): Saffron" << "quantityField";
     }
     void refusals()
     {
@@ -523,6 +527,34 @@ private slots:
         QVERIFY(shown(screen.get(), "notification").contains("The cart is empty"));
         QCOMPARE(count("purchases"), 0);
         QCOMPARE(printed, 0);
+    }
+
+    // A line that would take the purchase's total beyond the largest amount is
+    // refused at Add in the language chosen, naming the product, and the
+    // staff are put back in its quantity. The largest amount itself is taken.
+    void aLineTakingTheTotalBeyondTheLargestAmountIsRefused_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << "en";
+        QTest::newRow("Arabic") << "ar";
+    }
+    void aLineTakingTheTotalBeyondTheLargestAmountIsRefused()
+    {
+        QFETCH(QString, language);
+        I18n::setCurrentLanguage(language);
+        const auto english = qScopeGuard([] { I18n::setCurrentLanguage(QStringLiteral("en")); });
+        buy("Rice", "999999999999.99", "0", "1");
+        QCOMPARE(state().cart().size(), 1);
+        const QString paid = field("paidField")->text();
+        buy("Sugar", "0.01", "0", "1");
+        QCOMPARE(state().cart().size(), 1);
+        QCOMPARE(field("paidField")->text(), paid);
+        QVERIFY(I18n::has(language, QStringLiteral("invoice_total_beyond_limit")));
+        const QString why = I18n::text(language, QStringLiteral("invoice_total_beyond_limit")).arg("999,999,999,999.99");
+        QVERIFY2(shown(screen.get(), "notification").contains(why + QStringLiteral("Sugar")),
+                 qPrintable(shown(screen.get(), "notification").join('|')));
+        QCOMPARE(focusName(), QStringLiteral("quantityField"));
+        QCOMPARE(field("quantityField")->selectedText(), QStringLiteral("1"));
     }
 
     void saveAsksForTheChangeFirst_data()

@@ -165,7 +165,7 @@ private slots:
         QTest::newRow("net beyond the limit") << shopfx::creditSale({line(Rice, 1, 1e13)}, 1e13, 1e13, "Cheque")
                                               << "Net amount: the amount is beyond the largest a booking takes";
         QTest::newRow("line beyond the limit") << shopfx::creditSale({line(Rice, 2, 5e11, 5e11)}, 5e11, 0)
-                                               << "Rice: the amount is beyond the largest a booking takes";
+                                               << "The line's total is beyond the largest amount (999,999,999,999.99): Rice";
     }
     void refused()
     {

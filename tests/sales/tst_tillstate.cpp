@@ -1,6 +1,7 @@
 #include "TillFixtures.h"
 
 #include "core/OfflineDB.h"
+#include "i18n/I18n.h"
 #include "products/ProductLookup.h"
 #include "sales/SalesInvoiceScreenState.h"
 #include "core/TillNumbers.h"
@@ -226,6 +227,62 @@ private slots:
         QCOMPARE(refused.size(), field < 0 ? 0 : 1);
         if (field >= 0)
             QCOMPARE(int(refused.first().first().value<TillField>()), field);
+    }
+
+    // A line beyond the largest amount, or one that would take the invoice
+    // beyond it, is refused at Add in the language chosen, naming the
+    // product: the cart and the Paid it filled in stay as they were, and the
+    // cashier is put back in the quantity. The largest amount itself is taken.
+    void addingRefusesWhatGoesBeyondTheLargestAmount_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("inCart"); // the price of a line of Tea added first; empty: none
+        QTest::addColumn<qint64>("product");
+        QTest::addColumn<QString>("price"); // a piece's; a weight's is its product's
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("name");
+        for (const char* language : {"en", "ar"}) {
+            QTest::addRow("%s, grams of saffron priced by the kilogram", language)
+                << language << "" << qint64(6) << "" << "99999999999" << "line_total_beyond_limit" << "Saffron Negin";
+            QTest::addRow("%s, pieces", language)
+                << language << "" << qint64(1) << "1000000" << "1000000" << "line_total_beyond_limit" << "Rice 12kg bag";
+            QTest::addRow("%s, a cent past the largest invoice", language)
+                << language << "999999999999.99" << qint64(1) << "0.01" << "1" << "invoice_total_beyond_limit"
+                << "Rice 12kg bag";
+        }
+    }
+    void addingRefusesWhatGoesBeyondTheLargestAmount()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, inCart);
+        QFETCH(qint64, product);
+        QFETCH(QString, price);
+        QFETCH(QString, quantity);
+        QFETCH(QString, key);
+        QFETCH(QString, name);
+        I18n::setCurrentLanguage(language);
+        const auto english = qScopeGuard([] { I18n::setCurrentLanguage(QStringLiteral("en")); });
+        tillfx::addProducts({{6, 606, "Saffron Negin", "g", 1500000, 1200000}});
+        SalesInvoiceScreenState s;
+        if (!inCart.isEmpty())
+            addLine(s, 3, inCart, "1");
+        const QList<InvoiceItem> cart = s.cartItems();
+        const QString paid = s.paidText();
+        s.handleProductSelection(tillfx::product(product));
+        if (!price.isEmpty())
+            s.editPrice(price);
+        s.editQuantity(quantity);
+        QSignalSpy spy(&s, &SalesInvoiceScreenState::notice);
+        QSignalSpy refused(&s, &SalesInvoiceScreenState::refusedAt);
+        QVERIFY(!s.addItem());
+        QCOMPARE(s.cartItems(), cart);
+        QCOMPARE(s.paidText(), paid);
+        QCOMPARE(s.quantityText(), quantity);
+        QVERIFY(I18n::has(language, key));
+        QCOMPARE(notices(spy), QStringList{I18n::text(language, key).arg("999,999,999,999.99") + name});
+        QCOMPARE(refused.size(), 1);
+        QCOMPARE(refused.first().first().value<TillField>(), TillField::Quantity);
     }
 
     void grandDiscount_data()

@@ -5,6 +5,7 @@
 #include "banking/ui/PaymentSelectionWidget.h"
 #include "core/Registry.h"
 #include "core/Session.h"
+#include "i18n/I18n.h"
 #include "payroll/EmployeeController.h"
 #include "payroll/EmployeeSalaryController.h"
 #include "payroll/ExpenditureController.h"
@@ -61,6 +62,25 @@ void addExpense(qint64 id, const QString& name, const QString& givenBy, const QS
     sql::exec("INSERT INTO tbl_expenditure (id, expense, amount, date, time, given_by, details, type, bank, branchId, "
               "server_id, is_deleted) VALUES (?, ?, 12, '01-02-2026', '10:00:00 AM', ?, 'note', ?, ?, 7, ?, ?)",
               {id, name, givenBy, name, bank, QStringLiteral("x-%1").arg(id), deleted});
+}
+
+// The widgets drawn over w: the visible ones stacked above it, or above one
+// of the widgets it sits in, that overlap it.
+QList<QWidget*> drawnOver(QWidget* w)
+{
+    QList<QWidget*> over;
+    QWidget* window = w->window();
+    const QRect own(w->mapTo(window, QPoint()), w->size());
+    for (QWidget* in = w; in != window; in = in->parentWidget()) {
+        const QObjectList stacked = in->parentWidget()->children();
+        for (qsizetype i = stacked.indexOf(in) + 1; i < stacked.size(); ++i) {
+            auto* above = qobject_cast<QWidget*>(stacked.at(i));
+            if (above && above->isVisible() && !above->isWindow()
+                && QRect(above->mapTo(window, QPoint()), above->size()).intersects(own))
+                over << above;
+        }
+    }
+    return over;
 }
 
 } // namespace
@@ -229,6 +249,53 @@ private slots:
         QVERIFY(d->screen()->availableGeometry().contains(d->frameGeometry()));
     }
 
+    // A refusal says why in a line of its own above the buttons, whole, left
+    // to right and right to left: the buttons neither move nor get covered.
+    void paymentRefusalLeavesTheButtonsBe_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << "en";
+        QTest::newRow("Arabic") << "ar";
+    }
+    void paymentRefusalLeavesTheButtonsBe()
+    {
+        QFETCH(QString, language);
+        I18n::setCurrentLanguage(language);
+        QApplication::setLayoutDirection(I18n::isRightToLeft(language) ? Qt::RightToLeft : Qt::LeftToRight);
+        const auto english = qScopeGuard([] {
+            I18n::setCurrentLanguage(QStringLiteral("en"));
+            QApplication::setLayoutDirection(Qt::LeftToRight);
+        });
+        EmployeeScreen screen;
+        SalaryPaymentDialog* d = screen.viewPayments(ali.id);
+        QVERIFY(QTest::qWaitForWindowExposed(d));
+        QList<QPushButton*> buttons;
+        for (QPushButton* b : d->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("Cancel") || b == d->confirmButton())
+                buttons << b;
+        QCOMPARE(buttons.size(), 2);
+        const auto placed = [&] {
+            QList<QRect> at;
+            for (QPushButton* b : buttons)
+                at << QRect(b->mapTo(d, QPoint()), b->size());
+            return at;
+        };
+        const QList<QRect> before = placed();
+        d->amountField()->selectAll();
+        QTest::keyClicks(d->amountField(), "1e300");
+        QVERIFY(!d->confirm());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+        QCOMPARE(placed(), before);
+        for (QPushButton* b : buttons)
+            QCOMPARE(drawnOver(b), QList<QWidget*>());
+        auto* line = d->findChild<QLabel*>("saveError");
+        QVERIFY(line && line->isVisible());
+        QCOMPARE(line->text(), QStringLiteral("\"1e300\" is beyond the largest number a field takes (999,999,999,999.99)"));
+        QCOMPARE(line->visibleRegion(), QRegion(line->rect()));
+        QVERIFY(line->height() >= line->heightForWidth(line->width()));
+    }
+
     void paymentDialogBalanceAndMethods()
     {
         EmployeeScreen screen;
@@ -242,7 +309,9 @@ private slots:
         QVERIFY(d->newBalanceLabel()->text().contains("-50.00"));
         d->picker()->choose(PaymentMethod::onlineTransfer);
         QVERIFY(!d->confirm()); // no bank picked
-        QVERIFY(feedback().contains("Please select a bank account"));
+        const QLabel* why = d->findChild<QLabel*>("saveError");
+        QVERIFY(why);
+        QCOMPARE(why->text(), QStringLiteral("Please select a bank account"));
         QCOMPARE(count("employee_salaries"), 0);
         d->picker()->pickBank(0);
         QVERIFY(d->confirm());

@@ -11,6 +11,7 @@
 #include "widgets/FormKeys.h"
 #include "widgets/Theme.h"
 #include "widgets/Toast.h"
+#include "widgets/UiKit.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -120,6 +121,12 @@ SalaryPaymentDialog::SalaryPaymentDialog(const EmployeeModel& employee, QWidget*
     layout->addWidget(m_newBalance);
     layout->addStretch();
 
+    // Why Confirm was refused or failed, above the buttons and out of the
+    // scroll: it keeps its room, wraps to show whole, and moves no button.
+    m_failure = UiKit::failureLine();
+    DialogFrame::keepRoom(m_failure);
+    frame.foot->addWidget(m_failure);
+
     QHBoxLayout* buttons = frame.buttons;
     buttons->addStretch();
     auto* cancel = PayrollWidgets::button(QStringLiteral("Cancel"), this, false);
@@ -142,14 +149,21 @@ void SalaryPaymentDialog::redrawBalance()
                               .arg(color.name(), PayrollWidgets::money(balance->toDouble())));
 }
 
+void SalaryPaymentDialog::showFailure(const QString& why)
+{
+    m_failure->setText(why);
+    m_failure->setVisible(!why.isEmpty());
+}
+
 bool SalaryPaymentDialog::confirm()
 {
     if (m_running || m_payment.booked())
         return false; // a second press while one runs
     if (const QString why = m_payment.refusal(); !why.isEmpty()) {
-        MessageBar::show(this, QStringLiteral("Error"), why, kErrorBar);
+        showFailure(why);
         return false;
     }
+    showFailure({});
     m_running = true;
     m_confirm->setEnabled(false);
     const SettleInSlices sliced; // the lists, cards and uploads follow a piece a turn
@@ -157,7 +171,7 @@ bool SalaryPaymentDialog::confirm()
     m_running = false;
     m_confirm->setEnabled(true);
     if (!r) {
-        NotificationWidget::show(this, Theme::failure, NotificationWidget::Icon::Error, r.error());
+        showFailure(r.error());
         return false;
     }
     NotificationWidget::show(parentWidget() ? parentWidget() : this, Theme::success, NotificationWidget::Icon::Success,

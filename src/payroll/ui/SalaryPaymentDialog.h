@@ -11,7 +11,7 @@ class QPushButton;
 // The salary payment dialog: the employee, the amount (with the salary left
 // unpaid), the method and a note. "Confirm Payment" books the payment and
 // closes the dialog once it is committed; a refusal or a failure keeps it open
-// with what was entered.
+// with what was entered, and says why in a line above the buttons.
 class SalaryPaymentDialog : public QDialog {
     Q_OBJECT
 public:
@@ -32,6 +32,8 @@ public:
 
 private:
     void redrawBalance();
+    // An empty reason hides the line (its room stays).
+    void showFailure(const QString& why);
 
     SalaryPayment m_payment;
     QLineEdit* m_amount = nullptr;
@@ -40,5 +42,6 @@ private:
     QLabel* m_newBalance = nullptr;
     PaymentSelectionWidget* m_picker = nullptr;
     QPushButton* m_confirm = nullptr;
+    QLabel* m_failure = nullptr; // "saveError": why the last Confirm was refused or failed
     bool m_running = false;
 };

@@ -18,10 +18,30 @@
 #include <QStyle>
 #include <QVariantAnimation>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kToastMs = 4000;
 constexpr int kMessageBarMs = 4000;
+// The least room a piece keeps from the sides of a narrow window (a dialog).
+constexpr int kEdge = 8;
+
+// The width a piece takes in its window: as asked, but never wider than the
+// window leaves between its edges, so that its whole text shows.
+int widthWithin(const QWidget* host, int wanted)
+{
+    return std::max(1, std::min(wanted, host->width() - 2 * kEdge));
+}
+
+// Where a piece `inset` from the window's right edge (its left, right to
+// left) starts, kept inside the window.
+int sideX(const QWidget* piece, int inset)
+{
+    const int hostWidth = piece->parentWidget()->width();
+    const int x = std::max(kEdge, hostWidth - inset - piece->width());
+    return piece->layoutDirection() == Qt::RightToLeft ? hostWidth - x - piece->width() : x;
+}
 
 QWidget* hostFor(QWidget* context)
 {
@@ -78,25 +98,17 @@ public:
         , m_message(message)
         , m_color(color)
         , m_icon(icon)
-        , m_width(int(host->width() * 0.3))
     {
         QFont f = font();
         f.setPointSizeF(f.pointSizeF() * 1.05);
         setFont(f);
-        // The whole message shows: it wraps at words (anywhere when a word is
-        // wider than the pill) and the pill grows down for it.
-        const QFontMetrics fm = fontMetrics();
-        const QRect room(0, 0, m_width - 32 - fm.height() - 8, 1 << 20);
-        if (fm.boundingRect(room, m_wrap, message).width() > room.width())
-            m_wrap = Qt::TextWrapAnywhere;
-        setFixedSize(m_width, qMax(fm.height(), fm.boundingRect(room, m_wrap, message).height()) + 16);
         m_anim.setDuration(1000);
         m_anim.setStartValue(0.0);
         m_anim.setEndValue(1.0);
         m_anim.setEasingCurve(QEasingCurve::InOutCubic);
         QObject::connect(&m_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
             m_t = v.toReal();
-            place();
+            slide();
             update();
         });
         place();
@@ -109,8 +121,8 @@ public:
 protected:
     void place() override
     {
-        const int finalY = 50;
-        move((parentWidget()->width() - width()) / 2, finalY - int(height() * (1.0 - m_t)));
+        fit();
+        slide();
     }
 
     void paintEvent(QPaintEvent*) override
@@ -134,10 +146,32 @@ protected:
     }
 
 private:
+    // 30 % of the window wide, a narrow window's pill wide enough for a few
+    // words, and within the window. The whole message shows: it wraps at
+    // words (anywhere when a word is wider than the pill) and the pill grows
+    // down for it.
+    void fit()
+    {
+        const int hostWidth = parentWidget()->width();
+        const int width = widthWithin(parentWidget(), std::max(int(hostWidth * 0.3), kNarrowest));
+        const QFontMetrics fm = fontMetrics();
+        const QRect room(0, 0, std::max(1, width - 32 - fm.height() - 8), 1 << 20);
+        m_wrap = fm.boundingRect(room, Qt::TextWordWrap, m_message).width() > room.width() ? Qt::TextWrapAnywhere
+                                                                                          : Qt::TextWordWrap;
+        setFixedSize(width, qMax(fm.height(), fm.boundingRect(room, m_wrap, m_message).height()) + 16);
+    }
+
+    // Centred, coming down to its place as it fades in.
+    void slide()
+    {
+        const int finalY = 50;
+        move((parentWidget()->width() - width()) / 2, finalY - int(height() * (1.0 - m_t)));
+    }
+
+    static constexpr int kNarrowest = 240;
     QString m_message;
     QColor m_color;
     Icons::Kind m_icon;
-    int m_width;
     int m_wrap = Qt::TextWordWrap;
     qreal m_t = 0.0;
     QVariantAnimation m_anim;
@@ -167,8 +201,6 @@ public:
         text->setStyleSheet(QStringLiteral("color:black; font-size:16px; font-weight:500; background:transparent;"));
         row->addWidget(badge, 0, Qt::AlignTop);
         row->addWidget(text, 1);
-        setFixedWidth(kWidth);
-        setFixedHeight(qMax(32 + 36, layout()->heightForWidth(kWidth)));
 
         SoftShadow::add(this, {10, {0, 4}, 38, 12});
 
@@ -182,7 +214,14 @@ public:
     }
 
 protected:
-    void place() override { move(parentWidget()->width() - 30 - width(), 20); }
+    // At the top right (top left, right to left), as wide as the window
+    // leaves and as tall as its wrapped message.
+    void place() override
+    {
+        const int width = widthWithin(parentWidget(), kWidth);
+        setFixedSize(width, qMax(32 + 36, layout()->heightForWidth(width)));
+        move(sideX(this, 30), 20);
+    }
 
     void paintEvent(QPaintEvent*) override
     {

@@ -10,7 +10,8 @@ class QWidget;
 // place. The pieces are child widgets named "toast", "notification" and
 // "messageBar" whose property "message" holds their text.
 namespace ToastHelper {
-// A pill at the top centre, 30 % of the window wide and as tall as its
+// A pill at the top centre, 30 % of the window wide (in a narrow window, a
+// dialog, wide enough for a few words and within it) and as tall as its
 // wrapped message, removed after 4 seconds.
 void showErrorToast(const QString& message, QWidget* context = nullptr);
 void showSuccessToast(const QString& message, QWidget* context = nullptr);
@@ -19,7 +20,9 @@ void showInfoToast(const QString& message, QWidget* context = nullptr);
 
 namespace NotificationWidget {
 enum class Icon { Success, Error, Info, Warning, Delete };
-// A white card at the top right whose coloured bar drains over the duration.
+// A white card at the top right (top left, right to left), within the window
+// however narrow, as tall as its wrapped message; its coloured bar drains over
+// the duration.
 void show(QWidget* context, const QColor& color, Icon icon, const QString& message, int durationMs = 3000);
 } // namespace NotificationWidget
 

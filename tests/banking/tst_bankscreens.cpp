@@ -449,6 +449,40 @@ private slots:
         QVERIFY(card.balanceLabel()->styleSheet().contains(BankDisplay::red.name()));
     }
 
+    // The dialog's refusal shows whole over it, in English and in Arabic
+    // (right to left): its text lies inside the dialog, on as many lines as
+    // it needs.
+    void cashRefusalShowsWhole_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << "en";
+        QTest::newRow("Arabic") << "ar";
+    }
+    void cashRefusalShowsWhole()
+    {
+        QFETCH(QString, language);
+        I18n::setCurrentLanguage(language);
+        QApplication::setLayoutDirection(I18n::isRightToLeft(language) ? Qt::RightToLeft : Qt::LeftToRight);
+        const auto english = qScopeGuard([] {
+            I18n::setCurrentLanguage(QStringLiteral("en"));
+            QApplication::setLayoutDirection(Qt::LeftToRight);
+        });
+        QWidget home;
+        home.resize(1200, 800);
+        home.show();
+        CashManagementWidget dialog(&home);
+        dialog.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.save(); // no amount
+        QWidget* card = dialog.findChild<QWidget*>(QStringLiteral("notification"));
+        QVERIFY(card);
+        QCOMPARE(card->property("message").toString(), I18n::text(language, QStringLiteral("please_enter_valid_amount")));
+        auto* text = card->findChild<QLabel*>(QStringLiteral("notificationText"));
+        QVERIFY(dialog.rect().contains(QRect(text->mapTo(&dialog, QPoint()), text->size())));
+        QCOMPARE(text->visibleRegion(), QRegion(text->rect()));
+        QVERIFY(text->height() >= text->heightForWidth(text->width()));
+    }
+
     // The start-up's failure from before anyone signed in is overcome once
     // someone does: the cash card then has nothing to say.
     void cashFailureBeforeSignInGoesAtSignIn()

@@ -148,6 +148,38 @@ private slots:
         QVERIFY(card->height() > 3 * label->fontMetrics().height()); // grown down, not across
     }
 
+    // In a window narrower than a notification (a dialog) each piece keeps
+    // within it, left to right and right to left: its text shows whole.
+    void piecesShowWholeInANarrowWindow_data()
+    {
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("English") << Qt::LeftToRight << QStringLiteral("Please enter a valid amount");
+        QTest::newRow("Arabic") << Qt::RightToLeft << QString::fromUtf8(u8"يرجى إدخال مبلغ صحيح");
+    }
+    void piecesShowWholeInANarrowWindow()
+    {
+        QFETCH(Qt::LayoutDirection, direction);
+        QFETCH(QString, message);
+        m_window->resize(296, 330);
+        m_window->setLayoutDirection(direction);
+        NotificationWidget::show(m_window.get(), Qt::red, NotificationWidget::Icon::Error, message);
+        QWidget* card = pieces(m_window.get(), "notification").value(0);
+        QVERIFY(card);
+        QVERIFY(m_window->rect().contains(card->geometry()));
+        auto* text = card->findChild<QLabel*>(QStringLiteral("notificationText"));
+        QCOMPARE(text->visibleRegion(), QRegion(text->rect()));
+        QVERIFY(text->height() >= text->heightForWidth(text->width()));
+
+        ToastHelper::showErrorToast(message, m_window.get());
+        QWidget* toast = pieces(m_window.get(), "toast").value(0);
+        QVERIFY(toast);
+        QTRY_COMPARE(toast->y(), 50);
+        QVERIFY(m_window->rect().contains(toast->geometry()));
+        // A few words a line, not a letter or two.
+        QVERIFY(toast->height() <= 3 * toast->fontMetrics().height() + 16);
+    }
+
     void messageBarReplacesTheLastOne()
     {
         MessageBar::show(m_window.get(), QStringLiteral("Exported"));

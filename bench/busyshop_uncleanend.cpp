@@ -3,6 +3,7 @@
 #include "BenchKit.h"
 
 #include "app/Startup.h"
+#include "core/FileStates.h"
 #include "core/OfflineDB.h"
 #include "shell/Vendaro.h"
 
@@ -21,10 +22,12 @@ namespace BusyShopUncleanEnd {
 namespace {
 
 // A sale of 20 lines committed into the log by a connection that then ends
-// without folding it in: what a till killed after its last sale leaves.
+// without folding it in: what a till killed after its last sale leaves (its
+// commits numbered as the till's are).
 void leaveASaleInTheLog(const QString& path)
 {
     SQLite::Database db(QFile::encodeName(path).toStdString(), SQLite::OPEN_READWRITE);
+    FileStates::number(db);
     db.exec("PRAGMA wal_autocheckpoint = 0");
     sqlite3_db_config(db.getHandle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     db.exec("BEGIN");

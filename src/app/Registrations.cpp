@@ -5,6 +5,8 @@
 #include "banking/CashInHandController.h"
 #include "banking/ui/BankUi.h"
 #include "core/Registry.h"
+#include "core/Wording.h"
+#include "i18n/I18n.h"
 #include "core/Session.h"
 #include "documents/DocumentUi.h"
 #include "documents/Printing.h"
@@ -55,6 +57,11 @@ void registerUsers()
     Navigation::addPage(Navigation::Route::SignUp, [](const QVariantMap&, QWidget*) { return new SignUpScreen(); });
     Navigation::addPage(Navigation::Route::Users,
                         [](const QVariantMap&, QWidget* from) { return new UsersScreen(from); });
+    Navigation::addFlow(Navigation::Route::SignOut, [](QWidget*) {
+        if (auto* users = Registry::findBuilt<UserController>())
+            users->clearUserData();
+        Navigation::setRoot(Navigation::Route::Login);
+    });
     // Opening the home page sends pending users.
     HomeCards::onPageOpened([] {
         if (auto* users = Registry::findBuilt<UserController>())
@@ -125,10 +132,6 @@ void registerShell()
         if (auto* users = Registry::findBuilt<UserController>())
             users->ensureAccessToken();
     };
-    hooks.signOut = [] {
-        if (auto* users = Registry::findBuilt<UserController>())
-            users->clearUserData();
-    };
     hooks.isUserPassword = [](const QString& entry) {
         auto* users = Registry::findBuilt<UserController>();
         return users && users->currentUser() && PasswordHasher::verify(entry, users->currentUser()->password);
@@ -145,6 +148,8 @@ void registerAll()
     if (registered)
         return;
     registered = true;
+    // What the layers below the texts say to the person at the till.
+    Wording::install(static_cast<QString (*)(const QString&)>(&I18n::text));
     Printing::setSaveAsker([](QWidget* parent, const QString& caption, const QString& suggested) {
         return Dialogs::saveFile(parent, caption, suggested, {{QStringLiteral("PDF"), {QStringLiteral("pdf")}}});
     });

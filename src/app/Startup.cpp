@@ -178,6 +178,12 @@ Vendaro* run()
     // What the start may have to say, it says in the stored language.
     LanguageController().onInit();
     const QString database = OfflineDB::_getDatabasePath();
+    // A copy already running on the file, whoever runs this one, is said
+    // before anything is checked or touched beside it.
+    if (DatabaseLock::heldElsewhere(database)) {
+        refuseSecondCopy();
+        return nullptr;
+    }
     // A folder or file that can't be written is named before anything is made in it.
     if (const DatabaseCheck::Finding access = DatabaseCheck::access(database); !access.usable()) {
         DatabaseProblem::resolveAtStart(access);
@@ -198,8 +204,9 @@ Vendaro* run()
     // What a killed import or export left beside the database goes first.
     DatabaseFiles::removeLeftovers();
     // After a run that did not end cleanly, the file and its log are checked
-    // together before anything is booked: a log played into a file it was
-    // not written for (a backup copied back by hand) is caught here.
+    // together before anything is booked: a log written on another state of
+    // the file (a backup copied back by hand beside it) is named, and so is
+    // damage SQLite's own check finds.
     if (DatabaseCheck::logLeftBehind(database)) {
         const std::optional<DatabaseCheck::Finding> checked = DatabaseProblem::checkAfterUncleanEnd(database);
         if (!checked)

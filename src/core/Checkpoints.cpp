@@ -1,7 +1,6 @@
 #include "core/Checkpoints.h"
 
 #include "core/DatabaseWatch.h"
-#include "core/PacedSync.h"
 #include "core/Sql.h"
 #include "core/WorkerDb.h"
 
@@ -73,8 +72,7 @@ void checkpointAside()
                 checkpointIn(0);
             else if (!*folded)
                 checkpointIn(kRetryMs); // a stopped one too: no file open, no try
-        },
-        PacedSync::vfsName()); // its sync of the file leaves room for the window's commits
+        }); // a reader's connection; its sync of the file leaves room for the window's commits (PacedSync)
     if (!g_running)
         g_askedAt = 0;
 }

@@ -1,9 +1,11 @@
 #include "core/DatabaseCheck.h"
 
+#include "core/FileStates.h"
 #include "core/Log.h"
 #include "core/Schema.h"
 #include "core/Sql.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -28,9 +30,6 @@
 
 namespace DatabaseCheck {
 namespace {
-
-// Another connection's short write may still be committing.
-constexpr int kOtherWriterWaitMs = 1000;
 
 Finding found(Verdict verdict, const QString& path, const QString& detail)
 {
@@ -86,10 +85,8 @@ Finding judged(const QString& path, const std::exception& e)
     int code = -1;
     if (const auto* se = dynamic_cast<const SQLite::Exception*>(&e))
         code = se->getErrorCode() & 0xff;
-    if (code == SQLITE_NOTADB)
-        return found(Verdict::NotADatabase, path, sql::describe(e));
-    if (code == SQLITE_CORRUPT)
-        return found(Verdict::Damaged, path, sql::describe(e));
+    if (sql::isDamage(code))
+        return found(code == SQLITE_NOTADB ? Verdict::NotADatabase : Verdict::Damaged, path, sql::describe(e));
     dlog(QStringLiteral("❌ The database could not be read: ") + path + QStringLiteral(": ") + sql::describe(e));
     return {Verdict::Unreadable, path, sql::reason(e)};
 }
@@ -127,6 +124,9 @@ QStringList checkAnswers(SQLite::Database& db, const QString& pragma)
 struct Job {
     std::string pragma;
     qint64 weight = 0;
+    // About how many instructions it runs for each unit of weight, as
+    // measured on a busy shop's file: the estimate of a check under way.
+    qint64 stepsPerWeight = 8;
 };
 
 QList<Job> jobsOf(SQLite::Database& db)
@@ -151,29 +151,86 @@ QList<Job> jobsOf(SQLite::Database& db)
                      last * (1 + indexes)});
     }
     // What no single table's check sees: pages used twice or never, the free list.
-    jobs.append({"PRAGMA quick_check", rows});
+    jobs.append({"PRAGMA quick_check", rows, 20});
     std::sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.weight > b.weight; });
     return jobs;
 }
 
+// SQLite's progress handler runs every this many instructions.
+constexpr int kStepsPerCall = 10000;
+// How often a check's progress is told, at most.
+constexpr qint64 kTellEveryMs = 100;
+
 // The state the threads of a thorough check share.
 struct Checking {
     const std::atomic_bool* stop = nullptr;
+    const Progress* progress = nullptr;
+    qint64 total = 0;
     std::atomic_bool failed{false};
     std::atomic_int next{0};
-    std::atomic<qint64> done{0};
+    std::atomic<qint64> done{0};     // the weight of the jobs ended
+    std::atomic<qint64> underWay{0}; // the estimated weight read in those under way
+    std::atomic<qint64> toldAt{-kTellEveryMs};
+    QElapsedTimer clock;
     std::mutex lock;
     std::optional<Finding> finding; // the first failure
     bool ended() const { return *stop || failed; }
+
+    void tell(bool now)
+    {
+        if (!*progress)
+            return;
+        const qint64 ms = clock.elapsed();
+        qint64 last = toldAt.load();
+        if (!now && (ms - last < kTellEveryMs || !toldAt.compare_exchange_strong(last, ms)))
+            return;
+        (*progress)(std::min(total, done.load() + underWay.load()), total);
+    }
+};
+
+// One thread's job under way: what of it is counted in Checking::underWay.
+struct UnderWay {
+    Checking* checking = nullptr;
+    qint64 calls = 0;
+    qint64 stepsPerWeight = 1;
+    qint64 cap = 0; // never quite the job's whole weight before it has ended
+    qint64 counted = 0;
+
+    void begin(const Job& job)
+    {
+        calls = 0;
+        counted = 0;
+        stepsPerWeight = job.stepsPerWeight;
+        cap = job.weight * 9 / 10;
+    }
+    void step()
+    {
+        const qint64 estimate = std::min(cap, ++calls * kStepsPerCall / stepsPerWeight);
+        checking->underWay += estimate - counted;
+        counted = estimate;
+        checking->tell(false);
+    }
+    void end(qint64 weight)
+    {
+        checking->underWay -= std::exchange(counted, 0);
+        checking->done += weight;
+        checking->tell(true);
+    }
 };
 
 // Takes jobs until none is left, or the check has ended; a stop asked for
 // ends the statement under way where it is.
-void work(SQLite::Database& db, const QString& path, const QList<Job>& jobs, qint64 total, const Progress& progress,
-          Checking& checking)
+void work(SQLite::Database& db, const QString& path, const QList<Job>& jobs, Checking& checking)
 {
+    UnderWay underWay{&checking};
     sqlite3_progress_handler(
-        db.getHandle(), 10000, [](void* c) { return static_cast<Checking*>(c)->ended() ? 1 : 0; }, &checking);
+        db.getHandle(), kStepsPerCall,
+        [](void* u) {
+            auto* job = static_cast<UnderWay*>(u);
+            job->step();
+            return job->checking->ended() ? 1 : 0;
+        },
+        &underWay);
     const auto fail = [&](const Finding& f) {
         const std::lock_guard<std::mutex> held(checking.lock);
         if (!checking.finding)
@@ -182,20 +239,33 @@ void work(SQLite::Database& db, const QString& path, const QList<Job>& jobs, qin
     };
     try {
         for (int i = checking.next++; i < jobs.size() && !checking.ended(); i = checking.next++) {
+            underWay.begin(jobs.at(i));
             const QStringList answers = checkAnswers(db, QString::fromStdString(jobs.at(i).pragma));
             if (answers != QStringList{QStringLiteral("ok")}) {
-                dlog(QStringLiteral("❌ The database and its log don't agree: ") + answers.mid(0, 5).join(QStringLiteral("; ")));
-                fail({Verdict::LogDisagrees, path, answers.value(0)});
-                return;
+                fail(found(Verdict::Damaged, path, answers.mid(0, 5).join(QStringLiteral("; "))));
+                break;
             }
-            const qint64 now = checking.done += jobs.at(i).weight;
-            if (progress)
-                progress(now, total);
+            underWay.end(jobs.at(i).weight);
         }
     } catch (const std::exception& e) {
         if (!*checking.stop)
             fail(judged(path, e));
     }
+    sqlite3_progress_handler(db.getHandle(), 0, nullptr, nullptr);
+}
+
+// Whether the log beside the file was written on the file's state.
+Finding pairedWithLog(const QString& path)
+{
+    try {
+        SQLite::Database alone = openAsIs(path);
+        SQLite::Database withItsLog = openWithLog(path, true);
+        if (FileStates::pairing(alone, withItsLog) == FileStates::Pairing::Apart)
+            return found(Verdict::LogDisagrees, path, QStringLiteral("the file's last state is not among its log's"));
+    } catch (const std::exception&) {
+        // Read whole below, or named for what stops the read.
+    }
+    return {};
 }
 
 } // namespace
@@ -211,8 +281,8 @@ Finding access(const QString& databasePath)
         return {};
     if (const int error = accessError(databasePath, R_OK | W_OK))
         return found(Verdict::NotWritable, databasePath, systemWords(error));
-    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-        const QString side = databasePath + QLatin1String(suffix);
+    for (const QString& suffix : sideSuffixes()) {
+        const QString side = databasePath + suffix;
         if (!QFileInfo::exists(side))
             continue;
         int error = accessError(side, R_OK | W_OK);
@@ -245,10 +315,18 @@ int knownTables(SQLite::Database& db)
 Finding contents(const QString& databasePath)
 {
     const QFileInfo file(databasePath);
-    if (!file.exists() || (file.isFile() && file.size() == 0))
+    if (!file.exists() || (file.isFile() && file.size() == 0)) {
+        // SQLite would start the log afresh over a new file: its commits would be lost.
+        if (logLeftBehind(databasePath))
+            return found(Verdict::LogWithoutFile, databasePath, QStringLiteral("a log without its file"));
         return {};
+    }
     if (!file.isFile())
         return found(Verdict::NotADatabase, databasePath, QStringLiteral("not a regular file"));
+    if (logLeftBehind(databasePath)) {
+        if (Finding apart = pairedWithLog(databasePath); !apart.usable())
+            return apart;
+    }
     return withLog(databasePath, [&](SQLite::Database& db) -> Finding {
         // The first read checks the header and replays the log.
         SQLite::Statement tables(db, "SELECT name FROM sqlite_master WHERE type = 'table'");
@@ -277,13 +355,17 @@ Finding thorough(const QString& databasePath, const Progress& progress, const st
 {
     if (!QFileInfo(databasePath).isFile())
         return {};
-    Finding found = withLog(databasePath, [&](SQLite::Database& db) -> Finding {
+    if (Finding apart = pairedWithLog(databasePath); !apart.usable())
+        return apart;
+    return withLog(databasePath, [&](SQLite::Database& db) -> Finding {
         const QList<Job> jobs = jobsOf(db);
-        qint64 total = 0;
-        for (const Job& job : jobs)
-            total += job.weight;
         Checking checking;
         checking.stop = &stop;
+        checking.progress = &progress;
+        for (const Job& job : jobs)
+            checking.total += job.weight;
+        checking.clock.start();
+        checking.tell(true);
         // The tables are checked side by side, each thread on a connection
         // of its own (nothing writes meanwhile: the file is not open yet).
         const int threads = std::clamp(QThread::idealThreadCount(), 1, 4);
@@ -292,25 +374,25 @@ Finding thorough(const QString& databasePath, const Progress& progress, const st
             helpers.emplace_back([&] {
                 try {
                     SQLite::Database own = openWithLog(databasePath, true);
-                    work(own, databasePath, jobs, total, progress, checking);
+                    work(own, databasePath, jobs, checking);
                 } catch (const std::exception&) {
                     // this thread's share goes to the others
                 }
             });
         }
-        work(db, databasePath, jobs, total, progress, checking);
+        work(db, databasePath, jobs, checking);
         for (std::thread& helper : helpers)
             helper.join();
         if (stop)
             return Finding{};
-        if (checking.finding)
-            return *checking.finding;
-        return Finding{};
+        return checking.finding.value_or(Finding{});
     });
-    // Damage met in the file read with its log is the pair's: they don't make one database.
-    if (found.verdict == Verdict::Damaged)
-        found.verdict = Verdict::LogDisagrees;
-    return found;
+}
+
+const QStringList& sideSuffixes()
+{
+    static const QStringList suffixes = {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")};
+    return suffixes;
 }
 
 } // namespace DatabaseCheck

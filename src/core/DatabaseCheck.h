@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <functional>
@@ -12,12 +13,21 @@ namespace SQLite { class Database; }
 // by a power cut during a checkpoint is whole again with its log, and opens.
 namespace DatabaseCheck {
 
+// How long a read waits for another process's short write to commit.
+constexpr int kOtherWriterWaitMs = 1000;
+
+// The files SQLite may keep beside a database, in the order they move with
+// it: each before the file, so a move cut short leaves a file without its
+// log (refused or whole), never a log without its file.
+const QStringList& sideSuffixes();
+
 enum class Verdict {
     Usable,
     NotWritable,  // the file, a file SQLite keeps beside it, or its folder
     NotADatabase, // not an SQLite file at all
     Damaged,      // an SQLite file that can't be read whole, even with its log
-    LogDisagrees, // the file and the log beside it don't make one whole database
+    LogDisagrees, // the log beside the file was written on another state of it, or on another file
+    LogWithoutFile, // a log with commits in it, beside no file or an empty one
     Foreign,      // a sound database holding none of this application's tables
     Unreadable,   // it could not be read for another reason (the disk, memory, a lock held elsewhere)
 };
@@ -38,8 +48,8 @@ Finding access(const QString& databasePath);
 // The file with its log, read the way SQLite will read it (the log replayed,
 // a hot journal played back) and never checkpointed: it opens as SQLite, its
 // schema and the first page of each of the application's tables read, and it
-// holds at least one of them. A missing or empty file is a new shop's. Reads
-// a few pages only.
+// holds at least one of them. A missing or empty file is a new shop's, unless
+// a log with commits lies beside it. Reads a few pages only.
 Finding contents(const QString& databasePath);
 
 // A log with rows in it lies beside the file: the last run did not end
@@ -49,12 +59,15 @@ bool logLeftBehind(const QString& databasePath);
 // Progress of a long check: how much is done of the whole (the same units),
 // told from the check's own threads.
 using Progress = std::function<void(qint64 done, qint64 total)>;
-// The file and its log, checked together page by page and index by index
-// (SQLite's integrity check, table by table on a few threads side by side,
-// and the file's own structure): a log written for another file, played
-// into this one, is caught here. Read-only, never checkpointed; for a file
-// nothing writes meanwhile. Returns Usable when stop turned true before the
-// end. Runs on any thread; takes minutes on a large shop's file.
+// The file and its log, checked together: first whether the log was written
+// on the file's state (FileStates; a file or log of an earlier version
+// carries no states and is judged by what follows alone), then page by page
+// and index by index (SQLite's integrity check, table by table on a few
+// threads side by side, and the file's own structure), which finds damage.
+// Read-only, never checkpointed; for a file nothing writes meanwhile.
+// Progress is told from the start, estimated within each table. Returns
+// Usable when stop turned true before the end. Runs on any thread; takes a
+// minute or two on a large shop's file.
 Finding thorough(const QString& databasePath, const Progress& progress, const std::atomic_bool& stop);
 
 // A read-only connection to the file as it lies on disk: no lock, no

@@ -1,5 +1,6 @@
 #include "core/DatabaseLock.h"
 
+#include "core/FileId.h"
 #include "core/Log.h"
 
 #include <QFile>
@@ -9,7 +10,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -19,10 +19,9 @@ namespace {
 int g_descriptor = -1;
 QString g_held;
 
-// The database file's own lock, and the inode it is on.
+// The database file's own lock, and the file it is on.
 int g_fileDescriptor = -1;
-dev_t g_fileDevice = 0;
-ino_t g_fileInode = 0;
+std::optional<FileId> g_lockedFile;
 // Descriptors of a database file that a connection may have open: never closed.
 std::vector<int> g_kept;
 
@@ -60,6 +59,23 @@ QString lockPath(const QString& databasePath)
     return realPath(databasePath) + QStringLiteral(".lock");
 }
 
+bool heldElsewhere(const QString& databasePath)
+{
+    const QString lock = lockPath(databasePath);
+    if (g_descriptor >= 0 && g_held == lock)
+        return false; // this process's own
+    for (const QString& path : {lock, realPath(databasePath)}) {
+        const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (descriptor < 0)
+            continue;
+        const bool taken = ::flock(descriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        ::close(descriptor); // a lock this asking took goes with it
+        if (taken)
+            return true;
+    }
+    return false;
+}
+
 Hold hold(const QString& databasePath, QString* why)
 {
     const QString path = lockPath(databasePath);
@@ -94,14 +110,14 @@ Hold holdFile(const QString& databasePath)
     if (g_descriptor < 0 || g_held != lockPath(databasePath))
         return Hold::Held;
     const QByteArray path = QFile::encodeName(realPath(databasePath));
-    struct stat now {};
-    if (::stat(path.constData(), &now) != 0)
+    const std::optional<FileId> now = FileId::of(path.constData());
+    if (!now)
         return Hold::Held; // no file yet: the lock file holds meanwhile
-    if (g_fileDescriptor >= 0 && now.st_dev == g_fileDevice && now.st_ino == g_fileInode)
+    if (g_fileDescriptor >= 0 && now == g_lockedFile)
         return Hold::Held;
     const int descriptor = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    struct stat opened {};
-    if (descriptor < 0 || ::fstat(descriptor, &opened) != 0) {
+    const std::optional<FileId> opened = FileId::ofDescriptor(descriptor);
+    if (!opened) {
         dlog(QStringLiteral("⚠️ The database file's own lock can't be held: ") + systemReason(errno));
         if (descriptor >= 0)
             g_kept.push_back(descriptor);
@@ -119,8 +135,7 @@ Hold holdFile(const QString& databasePath)
     if (g_fileDescriptor >= 0)
         ::close(g_fileDescriptor);
     g_fileDescriptor = descriptor;
-    g_fileDevice = opened.st_dev;
-    g_fileInode = opened.st_ino;
+    g_lockedFile = opened;
     return Hold::Held;
 }
 

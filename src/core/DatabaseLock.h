@@ -10,10 +10,12 @@
 // any path reaching the file finds them: one on "<database>.lock" beside it,
 // which holds before the database file exists and across an import, and one
 // on the database file itself, which holds even when the lock file is
-// removed or replaced while a copy runs. flock and SQLite's own POSIX locks
-// don't meet, and the file's descriptor is never closed while SQLite may
-// have the file open (closing any descriptor of a file would let go of
-// SQLite's locks on it).
+// removed or replaced while a copy runs. On a local file system flock and
+// SQLite's own POSIX locks don't meet. Over NFS, Linux turns flock into a
+// POSIX lock of the whole file: a second copy is still kept out, and since
+// the file's descriptor is never closed while SQLite may have the file open
+// (closing any descriptor of a file lets go of the process's POSIX locks on
+// it, SQLite's included), none of SQLite's locks is lost.
 namespace DatabaseLock {
 
 enum class Hold {
@@ -24,6 +26,10 @@ enum class Hold {
 
 // "<database>.lock" beside the file's real path.
 QString lockPath(const QString& databasePath);
+// Whether another running copy holds the file: asked without making or
+// changing anything beside it (no lock file is made). Called before this
+// process opens the file.
+bool heldElsewhere(const QString& databasePath);
 // Takes both locks for databasePath (the file's own only when the file
 // exists) for the rest of the process (ones this process holds for another
 // file are let go). A lock file this user may read but not write (another

@@ -1,6 +1,9 @@
 #include "core/DatabaseWatch.h"
 
+#include "core/DatabaseVfs.h"
 #include "core/Log.h"
+#include "core/Sql.h"
+#include "core/Wording.h"
 
 #include <QFile>
 #include <QMetaObject>
@@ -13,7 +16,6 @@
 #include <cstring>
 #include <mutex>
 #include <string>
-#include <sys/stat.h>
 
 namespace DatabaseWatch {
 namespace {
@@ -21,20 +23,27 @@ namespace {
 std::atomic<Halt> g_halt{Halt::None};
 thread_local int t_elsewhere = 0;
 
-// The followed file, read by the commit hooks of every thread.
-std::mutex g_fileLock;
-std::string g_path; // empty: none followed
-dev_t g_device = 0;
-ino_t g_inode = 0;
-// The file the watch halted on: opened again (an import refused), it stays halted.
-bool g_haltedOnFile = false;
-dev_t g_haltedDevice = 0;
-ino_t g_haltedInode = 0;
+// The followed file, read by the commit hooks and SQLite's error log of
+// every thread: made once and never destroyed, so a connection closed during
+// the process's exit still finds it.
+struct Watched {
+    std::mutex lock;
+    std::optional<Followed> followed;
+    std::string localPath;
+    // The file the watch halted on: opened again (an import refused), it stays halted.
+    std::optional<FileId> haltedOn;
+};
+
+Watched& watched()
+{
+    static Watched* const one = new Watched();
+    return *one;
+}
 
 bool following()
 {
-    const std::lock_guard<std::mutex> held(g_fileLock);
-    return !g_path.empty();
+    const std::lock_guard<std::mutex> held(watched().lock);
+    return watched().followed.has_value();
 }
 
 void halt(Halt why, const QString& detail)
@@ -43,13 +52,11 @@ void halt(Halt why, const QString& detail)
     if (!g_halt.compare_exchange_strong(none, why))
         return; // the first finding stands, told once
     {
-        const std::lock_guard<std::mutex> held(g_fileLock);
-        g_haltedOnFile = !g_path.empty();
-        g_haltedDevice = g_device;
-        g_haltedInode = g_inode;
+        const std::lock_guard<std::mutex> held(watched().lock);
+        if (watched().followed)
+            watched().haltedOn = watched().followed->file;
     }
-    dlog(QStringLiteral("❌ Nothing more is written into the database: ")
-         + (why == Halt::Damaged ? QStringLiteral("damage met: ") : QStringLiteral("the file moved: ")) + detail);
+    dlog(QStringLiteral("❌ Nothing more is written into the database: ") + loggedReason() + QStringLiteral(": ") + detail);
     QMetaObject::invokeMethod(&notifier(), [] { emit notifier().halted(); }, Qt::QueuedConnection);
 }
 
@@ -57,26 +64,32 @@ void halt(Halt why, const QString& detail)
 // SQLite; it only notes what it saw.
 void onSqliteLog(void*, int code, const char* message)
 {
-    const int primary = code & 0xff;
-    if ((primary != SQLITE_CORRUPT && primary != SQLITE_NOTADB) || t_elsewhere > 0 || !following())
+    if (!sql::isDamage(code) || t_elsewhere > 0 || !following())
         return;
     halt(Halt::Damaged, QString::fromUtf8(message ? message : ""));
 }
 
-// The file at the path is still the one followed: same device and inode, so
+// The VFS refused to open the followed name: another file is there.
+void onRefusedOpen(const char* found)
+{
+    halt(Halt::Moved, QString::fromUtf8(found));
+}
+
+// The file at the name is still the one followed: same device and inode, so
 // still linked there. Anything that can't be confirmed counts as moved.
 bool stillThere(QString* detail)
 {
-    const std::lock_guard<std::mutex> held(g_fileLock);
-    if (g_path.empty())
+    const std::lock_guard<std::mutex> held(watched().lock);
+    const std::optional<Followed>& followed = watched().followed;
+    if (!followed)
         return true; // a connection outside the watch's life (tests, a closed file)
-    struct stat now {};
-    if (::stat(g_path.c_str(), &now) != 0) {
-        *detail = QString::fromStdString(g_path) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+    const std::optional<FileId> now = FileId::of(watched().localPath.c_str());
+    if (!now) {
+        *detail = followed->path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
         return false;
     }
-    if (now.st_dev != g_device || now.st_ino != g_inode) {
-        *detail = QString::fromStdString(g_path) + QStringLiteral(" is another file now");
+    if (*now != followed->file) {
+        *detail = followed->path + QStringLiteral(" is another file now");
         return false;
     }
     return true;
@@ -87,12 +100,7 @@ int beforeCommit(void*)
 {
     if (g_halt.load() != Halt::None)
         return 1;
-    QString detail;
-    if (!stillThere(&detail)) {
-        halt(Halt::Moved, detail);
-        return 1;
-    }
-    return 0;
+    return confirm() ? 0 : 1;
 }
 
 } // namespace
@@ -104,25 +112,54 @@ void listenToSqlite()
         dlog(QStringLiteral("⚠️ SQLite's error log could not be followed: damage met while running goes unnoticed"));
 }
 
-void follow(const QString& path)
+void follow(SQLite::Database& connection)
 {
-    struct stat st {};
-    const QByteArray local = QFile::encodeName(path);
-    const bool found = !path.isEmpty() && ::stat(local.constData(), &st) == 0;
-    const std::lock_guard<std::mutex> held(g_fileLock);
-    g_path = found ? local.toStdString() : std::string();
-    g_device = st.st_dev;
-    g_inode = st.st_ino;
-    const bool haltedOnIt = g_haltedOnFile && g_haltedDevice == st.st_dev && g_haltedInode == st.st_ino;
-    if (found && !haltedOnIt) {
-        g_halt = Halt::None;
-        g_haltedOnFile = false;
+    const std::string name = connection.getFilename();
+    const std::optional<FileId> file = DatabaseVfs::fileOf(connection.getHandle());
+    if (!file) {
+        forget();
+        return;
     }
+    const QString path = QFile::decodeName(QByteArray::fromStdString(name));
+    Followed now{path, *file, FileId::of(path + QStringLiteral("-wal")), FileId::of(path + QStringLiteral("-shm"))};
+    {
+        const std::lock_guard<std::mutex> held(watched().lock);
+        watched().followed = now;
+        watched().localPath = name;
+        if (watched().haltedOn != now.file) {
+            g_halt = Halt::None;
+            watched().haltedOn.reset();
+        }
+    }
+    DatabaseVfs::guard(name, *file, onRefusedOpen);
+}
+
+void forget()
+{
+    DatabaseVfs::guard({}, {}, nullptr);
+    const std::lock_guard<std::mutex> held(watched().lock);
+    watched().followed.reset();
+    watched().localPath.clear();
 }
 
 void guard(SQLite::Database& connection)
 {
     sqlite3_commit_hook(connection.getHandle(), beforeCommit, nullptr);
+}
+
+bool confirm()
+{
+    QString detail;
+    if (stillThere(&detail))
+        return true;
+    halt(Halt::Moved, detail);
+    return false;
+}
+
+std::optional<Followed> followed()
+{
+    const std::lock_guard<std::mutex> held(watched().lock);
+    return watched().followed;
 }
 
 Halt halted()
@@ -136,18 +173,31 @@ QString reason()
     case Halt::None:
         return {};
     case Halt::Damaged:
-        return QStringLiteral("the database file is damaged; nothing more is written into it until a backup is restored");
+        return Wording::text("database_refused_damaged");
     case Halt::Moved:
-        return QStringLiteral("the database file was moved or removed while the application ran; nothing more is written into it");
+        return Wording::text("database_refused_moved");
+    }
+    return {};
+}
+
+QString loggedReason()
+{
+    switch (g_halt.load()) {
+    case Halt::None:
+        return {};
+    case Halt::Damaged:
+        return QStringLiteral("the database file is damaged");
+    case Halt::Moved:
+        return QStringLiteral("the database file is no longer at its name (moved, removed or replaced)");
     }
     return {};
 }
 
 void forgetForTests()
 {
-    const std::lock_guard<std::mutex> held(g_fileLock);
-    g_path.clear();
-    g_haltedOnFile = false;
+    forget();
+    const std::lock_guard<std::mutex> held(watched().lock);
+    watched().haltedOn.reset();
     g_halt = Halt::None;
 }
 

@@ -2,9 +2,12 @@
 
 #include "core/Checkpoints.h"
 #include "core/DatabaseLock.h"
+#include "core/DatabaseVfs.h"
 #include "core/DatabaseWatch.h"
+#include "core/FileId.h"
+#include "core/FileStates.h"
 #include "core/Log.h"
-#include "core/PacedSync.h"
+#include "core/MovedFile.h"
 #include "core/Schema.h"
 #include "core/Sql.h"
 #include "core/WorkerDb.h"
@@ -17,33 +20,28 @@
 #include <SQLiteCpp/Exception.h>
 #include <sqlite3.h>
 
-#include <sys/stat.h>
-
 namespace {
 // Before SQLite starts: its error log tells the watch of damage met, and
 // every connection opens its files through the paced VFS.
 const bool g_sqliteReady = [] {
     DatabaseWatch::listenToSqlite();
-    PacedSync::install();
+    DatabaseVfs::install();
     return true;
 }();
 
 std::unique_ptr<SQLite::Database> g_db;
 OfflineDB::State g_state = OfflineDB::State::Unset;
 DatabaseCheck::Finding g_problem;
+// The file's name as it was when it was first opened: a folder renamed
+// meanwhile doesn't move it.
+QString g_path;
 // The file a longer check found unusable: it stays refused until another
 // file is in its place (an import's).
-struct Refused {
-    bool any = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-} g_refused;
+std::optional<FileId> g_refused;
 
 bool stillRefused(const QString& path)
 {
-    struct stat now {};
-    return g_refused.any && ::stat(QFile::encodeName(path).constData(), &now) == 0 && now.st_dev == g_refused.device
-        && now.st_ino == g_refused.inode;
+    return g_refused && FileId::of(path) == g_refused;
 }
 
 // The file may be used: checked before anything writes to it or beside it.
@@ -62,9 +60,7 @@ void OfflineDB::refuse(const DatabaseCheck::Finding& finding)
         return;
     g_problem = finding;
     g_state = State::Unusable;
-    struct stat st {};
-    if (::stat(QFile::encodeName(_getDatabasePath()).constData(), &st) == 0)
-        g_refused = {true, st.st_dev, st.st_ino};
+    g_refused = FileId::of(_getDatabasePath());
 }
 
 DatabaseCheck::Finding OfflineDB::problem()
@@ -74,7 +70,7 @@ DatabaseCheck::Finding OfflineDB::problem()
 
 QString OfflineDB::_getDatabasePath()
 {
-    return QDir::current().filePath(QStringLiteral("dirudirevu.db"));
+    return g_path.isEmpty() ? QDir::current().filePath(QStringLiteral("dirudirevu.db")) : g_path;
 }
 
 OfflineDB::State OfflineDB::state()
@@ -97,6 +93,7 @@ void OfflineDB::init()
     dlog(QStringLiteral("db init called"));
     if (g_state != State::Unset && g_state != State::Unusable)
         return;
+    g_path = _getDatabasePath();
     if (stillRefused(_getDatabasePath())) {
         g_state = State::Unusable; // with the longer check's finding
         return;
@@ -122,7 +119,7 @@ void OfflineDB::init()
         g_state = State::Open;
         WorkerDb::configure(*g_db);
         Checkpoints::follow(*g_db);
-        DatabaseWatch::follow(_getDatabasePath());
+        DatabaseWatch::follow(*g_db);
         // The file itself is locked too (a new one, or one an import put in place).
         if (DatabaseLock::holdFile(_getDatabasePath()) == DatabaseLock::Hold::HeldElsewhere)
             dlog(QStringLiteral("⚠️ Another running copy holds the database file"));
@@ -148,11 +145,17 @@ void OfflineDB::init()
     bool complete = true;
     try {
         createTables();
+        FileStates::createTables(*g_db);
     } catch (const std::exception& e) {
         dlog(QStringLiteral("❌ Database init failed: ") + sql::describe(e));
         complete = false; // tables after the failing one and the indexes are left out
     }
     if (complete) {
+        try {
+            FileStates::number(*g_db); // the tables made just now too
+        } catch (const std::exception& e) {
+            dlog(QStringLiteral("⚠️ The database's commits are not numbered: ") + sql::describe(e));
+        }
         createServerIdIndexes();
         createOwnIndexes();
     }
@@ -164,6 +167,7 @@ void OfflineDB::init()
         if (!sqlite3_get_autocommit(g_db->getHandle()))
             g_db->tryExec("ROLLBACK");
     }
+
 }
 
 void OfflineDB::createTables()
@@ -212,6 +216,10 @@ void OfflineDB::close()
 {
     WorkerDb::stopAll();
     if (g_state == State::Open) {
+        // A file no longer at its name is not folded by name: what it holds
+        // is kept from this connection, and its log is taken from the name.
+        if (DatabaseWatch::halted() == DatabaseWatch::Halt::Moved || !DatabaseWatch::confirm())
+            (void)MovedFile::keep();
         sql::forgetStatements();
         if (DatabaseWatch::halted() == DatabaseWatch::Halt::None) {
             // The log goes into the file and is emptied: the next start has no
@@ -223,7 +231,7 @@ void OfflineDB::close()
             sqlite3_db_config(g_db->getHandle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         }
         g_db.reset();
-        DatabaseWatch::follow({});
+        DatabaseWatch::forget();
     }
     if (g_state == State::Open)
         g_state = State::Closed;
@@ -267,6 +275,8 @@ void OfflineDB::resetForTests()
     sql::forgetStatements();
     g_db.reset();
     g_state = State::Unset;
-    g_refused = {};
+    g_refused.reset();
+    g_path.clear();
     DatabaseWatch::forgetForTests();
+    MovedFile::forgetForTests();
 }

@@ -11,14 +11,16 @@ namespace SQLite { class Database; }
 class OfflineDB {
 public:
     // Unusable: the file can't be used as it is (see problem()); nothing was
-    // written to it or beside it.
+    // written into it or its log.
     enum class State { Unset, Open, Closed, Unusable };
 
-    // Opens "dirudirevu.db" in the working directory and creates what is missing,
+    // Opens "dirudirevu.db" in the working directory (the name kept from then
+    // on, whatever becomes of the folder's name) and creates what is missing,
     // all in one transaction: the tables, the server-identifier indexes, then the
-    // look-up indexes of Schema::indexes(). First the file is checked as it lies
-    // on disk (DatabaseCheck): one that can't be read and written, isn't a
-    // database, is damaged or is another program's is left untouched and the
+    // look-up indexes of Schema::indexes(). First the file is checked with its
+    // log, as SQLite will read it (DatabaseCheck): one that can't be read and
+    // written, isn't a database, is damaged, is another program's, doesn't
+    // agree with its log or is a log without its file is left as it is and the
     // state is Unusable. Never throws; a failed open leaves the handle unset so a
     // later call retries.
     static void init();
@@ -28,7 +30,9 @@ public:
     // Why the file can't be used, while the state is Unusable.
     static DatabaseCheck::Finding problem();
     // Closes the connection for a file replacement; the handle stays closed for
-    // the rest of the process.
+    // the rest of the process. The log goes into the file first, unless the
+    // file can't be trusted; a file no longer at its name has what it holds
+    // kept (MovedFile).
     static void close();
     // Opens the file again after a replacement (the import), whatever close() did.
     static void reopen();

@@ -1,5 +1,7 @@
 #include "core/SoleConnection.h"
 
+#include "core/DatabaseCheck.h"
+
 #include <QFile>
 
 #include <SQLiteCpp/Database.h>
@@ -8,9 +10,6 @@
 
 namespace SoleConnection {
 namespace {
-
-// Another process's short write may still be committing.
-constexpr int kOtherWriterWaitMs = 1000;
 
 bool heldElsewhere(const SQLite::Exception& e)
 {
@@ -23,7 +22,7 @@ bool heldElsewhere(const SQLite::Exception& e)
 std::unique_ptr<SQLite::Database> open(const QString& path)
 {
     auto db = std::make_unique<SQLite::Database>(QFile::encodeName(path).toStdString(), SQLite::OPEN_READWRITE,
-                                                 kOtherWriterWaitMs);
+                                                 DatabaseCheck::kOtherWriterWaitMs);
     try {
         // Locks taken from here on are kept until the connection closes.
         db->exec("PRAGMA locking_mode = EXCLUSIVE");

@@ -302,8 +302,28 @@ QString quoteIdentifier(const QString& name)
     return QLatin1Char('"') + inner + QLatin1Char('"');
 }
 
+bool isDamage(int code)
+{
+    code &= 0xff;
+    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
+}
+
+namespace {
+
+// A commit the watch refused: the file can't be trusted any more.
+bool refusedByTheWatch(const std::exception& e)
+{
+    const auto* se = dynamic_cast<const SQLite::Exception*>(&e);
+    return se && se->getExtendedErrorCode() == SQLITE_CONSTRAINT_COMMITHOOK
+        && DatabaseWatch::halted() != DatabaseWatch::Halt::None;
+}
+
+} // namespace
+
 QString describe(const std::exception& e)
 {
+    if (refusedByTheWatch(e))
+        return QStringLiteral("commit refused: ") + DatabaseWatch::loggedReason();
     if (const auto* se = dynamic_cast<const SQLite::Exception*>(&e)) {
         return QString::fromUtf8(se->what()) + QStringLiteral(" (code ") + QString::number(se->getErrorCode())
             + QStringLiteral("/extended ") + QString::number(se->getExtendedErrorCode()) + QLatin1Char(')');
@@ -336,8 +356,7 @@ int primaryCode(const std::exception& e)
 QString reason(const std::exception& e)
 {
     // A commit refused because the file can't be trusted says why it was.
-    if (const auto* se = dynamic_cast<const SQLite::Exception*>(&e);
-        se && se->getExtendedErrorCode() == SQLITE_CONSTRAINT_COMMITHOOK && DatabaseWatch::halted() != DatabaseWatch::Halt::None)
+    if (refusedByTheWatch(e))
         return DatabaseWatch::reason();
     switch (primaryCode(e)) {
     case SQLITE_NOTADB:

@@ -67,6 +67,9 @@ private:
 // Double-quotes an identifier so a name read from a file can't change a statement.
 QString quoteIdentifier(const QString& name);
 
+// Whether an SQLite result code says the file is damaged or not a database.
+bool isDamage(int code);
+
 // "<message> (code N/extended M)" for logs.
 QString describe(const std::exception& e);
 // Why it failed, worded for the person at the till: SQLite's message without

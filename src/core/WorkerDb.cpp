@@ -2,6 +2,7 @@
 
 #include "core/Checkpoints.h"
 #include "core/DatabaseWatch.h"
+#include "core/FileStates.h"
 #include "core/Log.h"
 #include "core/OfflineDB.h"
 #include "core/Session.h"
@@ -28,7 +29,7 @@ struct Job {
     std::function<void(const std::atomic_bool&)> work;
     std::function<void()> ended;
     std::string path;
-    const char* vfs = nullptr;
+    Access access = Access::Reads;
     qint64 branch = 0;
     std::atomic_bool stop{false};
     bool wrote = false; // read once the thread has finished
@@ -51,13 +52,34 @@ std::shared_ptr<Job> forget(QThread* thread)
     return nullptr;
 }
 
+// Every connection's settings but the numbering of its commits and the
+// watch's guard.
+void settings(SQLite::Database& connection)
+{
+    // Readers see the last commit before they began and never block the
+    // writer; FULL syncs the log at every commit, so a booking survives a
+    // power cut. The log is cut back to this size once a checkpoint empties it.
+    connection.exec("PRAGMA journal_mode = WAL");
+    connection.exec("PRAGMA synchronous = FULL");
+    connection.exec("PRAGMA journal_size_limit = 67108864");
+    connection.exec("PRAGMA foreign_keys = OFF");
+    connection.setBusyTimeout(kCommitWaitMs);
+    SearchText::registerOn(connection.getHandle());
+}
+
 void run(Job& job)
 {
     t_job = &job;
     Session::takeBranchOnThisThread(job.branch);
     try {
-        SQLite::Database connection(job.path.c_str(), SQLite::OPEN_READWRITE, kCommitWaitMs, job.vfs);
-        configure(connection);
+        SQLite::Database connection(job.path.c_str(), SQLite::OPEN_READWRITE, kCommitWaitMs);
+        if (job.access == Access::Writes) {
+            configure(connection);
+        } else {
+            settings(connection);
+            connection.exec("PRAGMA query_only = 1");
+            DatabaseWatch::guard(connection);
+        }
         sql::useOnThisThread(&connection);
         try {
             job.work(job.stop);
@@ -78,28 +100,28 @@ void run(Job& job)
 
 void configure(SQLite::Database& connection)
 {
-    // Readers see the last commit before they began and never block the
-    // writer; FULL syncs the log at every commit, so a booking survives a
-    // power cut. The log is cut back to this size once a checkpoint empties it.
-    connection.exec("PRAGMA journal_mode = WAL");
-    connection.exec("PRAGMA synchronous = FULL");
-    connection.exec("PRAGMA journal_size_limit = 67108864");
-    connection.exec("PRAGMA foreign_keys = OFF");
-    connection.setBusyTimeout(kCommitWaitMs);
-    SearchText::registerOn(connection.getHandle());
+    settings(connection);
+    // Before the guard: making the numbering commits nothing into the file,
+    // and a file the watch halted on is still numbered.
+    try {
+        FileStates::number(connection);
+    } catch (const std::exception& e) {
+        dlog(QStringLiteral("⚠️ The database's commits are not numbered on this connection: ") + sql::describe(e));
+    }
     // Its commits stop with the watch's finding (damage, the file moved).
     DatabaseWatch::guard(connection);
 }
 
-bool start(std::function<void(const std::atomic_bool& stop)> work, std::function<void()> ended, const char* vfs)
+bool start(std::function<void(const std::atomic_bool& stop)> work, std::function<void()> ended, Access access)
 {
-    if (OfflineDB::state() != OfflineDB::State::Open)
+    if (OfflineDB::state() != OfflineDB::State::Open || DatabaseWatch::halted() == DatabaseWatch::Halt::Moved
+        || !DatabaseWatch::confirm())
         return false;
     auto job = std::make_shared<Job>();
     job->work = std::move(work);
     job->ended = std::move(ended);
     job->path = OfflineDB::handle().getFilename();
-    job->vfs = vfs;
+    job->access = access;
     job->branch = Session::instance().branchId();
     Job* borrowed = job.get();
     job->thread = QThread::create([borrowed] { run(*borrowed); });

@@ -18,9 +18,14 @@ namespace WorkerDb {
 constexpr int kCommitWaitMs = 10000;
 
 // Sets a connection to the file as every connection of the process runs:
-// write-ahead logging, a commit synced to the disk, the busy wait, commits
-// refused once the file can't be trusted (DatabaseWatch).
+// write-ahead logging, a commit synced to the disk, the busy wait, its
+// commits numbered (FileStates), commits refused once the file can't be
+// trusted (DatabaseWatch).
 void configure(SQLite::Database& connection);
+
+// What a work does with the file: most only read it; their connection then
+// refuses every write (and has no commits to number).
+enum class Access { Reads, Writes };
 
 // Runs work on a new thread. stop turns true when the file is about to close:
 // the work should end at its next check, keeping what it committed. The
@@ -29,14 +34,14 @@ void configure(SQLite::Database& connection);
 // ended then runs on the window's thread once the work has ended however it
 // did (done, stopped, failed, or never started because its connection could
 // not be opened); work, ended and what they capture are destroyed there.
-// False, and nothing runs, when no file is open. vfs names the SQLite VFS
-// its connection opens the file through (SQLite's default when null).
+// False, and nothing runs, when no file is open, or the file open is no
+// longer at its name (nothing opens the name then).
 bool start(std::function<void(const std::atomic_bool& stop)> work, std::function<void()> ended = {},
-           const char* vfs = nullptr);
+           Access access = Access::Reads);
 
 // Why running work was asked to stop: the file closed, replaced by another
-// (an import) or emptied.
-enum class StopReason { Closing, FileReplaced, FileEmptied };
+// (an import), emptied, or no longer at its name.
+enum class StopReason { Closing, FileReplaced, FileEmptied, FileMoved };
 
 // Asks every running work to stop and waits until each has ended; called
 // before the file is closed or replaced. Their ended calls follow later, from

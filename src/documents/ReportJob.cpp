@@ -206,6 +206,8 @@ QString stopText(WorkerDb::StopReason why)
         return tk("report_stopped_import");
     case WorkerDb::StopReason::FileEmptied:
         return tk("report_stopped_flush");
+    case WorkerDb::StopReason::FileMoved:
+        return tk("report_stopped_moved");
     case WorkerDb::StopReason::Closing:
         break;
     }

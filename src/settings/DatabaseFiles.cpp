@@ -31,8 +31,6 @@ namespace DatabaseFiles {
 namespace {
 
 constexpr int kCopyWaitMs = 5000;
-// The files SQLite may keep beside a database.
-const QStringList kSideSuffixes = {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
 
 Failure failure(const QString& why)
 {
@@ -68,7 +66,7 @@ Outcome replaceFile(const QString& from, const QString& to)
 // Whatever SQLite left beside the file.
 void removeSideFiles(const QString& path)
 {
-    for (const QString& suffix : kSideSuffixes)
+    for (const QString& suffix : DatabaseCheck::sideSuffixes())
         QFile::remove(path + suffix);
 }
 
@@ -105,12 +103,6 @@ void settle(SQLite::Database& db)
     db.exec("PRAGMA journal_mode = DELETE");
 }
 
-bool isDamage(int code)
-{
-    code &= 0xff;
-    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
-}
-
 // copyDatabase() from an open connection. sourceDamaged, when given, says
 // whether it failed because the source can't be read whole.
 Outcome copyFrom(SQLite::Database& source, const QString& targetPath, bool* sourceDamaged = nullptr)
@@ -128,7 +120,7 @@ Outcome copyFrom(SQLite::Database& source, const QString& targetPath, bool* sour
                 break;
             if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED && rc != SQLITE_OK) {
                 if (sourceDamaged)
-                    *sourceDamaged = isDamage(rc);
+                    *sourceDamaged = sql::isDamage(rc);
                 throw std::runtime_error(sqlite3_errstr(rc));
             }
             if (deadline.hasExpired())
@@ -139,7 +131,7 @@ Outcome copyFrom(SQLite::Database& source, const QString& targetPath, bool* sour
         settle(target);
     } catch (const SQLite::Exception& e) {
         if (sourceDamaged)
-            *sourceDamaged = *sourceDamaged || isDamage(e.getErrorCode());
+            *sourceDamaged = *sourceDamaged || sql::isDamage(e.getErrorCode());
         removeWithSideFiles(part);
         return failure(e);
     } catch (const std::exception& e) {
@@ -225,7 +217,7 @@ Outcome openAlone(std::unique_ptr<SQLite::Database>& alone, bool& damaged)
     try {
         alone = SoleConnection::open(OfflineDB::_getDatabasePath());
     } catch (const SQLite::Exception& e) {
-        damaged = isDamage(e.getErrorCode());
+        damaged = sql::isDamage(e.getErrorCode());
         return damaged ? Outcome{} : failure(e);
     } catch (const std::exception& e) {
         return failure(e);
@@ -252,7 +244,9 @@ struct FileAlone {
 };
 
 // Whether the live file is one not to be opened, nor written into: found so
-// at the start, or while running.
+// at the start, or while running. Once the open file left its name, a log
+// still standing there is not the file's now at the name: the two go aside
+// together, never read into each other.
 DatabaseCheck::Verdict untrusted()
 {
     using DatabaseCheck::Verdict;
@@ -261,15 +255,25 @@ DatabaseCheck::Verdict untrusted()
         if (verdict != Verdict::NotWritable && verdict != Verdict::Unreadable)
             return verdict;
     }
-    return DatabaseWatch::halted() == DatabaseWatch::Halt::Damaged ? Verdict::Damaged : Verdict::Usable;
+    switch (DatabaseWatch::halted()) {
+    case DatabaseWatch::Halt::Damaged:
+        return Verdict::Damaged;
+    case DatabaseWatch::Halt::Moved:
+        if (DatabaseCheck::logLeftBehind(OfflineDB::_getDatabasePath()))
+            return liveDatabaseExists() ? Verdict::LogDisagrees : Verdict::LogWithoutFile;
+        return Verdict::Usable;
+    case DatabaseWatch::Halt::None:
+        break;
+    }
+    return Verdict::Usable;
 }
 
 Outcome withFileAlone(WorkerDb::StopReason why, const Aside& aside,
                       const std::function<Outcome(const FileAlone&)>& work)
 {
-    const DatabaseCheck::Verdict verdict = untrusted();
     WorkerDb::stopAll(why);
     OfflineDB::close();
+    const DatabaseCheck::Verdict verdict = untrusted();
     std::unique_ptr<SQLite::Database> alone;
     FileAlone file;
     Outcome done;
@@ -280,6 +284,10 @@ Outcome withFileAlone(WorkerDb::StopReason why, const Aside& aside,
             done = openAlone(alone, file.damaged);
         if (file.damaged && file.verdict == DatabaseCheck::Verdict::Usable)
             file.verdict = DatabaseCheck::Verdict::Damaged;
+    }
+    if (!liveDatabaseExists() && verdict == DatabaseCheck::Verdict::LogWithoutFile) {
+        file.verdict = verdict;
+        file.damaged = true;
     }
     file.connection = alone.get();
     const bool existed = liveDatabaseExists();
@@ -298,16 +306,20 @@ Outcome withFileAlone(WorkerDb::StopReason why, const Aside& aside,
     return done;
 }
 
-// The file and whatever SQLite keeps beside it, in the order they move:
-// the log and its index go with their file, under names that open together.
-const QStringList kWithSideFiles = {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")};
+// The file and whatever SQLite keeps beside it, in the order they move: the
+// log and its index go with their file, under names that open together, and
+// before it.
+QStringList withSideFiles()
+{
+    return DatabaseCheck::sideSuffixes() + QStringList{QString()};
+}
 
 // Moves the file and its side files to another name, all or none: a move
 // that fails puts back those already moved.
 Outcome moveWithSideFiles(const QString& from, const QString& to)
 {
     QStringList moved;
-    for (const QString& suffix : kWithSideFiles) {
+    for (const QString& suffix : withSideFiles()) {
         if (!QFileInfo::exists(from + suffix))
             continue;
         if (Outcome r = replaceFile(from + suffix, to + suffix); !r) {
@@ -330,6 +342,8 @@ QString asideSuffix(DatabaseCheck::Verdict verdict)
         return QStringLiteral(".foreign");
     case DatabaseCheck::Verdict::LogDisagrees:
         return QStringLiteral(".mismatched");
+    case DatabaseCheck::Verdict::LogWithoutFile:
+        return QStringLiteral(".without-file");
     default:
         return QStringLiteral(".damaged");
     }
@@ -340,7 +354,7 @@ QString asideSuffix(DatabaseCheck::Verdict verdict)
 Result<QString> keepAside(const QString& live, DatabaseCheck::Verdict verdict)
 {
     const auto taken = [](const QString& name) {
-        for (const QString& suffix : kWithSideFiles) {
+        for (const QString& suffix : withSideFiles()) {
             if (QFileInfo::exists(name + suffix))
                 return true;
         }
@@ -361,7 +375,7 @@ Result<QString> keepAside(const QString& live, DatabaseCheck::Verdict verdict)
 // with rows in it is not the file's to lose, and is refused instead.
 Outcome removeFoldedSideFiles(const QString& path)
 {
-    if (QFileInfo(path + QStringLiteral("-wal")).size() > 32)
+    if (DatabaseCheck::logLeftBehind(path))
         return failure(QStringLiteral("the old file's log could not be folded into it"));
     removeSideFiles(path);
     return {};
@@ -386,6 +400,7 @@ Outcome check(const QString& path)
         return failure(QStringLiteral("the file is not a database"));
     case DatabaseCheck::Verdict::Damaged:
     case DatabaseCheck::Verdict::LogDisagrees:
+    case DatabaseCheck::Verdict::LogWithoutFile:
         return failure(QStringLiteral("the database is damaged"));
     case DatabaseCheck::Verdict::Unreadable:
         return failure(found.detail);
@@ -454,7 +469,7 @@ QString exportTargetRefusal(const QString& targetPath)
         return QStringLiteral("the target is not a regular file");
     const QString live = OfflineDB::_getDatabasePath();
     QStringList forbidden{live, DatabaseLock::lockPath(live)};
-    for (const QString& suffix : kSideSuffixes)
+    for (const QString& suffix : DatabaseCheck::sideSuffixes())
         forbidden << live + suffix;
     const QString canonical = target.canonicalFilePath();
     for (const QString& name : std::as_const(forbidden)) {
@@ -464,15 +479,29 @@ QString exportTargetRefusal(const QString& targetPath)
     return {};
 }
 
+bool canExport()
+{
+    return liveDatabaseExists() || DatabaseWatch::halted() == DatabaseWatch::Halt::Moved;
+}
+
 Outcome exportTo(const QString& targetPath)
 {
     removeLeftovers();
     const QString live = OfflineDB::_getDatabasePath();
-    if (!liveDatabaseExists())
+    if (!canExport())
         return failure(QStringLiteral("Database not found"));
     const QString refusal = exportTargetRefusal(targetPath);
     if (!refusal.isEmpty())
         return failure(refusal);
+    // A file no longer at its name is copied from what the window's
+    // connection holds: the name may hold another file, or none.
+    if (DatabaseWatch::halted() == DatabaseWatch::Halt::Moved) {
+        try {
+            return copyFrom(OfflineDB::handle(), targetPath);
+        } catch (const std::exception& e) {
+            return failure(e);
+        }
+    }
     return copyDatabase(live, targetPath);
 }
 
@@ -494,7 +523,7 @@ Result<Imported> importStaged(const Aside& aside)
                 dlog(QStringLiteral("Created backup of existing database at ") + backupPath());
         }
         QString keptAs;
-        if (liveDatabaseExists() && !r.backupMade) {
+        if ((liveDatabaseExists() || file.damaged) && !r.backupMade) {
             const Result<QString> kept = keepAside(live, file.verdict);
             if (!kept)
                 return failure(kept.error());

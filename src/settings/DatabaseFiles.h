@@ -19,10 +19,11 @@ using Progress = std::function<void(qint64 done, qint64 total)>;
 // with the window live meanwhile. Empty: it runs where it is called.
 using Aside = std::function<Outcome(const std::function<Outcome()>& work)>;
 
-// The file is a database of this application: it opens as SQLite (read as it
-// lies on disk, without locks or side files beside it), PRAGMA quick_check
-// answers "ok", and it holds at least one table of the application (the
-// tables an earlier layout lacks are made when the file is opened).
+// The file is a database of this application: read with a log beside it
+// (a copy staged for import has none), it opens as SQLite and holds at least
+// one table of the application (the tables an earlier layout lacks are made
+// when the file is opened); read alone as it lies on disk, without locks or
+// side files, PRAGMA quick_check answers "ok".
 Outcome check(const QString& path);
 // A copy of a file chosen for import (with the rows of a WAL beside it) put
 // beside the live file and check()ed: the copy that importStaged() puts in
@@ -46,7 +47,11 @@ bool liveDatabaseExists();
 // a regular file or not exist, and neither the live file nor one of its
 // journal or WAL side files.
 QString exportTargetRefusal(const QString& targetPath);
+// Whether there is a database to export: the live file, or what the
+// application still holds of a file no longer at its name.
+bool canExport();
 // A copy of the live database at the chosen path; the connection stays open.
+// A file no longer at its name is copied from what the application holds.
 Outcome exportTo(const QString& targetPath);
 
 struct Imported {

@@ -380,8 +380,7 @@ void DashboardScreen::showScreen(int index)
 
 void DashboardScreen::logout()
 {
-    ShellHooks::run(ShellHooks::hooks().signOut);
-    Navigation::setRoot(Navigation::Route::Login);
+    Navigation::run(Navigation::Route::SignOut, this);
 }
 
 void DashboardScreen::changeEvent(QEvent* event)

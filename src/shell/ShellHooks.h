@@ -13,8 +13,6 @@ struct Hooks {
     std::function<void()> dashboardOpened;
     // The welcome line was tapped: the sign-in tokens are renewed, silently.
     std::function<void()> renewSignIn;
-    // Logout: the signed-in user and the remembered sign-in are forgotten.
-    std::function<void()> signOut;
     // The lock's question: is this the signed-in user's password?
     std::function<bool(const QString& entry)> isUserPassword;
 };

@@ -351,7 +351,8 @@ void mergeInBatches(const MergePlan& plan, const QJsonArray& elements, QObject* 
     run->context = std::make_shared<QPointer<QObject>>(context);
     run->contextGone = std::make_shared<std::atomic_bool>(false);
     QObject::connect(context, &QObject::destroyed, [gone = run->contextGone] { *gone = true; });
-    if (!WorkerDb::start([run](const std::atomic_bool& stop) { runBatches(run, stop); }, [run] { finish(*run); })) {
+    if (!WorkerDb::start([run](const std::atomic_bool& stop) { runBatches(run, stop); }, [run] { finish(*run); },
+                         WorkerDb::Access::Writes)) {
         // No open file (closed for an import): nothing merged, said so.
         dlog(QStringLiteral("❌ Error processing downloaded ") + plan.name + QStringLiteral(": the database is not open"));
         run->stats.rolledBack = true;

@@ -20,6 +20,8 @@ inline const QString Dashboard = QStringLiteral("dashboard");
 inline const QString Language = QStringLiteral("language");
 inline const QString Users = QStringLiteral("users");
 inline const QString ImportDatabase = QStringLiteral("importDatabase");
+// The signed-in user and the remembered sign-in are forgotten; the login page opens.
+inline const QString SignOut = QStringLiteral("signOut");
 } // namespace Route
 
 // What the root window does for the stack.

@@ -7,7 +7,11 @@
 #include "banking/CashFlowController.h"
 #include "banking/CashInHandController.h"
 #include "banking/TransactionController.h"
+#include "core/Booking.h"
+#include "core/DatabaseCheck.h"
 #include "core/OfflineDB.h"
+#include "core/Preferences.h"
+#include "core/Session.h"
 #include "core/Registry.h"
 #include "core/Sql.h"
 #include "core/TextRuns.h"
@@ -15,6 +19,10 @@
 #include "i18n/I18n.h"
 #include "products/ProductsController.h"
 #include "settings/DatabaseFiles.h"
+#include "settings/ui/SettingsScreen.h"
+#include "users/UserController.h"
+#include "users/ui/LoginScreen.h"
+#include "widgets/Navigation.h"
 #include "shell/Vendaro.h"
 #include "widgets/Dialogs.h"
 
@@ -94,6 +102,36 @@ class TestStartup : public QObject {
         return QStringLiteral("TOLD ") + text.section(QStringLiteral("%1"), 0, 0);
     }
 
+    // Starts the application and answers what it asks: every question and
+    // message is kept in asked, a question is answered restore (Restore
+    // Backup, which then opens backup) or not.
+    static std::unique_ptr<Vendaro> startAnswering(QStringList& asked, bool restore, const QString& backup = {})
+    {
+        Dialogs::Answers answers;
+        answers.confirm = [&asked, restore](const QString&, const QString& body) {
+            asked << body;
+            return restore;
+        };
+        answers.openFile = [backup](const QString&) { return backup; };
+        answers.inform = [&asked](const QString&, const QString& body) { asked << body; };
+        Dialogs::setTestAnswers(answers);
+        std::unique_ptr<Vendaro> window(Startup::run());
+        Dialogs::clearTestAnswers();
+        return window;
+    }
+
+    // The first line of a message: what it says is wrong.
+    static QString firstLine(const QString& message)
+    {
+        return message.section(QLatin1Char('\n'), 0, 0);
+    }
+
+    // The first line of the start's message on an unusable file.
+    static QString unusable(const QString& path, const char* reason)
+    {
+        return firstLine(tk("database_unusable").arg(isolated(path), tk(reason)));
+    }
+
 private slots:
     // Only what the start-up registers: a controller it looks up without
     // registering stops the test.
@@ -108,7 +146,7 @@ private slots:
         Vendaro* window = Startup::run();
         QVERIFY(window);
         QVERIFY(QFile::exists(QStringLiteral("dirudirevu.db")));
-        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'").toInt(), 29);
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'").toInt(), 29 + 2); // and the file's states
         QCOMPARE(window->windowTitle(), QStringLiteral("DirudirEVU"));
         // The inside is the work area less the frame the platform draws around it.
         const QMargins frame = window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
@@ -222,20 +260,11 @@ private slots:
         }
 
         QStringList asked;
-        Dialogs::Answers answers;
-        answers.confirm = [&](const QString&, const QString& body) {
-            asked << body;
-            return restore;
-        };
-        answers.openFile = [&](const QString&) { return backup; };
-        answers.inform = [&](const QString&, const QString& body) { asked << body; };
-        Dialogs::setTestAnswers(answers);
-        const std::unique_ptr<Vendaro> window(Startup::run());
-        Dialogs::clearTestAnswers();
+        const std::unique_ptr<Vendaro> window = startAnswering(asked, restore, backup);
 
         QVERIFY(!asked.isEmpty());
-        const QString reason = tk(damage == QLatin1String("random") ? "database_reason_not_database" : "database_reason_damaged");
-        QCOMPARE(asked.first().section(QStringLiteral("\n"), 0, 0), tk("database_unusable").arg(isolated(live), reason).section(QStringLiteral("\n"), 0, 0));
+        QCOMPARE(firstLine(asked.first()),
+                 unusable(live, damage == QLatin1String("random") ? "database_reason_not_database" : "database_reason_damaged"));
         if (!restore) {
             QVERIFY(!window);
             QCOMPARE(asked.size(), 1);
@@ -284,16 +313,7 @@ private slots:
         const QByteArray file = readFile(live);
         const QByteArray log = readFile(live + QStringLiteral("-wal"));
         QStringList asked;
-        Dialogs::Answers answers;
-        answers.confirm = [&](const QString&, const QString& body) {
-            asked << body;
-            return true;
-        };
-        answers.openFile = [&](const QString&) { return backup; };
-        answers.inform = [&](const QString&, const QString& body) { asked << body; };
-        Dialogs::setTestAnswers(answers);
-        const std::unique_ptr<Vendaro> window(Startup::run());
-        Dialogs::clearTestAnswers();
+        const std::unique_ptr<Vendaro> window = startAnswering(asked, true, backup);
         QVERIFY(window);
         QCOMPARE(OfflineDB::state(), OfflineDB::State::Open);
         if (torn) {
@@ -302,12 +322,87 @@ private slots:
             return;
         }
         QVERIFY(!asked.isEmpty());
-        QCOMPARE(asked.first().section(QStringLiteral("\n"), 0, 0),
-                 tk("database_unusable").arg(isolated(live), tk("database_reason_log_disagrees")).section(QStringLiteral("\n"), 0, 0));
+        QCOMPARE(firstLine(asked.first()), unusable(live, "database_reason_log_disagrees"));
         QCOMPARE(readFile(live + QStringLiteral(".mismatched")), file);
         QCOMPARE(readFile(live + QStringLiteral(".mismatched-wal")), log);
         QCOMPARE(sql::scalar("SELECT name FROM users WHERE id = 1").toString(), QStringLiteral("Zarmina"));
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM customers").toInt(), 0);
+    }
+
+    // A log left without its file is named at the start; Restore Backup
+    // keeps it aside whole and puts the backup in place.
+    void aLogWithoutItsFileIsKeptAsideByRestoreBackup()
+    {
+        const QString live = OfflineDB::_getDatabasePath();
+        const QString backup = TestEnv::dir() + QStringLiteral("/backup.db");
+        makeShopFile();
+        QVERIFY(QFile::copy(live, backup));
+        FileFaults::commitIntoTheLog(40);
+        QVERIFY(QFile::remove(live));
+        const QByteArray log = readFile(live + QStringLiteral("-wal"));
+        QStringList asked;
+        const std::unique_ptr<Vendaro> window = startAnswering(asked, true, backup);
+        QVERIFY(window);
+        QVERIFY(!asked.isEmpty());
+        QCOMPARE(firstLine(asked.first()), unusable(live, "database_reason_log_without_file"));
+        QCOMPARE(readFile(live + QStringLiteral(".without-file-wal")), log);
+        QCOMPARE(sql::scalar("SELECT name FROM users WHERE id = 1").toString(), QStringLiteral("Zarmina"));
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM customers").toInt(), 0);
+    }
+
+    // A backup of the file closed normally, put back beside the log of a
+    // later run killed right after a cash sale (its credit sale folded into
+    // the file before): named at the start, and both left as they were.
+    void aBackupPutBackBesideALaterLogIsNamed()
+    {
+        if (KilledChild::isChild())
+            QSKIP("the parent's test");
+        const QString live = OfflineDB::_getDatabasePath();
+        const QString backup = TestEnv::dir() + QStringLiteral("/backup.db");
+        makeShopFile();
+        QVERIFY(QFile::copy(live, backup));
+        {
+            const std::unique_ptr<QProcess> run = KilledChild::startUntilMarker(QStringLiteral("aRunKilledAfterACashSale"));
+            QVERIFY(run);
+            run->kill();
+            QVERIFY(run->waitForFinished());
+        }
+        QVERIFY(QFile::remove(live));
+        QVERIFY(QFile::copy(backup, live));
+        const QByteArray file = readFile(live);
+        const QByteArray log = readFile(live + QStringLiteral("-wal"));
+        QVERIFY(log.size() > 32);
+        QStringList asked;
+        const std::unique_ptr<Vendaro> window = startAnswering(asked, false);
+        QVERIFY(!window);
+        QVERIFY(!asked.isEmpty());
+        QCOMPARE(firstLine(asked.first()), unusable(live, "database_reason_log_disagrees"));
+        QCOMPARE(readFile(live), file);
+        QCOMPARE(readFile(live + QStringLiteral("-wal")), log);
+    }
+
+    // Runs only in the child of aBackupPutBackBesideALaterLogIsNamed: an
+    // unpaid credit sale of 859, its checkpoint, then a cash sale, and the
+    // process is killed before that one is folded into the file.
+    void aRunKilledAfterACashSale()
+    {
+        if (!KilledChild::isChild())
+            QSKIP("runs in the child process only");
+        KilledChild::open();
+        const Outcome credit = Booking::run([] {
+            sql::exec("INSERT INTO customers (id, server_id, name, branchId, balance) VALUES (5, 'c5', 'Saff', 1, 859)");
+            sql::exec("INSERT INTO customer_ledger (sno, server_id, branchId, customer_id, sales, balance) "
+                      "VALUES (1, 'l1', 1, 5, 859, 859)");
+            return Outcome{};
+        });
+        QVERIFY(credit);
+        QTest::qWait(2000);
+        const Outcome cash = Booking::run([] {
+            sql::exec("INSERT INTO cash_flow (id, server_id, branchId, cash_in, description) VALUES (1, 'f1', 1, 40, 'Sale')");
+            return Outcome{};
+        });
+        QVERIFY(cash);
+        KilledChild::markAndWait();
     }
 
     // However a second copy reaches the file, it is refused while the first
@@ -441,6 +536,25 @@ private slots:
         QVERIFY2(!said.contains(QStringLiteral("STARTED")), qPrintable(said));
     }
 
+    // A second copy started by another user, who may not write the running
+    // copy's file, is told the file is in use (not that it can't write it).
+    void aSecondCopyOfAnotherUserIsToldTheFileIsInUse()
+    {
+        if (KilledChild::isChild())
+            QSKIP("the parent's test");
+        const QString dir = TestEnv::dir();
+        makeShopFile();
+        setMode(dir, 0777);
+        const std::unique_ptr<QProcess> first = KilledChild::startUntilMarker(QStringLiteral("aStartThatStaysUp"));
+        QVERIFY(first);
+        const QString said = KilledChild::runToEnd(QStringLiteral("aStartInTheParentsFolder"), KilledChild::As::OtherUser);
+        first->kill();
+        first->waitForFinished();
+        setMode(dir, 0700);
+        QVERIFY2(said.contains(QStringLiteral("TOLD ") + tk("database_in_use")), qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("STARTED")), qPrintable(said));
+    }
+
     // Runs only in a child: a start on the parent's folder that says what it was told.
     void aStartInTheParentsFolder()
     {
@@ -483,6 +597,38 @@ private slots:
         const Outcome updated = products->updateProduct(tea);
         QVERIFY2(updated, qPrintable(updated.error()));
         QCOMPARE(sql::scalar("SELECT item_name FROM products WHERE id = 11").toString(), QStringLiteral("Green tea"));
+    }
+
+    // An import from the settings page ends the signed-in session: the login
+    // page of the imported file opens, and a remembered sign-in of the other
+    // file is not used, so nothing is booked before one of its users signs in.
+    void anImportEndsTheSignedInSession()
+    {
+        std::unique_ptr<Vendaro> window(Startup::run());
+        QVERIFY(window);
+        const QString other = TestEnv::dir() + QStringLiteral("/other-shop.db");
+        QVERIFY(DatabaseFiles::exportTo(other));
+        sql::exec("INSERT INTO users (id, server_id, name, email, password, branchId, role) "
+                  "VALUES (1, 'u1', 'Zarmina', 'z@shop', 'h', 7, 'admin')");
+        auto* users = Registry::find<UserController>();
+        users->setCurrentUser(users->getUserByEmail(QStringLiteral("z@shop")));
+        Preferences::setValue(Preferences::kIsLogin, true);
+        Navigation::setRoot(Navigation::Route::Dashboard);
+        QVERIFY(Session::instance().signedIn());
+
+        Dialogs::Answers answers;
+        answers.openFile = [&](const QString&) { return other; };
+        answers.confirm = [](const QString&, const QString&) { return true; };
+        Dialogs::setTestAnswers(answers);
+        SettingsScreen settings;
+        const QString said = settings.importDatabase();
+        Dialogs::clearTestAnswers();
+        QVERIFY2(said.startsWith(tk("database_import_success")), qPrintable(said));
+        QCOMPARE(OfflineDB::state(), OfflineDB::State::Open);
+        QVERIFY(!Session::instance().signedIn());
+        QVERIFY(!users->currentUser());
+        QVERIFY(!Preferences::boolValue(Preferences::kIsLogin));
+        QVERIFY(qobject_cast<LoginScreen*>(window->currentPage()));
     }
 
     // Every combo box of the application, on any page, lets an unfocused wheel pass.

@@ -1,3 +1,4 @@
+#include "InLanguage.h"
 #include "Ink.h"
 #include "MoneyFixtures.h"
 #include "PdfReadBack.h"
@@ -461,12 +462,7 @@ private slots:
     void cashRefusalShowsWhole()
     {
         QFETCH(QString, language);
-        I18n::setCurrentLanguage(language);
-        QApplication::setLayoutDirection(I18n::isRightToLeft(language) ? Qt::RightToLeft : Qt::LeftToRight);
-        const auto english = qScopeGuard([] {
-            I18n::setCurrentLanguage(QStringLiteral("en"));
-            QApplication::setLayoutDirection(Qt::LeftToRight);
-        });
+        const InLanguage speaking(language);
         QWidget home;
         home.resize(1200, 800);
         home.show();

@@ -5,6 +5,7 @@
 #include "core/DatabaseCheck.h"
 #include "core/DatabaseWatch.h"
 #include "core/OfflineDB.h"
+#include "core/DatabaseVfs.h"
 #include "core/PacedSync.h"
 #include "core/Sql.h"
 #include "core/WorkerDb.h"
@@ -63,6 +64,59 @@ Outcome bookCash()
 int cashRows()
 {
     return sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cash_flow")).toInt();
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A whole copy of what run holds, file and log, as an export makes it.
+void exportOf(SQLite::Database& run, const QString& to)
+{
+    SQLite::Database copy(to.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    sqlite3_backup* backup = sqlite3_backup_init(copy.getHandle(), "main", run.getHandle(), "main");
+    QVERIFY(backup);
+    QCOMPARE(sqlite3_backup_step(backup, -1), SQLITE_DONE);
+    sqlite3_backup_finish(backup);
+    copy.exec("PRAGMA journal_mode = DELETE");
+}
+
+// A run that rewrites rows in place (balances, cash), with the file copied
+// and exported at its steps, and killed with its last commits in the log.
+// The log it leaves grew from the file as the second complete checkpoint
+// left it. Copies: "clean.db" (closed normally, before the run),
+// "exported.db" (an export in the middle of the first log), "checkpointed.db"
+// (the file alone after the second checkpoint), "exported-late.db" (an
+// export in the middle of the log left behind).
+void killedRunWithCopies()
+{
+    const QString path = OfflineDB::_getDatabasePath();
+    FileFaults::newShopFile();
+    {
+        SQLite::Database run = FileFaults::aRunToBeKilled();
+        run.exec("INSERT INTO customers (id, server_id, name, branchId, balance) VALUES (1, 'c1', 'Saffron buyer', 1, 0)");
+        run.exec("INSERT INTO cash_in_hand (server_id, branchId, cash_in_hand) VALUES ('cash', 1, 100)");
+        run.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        FileFaults::copyFile(path, QStringLiteral("clean.db"));
+        // A credit sale of 859: the balance and its ledger row.
+        run.exec("BEGIN");
+        run.exec("UPDATE customers SET balance = 859 WHERE id = 1");
+        run.exec("INSERT INTO customer_ledger (sno, server_id, branchId, customer_id, sales, balance) VALUES (1, 'l1', 1, 1, 859, 859)");
+        run.exec("COMMIT");
+        exportOf(run, QStringLiteral("exported.db"));
+        run.exec("UPDATE cash_in_hand SET cash_in_hand = 150");
+        run.exec("PRAGMA wal_checkpoint(PASSIVE)");
+        run.exec("UPDATE cash_in_hand SET cash_in_hand = 200");
+        run.exec("PRAGMA wal_checkpoint(PASSIVE)");
+        FileFaults::copyFile(path, QStringLiteral("checkpointed.db"));
+        // A cash sale, the first commit of a new log, and another.
+        run.exec("UPDATE cash_in_hand SET cash_in_hand = 275");
+        exportOf(run, QStringLiteral("exported-late.db"));
+        run.exec("UPDATE customers SET balance = 800 WHERE id = 1");
+    }
+    QFile::remove(path + QStringLiteral("-shm"));
 }
 
 } // namespace
@@ -144,6 +198,119 @@ private slots:
         QCOMPARE(furthest, whole);
     }
 
+    // A file and log of an earlier version carry no states: a checkpoint cut
+    // short is judged by SQLite's own check alone, as before, and opens.
+    void aFileWithoutStatesIsJudgedByItsPages()
+    {
+        const QString path = OfflineDB::_getDatabasePath();
+        FileFaults::newShopFile();
+        {
+            SQLite::Database older(path.toStdString(), SQLite::OPEN_READWRITE);
+            older.exec("DROP TABLE file_states");
+            older.exec("DROP TABLE last_file_state");
+            older.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        }
+        {
+            SQLite::Database run = FileFaults::aRunToBeKilled();
+            run.exec("BEGIN");
+            for (int i = 1; i <= 2000; ++i)
+                run.exec("INSERT INTO customers (id, server_id, name, branchId) VALUES (" + std::to_string(i) + ", 'c"
+                         + std::to_string(i) + "', 'A customer with a name long enough to fill pages', 1)");
+            run.exec("COMMIT");
+        }
+        FileFaults::tear(FileFaults::Tear::EveryOtherPage);
+        const std::atomic_bool stop{false};
+        QVERIFY(DatabaseCheck::thorough(path, {}, stop).usable());
+        OfflineDB::resetForTests();
+        OfflineDB::init();
+        QCOMPARE(OfflineDB::state(), OfflineDB::State::Open);
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM customers")).toInt(), 2000);
+    }
+
+    // A log is read only into the state of the file it was written on: the
+    // file as the log began, or any state the log passed through (a
+    // checkpoint held back or cut short, an export taken meanwhile). A copy
+    // of an earlier state put back beside it is named, also when the log
+    // only rewrote rows in place, and neither is changed.
+    void aLogIsReadOnlyIntoTheStateItWasWrittenOn_data()
+    {
+        QTest::addColumn<QString>("copy");
+        QTest::addColumn<bool>("paired");
+        QTest::newRow("the file as the run left it") << QString() << true;
+        QTest::newRow("a copy of the file as the log began") << "checkpointed.db" << true;
+        QTest::newRow("an export taken while the log grew") << "exported-late.db" << true;
+        QTest::newRow("a backup of the file closed normally") << "clean.db" << false;
+        QTest::newRow("an export taken in an earlier log") << "exported.db" << false;
+    }
+
+    void aLogIsReadOnlyIntoTheStateItWasWrittenOn()
+    {
+        QFETCH(QString, copy);
+        QFETCH(bool, paired);
+        const QString path = OfflineDB::_getDatabasePath();
+        killedRunWithCopies();
+        if (!copy.isEmpty())
+            FileFaults::copyFile(copy, path);
+        const QByteArray file = bytesOf(path);
+        const QByteArray log = bytesOf(path + QStringLiteral("-wal"));
+        QVERIFY(DatabaseCheck::logLeftBehind(path));
+        const std::atomic_bool stop{false};
+        const DatabaseCheck::Finding found = DatabaseCheck::thorough(path, {}, stop);
+        OfflineDB::resetForTests();
+        OfflineDB::init();
+        if (paired) {
+            QVERIFY2(found.usable(), qPrintable(found.detail));
+            QCOMPARE(OfflineDB::state(), OfflineDB::State::Open);
+            QCOMPARE(sql::scalar(QStringLiteral("SELECT balance FROM customers WHERE id = 1")).toInt(), 800);
+            QCOMPARE(sql::scalar(QStringLiteral("SELECT cash_in_hand FROM cash_in_hand")).toInt(), 275);
+            return;
+        }
+        QCOMPARE(int(found.verdict), int(DatabaseCheck::Verdict::LogDisagrees));
+        QCOMPARE(OfflineDB::state(), OfflineDB::State::Unusable);
+        QCOMPARE(int(OfflineDB::problem().verdict), int(DatabaseCheck::Verdict::LogDisagrees));
+        QCOMPARE(bytesOf(path), file);
+        QCOMPARE(bytesOf(path + QStringLiteral("-wal")), log);
+        // The pages alone would not tell: SQLite's own check of the pair passes.
+        SQLite::Database pair(path.toStdString(), SQLite::OPEN_READONLY);
+        QCOMPARE(QString::fromStdString(pair.execAndGet("PRAGMA integrity_check").getString()), QStringLiteral("ok"));
+    }
+
+    // The check says how far it is from its start, and within a large
+    // table's check too, not only as each table's check ends.
+    void theCheckSaysHowFarItIsWithinATable()
+    {
+        const QString path = TestEnv::dir() + QStringLiteral("/big.db");
+        {
+            SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+            db.exec("CREATE TABLE lines (id INTEGER PRIMARY KEY, code INTEGER, name TEXT)");
+            db.exec("CREATE INDEX lines_code ON lines (code)");
+            db.exec("CREATE INDEX lines_name ON lines (name)");
+            db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300000) "
+                    "INSERT INTO lines SELECT i, i * 7 % 1000, 'line ' || i FROM n");
+        }
+        std::mutex lock;
+        QList<qint64> told;
+        qint64 whole = 0;
+        const std::atomic_bool stop{false};
+        QVERIFY(DatabaseCheck::thorough(path,
+                                        [&](qint64 done, qint64 total) {
+                                            const std::lock_guard<std::mutex> held(lock);
+                                            told << done;
+                                            whole = total;
+                                        },
+                                        stop)
+                    .usable());
+        QVERIFY(!told.isEmpty());
+        QCOMPARE(told.first(), 0);
+        QCOMPARE(told.last(), whole);
+        // The table's check weighs its rows and index entries, the file's own
+        // check its rows: anything else was told while one was under way.
+        const QList<qint64> ends = {0, 300000, 900000, 1200000};
+        QCOMPARE(whole, 1200000);
+        QVERIFY2(std::any_of(told.begin(), told.end(), [&](qint64 done) { return !ends.contains(done); }),
+                 qPrintable(QString::number(told.size())));
+    }
+
     // Once a read meets damage, nothing more is written into the file: a
     // booking is refused whole with the reason, a write on a worker too, and
     // the window is told once.
@@ -169,7 +336,7 @@ private slots:
                     workerWrote = false;
                 }
             },
-            [&ended] { ended = true; }));
+            [&ended] { ended = true; }, WorkerDb::Access::Writes));
         QTRY_VERIFY(ended);
         QVERIFY(!workerWrote);
         QCOMPARE(cashRows(), 0);
@@ -224,7 +391,7 @@ private slots:
         const QString first = TestEnv::dir() + QStringLiteral("/first.db");
         const QString second = TestEnv::dir() + QStringLiteral("/second.db");
         SQLite::Database reader(first.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, 1000,
-                                PacedSync::vfsName());
+                                DatabaseVfs::name());
         reader.exec("PRAGMA journal_mode = WAL");
         reader.exec("CREATE TABLE t (x)");
         reader.exec("INSERT INTO t VALUES (1)");
@@ -233,7 +400,7 @@ private slots:
         QVERIFY(sharedLockSeenFromOutside(first));
         for (const QString& path : {first, second}) {
             SQLite::Database writer(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, 1000,
-                                    PacedSync::vfsName());
+                                    DatabaseVfs::name());
             writer.exec("PRAGMA journal_mode = WAL");
             writer.exec("CREATE TABLE IF NOT EXISTS u (x)");
             writer.exec("INSERT INTO u VALUES (1)");

@@ -1,8 +1,12 @@
+#include "FileFaults.h"
+#include "KilledChild.h"
 #include "TestEnv.h"
 
 #include "core/Booking.h"
+#include "core/DatabaseCheck.h"
 #include "core/OffThreadRead.h"
 #include "core/OfflineDB.h"
+#include "core/DatabaseVfs.h"
 #include "core/PacedSync.h"
 #include "core/Session.h"
 #include "core/Sql.h"
@@ -90,7 +94,9 @@ private slots:
             "shop_details", "products", "transections", "sales", "sales_details", "sales_return",
             "sales_return_details", "purchases", "purchase_return", "purchase_return_details", "purchase_details",
             "tbl_expenditure", "tbl_expenses", "employees", "employee_salaries", "units", "cash_in_hand", "cash_flow",
-            "product_ledger", "category", "brand", "manufacturer"};
+            "product_ledger", "category", "brand", "manufacturer",
+            // and the file's own states, which tell whether a log belongs to it
+            "file_states", "last_file_state"};
         QCOMPARE(names(QStringLiteral("table")), expected);
     }
 
@@ -368,7 +374,7 @@ private slots:
     void aCheckpointWaitsForACommitUnderWay()
     {
         sql::exec("INSERT INTO customers (id, server_id, name) VALUES (1, 'c', 'Ali')"); // in the log only
-        SQLite::Database checkpointer("dirudirevu.db", SQLite::OPEN_READWRITE, 10000, PacedSync::vfsName());
+        SQLite::Database checkpointer("dirudirevu.db", SQLite::OPEN_READWRITE, 10000, DatabaseVfs::name());
         WorkerDb::configure(checkpointer);
         std::atomic_bool done{false};
         int logged = -1;
@@ -489,6 +495,56 @@ private slots:
             QVERIFY2(!QFile::exists(path + QLatin1String(side)), side);
     }
 
+    // A log with commits beside no file, or an empty one (a file moved away
+    // after a crash, a restore cut short between the file and its log): it is
+    // named, nothing opens, and the log stays as it was.
+    void aLogWithoutItsFileIsNamedAndKept_data()
+    {
+        QTest::addColumn<bool>("emptyFile");
+        QTest::newRow("no file") << false;
+        QTest::newRow("an empty file") << true;
+    }
+
+    void aLogWithoutItsFileIsNamedAndKept()
+    {
+        QFETCH(bool, emptyFile);
+        const QString path = OfflineDB::_getDatabasePath();
+        FileFaults::commitIntoTheLog(50);
+        QVERIFY(QFile::remove(path));
+        if (emptyFile)
+            writeFile(path, {});
+        const QByteArray log = readFile(path + QStringLiteral("-wal"));
+        QVERIFY(log.size() > 32);
+        OfflineDB::resetForTests();
+        OfflineDB::init();
+        QCOMPARE(OfflineDB::state(), OfflineDB::State::Unusable);
+        QCOMPARE(int(OfflineDB::problem().verdict), int(DatabaseCheck::Verdict::LogWithoutFile));
+        QCOMPARE(OfflineDB::problem().path, path);
+        QCOMPARE(readFile(path + QStringLiteral("-wal")), log);
+        QCOMPARE(QFileInfo::exists(path), emptyFile);
+        QCOMPARE(readFile(path), QByteArray());
+    }
+
+    // A program that ends with the file still open (a tool returning from
+    // its main) closes it cleanly: what a file's close needs outlives the
+    // program's static objects.
+    void aProgramEndingWithTheFileOpenClosesIt()
+    {
+        if (KilledChild::isChild())
+            QSKIP("the parent's test");
+        QVERIFY(KilledChild::endsCleanly(QStringLiteral("endsWithTheFileOpen")));
+    }
+
+    // Runs only in the child of aProgramEndingWithTheFileOpenClosesIt.
+    void endsWithTheFileOpen()
+    {
+        if (!KilledChild::isChild())
+            QSKIP("runs in the child process only");
+        KilledChild::open();
+        sql::exec("INSERT INTO customers (id, name, branchId, server_id) VALUES (1, 'Zarmina', 1, 'c1')");
+        std::exit(0); // the static objects go, the connection still open
+    }
+
     // A new shop (no file, or an empty one) and a sound file with rows still
     // only in its log open as always.
     void soundFilesOpen()
@@ -516,7 +572,7 @@ private slots:
                 writeFile(path, {});
             OfflineDB::init();
             QCOMPARE(OfflineDB::state(), OfflineDB::State::Open);
-            QCOMPARE(names(QStringLiteral("table")).size(), 29);
+            QCOMPARE(names(QStringLiteral("table")).size(), 29 + 2); // and the file's states
         }
     }
 
@@ -530,7 +586,7 @@ private slots:
         OfflineDB::init();
         const auto cols = sql::query("PRAGMA table_info(products)");
         QCOMPARE(cols.size(), 2);
-        QCOMPARE(names(QStringLiteral("table")).size(), 29);
+        QCOMPARE(names(QStringLiteral("table")).size(), 29 + 2); // and the file's states
     }
 
     void resetEmptiesEveryTable()

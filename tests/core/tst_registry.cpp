@@ -79,6 +79,7 @@ private slots:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DIRU_REGISTRY_CHILD"), QStringLiteral("1"));
         env.insert(QStringLiteral("QTEST_DISABLE_STACK_DUMP"), QStringLiteral("1")); // no debugger run at the abort
+        env.insert(QStringLiteral("TMPDIR"), TestEnv::dir()); // its folder goes with this test's, whatever it leaves
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start(QCoreApplication::applicationFilePath(),

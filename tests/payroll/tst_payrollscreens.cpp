@@ -1,3 +1,4 @@
+#include "InLanguage.h"
 #include "Ink.h"
 #include "PayrollFixtures.h"
 
@@ -260,12 +261,7 @@ private slots:
     void paymentRefusalLeavesTheButtonsBe()
     {
         QFETCH(QString, language);
-        I18n::setCurrentLanguage(language);
-        QApplication::setLayoutDirection(I18n::isRightToLeft(language) ? Qt::RightToLeft : Qt::LeftToRight);
-        const auto english = qScopeGuard([] {
-            I18n::setCurrentLanguage(QStringLiteral("en"));
-            QApplication::setLayoutDirection(Qt::LeftToRight);
-        });
+        const InLanguage speaking(language);
         EmployeeScreen screen;
         SalaryPaymentDialog* d = screen.viewPayments(ali.id);
         QVERIFY(QTest::qWaitForWindowExposed(d));

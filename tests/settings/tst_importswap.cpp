@@ -6,9 +6,13 @@
 #include "core/Sql.h"
 #include "settings/DatabaseFiles.h"
 #include "settings/ui/DatabaseImportFlow.h"
+#include "settings/ui/DatabaseProblem.h"
+#include "core/TextRuns.h"
+#include "i18n/I18n.h"
 #include "widgets/Dialogs.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QTimer>
 
@@ -182,6 +186,86 @@ private slots:
                          .execAndGet("SELECT name FROM customers")
                          .getString(),
                      liveName().toStdString());
+        }
+    }
+
+    // A file kept aside moves after its log and index: a move cut short
+    // leaves a file without its log (refused as before, or whole), never a
+    // log without its file.
+    void aLogMovesAsideBeforeItsFile()
+    {
+        const QString live = OfflineDB::_getDatabasePath();
+        const QString other = goodCopy(QStringLiteral("other.db"), QStringLiteral("Zarmina"));
+        damagedCustomers();
+        sql::exec(QStringLiteral("INSERT INTO cash_flow (id, server_id, branchId, cash_in) VALUES (1, 'f1', 7, 50)"));
+        meetTheDamage();
+        QStringList moved;
+        DatabaseFiles::setRenameForTests([&moved](const QString& from, const QString& to) -> Outcome {
+            moved << from;
+            if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+                return Failure{QStringLiteral("rename failed")};
+            return {};
+        });
+        QVERIFY(DatabaseFiles::importFrom(other));
+        const qsizetype log = moved.indexOf(live + QStringLiteral("-wal"));
+        const qsizetype file = moved.indexOf(live);
+        QVERIFY2(log >= 0 && file > log, qPrintable(moved.join(QStringLiteral(", "))));
+    }
+
+    // The file removed while running: Export Database still writes every
+    // saved booking, from what the application holds; Import Database then
+    // puts a file in its place and the shop goes on.
+    void aFileNoLongerAtItsNameIsExportedAndReplaced()
+    {
+        const QString live = OfflineDB::_getDatabasePath();
+        const QString other = goodCopy(QStringLiteral("other.db"), QStringLiteral("Zarmina"));
+        sql::exec(QStringLiteral("UPDATE customers SET name = ?"), {liveName()});
+        QVERIFY(QFile::remove(live));
+        QVERIFY(!DatabaseWatch::confirm());
+        QCOMPARE(DatabaseWatch::halted(), DatabaseWatch::Halt::Moved);
+        const QString saved = TestEnv::dir() + QStringLiteral("/saved.db");
+        QVERIFY(DatabaseFiles::canExport());
+        const Outcome exported = DatabaseFiles::exportTo(saved);
+        QVERIFY2(exported, qPrintable(exported.error()));
+        QCOMPARE(SQLite::Database(QFile::encodeName(saved).toStdString()).execAndGet("SELECT name FROM customers").getString(),
+                 liveName().toStdString());
+        const auto imported = DatabaseFiles::importFrom(saved);
+        QVERIFY2(imported, qPrintable(imported.error()));
+        QCOMPARE(DatabaseWatch::halted(), DatabaseWatch::Halt::None);
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT name FROM customers")).toString(), liveName());
+        QVERIFY(sql::exec(QStringLiteral("INSERT INTO cash_flow (id, server_id, branchId, cash_in) VALUES (2, 'f2', 7, 5)")) == 1);
+    }
+
+    // What the window is told once the file has left its name: where every
+    // saved booking is, and the name a moved file must go back to.
+    void theWindowIsToldWhereTheBookingsAre_data()
+    {
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("moved away") << false;
+        QTest::newRow("removed") << true;
+    }
+
+    void theWindowIsToldWhereTheBookingsAre()
+    {
+        QFETCH(bool, removed);
+        const QString live = OfflineDB::_getDatabasePath();
+        const QString moved = TestEnv::dir() + QStringLiteral("/moved.db");
+        sql::exec(QStringLiteral("INSERT INTO cash_flow (id, server_id, branchId, cash_in) VALUES (1, 'f1', 7, 50)"));
+        QVERIFY(removed ? QFile::remove(live) : QFile::rename(live, moved));
+        QVERIFY(!DatabaseWatch::confirm());
+        QStringList told;
+        Dialogs::Answers a;
+        a.inform = [&told](const QString&, const QString& body) { told << body; };
+        Dialogs::setTestAnswers(a);
+        DatabaseProblem::tellHalted(nullptr);
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told.first().contains(isolated(live)), qPrintable(told.first()));
+        if (removed) {
+            const QStringList copies = QDir(TestEnv::dir()).entryList({QStringLiteral("dirudirevu.db.recovered-*")});
+            QCOMPARE(copies.size(), 1);
+            QCOMPARE(told.first(), tk("database_halted_moved_copied").arg(isolated(live), isolated(TestEnv::dir() + QLatin1Char('/') + copies.first())));
+        } else {
+            QCOMPARE(told.first(), tk("database_halted_moved_folded").arg(isolated(live), isolated(moved)));
         }
     }
 

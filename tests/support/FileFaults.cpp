@@ -1,6 +1,7 @@
 #include "FileFaults.h"
 
 #include "core/Booking.h"
+#include "core/FileStates.h"
 #include "core/OfflineDB.h"
 #include "core/Sql.h"
 
@@ -29,19 +30,12 @@ std::string databasePath()
     return QFile::encodeName(OfflineDB::_getDatabasePath()).toStdString();
 }
 
-// The schema as the application makes it, folded into the file.
-void makeSchema()
-{
-    OfflineDB::resetForTests();
-    OfflineDB::init();
-    OfflineDB::close();
-    OfflineDB::resetForTests();
-}
-
-// A connection that never folds its log into the file, not even at its close.
+// A connection that never folds its log into the file, not even at its
+// close; its commits are numbered as the application's are.
 SQLite::Database keepingItsLog()
 {
     SQLite::Database db(databasePath(), SQLite::OPEN_READWRITE);
+    FileStates::number(db);
     db.exec("PRAGMA wal_autocheckpoint = 0");
     sqlite3_db_config(db.getHandle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     return db;
@@ -61,6 +55,16 @@ void insertCustomers(SQLite::Database& db, int first, int last)
     db.exec("COMMIT");
 }
 
+} // namespace
+
+void newShopFile()
+{
+    OfflineDB::resetForTests();
+    OfflineDB::init();
+    OfflineDB::close();
+    OfflineDB::resetForTests();
+}
+
 void copyFile(const QString& from, const QString& to)
 {
     QFile::remove(to);
@@ -68,11 +72,14 @@ void copyFile(const QString& from, const QString& to)
         throw std::runtime_error("the file could not be copied");
 }
 
-} // namespace
+SQLite::Database aRunToBeKilled()
+{
+    return keepingItsLog();
+}
 
 void commitIntoTheLog(int rows)
 {
-    makeSchema();
+    newShopFile();
     SQLite::Database db = keepingItsLog();
     insertCustomers(db, 1, rows);
 }
@@ -108,7 +115,7 @@ void tear(Tear how)
 void olderCopyBesideTheLog(const QString& olderCopy)
 {
     const QString path = OfflineDB::_getDatabasePath();
-    makeSchema();
+    newShopFile();
     {
         SQLite::Database db = keepingItsLog();
         insertCustomers(db, 1, 20);

@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+#include <SQLiteCpp/Database.h>
+
 // The application's database file (OfflineDB's path) as faults leave it: a
 // run that did not end cleanly (rows only in the log), a power cut in the
 // middle of a checkpoint (the file torn, its log whole), an older copy put
@@ -27,6 +29,18 @@ void olderCopyBesideTheLog(const QString& olderCopy);
 // disk fault would, and makes the open connection forget the pages it holds:
 // the next read of them meets the damage. Needs the database open.
 void damageTheLastLeavesOf(const char* table, int pages);
+
+// The application's file with its schema, as a clean end leaves it (no log).
+// No connection stays open.
+void newShopFile();
+
+// A connection to the application's file (OfflineDB's path) as a run that
+// is then killed leaves it: its commits numbered as the application's, its
+// log folded into the file only when it says so, never at its close.
+SQLite::Database aRunToBeKilled();
+
+// Copies the file byte for byte (from the file alone, not its log).
+void copyFile(const QString& from, const QString& to);
 
 // Adds customers first..last in one booking on the open database.
 void addCustomers(int first, int last);

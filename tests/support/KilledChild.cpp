@@ -75,6 +75,17 @@ QString runToEnd(const QString& slot, As as)
     return QString::fromUtf8(child->readAllStandardOutput());
 }
 
+bool endsCleanly(const QString& slot)
+{
+    const std::unique_ptr<QProcess> child = startChild(slot, As::ThisUser);
+    if (!child || !child->waitForFinished(60000)) {
+        if (child)
+            child->kill();
+        return false;
+    }
+    return child->exitStatus() == QProcess::NormalExit && child->exitCode() == 0;
+}
+
 bool isChild()
 {
     return qEnvironmentVariableIsSet(kDirVariable);
@@ -109,9 +120,14 @@ bool killAtMarker(const QString& slot, int afterMs)
     return child != nullptr;
 }
 
+QString parentsFolder()
+{
+    return qEnvironmentVariable(kDirVariable);
+}
+
 void enter()
 {
-    QDir::setCurrent(qEnvironmentVariable(kDirVariable));
+    QDir::setCurrent(parentsFolder());
 }
 
 void open()

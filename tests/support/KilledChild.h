@@ -12,6 +12,8 @@ namespace KilledChild {
 
 // True in the child.
 bool isChild();
+// In the child: the parent's working folder (empty in the parent).
+QString parentsFolder();
 // Parent: runs `slot` of the current test file in a child, kills it once the
 // marker is down (at most 20 s) and afterMs more have passed (a child that
 // goes on booking is then killed at a moment of its own), and reopens the
@@ -32,6 +34,9 @@ std::unique_ptr<QProcess> startUntilMarker(const QString& slot, As as = As::This
 // Parent: runs `slot` in a child to its end (at most 60 s) and hands back
 // what it wrote to its standard output.
 QString runToEnd(const QString& slot, As as = As::ThisUser);
+// Parent: runs `slot` in a child to its end (at most 60 s); whether it ended
+// by itself with status 0.
+bool endsCleanly(const QString& slot);
 // Child: goes into the parent's working folder.
 void enter();
 // Child: opens the parent's database (its working folder).

@@ -1,5 +1,7 @@
 #include "TestEnv.h"
 
+#include "KilledChild.h"
+
 #include "app/Startup.h"
 #include "core/Constants.h"
 #include "core/OfflineDB.h"
@@ -27,7 +29,14 @@ void TestEnv::reset()
     Printing::useNoPrinterForTests();
     Session::instance().clear();
     OfflineDB::resetForTests();
-    g_dir = std::make_unique<QTemporaryDir>();
+    // A child that a test kills (KilledChild) can't remove its folder: it
+    // makes it inside its parent's, which goes when the parent's does.
+    const QString parent = KilledChild::parentsFolder();
+    g_dir.reset();
+    if (!parent.isEmpty())
+        g_dir = std::make_unique<QTemporaryDir>(parent + QStringLiteral("/child-XXXXXX"));
+    if (!g_dir || !g_dir->isValid())
+        g_dir = std::make_unique<QTemporaryDir>();
     QDir::setCurrent(g_dir->path());
     QStandardPaths::setTestModeEnabled(true);
     QSettings::setDefaultFormat(QSettings::IniFormat);

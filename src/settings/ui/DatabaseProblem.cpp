@@ -1,12 +1,15 @@
 #include "settings/ui/DatabaseProblem.h"
 
 #include "core/DatabaseWatch.h"
+#include "core/MovedFile.h"
 #include "core/OfflineDB.h"
 #include "core/TextRuns.h"
 #include "i18n/I18n.h"
 #include "settings/ui/DatabaseImportFlow.h"
 #include "widgets/Dialogs.h"
 #include "widgets/WorkProgress.h"
+
+#include <QFileInfo>
 
 namespace DatabaseProblem {
 
@@ -24,6 +27,8 @@ QString describe(const DatabaseCheck::Finding& finding)
         return tk("database_unusable").arg(isolated(finding.path), tk("database_reason_damaged"));
     case Verdict::LogDisagrees:
         return tk("database_unusable").arg(isolated(finding.path), tk("database_reason_log_disagrees"));
+    case Verdict::LogWithoutFile:
+        return tk("database_unusable").arg(isolated(finding.path), tk("database_reason_log_without_file"));
     case Verdict::Unreadable:
         return tk("database_unreadable").arg(isolated(finding.path), finding.detail);
     case Verdict::Foreign:
@@ -73,19 +78,40 @@ std::optional<DatabaseCheck::Finding> checkAfterUncleanEnd(const QString& databa
     return finding;
 }
 
+QString describeKept(const MovedFile::Kept& kept)
+{
+    const QString path = isolated(kept.path);
+    if (!kept.bookingsKept())
+        return tk("database_halted_moved_lost").arg(path, kept.failure);
+    QString said = kept.copy.isEmpty() ? tk("database_halted_moved_folded").arg(path, isolated(kept.movedTo))
+                                       : tk("database_halted_moved_copied").arg(path, isolated(kept.copy));
+    if (QFileInfo::exists(kept.path))
+        said += QStringLiteral("\n\n") + tk("database_moved_other_file").arg(path);
+    return said;
+}
+
 void tellHalted(QWidget* parent)
 {
-    const QString path = isolated(OfflineDB::_getDatabasePath());
     switch (DatabaseWatch::halted()) {
     case DatabaseWatch::Halt::None:
         return;
     case DatabaseWatch::Halt::Damaged:
-        Dialogs::inform(parent, tk("warning"), tk("database_halted_damaged").arg(path), tk("ok"));
+        Dialogs::inform(parent, tk("warning"), tk("database_halted_damaged").arg(isolated(OfflineDB::_getDatabasePath())),
+                        tk("ok"));
         return;
     case DatabaseWatch::Halt::Moved:
-        Dialogs::inform(parent, tk("warning"), tk("database_halted_moved").arg(path), tk("ok"));
-        return;
+        break;
     }
+    // What the window's connection holds is kept before anything is said:
+    // a copy of a large shop's file takes a while.
+    std::optional<MovedFile::Kept> kept;
+    (void)WorkProgress::run(parent, tk("warning"), tk("database_keeping_moved"), QString(),
+                            [&kept](const WorkProgress::Report& report, const std::atomic_bool&) {
+                                kept = MovedFile::keep(report);
+                                return ::Outcome{};
+                            });
+    if (kept)
+        Dialogs::inform(parent, tk("warning"), describeKept(*kept), tk("ok"));
 }
 
 } // namespace DatabaseProblem

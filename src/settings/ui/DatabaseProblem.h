@@ -23,7 +23,9 @@ bool resolveAtStart(const DatabaseCheck::Finding& finding);
 // with the progress shown. Empty when the user quit meanwhile.
 std::optional<DatabaseCheck::Finding> checkAfterUncleanEnd(const QString& databasePath);
 // While running: the file can't be trusted any more (damage met, the file
-// moved); says so, with what to do.
+// no longer at its name); says so, with what to do. A file no longer at its
+// name first has what the application holds kept (MovedFile), behind a
+// progress panel.
 void tellHalted(QWidget* parent);
 
 } // namespace DatabaseProblem

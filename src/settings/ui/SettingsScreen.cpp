@@ -161,7 +161,7 @@ QString SettingsScreen::exportDatabase()
     const QString live = OfflineDB::_getDatabasePath();
     dlog(QStringLiteral("Database path for export: ") + live);
     QString message;
-    if (!DatabaseFiles::liveDatabaseExists()) {
+    if (!DatabaseFiles::canExport()) {
         message = tk("database_not_found");
         MessageBar::show(this, message);
         return message;
@@ -184,5 +184,12 @@ QString SettingsScreen::exportDatabase()
 
 QString SettingsScreen::importDatabase()
 {
-    return DatabaseImportFlow::run(this).message;
+    const DatabaseImportFlow::Result imported = DatabaseImportFlow::run(this);
+    // The imported file has users of its own: nothing is booked until one of
+    // them signs in (a remembered sign-in of the other file included).
+    if (imported.outcome == DatabaseImportFlow::Outcome::Imported) {
+        Navigation::run(Navigation::Route::SignOut, this);
+        MessageBar::show(Navigation::currentPage(), imported.message);
+    }
+    return imported.message;
 }

@@ -1,0 +1,294 @@
+#include "core/DatabaseVfs.h"
+
+#include "core/PacedSync.h"
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+// The descriptors. SQLite does not lend its own descriptor of a file, so
+// this VFS keeps one per database file (per inode), counted by the files
+// SQLite opened on that inode through it. Closing any descriptor of a file
+// lets go of every POSIX lock the process holds on it, SQLite's included: a
+// descriptor is closed only once the last file SQLite opened on its inode
+// has closed, when no connection of the process has the inode open. That
+// count is whole because the VFS is the process's default: every connection
+// opens its files through it. A descriptor whose inode can't be told for
+// sure is never closed.
+
+namespace DatabaseVfs {
+namespace {
+
+// A database file SQLite opened through this VFS.
+struct MainFile {
+    std::optional<FileId> id; // none: not told for sure (the name changed hands meanwhile)
+    int fd = -1;
+    PacedSync::Pieces pieces;
+    std::atomic<void*> index{nullptr}; // the first region of the log's index, as SQLite maps it
+};
+
+// What this VFS keeps beside SQLite's own structure of a file.
+struct Extra {
+    const sqlite3_io_methods* own = nullptr; // SQLite's methods of the file
+    MainFile* main = nullptr;                // null for logs and journals
+};
+
+struct Inode {
+    int fd = -1;
+    int users = 0;
+};
+
+// Everything the opens and closes use, made once and never destroyed: a
+// connection still open when the process ends (a tool's, returning from
+// main) closes after the static objects have gone.
+struct State {
+    sqlite3_vfs* base = nullptr;
+    sqlite3_vfs vfs {};
+    std::mutex lock;
+    std::map<FileId, Inode> inodes;
+    std::vector<int> kept; // descriptors never closed
+    // SQLite's methods and this VFS's wrapping of them, one pair per kind.
+    std::vector<std::pair<const sqlite3_io_methods*, sqlite3_io_methods*>> methods;
+    std::string guardedPath;
+    FileId guardedFile;
+    void (*refused)(const char*) = nullptr;
+};
+
+State& state()
+{
+    static State* const one = new State();
+    return *one;
+}
+
+Extra* extraOf(sqlite3_file* file)
+{
+    return reinterpret_cast<Extra*>(reinterpret_cast<char*>(file) + state().base->szOsFile);
+}
+
+// Counts file, which SQLite just opened at path, on its inode, and gives the
+// inode's descriptor (opened with its first file). The id stays unknown when
+// SQLite's inode and the path's can't be told to be the same (the name
+// changed hands meanwhile).
+MainFile* take(sqlite3_file* file, const sqlite3_io_methods* own, const char* path)
+{
+    auto* main = new MainFile();
+    const std::optional<FileId> before = FileId::of(path);
+    int moved = 1;
+    if (!before || own->xFileControl(file, SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || moved != 0
+        || FileId::of(path) != before)
+        return main;
+    State& s = state();
+    const std::lock_guard<std::mutex> held(s.lock);
+    Inode& inode = s.inodes[*before];
+    if (inode.users == 0) {
+        const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+        if (fd < 0 || FileId::ofDescriptor(fd) != before) {
+            // Of another inode, one a connection may have open: kept, never closed.
+            if (fd >= 0)
+                s.kept.push_back(fd);
+            s.inodes.erase(*before);
+            return main;
+        }
+        inode.fd = fd;
+    }
+    ++inode.users;
+    main->id = before;
+    main->fd = inode.fd;
+    return main;
+}
+
+// After SQLite closed the file: the inode's descriptor goes with its last file.
+void release(MainFile* main)
+{
+    if (main->id) {
+        State& s = state();
+        const std::lock_guard<std::mutex> held(s.lock);
+        auto it = s.inodes.find(*main->id);
+        if (it != s.inodes.end() && --it->second.users == 0) {
+            ::close(it->second.fd);
+            s.inodes.erase(it);
+        }
+    }
+    delete main;
+}
+
+int wrappedWrite(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset)
+{
+    const Extra* extra = extraOf(file);
+    const int rc = extra->own->xWrite(file, data, amount, offset);
+    if (rc == SQLITE_OK && extra->main)
+        PacedSync::wrote(extra->main->pieces, offset, amount);
+    return rc;
+}
+
+int wrappedSync(sqlite3_file* file, int flags)
+{
+    const Extra* extra = extraOf(file);
+    if (extra->main && extra->main->fd >= 0)
+        PacedSync::writeOut(extra->main->pieces, extra->main->fd);
+    return extra->own->xSync(file, flags);
+}
+
+int wrappedClose(sqlite3_file* file)
+{
+    Extra* extra = extraOf(file);
+    MainFile* main = std::exchange(extra->main, nullptr);
+    const int rc = extra->own->xClose(file);
+    if (main)
+        release(main);
+    return rc;
+}
+
+int wrappedShmMap(sqlite3_file* file, int region, int size, int extend, void volatile** mapped)
+{
+    const Extra* extra = extraOf(file);
+    const int rc = extra->own->xShmMap(file, region, size, extend, mapped);
+    if (region == 0 && extra->main && *mapped)
+        extra->main->index = const_cast<void*>(*mapped);
+    return rc;
+}
+
+int wrappedShmUnmap(sqlite3_file* file, int deleteFlag)
+{
+    const Extra* extra = extraOf(file);
+    if (extra->main)
+        extra->main->index = nullptr;
+    return extra->own->xShmUnmap(file, deleteFlag);
+}
+
+// This VFS's methods over SQLite's own: the same but for the wrapped ones.
+const sqlite3_io_methods* wrapping(const sqlite3_io_methods* own)
+{
+    State& s = state();
+    const std::lock_guard<std::mutex> held(s.lock);
+    for (const auto& [theirs, ours] : s.methods) {
+        if (theirs == own)
+            return ours;
+    }
+    auto* ours = new sqlite3_io_methods(*own); // lives as long as the process
+    ours->xWrite = wrappedWrite;
+    ours->xSync = wrappedSync;
+    ours->xClose = wrappedClose;
+    if (own->iVersion >= 2 && own->xShmMap) {
+        ours->xShmMap = wrappedShmMap;
+        ours->xShmUnmap = wrappedShmUnmap;
+    }
+    s.methods.emplace_back(own, ours);
+    return ours;
+}
+
+// A database file at the guarded name that is not the guarded file: refused.
+bool refusedHere(const char* name, const MainFile& main)
+{
+    State& s = state();
+    void (*tell)(const char*) = nullptr;
+    {
+        const std::lock_guard<std::mutex> held(s.lock);
+        if (s.guardedPath.empty() || s.guardedPath != name || main.id == s.guardedFile)
+            return false;
+        tell = s.refused;
+    }
+    if (tell)
+        tell(main.id ? "another file is at its name" : "the file at its name can't be told");
+    return true;
+}
+
+int wrappedOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
+{
+    State& s = state();
+    *extraOf(file) = {};
+    const int rc = s.base->xOpen(s.base, name, file, flags, outFlags);
+    if (rc != SQLITE_OK || !file->pMethods || !(flags & SQLITE_OPEN_MAIN_DB) || !name)
+        return rc;
+    Extra* extra = extraOf(file);
+    extra->own = file->pMethods;
+    file->pMethods = wrapping(extra->own);
+    extra->main = take(file, extra->own, name);
+    if (refusedHere(name, *extra->main)) {
+        file->pMethods->xClose(file);
+        file->pMethods = nullptr;
+        return SQLITE_CANTOPEN;
+    }
+    return rc;
+}
+
+// The file behind db's main schema, when this VFS opened it.
+MainFile* mainOf(sqlite3* db)
+{
+    sqlite3_vfs* vfs = nullptr;
+    sqlite3_file* file = nullptr;
+    if (!db || sqlite3_file_control(db, "main", SQLITE_FCNTL_VFS_POINTER, &vfs) != SQLITE_OK || vfs != &state().vfs
+        || sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
+        return nullptr;
+    return extraOf(file)->main;
+}
+
+} // namespace
+
+void install()
+{
+    (void)name();
+}
+
+const char* name()
+{
+    static const char* const registered = [] {
+        State& s = state();
+        s.base = sqlite3_vfs_find(nullptr);
+        s.vfs = *s.base;
+        s.vfs.zName = "diru";
+        s.vfs.szOsFile = s.base->szOsFile + int(sizeof(Extra));
+        s.vfs.xOpen = wrappedOpen;
+        s.vfs.pNext = nullptr;
+        sqlite3_vfs_register(&s.vfs, 1);
+        return s.vfs.zName;
+    }();
+    return registered;
+}
+
+std::optional<FileId> fileOf(sqlite3* db)
+{
+    const MainFile* main = mainOf(db);
+    return main ? main->id : std::nullopt;
+}
+
+int descriptorOf(sqlite3* db)
+{
+    const MainFile* main = mainOf(db);
+    return main ? main->fd : -1;
+}
+
+bool logInFile(sqlite3* db)
+{
+    // The log index's header (SQLite's WAL-index format): two copies of the
+    // header, 48 bytes each, the last valid frame at byte 16 of each; then
+    // the checkpoint's record, the frames copied into the file at byte 96.
+    constexpr std::uint32_t kIndexVersion = 3007000;
+    const MainFile* main = mainOf(db);
+    const auto* words = main ? static_cast<const std::uint32_t*>(main->index.load()) : nullptr;
+    if (!words || __atomic_load_n(&words[0], __ATOMIC_ACQUIRE) != kIndexVersion)
+        return false;
+    const std::uint32_t lastFrame = __atomic_load_n(&words[4], __ATOMIC_ACQUIRE);
+    const std::uint32_t copied = __atomic_load_n(&words[24], __ATOMIC_ACQUIRE);
+    return copied == lastFrame;
+}
+
+void guard(const std::string& path, FileId file, void (*refused)(const char* found))
+{
+    State& s = state();
+    const std::lock_guard<std::mutex> held(s.lock);
+    s.guardedPath = path;
+    s.guardedFile = file;
+    s.refused = refused;
+}
+
+} // namespace DatabaseVfs

@@ -167,7 +167,6 @@ void OfflineDB::init()
         if (!sqlite3_get_autocommit(g_db->getHandle()))
             g_db->tryExec("ROLLBACK");
     }
-
 }
 
 void OfflineDB::createTables()

@@ -277,17 +277,14 @@ Outcome withFileAlone(WorkerDb::StopReason why, const Aside& aside,
     std::unique_ptr<SQLite::Database> alone;
     FileAlone file;
     Outcome done;
-    if (liveDatabaseExists()) {
+    // A log without its file is what stands at the name: it goes aside too.
+    if (liveDatabaseExists() || verdict == DatabaseCheck::Verdict::LogWithoutFile) {
         file.verdict = verdict;
         file.damaged = verdict != DatabaseCheck::Verdict::Usable;
         if (!file.damaged)
             done = openAlone(alone, file.damaged);
         if (file.damaged && file.verdict == DatabaseCheck::Verdict::Usable)
             file.verdict = DatabaseCheck::Verdict::Damaged;
-    }
-    if (!liveDatabaseExists() && verdict == DatabaseCheck::Verdict::LogWithoutFile) {
-        file.verdict = verdict;
-        file.damaged = true;
     }
     file.connection = alone.get();
     const bool existed = liveDatabaseExists();

@@ -4,7 +4,7 @@
 
 #include "app/Startup.h"
 #include "core/Constants.h"
-#include "core/OfflineDB.h"
+#include "core/database/OfflineDB.h"
 #include "core/Session.h"
 #include "core/Sql.h"
 

@@ -36,7 +36,7 @@
 #include "busyshop_uncleanend.h"
 
 #include "app/Startup.h"
-#include "core/OfflineDB.h"
+#include "core/database/OfflineDB.h"
 #include "core/Sql.h"
 #include "shell/DashboardScreen.h"
 #include "shell/Vendaro.h"

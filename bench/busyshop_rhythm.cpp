@@ -7,8 +7,8 @@
 
 #include <QDateTime> // Constants.h uses QDate without including it
 
-#include "core/OfflineDB.h"
-#include "core/PacedSync.h"
+#include "core/database/OfflineDB.h"
+#include "core/database/PacedSync.h"
 #include "core/Sql.h"
 #include "documents/ReportProgress.h"
 #include "sales/SalesInvoiceScreenState.h"

@@ -3,8 +3,8 @@
 #include "BenchKit.h"
 
 #include "app/Startup.h"
-#include "core/FileStates.h"
-#include "core/OfflineDB.h"
+#include "core/database/FileStates.h"
+#include "core/database/OfflineDB.h"
 #include "shell/Vendaro.h"
 
 #include <QDir>

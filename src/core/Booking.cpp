@@ -1,8 +1,8 @@
 #include "core/Booking.h"
 
-#include "core/DatabaseWatch.h"
+#include "core/database/DatabaseWatch.h"
 #include "core/Log.h"
-#include "core/PacedSync.h"
+#include "core/database/PacedSync.h"
 #include "core/SettleInSlices.h"
 #include "core/Sql.h"
 

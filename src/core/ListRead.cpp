@@ -2,7 +2,7 @@
 
 #include "core/HandBack.h"
 #include "core/Result.h"
-#include "core/WorkerDb.h"
+#include "core/database/WorkerDb.h"
 
 #include <SQLiteCpp/Exception.h>
 #include <sqlite3.h>

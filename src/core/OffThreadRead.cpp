@@ -1,7 +1,7 @@
 #include "core/OffThreadRead.h"
 
 #include "core/Result.h"
-#include "core/WorkerDb.h"
+#include "core/database/WorkerDb.h"
 
 #include <memory>
 

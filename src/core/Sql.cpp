@@ -1,9 +1,9 @@
 #include "core/Sql.h"
 
-#include "core/DatabaseWatch.h"
+#include "core/database/DatabaseWatch.h"
 #include "core/Fields.h"
 #include "core/Log.h"
-#include "core/OfflineDB.h"
+#include "core/database/OfflineDB.h"
 #include "core/SqlThread.h"
 #include "core/WithReason.h"
 

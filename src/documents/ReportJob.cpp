@@ -3,7 +3,7 @@
 #include "core/HandBack.h"
 #include "core/Log.h"
 #include "core/Sql.h"
-#include "core/WorkerDb.h"
+#include "core/database/WorkerDb.h"
 #include "documents/PageOutput.h"
 #include "documents/PageWriter.h"
 #include "documents/PdfFontHelper.h"

@@ -3,7 +3,7 @@
 #include "core/Booking.h"
 #include "core/Fields.h"
 #include "core/Log.h"
-#include "core/OfflineDB.h"
+#include "core/database/OfflineDB.h"
 #include "core/Sql.h"
 #include "core/TimeUtil.h"
 #include "products/ProductLookup.h"

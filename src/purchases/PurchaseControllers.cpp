@@ -2,7 +2,7 @@
 #include "core/Log.h"
 #include "core/Sql.h"
 #include "core/TimeUtil.h"
-#include "core/WorkerDb.h"
+#include "core/database/WorkerDb.h"
 #include "parties/PartyTotals.h"
 #include "purchases/PurchaseController.h"
 #include "purchases/PurchaseDetailsController.h"

@@ -1,6 +1,6 @@
 #pragma once
 #include "core/Log.h"
-#include "core/OfflineDB.h"
+#include "core/database/OfflineDB.h"
 #include "purchases/PurchaseSyncController.h"
 #include "purchases/PurchaseTable.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/OfflineDB.h"
+#include "core/database/OfflineDB.h"
 #include "core/Registry.h"
 #include "sales/SaleController.h"
 #include "sales/SaleRows.h"

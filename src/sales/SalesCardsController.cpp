@@ -1,7 +1,7 @@
 #include "sales/SalesCardsController.h"
 
 #include "core/Registry.h"
-#include "core/WorkerDb.h"
+#include "core/database/WorkerDb.h"
 #include "parties/CustomerController.h"
 #include "parties/PartyTotals.h"
 #include "sales/SalesController.h"

@@ -1,15 +1,16 @@
 #include "settings/DatabaseFiles.h"
 
-#include "core/DatabaseCheck.h"
-#include "core/DatabaseLock.h"
-#include "core/DatabaseWatch.h"
+#include "core/database/DatabaseCheck.h"
+#include "core/database/DatabaseLock.h"
+#include "core/database/DatabaseWatch.h"
 #include "core/Log.h"
-#include "core/OfflineDB.h"
+#include "core/database/OfflineDB.h"
 #include "core/Registry.h"
 #include "core/Schema.h"
-#include "core/SoleConnection.h"
+#include "core/database/SideFiles.h"
+#include "core/database/SoleConnection.h"
 #include "core/Sql.h"
-#include "core/WorkerDb.h"
+#include "core/database/WorkerDb.h"
 #include "i18n/I18n.h"
 
 #include <QDateTime>
@@ -66,7 +67,7 @@ Outcome replaceFile(const QString& from, const QString& to)
 // Whatever SQLite left beside the file.
 void removeSideFiles(const QString& path)
 {
-    for (const QString& suffix : DatabaseCheck::sideSuffixes())
+    for (const QString& suffix : SideFiles::suffixes())
         QFile::remove(path + suffix);
 }
 
@@ -189,13 +190,13 @@ Outcome settleCopy(const QString& chosen, const QString& incoming, const Progres
         return failure(QStringLiteral("the file does not exist"));
     if (resolved(chosen) == resolved(OfflineDB::_getDatabasePath()))
         return copyDatabase(chosen, incoming);
-    const QString wal = chosen + QStringLiteral("-wal");
+    const QString wal = SideFiles::logOf(chosen);
     const qint64 walSize = QFileInfo(wal).size();
     const qint64 total = QFileInfo(chosen).size() + walSize;
     if (Outcome copied = copyInPieces(chosen, incoming, 0, total, progress, stop); !copied)
         return copied;
     if (walSize > 0) {
-        if (Outcome copied = copyInPieces(wal, incoming + QStringLiteral("-wal"), total - walSize, total, progress, stop);
+        if (Outcome copied = copyInPieces(wal, SideFiles::logOf(incoming), total - walSize, total, progress, stop);
             !copied)
             return failure(QStringLiteral("the file's write-ahead log could not be copied: ") + copied.error());
     }
@@ -308,7 +309,7 @@ Outcome withFileAlone(WorkerDb::StopReason why, const Aside& aside,
 // before it.
 QStringList withSideFiles()
 {
-    return DatabaseCheck::sideSuffixes() + QStringList{QString()};
+    return SideFiles::suffixes() + QStringList{QString()};
 }
 
 // Moves the file and its side files to another name, all or none: a move
@@ -466,7 +467,7 @@ QString exportTargetRefusal(const QString& targetPath)
         return QStringLiteral("the target is not a regular file");
     const QString live = OfflineDB::_getDatabasePath();
     QStringList forbidden{live, DatabaseLock::lockPath(live)};
-    for (const QString& suffix : DatabaseCheck::sideSuffixes())
+    for (const QString& suffix : SideFiles::suffixes())
         forbidden << live + suffix;
     const QString canonical = target.canonicalFilePath();
     for (const QString& name : std::as_const(forbidden)) {

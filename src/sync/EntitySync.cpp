@@ -1,7 +1,7 @@
 #include "sync/EntitySync.h"
 
 #include "core/Controller.h"
-#include "core/DatabaseWatch.h"
+#include "core/database/DatabaseWatch.h"
 #include "core/Log.h"
 #include "sync/ServerRows.h"
 #include "sync/SyncUploader.h"

@@ -5,7 +5,7 @@
 #include "core/HandBack.h"
 #include "core/Log.h"
 #include "core/TimeUtil.h"
-#include "core/WorkerDb.h"
+#include "core/database/WorkerDb.h"
 #include "sync/PendingRows.h"
 #include "sync/RowStatements.h"
 #include "sync/ServerRows.h"

@@ -5,7 +5,7 @@
 #include "core/Preferences.h"
 #include "core/Sql.h"
 #include "core/TimeUtil.h"
-#include "core/WorkerDb.h"
+#include "core/database/WorkerDb.h"
 #include "net/ApiService.h"
 #include "users/CredentialStore.h"
 #include "users/PasswordHasher.h"

@@ -1,7 +1,7 @@
 #include "users/UserController.h"
 
 #include "core/Log.h"
-#include "core/OfflineDB.h"
+#include "core/database/OfflineDB.h"
 #include "core/Preferences.h"
 #include "core/Session.h"
 #include "core/Sql.h"

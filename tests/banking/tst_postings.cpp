@@ -7,7 +7,7 @@
 #include "banking/MoneyPostings.h"
 #include "core/Booking.h"
 #include "core/Money.h"
-#include "core/OfflineDB.h"
+#include "core/database/OfflineDB.h"
 #include "core/Registry.h"
 
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "banking/TransactionChartData.h"
 #include "banking/TransactionController.h"
 #include "banking/ui/TransactionBarChartWidget.h"
-#include "core/OfflineDB.h"
+#include "core/database/OfflineDB.h"
 #include "core/Registry.h"
 #include "core/Sql.h"
 

@@ -1,7 +1,7 @@
 #include "TestEnv.h"
 
 #include "core/Booking.h"
-#include "core/OfflineDB.h"
+#include "core/database/OfflineDB.h"
 #include "core/SettleInSlices.h"
 #include "core/Sql.h"
 

@@ -1,7 +1,7 @@
 #include "TestEnv.h"
 
 #include "core/InvoiceNumberAllocator.h"
-#include "core/OfflineDB.h"
+#include "core/database/OfflineDB.h"
 #include "core/Sql.h"
 
 #include <sqlite3.h>

@@ -1,6 +1,6 @@
 #include "TestEnv.h"
 
-#include "core/OfflineDB.h"
+#include "core/database/OfflineDB.h"
 #include "core/Schema.h"
 #include "core/Sql.h"
 

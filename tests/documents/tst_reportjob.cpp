@@ -1,7 +1,7 @@
 #include "PdfReadBack.h"
 #include "TestEnv.h"
 
-#include "core/WorkerDb.h"
+#include "core/database/WorkerDb.h"
 #include "documents/PdfFontHelper.h"
 #include "documents/Printing.h"
 #include "documents/ReportJob.h"

@@ -6,7 +6,7 @@
 #include "app/Registrations.h"
 #include "banking/ui/LedgerReportHandOver.h"
 #include "core/Money.h"
-#include "core/OfflineDB.h"
+#include "core/database/OfflineDB.h"
 #include "core/Session.h"
 #include "core/Registry.h"
 #include "documents/PdfFontHelper.h"

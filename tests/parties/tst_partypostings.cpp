@@ -3,7 +3,7 @@
 
 #include "core/Booking.h"
 #include "core/Money.h"
-#include "core/OfflineDB.h"
+#include "core/database/OfflineDB.h"
 #include "core/Registry.h"
 #include "parties/CustomerController.h"
 #include "parties/CustomerLedgerController.h"

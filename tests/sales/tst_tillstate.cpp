@@ -1,6 +1,6 @@
 #include "TillFixtures.h"
 
-#include "core/OfflineDB.h"
+#include "core/database/OfflineDB.h"
 #include "i18n/I18n.h"
 #include "products/ProductLookup.h"
 #include "sales/SalesInvoiceScreenState.h"

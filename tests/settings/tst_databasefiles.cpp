@@ -2,7 +2,7 @@
 
 #include "core/Booking.h"
 #include "i18n/I18n.h"
-#include "core/OfflineDB.h"
+#include "core/database/OfflineDB.h"
 #include "core/Schema.h"
 #include "core/Sql.h"
 #include "documents/Printing.h"

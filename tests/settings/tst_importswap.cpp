@@ -1,8 +1,8 @@
 #include "FileFaults.h"
 #include "TestEnv.h"
 
-#include "core/DatabaseWatch.h"
-#include "core/OfflineDB.h"
+#include "core/database/DatabaseWatch.h"
+#include "core/database/OfflineDB.h"
 #include "core/Sql.h"
 #include "settings/DatabaseFiles.h"
 #include "settings/ui/DatabaseImportFlow.h"

@@ -1,8 +1,8 @@
 #include "FileFaults.h"
 
 #include "core/Booking.h"
-#include "core/FileStates.h"
-#include "core/OfflineDB.h"
+#include "core/database/FileStates.h"
+#include "core/database/OfflineDB.h"
 #include "core/Sql.h"
 
 #include <QFile>

@@ -2,7 +2,7 @@
 
 #include "TestEnv.h"
 
-#include "core/OfflineDB.h"
+#include "core/database/OfflineDB.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -2,7 +2,7 @@
 
 #include "core/Booking.h"
 #include "core/Fields.h"
-#include "core/OfflineDB.h"
+#include "core/database/OfflineDB.h"
 #include "core/Sql.h"
 #include "sync/RowMerger.h"
 

@@ -5,7 +5,7 @@
 #include "core/Registry.h"
 #include "core/Session.h"
 #include "core/ShopCurrency.h"
-#include "core/WorkerDb.h"
+#include "core/database/WorkerDb.h"
 #include "i18n/I18n.h"
 #include "widgets/Theme.h"
 

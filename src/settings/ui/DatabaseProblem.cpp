@@ -1,8 +1,8 @@
 #include "settings/ui/DatabaseProblem.h"
 
-#include "core/DatabaseWatch.h"
-#include "core/MovedFile.h"
-#include "core/OfflineDB.h"
+#include "core/database/DatabaseWatch.h"
+#include "core/database/MovedFile.h"
+#include "core/database/OfflineDB.h"
 #include "core/TextRuns.h"
 #include "i18n/I18n.h"
 #include "settings/ui/DatabaseImportFlow.h"

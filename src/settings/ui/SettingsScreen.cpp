@@ -3,7 +3,7 @@
 #include "core/WithReason.h"
 #include "i18n/I18n.h"
 #include "core/Log.h"
-#include "core/OfflineDB.h"
+#include "core/database/OfflineDB.h"
 #include "settings/DatabaseFiles.h"
 #include "settings/ui/DatabaseImportFlow.h"
 #include "widgets/Dialogs.h"

@@ -1,11 +1,12 @@
-#include "core/MovedFile.h"
+#include "core/database/MovedFile.h"
 
-#include "core/DatabaseVfs.h"
-#include "core/DatabaseWatch.h"
-#include "core/FileId.h"
+#include "core/database/DatabaseVfs.h"
+#include "core/database/DatabaseWatch.h"
+#include "core/database/FileId.h"
 #include "core/Log.h"
-#include "core/OfflineDB.h"
-#include "core/WorkerDb.h"
+#include "core/database/OfflineDB.h"
+#include "core/database/SideFiles.h"
+#include "core/database/WorkerDb.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -106,10 +107,9 @@ QString copyHeld(sqlite3* db, const QString& target, const Progress& progress)
 // name: gone, so that no start reads them into a file put there.
 void clearName(const DatabaseWatch::Followed& followed)
 {
-    const std::pair<QString, std::optional<FileId>> sides[] = {{QStringLiteral("-wal"), followed.log},
-                                                                {QStringLiteral("-shm"), followed.index}};
-    for (const auto& [suffix, id] : sides) {
-        const QString side = followed.path + suffix;
+    const std::pair<QString, std::optional<FileId>> sides[] = {{SideFiles::logOf(followed.path), followed.log},
+                                                                {SideFiles::indexOf(followed.path), followed.index}};
+    for (const auto& [side, id] : sides) {
         if (id && FileId::of(side) == id && !QFile::remove(side))
             dlog(QStringLiteral("⚠️ Could not remove ") + side);
     }

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/FileId.h"
+#include "core/database/FileId.h"
 
 #include <optional>
 #include <string>
@@ -36,6 +36,6 @@ bool logInFile(sqlite3* db);
 // sqlite3_db_filename says) must be file: any other is refused, the open
 // fails with SQLITE_CANTOPEN, and refused is called with what was found
 // (from the thread that opened). An empty path guards no name.
-void guard(const std::string& path, FileId file, void (*refused)(const char* found));
+void admitOnly(const std::string& path, FileId file, void (*refused)(const char* found));
 
 } // namespace DatabaseVfs

@@ -1,10 +1,10 @@
-#include "core/WorkerDb.h"
+#include "core/database/WorkerDb.h"
 
-#include "core/Checkpoints.h"
-#include "core/DatabaseWatch.h"
-#include "core/FileStates.h"
+#include "core/database/Checkpoints.h"
+#include "core/database/DatabaseWatch.h"
+#include "core/database/FileStates.h"
 #include "core/Log.h"
-#include "core/OfflineDB.h"
+#include "core/database/OfflineDB.h"
 #include "core/Session.h"
 #include "core/SearchText.h"
 #include "core/Sql.h"
@@ -53,7 +53,7 @@ std::shared_ptr<Job> forget(QThread* thread)
 }
 
 // Every connection's settings but the numbering of its commits and the
-// watch's guard.
+// watch's check of its commits.
 void settings(SQLite::Database& connection)
 {
     // Readers see the last commit before they began and never block the
@@ -78,7 +78,7 @@ void run(Job& job)
         } else {
             settings(connection);
             connection.exec("PRAGMA query_only = 1");
-            DatabaseWatch::guard(connection);
+            DatabaseWatch::checkCommits(connection);
         }
         sql::useOnThisThread(&connection);
         try {
@@ -101,7 +101,7 @@ void run(Job& job)
 void configure(SQLite::Database& connection)
 {
     settings(connection);
-    // Before the guard: making the numbering commits nothing into the file,
+    // Before the watch's check: making the numbering commits nothing into the file,
     // and a file the watch halted on is still numbered.
     try {
         FileStates::number(connection);
@@ -109,7 +109,7 @@ void configure(SQLite::Database& connection)
         dlog(QStringLiteral("⚠️ The database's commits are not numbered on this connection: ") + sql::describe(e));
     }
     // Its commits stop with the watch's finding (damage, the file moved).
-    DatabaseWatch::guard(connection);
+    DatabaseWatch::checkCommits(connection);
 }
 
 bool start(std::function<void(const std::atomic_bool& stop)> work, std::function<void()> ended, Access access)

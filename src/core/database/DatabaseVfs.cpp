@@ -1,6 +1,6 @@
-#include "core/DatabaseVfs.h"
+#include "core/database/DatabaseVfs.h"
 
-#include "core/PacedSync.h"
+#include "core/database/PacedSync.h"
 
 #include <sqlite3.h>
 
@@ -282,7 +282,7 @@ bool logInFile(sqlite3* db)
     return copied == lastFrame;
 }
 
-void guard(const std::string& path, FileId file, void (*refused)(const char* found))
+void admitOnly(const std::string& path, FileId file, void (*refused)(const char* found))
 {
     State& s = state();
     const std::lock_guard<std::mutex> held(s.lock);

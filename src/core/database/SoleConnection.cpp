@@ -1,6 +1,6 @@
-#include "core/SoleConnection.h"
+#include "core/database/SoleConnection.h"
 
-#include "core/DatabaseCheck.h"
+#include "core/database/DatabaseCheck.h"
 
 #include <QFile>
 

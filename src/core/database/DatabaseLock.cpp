@@ -1,6 +1,6 @@
-#include "core/DatabaseLock.h"
+#include "core/database/DatabaseLock.h"
 
-#include "core/FileId.h"
+#include "core/database/FileId.h"
 #include "core/Log.h"
 
 #include <QFile>

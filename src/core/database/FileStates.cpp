@@ -1,6 +1,6 @@
-#include "core/FileStates.h"
+#include "core/database/FileStates.h"
 
-#include "core/DatabaseVfs.h"
+#include "core/database/DatabaseVfs.h"
 #include "core/Sql.h"
 
 #include <QRandomGenerator>

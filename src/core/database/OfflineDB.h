@@ -1,5 +1,5 @@
 #pragma once
-#include "core/DatabaseCheck.h"
+#include "core/database/DatabaseCheck.h"
 
 #include <QString>
 

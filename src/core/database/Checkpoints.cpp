@@ -1,8 +1,8 @@
-#include "core/Checkpoints.h"
+#include "core/database/Checkpoints.h"
 
-#include "core/DatabaseWatch.h"
+#include "core/database/DatabaseWatch.h"
 #include "core/Sql.h"
-#include "core/WorkerDb.h"
+#include "core/database/WorkerDb.h"
 
 #include <QCoreApplication>
 #include <QPointer>

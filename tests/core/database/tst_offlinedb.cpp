@@ -3,14 +3,14 @@
 #include "TestEnv.h"
 
 #include "core/Booking.h"
-#include "core/DatabaseCheck.h"
+#include "core/database/DatabaseCheck.h"
 #include "core/OffThreadRead.h"
-#include "core/OfflineDB.h"
-#include "core/DatabaseVfs.h"
-#include "core/PacedSync.h"
+#include "core/database/OfflineDB.h"
+#include "core/database/DatabaseVfs.h"
+#include "core/database/PacedSync.h"
 #include "core/Session.h"
 #include "core/Sql.h"
-#include "core/WorkerDb.h"
+#include "core/database/WorkerDb.h"
 
 #include <QApplication>
 #include <QFile>

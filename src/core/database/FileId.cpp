@@ -1,4 +1,4 @@
-#include "core/FileId.h"
+#include "core/database/FileId.h"
 
 #include <QFile>
 

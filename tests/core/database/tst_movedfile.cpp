@@ -2,11 +2,11 @@
 #include "TestEnv.h"
 
 #include "core/Booking.h"
-#include "core/DatabaseWatch.h"
-#include "core/MovedFile.h"
-#include "core/OfflineDB.h"
+#include "core/database/DatabaseWatch.h"
+#include "core/database/MovedFile.h"
+#include "core/database/OfflineDB.h"
 #include "core/Sql.h"
-#include "core/WorkerDb.h"
+#include "core/database/WorkerDb.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,7 @@
-#include "core/DatabaseWatch.h"
+#include "core/database/DatabaseWatch.h"
 
-#include "core/DatabaseVfs.h"
+#include "core/database/DatabaseVfs.h"
+#include "core/database/SideFiles.h"
 #include "core/Log.h"
 #include "core/Sql.h"
 #include "core/Wording.h"
@@ -121,7 +122,7 @@ void follow(SQLite::Database& connection)
         return;
     }
     const QString path = QFile::decodeName(QByteArray::fromStdString(name));
-    Followed now{path, *file, FileId::of(path + QStringLiteral("-wal")), FileId::of(path + QStringLiteral("-shm"))};
+    Followed now{path, *file, FileId::of(SideFiles::logOf(path)), FileId::of(SideFiles::indexOf(path))};
     {
         const std::lock_guard<std::mutex> held(watched().lock);
         watched().followed = now;
@@ -131,18 +132,18 @@ void follow(SQLite::Database& connection)
             watched().haltedOn.reset();
         }
     }
-    DatabaseVfs::guard(name, *file, onRefusedOpen);
+    DatabaseVfs::admitOnly(name, *file, onRefusedOpen);
 }
 
 void forget()
 {
-    DatabaseVfs::guard({}, {}, nullptr);
+    DatabaseVfs::admitOnly({}, {}, nullptr);
     const std::lock_guard<std::mutex> held(watched().lock);
     watched().followed.reset();
     watched().localPath.clear();
 }
 
-void guard(SQLite::Database& connection)
+void checkCommits(SQLite::Database& connection)
 {
     sqlite3_commit_hook(connection.getHandle(), beforeCommit, nullptr);
 }

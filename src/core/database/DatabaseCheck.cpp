@@ -1,6 +1,7 @@
-#include "core/DatabaseCheck.h"
+#include "core/database/DatabaseCheck.h"
 
-#include "core/FileStates.h"
+#include "core/database/FileStates.h"
+#include "core/database/SideFiles.h"
 #include "core/Log.h"
 #include "core/Schema.h"
 #include "core/Sql.h"
@@ -70,7 +71,7 @@ SQLite::Database openWithLog(const QString& path, bool readOnly)
 {
     // Nothing beside the file for SQLite to read it with: the file alone is
     // what it reads, and no log or index is made beside it.
-    if (readOnly && !logLeftBehind(path) && QFileInfo(path + QStringLiteral("-journal")).size() == 0)
+    if (readOnly && !logLeftBehind(path) && QFileInfo(SideFiles::journalOf(path)).size() == 0)
         return openAsIs(path);
     SQLite::Database db(QFile::encodeName(path).toStdString(), readOnly ? SQLite::OPEN_READONLY : SQLite::OPEN_READWRITE,
                         kOtherWriterWaitMs);
@@ -281,7 +282,7 @@ Finding access(const QString& databasePath)
         return {};
     if (const int error = accessError(databasePath, R_OK | W_OK))
         return found(Verdict::NotWritable, databasePath, systemWords(error));
-    for (const QString& suffix : sideSuffixes()) {
+    for (const QString& suffix : SideFiles::suffixes()) {
         const QString side = databasePath + suffix;
         if (!QFileInfo::exists(side))
             continue;
@@ -348,7 +349,7 @@ Finding contents(const QString& databasePath)
 bool logLeftBehind(const QString& databasePath)
 {
     // A log's header alone is 32 bytes; rows come after it.
-    return QFileInfo(databasePath + QStringLiteral("-wal")).size() > 32;
+    return QFileInfo(SideFiles::logOf(databasePath)).size() > 32;
 }
 
 Finding thorough(const QString& databasePath, const Progress& progress, const std::atomic_bool& stop)
@@ -387,12 +388,6 @@ Finding thorough(const QString& databasePath, const Progress& progress, const st
             return Finding{};
         return checking.finding.value_or(Finding{});
     });
-}
-
-const QStringList& sideSuffixes()
-{
-    static const QStringList suffixes = {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")};
-    return suffixes;
 }
 
 } // namespace DatabaseCheck

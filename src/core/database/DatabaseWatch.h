@@ -1,5 +1,5 @@
 #pragma once
-#include "core/FileId.h"
+#include "core/database/FileId.h"
 
 #include <QObject>
 #include <QString>
@@ -12,7 +12,7 @@ namespace SQLite { class Database; }
 // a write meets damage (SQLite's "corrupt" or "not a database", on any
 // connection and thread), or the file at the database's name is no longer the
 // file that is open (moved, removed, replaced, its folder renamed or
-// removed), nothing more is written into it: every commit of every guarded
+// removed), nothing more is written into it: every commit of every checked
 // connection is refused from then on (a booking is rolled back whole, a sync
 // or a push writes nothing), nothing opens the name again (a worker, a
 // checkpoint: the VFS refuses any file there but the one open), and the
@@ -36,7 +36,7 @@ void forget();
 // Makes connection (one to the followed file) refuse its commits while the
 // watch is halted, and check before each commit that the file at the name is
 // still the one open: a commit into a moved or removed file would be lost.
-void guard(SQLite::Database& connection);
+void checkCommits(SQLite::Database& connection);
 // Whether the file at the name is still the one followed; when it is not,
 // the watch halts (Moved). For what is about to open the name or write
 // beside it. True when no file is followed.

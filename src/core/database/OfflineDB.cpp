@@ -1,16 +1,16 @@
-#include "core/OfflineDB.h"
+#include "core/database/OfflineDB.h"
 
-#include "core/Checkpoints.h"
-#include "core/DatabaseLock.h"
-#include "core/DatabaseVfs.h"
-#include "core/DatabaseWatch.h"
-#include "core/FileId.h"
-#include "core/FileStates.h"
+#include "core/database/Checkpoints.h"
+#include "core/database/DatabaseLock.h"
+#include "core/database/DatabaseVfs.h"
+#include "core/database/DatabaseWatch.h"
+#include "core/database/FileId.h"
+#include "core/database/FileStates.h"
 #include "core/Log.h"
-#include "core/MovedFile.h"
+#include "core/database/MovedFile.h"
 #include "core/Schema.h"
 #include "core/Sql.h"
-#include "core/WorkerDb.h"
+#include "core/database/WorkerDb.h"
 
 #include <QCoreApplication>
 #include <QDir>

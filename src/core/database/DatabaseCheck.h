@@ -16,11 +16,6 @@ namespace DatabaseCheck {
 // How long a read waits for another process's short write to commit.
 constexpr int kOtherWriterWaitMs = 1000;
 
-// The files SQLite may keep beside a database, in the order they move with
-// it: each before the file, so a move cut short leaves a file without its
-// log (refused or whole), never a log without its file.
-const QStringList& sideSuffixes();
-
 enum class Verdict {
     Usable,
     NotWritable,  // the file, a file SQLite keeps beside it, or its folder

@@ -1,4 +1,4 @@
-#include "core/PacedSync.h"
+#include "core/database/PacedSync.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,6 +1,8 @@
 #include "core/Booking.h"
 
 #include "core/database/DatabaseWatch.h"
+#include "core/database/LostLog.h"
+#include "core/database/OfflineDB.h"
 #include "core/Log.h"
 #include "core/database/PacedSync.h"
 #include "core/SettleInSlices.h"
@@ -86,6 +88,11 @@ void drain(bool committed)
         fn();
 }
 
+bool onTheWindowsConnection()
+{
+    return OfflineDB::state() == OfflineDB::State::Open && &sql::db() == &OfflineDB::handle();
+}
+
 QString savepointName(int depth)
 {
     return QStringLiteral("booking_") + QString::number(depth);
@@ -95,8 +102,12 @@ QString savepointName(int depth)
 
 Booking::Booking()
 {
+    // A log that lost its name gets a new one before the window's connection
+    // begins: its commit would go into a log no name holds.
+    if (g_depth == 0 && !DatabaseWatch::confirm() && DatabaseWatch::logAway() && onTheWindowsConnection())
+        (void)LostLog::renew();
     // Nothing is begun in a file that can't be trusted: the booking is refused whole.
-    if (DatabaseWatch::halted() != DatabaseWatch::Halt::None)
+    if (DatabaseWatch::halted() != DatabaseWatch::Halt::None || DatabaseWatch::logAway())
         throw std::runtime_error(DatabaseWatch::reason().toStdString());
     m_depth = g_depth;
     m_queuedBefore = g_queue.committed.size();

@@ -6,6 +6,7 @@
 #include "core/database/OfflineDB.h"
 #include "core/SqlThread.h"
 #include "core/WithReason.h"
+#include "core/Wording.h"
 
 #include <SQLiteCpp/Exception.h>
 #include <QHash>
@@ -310,12 +311,13 @@ bool isDamage(int code)
 
 namespace {
 
-// A commit the watch refused: the file can't be trusted any more.
+// A commit the watch refused: the file can't be trusted any more, or its log
+// lost its name.
 bool refusedByTheWatch(const std::exception& e)
 {
     const auto* se = dynamic_cast<const SQLite::Exception*>(&e);
     return se && se->getExtendedErrorCode() == SQLITE_CONSTRAINT_COMMITHOOK
-        && DatabaseWatch::halted() != DatabaseWatch::Halt::None;
+        && (DatabaseWatch::halted() != DatabaseWatch::Halt::None || DatabaseWatch::logAway());
 }
 
 } // namespace
@@ -360,24 +362,24 @@ QString reason(const std::exception& e)
         return DatabaseWatch::reason();
     switch (primaryCode(e)) {
     case SQLITE_NOTADB:
-        return QStringLiteral("the file is not a database, or it is damaged");
+        return Wording::text("db_reason_not_a_database");
     case SQLITE_CORRUPT:
-        return QStringLiteral("the database file is damaged");
+        return Wording::text("db_reason_damaged");
     case SQLITE_FULL:
-        return QStringLiteral("the disk is full");
+        return Wording::text("db_reason_disk_full");
     case SQLITE_READONLY:
-        return QStringLiteral("the database file or its folder can't be written");
+        return Wording::text("db_reason_read_only");
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        return QStringLiteral("the database is busy with other work; try again");
+        return Wording::text("db_reason_busy");
     case SQLITE_IOERR:
-        return QStringLiteral("the disk could not be read or written");
+        return Wording::text("db_reason_disk");
     case SQLITE_CANTOPEN:
-        return QStringLiteral("the database file can't be opened");
+        return Wording::text("db_reason_cant_open");
     case SQLITE_PERM:
-        return QStringLiteral("the database file may not be opened");
+        return Wording::text("db_reason_may_not_open");
     case SQLITE_NOMEM:
-        return QStringLiteral("the computer is out of memory");
+        return Wording::text("db_reason_no_memory");
     default:
         return QString::fromUtf8(e.what());
     }

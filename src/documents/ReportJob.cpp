@@ -208,6 +208,8 @@ QString stopText(WorkerDb::StopReason why)
         return tk("report_stopped_flush");
     case WorkerDb::StopReason::FileMoved:
         return tk("report_stopped_moved");
+    case WorkerDb::StopReason::LogRenewed:
+        return tk("report_stopped_log_renewed");
     case WorkerDb::StopReason::Closing:
         break;
     }

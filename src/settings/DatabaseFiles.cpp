@@ -9,19 +9,17 @@
 #include "core/Schema.h"
 #include "core/database/SideFiles.h"
 #include "core/database/SoleConnection.h"
+#include "core/database/WholeCopy.h"
 #include "core/Sql.h"
 #include "core/database/WorkerDb.h"
 #include "i18n/I18n.h"
 
 #include <QDateTime>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
-#include <QThread>
 
-#include <SQLiteCpp/Backup.h>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <sqlite3.h>
@@ -30,8 +28,6 @@
 
 namespace DatabaseFiles {
 namespace {
-
-constexpr int kCopyWaitMs = 5000;
 
 Failure failure(const QString& why)
 {
@@ -83,11 +79,6 @@ QString importPath()
     return OfflineDB::_getDatabasePath() + QStringLiteral(".import");
 }
 
-QString partPath(const QString& target)
-{
-    return target + QStringLiteral(".part");
-}
-
 // The path with its folder resolved (links followed), for comparing names of
 // files that may not exist yet.
 QString resolved(const QString& path)
@@ -102,48 +93,6 @@ QString resolved(const QString& path)
 void settle(SQLite::Database& db)
 {
     db.exec("PRAGMA journal_mode = DELETE");
-}
-
-// copyDatabase() from an open connection. sourceDamaged, when given, says
-// whether it failed because the source can't be read whole.
-Outcome copyFrom(SQLite::Database& source, const QString& targetPath, bool* sourceDamaged = nullptr)
-{
-    // A journal left by a killed copy would be played back into the new one.
-    const QString part = partPath(targetPath);
-    removeWithSideFiles(part);
-    try {
-        SQLite::Database target(local(part), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-        SQLite::Backup backup(target, source);
-        const QDeadlineTimer deadline(kCopyWaitMs);
-        for (;;) {
-            const int rc = backup.executeStep(-1);
-            if (rc == SQLITE_DONE)
-                break;
-            if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED && rc != SQLITE_OK) {
-                if (sourceDamaged)
-                    *sourceDamaged = sql::isDamage(rc);
-                throw std::runtime_error(sqlite3_errstr(rc));
-            }
-            if (deadline.hasExpired())
-                throw std::runtime_error("the database stayed busy");
-            QThread::msleep(20);
-        }
-        // The copy took the live file's write-ahead mode with its first page.
-        settle(target);
-    } catch (const SQLite::Exception& e) {
-        if (sourceDamaged)
-            *sourceDamaged = *sourceDamaged || sql::isDamage(e.getErrorCode());
-        removeWithSideFiles(part);
-        return failure(e);
-    } catch (const std::exception& e) {
-        removeWithSideFiles(part);
-        return failure(e);
-    }
-    if (Outcome replaced = replaceFile(part, targetPath); !replaced) {
-        removeWithSideFiles(part);
-        return replaced;
-    }
-    return {};
 }
 
 // Copies from into to a piece at a time, saying how far it is (done counts
@@ -179,6 +128,29 @@ Outcome copyInPieces(const QString& from, const QString& to, qint64 before, qint
     return {};
 }
 
+// Whether a file chosen for import may be read as it was found.
+Outcome readable(const DatabaseCheck::Finding& found)
+{
+    switch (found.verdict) {
+    case DatabaseCheck::Verdict::Usable:
+    case DatabaseCheck::Verdict::NotWritable: // a file chosen to be copied is only read
+        return {};
+    case DatabaseCheck::Verdict::NotADatabase:
+        return failure(QStringLiteral("the file is not a database"));
+    case DatabaseCheck::Verdict::Damaged:
+        return failure(QStringLiteral("the database is damaged"));
+    case DatabaseCheck::Verdict::LogDisagrees:
+        return failure(tk("database_reason_log_disagrees"));
+    case DatabaseCheck::Verdict::LogWithoutFile:
+        return failure(tk("database_reason_log_without_file"));
+    case DatabaseCheck::Verdict::Unreadable:
+        return failure(found.detail);
+    case DatabaseCheck::Verdict::Foreign:
+        return failure(QStringLiteral("the file is not a database of this application (it holds none of its tables)"));
+    }
+    return {};
+}
+
 // Copies the chosen file (and a WAL beside it, which may hold committed rows)
 // and turns the copy into a rollback-journal database: the WAL is folded in
 // and no side file stays. The live file itself is copied through SQLite: what
@@ -202,6 +174,10 @@ Outcome settleCopy(const QString& chosen, const QString& incoming, const Progres
     }
     if (progress)
         progress(0, 0); // folding the log in and checking: no measure of its own
+    // The copy and its log are judged before the log is folded in: a log
+    // written on another state of the file, or beside none, is refused.
+    if (Outcome read = readable(DatabaseCheck::contents(incoming)); !read)
+        return read;
     try {
         SQLite::Database db(local(incoming), SQLite::OPEN_READWRITE);
         settle(db);
@@ -260,6 +236,7 @@ DatabaseCheck::Verdict untrusted()
     case DatabaseWatch::Halt::Damaged:
         return Verdict::Damaged;
     case DatabaseWatch::Halt::Moved:
+    case DatabaseWatch::Halt::LogReplaced:
         if (DatabaseCheck::logLeftBehind(OfflineDB::_getDatabasePath()))
             return liveDatabaseExists() ? Verdict::LogDisagrees : Verdict::LogWithoutFile;
         return Verdict::Usable;
@@ -305,15 +282,18 @@ Outcome withFileAlone(WorkerDb::StopReason why, const Aside& aside,
 }
 
 // The file and whatever SQLite keeps beside it, in the order they move: the
-// log and its index go with their file, under names that open together, and
-// before it.
+// file first and its log last, under names that open together. A move cut
+// short at any step leaves at the old name a log without its file (refused)
+// or nothing, never a file without the log that made it whole or refused.
 QStringList withSideFiles()
 {
-    return SideFiles::suffixes() + QStringList{QString()};
+    QStringList sides = SideFiles::suffixes();
+    std::reverse(sides.begin(), sides.end());
+    return QStringList{QString()} + sides;
 }
 
 // Moves the file and its side files to another name, all or none: a move
-// that fails puts back those already moved.
+// that fails puts back those already moved, the last moved first.
 Outcome moveWithSideFiles(const QString& from, const QString& to)
 {
     QStringList moved;
@@ -321,8 +301,8 @@ Outcome moveWithSideFiles(const QString& from, const QString& to)
         if (!QFileInfo::exists(from + suffix))
             continue;
         if (Outcome r = replaceFile(from + suffix, to + suffix); !r) {
-            for (const QString& back : std::as_const(moved))
-                (void)replaceFile(to + back, from + back);
+            for (auto back = moved.crbegin(); back != moved.crend(); ++back)
+                (void)replaceFile(to + *back, from + *back);
             return r;
         }
         moved << suffix;
@@ -349,6 +329,7 @@ QString asideSuffix(DatabaseCheck::Verdict verdict)
 
 // A live file not to be opened is kept aside byte for byte, with its log and
 // index, under a name of its own: never copied through, never written over.
+// The name it was kept under.
 Result<QString> keepAside(const QString& live, DatabaseCheck::Verdict verdict)
 {
     const auto taken = [](const QString& name) {
@@ -385,26 +366,14 @@ Outcome check(const QString& path)
 {
     const DatabaseWatch::ReadingElsewhere checked;
     const QFileInfo info(path);
-    if (!info.exists() || !info.isFile())
-        return failure(QStringLiteral("the file does not exist"));
-    if (info.size() == 0)
-        return failure(QStringLiteral("the file is empty"));
-    const DatabaseCheck::Finding found = DatabaseCheck::contents(path);
-    switch (found.verdict) {
-    case DatabaseCheck::Verdict::Usable:
-    case DatabaseCheck::Verdict::NotWritable: // a file chosen to be copied is only read
-        break;
-    case DatabaseCheck::Verdict::NotADatabase:
-        return failure(QStringLiteral("the file is not a database"));
-    case DatabaseCheck::Verdict::Damaged:
-    case DatabaseCheck::Verdict::LogDisagrees:
-    case DatabaseCheck::Verdict::LogWithoutFile:
-        return failure(QStringLiteral("the database is damaged"));
-    case DatabaseCheck::Verdict::Unreadable:
-        return failure(found.detail);
-    case DatabaseCheck::Verdict::Foreign:
-        return failure(QStringLiteral("the file is not a database of this application (it holds none of its tables)"));
+    if (!DatabaseCheck::logWithoutFile(path)) {
+        if (!info.exists() || !info.isFile())
+            return failure(QStringLiteral("the file does not exist"));
+        if (DatabaseCheck::takenForEmpty(path))
+            return failure(QStringLiteral("the file is empty"));
     }
+    if (Outcome read = readable(DatabaseCheck::contents(path)); !read)
+        return read;
     try {
         SQLite::Database db = DatabaseCheck::openAsIs(path);
         SQLite::Statement st(db, "PRAGMA quick_check");
@@ -444,7 +413,7 @@ Outcome copyDatabase(const QString& sourcePath, const QString& targetPath)
 {
     try {
         SQLite::Database source(local(sourcePath), SQLite::OPEN_READONLY);
-        return copyFrom(source, targetPath);
+        return WholeCopy::write(source, targetPath);
     } catch (const std::exception& e) {
         return failure(e);
     }
@@ -495,7 +464,7 @@ Outcome exportTo(const QString& targetPath)
     // connection holds: the name may hold another file, or none.
     if (DatabaseWatch::halted() == DatabaseWatch::Halt::Moved) {
         try {
-            return copyFrom(OfflineDB::handle(), targetPath);
+            return WholeCopy::write(OfflineDB::handle(), targetPath);
         } catch (const std::exception& e) {
             return failure(e);
         }
@@ -513,7 +482,7 @@ Result<Imported> importStaged(const Aside& aside)
     const Outcome replaced = withFileAlone(WorkerDb::StopReason::FileReplaced, aside, [&](const FileAlone& file) -> Outcome {
         if (file.connection) {
             bool damaged = false;
-            const Outcome backup = copyFrom(*file.connection, backupPath(), &damaged);
+            const Outcome backup = WholeCopy::write(*file.connection, backupPath(), {}, &damaged);
             if (!backup && !damaged)
                 return failure(QStringLiteral("the backup could not be made: ") + backup.error());
             r.backupMade = bool(backup);
@@ -538,6 +507,10 @@ Result<Imported> importStaged(const Aside& aside)
                            + placed.error());
         }
         r.damagedKeptAs = keptAs;
+        if (!keptAs.isEmpty()) {
+            r.keptFile = QFileInfo::exists(keptAs) ? keptAs : QString();
+            r.keptLog = DatabaseCheck::logLeftBehind(keptAs) ? SideFiles::logOf(keptAs) : QString();
+        }
         return {};
     });
     removeWithSideFiles(incoming);
@@ -582,8 +555,8 @@ Outcome flush()
 void removeLeftovers()
 {
     removeWithSideFiles(importPath());
-    removeWithSideFiles(partPath(OfflineDB::_getDatabasePath()));
-    removeWithSideFiles(partPath(backupPath()));
+    removeWithSideFiles(WholeCopy::partOf(OfflineDB::_getDatabasePath()));
+    removeWithSideFiles(WholeCopy::partOf(backupPath()));
 }
 
 } // namespace DatabaseFiles

@@ -57,6 +57,8 @@ Outcome exportTo(const QString& targetPath);
 struct Imported {
     bool backupMade = false;
     QString damagedKeptAs; // where a live file not to be opened was kept aside, byte for byte
+    QString keptFile; // what is there of it: the file (empty for a log without its file)
+    QString keptLog;  // and its log, when it has one with rows
 };
 // Replaces the live database with the staged copy, renamed over it in one
 // step. The old file is kept as ".backup" (a copy through SQLite, its log

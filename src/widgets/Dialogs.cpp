@@ -98,11 +98,12 @@ void inform(QWidget* parent, const QString& title, const QString& body, const QS
     box.exec();
 }
 
-QString openFile(QWidget* parent, const QString& caption, const QList<FileFilter>& filters, const QString& acceptLabel)
+QString openFile(QWidget* parent, const QString& caption, const QList<FileFilter>& filters, const QString& acceptLabel,
+                 const QString& folder)
 {
     if (answers().openFile)
-        return answers().openFile(caption);
-    QFileDialog dialog(parent, caption, QString(), filterText(filters));
+        return answers().openFile(caption, folder);
+    QFileDialog dialog(parent, caption, folder, filterText(filters));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     if (!acceptLabel.isEmpty())

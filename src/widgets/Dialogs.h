@@ -20,9 +20,10 @@ bool confirm(QWidget* parent, const QString& title, const QString& body, const Q
              const QString& confirmText);
 // A message with one button to close it.
 void inform(QWidget* parent, const QString& title, const QString& body, const QString& closeText);
-// The chosen path, or an empty text when nothing was chosen.
+// The chosen path, or an empty text when nothing was chosen. The dialog
+// opens in folder when one is given.
 QString openFile(QWidget* parent, const QString& caption, const QList<FileFilter>& filters,
-                 const QString& acceptLabel = {});
+                 const QString& acceptLabel = {}, const QString& folder = {});
 QString saveFile(QWidget* parent, const QString& caption, const QString& suggestedName,
                  const QList<FileFilter>& filters = {});
 QString chooseDirectory(QWidget* parent, const QString& caption);
@@ -31,7 +32,7 @@ QString chooseDirectory(QWidget* parent, const QString& caption);
 struct Answers {
     std::function<bool(const QString& title, const QString& body)> confirm;
     std::function<void(const QString& title, const QString& body)> inform;
-    std::function<QString(const QString& caption)> openFile;
+    std::function<QString(const QString& caption, const QString& folder)> openFile;
     std::function<QString(const QString& caption, const QString& suggestedName)> saveFile;
     std::function<QString(const QString& caption)> chooseDirectory;
 };

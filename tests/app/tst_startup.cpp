@@ -10,6 +10,7 @@
 #include "core/Booking.h"
 #include "core/database/DatabaseCheck.h"
 #include "core/database/OfflineDB.h"
+#include "core/database/WholeCopy.h"
 #include "core/Preferences.h"
 #include "core/Session.h"
 #include "core/Registry.h"
@@ -34,6 +35,8 @@
 #include <QScreen>
 #include <QWindow>
 #include <QRandomGenerator>
+
+#include <SQLiteCpp/Database.h>
 
 #include <cstdio>
 #include <sys/stat.h>
@@ -112,7 +115,7 @@ class TestStartup : public QObject {
             asked << body;
             return restore;
         };
-        answers.openFile = [backup](const QString&) { return backup; };
+        answers.openFile = [backup](const QString&, const QString&) { return backup; };
         answers.inform = [&asked](const QString&, const QString& body) { asked << body; };
         Dialogs::setTestAnswers(answers);
         std::unique_ptr<Vendaro> window(Startup::run());
@@ -130,6 +133,12 @@ class TestStartup : public QObject {
     static QString unusable(const QString& path, const char* reason)
     {
         return firstLine(tk("database_unusable").arg(isolated(path), tk(reason)));
+    }
+
+    // The first line of the start's message on a log without its file.
+    static QString withoutFile(const QString& path)
+    {
+        return firstLine(tk("database_log_without_file").arg(isolated(path), isolated(path + QStringLiteral("-wal"))));
     }
 
 private slots:
@@ -325,6 +334,10 @@ private slots:
         QCOMPARE(firstLine(asked.first()), unusable(live, "database_reason_log_disagrees"));
         QCOMPARE(readFile(live + QStringLiteral(".mismatched")), file);
         QCOMPARE(readFile(live + QStringLiteral(".mismatched-wal")), log);
+        // Both are named: the log holds bookings too.
+        QCOMPARE(asked.last(), tk("database_kept_with_log")
+                                   .arg(isolated(live + QStringLiteral(".mismatched")),
+                                        isolated(live + QStringLiteral(".mismatched-wal"))));
         QCOMPARE(sql::scalar("SELECT name FROM users WHERE id = 1").toString(), QStringLiteral("Zarmina"));
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM customers").toInt(), 0);
     }
@@ -344,10 +357,81 @@ private slots:
         const std::unique_ptr<Vendaro> window = startAnswering(asked, true, backup);
         QVERIFY(window);
         QVERIFY(!asked.isEmpty());
-        QCOMPARE(firstLine(asked.first()), unusable(live, "database_reason_log_without_file"));
+        QCOMPARE(firstLine(asked.first()), withoutFile(live));
         QCOMPARE(readFile(live + QStringLiteral(".without-file-wal")), log);
+        // What was kept is named: the log alone, there being no file.
+        QVERIFY(!QFile::exists(live + QStringLiteral(".without-file")));
+        QCOMPARE(asked.last(), tk("database_log_kept").arg(isolated(live + QStringLiteral(".without-file-wal"))));
         QCOMPARE(sql::scalar("SELECT name FROM users WHERE id = 1").toString(), QStringLiteral("Zarmina"));
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM customers").toInt(), 0);
+    }
+
+    // Beside a log with rows, a file SQLite would take for empty (none, of
+    // zero bytes, of one) is named as a log without its file, and an older
+    // export as a file the log doesn't agree with: nothing opens, the log
+    // and the file stay byte for byte. A copy of the file in the state the
+    // log grew from opens with the log's bookings.
+    void aFileBesideALogIsJudgedBeforeAnythingOpensIt_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("missing") << "missing";
+        QTest::newRow("zero bytes") << "zero bytes";
+        QTest::newRow("one byte") << "one byte";
+        QTest::newRow("an older export") << "older export";
+        QTest::newRow("a copy of the same state") << "same state";
+    }
+
+    void aFileBesideALogIsJudgedBeforeAnythingOpensIt()
+    {
+        QFETCH(QString, file);
+        const QString live = OfflineDB::_getDatabasePath();
+        const QString older = TestEnv::dir() + QStringLiteral("/older.db");
+        const QString same = TestEnv::dir() + QStringLiteral("/same.db");
+        makeShopFile();
+        {
+            SQLite::Database run = FileFaults::aRunToBeKilled();
+            run.exec("INSERT INTO customers (id, server_id, name, branchId) VALUES (1, 'c1', 'Saff', 1)");
+            run.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+            QVERIFY(WholeCopy::write(run, older));
+            run.exec("INSERT INTO customers (id, server_id, name, branchId) VALUES (2, 'c2', 'Gul', 1)");
+            run.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+            FileFaults::copyFile(live, same);
+            run.exec("BEGIN");
+            for (int id = 3; id <= 40; ++id)
+                run.exec("INSERT INTO customers (id, server_id, name, branchId) VALUES (" + std::to_string(id) + ", 'c"
+                         + std::to_string(id) + "', 'Customer', 1)");
+            run.exec("COMMIT");
+        }
+        QFile::remove(live + QStringLiteral("-shm"));
+        QVERIFY(QFile::remove(live));
+        if (file == QLatin1String("zero bytes") || file == QLatin1String("one byte")) {
+            QFile put(live);
+            QVERIFY(put.open(QIODevice::WriteOnly));
+            put.write(file == QLatin1String("one byte") ? "x" : "");
+        } else if (file != QLatin1String("missing")) {
+            FileFaults::copyFile(file == QLatin1String("same state") ? same : older, live);
+        }
+        const bool existed = QFile::exists(live);
+        const QByteArray fileBefore = readFile(live);
+        const QByteArray log = readFile(live + QStringLiteral("-wal"));
+        QVERIFY(log.size() > 32);
+
+        QStringList asked;
+        const std::unique_ptr<Vendaro> window = startAnswering(asked, false);
+        if (file == QLatin1String("same state")) {
+            QVERIFY(window);
+            QCOMPARE(asked, QStringList());
+            QCOMPARE(sql::scalar("SELECT COUNT(*) FROM customers").toInt(), 40);
+            return;
+        }
+        QVERIFY(!window);
+        QVERIFY(!asked.isEmpty());
+        QCOMPARE(firstLine(asked.first()), file == QLatin1String("older export")
+                                               ? unusable(live, "database_reason_log_disagrees")
+                                               : withoutFile(live));
+        QCOMPARE(readFile(live + QStringLiteral("-wal")), log);
+        QCOMPARE(QFile::exists(live), existed);
+        QCOMPARE(readFile(live), fileBefore);
     }
 
     // A backup of the file closed normally, put back beside the log of a
@@ -617,7 +701,7 @@ private slots:
         QVERIFY(Session::instance().signedIn());
 
         Dialogs::Answers answers;
-        answers.openFile = [&](const QString&) { return other; };
+        answers.openFile = [&](const QString&, const QString&) { return other; };
         answers.confirm = [](const QString&, const QString&) { return true; };
         Dialogs::setTestAnswers(answers);
         SettingsScreen settings;

@@ -297,7 +297,7 @@ private slots:
         }));
         QStringList captions;
         Dialogs::Answers a;
-        a.openFile = [&](const QString& caption) {
+        a.openFile = [&](const QString& caption, const QString&) {
             captions << caption;
             return captions.size() == 1 ? QString() : path; // the first choice is cancelled
         };
@@ -325,7 +325,7 @@ private slots:
         const QString path = QDir(TestEnv::dir()).filePath("empty.xlsx");
         QVERIFY(writeWorkbook(path, {{"Name", "Code"}}));
         Dialogs::Answers a;
-        a.openFile = [&](const QString&) { return path; };
+        a.openFile = [&](const QString&, const QString&) { return path; };
         Dialogs::setTestAnswers(a);
         screen.importProducts();
         auto* results = openDialog<ImportResultsDialog>(&screen);
@@ -343,7 +343,7 @@ private slots:
                                                 {1, 7, 1}}}}));
         QVERIFY(xls::standInReader("exec sleep 30")); // a reader that never answers
         Dialogs::Answers a;
-        a.openFile = [&](const QString&) { return path; };
+        a.openFile = [&](const QString&, const QString&) { return path; };
         Dialogs::setTestAnswers(a);
         QTest::mouseClick(screen->findChild<QPushButton*>("importButton"), Qt::LeftButton);
         auto* progress = screen->findChild<QDialog*>("importProgress");

@@ -25,6 +25,7 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
+#include <sqlite3.h>
 
 // Export, import and flush of the live database, headless and through the
 // settings page.
@@ -119,7 +120,7 @@ class TestDatabaseFiles : public QObject {
     static void answer(const QString& open, bool confirm, const QString& save = {})
     {
         Dialogs::Answers a;
-        a.openFile = [open](const QString&) { return open; };
+        a.openFile = [open](const QString&, const QString&) { return open; };
         a.confirm = [confirm](const QString&, const QString&) { return confirm; };
         a.saveFile = [save](const QString&, const QString&) { return save; };
         Dialogs::setTestAnswers(a);
@@ -232,6 +233,45 @@ private slots:
         QCOMPARE(bytesOf(OfflineDB::_getDatabasePath()), before);
         QVERIFY(!QFile::exists(DatabaseFiles::backupPath()));
         QCOMPARE(OfflineDB::state(), OfflineDB::State::Open); // still usable
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM customers").toInt(), 2);
+    }
+
+    // A file chosen for import that SQLite would take for empty, beside a
+    // log with rows: a log without its file. Refused with that reason, and
+    // nothing beside the chosen file changes.
+    void importRefusesALogWithoutItsFile_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("an empty file") << QByteArray();
+        QTest::newRow("a file of one byte") << QByteArray("x");
+    }
+    void importRefusesALogWithoutItsFile()
+    {
+        QFETCH(QByteArray, file);
+        const QString written = TestEnv::dir() + "/written.db";
+        {
+            SQLite::Database db(QFile::encodeName(written).constData(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+            db.exec("PRAGMA journal_mode = WAL");
+            db.exec("PRAGMA wal_autocheckpoint = 0");
+            fill(db, {"Zarmina", "Yusuf"});
+            sqlite3_db_config(db.getHandle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        }
+        const QString chosen = TestEnv::dir() + "/chosen.db";
+        QVERIFY(QFile::copy(written + "-wal", chosen + "-wal"));
+        QFile f(chosen);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(file);
+        f.close();
+        const QByteArray log = bytesOf(chosen + "-wal");
+        QVERIFY(log.size() > 32);
+        const QByteArray before = bytesOf(OfflineDB::_getDatabasePath());
+
+        const auto r = DatabaseFiles::importFrom(chosen);
+        QVERIFY(!r);
+        QCOMPARE(r.error(), tk("database_reason_log_without_file"));
+        QCOMPARE(bytesOf(chosen), file);
+        QCOMPARE(bytesOf(chosen + "-wal"), log);
+        QCOMPARE(bytesOf(OfflineDB::_getDatabasePath()), before);
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM customers").toInt(), 2);
     }
 
@@ -518,7 +558,7 @@ private slots:
         const QString chosen = makeDatabase("chosen.db", {"Zarmina"});
         const QStringList checked = contents(chosen);
         Dialogs::Answers a;
-        a.openFile = [chosen](const QString&) { return chosen; };
+        a.openFile = [chosen](const QString&, const QString&) { return chosen; };
         a.confirm = [chosen](const QString&, const QString&) {
             QFile f(chosen);
             f.open(QIODevice::WriteOnly | QIODevice::Truncate);

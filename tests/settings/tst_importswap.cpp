@@ -1,7 +1,9 @@
 #include "FileFaults.h"
 #include "TestEnv.h"
 
+#include "core/database/DatabaseCheck.h"
 #include "core/database/DatabaseWatch.h"
+#include "core/database/MovedFile.h"
 #include "core/database/OfflineDB.h"
 #include "core/Sql.h"
 #include "settings/DatabaseFiles.h"
@@ -14,6 +16,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <SQLiteCpp/Database.h>
@@ -42,7 +47,7 @@ QString goodCopy(const QString& name, const QString& customer)
 void answer(const QString& open)
 {
     Dialogs::Answers a;
-    a.openFile = [open](const QString&) { return open; };
+    a.openFile = [open](const QString&, const QString&) { return open; };
     a.confirm = [](const QString&, const QString&) { return true; };
     Dialogs::setTestAnswers(a);
 }
@@ -189,27 +194,49 @@ private slots:
         }
     }
 
-    // A file kept aside moves after its log and index: a move cut short
-    // leaves a file without its log (refused as before, or whole), never a
-    // log without its file.
-    void aLogMovesAsideBeforeItsFile()
+    // A file refused for its log (an older copy put back beside a later
+    // log) moves aside first, its log last: Restore Backup cut short at any
+    // rename (a power cut) leaves at the name a log without its file, which
+    // is refused, or nothing; never the refused file without its log, which
+    // would open. The pair stays whole, at the name or aside.
+    void aMoveAsideCutShortLeavesNothingThatOpens_data()
     {
+        QTest::addColumn<int>("renames");
+        QTest::newRow("cut after the file") << 1;
+        QTest::newRow("cut after the file and the index") << 2;
+        QTest::newRow("cut after the file, the index and the log") << 3;
+    }
+
+    void aMoveAsideCutShortLeavesNothingThatOpens()
+    {
+        QFETCH(int, renames);
         const QString live = OfflineDB::_getDatabasePath();
         const QString other = goodCopy(QStringLiteral("other.db"), QStringLiteral("Zarmina"));
-        damagedCustomers();
-        sql::exec(QStringLiteral("INSERT INTO cash_flow (id, server_id, branchId, cash_in) VALUES (1, 'f1', 7, 50)"));
-        meetTheDamage();
-        QStringList moved;
-        DatabaseFiles::setRenameForTests([&moved](const QString& from, const QString& to) -> Outcome {
-            moved << from;
+        FileFaults::olderCopyBesideTheLog(TestEnv::dir() + QStringLiteral("/older.db"));
+        OfflineDB::resetForTests();
+        OfflineDB::init();
+        QCOMPARE(OfflineDB::problem().verdict, DatabaseCheck::Verdict::LogDisagrees);
+        const QByteArray file = bytesOf(live);
+        const QByteArray log = bytesOf(live + QStringLiteral("-wal"));
+        int done = 0;
+        DatabaseFiles::setRenameForTests([&done, renames](const QString& from, const QString& to) -> Outcome {
+            if (done == renames)
+                return Failure{QStringLiteral("the power went")};
+            ++done;
             if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
                 return Failure{QStringLiteral("rename failed")};
             return {};
         });
-        QVERIFY(DatabaseFiles::importFrom(other));
-        const qsizetype log = moved.indexOf(live + QStringLiteral("-wal"));
-        const qsizetype file = moved.indexOf(live);
-        QVERIFY2(log >= 0 && file > log, qPrintable(moved.join(QStringLiteral(", "))));
+        QVERIFY(!DatabaseFiles::importFrom(other));
+        QCOMPARE(done, renames);
+        const DatabaseCheck::Finding atTheName = DatabaseCheck::contents(live);
+        if (QFile::exists(live + QStringLiteral("-wal")))
+            QCOMPARE(atTheName.verdict, DatabaseCheck::Verdict::LogWithoutFile);
+        QVERIFY(!QFile::exists(live));
+        const QString aside = live + QStringLiteral(".mismatched");
+        QCOMPARE(bytesOf(aside), file);
+        QCOMPARE(bytesOf(QFile::exists(live + QStringLiteral("-wal")) ? live + QStringLiteral("-wal") : aside + QStringLiteral("-wal")),
+                 log);
     }
 
     // The file removed while running: Export Database still writes every
@@ -234,6 +261,31 @@ private slots:
         QCOMPARE(DatabaseWatch::halted(), DatabaseWatch::Halt::None);
         QCOMPARE(sql::scalar(QStringLiteral("SELECT name FROM customers")).toString(), liveName());
         QVERIFY(sql::exec(QStringLiteral("INSERT INTO cash_flow (id, server_id, branchId, cash_in) VALUES (2, 'f2', 7, 5)")) == 1);
+    }
+
+    // With the database's folder gone, what was saved is copied into the
+    // user's documents: Restore Backup's file dialog opens there.
+    void restoreBackupLooksWhereTheCopyWasKept()
+    {
+        QTemporaryDir home;
+        const QByteArray homeBefore = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        const auto homeBack = qScopeGuard([&] { qputenv("HOME", homeBefore); });
+        sql::exec(QStringLiteral("INSERT INTO cash_flow (id, server_id, branchId, cash_in) VALUES (1, 'f1', 7, 50)"));
+        QVERIFY(QDir(TestEnv::dir()).removeRecursively());
+        QVERIFY(!DatabaseWatch::confirm());
+        const std::optional<MovedFile::Kept> kept = MovedFile::keep();
+        QVERIFY(kept && !kept->copy.isEmpty());
+        QVERIFY2(kept->copy.startsWith(home.path()), qPrintable(kept->copy));
+        QString looked;
+        Dialogs::Answers a;
+        a.openFile = [&looked](const QString&, const QString& folder) {
+            looked = folder;
+            return QString();
+        };
+        Dialogs::setTestAnswers(a);
+        (void)DatabaseImportFlow::run(nullptr);
+        QCOMPARE(looked, QFileInfo(kept->copy).absolutePath());
     }
 
     // What the window is told once the file has left its name: where every

@@ -396,7 +396,7 @@ private slots:
         ShopSettingsScreen page;
         QString chosen = text;
         Dialogs::Answers a;
-        a.openFile = [&](const QString&) { return chosen; };
+        a.openFile = [&](const QString&, const QString&) { return chosen; };
         Dialogs::setTestAnswers(a);
         page.pickLogo();
         QVERIFY(controller()->logoBytes().isEmpty()); // not an image: nothing changes

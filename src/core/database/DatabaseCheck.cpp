@@ -69,6 +69,9 @@ int mendSideFile(const QString& side, const QString& file)
 // journal must be played back first, which only a writer may do.
 SQLite::Database openWithLog(const QString& path, bool readOnly)
 {
+    // SQLite would delete the log as it opened the file.
+    if (logWithoutFile(path))
+        throw SQLite::Exception("a log without its file", SQLITE_CANTOPEN);
     // Nothing beside the file for SQLite to read it with: the file alone is
     // what it reads, and no log or index is made beside it.
     if (readOnly && !logLeftBehind(path) && QFileInfo(SideFiles::journalOf(path)).size() == 0)
@@ -255,6 +258,12 @@ void work(SQLite::Database& db, const QString& path, const QList<Job>& jobs, Che
     sqlite3_progress_handler(db.getHandle(), 0, nullptr, nullptr);
 }
 
+// SQLite would start the log afresh over a new file: its commits would be lost.
+Finding withoutFile(const QString& path)
+{
+    return found(Verdict::LogWithoutFile, path, QStringLiteral("a log without its file"));
+}
+
 // Whether the log beside the file was written on the file's state.
 Finding pairedWithLog(const QString& path)
 {
@@ -315,13 +324,11 @@ int knownTables(SQLite::Database& db)
 
 Finding contents(const QString& databasePath)
 {
+    if (logWithoutFile(databasePath))
+        return withoutFile(databasePath);
     const QFileInfo file(databasePath);
-    if (!file.exists() || (file.isFile() && file.size() == 0)) {
-        // SQLite would start the log afresh over a new file: its commits would be lost.
-        if (logLeftBehind(databasePath))
-            return found(Verdict::LogWithoutFile, databasePath, QStringLiteral("a log without its file"));
+    if (takenForEmpty(databasePath))
         return {};
-    }
     if (!file.isFile())
         return found(Verdict::NotADatabase, databasePath, QStringLiteral("not a regular file"));
     if (logLeftBehind(databasePath)) {
@@ -352,9 +359,22 @@ bool logLeftBehind(const QString& databasePath)
     return QFileInfo(SideFiles::logOf(databasePath)).size() > 32;
 }
 
+bool takenForEmpty(const QString& databasePath)
+{
+    const QFileInfo file(databasePath);
+    return !file.exists() || (file.isFile() && file.size() <= 1);
+}
+
+bool logWithoutFile(const QString& databasePath)
+{
+    return logLeftBehind(databasePath) && takenForEmpty(databasePath);
+}
+
 Finding thorough(const QString& databasePath, const Progress& progress, const std::atomic_bool& stop)
 {
-    if (!QFileInfo(databasePath).isFile())
+    if (logWithoutFile(databasePath))
+        return withoutFile(databasePath);
+    if (!QFileInfo(databasePath).isFile() || takenForEmpty(databasePath))
         return {};
     if (Finding apart = pairedWithLog(databasePath); !apart.usable())
         return apart;

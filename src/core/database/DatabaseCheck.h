@@ -43,18 +43,27 @@ Finding access(const QString& databasePath);
 // The file with its log, read the way SQLite will read it (the log replayed,
 // a hot journal played back) and never checkpointed: it opens as SQLite, its
 // schema and the first page of each of the application's tables read, and it
-// holds at least one of them. A missing or empty file is a new shop's, unless
-// a log with commits lies beside it. Reads a few pages only.
+// holds at least one of them. A file SQLite takes for empty is a new shop's,
+// unless it is a log without its file. Reads a few pages only.
 Finding contents(const QString& databasePath);
 
 // A log with rows in it lies beside the file: the last run did not end
 // cleanly (a clean end folds the log into the file and removes it).
 bool logLeftBehind(const QString& databasePath);
+// SQLite takes the file for empty: none, or of no page (zero bytes, or one,
+// which its unix layer counts as none). It deletes a log beside such a file
+// as it opens it.
+bool takenForEmpty(const QString& databasePath);
+// A log with rows beside a file SQLite takes for empty: its bookings are in
+// the log alone. Asked before anything opens a file with its log: nothing
+// opens it then, and the log stays byte for byte.
+bool logWithoutFile(const QString& databasePath);
 
 // Progress of a long check: how much is done of the whole (the same units),
 // told from the check's own threads.
 using Progress = std::function<void(qint64 done, qint64 total)>;
-// The file and its log, checked together: first whether the log was written
+// The file and its log, checked together: first whether it is a log
+// without its file, then whether the log was written
 // on the file's state (FileStates; a file or log of an earlier version
 // carries no states and is judged by what follows alone), then page by page
 // and index by index (SQLite's integrity check, table by table on a few

@@ -1,6 +1,9 @@
 #include "core/database/DatabaseVfs.h"
 
 #include "core/database/PacedSync.h"
+#include "core/database/SideFiles.h"
+
+#include <QFile>
 
 #include <sqlite3.h>
 
@@ -58,9 +61,11 @@ struct State {
     std::vector<int> kept; // descriptors never closed
     // SQLite's methods and this VFS's wrapping of them, one pair per kind.
     std::vector<std::pair<const sqlite3_io_methods*, sqlite3_io_methods*>> methods;
-    std::string guardedPath;
-    FileId guardedFile;
-    void (*refused)(const char*) = nullptr;
+    std::string admittedPath;
+    std::string admittedLogPath;
+    FileId admittedFile;
+    std::optional<FileId> admittedLog;
+    void (*refused)(Refused, const char*) = nullptr;
 };
 
 State& state()
@@ -186,19 +191,38 @@ const sqlite3_io_methods* wrapping(const sqlite3_io_methods* own)
     return ours;
 }
 
-// A database file at the guarded name that is not the guarded file: refused.
+// A database file at the admitted name that is not the admitted file: refused.
 bool refusedHere(const char* name, const MainFile& main)
 {
     State& s = state();
-    void (*tell)(const char*) = nullptr;
+    void (*tell)(Refused, const char*) = nullptr;
     {
         const std::lock_guard<std::mutex> held(s.lock);
-        if (s.guardedPath.empty() || s.guardedPath != name || main.id == s.guardedFile)
+        if (s.admittedPath.empty() || s.admittedPath != name || main.id == s.admittedFile)
             return false;
         tell = s.refused;
     }
     if (tell)
-        tell(main.id ? "another file is at its name" : "the file at its name can't be told");
+        tell(Refused::File, main.id ? "another file is at its name" : "the file at its name can't be told");
+    return true;
+}
+
+// A log at the admitted log's name that is not the window's connection's
+// (gone, so SQLite would make it anew, or another file): refused before
+// anything is made or read there.
+bool logRefusedHere(const char* name)
+{
+    State& s = state();
+    void (*tell)(Refused, const char*) = nullptr;
+    {
+        const std::lock_guard<std::mutex> held(s.lock);
+        if (s.admittedLogPath.empty() || !s.admittedLog || s.admittedLogPath != name
+            || FileId::of(name) == s.admittedLog)
+            return false;
+        tell = s.refused;
+    }
+    if (tell)
+        tell(Refused::Log, "the log at its name is gone or another file");
     return true;
 }
 
@@ -206,6 +230,8 @@ int wrappedOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int fla
 {
     State& s = state();
     *extraOf(file) = {};
+    if ((flags & SQLITE_OPEN_WAL) && name && logRefusedHere(name))
+        return SQLITE_CANTOPEN;
     const int rc = s.base->xOpen(s.base, name, file, flags, outFlags);
     if (rc != SQLITE_OK || !file->pMethods || !(flags & SQLITE_OPEN_MAIN_DB) || !name)
         return rc;
@@ -282,13 +308,24 @@ bool logInFile(sqlite3* db)
     return copied == lastFrame;
 }
 
-void admitOnly(const std::string& path, FileId file, void (*refused)(const char* found))
+void admitOnly(const std::string& path, FileId file, std::optional<FileId> log,
+               void (*refused)(Refused what, const char* found))
 {
     State& s = state();
     const std::lock_guard<std::mutex> held(s.lock);
-    s.guardedPath = path;
-    s.guardedFile = file;
+    s.admittedPath = path;
+    s.admittedLogPath = path.empty() ? std::string()
+                                      : QFile::encodeName(SideFiles::logOf(QFile::decodeName(path.c_str()))).toStdString();
+    s.admittedFile = file;
+    s.admittedLog = log;
     s.refused = refused;
+}
+
+void admitLog(std::optional<FileId> log)
+{
+    State& s = state();
+    const std::lock_guard<std::mutex> held(s.lock);
+    s.admittedLog = log;
 }
 
 } // namespace DatabaseVfs

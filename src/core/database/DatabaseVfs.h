@@ -12,8 +12,10 @@ struct sqlite3;
 // knows which file it is (device and inode, told for sure when it was
 // opened), keeps a descriptor of its own (a database file's sync is written
 // out a piece at a time through it, see PacedSync), and sees the log index
-// as SQLite maps it. At the name it guards it opens no file but the one
-// guarded: a file put in its place is never opened.
+// as SQLite maps it. At the name it admits it opens no database file but the
+// one admitted, and no log but the one the window's connection writes: a
+// file put in the database's place is never opened, nor a log made anew
+// beside it while the window's connection writes one no name holds.
 namespace DatabaseVfs {
 
 // Registers the VFS as the process's default; later calls do nothing.
@@ -32,10 +34,15 @@ int descriptorOf(sqlite3* db);
 // false whenever it can't be told.
 bool logInFile(sqlite3* db);
 
+enum class Refused { File, Log };
 // From now on a database file opened at path (the name SQLite gives it, as
-// sqlite3_db_filename says) must be file: any other is refused, the open
+// sqlite3_db_filename says) must be file, and a log opened at its log's name
+// must be log (any log while log is none): any other is refused, the open
 // fails with SQLITE_CANTOPEN, and refused is called with what was found
-// (from the thread that opened). An empty path guards no name.
-void admitOnly(const std::string& path, FileId file, void (*refused)(const char* found));
+// (from the thread that opened). An empty path admits anything anywhere.
+void admitOnly(const std::string& path, FileId file, std::optional<FileId> log,
+               void (*refused)(Refused what, const char* found));
+// The log admitted at the name from now on (none: any).
+void admitLog(std::optional<FileId> log);
 
 } // namespace DatabaseVfs

@@ -22,7 +22,9 @@ namespace DatabaseWatch {
 namespace {
 
 std::atomic<Halt> g_halt{Halt::None};
+std::atomic_bool g_logAway{false};
 thread_local int t_elsewhere = 0;
+thread_local int t_startingNewLog = 0;
 
 // The followed file, read by the commit hooks and SQLite's error log of
 // every thread: made once and never destroyed, so a connection closed during
@@ -31,6 +33,8 @@ struct Watched {
     std::mutex lock;
     std::optional<Followed> followed;
     std::string localPath;
+    std::string localLog;
+    std::string localIndex;
     // The file the watch halted on: opened again (an import refused), it stays halted.
     std::optional<FileId> haltedOn;
 };
@@ -61,6 +65,14 @@ void halt(Halt why, const QString& detail)
     QMetaObject::invokeMethod(&notifier(), [] { emit notifier().halted(); }, Qt::QueuedConnection);
 }
 
+void markLogAway(const QString& detail)
+{
+    if (g_logAway.exchange(true))
+        return; // told once until a new log is at the name
+    dlog(QStringLiteral("⚠️ The database's log is no longer at its name: commits wait for a new one: ") + detail);
+    QMetaObject::invokeMethod(&notifier(), [] { emit notifier().logAway(); }, Qt::QueuedConnection);
+}
+
 // SQLite's error log, from whichever thread met the error. It may not call
 // SQLite; it only notes what it saw.
 void onSqliteLog(void*, int code, const char* message)
@@ -70,36 +82,53 @@ void onSqliteLog(void*, int code, const char* message)
     halt(Halt::Damaged, QString::fromUtf8(message ? message : ""));
 }
 
-// The VFS refused to open the followed name: another file is there.
-void onRefusedOpen(const char* found)
+// The VFS refused to open something at the followed name: another file is
+// there, or a log that is not the window's connection's.
+void onRefusedOpen(DatabaseVfs::Refused what, const char* found)
 {
-    halt(Halt::Moved, QString::fromUtf8(found));
+    if (what == DatabaseVfs::Refused::Log)
+        markLogAway(QString::fromUtf8(found));
+    else
+        halt(Halt::Moved, QString::fromUtf8(found));
 }
 
-// The file at the name is still the one followed: same device and inode, so
-// still linked there. Anything that can't be confirmed counts as moved.
-bool stillThere(QString* detail)
+enum class AtName { Ours, FileAway, LogAway };
+
+// The file at the name is still the one followed (same device and inode, so
+// still linked there), and so are the log and its index beside it. Anything
+// that can't be confirmed counts as away.
+AtName atName(QString* detail)
 {
     const std::lock_guard<std::mutex> held(watched().lock);
     const std::optional<Followed>& followed = watched().followed;
     if (!followed)
-        return true; // a connection outside the watch's life (tests, a closed file)
+        return AtName::Ours; // a connection outside the watch's life (tests, a closed file)
     const std::optional<FileId> now = FileId::of(watched().localPath.c_str());
     if (!now) {
         *detail = followed->path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
-        return false;
+        return AtName::FileAway;
     }
     if (*now != followed->file) {
         *detail = followed->path + QStringLiteral(" is another file now");
-        return false;
+        return AtName::FileAway;
     }
-    return true;
+    const std::pair<const std::string*, const std::optional<FileId>*> sides[] = {
+        {&watched().localLog, &followed->log}, {&watched().localIndex, &followed->index}};
+    for (const auto& [name, id] : sides) {
+        if (*id && FileId::of(name->c_str()) != *id) {
+            *detail = QFile::decodeName(QByteArray::fromStdString(*name)) + QStringLiteral(" is gone or another file");
+            return AtName::LogAway;
+        }
+    }
+    return AtName::Ours;
 }
 
 // Non-zero turns the COMMIT into a ROLLBACK.
 int beforeCommit(void*)
 {
-    if (g_halt.load() != Halt::None)
+    if (t_startingNewLog > 0)
+        return 0;
+    if (g_halt.load() != Halt::None || g_logAway.load())
         return 1;
     return confirm() ? 0 : 1;
 }
@@ -122,25 +151,31 @@ void follow(SQLite::Database& connection)
         return;
     }
     const QString path = QFile::decodeName(QByteArray::fromStdString(name));
-    Followed now{path, *file, FileId::of(SideFiles::logOf(path)), FileId::of(SideFiles::indexOf(path))};
+    const Followed now{path, *file, FileId::of(SideFiles::logOf(path)), FileId::of(SideFiles::indexOf(path))};
     {
         const std::lock_guard<std::mutex> held(watched().lock);
         watched().followed = now;
         watched().localPath = name;
+        watched().localLog = QFile::encodeName(SideFiles::logOf(path)).toStdString();
+        watched().localIndex = QFile::encodeName(SideFiles::indexOf(path)).toStdString();
         if (watched().haltedOn != now.file) {
             g_halt = Halt::None;
             watched().haltedOn.reset();
         }
     }
-    DatabaseVfs::admitOnly(name, *file, onRefusedOpen);
+    g_logAway = false;
+    DatabaseVfs::admitOnly(name, *file, now.log, onRefusedOpen);
 }
 
 void forget()
 {
-    DatabaseVfs::admitOnly({}, {}, nullptr);
+    DatabaseVfs::admitOnly({}, {}, std::nullopt, nullptr);
     const std::lock_guard<std::mutex> held(watched().lock);
     watched().followed.reset();
     watched().localPath.clear();
+    watched().localLog.clear();
+    watched().localIndex.clear();
+    g_logAway = false;
 }
 
 void checkCommits(SQLite::Database& connection)
@@ -151,10 +186,27 @@ void checkCommits(SQLite::Database& connection)
 bool confirm()
 {
     QString detail;
-    if (stillThere(&detail))
+    switch (atName(&detail)) {
+    case AtName::Ours:
         return true;
-    halt(Halt::Moved, detail);
+    case AtName::FileAway:
+        halt(Halt::Moved, detail);
+        return false;
+    case AtName::LogAway:
+        markLogAway(detail);
+        return false;
+    }
     return false;
+}
+
+bool logAway()
+{
+    return g_logAway.load();
+}
+
+void haltOnReplacedLog(const QString& detail)
+{
+    halt(Halt::LogReplaced, detail);
 }
 
 std::optional<Followed> followed()
@@ -172,11 +224,13 @@ QString reason()
 {
     switch (g_halt.load()) {
     case Halt::None:
-        return {};
+        return g_logAway ? Wording::text("database_refused_log_away") : QString();
     case Halt::Damaged:
         return Wording::text("database_refused_damaged");
     case Halt::Moved:
         return Wording::text("database_refused_moved");
+    case Halt::LogReplaced:
+        return Wording::text("database_refused_log_replaced");
     }
     return {};
 }
@@ -185,11 +239,13 @@ QString loggedReason()
 {
     switch (g_halt.load()) {
     case Halt::None:
-        return {};
+        return g_logAway ? QStringLiteral("the database's log is no longer at its name") : QString();
     case Halt::Damaged:
         return QStringLiteral("the database file is damaged");
     case Halt::Moved:
         return QStringLiteral("the database file is no longer at its name (moved, removed or replaced)");
+    case Halt::LogReplaced:
+        return QStringLiteral("another file is at the name of the database's log or its index");
     }
     return {};
 }
@@ -210,6 +266,17 @@ ReadingElsewhere::ReadingElsewhere()
 ReadingElsewhere::~ReadingElsewhere()
 {
     --t_elsewhere;
+}
+
+StartingNewLog::StartingNewLog()
+{
+    ++t_startingNewLog;
+    DatabaseVfs::admitLog(std::nullopt);
+}
+
+StartingNewLog::~StartingNewLog()
+{
+    --t_startingNewLog;
 }
 
 Notifier& notifier()

@@ -3,15 +3,17 @@
 #include "core/database/DatabaseVfs.h"
 #include "core/database/DatabaseWatch.h"
 #include "core/database/FileId.h"
-#include "core/Log.h"
 #include "core/database/OfflineDB.h"
 #include "core/database/SideFiles.h"
+#include "core/database/WholeCopy.h"
 #include "core/database/WorkerDb.h"
+#include "core/Log.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <SQLiteCpp/Database.h>
@@ -23,9 +25,6 @@
 
 namespace MovedFile {
 namespace {
-
-// Pages copied in one step: the connection is held that long at most.
-constexpr int kPagesPerStep = 1024;
 
 std::mutex g_lock;
 std::optional<Kept> g_kept;
@@ -42,14 +41,26 @@ QString nameNow(int descriptor)
     return target.endsWith(QStringLiteral(" (deleted)")) ? QString() : target;
 }
 
+// A Trash folder of the desktop's (the user's own, or a volume's
+// ".Trash/<uid>" and ".Trash-<uid>"): what a file manager's delete moves a
+// file into, until the Trash is emptied.
+bool inTrash(const QString& path)
+{
+    const QString home = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash/files/");
+    const QString canonicalHome = QFileInfo(home).canonicalFilePath() + QLatin1Char('/');
+    if (path.startsWith(home) || (canonicalHome.size() > 1 && path.startsWith(canonicalHome)))
+        return true;
+    static const QRegularExpression volume(QStringLiteral("/\\.Trash(-\\d+|/\\d+)/files/"));
+    return volume.match(path).hasMatch();
+}
+
 // The whole log into the file, wherever it is now, through the connection's
 // own descriptors; the log is then empty.
 bool foldLog(sqlite3* db)
 {
     const int rc = sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     if (rc != SQLITE_OK)
-        dlog(QStringLiteral("⚠️ The log could not be folded into the moved database file: ")
-             + QString::fromUtf8(sqlite3_errstr(rc)));
+        dlog(QStringLiteral("⚠️ The log could not be folded into the database file: ") + QString::fromUtf8(sqlite3_errstr(rc)));
     return rc == SQLITE_OK;
 }
 
@@ -67,40 +78,9 @@ QString copyName(const QString& path)
     const QString stamped = QDir(folder).filePath(QFileInfo(path).fileName() + QStringLiteral(".recovered-")
                                                   + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
     QString name = stamped + QStringLiteral(".db");
-    for (int n = 2; QFileInfo::exists(name) || QFileInfo::exists(name + QStringLiteral(".part")); ++n)
+    for (int n = 2; QFileInfo::exists(name) || QFileInfo::exists(WholeCopy::partOf(name)); ++n)
         name = stamped + QLatin1Char('-') + QString::number(n) + QStringLiteral(".db");
     return name;
-}
-
-// A whole copy of what db holds (its file with its log), written beside the
-// name it gets and renamed into place once complete.
-QString copyHeld(sqlite3* db, const QString& target, const Progress& progress)
-{
-    const QString part = target + QStringLiteral(".part");
-    QString failure;
-    try {
-        SQLite::Database copy(QFile::encodeName(part).toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-        sqlite3_backup* backup = sqlite3_backup_init(copy.getHandle(), "main", db, "main");
-        if (!backup)
-            return QString::fromUtf8(sqlite3_errmsg(copy.getHandle()));
-        int rc = SQLITE_OK;
-        while ((rc = sqlite3_backup_step(backup, kPagesPerStep)) == SQLITE_OK) {
-            if (progress)
-                progress(sqlite3_backup_pagecount(backup) - sqlite3_backup_remaining(backup), sqlite3_backup_pagecount(backup));
-        }
-        sqlite3_backup_finish(backup);
-        if (rc != SQLITE_DONE)
-            return QString::fromUtf8(sqlite3_errstr(rc));
-        // One whole file, with no log beside it.
-        copy.exec("PRAGMA journal_mode = DELETE");
-    } catch (const std::exception& e) {
-        failure = QString::fromUtf8(e.what());
-    }
-    if (failure.isEmpty() && !QFile::rename(part, target))
-        failure = QStringLiteral("the copy could not be named ") + target;
-    if (!failure.isEmpty())
-        QFile::remove(part);
-    return failure;
 }
 
 // The log and index the application opened, where they still stand at the
@@ -121,32 +101,44 @@ std::optional<Kept> keep(const Progress& progress)
 {
     const std::lock_guard<std::mutex> held(g_lock);
     const std::optional<DatabaseWatch::Followed> followed = DatabaseWatch::followed();
-    if (DatabaseWatch::halted() != DatabaseWatch::Halt::Moved || OfflineDB::state() != OfflineDB::State::Open
-        || !followed || g_keptFor == followed->file)
+    const bool moved = DatabaseWatch::halted() == DatabaseWatch::Halt::Moved;
+    if ((!moved && !DatabaseWatch::logAway()) || OfflineDB::state() != OfflineDB::State::Open || !followed)
+        return g_kept;
+    if (g_keptFor == followed->file)
         return g_kept;
     WorkerDb::stopAll(WorkerDb::StopReason::FileMoved);
-    sqlite3* db = OfflineDB::handle().getHandle();
+    SQLite::Database& connection = OfflineDB::handle();
     Kept kept;
     kept.path = followed->path;
-    const int descriptor = DatabaseVfs::descriptorOf(db);
+    const int descriptor = DatabaseVfs::descriptorOf(connection.getHandle());
     const QString now = descriptor >= 0 ? nameNow(descriptor) : QString();
-    if (!now.isEmpty() && foldLog(db)) {
+    if (!now.isEmpty() && foldLog(connection.getHandle())) {
         kept.movedTo = now;
-    } else {
+        kept.inTrash = inTrash(now);
+    }
+    if (kept.movedTo.isEmpty() || kept.inTrash) {
         const QString target = copyName(followed->path);
-        kept.failure = copyHeld(db, target, progress);
-        if (kept.bookingsKept())
+        if (const Outcome copied = WholeCopy::write(connection, target, progress))
             kept.copy = target;
+        else
+            kept.failure = copied.error();
     }
-    if (kept.bookingsKept()) {
+    if (!kept.bookingsKept()) {
+        dlog(QStringLiteral("❌ The saved bookings could not be kept: ") + kept.failure);
+        return kept;
+    }
+    if (moved)
         clearName(*followed);
-        dlog(QStringLiteral("Kept every saved booking of the moved database in ") + (kept.copy.isEmpty() ? kept.movedTo : kept.copy));
-    } else {
-        dlog(QStringLiteral("❌ The bookings of the moved database could not be kept: ") + kept.failure);
-    }
+    dlog(QStringLiteral("Kept every saved booking of the database in ") + (kept.copy.isEmpty() ? kept.movedTo : kept.copy));
     g_kept = kept;
     g_keptFor = followed->file;
     return kept;
+}
+
+std::optional<Kept> lastKept()
+{
+    const std::lock_guard<std::mutex> held(g_lock);
+    return g_kept;
 }
 
 void forgetForTests()

@@ -4,32 +4,39 @@
 #include <functional>
 #include <optional>
 
-// The database file open is no longer at its name (moved, removed, replaced,
-// its folder renamed or removed): every booking said "saved" is kept from
-// what the window's connection still holds, and nothing of the running
-// application's log or index is left at the name for a later start to read
-// into another file. Where the file still has a name, its log is folded into
-// it (it then stands whole wherever it went); where it has none, a whole copy
-// is written beside the database (or, with the folder gone, in the user's
-// documents), under a name no start takes for the database.
+// What the window's connection holds that no file at a name would keep: the
+// database file open is no longer at its name (moved, removed, replaced, its
+// folder renamed or removed), or its log lost its name and could not be
+// folded into the file. What was saved is kept from that connection, and
+// nothing of the running application's log or index is left at the name for
+// a later start to read into another file. Where the file still has a name,
+// its log is folded into it (it then stands whole wherever it went); where it
+// has none, or that name is in a Trash folder (emptied, it would be gone), a
+// whole copy is written beside the database (or, with the folder gone, in
+// the user's documents), under a name no start takes for the database.
 namespace MovedFile {
 
 struct Kept {
     QString path;    // the name the file must go back to
     QString movedTo; // where the file is now, whole; empty when it has no name
+    bool inTrash = false; // movedTo is in a Trash folder
     QString copy;    // the whole copy; empty when none was needed
-    QString failure; // why the bookings could not be kept (the log stays then)
+    QString failure; // why the bookings could not be kept, in the language chosen
     bool bookingsKept() const { return failure.isEmpty(); }
 };
 
 // How far a copy is: done of total pages.
 using Progress = std::function<void(qint64 done, qint64 total)>;
 
-// Keeps what is held, once per file followed (later calls answer as the
-// first did); none while the watch has not found the file moved. With every
-// worker stopped; may run on any one thread, since the window's connection
-// is used by nothing else meanwhile (its bookings are refused).
+// Keeps what is held; none while there is nothing to keep (the file and its
+// log at their names). Once kept, later calls for the same file answer as
+// the first did; a failure is tried again at the next call. With every
+// worker stopped; may run on any one thread, since the window's connection is
+// used by nothing else meanwhile (its bookings are refused).
 std::optional<Kept> keep(const Progress& progress = {});
+
+// What was last kept, if anything was, in this run.
+std::optional<Kept> lastKept();
 
 // Tests only: forgets what was kept.
 void forgetForTests();

@@ -6,6 +6,7 @@
 #include "core/database/DatabaseWatch.h"
 #include "core/database/FileId.h"
 #include "core/database/FileStates.h"
+#include "core/database/LostLog.h"
 #include "core/Log.h"
 #include "core/database/MovedFile.h"
 #include "core/Schema.h"
@@ -120,6 +121,7 @@ void OfflineDB::init()
         WorkerDb::configure(*g_db);
         Checkpoints::follow(*g_db);
         DatabaseWatch::follow(*g_db);
+        LostLog::renewWhenAway();
         // The file itself is locked too (a new one, or one an import put in place).
         if (DatabaseLock::holdFile(_getDatabasePath()) == DatabaseLock::Hold::HeldElsewhere)
             dlog(QStringLiteral("⚠️ Another running copy holds the database file"));
@@ -217,10 +219,15 @@ void OfflineDB::close()
     if (g_state == State::Open) {
         // A file no longer at its name is not folded by name: what it holds
         // is kept from this connection, and its log is taken from the name.
-        if (DatabaseWatch::halted() == DatabaseWatch::Halt::Moved || !DatabaseWatch::confirm())
+        (void)DatabaseWatch::confirm();
+        if (DatabaseWatch::halted() == DatabaseWatch::Halt::Moved)
             (void)MovedFile::keep();
         sql::forgetStatements();
-        if (DatabaseWatch::halted() == DatabaseWatch::Halt::None) {
+        // A log that lost its name goes into the file first (or, failing
+        // that, into a whole copy); what is then at its name is left as it is.
+        if (DatabaseWatch::logAway() && LostLog::renew() == LostLog::Renewed::NotNow)
+            (void)MovedFile::keep();
+        if (DatabaseWatch::halted() == DatabaseWatch::Halt::None && !DatabaseWatch::logAway()) {
             // The log goes into the file and is emptied: the next start has no
             // log to read back, and the file alone is the whole shop.
             if (g_db->tryExec("PRAGMA wal_checkpoint(TRUNCATE)") != SQLITE_OK)
@@ -240,6 +247,7 @@ void OfflineDB::reopen()
 {
     sql::forgetStatements();
     g_db.reset();
+    DatabaseWatch::forget(); // the log and index it had go with it
     g_state = State::Unset;
     init();
 }

@@ -34,14 +34,15 @@ enum class Access { Reads, Writes };
 // ended then runs on the window's thread once the work has ended however it
 // did (done, stopped, failed, or never started because its connection could
 // not be opened); work, ended and what they capture are destroyed there.
-// False, and nothing runs, when no file is open, or the file open is no
-// longer at its name (nothing opens the name then).
+// False, and nothing runs, when no file is open, or the file open or its
+// log is no longer at its name (nothing opens the name then).
 bool start(std::function<void(const std::atomic_bool& stop)> work, std::function<void()> ended = {},
            Access access = Access::Reads);
 
 // Why running work was asked to stop: the file closed, replaced by another
-// (an import), emptied, or no longer at its name.
-enum class StopReason { Closing, FileReplaced, FileEmptied, FileMoved };
+// (an import), emptied, no longer at its name, or its log put back at the
+// name (every connection to the file closes for it).
+enum class StopReason { Closing, FileReplaced, FileEmptied, FileMoved, LogRenewed };
 
 // Asks every running work to stop and waits until each has ended; called
 // before the file is closed or replaced. Their ended calls follow later, from

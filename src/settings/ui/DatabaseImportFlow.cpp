@@ -1,6 +1,9 @@
 #include "settings/ui/DatabaseImportFlow.h"
 
 #include "core/WithReason.h"
+#include "core/database/MovedFile.h"
+
+#include <QFileInfo>
 #include "i18n/I18n.h"
 #include "core/Log.h"
 #include "core/TextRuns.h"
@@ -16,10 +19,31 @@ QList<Dialogs::FileFilter> fileFilters()
     return {{QStringLiteral("database"), {QStringLiteral("db"), QStringLiteral("sqlite"), QStringLiteral("backup")}}};
 }
 
+// Where a copy of a moved file's bookings was kept away from the database's
+// folder (the folder was gone), the dialog opens there.
+QString startFolder()
+{
+    const std::optional<MovedFile::Kept> kept = MovedFile::lastKept();
+    if (!kept || kept->copy.isEmpty() || !QFileInfo::exists(kept->copy))
+        return {};
+    return QFileInfo(kept->copy).absolutePath();
+}
+
+QString describeKept(const Result& imported)
+{
+    if (!imported.keptFile.isEmpty() && !imported.keptLog.isEmpty())
+        return tk("database_kept_with_log").arg(isolated(imported.keptFile), isolated(imported.keptLog));
+    if (!imported.keptLog.isEmpty())
+        return tk("database_log_kept").arg(isolated(imported.keptLog));
+    if (!imported.keptFile.isEmpty())
+        return tk("database_damaged_kept").arg(isolated(imported.keptFile));
+    return {};
+}
+
 Result run(QWidget* context)
 {
     Result r;
-    const QString path = Dialogs::openFile(context, tk("import_database"), fileFilters(), tk("Import"));
+    const QString path = Dialogs::openFile(context, tk("import_database"), fileFilters(), tk("Import"), startFolder());
     if (path.isEmpty()) {
         dlog(QStringLiteral("No file selected for import"));
         r.message = tk("no_file_selected_for_import");
@@ -69,9 +93,11 @@ Result run(QWidget* context)
         return fail(imported.error());
     r.outcome = Outcome::Imported;
     r.damagedKeptAs = imported.value().damagedKeptAs;
+    r.keptFile = imported.value().keptFile;
+    r.keptLog = imported.value().keptLog;
     r.message = tk("database_import_success");
-    if (!r.damagedKeptAs.isEmpty())
-        r.message += QLatin1Char(' ') + tk("database_damaged_kept").arg(isolated(r.damagedKeptAs));
+    if (const QString kept = describeKept(r); !kept.isEmpty())
+        r.message += QLatin1Char(' ') + kept;
     MessageBar::show(context, r.message);
     return r;
 }

@@ -21,7 +21,12 @@ struct Result {
     Outcome outcome = Outcome::NoFile;
     QString message; // what the message bar showed; empty when nothing was shown
     QString damagedKeptAs; // where a damaged live file was kept aside
+    QString keptFile;      // what was kept of it: the file, its log with rows
+    QString keptLog;
 };
+
+// What was kept aside of a file not to be opened, said to the user.
+QString describeKept(const Result& imported);
 
 Result run(QWidget* context);
 

@@ -3,6 +3,7 @@
 #include "core/database/DatabaseWatch.h"
 #include "core/database/MovedFile.h"
 #include "core/database/OfflineDB.h"
+#include "core/database/SideFiles.h"
 #include "core/TextRuns.h"
 #include "i18n/I18n.h"
 #include "settings/ui/DatabaseImportFlow.h"
@@ -28,7 +29,7 @@ QString describe(const DatabaseCheck::Finding& finding)
     case Verdict::LogDisagrees:
         return tk("database_unusable").arg(isolated(finding.path), tk("database_reason_log_disagrees"));
     case Verdict::LogWithoutFile:
-        return tk("database_unusable").arg(isolated(finding.path), tk("database_reason_log_without_file"));
+        return tk("database_log_without_file").arg(isolated(finding.path), isolated(SideFiles::logOf(finding.path)));
     case Verdict::Unreadable:
         return tk("database_unreadable").arg(isolated(finding.path), finding.detail);
     case Verdict::Foreign:
@@ -53,9 +54,8 @@ bool resolveAtStart(const DatabaseCheck::Finding& finding)
         const DatabaseImportFlow::Result restored = DatabaseImportFlow::run(nullptr);
         if (restored.outcome == DatabaseImportFlow::Outcome::Imported) {
             // Nothing to restart at the start: only where the old file went.
-            if (!restored.damagedKeptAs.isEmpty())
-                Dialogs::inform(nullptr, tk("restore_backup"), tk("database_damaged_kept").arg(isolated(restored.damagedKeptAs)),
-                                tk("ok"));
+            if (const QString kept = DatabaseImportFlow::describeKept(restored); !kept.isEmpty())
+                Dialogs::inform(nullptr, tk("restore_backup"), kept, tk("ok"));
             return OfflineDB::state() == OfflineDB::State::Open;
         }
         lastTry = restored.message;
@@ -83,8 +83,9 @@ QString describeKept(const MovedFile::Kept& kept)
     const QString path = isolated(kept.path);
     if (!kept.bookingsKept())
         return tk("database_halted_moved_lost").arg(path, kept.failure);
-    QString said = kept.copy.isEmpty() ? tk("database_halted_moved_folded").arg(path, isolated(kept.movedTo))
-                                       : tk("database_halted_moved_copied").arg(path, isolated(kept.copy));
+    QString said = kept.inTrash          ? tk("database_halted_moved_trash").arg(path, isolated(kept.movedTo), isolated(kept.copy))
+        : kept.copy.isEmpty() ? tk("database_halted_moved_folded").arg(path, isolated(kept.movedTo))
+                              : tk("database_halted_moved_copied").arg(path, isolated(kept.copy));
     if (QFileInfo::exists(kept.path))
         said += QStringLiteral("\n\n") + tk("database_moved_other_file").arg(path);
     return said;
@@ -99,6 +100,14 @@ void tellHalted(QWidget* parent)
         Dialogs::inform(parent, tk("warning"), tk("database_halted_damaged").arg(isolated(OfflineDB::_getDatabasePath())),
                         tk("ok"));
         return;
+    case DatabaseWatch::Halt::LogReplaced: {
+        const QString path = OfflineDB::_getDatabasePath();
+        Dialogs::inform(parent, tk("warning"),
+                        tk("database_halted_log_replaced")
+                            .arg(isolated(SideFiles::logOf(path)), isolated(SideFiles::indexOf(path)), isolated(path)),
+                        tk("ok"));
+        return;
+    }
     case DatabaseWatch::Halt::Moved:
         break;
     }

@@ -1,4 +1,5 @@
 #include "FileFaults.h"
+#include "InLanguage.h"
 #include "TestEnv.h"
 
 #include "core/Booking.h"
@@ -6,13 +7,18 @@
 #include "core/database/MovedFile.h"
 #include "core/database/OfflineDB.h"
 #include "core/Sql.h"
+#include "core/database/WholeCopy.h"
 #include "core/database/WorkerDb.h"
+#include "i18n/I18n.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <thread>
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
@@ -179,6 +185,68 @@ private slots:
         QCOMPARE(bytesOf(path), put);
         QVERIFY(!sideFilesAt(path));
         QCOMPARE(salesIn(moved), 1);
+    }
+
+    // A file deleted in a file manager goes to the Trash and keeps a name
+    // there: the log is folded into it, and, since emptying the Trash would
+    // lose it, a whole copy is kept beside the database too.
+    void aFileMovedToTheTrashIsCopiedToo()
+    {
+        QTemporaryDir home;
+        const QByteArray homeBefore = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        const auto homeBack = qScopeGuard([&] { qputenv("HOME", homeBefore); });
+        const QString trash = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash/files");
+        QVERIFY(QDir().mkpath(trash));
+        const QString path = OfflineDB::_getDatabasePath();
+        bookASale();
+        QVERIFY(QFile::rename(path, trash + QStringLiteral("/dirudirevu.db")));
+        QVERIFY(!DatabaseWatch::confirm());
+        const std::optional<MovedFile::Kept> kept = MovedFile::keep();
+        QVERIFY(kept && kept->bookingsKept());
+        QVERIFY(kept->inTrash);
+        QCOMPARE(QFileInfo(kept->movedTo).canonicalFilePath(), QFileInfo(trash + QStringLiteral("/dirudirevu.db")).canonicalFilePath());
+        QVERIFY2(kept->copy.startsWith(path + QStringLiteral(".recovered-")), qPrintable(kept->copy));
+        OfflineDB::close();
+        QCOMPARE(salesIn(kept->copy), 1);
+        QCOMPARE(salesIn(kept->movedTo), 1);
+    }
+
+    // The copy waits out a write under way on the window's connection; one
+    // that could not be made is tried again at the next call, and its reason
+    // is said in the language chosen.
+    void theCopyWaitsOutAWriteAndIsTriedAgain_data()
+    {
+        QTest::addColumn<int>("holdMs");
+        QTest::newRow("a short write") << 500;
+        QTest::newRow("a write longer than the wait") << WholeCopy::kBusyWaitMs + 1500;
+    }
+
+    void theCopyWaitsOutAWriteAndIsTriedAgain()
+    {
+        QFETCH(int, holdMs);
+        const InLanguage arabic(QStringLiteral("ar"));
+        const QString path = OfflineDB::_getDatabasePath();
+        bookASale();
+        QVERIFY(QFile::remove(path));
+        QVERIFY(!DatabaseWatch::confirm());
+        OfflineDB::handle().exec("BEGIN IMMEDIATE");
+        OfflineDB::handle().exec("INSERT INTO cash_flow (id, server_id, branchId, cash_in) VALUES (2, 'f2', 1, 5)");
+        std::optional<MovedFile::Kept> first;
+        std::thread keeping([&first] { first = MovedFile::keep(); });
+        QTest::qWait(holdMs);
+        OfflineDB::handle().exec("ROLLBACK");
+        keeping.join();
+        QVERIFY(first);
+        if (holdMs < WholeCopy::kBusyWaitMs) {
+            QVERIFY2(first->bookingsKept(), qPrintable(first->failure));
+        } else {
+            QCOMPARE(first->failure, tk("db_reason_busy"));
+            const std::optional<MovedFile::Kept> again = MovedFile::keep();
+            QVERIFY(again && again->bookingsKept());
+            first = again;
+        }
+        QCOMPARE(salesIn(first->copy), 1);
     }
 
     // Once another file is at the name, no connection opens it, on any thread.

@@ -1,4 +1,5 @@
 #include "FileFaults.h"
+#include "PrivateHome.h"
 #include "TestEnv.h"
 
 #include "core/database/DatabaseCheck.h"
@@ -267,10 +268,7 @@ private slots:
     // user's documents: Restore Backup's file dialog opens there.
     void restoreBackupLooksWhereTheCopyWasKept()
     {
-        QTemporaryDir home;
-        const QByteArray homeBefore = qgetenv("HOME");
-        qputenv("HOME", QFile::encodeName(home.path()));
-        const auto homeBack = qScopeGuard([&] { qputenv("HOME", homeBefore); });
+        const PrivateHome home;
         sql::exec(QStringLiteral("INSERT INTO cash_flow (id, server_id, branchId, cash_in) VALUES (1, 'f1', 7, 50)"));
         QVERIFY(QDir(TestEnv::dir()).removeRecursively());
         QVERIFY(!DatabaseWatch::confirm());

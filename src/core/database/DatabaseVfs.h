@@ -12,10 +12,11 @@ struct sqlite3;
 // knows which file it is (device and inode, told for sure when it was
 // opened), keeps a descriptor of its own (a database file's sync is written
 // out a piece at a time through it, see PacedSync), and sees the log index
-// as SQLite maps it. At the name it admits it opens no database file but the
-// one admitted, and no log but the one the window's connection writes: a
-// file put in the database's place is never opened, nor a log made anew
-// beside it while the window's connection writes one no name holds.
+// as SQLite maps it. While a name is admitted, no connection of the process
+// opens another database file there, nor a log there other than the one the
+// window's connection writes (so none is made anew while that one has lost
+// its name). What opens a file at the name before it is admitted, or after
+// (the checks, an import), is not its concern.
 namespace DatabaseVfs {
 
 // Registers the VFS as the process's default; later calls do nothing.

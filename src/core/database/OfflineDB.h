@@ -11,7 +11,7 @@ namespace SQLite { class Database; }
 class OfflineDB {
 public:
     // Unusable: the file can't be used as it is (see problem()); nothing was
-    // written into it or its log.
+    // written into it or its log (reading them may have made the log's index).
     enum class State { Unset, Open, Closed, Unusable };
 
     // Opens "dirudirevu.db" in the working directory (the name kept from then

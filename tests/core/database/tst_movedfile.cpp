@@ -1,5 +1,6 @@
 #include "FileFaults.h"
 #include "InLanguage.h"
+#include "PrivateHome.h"
 #include "TestEnv.h"
 
 #include "core/Booking.h"
@@ -109,10 +110,7 @@ private slots:
         const QString renamedDir = dir + QStringLiteral("-renamed");
         const NameBack nameBack{renamedDir, dir};
         // With its folder gone, the copy goes to the user's documents: here, a folder of the test's.
-        QTemporaryDir home;
-        const QByteArray homeBefore = qgetenv("HOME");
-        qputenv("HOME", QFile::encodeName(home.path()));
-        const auto homeBack = qScopeGuard([&] { qputenv("HOME", homeBefore); });
+        const PrivateHome home;
         bookASale();
         if (how == QLatin1String("folder")) {
             QVERIFY(QDir().rename(dir, renamedDir));
@@ -192,10 +190,7 @@ private slots:
     // lose it, a whole copy is kept beside the database too.
     void aFileMovedToTheTrashIsCopiedToo()
     {
-        QTemporaryDir home;
-        const QByteArray homeBefore = qgetenv("HOME");
-        qputenv("HOME", QFile::encodeName(home.path()));
-        const auto homeBack = qScopeGuard([&] { qputenv("HOME", homeBefore); });
+        const PrivateHome home;
         const QString trash = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash/files");
         QVERIFY(QDir().mkpath(trash));
         const QString path = OfflineDB::_getDatabasePath();

@@ -1,0 +1,25 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QFile>
+#include <QTemporaryDir>
+
+// HOME is a folder of the test's own for as long as this lives (the user's
+// documents, Trash and the like with it); then it is what it was.
+class PrivateHome {
+public:
+    PrivateHome()
+        : m_before(qgetenv("HOME"))
+    {
+        qputenv("HOME", QFile::encodeName(m_home.path()));
+    }
+    ~PrivateHome() { qputenv("HOME", m_before); }
+    PrivateHome(const PrivateHome&) = delete;
+    PrivateHome& operator=(const PrivateHome&) = delete;
+
+    QString path() const { return m_home.path(); }
+
+private:
+    QTemporaryDir m_home;
+    QByteArray m_before;
+};

@@ -446,9 +446,21 @@ QString exportTargetRefusal(const QString& targetPath)
     return {};
 }
 
+namespace {
+
+// Nothing opens the name any more (the file or its log is not the one open
+// there): what the window's connection holds is all there is to copy.
+bool onlyTheConnectionHoldsIt()
+{
+    const DatabaseWatch::Halt halt = DatabaseWatch::halted();
+    return halt == DatabaseWatch::Halt::Moved || halt == DatabaseWatch::Halt::LogReplaced || DatabaseWatch::logAway();
+}
+
+} // namespace
+
 bool canExport()
 {
-    return liveDatabaseExists() || DatabaseWatch::halted() == DatabaseWatch::Halt::Moved;
+    return liveDatabaseExists() || onlyTheConnectionHoldsIt();
 }
 
 Outcome exportTo(const QString& targetPath)
@@ -460,9 +472,9 @@ Outcome exportTo(const QString& targetPath)
     const QString refusal = exportTargetRefusal(targetPath);
     if (!refusal.isEmpty())
         return failure(refusal);
-    // A file no longer at its name is copied from what the window's
+    // A file or log no longer at its name is copied from what the window's
     // connection holds: the name may hold another file, or none.
-    if (DatabaseWatch::halted() == DatabaseWatch::Halt::Moved) {
+    if (onlyTheConnectionHoldsIt()) {
         try {
             return WholeCopy::write(OfflineDB::handle(), targetPath);
         } catch (const std::exception& e) {

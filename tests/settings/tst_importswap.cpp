@@ -264,6 +264,27 @@ private slots:
         QVERIFY(sql::exec(QStringLiteral("INSERT INTO cash_flow (id, server_id, branchId, cash_in) VALUES (2, 'f2', 7, 5)")) == 1);
     }
 
+    // Another file put at the log's name: nothing opens the name, but Export
+    // Database writes every saved booking from what the application holds,
+    // and the file put there stays as it was put.
+    void anotherFileAtTheLogsNameStillExports()
+    {
+        const QString live = OfflineDB::_getDatabasePath();
+        sql::exec(QStringLiteral("INSERT INTO cash_flow (id, server_id, branchId, cash_in) VALUES (1, 'f1', 7, 50)"));
+        QVERIFY(QFile::remove(live + QStringLiteral("-wal")));
+        const QByteArray put("another program's log");
+        QFile log(live + QStringLiteral("-wal"));
+        QVERIFY(log.open(QIODevice::WriteOnly));
+        log.write(put);
+        log.close();
+        QTRY_COMPARE(DatabaseWatch::halted(), DatabaseWatch::Halt::LogReplaced);
+        const QString saved = TestEnv::dir() + QStringLiteral("/saved.db");
+        const Outcome exported = DatabaseFiles::exportTo(saved);
+        QVERIFY2(exported, qPrintable(exported.error()));
+        QCOMPARE(SQLite::Database(QFile::encodeName(saved).toStdString()).execAndGet("SELECT COUNT(*) FROM cash_flow").getInt(), 1);
+        QCOMPARE(bytesOf(live + QStringLiteral("-wal")), put);
+    }
+
     // With the database's folder gone, what was saved is copied into the
     // user's documents: Restore Backup's file dialog opens there.
     void restoreBackupLooksWhereTheCopyWasKept()

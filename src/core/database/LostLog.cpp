@@ -14,11 +14,16 @@
 #include <SQLiteCpp/Database.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace LostLog {
 namespace {
 
-// The window's connection was in the middle of a statement: soon again.
-constexpr int kRetryMs = 200;
+// The window's connection was in the middle of a statement, or the log
+// could not be folded yet: soon again, then less often.
+constexpr int kFirstRetryMs = 200;
+constexpr int kLastRetryMs = 5000;
+int g_retryMs = kFirstRetryMs;
 
 // Some statement of db is under way (a read not yet ended): its journal
 // mode can't change now.
@@ -45,8 +50,12 @@ std::string journalMode(SQLite::Database& connection, const char* mode)
 
 void renewOrRetry()
 {
-    if (renew() == Renewed::NotNow)
-        QTimer::singleShot(kRetryMs, QCoreApplication::instance(), renewOrRetry);
+    if (renew() != Renewed::NotNow) {
+        g_retryMs = kFirstRetryMs;
+        return;
+    }
+    QTimer::singleShot(g_retryMs, QCoreApplication::instance(), renewOrRetry);
+    g_retryMs = std::min(g_retryMs * 2, kLastRetryMs);
 }
 
 } // namespace

@@ -248,4 +248,14 @@ void forget(const QString& email)
     CredentialStore::instance().remove(CredentialStore::tokensKey(email));
 }
 
+QString forgetRemembered()
+{
+    const QString email = Preferences::text(Preferences::kEmail);
+    for (const char* key : {"email", "isLogin", "password", "accessToken", "refreshToken"})
+        Preferences::remove(QLatin1String(key));
+    if (!email.isEmpty())
+        forget(email);
+    return email;
+}
+
 } // namespace SignIn

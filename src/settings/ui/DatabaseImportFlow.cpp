@@ -6,6 +6,7 @@
 #include "core/TextRuns.h"
 #include "settings/DatabaseFiles.h"
 #include "widgets/Dialogs.h"
+#include "widgets/Navigation.h"
 #include "widgets/Toast.h"
 #include "widgets/WorkProgress.h"
 
@@ -72,7 +73,10 @@ Result run(QWidget* context)
     r.message = tk("database_import_success");
     if (!r.damagedKeptAs.isEmpty())
         r.message += QLatin1Char(' ') + tk("database_damaged_kept").arg(isolated(r.damagedKeptAs));
-    MessageBar::show(context, r.message);
+    // The file in place has users of its own: nobody stays signed in, and a
+    // remembered sign-in of the other file signs nobody in.
+    Navigation::run(Navigation::Route::SignOut, context);
+    MessageBar::show(Navigation::currentPage() ? Navigation::currentPage() : context, r.message);
     return r;
 }
 

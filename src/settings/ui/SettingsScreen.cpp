@@ -184,12 +184,5 @@ QString SettingsScreen::exportDatabase()
 
 QString SettingsScreen::importDatabase()
 {
-    const DatabaseImportFlow::Result imported = DatabaseImportFlow::run(this);
-    // The imported file has users of its own: nothing is booked until one of
-    // them signs in (a remembered sign-in of the other file included).
-    if (imported.outcome == DatabaseImportFlow::Outcome::Imported) {
-        Navigation::run(Navigation::Route::SignOut, this);
-        MessageBar::show(Navigation::currentPage(), imported.message);
-    }
-    return imported.message;
+    return DatabaseImportFlow::run(this).message;
 }

@@ -1,9 +1,12 @@
 #include "widgets/Dialogs.h"
 
+#include "widgets/WholePaths.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -56,6 +59,19 @@ private:
     QElapsedTimer m_shown;
 };
 
+// Shown before its loop runs, so that the paths in its text are laid out in
+// the width it took.
+void showKeepingPathsWhole(QMessageBox& box, const QString& body)
+{
+    box.setWindowModality(Qt::ApplicationModal); // as exec() shows it
+    box.show();
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        const QString fitted = WholePaths::within(body, label);
+        if (fitted != body)
+            box.setText(fitted);
+    }
+}
+
 } // namespace
 
 void setTestAnswers(const Answers& a)
@@ -80,6 +96,7 @@ bool confirm(QWidget* parent, const QString& title, const QString& body, const Q
     QPushButton* yes = box.addButton(confirmText, QMessageBox::AcceptRole);
     box.setDefaultButton(no);
     const TypedAhead dropped(&box);
+    showKeepingPathsWhole(box, body);
     box.exec();
     return box.clickedButton() == yes;
 }
@@ -95,6 +112,7 @@ void inform(QWidget* parent, const QString& title, const QString& body, const QS
     box.setText(body);
     box.setIcon(QMessageBox::Warning);
     box.addButton(closeText, QMessageBox::AcceptRole);
+    showKeepingPathsWhole(box, body);
     box.exec();
 }
 

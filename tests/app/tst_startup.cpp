@@ -132,7 +132,7 @@ class TestStartup : public QObject {
     // The first line of the start's message on an unusable file.
     static QString unusable(const QString& path, const char* reason)
     {
-        return firstLine(tk("database_unusable").arg(isolated(path), tk(reason)));
+        return firstLine(tk("database_unusable").arg(isolatedPath(path), tk(reason)));
     }
 
 private slots:
@@ -282,7 +282,7 @@ private slots:
         // Kept aside under a name that says what it is.
         const QString kept = live + (damage == QLatin1String("random") ? QStringLiteral(".not-a-database") : QStringLiteral(".damaged"));
         QCOMPARE(readFile(kept), damaged);
-        QVERIFY(asked.last().contains(kept));
+        QVERIFY(asked.last().contains(isolatedPath(kept)));
         // The shop has its user again: the login page offers no sign-up over it.
         auto* signup = window->findChild<QWidget*>(QStringLiteral("signupButton"));
         QVERIFY(signup);
@@ -473,7 +473,7 @@ private slots:
         }
         const QString said = KilledChild::runToEnd(QStringLiteral("aStartInTheParentsFolder"), KilledChild::As::OtherUser);
         setMode(dir, 0700);
-        QVERIFY2(said.contains(toldBefore(tk("database_not_writable")) + isolated(what == QLatin1String("file") ? live : dir)),
+        QVERIFY2(said.contains(toldBefore(tk("database_not_writable")) + isolatedPath(what == QLatin1String("file") ? live : dir)),
                  qPrintable(said));
         QVERIFY2(!said.contains(QStringLiteral("STARTED")), qPrintable(said));
         QCOMPARE(readFile(live), before);

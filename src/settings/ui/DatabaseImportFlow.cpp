@@ -72,7 +72,7 @@ Result run(QWidget* context)
     r.damagedKeptAs = imported.value().damagedKeptAs;
     r.message = tk("database_import_success");
     if (!r.damagedKeptAs.isEmpty())
-        r.message += QLatin1Char(' ') + tk("database_damaged_kept").arg(isolated(r.damagedKeptAs));
+        r.message += QLatin1Char(' ') + tk("database_damaged_kept").arg(isolatedPath(r.damagedKeptAs));
     // The file in place has users of its own: nobody stays signed in, and a
     // remembered sign-in of the other file signs nobody in.
     Navigation::run(Navigation::Route::SignOut, context);

@@ -30,6 +30,7 @@
 #include "shell/ShellHooks.h"
 #include "shell/home/DashboardContent.h"
 #include "users/PasswordHasher.h"
+#include "users/SignIn.h"
 #include "users/UserController.h"
 #include "users/ui/LoginScreen.h"
 #include "users/ui/SignUpScreen.h"
@@ -60,6 +61,8 @@ void registerUsers()
     Navigation::addFlow(Navigation::Route::SignOut, [](QWidget*) {
         if (auto* users = Registry::findBuilt<UserController>())
             users->clearUserData();
+        else // a restore at the start, before any controller
+            SignIn::forgetRemembered();
         Navigation::setRoot(Navigation::Route::Login);
     });
     // Opening the home page sends pending users.

@@ -177,6 +177,10 @@ Vendaro* run()
     }
     // What the start may have to say, it says in the stored language.
     LanguageController().onInit();
+    // The registrations first: a restore at the start ends the session
+    // through them, and constructing a controller may need another area's
+    // controller through them.
+    Registrations::registerAll();
     const QString database = OfflineDB::_getDatabasePath();
     // A copy already running on the file, whoever runs this one, is said
     // before anything is checked or touched beside it.
@@ -220,9 +224,6 @@ Vendaro* run()
         return nullptr;
     // 3. The PDF fonts (no page before sign-in needs them).
     FirstFrame::later(QCoreApplication::instance(), [] { PdfFontHelper::init(); });
-    // The registrations first: constructing a controller may need another
-    // area's controller through them.
-    Registrations::registerAll();
     registerControllers();
     // The push listeners, once: they write the rows pushed to them into the
     // tables, and the pages that show those tables read them again.

@@ -7,6 +7,7 @@
 #include "core/Log.h"
 #include "core/Session.h"
 #include "core/TimeUtil.h"
+#include "core/WithReason.h"
 #include "i18n/I18n.h"
 #include "i18n/TooLong.h"
 
@@ -62,7 +63,7 @@ Result<Money> save(const Movement& m)
     });
     if (!booked) {
         dlog(QStringLiteral("❌ Cash management failed: ") + booked.error());
-        return Failure{tk("failed_to_update_cash")};
+        return Failure{withReason(tk("failed_to_update_cash"), booked.error().section(QLatin1Char('\n'), 0, 0))};
     }
     return balance;
 }

@@ -20,7 +20,7 @@ Money preview(Money current, const Movement& m);
 
 // Books the movement; the cash in hand after it. Refused with the text of
 // "please_enter_valid_amount" unless the amount is above 0; a failed booking
-// leaves nothing and says "failed_to_update_cash".
+// leaves nothing and says "failed_to_update_cash" with the reason.
 Result<Money> save(const Movement& m);
 
 } // namespace CashManagement

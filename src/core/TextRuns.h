@@ -2,6 +2,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // A name set among fixed words keeps its own direction: wrapped in first-strong
 // and pop directional isolates, an Arabic name in an English title (or the
 // reverse) reads as one run and leaves the words around it in their order.
@@ -20,6 +22,19 @@ inline QString isolatedLines(const QString& text)
         line = isolated(line);
     return lines.join(QLatin1Char('\n'));
 }
+
+// A path set among words: left to right whatever the words around it, and
+// broken onto another line only after a separator ("/"), never inside a name.
+QString isolatedPath(const QString& path);
+
+// The text as it reads, without the marks that only lay it out (isolates,
+// direction marks, the break and no-break marks of a path): a path copied out
+// of a message is the path.
+QString withoutLayoutMarks(const QString& text);
+
+// The text with each of its paths (isolatedPath) that fits kept whole: not
+// broken at its separators either, so it goes to the next line whole.
+QString keepPathsWhole(const QString& text, const std::function<bool(const QString& path)>& fits);
 
 // A signed amount ("+AFN70.00", "- 500.00") keeps its sign in front on a
 // right-to-left page: a left-to-right mark ahead of it makes the text read left

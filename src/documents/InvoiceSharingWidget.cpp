@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "core/Session.h"
+#include "core/TextRuns.h"
 #include "core/WithReason.h"
 #include "documents/DocumentUi.h"
 #include "documents/InvoiceLayout.h"
@@ -102,7 +103,7 @@ InvoiceSharingWidget::Outcome InvoiceSharingWidget::_shareViaWhatsApp(QWidget* c
     DocumentUi::snackbar(context, QStringLiteral("WhatsApp Chat Opened"),
                          QStringLiteral("The chat with ") + phone
                              + QStringLiteral(" is open. Attach the invoice PDF from the folder shown: ")
-                             + QDir::toNativeSeparators(QFileInfo(path).absolutePath()),
+                             + isolatedPath(QDir::toNativeSeparators(QFileInfo(path).absolutePath())),
                          DocumentUi::Tone::Success);
     return {Kind::Sent, path, {}};
 }

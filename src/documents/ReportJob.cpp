@@ -3,6 +3,7 @@
 #include "core/HandBack.h"
 #include "core/Log.h"
 #include "core/Sql.h"
+#include "core/TextRuns.h"
 #include "core/database/WorkerDb.h"
 #include "documents/PageOutput.h"
 #include "documents/PageWriter.h"
@@ -222,7 +223,7 @@ QString endingText(const Printing::Outcome& out)
     // A path or a reason in another script keeps its own direction inside
     // the sentence of a language read right to left.
     case Printing::Outcome::Kind::Saved:
-        return tk("report_saved_to").arg(QChar(0x2066) + QDir::toNativeSeparators(out.path) + QChar(0x2069));
+        return tk("report_saved_to").arg(isolatedPath(QDir::toNativeSeparators(out.path)));
     case Printing::Outcome::Kind::Printed:
         return tk("report_sent_to_printer");
     case Printing::Outcome::Kind::Cancelled:

@@ -6,6 +6,7 @@
 #include "core/Sql.h"
 #include "core/TimeUtil.h"
 #include "core/database/WorkerDb.h"
+#include "i18n/I18n.h"
 #include "net/ApiService.h"
 #include "users/CredentialStore.h"
 #include "users/PasswordHasher.h"
@@ -217,10 +218,7 @@ void remember(const QString& email, const QString& password, bool lockFigures,
 
 QString passwordNotKeptNotice()
 {
-    return QStringLiteral("This computer has no protected keyring, so your password is not stored. You stay signed "
-                          "in on this computer: the next start opens the dashboard without asking for a password, "
-                          "until you log out. After a restart the server connection is not signed in, so nothing "
-                          "syncs until you log out and sign in again.");
+    return tk("password_not_kept_notice");
 }
 
 void keepTokens(const QString& email, const SignInTokens& tokens)
@@ -246,6 +244,16 @@ void forget(const QString& email)
 {
     CredentialStore::instance().remove(CredentialStore::passwordKey(email));
     CredentialStore::instance().remove(CredentialStore::tokensKey(email));
+}
+
+QString forgetRemembered()
+{
+    const QString email = Preferences::text(Preferences::kEmail);
+    for (const char* key : {"email", "isLogin", "password", "accessToken", "refreshToken"})
+        Preferences::remove(QLatin1String(key));
+    if (!email.isEmpty())
+        forget(email);
+    return email;
 }
 
 } // namespace SignIn

@@ -67,5 +67,9 @@ void keepTokens(const QString& email, const SignInTokens& tokens);
 void readTokens(const QString& email, std::function<void(const SignInTokens&)> done);
 // Forgets the remembered password and tokens of that e-mail.
 void forget(const QString& email);
+// Forgets the remembered sign-in: its preference keys and the remembered
+// e-mail's entries in the credential store. Needs no controller (a restore at
+// the start runs before any). The e-mail it was for, or none.
+QString forgetRemembered();
 
 } // namespace SignIn

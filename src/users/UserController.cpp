@@ -515,13 +515,7 @@ void UserController::uploadPendingUsersViaSocket(Done done)
 
 void UserController::clearUserData()
 {
-    QStringList emails;
-    if (d->current)
-        emails << d->current->email;
-    const QString remembered = Preferences::text(Preferences::kEmail);
-    if (!remembered.isEmpty() && (emails.isEmpty() || emailKey(emails.first()) != emailKey(remembered)))
-        emails << remembered;
-
+    const QString current = d->current ? d->current->email : QString();
     d->current.reset();
     d->users.clear();
     d->branchUsers.clear();
@@ -529,11 +523,11 @@ void UserController::clearUserData()
     emit currentUserChanged();
     emit usersChanged();
 
-    for (const char* key : {"email", "isLogin", "password", "accessToken", "refreshToken"})
-        Preferences::remove(QLatin1String(key));
-    for (const QString& email : std::as_const(emails)) {
-        SignIn::forget(email);
-        d->tokens.remove(emailKey(email));
+    const QString remembered = SignIn::forgetRemembered();
+    d->tokens.remove(emailKey(remembered));
+    if (!current.isEmpty() && emailKey(current) != emailKey(remembered)) {
+        SignIn::forget(current);
+        d->tokens.remove(emailKey(current));
     }
     dlog(QStringLiteral("✅ User data cleared successfully"));
 }

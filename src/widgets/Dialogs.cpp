@@ -1,9 +1,15 @@
 #include "widgets/Dialogs.h"
 
+#include "core/TextRuns.h"
+#include "widgets/WholePaths.h"
+
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFileDialog>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -56,6 +62,44 @@ private:
     QElapsedTimer m_shown;
 };
 
+// Ctrl+C copies the message as it reads, without the marks that lay its
+// paths out (a message box copies them otherwise).
+class CopiesAsItReads : public QObject {
+public:
+    CopiesAsItReads(QMessageBox& box, const QString& body)
+        : QObject(&box)
+        , m_body(body)
+    {
+        box.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || !static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy))
+            return false;
+        QGuiApplication::clipboard()->setText(withoutLayoutMarks(m_body));
+        return true;
+    }
+
+private:
+    QString m_body;
+};
+
+// Shown before its loop runs, so that the paths in its text are laid out in
+// the width it took.
+void showKeepingPathsWhole(QMessageBox& box, const QString& body)
+{
+    new CopiesAsItReads(box, body);
+    box.setWindowModality(Qt::ApplicationModal); // as exec() shows it
+    box.show();
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        const QString fitted = WholePaths::within(body, label);
+        if (fitted != body)
+            box.setText(fitted);
+    }
+}
+
 } // namespace
 
 void setTestAnswers(const Answers& a)
@@ -80,6 +124,7 @@ bool confirm(QWidget* parent, const QString& title, const QString& body, const Q
     QPushButton* yes = box.addButton(confirmText, QMessageBox::AcceptRole);
     box.setDefaultButton(no);
     const TypedAhead dropped(&box);
+    showKeepingPathsWhole(box, body);
     box.exec();
     return box.clickedButton() == yes;
 }
@@ -95,6 +140,7 @@ void inform(QWidget* parent, const QString& title, const QString& body, const QS
     box.setText(body);
     box.setIcon(QMessageBox::Warning);
     box.addButton(closeText, QMessageBox::AcceptRole);
+    showKeepingPathsWhole(box, body);
     box.exec();
 }
 

@@ -20,7 +20,8 @@ inline const QString Dashboard = QStringLiteral("dashboard");
 inline const QString Language = QStringLiteral("language");
 inline const QString Users = QStringLiteral("users");
 inline const QString ImportDatabase = QStringLiteral("importDatabase");
-// The signed-in user and the remembered sign-in are forgotten; the login page opens.
+// The signed-in user and the remembered sign-in are forgotten (at the start
+// too, before any controller or window); the login page opens.
 inline const QString SignOut = QStringLiteral("signOut");
 } // namespace Route
 

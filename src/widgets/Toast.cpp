@@ -3,6 +3,7 @@
 #include "widgets/Icons.h"
 #include "widgets/SoftShadow.h"
 #include "widgets/Theme.h"
+#include "widgets/WholePaths.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -191,16 +192,16 @@ public:
         row->setContentsMargins(16, 16 + 4, 16, 16);
         row->setSpacing(12);
         auto* badge = new QLabel(this);
-        badge->setFixedSize(32, 32);
+        badge->setFixedSize(kBadge, kBadge);
         badge->setAlignment(Qt::AlignCenter);
         badge->setPixmap(Icons::pixmap(icon, Qt::white, 20));
         badge->setStyleSheet(QStringLiteral("background:%1; border-radius:6px;").arg(color.name()));
-        auto* text = new QLabel(message, this);
-        text->setWordWrap(true);
-        text->setObjectName(QStringLiteral("notificationText"));
-        text->setStyleSheet(QStringLiteral("color:black; font-size:16px; font-weight:500; background:transparent;"));
+        m_text = new QLabel(message, this);
+        m_text->setWordWrap(true);
+        m_text->setObjectName(QStringLiteral("notificationText"));
+        m_text->setStyleSheet(QStringLiteral("color:black; font-size:16px; font-weight:500; background:transparent;"));
         row->addWidget(badge, 0, Qt::AlignTop);
-        row->addWidget(text, 1);
+        row->addWidget(m_text, 1);
 
         SoftShadow::add(this, {10, {0, 4}, 38, 12});
 
@@ -219,7 +220,10 @@ protected:
     void place() override
     {
         const int width = widthWithin(parentWidget(), kWidth);
-        setFixedSize(width, qMax(32 + 36, layout()->heightForWidth(width)));
+        const QMargins margins = layout()->contentsMargins();
+        m_text->setText(WholePaths::within(property("message").toString(), m_text,
+                                           width - margins.left() - margins.right() - kBadge - layout()->spacing()));
+        setFixedSize(width, qMax(kBadge + 36, layout()->heightForWidth(width)));
         move(sideX(this, 30), 20);
     }
 
@@ -250,6 +254,8 @@ private:
         update();
     }
 
+    static constexpr int kBadge = 32;
+    QLabel* m_text = nullptr;
     QColor m_color;
     int m_duration;
     qreal m_progress = 1.0;
@@ -273,11 +279,10 @@ public:
             heading->setStyleSheet(QStringLiteral("color:white; background:transparent; font-weight:bold;"));
             column->addWidget(heading);
         }
-        auto* label = new QLabel(text, this);
-        label->setStyleSheet(QStringLiteral("color:white; background:transparent;"));
-        label->setWordWrap(!title.isEmpty());
-        column->addWidget(label);
-        setFixedHeight(sizeHint().height());
+        m_label = new QLabel(text, this);
+        m_label->setStyleSheet(QStringLiteral("color:white; background:transparent;"));
+        m_label->setWordWrap(true);
+        column->addWidget(m_label);
         place();
         show();
         raise();
@@ -285,14 +290,20 @@ public:
     }
 
 protected:
+    // As wide as the window, as tall as its text there.
     void place() override
     {
-        setFixedWidth(parentWidget()->width());
+        const int width = parentWidget()->width();
+        const QMargins margins = layout()->contentsMargins();
+        m_label->setText(WholePaths::within(property("message").toString(), m_label,
+                                            width - margins.left() - margins.right()));
+        setFixedSize(width, layout()->heightForWidth(width));
         move(0, parentWidget()->height() - height());
     }
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), m_background); }
 
 private:
+    QLabel* m_label = nullptr;
     QColor m_background;
 };
 

@@ -26,8 +26,8 @@ enum class Icon { Success, Error, Info, Warning, Delete };
 void show(QWidget* context, const QColor& color, Icon icon, const QString& message, int durationMs = 3000);
 } // namespace NotificationWidget
 
-// The standard one-line bar at the bottom of the window, shown for 4 seconds;
-// a new one replaces the one shown.
+// The standard bar at the bottom of the window, a line high unless its text
+// needs more, shown for 4 seconds; a new one replaces the one shown.
 namespace MessageBar {
 void show(QWidget* context, const QString& text);
 // A bar with a bold title above the text, in that background with white text.

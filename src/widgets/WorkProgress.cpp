@@ -1,5 +1,7 @@
 #include "widgets/WorkProgress.h"
 
+#include "widgets/WholePaths.h"
+
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -42,6 +44,7 @@ Outcome run(QWidget* parent, const QString& title, const QString& text, const QS
     auto* label = new QLabel(text, &panel);
     label->setWordWrap(true);
     label->setMinimumWidth(360);
+    WholePaths::follow(label);
     auto* bar = new QProgressBar(&panel);
     bar->setRange(0, 0); // busy until the work says how far it is
     layout->addWidget(label);

@@ -21,6 +21,7 @@
 #include "products/ProductsController.h"
 #include "settings/DatabaseFiles.h"
 #include "settings/ui/SettingsScreen.h"
+#include "users/CredentialStore.h"
 #include "users/UserController.h"
 #include "users/ui/LoginScreen.h"
 #include "widgets/Navigation.h"
@@ -31,6 +32,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QWheelEvent>
 #include <QScreen>
 #include <QWindow>
@@ -132,13 +135,13 @@ class TestStartup : public QObject {
     // The first line of the start's message on an unusable file.
     static QString unusable(const QString& path, const char* reason)
     {
-        return firstLine(tk("database_unusable").arg(isolated(path), tk(reason)));
+        return firstLine(tk("database_unusable").arg(isolatedPath(path), tk(reason)));
     }
 
     // The first line of the start's message on a log without its file.
     static QString withoutFile(const QString& path)
     {
-        return firstLine(tk("database_log_without_file").arg(isolated(path), isolated(path + QStringLiteral("-wal"))));
+        return firstLine(tk("database_log_without_file").arg(isolatedPath(path), isolatedPath(path + QStringLiteral("-wal"))));
     }
 
 private slots:
@@ -288,7 +291,7 @@ private slots:
         // Kept aside under a name that says what it is.
         const QString kept = live + (damage == QLatin1String("random") ? QStringLiteral(".not-a-database") : QStringLiteral(".damaged"));
         QCOMPARE(readFile(kept), damaged);
-        QVERIFY(asked.last().contains(kept));
+        QVERIFY(asked.last().contains(isolatedPath(kept)));
         // The shop has its user again: the login page offers no sign-up over it.
         auto* signup = window->findChild<QWidget*>(QStringLiteral("signupButton"));
         QVERIFY(signup);
@@ -336,8 +339,8 @@ private slots:
         QCOMPARE(readFile(live + QStringLiteral(".mismatched-wal")), log);
         // Both are named: the log holds bookings too.
         QCOMPARE(asked.last(), tk("database_kept_with_log")
-                                   .arg(isolated(live + QStringLiteral(".mismatched")),
-                                        isolated(live + QStringLiteral(".mismatched-wal"))));
+                                   .arg(isolatedPath(live + QStringLiteral(".mismatched")),
+                                        isolatedPath(live + QStringLiteral(".mismatched-wal"))));
         QCOMPARE(sql::scalar("SELECT name FROM users WHERE id = 1").toString(), QStringLiteral("Zarmina"));
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM customers").toInt(), 0);
     }
@@ -361,7 +364,7 @@ private slots:
         QCOMPARE(readFile(live + QStringLiteral(".without-file-wal")), log);
         // What was kept is named: the log alone, there being no file.
         QVERIFY(!QFile::exists(live + QStringLiteral(".without-file")));
-        QCOMPARE(asked.last(), tk("database_log_kept").arg(isolated(live + QStringLiteral(".without-file-wal"))));
+        QCOMPARE(asked.last(), tk("database_log_kept").arg(isolatedPath(live + QStringLiteral(".without-file-wal"))));
         QCOMPARE(sql::scalar("SELECT name FROM users WHERE id = 1").toString(), QStringLiteral("Zarmina"));
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM customers").toInt(), 0);
     }
@@ -554,7 +557,7 @@ private slots:
         }
         const QString said = KilledChild::runToEnd(QStringLiteral("aStartInTheParentsFolder"), KilledChild::As::OtherUser);
         setMode(dir, 0700);
-        QVERIFY2(said.contains(toldBefore(tk("database_not_writable")) + isolated(what == QLatin1String("file") ? live : dir)),
+        QVERIFY2(said.contains(toldBefore(tk("database_not_writable")) + isolatedPath(what == QLatin1String("file") ? live : dir)),
                  qPrintable(said));
         QVERIFY2(!said.contains(QStringLiteral("STARTED")), qPrintable(said));
         QCOMPARE(readFile(live), before);
@@ -713,6 +716,82 @@ private slots:
         QVERIFY(!users->currentUser());
         QVERIFY(!Preferences::boolValue(Preferences::kIsLogin));
         QVERIFY(qobject_cast<LoginScreen*>(window->currentPage()));
+    }
+
+    // Every way a file is put in place ends the session, the remembered
+    // sign-in with it (its preferences and its keyring entries): the login
+    // page shows, nobody is signed in, and a login page opened again (as the
+    // next start's) signs the remembered e-mail's user of the new file in
+    // without a password no more.
+    void everyImportEndsTheSessionAndTheRememberedSignIn_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("Import Database on the settings page") << "settings";
+        QTest::newRow("Restore Backup on the login page") << "login";
+        QTest::newRow("Restore Backup at the start, on a damaged file") << "start";
+    }
+
+    void everyImportEndsTheSessionAndTheRememberedSignIn()
+    {
+        QFETCH(QString, path);
+        auto* store = new MemoryCredentialStore;
+        CredentialStore::install(std::unique_ptr<CredentialStore>(store));
+        const auto systemKeyring = qScopeGuard([] { CredentialStore::install(std::make_unique<KeychainCredentialStore>()); });
+        const QString email = QStringLiteral("z@shop");
+        const auto remember = [&] {
+            Preferences::setValue(Preferences::kIsLogin, true);
+            Preferences::setValue(Preferences::kEmail, email);
+            store->entries.insert(CredentialStore::passwordKey(email), QStringLiteral("secret1"));
+            store->entries.insert(CredentialStore::tokensKey(email), QStringLiteral("{}"));
+        };
+        // The file put in place holds the remembered e-mail's user.
+        const QString live = OfflineDB::_getDatabasePath();
+        const QString backup = TestEnv::dir() + QStringLiteral("/backup.db");
+        const QByteArray shop = makeShopFile();
+        QVERIFY(QFile::copy(live, backup));
+        Dialogs::Answers answers;
+        answers.openFile = [&](const QString&, const QString&) { return backup; };
+        answers.confirm = [](const QString&, const QString&) { return true; };
+        answers.inform = [](const QString&, const QString&) {};
+
+        remember();
+        if (path == QLatin1String("start")) {
+            QFile damaged(live);
+            QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            damaged.write(shop.left(shop.size() / 2));
+        } else if (path == QLatin1String("login")) {
+            QVERIFY(QFile::remove(live)); // a new shop: the remembered start finds nobody
+        }
+        Dialogs::setTestAnswers(answers);
+        const std::unique_ptr<Vendaro> window(Startup::run());
+        QVERIFY(window);
+        QTest::qWait(0); // the login page's remembered start
+        if (path == QLatin1String("login")) {
+            auto* restore = window->findChild<QPushButton*>(QStringLiteral("restoreBackup"));
+            QVERIFY(restore && restore->isVisible());
+            restore->click();
+        } else if (path == QLatin1String("settings")) {
+            QVERIFY(Session::instance().signedIn());
+            SettingsScreen settings;
+            QVERIFY(settings.importDatabase().startsWith(tk("database_import_success")));
+        }
+        Dialogs::clearTestAnswers();
+        QCOMPARE(OfflineDB::state(), OfflineDB::State::Open);
+        auto* users = Registry::find<UserController>();
+        QVERIFY(users->getUserByEmail(email));
+
+        QTest::qWait(10); // the login page's remembered start
+        QVERIFY(qobject_cast<LoginScreen*>(window->currentPage()));
+        QVERIFY(!Session::instance().signedIn());
+        QVERIFY(!users->currentUser());
+        QVERIFY(!Preferences::boolValue(Preferences::kIsLogin));
+        QCOMPARE(Preferences::text(Preferences::kEmail), QString());
+        QCOMPARE(store->entries, (QHash<QString, QString>()));
+
+        Navigation::setRoot(Navigation::Route::Login);
+        QTest::qWait(10);
+        QVERIFY(qobject_cast<LoginScreen*>(window->currentPage()));
+        QVERIFY(!Session::instance().signedIn());
     }
 
     // Every combo box of the application, on any page, lets an unfocused wheel pass.

@@ -8,6 +8,7 @@
 #include "banking/CashManagement.h"
 #include "banking/MoneyPostings.h"
 #include "core/Registry.h"
+#include "core/WithReason.h"
 #include "i18n/I18n.h"
 
 #include <QElapsedTimer>
@@ -295,22 +296,25 @@ private slots:
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("failingTable"); // empty: none
         QTest::addColumn<QString>("key");
-        QTest::newRow("empty") << "" << "" << "please_enter_valid_amount";
-        QTest::newRow("zero") << "0" << "" << "please_enter_valid_amount";
-        QTest::newRow("negative") << "-3" << "" << "please_enter_valid_amount";
-        QTest::newRow("not a number") << "abc" << "" << "please_enter_valid_amount";
-        QTest::newRow("cash-flow row fails: journal row goes too") << "5" << "cash_flow" << "failed_to_update_cash";
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("empty") << "" << "" << "please_enter_valid_amount" << "";
+        QTest::newRow("zero") << "0" << "" << "please_enter_valid_amount" << "";
+        QTest::newRow("negative") << "-3" << "" << "please_enter_valid_amount" << "";
+        QTest::newRow("not a number") << "abc" << "" << "please_enter_valid_amount" << "";
+        QTest::newRow("cash-flow row fails: journal row goes too")
+            << "5" << "cash_flow" << "failed_to_update_cash" << "Error adding cash flow: disk I/O error";
     }
     void cashRefusalsAndFailures()
     {
         QFETCH(QString, amount);
         QFETCH(QString, failingTable);
         QFETCH(QString, key);
+        QFETCH(QString, reason);
         setCash(100);
         if (!failingTable.isEmpty())
             failInserts(failingTable);
         const Result<Money> r = CashManagement::save({true, amount, {}});
-        QCOMPARE(r.error(), I18n::text(key));
+        QCOMPARE(r.error(), withReason(I18n::text(key), reason));
         QCOMPARE(count("transections") + count("cash_flow"), 0);
         QCOMPARE(scalarReal("SELECT cash_in_hand FROM cash_in_hand"), 100.0);
     }

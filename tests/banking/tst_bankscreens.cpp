@@ -18,6 +18,9 @@
 #include "banking/ui/CashWidgets.h"
 #include "banking/ui/PaymentMethodSelector.h"
 #include "core/Registry.h"
+#include "core/WithReason.h"
+#include "core/Wording.h"
+#include "core/database/OfflineDB.h"
 #include "sync/SyncState.h"
 #include "documents/Printing.h"
 #include "i18n/I18n.h"
@@ -26,6 +29,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -477,6 +481,35 @@ private slots:
         QVERIFY(dialog.rect().contains(QRect(text->mapTo(&dialog, QPoint()), text->size())));
         QCOMPARE(text->visibleRegion(), QRegion(text->rect()));
         QVERIFY(text->height() >= text->heightForWidth(text->width()));
+    }
+
+    // Refused because the database file was moved away, the dialog says why,
+    // in the language chosen, and keeps what was entered.
+    void cashRefusalSaysWhy_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << "en";
+        QTest::newRow("Pashto") << "ps";
+        QTest::newRow("Arabic") << "ar";
+    }
+    void cashRefusalSaysWhy()
+    {
+        QFETCH(QString, language);
+        Wording::install(static_cast<QString (*)(const QString&)>(&I18n::text)); // as the start does
+        setCash(100);
+        const InLanguage speaking(language);
+        CashManagementWidget dialog;
+        dialog.show();
+        dialog.amountField()->setText(QStringLiteral("500"));
+        QVERIFY(QFile::rename(OfflineDB::_getDatabasePath(), TestEnv::dir() + QStringLiteral("/moved.db")));
+        dialog.save();
+        QWidget* card = dialog.findChild<QWidget*>(QStringLiteral("notification"));
+        QVERIFY(card);
+        QCOMPARE(card->property("message").toString(),
+                 withReason(I18n::text(language, QStringLiteral("failed_to_update_cash")),
+                            I18n::text(language, QStringLiteral("database_refused_moved"))));
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.amountField()->text(), QStringLiteral("500"));
     }
 
     // The start-up's failure from before anyone signed in is overcome once

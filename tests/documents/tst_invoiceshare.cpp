@@ -2,6 +2,7 @@
 #include "TestEnv.h"
 
 #include "core/Session.h"
+#include "core/TextRuns.h"
 #include "documents/DocumentUi.h"
 #include "documents/InvoiceSharingWidget.h"
 #include "documents/PdfFontHelper.h"
@@ -131,7 +132,7 @@ private slots:
         QCOMPARE(m_shown.first().title, QStringLiteral("WhatsApp Chat Opened"));
         QCOMPARE(m_shown.first().message, QStringLiteral("The chat with 923001234567 is open. Attach the invoice PDF from the "
                                                          "folder shown: ")
-                                              + QDir::toNativeSeparators(QFileInfo(sharedFile()).absolutePath()));
+                                              + isolatedPath(QDir::toNativeSeparators(QFileInfo(sharedFile()).absolutePath())));
     }
 
     void notInstalled()

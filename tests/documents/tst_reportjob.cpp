@@ -1,6 +1,7 @@
 #include "PdfReadBack.h"
 #include "TestEnv.h"
 
+#include "core/TextRuns.h"
 #include "core/database/WorkerDb.h"
 #include "documents/PdfFontHelper.h"
 #include "documents/Printing.h"
@@ -229,8 +230,7 @@ private slots:
             m_release = true;
         if (ending == "page left") {
             QTRY_COMPARE_WITH_TIMEOUT(shown(panel, "reportStatus"),
-                                      QStringLiteral("Saved to ") + QChar(0x2066) + QDir::toNativeSeparators(chosen)
-                                          + QChar(0x2069),
+                                      QStringLiteral("Saved to ") + isolatedPath(QDir::toNativeSeparators(chosen)),
                                       30000);
         } else {
             QTRY_VERIFY_WITH_TIMEOUT(m_outcome.has_value(), 30000);
@@ -446,7 +446,7 @@ private slots:
         QVERIFY(panel);
         const QString path = QDir::toNativeSeparators(TestEnv::dir() + "/job.pdf");
         QTRY_VERIFY_WITH_TIMEOUT(shown(panel, "reportStatus").startsWith(QStringLiteral("Saved to ")), 30000);
-        QVERIFY(shown(panel, "reportStatus").contains(path));
+        QVERIFY(shown(panel, "reportStatus").contains(isolatedPath(path)));
         QVERIFY(QFile::exists(TestEnv::dir() + "/job.pdf"));
         QVERIFY(!m_outcome.has_value());
         QCOMPARE(panel->cancelButton()->text(), QStringLiteral("Close"));

@@ -1,6 +1,7 @@
 #include "LedgerFixtures.h"
 
 #include "core/Registry.h"
+#include "core/TextRuns.h"
 #include "documents/PdfFontHelper.h"
 #include "documents/Printing.h"
 #include "products/ui/BarcodeLabels.h"
@@ -275,7 +276,7 @@ private slots:
         const QString dir = TestEnv::dir() + QLatin1Char('/') + folder;
         const QStringList files = pdfsIn(dir);
         QCOMPARE(files.size(), 1);
-        QCOMPARE(bars(), QStringList{"Saved 2 barcodes to " + QDir::toNativeSeparators(dir + "/" + files.first())});
+        QCOMPARE(bars(), QStringList{"Saved 2 barcodes to " + isolatedPath(QDir::toNativeSeparators(dir + "/" + files.first()))});
         // The code's path separators and refused characters don't reach the file name.
         QVERIFY2(QRegularExpression("^A_B_C_7_barcodes_\\d{13}\\.pdf$").match(files.first()).hasMatch(),
                  qPrintable(files.first()));

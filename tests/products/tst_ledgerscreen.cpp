@@ -3,6 +3,7 @@
 
 #include "core/Booking.h"
 #include "core/Registry.h"
+#include "core/TextRuns.h"
 #include "documents/PdfFontHelper.h"
 #include "documents/Printing.h"
 #include "documents/ReportProgress.h"
@@ -416,7 +417,7 @@ private slots:
         QVERIFY(!t.contains("Sara"));
         QVERIFY(t.contains("Period: " + daysAgo(30) + " to " + daysAgo(0)));
         QCOMPARE(shown(window.get(), "notification"),
-                 QStringList{"Success\nProduct ledger report saved to " + QDir::toNativeSeparators(out.path)});
+                 QStringList{"Success\nProduct ledger report saved to " + isolatedPath(QDir::toNativeSeparators(out.path))});
     }
 
     void filteredReportFollowsTheSearch()

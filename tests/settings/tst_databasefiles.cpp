@@ -5,6 +5,7 @@
 #include "core/database/OfflineDB.h"
 #include "core/Schema.h"
 #include "core/Sql.h"
+#include "core/TextRuns.h"
 #include "documents/Printing.h"
 #include "documents/ReportJob.h"
 #include "documents/ReportProgress.h"
@@ -609,7 +610,7 @@ private slots:
         QCOMPARE(int(r.outcome), int(DatabaseImportFlow::Outcome::Imported));
         QCOMPARE(r.damagedKeptAs, live + ".damaged");
         QCOMPARE(bytesOf(live + ".damaged"), damaged);
-        QVERIFY(r.message.contains(live + ".damaged"));
+        QVERIFY(r.message.contains(isolatedPath(live + ".damaged")));
         QVERIFY(!QFile::exists(DatabaseFiles::backupPath()));
         QCOMPARE(OfflineDB::state(), OfflineDB::State::Open);
         QCOMPARE(sql::scalar("SELECT name FROM customers").toString(), QStringLiteral("Zarmina"));

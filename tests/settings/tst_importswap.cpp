@@ -330,13 +330,13 @@ private slots:
         Dialogs::setTestAnswers(a);
         DatabaseProblem::tellHalted(nullptr);
         QCOMPARE(told.size(), 1);
-        QVERIFY2(told.first().contains(isolated(live)), qPrintable(told.first()));
+        QVERIFY2(told.first().contains(isolatedPath(live)), qPrintable(told.first()));
         if (removed) {
             const QStringList copies = QDir(TestEnv::dir()).entryList({QStringLiteral("dirudirevu.db.recovered-*")});
             QCOMPARE(copies.size(), 1);
-            QCOMPARE(told.first(), tk("database_halted_moved_copied").arg(isolated(live), isolated(TestEnv::dir() + QLatin1Char('/') + copies.first())));
+            QCOMPARE(told.first(), tk("database_halted_moved_copied").arg(isolatedPath(live), isolatedPath(TestEnv::dir() + QLatin1Char('/') + copies.first())));
         } else {
-            QCOMPARE(told.first(), tk("database_halted_moved_folded").arg(isolated(live), isolated(moved)));
+            QCOMPARE(told.first(), tk("database_halted_moved_folded").arg(isolatedPath(live), isolatedPath(moved)));
         }
     }
 

@@ -4,6 +4,7 @@
 #include "core/Registry.h"
 #include "core/Session.h"
 #include "core/Sql.h"
+#include "core/TextRuns.h"
 #include "documents/BarcodePreview.h"
 #include "documents/PdfFontHelper.h"
 #include "documents/Printing.h"
@@ -479,7 +480,7 @@ private slots:
         SettingsScreen screen;
         const QString said = screen.exportDatabase();
         QVERIFY(QFile::exists(target));
-        QCOMPARE(said, tk("database_export_success") + ": " + QDir::toNativeSeparators(target));
+        QCOMPARE(said, tk("database_export_success") + ": " + isolatedPath(QDir::toNativeSeparators(target)));
     }
 
     // A copy that can't be written says so, then why, in words.

@@ -1,3 +1,4 @@
+#include "InLanguage.h"
 #include "TestEnv.h"
 #include "UserFixtures.h"
 
@@ -5,6 +6,7 @@
 #include "users/PasswordHasher.h"
 #include "core/Preferences.h"
 #include "core/Registry.h"
+#include "i18n/I18n.h"
 #include "users/UserController.h"
 #include "users/ui/LoginScreen.h"
 
@@ -196,6 +198,29 @@ private slots:
             QTest::qWait(50);
             QCOMPARE(notice(), QString());
         }
+    }
+
+    // Without a keyring the notice that the password was not kept is in the
+    // language chosen.
+    void noKeyringNoticeInTheLanguageChosen_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("Pashto") << "ps";
+        QTest::newRow("Arabic") << "ar";
+    }
+    void noKeyringNoticeInTheLanguageChosen()
+    {
+        QFETCH(QString, language);
+        const InLanguage speaking(language);
+        store->available = false;
+        insertUser({.id = 1, .email = "owner@shop.pk", .password = secretHash()});
+        open();
+        typeCredentials("owner@shop.pk", "secret1");
+        part<QPushButton>("loginButton")->click();
+        const QString notice = I18n::text(language, QStringLiteral("password_not_kept_notice"));
+        QVERIFY(notice != I18n::text(QStringLiteral("en"), QStringLiteral("password_not_kept_notice")));
+        QTRY_VERIFY(!screen->findChildren<QWidget*>(QStringLiteral("notification")).isEmpty());
+        QCOMPARE(screen->findChild<QWidget*>(QStringLiteral("notification"))->property("message").toString(), notice);
     }
 
     void wrongPasswordWithTheServerDown()

@@ -6,6 +6,7 @@
 #include "widgets/SoftShadow.h"
 #include "widgets/Spinner.h"
 #include "core/Session.h"
+#include "core/TextRuns.h"
 #include "widgets/Toast.h"
 #include "widgets/Theme.h"
 
@@ -261,7 +262,7 @@ bool BarcodePrintDialog::handleGenerate()
         setGenerating(false);
         return false;
     }
-    finish(QStringLiteral("Saved ") + count + QStringLiteral(" barcodes to ") + QDir::toNativeSeparators(saved.path));
+    finish(QStringLiteral("Saved ") + count + QStringLiteral(" barcodes to ") + isolatedPath(QDir::toNativeSeparators(saved.path)));
     return true;
 }
 
@@ -289,7 +290,7 @@ Printing::Outcome BarcodePrintDialog::saveBarcodeFiles(int count, BarcodeSaveOpt
         return out;
     }
     if (!QDir().mkpath(folder)) {
-        out.error = QStringLiteral("cannot create the folder ") + QDir::toNativeSeparators(folder);
+        out.error = QStringLiteral("cannot create the folder ") + isolatedPath(QDir::toNativeSeparators(folder));
         return out;
     }
     const QString path

@@ -4,6 +4,7 @@
 #include "i18n/I18n.h"
 #include "core/Fields.h"
 #include "core/Log.h"
+#include "core/TextRuns.h"
 #include "core/Registry.h"
 #include "documents/PageWriter.h"
 #include "documents/ReportJob.h"
@@ -548,7 +549,7 @@ void ProductLedgerScreen::printLedger(ReportDone done)
             if (out.kind == Printing::Outcome::Kind::Saved)
                 NotificationWidget::show(this, Theme::success, NotificationWidget::Icon::Success,
                                          QStringLiteral("Success\nProduct ledger report saved to ")
-                                             + QDir::toNativeSeparators(out.path));
+                                             + isolatedPath(QDir::toNativeSeparators(out.path)));
             else if (out.kind == Printing::Outcome::Kind::Failed)
                 NotificationWidget::show(this, Theme::danger, NotificationWidget::Icon::Error,
                                          withReason(QStringLiteral("Error\nFailed to generate product ledger report"), out.error));

@@ -9,6 +9,7 @@
 #include "core/TextRuns.h"
 #include "settings/DatabaseFiles.h"
 #include "widgets/Dialogs.h"
+#include "widgets/Navigation.h"
 #include "widgets/Toast.h"
 #include "widgets/WorkProgress.h"
 
@@ -32,11 +33,11 @@ QString startFolder()
 QString describeKept(const Result& imported)
 {
     if (!imported.keptFile.isEmpty() && !imported.keptLog.isEmpty())
-        return tk("database_kept_with_log").arg(isolated(imported.keptFile), isolated(imported.keptLog));
+        return tk("database_kept_with_log").arg(isolatedPath(imported.keptFile), isolatedPath(imported.keptLog));
     if (!imported.keptLog.isEmpty())
-        return tk("database_log_kept").arg(isolated(imported.keptLog));
+        return tk("database_log_kept").arg(isolatedPath(imported.keptLog));
     if (!imported.keptFile.isEmpty())
-        return tk("database_damaged_kept").arg(isolated(imported.keptFile));
+        return tk("database_damaged_kept").arg(isolatedPath(imported.keptFile));
     return {};
 }
 
@@ -98,7 +99,10 @@ Result run(QWidget* context)
     r.message = tk("database_import_success");
     if (const QString kept = describeKept(r); !kept.isEmpty())
         r.message += QLatin1Char(' ') + kept;
-    MessageBar::show(context, r.message);
+    // The file in place has users of its own: nobody stays signed in, and a
+    // remembered sign-in of the other file signs nobody in.
+    Navigation::run(Navigation::Route::SignOut, context);
+    MessageBar::show(Navigation::currentPage() ? Navigation::currentPage() : context, r.message);
     return r;
 }
 

@@ -7,9 +7,10 @@
 class QWidget;
 
 // Replaces the live database file with one the user chooses, keeping a
-// ".backup" copy; offered by the login page and the settings page. The chosen
-// file must be an SQLite database that passes a quick check; otherwise, and on
-// any failure, the live file stays as it was.
+// ".backup" copy; offered by the login page, the settings page and the start
+// on a file it can't use. The chosen file must be an SQLite database that
+// passes a quick check; otherwise, and on any failure, the live file stays as
+// it was. A file put in place ends the session (Navigation's SignOut).
 namespace DatabaseImportFlow {
 
 // The open dialog's one type group: database files, the kept ".backup" copy among them.

@@ -21,19 +21,19 @@ QString describe(const DatabaseCheck::Finding& finding)
     case Verdict::Usable:
         return {};
     case Verdict::NotWritable:
-        return tk("database_not_writable").arg(isolated(finding.path), finding.detail);
+        return tk("database_not_writable").arg(isolatedPath(finding.path), finding.detail);
     case Verdict::NotADatabase:
-        return tk("database_unusable").arg(isolated(finding.path), tk("database_reason_not_database"));
+        return tk("database_unusable").arg(isolatedPath(finding.path), tk("database_reason_not_database"));
     case Verdict::Damaged:
-        return tk("database_unusable").arg(isolated(finding.path), tk("database_reason_damaged"));
+        return tk("database_unusable").arg(isolatedPath(finding.path), tk("database_reason_damaged"));
     case Verdict::LogDisagrees:
-        return tk("database_unusable").arg(isolated(finding.path), tk("database_reason_log_disagrees"));
+        return tk("database_unusable").arg(isolatedPath(finding.path), tk("database_reason_log_disagrees"));
     case Verdict::LogWithoutFile:
-        return tk("database_log_without_file").arg(isolated(finding.path), isolated(SideFiles::logOf(finding.path)));
+        return tk("database_log_without_file").arg(isolatedPath(finding.path), isolatedPath(SideFiles::logOf(finding.path)));
     case Verdict::Unreadable:
-        return tk("database_unreadable").arg(isolated(finding.path), finding.detail);
+        return tk("database_unreadable").arg(isolatedPath(finding.path), finding.detail);
     case Verdict::Foreign:
-        return tk("database_unusable").arg(isolated(finding.path), tk("database_reason_foreign"));
+        return tk("database_unusable").arg(isolatedPath(finding.path), tk("database_reason_foreign"));
     }
     return {};
 }
@@ -67,7 +67,7 @@ std::optional<DatabaseCheck::Finding> checkAfterUncleanEnd(const QString& databa
     DatabaseCheck::Finding finding;
     bool quit = false;
     (void)WorkProgress::run(
-        nullptr, tk("warning"), tk("database_checking_after_stop").arg(isolated(databasePath)), tk("quit"),
+        nullptr, tk("warning"), tk("database_checking_after_stop").arg(isolatedPath(databasePath)), tk("quit"),
         [&](const WorkProgress::Report& report, const std::atomic_bool& stop) {
             finding = DatabaseCheck::thorough(databasePath, report, stop);
             return ::Outcome{};
@@ -80,12 +80,12 @@ std::optional<DatabaseCheck::Finding> checkAfterUncleanEnd(const QString& databa
 
 QString describeKept(const MovedFile::Kept& kept)
 {
-    const QString path = isolated(kept.path);
+    const QString path = isolatedPath(kept.path);
     if (!kept.bookingsKept())
         return tk("database_halted_moved_lost").arg(path, kept.failure);
-    QString said = kept.inTrash          ? tk("database_halted_moved_trash").arg(path, isolated(kept.movedTo), isolated(kept.copy))
-        : kept.copy.isEmpty() ? tk("database_halted_moved_folded").arg(path, isolated(kept.movedTo))
-                              : tk("database_halted_moved_copied").arg(path, isolated(kept.copy));
+    QString said = kept.inTrash          ? tk("database_halted_moved_trash").arg(path, isolatedPath(kept.movedTo), isolatedPath(kept.copy))
+        : kept.copy.isEmpty() ? tk("database_halted_moved_folded").arg(path, isolatedPath(kept.movedTo))
+                              : tk("database_halted_moved_copied").arg(path, isolatedPath(kept.copy));
     if (QFileInfo::exists(kept.path))
         said += QStringLiteral("\n\n") + tk("database_moved_other_file").arg(path);
     return said;
@@ -97,14 +97,14 @@ void tellHalted(QWidget* parent)
     case DatabaseWatch::Halt::None:
         return;
     case DatabaseWatch::Halt::Damaged:
-        Dialogs::inform(parent, tk("warning"), tk("database_halted_damaged").arg(isolated(OfflineDB::_getDatabasePath())),
+        Dialogs::inform(parent, tk("warning"), tk("database_halted_damaged").arg(isolatedPath(OfflineDB::_getDatabasePath())),
                         tk("ok"));
         return;
     case DatabaseWatch::Halt::LogReplaced: {
         const QString path = OfflineDB::_getDatabasePath();
         Dialogs::inform(parent, tk("warning"),
                         tk("database_halted_log_replaced")
-                            .arg(isolated(SideFiles::logOf(path)), isolated(SideFiles::indexOf(path)), isolated(path)),
+                            .arg(isolatedPath(SideFiles::logOf(path)), isolatedPath(SideFiles::indexOf(path)), isolatedPath(path)),
                         tk("ok"));
         return;
     }

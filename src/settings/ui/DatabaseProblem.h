@@ -1,5 +1,6 @@
 #pragma once
 #include "core/database/DatabaseCheck.h"
+#include "core/database/MovedFile.h"
 
 class QWidget;
 
@@ -22,6 +23,8 @@ bool resolveAtStart(const DatabaseCheck::Finding& finding);
 // together before anything opens on them, away from the window's thread,
 // with the progress shown. Empty when the user quit meanwhile.
 std::optional<DatabaseCheck::Finding> checkAfterUncleanEnd(const QString& databasePath);
+// What was kept of a file no longer at its name, and what to do.
+QString describeKept(const MovedFile::Kept& kept);
 // While running: the file can't be trusted any more (damage met, the file
 // no longer at its name); says so, with what to do. A file no longer at its
 // name first has what the application holds kept (MovedFile), behind a

@@ -1,5 +1,6 @@
 #include "settings/ui/SettingsScreen.h"
 
+#include "core/TextRuns.h"
 #include "core/WithReason.h"
 #include "i18n/I18n.h"
 #include "core/Log.h"
@@ -173,7 +174,7 @@ QString SettingsScreen::exportDatabase()
     }
     dlog(QStringLiteral("User selected export path: ") + target);
     if (const Outcome exported = DatabaseFiles::exportTo(target)) {
-        message = tk("database_export_success") + QStringLiteral(": ") + QDir::toNativeSeparators(target);
+        message = tk("database_export_success") + QStringLiteral(": ") + isolatedPath(QDir::toNativeSeparators(target));
     } else {
         dlog(QStringLiteral("Export failed: ") + exported.error());
         message = withReason(tk("database_export_failed"), exported.error());
@@ -184,12 +185,5 @@ QString SettingsScreen::exportDatabase()
 
 QString SettingsScreen::importDatabase()
 {
-    const DatabaseImportFlow::Result imported = DatabaseImportFlow::run(this);
-    // The imported file has users of its own: nothing is booked until one of
-    // them signs in (a remembered sign-in of the other file included).
-    if (imported.outcome == DatabaseImportFlow::Outcome::Imported) {
-        Navigation::run(Navigation::Route::SignOut, this);
-        MessageBar::show(Navigation::currentPage(), imported.message);
-    }
-    return imported.message;
+    return DatabaseImportFlow::run(this).message;
 }

@@ -11,6 +11,7 @@
 #include "ShopData.h"
 
 #include "core/Booking.h"
+#include "core/Session.h"
 #include "core/Sql.h"
 #include "core/SqlThread.h"
 #include "core/database/WorkerDb.h"
@@ -23,8 +24,13 @@
 #include <SQLiteCpp/Database.h>
 #include <sqlite3.h>
 
+#include <condition_variable>
 #include <cstdio>
 #include <memory>
+#include <mutex>
+#include <thread>
+
+#include <time.h>
 
 namespace {
 
@@ -50,39 +56,87 @@ void templateOf(const QString& to, bool numbered)
     }
 }
 
-// One side's connection to a fresh copy of its template.
+// What one piece of work took: on the clock, and on its thread's processor
+// (what the disk's waits and a busy machine leave out).
+struct Took {
+    double wall = 0;
+    double cpu = 0;
+};
+
+double cpuMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+// One side: a thread of its own (its statements prepared there and kept
+// between turns) with a connection to a fresh copy of its template.
 class Side {
 public:
-    Side(const QString& name, bool numbered) : m_template(name + QStringLiteral(".template")), m_file(name + QStringLiteral(".db"))
+    Side(const QString& name, bool numbered)
+        : m_template(name + QStringLiteral(".template")), m_file(name + QStringLiteral(".db"))
     {
         templateOf(m_template, numbered);
+        m_thread = std::thread([this] { serve(); });
     }
-    ~Side() { close(); }
-
-    // A fresh copy, opened and configured as a writing connection; how long
-    // the configuring took.
-    double open()
+    ~Side()
     {
-        close();
-        for (const char* side : {"", "-wal", "-shm"})
-            QFile::remove(m_file + QLatin1String(side));
-        QFile::copy(m_template, m_file);
-        m_db = std::make_unique<SQLite::Database>(m_file.toStdString(), SQLite::OPEN_READWRITE, WorkerDb::kCommitWaitMs);
-        QElapsedTimer t;
-        t.start();
-        WorkerDb::configure(*m_db);
-        const double made = ms(t);
-        sql::useOnThisThread(m_db.get());
+        run([this] { close(); });
+        {
+            const std::lock_guard<std::mutex> held(m_lock);
+            m_quit = true;
+        }
+        m_turn.notify_all();
+        m_thread.join();
+    }
+
+    // A fresh copy, opened and configured as a writing connection: what the
+    // configuring took.
+    Took open()
+    {
+        run([this] {
+            close();
+            for (const char* side : {"", "-wal", "-shm"})
+                QFile::remove(m_file + QLatin1String(side));
+            QFile::copy(m_template, m_file);
+            m_db = std::make_unique<SQLite::Database>(m_file.toStdString(), SQLite::OPEN_READWRITE,
+                                                      WorkerDb::kCommitWaitMs);
+        });
+        const Took made = run([this] { WorkerDb::configure(*m_db); });
+        run([this] { sql::useOnThisThread(m_db.get()); });
         return made;
     }
 
-    // Work on this side's connection, timed.
-    double timed(const std::function<void()>& work)
+    // Work on this side's thread and connection, the caller waiting.
+    Took run(const std::function<void()>& work)
     {
-        QElapsedTimer t;
-        t.start();
-        work();
-        return ms(t);
+        std::unique_lock<std::mutex> held(m_lock);
+        m_work = work;
+        m_done = false;
+        m_turn.notify_all();
+        m_turn.wait(held, [this] { return m_done; });
+        return m_took;
+    }
+
+private:
+    void serve()
+    {
+        Session::takeBranchOnThisThread(1);
+        std::unique_lock<std::mutex> held(m_lock);
+        for (;;) {
+            m_turn.wait(held, [this] { return m_quit || m_work; });
+            if (m_quit)
+                return;
+            QElapsedTimer t;
+            t.start();
+            const double cpu = cpuMs();
+            m_work();
+            m_took = {ms(t), cpuMs() - cpu};
+            m_work = nullptr;
+            m_done = true;
+            m_turn.notify_all();
+        }
     }
 
     void close()
@@ -92,10 +146,16 @@ public:
         m_db.reset();
     }
 
-private:
     QString m_template;
     QString m_file;
     std::unique_ptr<SQLite::Database> m_db;
+    std::thread m_thread;
+    std::mutex m_lock;
+    std::condition_variable m_turn;
+    std::function<void()> m_work;
+    Took m_took;
+    bool m_done = false;
+    bool m_quit = false;
 };
 
 // A 3-line cash sale's rows, as its booking writes them: the sale, per line
@@ -133,30 +193,61 @@ void bookSale(int n)
     });
 }
 
+// Every figure of a side, one per run.
 struct Figures {
-    QList<double> merge, bookings, firstBooking, making;
-    int merged = 0; // rows the last merge wrote
+    QList<double> merge, mergeCpu, bookings, bookingsCpu, firstBooking, making;
 };
 
-void runOnce(Side& side, Figures& f, const QJsonArray& download)
+void add(Took& sum, const Took& one)
 {
-    f.making << side.open();
-    f.firstBooking << side.timed([] { bookSale(0); });
-    f.bookings << side.timed([] {
-        for (int n = 1; n <= kBookings; ++n)
-            bookSale(n);
-    });
-    side.open();
+    sum.wall += one.wall;
+    sum.cpu += one.cpu;
+}
+
+// One run of both sides, the two taking turns at each piece of work, the
+// first to go changing with every piece: neither side always meets a warmer
+// disk cache or a quieter machine.
+void runBoth(Side& numbered, Figures& n, Side& plain, Figures& p, const QJsonArray& download)
+{
+    const auto turns = [&](int i, const std::function<Took(Side&)>& work, Took& forNumbered, Took& forPlain) {
+        if (i % 2 == 0) {
+            add(forNumbered, work(numbered));
+            add(forPlain, work(plain));
+        } else {
+            add(forPlain, work(plain));
+            add(forNumbered, work(numbered));
+        }
+    };
+    Took making[2], first[2], bookings[2], merge[2];
+    turns(0, [](Side& side) { return side.open(); }, making[0], making[1]);
+    turns(1, [](Side& side) { return side.run([] { bookSale(0); }); }, first[0], first[1]);
+    for (int i = 1; i <= kBookings; ++i)
+        turns(i, [i](Side& side) { return side.run([i] { bookSale(i); }); }, bookings[0], bookings[1]);
+    turns(0, [](Side& side) { return side.open(); }, making[0], making[1]);
     const MergePlan plan = ProductsController::mergePlan();
-    f.merge << side.timed([&] { f.merged = RowMerger::merge(plan, download).inserted; });
-    side.close();
+    int merged[2] = {0, 0};
+    turns(1, [&](Side& side) {
+        int& rows = &side == &numbered ? merged[0] : merged[1];
+        return side.run([&] { rows = RowMerger::merge(plan, download).inserted; });
+    }, merge[0], merge[1]);
+    if (merged[0] != download.size() || merged[1] != download.size())
+        std::printf("a merge wrote %d and %d rows of %lld\n", merged[0], merged[1], qint64(download.size()));
+    Figures* sides[2] = {&n, &p};
+    for (int s = 0; s < 2; ++s) {
+        sides[s]->making << making[s].wall / 2;
+        sides[s]->firstBooking << first[s].wall;
+        sides[s]->bookings << bookings[s].wall;
+        sides[s]->bookingsCpu << bookings[s].cpu;
+        sides[s]->merge << merge[s].wall;
+        sides[s]->mergeCpu << merge[s].cpu;
+    }
 }
 
 void print(const char* what, const QList<double>& numbered, const QList<double>& plain)
 {
     const double n = median(numbered);
     const double p = median(plain);
-    std::printf("%-46s %9.2f ms %9.2f ms  %5.2fx\n", what, n, p, p > 0 ? n / p : 0.0);
+    std::printf("%-50s %9.2f ms %9.2f ms  %5.2fx\n", what, n, p, p > 0 ? n / p : 0.0);
 }
 
 } // namespace
@@ -179,20 +270,13 @@ int main(int argc, char** argv)
 
     Figures withNumbers;
     Figures without;
-    for (int r = 0; r < runs; ++r) {
-        // Turns alternate: neither side always runs on a warmer disk cache.
-        if (r % 2 == 0) {
-            runOnce(numbered, withNumbers, download);
-            runOnce(plain, without, download);
-        } else {
-            runOnce(plain, without, download);
-            runOnce(numbered, withNumbers, download);
-        }
-    }
-    std::printf("%d runs, medians                               numbered     plain    ratio\n", runs);
-    std::printf("rows merged: %d numbered, %d plain\n", withNumbers.merged, without.merged);
+    for (int r = 0; r < runs; ++r)
+        runBoth(numbered, withNumbers, plain, without, download);
+    std::printf("%d runs, medians                                   numbered       plain  ratio\n", runs);
     print("merge of 20,000 downloaded rows, one commit", withNumbers.merge, without.merge);
+    print("  its processor time", withNumbers.mergeCpu, without.mergeCpu);
     print("200 small bookings (3-line sales), a commit each", withNumbers.bookings, without.bookings);
+    print("  their processor time", withNumbers.bookingsCpu, without.bookingsCpu);
     print("first booking on a new connection", withNumbers.firstBooking, without.firstBooking);
     print("making a new writing connection", withNumbers.making, without.making);
     return 0;

@@ -96,7 +96,7 @@ private slots:
             "tbl_expenditure", "tbl_expenses", "employees", "employee_salaries", "units", "cash_in_hand", "cash_flow",
             "product_ledger", "category", "brand", "manufacturer",
             // and the file's own states, which tell whether a log belongs to it
-            "file_states", "last_file_state"};
+            "file_states"};
         QCOMPARE(names(QStringLiteral("table")), expected);
     }
 
@@ -572,7 +572,7 @@ private slots:
                 writeFile(path, {});
             OfflineDB::init();
             QCOMPARE(OfflineDB::state(), OfflineDB::State::Open);
-            QCOMPARE(names(QStringLiteral("table")).size(), 29 + 2); // and the file's states
+            QCOMPARE(names(QStringLiteral("table")).size(), 29 + 1); // and the file's states
         }
     }
 
@@ -586,7 +586,7 @@ private slots:
         OfflineDB::init();
         const auto cols = sql::query("PRAGMA table_info(products)");
         QCOMPARE(cols.size(), 2);
-        QCOMPARE(names(QStringLiteral("table")).size(), 29 + 2); // and the file's states
+        QCOMPARE(names(QStringLiteral("table")).size(), 29 + 1); // and the file's states
     }
 
     void resetEmptiesEveryTable()
@@ -598,9 +598,15 @@ private slots:
         sql::exec("INSERT INTO seq (v) VALUES (1)");
         sql::exec("INSERT INTO users (id, server_id, name, email, password, branchId) VALUES (1, 's1', 'A', 'a@x', 'h', 1)");
         sql::exec("INSERT INTO products (id, branchId, server_id) VALUES (1, 1, 'p')");
+        const QVariant stateBefore = sql::scalar(QStringLiteral("SELECT state FROM file_states ORDER BY seq DESC LIMIT 1"));
         OfflineDB::resetDatabase(OfflineDB::handle());
-        for (const QString& t : names(QStringLiteral("table")))
+        for (const QString& t : names(QStringLiteral("table"))) {
+            if (t == QLatin1String("file_states"))
+                continue; // the file's states go on, with the emptying's own
             QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM ") + sql::quoteIdentifier(t)).toInt(), 0);
+        }
+        const QVariant stateAfter = sql::scalar(QStringLiteral("SELECT state FROM file_states ORDER BY seq DESC LIMIT 1"));
+        QVERIFY(stateAfter.isValid() && stateAfter != stateBefore);
         QVERIFY(names(QStringLiteral("table")).contains(QStringLiteral("users")));
         QVERIFY(names(QStringLiteral("table")).contains(awkward));
     }

@@ -8,6 +8,7 @@
 #include "core/database/OfflineDB.h"
 #include "core/database/DatabaseVfs.h"
 #include "core/database/PacedSync.h"
+#include "core/database/SoleConnection.h"
 #include "core/Session.h"
 #include "core/Sql.h"
 #include "core/database/WorkerDb.h"
@@ -417,6 +418,37 @@ private slots:
                                 [&answered](const std::optional<sql::Row>&) { answered = true; });
         OfflineDB::close();
         QTRY_VERIFY(answered);
+    }
+
+    // A work that writes runs on the connection the last one wrote on: its
+    // commits are numbered without making the numbering again. Once
+    // stopAll() returns, no work's connection is open to the file, a kept
+    // one included: with the window's closed, the file is this process's
+    // alone (SQLite leaves write-ahead logging only on a file's last
+    // connection).
+    void writingWorksKeepTheirConnectionUntilStopAll()
+    {
+        const auto writeOne = [](int id) {
+            sqlite3* used = nullptr;
+            bool ended = false;
+            const bool started = WorkerDb::start(
+                [&used, id](const std::atomic_bool&) {
+                    used = sql::db().getHandle();
+                    sql::exec(QStringLiteral("INSERT INTO customers (id, server_id, name) VALUES (?, ?, 'Kept')"),
+                              {id, QStringLiteral("kept-%1").arg(id)});
+                },
+                [&ended] { ended = true; }, WorkerDb::Access::Writes);
+            if (!started || !QTest::qWaitFor([&ended] { return ended; }, 30000))
+                return static_cast<sqlite3*>(nullptr);
+            return used;
+        };
+        sqlite3* first = writeOne(1);
+        QVERIFY(first);
+        QCOMPARE(writeOne(2), first);
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM customers")).toInt(), 2);
+        WorkerDb::stopAll();
+        OfflineDB::close();
+        QVERIFY(SoleConnection::open(OfflineDB::_getDatabasePath()));
     }
 
     // A worker's rows carry the branch signed in when it started, whoever

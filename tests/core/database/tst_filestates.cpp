@@ -6,6 +6,8 @@
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
+#include <SQLiteCpp/Statement.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -97,6 +99,25 @@ private slots:
             }
         }
         QCOMPARE(added(before, states()), commits);
+    }
+
+    // SQLite refuses to replace a function while a statement of its
+    // connection runs: a numbering that can't be set up whole is not set up
+    // at all (no trigger calls a function that isn't the numbering's), and
+    // says so.
+    void aNumberingRefusedHalfwayLeavesNothing()
+    {
+        SQLite::Database connection(OfflineDB::_getDatabasePath().toStdString(), SQLite::OPEN_READWRITE, 1000);
+        const auto other = [](sqlite3_context* c, int, sqlite3_value**) { sqlite3_result_int(c, 0); };
+        QCOMPARE(sqlite3_create_function_v2(connection.getHandle(), "diru_number", 0, SQLITE_UTF8, nullptr, other,
+                                            nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        SQLite::Statement running(connection, "SELECT id FROM customers UNION ALL SELECT 1");
+        QVERIFY(running.executeStep());
+        QVERIFY_THROWS_EXCEPTION(SQLite::Exception, FileStates::number(connection));
+        running.reset();
+        QCOMPARE(connection.execAndGet("SELECT COUNT(*) FROM temp.sqlite_master WHERE type = 'trigger'").getInt(), 0);
+        connection.exec(customer(1).toStdString());
     }
 
     // A file may hold a table no trigger can follow (a virtual table, in a

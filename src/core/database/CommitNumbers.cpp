@@ -81,7 +81,7 @@ int onStatement(unsigned, void* numbering, void*, void* text)
         return 0;
     }
     if (n.status == Status::Written)
-        n.status = sqlite3_total_changes64(n.db) != n.changesWhenWritten ? Status::In : Status::Unsure;
+        n.status = sqlite3_total_changes64(n.db) > n.changesWhenWritten ? Status::In : Status::Unsure;
     if (n.status == Status::In && beginsWithRollback(sql))
         n.status = Status::Unsure;
     return 0;
@@ -98,14 +98,12 @@ void unnumbered(sqlite3_context* context, int, sqlite3_value**)
     sqlite3_result_int(context, !n.started || n.status == Status::Missing || n.status == Status::Unsure);
 }
 
-// Runs one statement on the numbered connection; value binds its parameter.
-// found: whether it gave a row, first: that row's first column.
-int run(sqlite3* db, const char* text, const qint64* value = nullptr, bool* found = nullptr, qint64* first = nullptr)
+// Runs one statement on the numbered connection. found: whether it gave a
+// row, first: that row's first column.
+int run(sqlite3* db, const char* text, bool* found = nullptr, qint64* first = nullptr)
 {
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(db, text, -1, &st, nullptr);
-    if (rc == SQLITE_OK && value)
-        rc = sqlite3_bind_int64(st, 1, *value);
     if (rc == SQLITE_OK) {
         rc = sqlite3_step(st);
         if (found)
@@ -118,6 +116,8 @@ int run(sqlite3* db, const char* text, const qint64* value = nullptr, bool* foun
     return rc;
 }
 
+// The state the trigger writes for the transaction under way; null when it
+// is in already (the trigger's insert then writes nothing).
 void number(sqlite3_context* context, int, sqlite3_value**)
 {
     Numbering& n = of(context);
@@ -136,24 +136,26 @@ void number(sqlite3_context* context, int, sqlite3_value**)
     if (n.status == Status::Unsure) {
         bool found = false;
         qint64 last = 0;
-        rc = run(n.db, "SELECT state FROM main.file_states ORDER BY seq DESC LIMIT 1", nullptr, &found, &last);
+        rc = run(n.db, "SELECT state FROM main.file_states ORDER BY seq DESC LIMIT 1", &found, &last);
         if (rc == SQLITE_OK && found && last == n.number) {
             n.status = Status::In;
+            sqlite3_result_null(context);
             return;
         }
     }
     if (rc == SQLITE_OK && n.logInFile)
         rc = run(n.db, "DELETE FROM main.file_states WHERE seq < (SELECT max(seq) FROM main.file_states)");
-    if (rc == SQLITE_OK)
-        rc = run(n.db, "INSERT INTO main.file_states (state) VALUES (?)", &n.number);
     if (rc != SQLITE_OK) {
         // The change that needed it fails with it: it is never committed unnumbered.
         sqlite3_result_error(context, sqlite3_errmsg(n.db), -1);
         sqlite3_result_error_code(context, rc);
         return;
     }
+    // The trigger's insert is counted once its program ends: only more than
+    // that says the statement ended well (an uncounted one leaves it unsure).
     n.status = Status::Written;
-    n.changesWhenWritten = sqlite3_total_changes64(n.db);
+    n.changesWhenWritten = sqlite3_total_changes64(n.db) + 1;
+    sqlite3_result_int64(context, n.number);
 }
 
 // Each function holds its own share of the numbering: SQLite destroys each

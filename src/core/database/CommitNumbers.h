@@ -5,14 +5,15 @@ struct sqlite3;
 // One connection's numbers for its transactions, handed to the numbering's
 // triggers (FileStates) through two functions: diru_unnumbered(), whether the
 // transaction under way still lacks its state in "file_states", answered
-// without reading a table; and diru_number(), which puts it in (first
-// dropping every state but the last when the whole log is in the file).
+// without reading a table; and diru_number(), the state the trigger then
+// writes (null when it is in already), first dropping every state but the
+// last when the whole log is in the file.
 //
-// A transaction's state is in once diru_number() wrote it, until something
+// A transaction's state is in once the trigger wrote it, until something
 // may have undone it: a rollback (the rollback hook), the statement that
 // wrote it failing part-way (no change counted when the next statement
 // starts), or a ROLLBACK TO (the next statement's text). diru_number() then
-// reads the last state to see, and writes it again when it is gone. A new
+// reads the last state to see, and has it written again when it is gone. A new
 // transaction is told by the connection's data version, which every commit
 // moves on.
 namespace CommitNumbers {

@@ -88,11 +88,16 @@ void number(SQLite::Database& connection)
                 missing << QStringLiteral("CREATE TEMP TRIGGER ") + sql::quoteIdentifier(trigger)
                         + QStringLiteral(" AFTER ") + QLatin1String(event) + QStringLiteral(" ON main.")
                         + sql::quoteIdentifier(table)
-                        + QStringLiteral(" WHEN diru_unnumbered() BEGIN SELECT diru_number(); END");
+                        + QStringLiteral(" WHEN diru_unnumbered() BEGIN INSERT OR IGNORE INTO file_states (state)"
+                                         " VALUES (diru_number()); END");
         }
     }
     if (missing.isEmpty())
         return;
+    // A trigger names the table it writes without its schema: no temporary
+    // table has its name, so it is the file's. Its insert may not fail (an
+    // insert that may would give every statement of a numbered connection a
+    // statement journal): a null state, which the table refuses, is skipped.
     // One transaction, or part of the caller's; a table no trigger can
     // follow leaves the others numbered.
     connection.exec("SAVEPOINT numbering");

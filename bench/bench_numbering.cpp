@@ -1,12 +1,15 @@
 // What numbering the file's commits costs: the same work on two copies of a
 // new shop's file, one connection numbered as every writing connection is
 // (WorkerDb::configure) and one not (the copy without the states, which the
-// same configure leaves unnumbered), in one run, the two sides taking turns,
-// each figure the median of several: a 20,000-row download merged in one
-// transaction by the sync's own merge (a first sync on a new device), 200
-// small bookings (a 3-line cash sale's rows, each its own commit), the first
-// such booking on a new connection (its statements prepared then) and the
-// making of a new writing connection.
+// same configure leaves unnumbered), in one run, each side on a thread of its
+// own and the two taking turns at every piece of work, each figure the median
+// of several (on the clock, and on the thread's processor): a 20,000-row
+// download merged in one transaction by the sync's own merge (a first sync
+// on a new device), 200 small bookings (a 3-line cash sale's rows, each its
+// own commit), the first such booking on a new connection (its statements
+// prepared then) and the making of a new writing connection; then, on the
+// window's file, how long a work that writes waits for its connection on a
+// worker, the first and the next ones.
 #include "BenchKit.h"
 #include "ShopData.h"
 
@@ -24,6 +27,7 @@
 #include <SQLiteCpp/Database.h>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <memory>
@@ -243,6 +247,26 @@ void runBoth(Side& numbered, Figures& n, Side& plain, Figures& p, const QJsonArr
     }
 }
 
+// From WorkerDb::start() of a work that writes to the work running on its
+// thread, with its connection: the first work's is made and numbered, the
+// later ones' is kept from the work before. The window's file.
+QList<double> writeWorkStarts(int works)
+{
+    QList<double> starts;
+    for (int i = 0; i < works; ++i) {
+        QElapsedTimer t;
+        std::atomic<double> running{0};
+        bool ended = false;
+        t.start();
+        WorkerDb::start([&](const std::atomic_bool&) { running = ms(t); }, [&ended] { ended = true; },
+                        WorkerDb::Access::Writes);
+        while (!ended)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        starts << running;
+    }
+    return starts;
+}
+
 void print(const char* what, const QList<double>& numbered, const QList<double>& plain)
 {
     const double n = median(numbered);
@@ -279,5 +303,9 @@ int main(int argc, char** argv)
     print("  their processor time", withNumbers.bookingsCpu, without.bookingsCpu);
     print("first booking on a new connection", withNumbers.firstBooking, without.firstBooking);
     print("making a new writing connection", withNumbers.making, without.making);
+    QList<double> starts = writeWorkStarts(7);
+    const double first = starts.takeFirst();
+    std::printf("a writing work on a worker, from its start to its work running: the first %.2f ms, "
+                "the next ones %.2f ms (median)\n", first, median(starts));
     return 0;
 }

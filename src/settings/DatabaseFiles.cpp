@@ -3,6 +3,7 @@
 #include "core/database/DatabaseCheck.h"
 #include "core/database/DatabaseLock.h"
 #include "core/database/DatabaseWatch.h"
+#include "core/database/FileStates.h"
 #include "core/Log.h"
 #include "core/database/OfflineDB.h"
 #include "core/Registry.h"
@@ -552,6 +553,7 @@ Outcome flush()
         if (!file.connection)
             return failure(QStringLiteral("the database is damaged"));
         try {
+            FileStates::number(*file.connection); // a commit like any other
             file.connection->exec("BEGIN");
             OfflineDB::resetDatabase(*file.connection);
             file.connection->exec("COMMIT");

@@ -62,8 +62,7 @@ private slots:
         const QStringList all = schema(OfflineDB::handle());
         QCOMPARE(all.mid(0, foreign.size()), foreign);
         // The file's states, then the look-up indexes.
-        QStringList added = {QStringLiteral("table|file_states|file_states"),
-                             QStringLiteral("table|last_file_state|last_file_state")};
+        QStringList added = {QStringLiteral("table|file_states|file_states")};
         for (const Schema::Index& i : Schema::indexes())
             added << QStringLiteral("index|%1|%2").arg(QLatin1String(i.name), QLatin1String(i.table));
         QStringList got;

@@ -1,7 +1,10 @@
+#include "FileFaults.h"
 #include "TestEnv.h"
 
 #include "core/Booking.h"
 #include "i18n/I18n.h"
+#include "core/database/DatabaseCheck.h"
+#include "core/database/FileStates.h"
 #include "core/database/OfflineDB.h"
 #include "core/Schema.h"
 #include "core/Sql.h"
@@ -112,6 +115,18 @@ class TestDatabaseFiles : public QObject {
         addCustomer(3, "Chandni");
         QVERIFY(QFileInfo(OfflineDB::_getDatabasePath() + "-wal").size() > 0);
         QVERIFY(!contentsAsIs(OfflineDB::_getDatabasePath()).join('\n').contains("Chandni"));
+    }
+    // How a copy of a file pairs with the live file's log put beside it.
+    static FileStates::Pairing pairingWithTheLog(const QString& copy)
+    {
+        const QString pair = QStringLiteral("pair.db");
+        for (const char* side : {"", "-wal", "-shm"})
+            QFile::remove(pair + QLatin1String(side));
+        FileFaults::copyFile(copy, pair);
+        FileFaults::copyFile(OfflineDB::_getDatabasePath() + QStringLiteral("-wal"), pair + QStringLiteral("-wal"));
+        SQLite::Database alone = DatabaseCheck::openAsIs(pair);
+        SQLite::Database withLog(pair.toStdString(), SQLite::OPEN_READWRITE);
+        return FileStates::pairing(alone, withLog);
     }
     static QByteArray bytesOf(const QString& path)
     {
@@ -654,6 +669,20 @@ private slots:
         QCOMPARE(screen.flushDatabase(), tk("database_reset_success"));
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM customers").toInt(), 0);
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM shop_details").toInt(), 0);
+    }
+
+    // An emptying is a commit like any other: the file's states go on, with
+    // its own. The log written after it is read into the file as the emptying
+    // left it, and into no copy of the file from before it.
+    void aLogWrittenAfterAnEmptyingPairsWithTheEmptiedFile()
+    {
+        const QString path = OfflineDB::_getDatabasePath();
+        FileFaults::copyFile(path, QStringLiteral("before.db"));
+        QVERIFY(DatabaseFiles::flush().ok());
+        FileFaults::copyFile(path, QStringLiteral("emptied.db"));
+        addCustomer(4, "Dawood"); // only in the log
+        QCOMPARE(int(pairingWithTheLog(QStringLiteral("emptied.db"))), int(FileStates::Pairing::Paired));
+        QCOMPARE(int(pairingWithTheLog(QStringLiteral("before.db"))), int(FileStates::Pairing::Apart));
     }
 
     void flushIsAllOrNothing()

@@ -1,10 +1,11 @@
 #include "core/database/FileStates.h"
 
-#include "core/database/DatabaseVfs.h"
+#include "core/database/CommitNumbers.h"
+#include "core/Log.h"
 #include "core/Sql.h"
 
-#include <QRandomGenerator>
 #include <QSet>
+#include <QStringList>
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -13,125 +14,109 @@
 namespace FileStates {
 namespace {
 
-// One connection's numbering: the number of the transaction under way, made
-// anew once the connection's data version has moved on (its own commit, or
-// another connection's), and whether the log was wholly in the file when
-// that transaction began writing.
-struct Numbering {
-    sqlite3* db = nullptr;
-    bool started = false;
-    unsigned version = 0;
-    qint64 number = 0;
-    int logInFile = -1; // -1: not read yet in this transaction
-};
+const char* const kStates = "file_states";
+// Where an earlier version kept the last state as well.
+const char* const kEarlierLast = "last_file_state";
+// Beyond what one statement of a booking or a merge changes (SQLite's
+// default spills at 64 KiB).
+constexpr int kStatementJournalInMemory = 1 << 20;
 
-Numbering& current(sqlite3_context* context)
+// The tables a trigger can follow: every table of the file but SQLite's own,
+// the states' and those of a virtual table (the virtual table and the tables
+// it keeps its rows in, which it writes from inside its own statements).
+QStringList followedTables(SQLite::Database& connection)
 {
-    auto* numbering = static_cast<Numbering*>(sqlite3_user_data(context));
-    unsigned version = 0;
-    sqlite3_file_control(numbering->db, "main", SQLITE_FCNTL_DATA_VERSION, &version);
-    if (!numbering->started || version != numbering->version) {
-        numbering->started = true;
-        numbering->version = version;
-        numbering->number = qint64(QRandomGenerator::global()->generate64() >> 1) | 1;
-        numbering->logInFile = -1;
+    QStringList tables;
+    SQLite::Statement st(connection, "SELECT name FROM pragma_table_list WHERE schema = 'main' AND type = 'table'"
+                                     " AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
+    while (st.executeStep()) {
+        const QString name = QString::fromUtf8(st.getColumn(0).getText());
+        if (!isOwnTable(name))
+            tables << name;
     }
-    return *numbering;
+    return tables;
 }
 
-void stateOfThisTransaction(sqlite3_context* context, int, sqlite3_value**)
+QSet<QString> madeTriggers(SQLite::Database& connection)
 {
-    sqlite3_result_int64(context, current(context).number);
+    QSet<QString> made;
+    SQLite::Statement st(connection, "SELECT name FROM temp.sqlite_master WHERE type = 'trigger'");
+    while (st.executeStep())
+        made.insert(QString::fromUtf8(st.getColumn(0).getText()));
+    return made;
 }
 
-// Read once per transaction, under its write lock: nothing commits
-// meanwhile, and a checkpoint only ever brings more of the log in.
-void logWhollyInFile(sqlite3_context* context, int, sqlite3_value**)
+// Whether the file's states are on one page, the root of their table: read
+// from a file alone, torn by a checkpoint cut short, only a single page is
+// sure to hold one state of the file.
+bool statesOnOnePage(SQLite::Database& fileAlone)
 {
-    Numbering& numbering = current(context);
-    if (numbering.logInFile < 0)
-        numbering.logInFile = DatabaseVfs::logInFile(numbering.db) ? 1 : 0;
-    sqlite3_result_int(context, numbering.logInFile);
+    SQLite::Statement root(fileAlone, "SELECT pagetype FROM dbstat WHERE name = 'file_states' AND path = '/'");
+    return root.executeStep() && root.getColumn(0).getString() == "leaf";
 }
-
-const char* const kOwnTables[] = {"file_states", "last_file_state"};
 
 } // namespace
 
-void createTables(SQLite::Database& db)
+void beforeSqliteStarts()
+{
+    if (sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, kStatementJournalInMemory) != SQLITE_OK)
+        dlog(QStringLiteral("⚠️ Statement journals spill to disk early: numbered writes run slower"));
+}
+
+void createTable(SQLite::Database& db)
 {
     db.exec("CREATE TABLE IF NOT EXISTS file_states (seq INTEGER PRIMARY KEY, state INTEGER NOT NULL)");
-    db.exec("CREATE TABLE IF NOT EXISTS last_file_state (id INTEGER PRIMARY KEY CHECK (id = 1), state INTEGER NOT NULL)");
+    db.exec("DROP TABLE IF EXISTS last_file_state");
+}
+
+bool isOwnTable(const QString& table)
+{
+    return table == QLatin1String(kStates) || table == QLatin1String(kEarlierLast);
 }
 
 void number(SQLite::Database& connection)
 {
-    sqlite3* db = connection.getHandle();
-    auto* numbering = new Numbering{db};
-    const int flags = SQLITE_UTF8 | SQLITE_DIRECTONLY;
-    sqlite3_create_function_v2(db, "diru_file_state", 0, flags, numbering, stateOfThisTransaction, nullptr, nullptr,
-                               [](void* p) { delete static_cast<Numbering*>(p); });
-    sqlite3_create_function_v2(db, "diru_log_in_file", 0, flags, numbering, logWhollyInFile, nullptr, nullptr, nullptr);
-
-    QStringList tables;
-    QSet<QString> numbered;
-    {
-        SQLite::Statement st(connection, "SELECT name FROM main.sqlite_master WHERE type = 'table'"
-                                         " AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
-        while (st.executeStep())
-            tables << QString::fromUtf8(st.getColumn(0).getText());
-        SQLite::Statement made(connection, "SELECT name FROM temp.sqlite_master WHERE type = 'trigger'");
-        while (made.executeStep())
-            numbered.insert(QString::fromUtf8(made.getColumn(0).getText()));
-    }
-    for (const char* own : kOwnTables) {
-        if (!tables.removeAll(QLatin1String(own)))
-            return; // a file without the tables: its commits stay unnumbered
-    }
-    // What the first change of a transaction adds, written once: each
-    // table's triggers only hand it on. A trigger names the tables it writes
-    // without their schema; no temporary table has their names, so they are
-    // the file's. Its writes meet no constraint: the statement that fired it
-    // decides what a conflict does, for its own writes and the trigger's alike.
-    QString all = QStringLiteral(
-        "SAVEPOINT numbering;"
-        "CREATE TEMP VIEW IF NOT EXISTS diru_commit AS SELECT 1 AS x;"
-        "CREATE TEMP TRIGGER IF NOT EXISTS diru_commit_state INSTEAD OF INSERT ON diru_commit BEGIN"
-        " DELETE FROM file_states WHERE seq < (SELECT CASE WHEN diru_log_in_file() THEN max(seq) END"
-        " FROM main.file_states);"
-        " INSERT INTO file_states (state) VALUES (diru_file_state());"
-        " UPDATE last_file_state SET state = diru_file_state() WHERE id = 1;"
-        " INSERT INTO last_file_state (id, state) SELECT 1, diru_file_state()"
-        " WHERE NOT EXISTS (SELECT 1 FROM main.last_file_state WHERE id = 1);"
-        " END;");
-    const QString body = QStringLiteral(" WHEN (SELECT state FROM main.last_file_state WHERE id = 1) IS NOT"
-                                        " diru_file_state() BEGIN INSERT INTO diru_commit (x) VALUES (1); END;");
-    for (const QString& table : std::as_const(tables)) {
+    if (!connection.tableExists(kStates))
+        return; // a file without states: its commits stay unnumbered
+    CommitNumbers::install(connection.getHandle());
+    const QSet<QString> made = madeTriggers(connection);
+    QStringList missing;
+    for (const QString& table : followedTables(connection)) {
         for (const char* event : {"INSERT", "UPDATE", "DELETE"}) {
             const QString trigger = QStringLiteral("diru_numbered_%1_%2").arg(QLatin1String(event), table);
-            if (numbered.contains(trigger))
-                continue;
-            all += QStringLiteral("CREATE TEMP TRIGGER ") + sql::quoteIdentifier(trigger) + QStringLiteral(" AFTER ")
-                + QLatin1String(event) + QStringLiteral(" ON main.") + sql::quoteIdentifier(table) + body;
+            if (!made.contains(trigger))
+                missing << QStringLiteral("CREATE TEMP TRIGGER ") + sql::quoteIdentifier(trigger)
+                        + QStringLiteral(" AFTER ") + QLatin1String(event) + QStringLiteral(" ON main.")
+                        + sql::quoteIdentifier(table)
+                        + QStringLiteral(" WHEN diru_unnumbered() BEGIN INSERT OR IGNORE INTO file_states (state)"
+                                         " VALUES (diru_number()); END");
         }
     }
-    // One transaction, or part of the caller's.
-    all += QStringLiteral("RELEASE numbering;");
-    try {
-        connection.exec(all.toUtf8().constData());
-    } catch (const std::exception&) {
-        connection.tryExec("ROLLBACK TO numbering");
-        connection.tryExec("RELEASE numbering");
-        throw;
+    if (missing.isEmpty())
+        return;
+    // A trigger names the table it writes without its schema: no temporary
+    // table has its name, so it is the file's. Its insert may not fail (an
+    // insert that may would give every statement of a numbered connection a
+    // statement journal): a null state, which the table refuses, is skipped.
+    // One transaction, or part of the caller's; a table no trigger can
+    // follow leaves the others numbered.
+    connection.exec("SAVEPOINT numbering");
+    for (const QString& statement : std::as_const(missing)) {
+        try {
+            connection.exec(statement.toUtf8().constData());
+        } catch (const std::exception& e) {
+            dlog(QStringLiteral("⚠️ A table's commits are not numbered: ") + sql::describe(e));
+        }
     }
+    connection.exec("RELEASE numbering");
 }
 
 Pairing pairing(SQLite::Database& fileAlone, SQLite::Database& withLog)
 {
     try {
-        if (!fileAlone.tableExists("last_file_state") || !withLog.tableExists("file_states"))
+        if (!fileAlone.tableExists(kStates) || !withLog.tableExists(kStates))
             return Pairing::Unknown;
-        SQLite::Statement last(fileAlone, "SELECT state FROM last_file_state WHERE id = 1");
+        SQLite::Statement last(fileAlone, "SELECT state FROM file_states ORDER BY seq DESC LIMIT 1");
         if (!last.executeStep())
             return Pairing::Unknown;
         const qint64 fileState = last.getColumn(0).getInt64();
@@ -140,7 +125,9 @@ Pairing pairing(SQLite::Database& fileAlone, SQLite::Database& withLog)
         if (states.executeStep())
             return Pairing::Paired;
         SQLite::Statement any(withLog, "SELECT 1 FROM file_states LIMIT 1");
-        return any.executeStep() ? Pairing::Apart : Pairing::Unknown;
+        if (!any.executeStep())
+            return Pairing::Unknown;
+        return statesOnOnePage(fileAlone) ? Pairing::Apart : Pairing::Unknown;
     } catch (const std::exception&) {
         return Pairing::Unknown;
     }

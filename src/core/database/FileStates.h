@@ -1,26 +1,53 @@
 #pragma once
+#include <QString>
+
 namespace SQLite { class Database; }
 
 // The states of the database file, so that a log is only ever read into the
 // file it was written on. Every commit that changes a row, whoever makes it,
-// adds a new random number to the file's states ("file_states") and makes it
-// the last one ("last_file_state", one row on one page). The first commit
-// made while the whole log is in the file (after a start, after a complete
-// checkpoint) first drops every state but the last: the state the log grows
-// from. So the file read alone ends with the state last folded into it (a
-// checkpoint cut short leaves one of the log's own), and read with its log it
-// lists the state the log grew from and those of the log's commits: the two
-// are a pair when the one is among the others.
+// adds a new random number to the file's states ("file_states"); the one
+// with the highest seq is the file's last state. The first commit made while
+// the whole log is in the file (after a start, after a complete checkpoint)
+// first drops every state but the last: the state the log grows from. So the
+// file read alone ends with the state last folded into it (a checkpoint cut
+// short leaves one of the log's own), and read with its log it lists the
+// state the log grew from and those of the log's commits: the two are a pair
+// when the one is among the others.
+//
+// What this rests on, of SQLite: a connection's data version moves with every
+// commit it makes (a new transaction gets a new number); the log index's
+// count of frames copied into the file, read while holding the write lock,
+// only grows until the log starts over (the whole log is in the file when it
+// equals the last frame); and after a crash SQLite reads the file with every
+// whole commit of the log, so the states read with the log are those of the
+// commits that count. It tells a file from a copy of another of its states,
+// not a copy taken by hand while a checkpoint writes the file: such a copy
+// may be torn, and reads as whatever its pages hold (back up with Export
+// Database, or while the application is closed).
 namespace FileStates {
 
-// Makes the two tables when they are missing (inside the caller's
-// transaction).
-void createTables(SQLite::Database& db);
+// Before SQLite starts: a statement's journal is kept in memory up to a
+// size that a booking's or a merge's statements stay within. Every statement
+// that writes on a numbered connection keeps one, and one spilled to a file
+// stays a file for the rest of its transaction.
+void beforeSqliteStarts();
 
-// Numbers the commits of connection (to a file with the tables): temporary
-// triggers on every table of the file, and the functions they call. Tables
-// made later need another call. Commits nothing into the file; inside the
-// caller's transaction, part of it.
+// Makes the table of states when it is missing, and drops the table an
+// earlier version kept the last state in (no longer written: an earlier
+// version reading it would take it for the file's state), inside the
+// caller's transaction.
+void createTable(SQLite::Database& db);
+
+// Whether table is the states' own: an emptying of the file keeps it.
+bool isOwnTable(const QString& table);
+
+// Numbers the commits of connection (to a file with the table): temporary
+// triggers on every table of the file that can have them, and the functions,
+// statement trace and rollback hook they rely on (SQLite keeps one trace and
+// one rollback hook per connection: they are the numbering's). A table made
+// later needs another call; a second call adds only what is missing. Commits
+// nothing into the file; inside the caller's transaction, part of it. Throws
+// when the numbering could not be set up, leaving the connection unnumbered.
 void number(SQLite::Database& connection);
 
 enum class Pairing {

@@ -22,10 +22,12 @@
 #include <sqlite3.h>
 
 namespace {
-// Before SQLite starts: its error log tells the watch of damage met, and
-// every connection opens its files through the paced VFS.
+// Before SQLite starts: its error log tells the watch of damage met,
+// numbered writes keep their statement journals in memory, and every
+// connection opens its files through the paced VFS.
 const bool g_sqliteReady = [] {
     DatabaseWatch::listenToSqlite();
+    FileStates::beforeSqliteStarts();
     DatabaseVfs::install();
     return true;
 }();
@@ -147,7 +149,7 @@ void OfflineDB::init()
     bool complete = true;
     try {
         createTables();
-        FileStates::createTables(*g_db);
+        FileStates::createTable(*g_db);
     } catch (const std::exception& e) {
         dlog(QStringLiteral("❌ Database init failed: ") + sql::describe(e));
         complete = false; // tables after the failing one and the indexes are left out
@@ -269,6 +271,8 @@ void OfflineDB::resetDatabase(SQLite::Database& db)
             hasSequence = true;
             continue;
         }
+        if (FileStates::isOwnTable(name))
+            continue; // the file's states go on: a log written after the emptying pairs with it
         SQLite::Statement st(db, (QStringLiteral("DELETE FROM ") + sql::quoteIdentifier(name)).toUtf8().constData());
         st.exec();
     }

@@ -37,7 +37,8 @@ public:
     // Opens the file again after a replacement (the import), whatever close() did.
     static void reopen();
     static QString _getDatabasePath();
-    // Deletes every row of every table in db's file. Throws the first failure.
+    // Deletes every row of every table in db's file but its states (FileStates).
+    // Throws the first failure.
     static void resetDatabase(SQLite::Database& db);
 
     static State state();

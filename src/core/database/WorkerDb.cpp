@@ -52,6 +52,33 @@ std::shared_ptr<Job> forget(QThread* thread)
     return nullptr;
 }
 
+// Writing connections kept from one work to the next: making one numbers
+// every table of the file, which takes milliseconds. stopAll() closes them.
+constexpr int kKeptWriters = 2;
+QList<std::shared_ptr<SQLite::Database>> g_keptWriters;
+
+std::shared_ptr<SQLite::Database> keptWriter(const std::string& path)
+{
+    QMutexLocker locker(&g_lock);
+    for (qsizetype i = 0; i < g_keptWriters.size(); ++i) {
+        if (g_keptWriters.at(i)->getFilename() == path)
+            return g_keptWriters.takeAt(i);
+    }
+    return nullptr;
+}
+
+// Kept unless the work was asked to stop (the file is closing) or left a
+// transaction open.
+void keepWriter(std::shared_ptr<SQLite::Database> connection, const Job& job)
+{
+    if (job.stop || !sqlite3_get_autocommit(connection->getHandle()))
+        return;
+    sqlite3_db_release_memory(connection->getHandle());
+    QMutexLocker locker(&g_lock);
+    if (g_keptWriters.size() < kKeptWriters)
+        g_keptWriters.append(std::move(connection));
+}
+
 // Every connection's settings but the numbering of its commits and the
 // watch's check of its commits.
 void settings(SQLite::Database& connection)
@@ -67,28 +94,41 @@ void settings(SQLite::Database& connection)
     SearchText::registerOn(connection.getHandle());
 }
 
+std::shared_ptr<SQLite::Database> open(const Job& job)
+{
+    if (job.access == Access::Writes) {
+        if (auto kept = keptWriter(job.path))
+            return kept;
+    }
+    auto connection = std::make_shared<SQLite::Database>(job.path.c_str(), SQLite::OPEN_READWRITE, kCommitWaitMs);
+    if (job.access == Access::Writes) {
+        configure(*connection);
+    } else {
+        settings(*connection);
+        connection->exec("PRAGMA query_only = 1");
+        DatabaseWatch::checkCommits(*connection);
+    }
+    return connection;
+}
+
 void run(Job& job)
 {
     t_job = &job;
     Session::takeBranchOnThisThread(job.branch);
     try {
-        SQLite::Database connection(job.path.c_str(), SQLite::OPEN_READWRITE, kCommitWaitMs);
-        if (job.access == Access::Writes) {
-            configure(connection);
-        } else {
-            settings(connection);
-            connection.exec("PRAGMA query_only = 1");
-            DatabaseWatch::checkCommits(connection);
-        }
-        sql::useOnThisThread(&connection);
+        std::shared_ptr<SQLite::Database> connection = open(job);
+        const sqlite3_int64 changesBefore = sqlite3_total_changes64(connection->getHandle());
+        sql::useOnThisThread(connection.get());
         try {
             job.work(job.stop);
         } catch (const std::exception& e) {
             dlog(QStringLiteral("❌ Background work failed: ") + sql::describe(e));
         }
-        job.wrote = sqlite3_total_changes(connection.getHandle()) > 0;
+        job.wrote = sqlite3_total_changes64(connection->getHandle()) > changesBefore;
         sql::forgetStatements();
         sql::useOnThisThread(nullptr);
+        if (job.access == Access::Writes)
+            keepWriter(std::move(connection), job);
     } catch (const std::exception& e) {
         dlog(QStringLiteral("❌ Background work could not open the database: ") + sql::describe(e));
     }
@@ -163,6 +203,12 @@ void stopAll(StopReason why)
     }
     for (const auto& job : running)
         job->thread->wait();
+    // No connection of a work is left open to the file, kept ones included.
+    QList<std::shared_ptr<SQLite::Database>> kept;
+    {
+        QMutexLocker locker(&g_lock);
+        kept.swap(g_keptWriters);
+    }
 }
 
 StopReason stopReason()

@@ -44,9 +44,12 @@ bool start(std::function<void(const std::atomic_bool& stop)> work, std::function
 // name (every connection to the file closes for it).
 enum class StopReason { Closing, FileReplaced, FileEmptied, FileMoved, LogRenewed };
 
-// Asks every running work to stop and waits until each has ended; called
-// before the file is closed or replaced. Their ended calls follow later, from
-// the window's event loop. A work asked twice keeps the first reason.
+// Asks every running work to stop and waits until each has ended, then
+// closes the connections kept for works that write (a writing connection is
+// kept from one work to the next): when it returns, no work's connection is
+// open to the file. Called before the file is closed or replaced. Their ended
+// calls follow later, from the window's event loop. A work asked twice keeps
+// the first reason.
 void stopAll(StopReason why = StopReason::Closing);
 
 // On a work's thread, once its stop turned true: why it was asked to stop.

@@ -207,7 +207,6 @@ private slots:
         {
             SQLite::Database older(path.toStdString(), SQLite::OPEN_READWRITE);
             older.exec("DROP TABLE file_states");
-            older.exec("DROP TABLE last_file_state");
             older.exec("PRAGMA wal_checkpoint(TRUNCATE)");
         }
         {

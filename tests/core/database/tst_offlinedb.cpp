@@ -8,6 +8,7 @@
 #include "core/database/OfflineDB.h"
 #include "core/database/DatabaseVfs.h"
 #include "core/database/PacedSync.h"
+#include "core/database/SoleConnection.h"
 #include "core/Session.h"
 #include "core/Sql.h"
 #include "core/database/WorkerDb.h"
@@ -96,7 +97,7 @@ private slots:
             "tbl_expenditure", "tbl_expenses", "employees", "employee_salaries", "units", "cash_in_hand", "cash_flow",
             "product_ledger", "category", "brand", "manufacturer",
             // and the file's own states, which tell whether a log belongs to it
-            "file_states", "last_file_state"};
+            "file_states"};
         QCOMPARE(names(QStringLiteral("table")), expected);
     }
 
@@ -419,6 +420,37 @@ private slots:
         QTRY_VERIFY(answered);
     }
 
+    // A work that writes runs on the connection the last one wrote on: its
+    // commits are numbered without making the numbering again. Once
+    // stopAll() returns, no work's connection is open to the file, a kept
+    // one included: with the window's closed, the file is this process's
+    // alone (SQLite leaves write-ahead logging only on a file's last
+    // connection).
+    void writingWorksKeepTheirConnectionUntilStopAll()
+    {
+        const auto writeOne = [](int id) {
+            sqlite3* used = nullptr;
+            bool ended = false;
+            const bool started = WorkerDb::start(
+                [&used, id](const std::atomic_bool&) {
+                    used = sql::db().getHandle();
+                    sql::exec(QStringLiteral("INSERT INTO customers (id, server_id, name) VALUES (?, ?, 'Kept')"),
+                              {id, QStringLiteral("kept-%1").arg(id)});
+                },
+                [&ended] { ended = true; }, WorkerDb::Access::Writes);
+            if (!started || !QTest::qWaitFor([&ended] { return ended; }, 30000))
+                return static_cast<sqlite3*>(nullptr);
+            return used;
+        };
+        sqlite3* first = writeOne(1);
+        QVERIFY(first);
+        QCOMPARE(writeOne(2), first);
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM customers")).toInt(), 2);
+        WorkerDb::stopAll();
+        OfflineDB::close();
+        QVERIFY(SoleConnection::open(OfflineDB::_getDatabasePath()));
+    }
+
     // A worker's rows carry the branch signed in when it started, whoever
     // signs in on the window's thread meanwhile.
     void aWorkerKeepsTheBranchItStartedWith()
@@ -572,7 +604,7 @@ private slots:
                 writeFile(path, {});
             OfflineDB::init();
             QCOMPARE(OfflineDB::state(), OfflineDB::State::Open);
-            QCOMPARE(names(QStringLiteral("table")).size(), 29 + 2); // and the file's states
+            QCOMPARE(names(QStringLiteral("table")).size(), 29 + 1); // and the file's states
         }
     }
 
@@ -586,7 +618,7 @@ private slots:
         OfflineDB::init();
         const auto cols = sql::query("PRAGMA table_info(products)");
         QCOMPARE(cols.size(), 2);
-        QCOMPARE(names(QStringLiteral("table")).size(), 29 + 2); // and the file's states
+        QCOMPARE(names(QStringLiteral("table")).size(), 29 + 1); // and the file's states
     }
 
     void resetEmptiesEveryTable()
@@ -598,9 +630,15 @@ private slots:
         sql::exec("INSERT INTO seq (v) VALUES (1)");
         sql::exec("INSERT INTO users (id, server_id, name, email, password, branchId) VALUES (1, 's1', 'A', 'a@x', 'h', 1)");
         sql::exec("INSERT INTO products (id, branchId, server_id) VALUES (1, 1, 'p')");
+        const QVariant stateBefore = sql::scalar(QStringLiteral("SELECT state FROM file_states ORDER BY seq DESC LIMIT 1"));
         OfflineDB::resetDatabase(OfflineDB::handle());
-        for (const QString& t : names(QStringLiteral("table")))
+        for (const QString& t : names(QStringLiteral("table"))) {
+            if (t == QLatin1String("file_states"))
+                continue; // the file's states go on, with the emptying's own
             QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM ") + sql::quoteIdentifier(t)).toInt(), 0);
+        }
+        const QVariant stateAfter = sql::scalar(QStringLiteral("SELECT state FROM file_states ORDER BY seq DESC LIMIT 1"));
+        QVERIFY(stateAfter.isValid() && stateAfter != stateBefore);
         QVERIFY(names(QStringLiteral("table")).contains(QStringLiteral("users")));
         QVERIFY(names(QStringLiteral("table")).contains(awkward));
     }

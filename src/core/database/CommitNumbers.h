@@ -1,0 +1,26 @@
+#pragma once
+
+struct sqlite3;
+
+// One connection's numbers for its transactions, handed to the numbering's
+// triggers (FileStates) through two functions: diru_unnumbered(), whether the
+// transaction under way still lacks its state in "file_states", answered
+// without reading a table; and diru_number(), the state the trigger then
+// writes (null when it is in already), first dropping every state but the
+// last when the whole log is in the file.
+//
+// A transaction's state is in once the trigger wrote it, until something
+// may have undone it: a rollback (the rollback hook), the statement that
+// wrote it failing part-way (no change counted when the next statement
+// starts), or a ROLLBACK TO (the next statement's text). diru_number() then
+// reads the last state to see, and has it written again when it is gone. A new
+// transaction is told by the connection's data version, which every commit
+// moves on.
+namespace CommitNumbers {
+
+// Installs the two functions, the statement trace and the rollback hook on
+// db; nothing when they are installed already. Throws SQLite::Exception when
+// SQLite refuses one of them, leaving none.
+void install(sqlite3* db);
+
+} // namespace CommitNumbers

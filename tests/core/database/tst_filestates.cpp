@@ -1,0 +1,139 @@
+#include "TestEnv.h"
+
+#include "core/database/FileStates.h"
+#include "core/database/OfflineDB.h"
+#include "core/Sql.h"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Exception.h>
+#include <SQLiteCpp/Statement.h>
+#include <sqlite3.h>
+
+namespace {
+
+// The file's states, oldest first.
+QList<qint64> states()
+{
+    QList<qint64> out;
+    for (const sql::Row& r : sql::query(QStringLiteral("SELECT state FROM file_states ORDER BY seq")))
+        out << r.value(QStringLiteral("state")).toLongLong();
+    return out;
+}
+
+QString customer(int id)
+{
+    return QStringLiteral("INSERT INTO customers (id, server_id, name) VALUES (%1, 'c%1', 'Customer %1')").arg(id);
+}
+
+// How many states were added since before, each once, the last of them
+// the file's last state (-1 when not so). A commit made while the whole log
+// is in the file drops the states before it: those are not counted.
+int added(const QList<qint64>& before, const QList<qint64>& after)
+{
+    const QSet<qint64> old(before.begin(), before.end());
+    QList<qint64> added;
+    for (qint64 state : after) {
+        if (!old.contains(state))
+            added << state;
+    }
+    if (QSet<qint64>(added.begin(), added.end()).size() != added.size())
+        return -1;
+    if (!added.isEmpty() && added.last() != after.last())
+        return -1;
+    return int(added.size());
+}
+
+} // namespace
+
+// Every commit that changes a row gets a state of its own, whatever undid
+// part of its transaction first and whichever connection of the process
+// makes it.
+class TestFileStates : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { TestEnv::freshDatabase(); }
+
+    // Each script runs on the window's connection ("other:" on a second
+    // connection numbered as a worker's); it commits `commits` transactions
+    // that change rows.
+    void everyCommitGetsAStateOfItsOwn_data()
+    {
+        QTest::addColumn<QStringList>("script");
+        QTest::addColumn<int>("commits");
+        QTest::newRow("after a whole rollback")
+            << QStringList{"BEGIN", customer(1), "ROLLBACK", "BEGIN", customer(2), "COMMIT"} << 1;
+        QTest::newRow("after a conflict rolled the whole transaction back")
+            << QStringList{"BEGIN", customer(1),
+                           "INSERT OR ROLLBACK INTO customers (id, server_id, name) VALUES (9, 'c1', 'Again')", "BEGIN",
+                           customer(2), "COMMIT"}
+            << 1;
+        QTest::newRow("after a rollback to a savepoint (a booking inside a booking undone)")
+            << QStringList{"BEGIN", "SAVEPOINT inner", customer(1), "ROLLBACK TO inner", "RELEASE inner", customer(2),
+                           "COMMIT"}
+            << 1;
+        QTest::newRow("after a statement failing part-way")
+            << QStringList{"BEGIN",
+                           "INSERT INTO customers (id, server_id, name) VALUES (1, 'same', 'A'), (2, 'same', 'B')",
+                           customer(3), "COMMIT"}
+            << 1;
+        QTest::newRow("commits of two connections taking turns")
+            << QStringList{customer(1), "other:" + customer(2), customer(3), "other:" + customer(4)} << 4;
+    }
+
+    void everyCommitGetsAStateOfItsOwn()
+    {
+        QFETCH(QStringList, script);
+        QFETCH(int, commits);
+        SQLite::Database other(OfflineDB::_getDatabasePath().toStdString(), SQLite::OPEN_READWRITE, 1000);
+        FileStates::number(other);
+        const QList<qint64> before = states();
+        for (const QString& statement : std::as_const(script)) {
+            try {
+                if (statement.startsWith(QLatin1String("other:")))
+                    other.exec(statement.mid(6).toStdString());
+                else
+                    sql::exec(statement);
+            } catch (const SQLite::Exception&) {
+                // the failing statement: its transaction goes on
+            }
+        }
+        QCOMPARE(added(before, states()), commits);
+    }
+
+    // SQLite refuses to replace a function while a statement of its
+    // connection runs: a numbering that can't be set up whole is not set up
+    // at all (no trigger calls a function that isn't the numbering's), and
+    // says so.
+    void aNumberingRefusedHalfwayLeavesNothing()
+    {
+        SQLite::Database connection(OfflineDB::_getDatabasePath().toStdString(), SQLite::OPEN_READWRITE, 1000);
+        const auto other = [](sqlite3_context* c, int, sqlite3_value**) { sqlite3_result_int(c, 0); };
+        QCOMPARE(sqlite3_create_function_v2(connection.getHandle(), "diru_number", 0, SQLITE_UTF8, nullptr, other,
+                                            nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        SQLite::Statement running(connection, "SELECT id FROM customers UNION ALL SELECT 1");
+        QVERIFY(running.executeStep());
+        QVERIFY_THROWS_EXCEPTION(SQLite::Exception, FileStates::number(connection));
+        running.reset();
+        QCOMPARE(connection.execAndGet("SELECT COUNT(*) FROM temp.sqlite_master WHERE type = 'trigger'").getInt(), 0);
+        connection.exec(customer(1).toStdString());
+    }
+
+    // A file may hold a table no trigger can follow (a virtual table, in a
+    // file imported from elsewhere): the commits into the others are numbered.
+    void aTableNoTriggerFollowsLeavesTheOthersNumbered()
+    {
+        sql::exec(QStringLiteral("CREATE VIRTUAL TABLE notes USING fts5(body)"));
+        OfflineDB::resetForTests();
+        OfflineDB::init();
+        QCOMPARE(OfflineDB::state(), OfflineDB::State::Open);
+        const QList<qint64> before = states();
+        sql::exec(customer(1));
+        sql::exec(customer(2));
+        QCOMPARE(added(before, states()), 2);
+    }
+};
+
+DIRU_TEST_MAIN(TestFileStates)
+#include "tst_filestates.moc"

@@ -16,8 +16,8 @@ QString isolatedPath(const QString& path)
 {
     QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, path);
     // Joined to the path: a line that starts with the path starts inside its
-    // isolate (the message dialogs' text otherwise sets its first "/" at the
-    // far end of a right-to-left line).
+    // isolate (a wrapped right-to-left text otherwise sets its first "/" at
+    // the line's far end).
     QString out = QString(kLeftToRight) + kNoBreak;
     for (qsizetype i = 0; i < path.size(); ++i) {
         out += path.at(i);
@@ -57,7 +57,8 @@ QString withoutLayoutMarks(const QString& text)
     out.reserve(text.size());
     for (const QChar c : text) {
         const char16_t u = c.unicode();
-        const bool mark = u == 0x200B || u == 0x200E || u == 0x200F || u == 0x2060 || (u >= 0x2066 && u <= 0x2069);
+        const bool mark = u == 0x200B || u == 0x200E || u == 0x200F || u == 0x2060 || (u >= 0x202A && u <= 0x202E)
+            || (u >= 0x2066 && u <= 0x2069);
         if (!mark)
             out += c;
     }

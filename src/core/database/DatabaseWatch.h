@@ -90,7 +90,8 @@ public:
 };
 
 // While one lives, the window's connection starts its new log: its commits
-// (the file's header) pass, and the VFS lets it open any log at the name.
+// (the file's header) pass. From its making the VFS lets a log at the name
+// open, until follow() names the new one.
 class StartingNewLog {
 public:
     StartingNewLog();

@@ -1,5 +1,6 @@
 #include "core/database/LostLog.h"
 
+#include "core/database/DatabaseVfs.h"
 #include "core/database/DatabaseWatch.h"
 #include "core/database/FileId.h"
 #include "core/database/OfflineDB.h"
@@ -93,13 +94,18 @@ Renewed renew()
     }
     // Out of write-ahead logging and back: the held log closes (nothing is
     // left in it) and a new one starts at the name.
+    bool started = false;
     try {
         const DatabaseWatch::StartingNewLog starting;
-        if (journalMode(connection, "DELETE") != "delete" || journalMode(connection, "WAL") != "wal")
-            return Renewed::NotNow;
-        (void)connection.execAndGet("SELECT count(*) FROM sqlite_master"); // opens the new log and its index
+        started = journalMode(connection, "DELETE") == "delete" && journalMode(connection, "WAL") == "wal";
+        if (started)
+            (void)connection.execAndGet("SELECT count(*) FROM sqlite_master"); // opens the new log and its index
     } catch (const std::exception& e) {
         dlog(QStringLiteral("⚠️ A new database log could not be started yet: ") + sql::describe(e));
+        started = false;
+    }
+    if (!started) {
+        DatabaseVfs::admitLog(followed->log); // no log made at the name until the next try
         return Renewed::NotNow;
     }
     DatabaseWatch::follow(connection);

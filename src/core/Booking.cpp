@@ -107,7 +107,7 @@ Booking::Booking()
     if (g_depth == 0 && !DatabaseWatch::confirm() && DatabaseWatch::logAway() && onTheWindowsConnection())
         (void)LostLog::renew();
     // Nothing is begun in a file that can't be trusted: the booking is refused whole.
-    if (DatabaseWatch::halted() != DatabaseWatch::Halt::None || DatabaseWatch::logAway())
+    if (DatabaseWatch::refusingCommits())
         throw std::runtime_error(DatabaseWatch::reason().toStdString());
     m_depth = g_depth;
     m_queuedBefore = g_queue.committed.size();

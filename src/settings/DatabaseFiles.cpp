@@ -447,21 +447,9 @@ QString exportTargetRefusal(const QString& targetPath)
     return {};
 }
 
-namespace {
-
-// Nothing opens the name any more (the file or its log is not the one open
-// there): what the window's connection holds is all there is to copy.
-bool onlyTheConnectionHoldsIt()
-{
-    const DatabaseWatch::Halt halt = DatabaseWatch::halted();
-    return halt == DatabaseWatch::Halt::Moved || halt == DatabaseWatch::Halt::LogReplaced || DatabaseWatch::logAway();
-}
-
-} // namespace
-
 bool canExport()
 {
-    return liveDatabaseExists() || onlyTheConnectionHoldsIt();
+    return liveDatabaseExists() || DatabaseWatch::nameLost();
 }
 
 Outcome exportTo(const QString& targetPath)
@@ -475,7 +463,7 @@ Outcome exportTo(const QString& targetPath)
         return failure(refusal);
     // A file or log no longer at its name is copied from what the window's
     // connection holds: the name may hold another file, or none.
-    if (onlyTheConnectionHoldsIt()) {
+    if (DatabaseWatch::nameLost()) {
         try {
             return WholeCopy::write(OfflineDB::handle(), targetPath);
         } catch (const std::exception& e) {

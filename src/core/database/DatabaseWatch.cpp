@@ -128,7 +128,7 @@ int beforeCommit(void*)
 {
     if (t_startingNewLog > 0)
         return 0;
-    if (g_halt.load() != Halt::None || g_logAway.load())
+    if (refusingCommits())
         return 1;
     return confirm() ? 0 : 1;
 }
@@ -202,6 +202,17 @@ bool confirm()
 bool logAway()
 {
     return g_logAway.load();
+}
+
+bool refusingCommits()
+{
+    return g_halt.load() != Halt::None || g_logAway.load();
+}
+
+bool nameLost()
+{
+    const Halt halt = g_halt.load();
+    return halt == Halt::Moved || halt == Halt::LogReplaced || g_logAway.load();
 }
 
 void haltOnReplacedLog(const QString& detail)

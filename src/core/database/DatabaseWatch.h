@@ -58,6 +58,12 @@ bool confirm();
 // The log or its index at the name was found not to be the one followed,
 // and no new log has been put there yet.
 bool logAway();
+// Commits are refused now: the watch halted, or the log is away.
+bool refusingCommits();
+// The names no longer hold what the window's connection holds (the file
+// moved, its log away or another file in its place): that connection alone
+// has it all, and nothing else may open the name.
+bool nameLost();
 // Halts on another file found at the log's or the index's name, once the
 // log the window's connection held is in the file.
 void haltOnReplacedLog(const QString& detail);

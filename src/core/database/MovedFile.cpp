@@ -102,7 +102,7 @@ std::optional<Kept> keep(const Progress& progress)
     const std::lock_guard<std::mutex> held(g_lock);
     const std::optional<DatabaseWatch::Followed> followed = DatabaseWatch::followed();
     const bool moved = DatabaseWatch::halted() == DatabaseWatch::Halt::Moved;
-    if ((!moved && !DatabaseWatch::logAway()) || OfflineDB::state() != OfflineDB::State::Open || !followed)
+    if (!DatabaseWatch::nameLost() || OfflineDB::state() != OfflineDB::State::Open || !followed)
         return g_kept;
     if (g_keptFor == followed->file)
         return g_kept;

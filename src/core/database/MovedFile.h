@@ -1,7 +1,8 @@
 #pragma once
+#include "core/database/WholeCopy.h"
+
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 // What the window's connection holds that no file at a name would keep: the
@@ -27,7 +28,7 @@ struct Kept {
 };
 
 // How far a copy is: done of total pages.
-using Progress = std::function<void(qint64 done, qint64 total)>;
+using Progress = WholeCopy::Progress;
 
 // Keeps what is held; none while there is nothing to keep (the file and its
 // log at their names). Once kept, later calls for the same file answer as

@@ -229,7 +229,7 @@ void OfflineDB::close()
         // that, into a whole copy); what is then at its name is left as it is.
         if (DatabaseWatch::logAway() && LostLog::renew() == LostLog::Renewed::NotNow)
             (void)MovedFile::keep();
-        if (DatabaseWatch::halted() == DatabaseWatch::Halt::None && !DatabaseWatch::logAway()) {
+        if (!DatabaseWatch::refusingCommits()) {
             // The log goes into the file and is emptied: the next start has no
             // log to read back, and the file alone is the whole shop.
             if (g_db->tryExec("PRAGMA wal_checkpoint(TRUNCATE)") != SQLITE_OK)

@@ -154,8 +154,7 @@ void configure(SQLite::Database& connection)
 
 bool start(std::function<void(const std::atomic_bool& stop)> work, std::function<void()> ended, Access access)
 {
-    if (OfflineDB::state() != OfflineDB::State::Open || DatabaseWatch::halted() == DatabaseWatch::Halt::Moved
-        || DatabaseWatch::logAway() || !DatabaseWatch::confirm())
+    if (OfflineDB::state() != OfflineDB::State::Open || DatabaseWatch::nameLost() || !DatabaseWatch::confirm())
         return false;
     auto job = std::make_shared<Job>();
     job->work = std::move(work);

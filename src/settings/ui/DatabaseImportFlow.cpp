@@ -1,17 +1,17 @@
 #include "settings/ui/DatabaseImportFlow.h"
 
-#include "core/WithReason.h"
-#include "core/database/MovedFile.h"
-
-#include <QFileInfo>
-#include "i18n/I18n.h"
 #include "core/Log.h"
 #include "core/TextRuns.h"
+#include "core/WithReason.h"
+#include "core/database/MovedFile.h"
+#include "i18n/I18n.h"
 #include "settings/DatabaseFiles.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Navigation.h"
 #include "widgets/Toast.h"
 #include "widgets/WorkProgress.h"
+
+#include <QFileInfo>
 
 namespace DatabaseImportFlow {
 

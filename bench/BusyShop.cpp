@@ -6,6 +6,8 @@
 
 #include "core/Booking.h"
 #include "core/Sql.h"
+#include "core/database/DatabaseWatch.h"
+#include "core/database/OfflineDB.h"
 
 #include <SQLiteCpp/Statement.h>
 
@@ -159,7 +161,7 @@ public:
         m_journal = sql::db().execAndGet("PRAGMA journal_mode").getString();
         m_synchronous = sql::db().execAndGet("PRAGMA synchronous").getInt();
         m_cache = sql::db().execAndGet("PRAGMA cache_size").getInt();
-        sql::db().exec("PRAGMA journal_mode = OFF");
+        journalMode("OFF");
         sql::db().exec("PRAGMA synchronous = OFF");
         sql::db().exec("PRAGMA cache_size = -1000000");
     }
@@ -169,10 +171,21 @@ public:
             sql::db().exec(index);
         sql::db().exec("PRAGMA cache_size = " + std::to_string(m_cache));
         sql::db().exec("PRAGMA synchronous = " + std::to_string(m_synchronous));
-        sql::db().execAndGet("PRAGMA journal_mode = " + m_journal);
+        journalMode(m_journal);
     }
 
 private:
+    // The watch follows the log the connection writes: none meanwhile, then
+    // the new one.
+    static void journalMode(const std::string& mode)
+    {
+        {
+            const DatabaseWatch::StartingNewLog switching;
+            sql::db().execAndGet("PRAGMA journal_mode = " + mode);
+        }
+        DatabaseWatch::follow(OfflineDB::handle());
+    }
+
     std::vector<std::string> m_indexes;
     std::string m_journal;
     int m_synchronous = 2;

@@ -1,7 +1,5 @@
 #include "core/Booking.h"
 
-#include "core/database/DatabaseWatch.h"
-#include "core/database/LostLog.h"
 #include "core/database/OfflineDB.h"
 #include "core/Log.h"
 #include "core/database/PacedSync.h"
@@ -88,11 +86,6 @@ void drain(bool committed)
         fn();
 }
 
-bool onTheWindowsConnection()
-{
-    return OfflineDB::state() == OfflineDB::State::Open && &sql::db() == &OfflineDB::handle();
-}
-
 QString savepointName(int depth)
 {
     return QStringLiteral("booking_") + QString::number(depth);
@@ -102,13 +95,12 @@ QString savepointName(int depth)
 
 Booking::Booking()
 {
-    // A log that lost its name gets a new one before the window's connection
-    // begins: its commit would go into a log no name holds.
-    if (g_depth == 0 && !DatabaseWatch::confirm() && DatabaseWatch::logAway() && onTheWindowsConnection())
-        (void)LostLog::renew();
-    // Nothing is begun in a file that can't be trusted: the booking is refused whole.
-    if (DatabaseWatch::refusingCommits())
-        throw std::runtime_error(DatabaseWatch::reason().toStdString());
+    // Nothing is begun that could not be committed: the booking is refused
+    // whole, at once, with the reason.
+    if (g_depth == 0) {
+        if (const Outcome may = OfflineDB::mayCommit(sql::db()); !may)
+            throw std::runtime_error(may.error().toStdString());
+    }
     m_depth = g_depth;
     m_queuedBefore = g_queue.committed.size();
     if (m_depth == 0)

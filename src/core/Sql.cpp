@@ -317,7 +317,7 @@ bool refusedByTheWatch(const std::exception& e)
 {
     const auto* se = dynamic_cast<const SQLite::Exception*>(&e);
     return se && se->getExtendedErrorCode() == SQLITE_CONSTRAINT_COMMITHOOK
-        && DatabaseWatch::refusingCommits();
+        && DatabaseWatch::lastFound() != DatabaseWatch::Standing::Ours;
 }
 
 } // namespace

@@ -209,7 +209,7 @@ QString stopText(WorkerDb::StopReason why)
         return tk("report_stopped_flush");
     case WorkerDb::StopReason::FileMoved:
         return tk("report_stopped_moved");
-    case WorkerDb::StopReason::LogRenewed:
+    case WorkerDb::StopReason::NewLog:
         return tk("report_stopped_log_renewed");
     case WorkerDb::StopReason::Closing:
         break;

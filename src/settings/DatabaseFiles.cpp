@@ -238,6 +238,7 @@ DatabaseCheck::Verdict untrusted()
         return Verdict::Damaged;
     case DatabaseWatch::Halt::Moved:
     case DatabaseWatch::Halt::LogReplaced:
+    case DatabaseWatch::Halt::LogOverwritten:
         if (DatabaseCheck::logLeftBehind(OfflineDB::_getDatabasePath()))
             return liveDatabaseExists() ? Verdict::LogDisagrees : Verdict::LogWithoutFile;
         return Verdict::Usable;
@@ -447,9 +448,16 @@ QString exportTargetRefusal(const QString& targetPath)
     return {};
 }
 
+// The names hold the file open and its log: a copy may be read through them.
+static bool namesHoldTheShop()
+{
+    const DatabaseWatch::Standing names = DatabaseWatch::check();
+    return names == DatabaseWatch::Standing::Ours || names == DatabaseWatch::Standing::Damaged;
+}
+
 bool canExport()
 {
-    return liveDatabaseExists() || DatabaseWatch::nameLost();
+    return liveDatabaseExists() || !namesHoldTheShop();
 }
 
 Outcome exportTo(const QString& targetPath)
@@ -462,8 +470,9 @@ Outcome exportTo(const QString& targetPath)
     if (!refusal.isEmpty())
         return failure(refusal);
     // A file or log no longer at its name is copied from what the window's
-    // connection holds: the name may hold another file, or none.
-    if (DatabaseWatch::nameLost()) {
+    // connection holds: the name may hold another file, or none. A log's
+    // name lost a moment ago is put back first.
+    if (OfflineDB::state() == OfflineDB::State::Open && !namesHoldTheShop()) {
         try {
             return WholeCopy::write(OfflineDB::handle(), targetPath);
         } catch (const std::exception& e) {

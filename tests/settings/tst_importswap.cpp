@@ -249,7 +249,7 @@ private slots:
         const QString other = goodCopy(QStringLiteral("other.db"), QStringLiteral("Zarmina"));
         sql::exec(QStringLiteral("UPDATE customers SET name = ?"), {liveName()});
         QVERIFY(QFile::remove(live));
-        QVERIFY(!DatabaseWatch::confirm());
+        QCOMPARE(DatabaseWatch::check(), DatabaseWatch::Standing::NameLost);
         QCOMPARE(DatabaseWatch::halted(), DatabaseWatch::Halt::Moved);
         const QString saved = TestEnv::dir() + QStringLiteral("/saved.db");
         QVERIFY(DatabaseFiles::canExport());
@@ -292,7 +292,7 @@ private slots:
         const PrivateHome home;
         sql::exec(QStringLiteral("INSERT INTO cash_flow (id, server_id, branchId, cash_in) VALUES (1, 'f1', 7, 50)"));
         QVERIFY(QDir(TestEnv::dir()).removeRecursively());
-        QVERIFY(!DatabaseWatch::confirm());
+        QCOMPARE(DatabaseWatch::check(), DatabaseWatch::Standing::NameLost);
         const std::optional<MovedFile::Kept> kept = MovedFile::keep();
         QVERIFY(kept && !kept->copy.isEmpty());
         QVERIFY2(kept->copy.startsWith(home.path()), qPrintable(kept->copy));
@@ -323,7 +323,7 @@ private slots:
         const QString moved = TestEnv::dir() + QStringLiteral("/moved.db");
         sql::exec(QStringLiteral("INSERT INTO cash_flow (id, server_id, branchId, cash_in) VALUES (1, 'f1', 7, 50)"));
         QVERIFY(removed ? QFile::remove(live) : QFile::rename(live, moved));
-        QVERIFY(!DatabaseWatch::confirm());
+        QCOMPARE(DatabaseWatch::check(), DatabaseWatch::Standing::NameLost);
         QStringList told;
         Dialogs::Answers a;
         a.inform = [&told](const QString&, const QString& body) { told << body; };

@@ -1,8 +1,9 @@
 #include "core/database/Checkpoints.h"
 
 #include "core/database/DatabaseWatch.h"
-#include "core/Sql.h"
 #include "core/database/WorkerDb.h"
+#include "core/Log.h"
+#include "core/Sql.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -52,6 +53,7 @@ void checkpointAside()
     // Nothing more goes into a file that can't be trusted.
     if (DatabaseWatch::halted() != DatabaseWatch::Halt::None)
         return;
+    // The checks the worker's start makes ask the names, and the log's bytes, first.
     if (g_running) {
         g_askedMeanwhile = true;
         return;
@@ -102,11 +104,20 @@ void follow(SQLite::Database& connection)
 {
     g_askedAt = 0;
     sqlite3_wal_hook(connection.getHandle(), committed, nullptr);
+    WorkerDb::afterWrites([] { checkpointIn(kIdleMs); });
 }
 
-void afterCommit()
+bool whole(sqlite3* db, int waitMs)
 {
-    checkpointIn(kIdleMs);
+    if (DatabaseWatch::halted() == DatabaseWatch::Halt::LogOverwritten)
+        return false;
+    sqlite3_busy_timeout(db, waitMs);
+    const int rc = sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_busy_timeout(db, WorkerDb::kCommitWaitMs);
+    if (rc != SQLITE_OK)
+        dlog(QStringLiteral("⚠️ The database's log could not be checkpointed whole into the file: ")
+             + QString::fromUtf8(sqlite3_errstr(rc)));
+    return rc == SQLITE_OK;
 }
 
 } // namespace Checkpoints

@@ -1,9 +1,8 @@
 #include "core/database/DatabaseVfs.h"
 
+#include "core/database/FollowedFile.h"
 #include "core/database/PacedSync.h"
-#include "core/database/SideFiles.h"
-
-#include <QFile>
+#include "core/database/Wal.h"
 
 #include <sqlite3.h>
 
@@ -36,7 +35,7 @@ struct MainFile {
     std::optional<FileId> id; // none: not told for sure (the name changed hands meanwhile)
     int fd = -1;
     PacedSync::Pieces pieces;
-    std::atomic<void*> index{nullptr}; // the first region of the log's index, as SQLite maps it
+    std::atomic<void*> index{nullptr}; // the first region of the wal-index, as SQLite maps it
 };
 
 // What this VFS keeps beside SQLite's own structure of a file.
@@ -61,11 +60,7 @@ struct State {
     std::vector<int> kept; // descriptors never closed
     // SQLite's methods and this VFS's wrapping of them, one pair per kind.
     std::vector<std::pair<const sqlite3_io_methods*, sqlite3_io_methods*>> methods;
-    std::string admittedPath;
-    std::string admittedLogPath;
-    FileId admittedFile;
-    std::optional<FileId> admittedLog;
-    void (*refused)(Refused, const char*) = nullptr;
+    std::atomic<Refusal> refusal{nullptr};
 };
 
 State& state()
@@ -191,39 +186,25 @@ const sqlite3_io_methods* wrapping(const sqlite3_io_methods* own)
     return ours;
 }
 
-// A database file at the admitted name that is not the admitted file: refused.
+// A database file at the followed name that is not the followed file: refused.
 bool refusedHere(const char* name, const MainFile& main)
 {
-    State& s = state();
-    void (*tell)(Refused, const char*) = nullptr;
-    {
-        const std::lock_guard<std::mutex> held(s.lock);
-        if (s.admittedPath.empty() || s.admittedPath != name || main.id == s.admittedFile)
-            return false;
-        tell = s.refused;
-    }
-    if (tell)
+    if (FollowedFile::admitsFile(name, main.id))
+        return false;
+    if (const Refusal tell = state().refusal.load())
         tell(Refused::File, main.id ? "another file is at its name" : "the file at its name can't be told");
     return true;
 }
 
-// A log at the admitted log's name that is not the window's connection's
+// A log at the followed log's name that is not the window's connection's
 // (gone, so SQLite would make it anew, or another file): refused before
-// anything is made or read there.
+// anything is made or read there, unless it is put back meanwhile.
 bool logRefusedHere(const char* name)
 {
-    State& s = state();
-    void (*tell)(Refused, const char*) = nullptr;
-    {
-        const std::lock_guard<std::mutex> held(s.lock);
-        if (s.admittedLogPath.empty() || !s.admittedLog || s.admittedLogPath != name
-            || FileId::of(name) == s.admittedLog)
-            return false;
-        tell = s.refused;
-    }
-    if (tell)
-        tell(Refused::Log, "the log at its name is gone or another file");
-    return true;
+    if (FollowedFile::admitsLog(name))
+        return false;
+    const Refusal tell = state().refusal.load();
+    return !(tell && tell(Refused::Log, "the log at its name is gone or another file") && FollowedFile::admitsLog(name));
 }
 
 int wrappedOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
@@ -293,39 +274,20 @@ int descriptorOf(sqlite3* db)
     return main ? main->fd : -1;
 }
 
+const void* indexOf(sqlite3* db)
+{
+    const MainFile* main = mainOf(db);
+    return main ? main->index.load() : nullptr;
+}
+
 bool logInFile(sqlite3* db)
 {
-    // The log index's header (SQLite's WAL-index format): two copies of the
-    // header, 48 bytes each, the last valid frame at byte 16 of each; then
-    // the checkpoint's record, the frames copied into the file at byte 96.
-    constexpr std::uint32_t kIndexVersion = 3007000;
-    const MainFile* main = mainOf(db);
-    const auto* words = main ? static_cast<const std::uint32_t*>(main->index.load()) : nullptr;
-    if (!words || __atomic_load_n(&words[0], __ATOMIC_ACQUIRE) != kIndexVersion)
-        return false;
-    const std::uint32_t lastFrame = __atomic_load_n(&words[4], __ATOMIC_ACQUIRE);
-    const std::uint32_t copied = __atomic_load_n(&words[24], __ATOMIC_ACQUIRE);
-    return copied == lastFrame;
+    return Wal::inFile(indexOf(db));
 }
 
-void admitOnly(const std::string& path, FileId file, std::optional<FileId> log,
-               void (*refused)(Refused what, const char* found))
+void onRefusal(Refusal refusal)
 {
-    State& s = state();
-    const std::lock_guard<std::mutex> held(s.lock);
-    s.admittedPath = path;
-    s.admittedLogPath = path.empty() ? std::string()
-                                      : QFile::encodeName(SideFiles::logOf(QFile::decodeName(path.c_str()))).toStdString();
-    s.admittedFile = file;
-    s.admittedLog = log;
-    s.refused = refused;
-}
-
-void admitLog(std::optional<FileId> log)
-{
-    State& s = state();
-    const std::lock_guard<std::mutex> held(s.lock);
-    s.admittedLog = log;
+    state().refusal = refusal;
 }
 
 } // namespace DatabaseVfs

@@ -1,7 +1,9 @@
 #include "core/database/DatabaseWatch.h"
 
 #include "core/database/DatabaseVfs.h"
-#include "core/database/SideFiles.h"
+#include "core/database/FollowedFile.h"
+#include "core/database/HeldNames.h"
+#include "core/database/Wal.h"
 #include "core/Log.h"
 #include "core/Sql.h"
 #include "core/Wording.h"
@@ -16,111 +18,124 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
-#include <string>
 
 namespace DatabaseWatch {
 namespace {
 
 std::atomic<Halt> g_halt{Halt::None};
-std::atomic_bool g_logAway{false};
+std::atomic_bool g_logLost{false};
+std::atomic_bool g_holding{false};
+std::atomic<Standing> g_last{Standing::Ours};
+// The first region of the followed file's wal-index: one mapping for every
+// connection of the process.
+std::atomic<const void*> g_index{nullptr};
 thread_local int t_elsewhere = 0;
 thread_local int t_startingNewLog = 0;
 
-// The followed file, read by the commit hooks and SQLite's error log of
-// every thread: made once and never destroyed, so a connection closed during
-// the process's exit still finds it.
-struct Watched {
-    std::mutex lock;
-    std::optional<Followed> followed;
-    std::string localPath;
-    std::string localLog;
-    std::string localIndex;
-    // The file the watch halted on: opened again (an import refused), it stays halted.
-    std::optional<FileId> haltedOn;
-};
-
-Watched& watched()
-{
-    static Watched* const one = new Watched();
-    return *one;
-}
-
-bool following()
-{
-    const std::lock_guard<std::mutex> held(watched().lock);
-    return watched().followed.has_value();
-}
+// The file the watch halted on: opened again (an import refused), it stays halted.
+std::mutex g_haltedOnLock;
+std::optional<FileId> g_haltedOn;
 
 void halt(Halt why, const QString& detail)
 {
     Halt none = Halt::None;
     if (!g_halt.compare_exchange_strong(none, why))
         return; // the first finding stands, told once
-    {
-        const std::lock_guard<std::mutex> held(watched().lock);
-        if (watched().followed)
-            watched().haltedOn = watched().followed->file;
+    if (const std::optional<FollowedFile::Record> followed = FollowedFile::get()) {
+        const std::lock_guard<std::mutex> held(g_haltedOnLock);
+        g_haltedOn = followed->file;
     }
     dlog(QStringLiteral("❌ Nothing more is written into the database: ") + loggedReason() + QStringLiteral(": ") + detail);
     QMetaObject::invokeMethod(&notifier(), [] { emit notifier().halted(); }, Qt::QueuedConnection);
 }
 
-void markLogAway(const QString& detail)
+void markLogLost(const QString& detail)
 {
-    if (g_logAway.exchange(true))
+    if (g_logLost.exchange(true))
         return; // told once until a new log is at the name
-    dlog(QStringLiteral("⚠️ The database's log is no longer at its name: commits wait for a new one: ") + detail);
-    QMetaObject::invokeMethod(&notifier(), [] { emit notifier().logAway(); }, Qt::QueuedConnection);
+    dlog(QStringLiteral("⚠️ The database's log lost its name: commits wait for a new one: ") + detail);
+    QMetaObject::invokeMethod(&notifier(), [] { emit notifier().logLost(); }, Qt::QueuedConnection);
 }
 
 // SQLite's error log, from whichever thread met the error. It may not call
 // SQLite; it only notes what it saw.
 void onSqliteLog(void*, int code, const char* message)
 {
-    if (!sql::isDamage(code) || t_elsewhere > 0 || !following())
+    if (!sql::isDamage(code) || t_elsewhere > 0 || !FollowedFile::get())
         return;
     halt(Halt::Damaged, QString::fromUtf8(message ? message : ""));
 }
 
-// The VFS refused to open something at the followed name: another file is
-// there, or a log that is not the window's connection's.
-void onRefusedOpen(DatabaseVfs::Refused what, const char* found)
+// The VFS refused to open something at the followed name.
+bool onRefusedOpen(DatabaseVfs::Refused what, const char* found)
 {
-    if (what == DatabaseVfs::Refused::Log)
-        markLogAway(QString::fromUtf8(found));
-    else
+    if (what == DatabaseVfs::Refused::File) {
         halt(Halt::Moved, QString::fromUtf8(found));
+        return false;
+    }
+    return check() == Standing::Ours;
 }
 
-enum class AtName { Ours, FileAway, LogAway };
-
-// The file at the name is still the one followed (same device and inode, so
-// still linked there), and so are the log and its index beside it. Anything
-// that can't be confirmed counts as away.
-AtName atName(QString* detail)
+QString described(const std::string& name, const QString& what)
 {
-    const std::lock_guard<std::mutex> held(watched().lock);
-    const std::optional<Followed>& followed = watched().followed;
+    return QFile::decodeName(QByteArray::fromStdString(name)) + what;
+}
+
+// The log's or the index's name: put back where it was lost, or what was found.
+bool sideAtName(HeldNames::PutBack (*putBack)(const FollowedFile::Record&), const FollowedFile::Record& followed,
+                const std::string& name)
+{
+    switch (putBack(followed)) {
+    case HeldNames::PutBack::Done:
+        return true;
+    case HeldNames::PutBack::Taken:
+        halt(Halt::LogReplaced, described(name, QStringLiteral(" is another file")));
+        return false;
+    case HeldNames::PutBack::NotHeld:
+        markLogLost(described(name, QStringLiteral(" is gone")));
+        return false;
+    }
+    return false;
+}
+
+Standing standingNow()
+{
+    switch (g_halt.load()) {
+    case Halt::None:
+        return g_logLost ? Standing::LogLost : Standing::Ours;
+    case Halt::Damaged:
+        return Standing::Damaged;
+    default:
+        return Standing::NameLost;
+    }
+}
+
+Standing look()
+{
+    if (g_halt.load() != Halt::None || g_logLost)
+        return standingNow();
+    const std::optional<FollowedFile::Record> followed = FollowedFile::get();
     if (!followed)
-        return AtName::Ours; // a connection outside the watch's life (tests, a closed file)
-    const std::optional<FileId> now = FileId::of(watched().localPath.c_str());
-    if (!now) {
-        *detail = followed->path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
-        return AtName::FileAway;
+        return Standing::Ours; // a connection outside the watch's life (tests, a closed file)
+    const std::optional<FileId> file = FileId::of(followed->local.c_str());
+    if (file != followed->file) {
+        halt(Halt::Moved, followed->path + (file ? QStringLiteral(" is another file now")
+                                                  : QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno))));
+        return standingNow();
     }
-    if (*now != followed->file) {
-        *detail = followed->path + QStringLiteral(" is another file now");
-        return AtName::FileAway;
+    if (!sideAtName(HeldNames::putBackLog, *followed, followed->localLog)
+        || !sideAtName(HeldNames::putBackIndex, *followed, followed->localIndex))
+        return standingNow();
+    // A second name removed meanwhile (a clean-up of the folder) is made again.
+    if (g_holding && !HeldNames::held(*followed))
+        g_holding = HeldNames::hold(*followed);
+    if (Wal::logAgrees(g_index.load(), followed->localLog) == Wal::Bytes::Disagree) {
+        halt(Halt::LogOverwritten, followed->path + QStringLiteral("-wal holds bytes its index says were not written"));
+        HeldNames::drop(*followed); // the same file: a start would put those bytes back
+        g_holding = false;
+        return standingNow();
     }
-    const std::pair<const std::string*, const std::optional<FileId>*> sides[] = {
-        {&watched().localLog, &followed->log}, {&watched().localIndex, &followed->index}};
-    for (const auto& [name, id] : sides) {
-        if (*id && FileId::of(name->c_str()) != *id) {
-            *detail = QFile::decodeName(QByteArray::fromStdString(*name)) + QStringLiteral(" is gone or another file");
-            return AtName::LogAway;
-        }
-    }
-    return AtName::Ours;
+    return Standing::Ours;
 }
 
 // Non-zero turns the COMMIT into a ROLLBACK.
@@ -128,9 +143,7 @@ int beforeCommit(void*)
 {
     if (t_startingNewLog > 0)
         return 0;
-    if (refusingCommits())
-        return 1;
-    return confirm() ? 0 : 1;
+    return check() == Standing::Ours ? 0 : 1;
 }
 
 } // namespace
@@ -140,42 +153,46 @@ void listenToSqlite()
     (void)notifier(); // made on the thread that starts the process: the window's
     if (sqlite3_config(SQLITE_CONFIG_LOG, onSqliteLog, nullptr) != SQLITE_OK)
         dlog(QStringLiteral("⚠️ SQLite's error log could not be followed: damage met while running goes unnoticed"));
+    DatabaseVfs::onRefusal(onRefusedOpen);
 }
 
 void follow(SQLite::Database& connection)
 {
-    const std::string name = connection.getFilename();
     const std::optional<FileId> file = DatabaseVfs::fileOf(connection.getHandle());
     if (!file) {
+        dlog(QStringLiteral("⚠️ The database file opened can't be told for sure: it is not followed: ")
+             + QString::fromStdString(connection.getFilename()));
         forget();
         return;
     }
-    const QString path = QFile::decodeName(QByteArray::fromStdString(name));
-    const Followed now{path, *file, FileId::of(SideFiles::logOf(path)), FileId::of(SideFiles::indexOf(path))};
+    // The log and its index are at their names once the connection has read.
+    if (!DatabaseVfs::indexOf(connection.getHandle()))
+        connection.tryExec("SELECT count(*) FROM sqlite_master");
+    const FollowedFile::Record followed =
+        FollowedFile::of(QFile::decodeName(QByteArray::fromStdString(connection.getFilename())), *file);
+    FollowedFile::set(followed);
+    g_index = DatabaseVfs::indexOf(connection.getHandle());
     {
-        const std::lock_guard<std::mutex> held(watched().lock);
-        watched().followed = now;
-        watched().localPath = name;
-        watched().localLog = QFile::encodeName(SideFiles::logOf(path)).toStdString();
-        watched().localIndex = QFile::encodeName(SideFiles::indexOf(path)).toStdString();
-        if (watched().haltedOn != now.file) {
+        const std::lock_guard<std::mutex> held(g_haltedOnLock);
+        if (g_haltedOn != followed.file) {
             g_halt = Halt::None;
-            watched().haltedOn.reset();
+            g_haltedOn.reset();
         }
     }
-    g_logAway = false;
-    DatabaseVfs::admitOnly(name, *file, now.log, onRefusedOpen);
+    g_logLost = false;
+    g_holding = HeldNames::hold(followed);
+    if (!g_holding)
+        dlog(QStringLiteral("⚠️ No second name is held for the database's log: a log that loses its name is "
+                            "checkpointed into the file"));
+    g_last = standingNow();
 }
 
 void forget()
 {
-    DatabaseVfs::admitOnly({}, {}, std::nullopt, nullptr);
-    const std::lock_guard<std::mutex> held(watched().lock);
-    watched().followed.reset();
-    watched().localPath.clear();
-    watched().localLog.clear();
-    watched().localIndex.clear();
-    g_logAway = false;
+    FollowedFile::clear();
+    g_index = nullptr;
+    g_logLost = false;
+    g_holding = false;
 }
 
 void checkCommits(SQLite::Database& connection)
@@ -183,47 +200,16 @@ void checkCommits(SQLite::Database& connection)
     sqlite3_commit_hook(connection.getHandle(), beforeCommit, nullptr);
 }
 
-bool confirm()
+Standing check()
 {
-    QString detail;
-    switch (atName(&detail)) {
-    case AtName::Ours:
-        return true;
-    case AtName::FileAway:
-        halt(Halt::Moved, detail);
-        return false;
-    case AtName::LogAway:
-        markLogAway(detail);
-        return false;
-    }
-    return false;
+    const Standing found = look();
+    g_last = found;
+    return found;
 }
 
-bool logAway()
+Standing lastFound()
 {
-    return g_logAway.load();
-}
-
-bool refusingCommits()
-{
-    return g_halt.load() != Halt::None || g_logAway.load();
-}
-
-bool nameLost()
-{
-    const Halt halt = g_halt.load();
-    return halt == Halt::Moved || halt == Halt::LogReplaced || g_logAway.load();
-}
-
-void haltOnReplacedLog(const QString& detail)
-{
-    halt(Halt::LogReplaced, detail);
-}
-
-std::optional<Followed> followed()
-{
-    const std::lock_guard<std::mutex> held(watched().lock);
-    return watched().followed;
+    return g_last.load();
 }
 
 Halt halted()
@@ -231,17 +217,29 @@ Halt halted()
     return g_halt.load();
 }
 
+bool holding()
+{
+    return g_holding.load();
+}
+
+void haltOnReplacedLog(const QString& detail)
+{
+    halt(Halt::LogReplaced, detail);
+}
+
 QString reason()
 {
     switch (g_halt.load()) {
     case Halt::None:
-        return g_logAway ? Wording::text("database_refused_log_away") : QString();
+        return g_logLost ? Wording::text("database_refused_log_away") : QString();
     case Halt::Damaged:
         return Wording::text("database_refused_damaged");
     case Halt::Moved:
         return Wording::text("database_refused_moved");
     case Halt::LogReplaced:
         return Wording::text("database_refused_log_replaced");
+    case Halt::LogOverwritten:
+        return Wording::text("database_refused_log_overwritten");
     }
     return {};
 }
@@ -250,13 +248,15 @@ QString loggedReason()
 {
     switch (g_halt.load()) {
     case Halt::None:
-        return g_logAway ? QStringLiteral("the database's log is no longer at its name") : QString();
+        return g_logLost ? QStringLiteral("the database's log lost its name") : QString();
     case Halt::Damaged:
         return QStringLiteral("the database file is damaged");
     case Halt::Moved:
         return QStringLiteral("the database file is no longer at its name (moved, removed or replaced)");
     case Halt::LogReplaced:
         return QStringLiteral("another file is at the name of the database's log or its index");
+    case Halt::LogOverwritten:
+        return QStringLiteral("the database's log was written over by another program");
     }
     return {};
 }
@@ -264,9 +264,12 @@ QString loggedReason()
 void forgetForTests()
 {
     forget();
-    const std::lock_guard<std::mutex> held(watched().lock);
-    watched().haltedOn.reset();
+    {
+        const std::lock_guard<std::mutex> held(g_haltedOnLock);
+        g_haltedOn.reset();
+    }
     g_halt = Halt::None;
+    g_last = Standing::Ours;
 }
 
 ReadingElsewhere::ReadingElsewhere()
@@ -282,7 +285,6 @@ ReadingElsewhere::~ReadingElsewhere()
 StartingNewLog::StartingNewLog()
 {
     ++t_startingNewLog;
-    DatabaseVfs::admitLog(std::nullopt);
 }
 
 StartingNewLog::~StartingNewLog()

@@ -1,89 +1,101 @@
 #pragma once
-#include "core/database/FileId.h"
+#include "core/database/FollowedFile.h"
 
 #include <QObject>
 #include <QString>
 
-#include <optional>
-
 namespace SQLite { class Database; }
 
-// Watches the open database file, its log and the log's index while the
-// application runs.
+// The database file, its log and the log's index while the application runs.
 //
-// Once a read or a write meets damage (SQLite's "corrupt" or "not a
-// database", on any connection and thread), or the file at the database's
-// name is no longer the file that is open (moved, removed, replaced, its
-// folder renamed or removed), the watch halts: nothing more is written into
-// the file (every commit of every checked connection is refused: a booking
-// is rolled back whole, a sync or a push writes nothing), nothing opens the
-// name again (a worker, a checkpoint: the VFS refuses any file there but the
-// one open), and the window is told once. A file opened afterwards (an
-// import's) is watched afresh.
+// The protocol. The window's connection opens the file at its name and keeps
+// it open for the life of the process; every other connection of the process
+// (the workers') opens the same name. The file at the name, the log and the
+// index beside it are followed (FollowedFile: which files they were) and
+// asked after at one point, check(): at every commit of every connection,
+// before a booking begins, before anything opens the name (the VFS), before
+// a checkpoint, and at the window's next look after a commit.
+// - The file leaves its name (moved, removed, replaced, its folder renamed
+//   or removed): the watch halts (NameLost). Nothing opens the name again,
+//   nothing more is committed, and what the window's connection holds is
+//   kept (MovedFile): checkpointed into the file where it went, or copied
+//   whole where it has no name or sits in a Trash folder.
+// - The log or the index loses its name: a second name was held for each
+//   from the moment it was followed (HeldNames), so nothing is freed; the
+//   name is linked to it again at once, and nobody waits. Where the file
+//   system takes no links the log is lost (LogLost): nothing commits or
+//   opens the name until the window's connection has checkpointed what it
+//   held into the file and started a new log there (NewLog).
+// - Another file is at the log's or the index's name, or the log at the name
+//   no longer holds the bytes the index says were written (another copy
+//   written over it in place): the watch halts (NameLost), after a
+//   checkpoint of what was held, where it still holds what was written.
+// - Damage met by any read (SQLite's "corrupt" or "not a database"): the
+//   watch halts (Damaged); the names are the application's still.
+// A halt is told to the window once; a file opened afterwards (an import's)
+// is followed afresh.
 //
-// Once the log or its index at the name is not the one the window's
-// connection writes (removed by hand, by a clean-up or file-sync tool), the
-// log is away: the window's connection would go on writing into a log that
-// no name holds, and a crash would lose it. Until LostLog puts a new log at
-// the name, every commit is refused and nothing opens the name to a log of
-// its own; the window is asked once to do so. Where another file was put at
-// the log's or the index's name, the watch halts instead (LogReplaced), once
-// the held log is in the file.
+// The SQLite facts it rests on (its file formats and os_unix.c):
+// - A log is read through its index; within one process every connection to
+//   a file shares one mapping of the index, and each has the log open by a
+//   descriptor of its own: a log whose name is removed lives on for the
+//   connections that have it, but no new connection finds it, and SQLite
+//   would make a new empty one at the name, read against the old index.
+// - A hard link is the same file under another name: writing through either
+//   writes both, and the file is freed only when its last name goes.
+// - The index's header holds the log's salts, its last commit's frame and
+//   that frame's checksum; the log's header holds the salts, each frame
+//   header the salts and the running checksum. After a crash SQLite reads a
+//   log only as far as its frames carry the header's salts and checksums.
+// - While a connection holds the write lock no other commit moves the index
+//   on; a checkpoint copies frames by the index, reading no frame header.
+// - SQLite removes the log at the last connection's close only once every
+//   frame is checkpointed into the file.
 namespace DatabaseWatch {
 
-enum class Halt { None, Damaged, Moved, LogReplaced };
+enum class Halt { None, Damaged, Moved, LogReplaced, LogOverwritten };
+
+// What the names hold now, for the application.
+enum class Standing {
+    Ours,     // the followed file, log and index: anything may commit and open the name
+    Damaged,  // ours, but nothing more is written into a damaged file; reads go on
+    LogLost,  // the log or index lost its name and no second name holds it: a new log first
+    NameLost, // halted: the window's connection alone holds the shop; nothing opens the name
+};
 
 // Damage is told to the watch by SQLite's error log, which must be set up
 // before SQLite starts: called once, before any connection is opened.
 void listenToSqlite();
 
-// The file connection has just opened, or its new log (the window's
-// connection, once it has read): its name as SQLite gives it, which file it
-// is, and the log and index beside it. The watch starts afresh, unless it
-// halted on that very file before.
+// The window's connection has just opened its file, or started a new log:
+// the file, log and index are followed from now, a second name is held for
+// each, and the watch starts afresh, unless it halted on that very file.
 void follow(SQLite::Database& connection);
 // No file is open (closed for an import); what was found stays known until
 // the next file is followed.
 void forget();
-// Makes connection (one to the followed file) refuse its commits while the
-// watch is halted or the log is away, and check before each commit that the
-// file, its log and its index at the name are still the ones open: a commit
-// into a moved file, or into a log no name holds, would be lost.
+// Every commit of connection (one to the followed file) asks check() first
+// and is refused unless it answers Ours.
 void checkCommits(SQLite::Database& connection);
-// Whether the file, its log and its index at the name are still the ones
-// followed. The file gone or another: the watch halts (Moved). Its log or
-// index gone or another: the log is away. For what is about to open the name
-// or write beside it, or commit. True when no file is followed.
-bool confirm();
-// The log or its index at the name was found not to be the one followed,
-// and no new log has been put there yet.
-bool logAway();
-// Commits are refused now: the watch halted, or the log is away.
-bool refusingCommits();
-// The names no longer hold what the window's connection holds (the file
-// moved, its log away or another file in its place): that connection alone
-// has it all, and nothing else may open the name.
-bool nameLost();
-// Halts on another file found at the log's or the index's name, once the
-// log the window's connection held is in the file.
-void haltOnReplacedLog(const QString& detail);
 
-// The file followed, and the files SQLite keeps beside it, as they were
-// when it was followed.
-struct Followed {
-    QString path; // as SQLite names it
-    FileId file;
-    std::optional<FileId> log;
-    std::optional<FileId> index;
-};
-std::optional<Followed> followed();
-
+// The one question: what the names hold now, putting back a log's or an
+// index's name from its second name. True answers from any thread.
+Standing check();
+// What the last check found, without looking again.
+Standing lastFound();
+// Why the watch halted, if it did.
 Halt halted();
-// Why commits are refused (the first finding, or the log away), in words for
+// A second name is held for the followed log (none: its file system takes no links).
+bool holding();
+
+// Why commits are refused (the first finding, or the log lost), in words for
 // the person at the till in the language chosen (the log has the details).
 QString reason();
 // The same in English, for the log.
 QString loggedReason();
+
+// Halts on another file found at the log's or the index's name.
+void haltOnReplacedLog(const QString& detail);
 
 // While one lives on a thread, damage that SQLite meets there belongs to
 // another file (one chosen for import, a copy being checked), not the open one.
@@ -95,28 +107,31 @@ public:
     ReadingElsewhere& operator=(const ReadingElsewhere&) = delete;
 };
 
-// While one lives, the window's connection starts its new log: its commits
-// (the file's header) pass. From its making the VFS lets a log at the name
-// open, until follow() names the new one.
+// While one lives, the window's connection starts a new log: its commits
+// (the file's header) pass, and a log at the name may open, until it ends;
+// follow() then names the new one.
 class StartingNewLog {
 public:
     StartingNewLog();
     ~StartingNewLog();
     StartingNewLog(const StartingNewLog&) = delete;
     StartingNewLog& operator=(const StartingNewLog&) = delete;
+
+private:
+    FollowedFile::NewLogAwaited m_awaited;
 };
 
 // Tests only: no file followed, nothing found (a test's next file may reuse
 // an inode of the last one's).
 void forgetForTests();
 
-// Emits on the window's thread: halted() once per followed file, logAway()
-// once each time the log is found away.
+// Emits on the window's thread: halted() once per followed file, logLost()
+// each time the log is found lost.
 class Notifier : public QObject {
     Q_OBJECT
 signals:
     void halted();
-    void logAway();
+    void logLost();
 };
 Notifier& notifier();
 

@@ -1,11 +1,12 @@
 #include "core/database/MovedFile.h"
 
+#include "core/database/Checkpoints.h"
 #include "core/database/DatabaseVfs.h"
 #include "core/database/DatabaseWatch.h"
-#include "core/database/FileId.h"
-#include "core/database/OfflineDB.h"
-#include "core/database/SideFiles.h"
+#include "core/database/FollowedFile.h"
+#include "core/database/HeldNames.h"
 #include "core/database/WholeCopy.h"
+#include "core/database/WindowConnection.h"
 #include "core/database/WorkerDb.h"
 #include "core/Log.h"
 
@@ -54,16 +55,6 @@ bool inTrash(const QString& path)
     return volume.match(path).hasMatch();
 }
 
-// The whole log into the file, wherever it is now, through the connection's
-// own descriptors; the log is then empty.
-bool foldLog(sqlite3* db)
-{
-    const int rc = sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-    if (rc != SQLITE_OK)
-        dlog(QStringLiteral("⚠️ The log could not be folded into the database file: ") + QString::fromUtf8(sqlite3_errstr(rc)));
-    return rc == SQLITE_OK;
-}
-
 // Beside the database when its folder is still there, else in the user's
 // documents; named for what it is, and ending as a database file, so that
 // Restore Backup offers it.
@@ -83,36 +74,26 @@ QString copyName(const QString& path)
     return name;
 }
 
-// The log and index the application opened, where they still stand at the
-// name: gone, so that no start reads them into a file put there.
-void clearName(const DatabaseWatch::Followed& followed)
-{
-    const std::pair<QString, std::optional<FileId>> sides[] = {{SideFiles::logOf(followed.path), followed.log},
-                                                                {SideFiles::indexOf(followed.path), followed.index}};
-    for (const auto& [side, id] : sides) {
-        if (id && FileId::of(side) == id && !QFile::remove(side))
-            dlog(QStringLiteral("⚠️ Could not remove ") + side);
-    }
-}
-
 } // namespace
 
 std::optional<Kept> keep(const Progress& progress)
 {
     const std::lock_guard<std::mutex> held(g_lock);
-    const std::optional<DatabaseWatch::Followed> followed = DatabaseWatch::followed();
-    const bool moved = DatabaseWatch::halted() == DatabaseWatch::Halt::Moved;
-    if (!DatabaseWatch::nameLost() || OfflineDB::state() != OfflineDB::State::Open || !followed)
+    const std::optional<FollowedFile::Record> followed = FollowedFile::get();
+    const DatabaseWatch::Standing names = DatabaseWatch::check();
+    const bool somethingToKeep = names == DatabaseWatch::Standing::LogLost
+        || (names == DatabaseWatch::Standing::NameLost && DatabaseWatch::halted() != DatabaseWatch::Halt::LogOverwritten);
+    if (!somethingToKeep || !WindowConnection::isOpen() || !followed)
         return g_kept;
     if (g_keptFor == followed->file)
         return g_kept;
     WorkerDb::stopAll(WorkerDb::StopReason::FileMoved);
-    SQLite::Database& connection = OfflineDB::handle();
+    SQLite::Database& connection = WindowConnection::handle();
     Kept kept;
     kept.path = followed->path;
     const int descriptor = DatabaseVfs::descriptorOf(connection.getHandle());
     const QString now = descriptor >= 0 ? nameNow(descriptor) : QString();
-    if (!now.isEmpty() && foldLog(connection.getHandle())) {
+    if (!now.isEmpty() && Checkpoints::whole(connection.getHandle())) {
         kept.movedTo = now;
         kept.inTrash = inTrash(now);
     }
@@ -127,8 +108,10 @@ std::optional<Kept> keep(const Progress& progress)
         dlog(QStringLiteral("❌ The saved bookings could not be kept: ") + kept.failure);
         return kept;
     }
-    if (moved)
-        clearName(*followed);
+    // Nothing of this run's log is left at a name the file no longer has,
+    // for a start to read into a file put there.
+    if (DatabaseWatch::halted() == DatabaseWatch::Halt::Moved)
+        HeldNames::dropAll(*followed);
     dlog(QStringLiteral("Kept every saved booking of the database in ") + (kept.copy.isEmpty() ? kept.movedTo : kept.copy));
     g_kept = kept;
     g_keptFor = followed->file;

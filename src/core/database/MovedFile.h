@@ -7,15 +7,17 @@
 
 // What the window's connection holds that no file at a name would keep: the
 // database file open is no longer at its name (moved, removed, replaced, its
-// folder renamed or removed), or its log lost its name and could not be
-// folded into the file. What that connection holds is kept where it can be
-// (the failure says why where it can't), and nothing of the running
-// application's log or index is left at the name for a later start to read
-// into another file. Where the file still has a name,
-// its log is folded into it (it then stands whole wherever it went); where it
-// has none, or that name is in a Trash folder (emptied, it would be gone), a
-// whole copy is written beside the database (or, with the folder gone, in
-// the user's documents), under a name no start takes for the database.
+// folder renamed or removed), another file is at its log's name, or its log
+// lost its name and no new one could be started. What that connection holds
+// is kept where it can be (the failure says why where it can't), and nothing
+// of the running application's log or index is left at a name the file no
+// longer has, for a later start to read into another file. Where the file
+// still has a name, its log is checkpointed into it (it then stands whole
+// wherever it went); where it has none, or that name is in a Trash folder
+// (emptied, it would be gone), or the log is held back there, a whole copy
+// is written beside the database (or, with the folder gone, in the user's
+// documents), under a name no start takes for the database. A log written
+// over by another program holds nothing to keep.
 namespace MovedFile {
 
 struct Kept {

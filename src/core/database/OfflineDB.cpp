@@ -6,12 +6,13 @@
 #include "core/database/DatabaseWatch.h"
 #include "core/database/FileId.h"
 #include "core/database/FileStates.h"
-#include "core/database/LostLog.h"
-#include "core/Log.h"
+#include "core/database/HeldNames.h"
 #include "core/database/MovedFile.h"
+#include "core/database/NewLog.h"
+#include "core/database/WorkerDb.h"
+#include "core/Log.h"
 #include "core/Schema.h"
 #include "core/Sql.h"
-#include "core/database/WorkerDb.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -32,12 +33,7 @@ const bool g_sqliteReady = [] {
     return true;
 }();
 
-std::unique_ptr<SQLite::Database> g_db;
-OfflineDB::State g_state = OfflineDB::State::Unset;
 DatabaseCheck::Finding g_problem;
-// The file's name as it was when it was first opened: a folder renamed
-// meanwhile doesn't move it.
-QString g_path;
 // The file a longer check found unusable: it stays refused until another
 // file is in its place (an import's).
 std::optional<FileId> g_refused;
@@ -59,73 +55,86 @@ DatabaseCheck::Finding examine(const QString& path)
 
 void OfflineDB::refuse(const DatabaseCheck::Finding& finding)
 {
-    if (g_state != State::Unset && g_state != State::Unusable)
+    if (state() != State::Unset && state() != State::Unusable)
         return;
     g_problem = finding;
-    g_state = State::Unusable;
+    WindowConnection::setState(State::Unusable);
     g_refused = FileId::of(_getDatabasePath());
 }
 
 DatabaseCheck::Finding OfflineDB::problem()
 {
-    return g_state == State::Unusable ? g_problem : DatabaseCheck::Finding{};
+    return state() == State::Unusable ? g_problem : DatabaseCheck::Finding{};
 }
 
 QString OfflineDB::_getDatabasePath()
 {
-    return g_path.isEmpty() ? QDir::current().filePath(QStringLiteral("dirudirevu.db")) : g_path;
+    return WindowConnection::path();
 }
 
 OfflineDB::State OfflineDB::state()
 {
-    return g_state;
+    return WindowConnection::state();
 }
 
 SQLite::Database& OfflineDB::handle()
 {
-    if (g_state != State::Open || !g_db) {
-        throw SQLite::Exception(g_state == State::Closed ? "database connection is closed"
-                                                         : "database is not open",
-                                SQLITE_MISUSE);
+    return WindowConnection::handle();
+}
+
+Outcome OfflineDB::mayCommit(SQLite::Database& connection)
+{
+    switch (DatabaseWatch::check()) {
+    case DatabaseWatch::Standing::Ours:
+        return {};
+    case DatabaseWatch::Standing::LogLost:
+        if (WindowConnection::isOpen() && &connection == &WindowConnection::handle())
+            return NewLog::start();
+        break;
+    case DatabaseWatch::Standing::Damaged:
+    case DatabaseWatch::Standing::NameLost:
+        break;
     }
-    return *g_db;
+    return Failure{DatabaseWatch::reason()};
 }
 
 void OfflineDB::init()
 {
     dlog(QStringLiteral("db init called"));
-    if (g_state != State::Unset && g_state != State::Unusable)
+    if (state() != State::Unset && state() != State::Unusable)
         return;
-    g_path = _getDatabasePath();
-    if (stillRefused(_getDatabasePath())) {
-        g_state = State::Unusable; // with the longer check's finding
+    WindowConnection::fixPath();
+    const QString path = _getDatabasePath();
+    if (stillRefused(path)) {
+        WindowConnection::setState(State::Unusable); // with the longer check's finding
         return;
     }
-    g_problem = examine(_getDatabasePath());
+    // A log held without its name is put back first: it is judged like any log.
+    (void)HeldNames::atStart(path);
+    g_problem = examine(path);
     if (!g_problem.usable()) {
-        g_state = State::Unusable;
+        WindowConnection::setState(State::Unusable);
         return;
     }
+    SQLite::Database* db = nullptr;
     try {
-        const QByteArray path = _getDatabasePath().toUtf8();
-        g_db = std::make_unique<SQLite::Database>(path.constData(),
-                                                  SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE,
-                                                  WorkerDb::kCommitWaitMs);
+        auto opened = std::make_unique<SQLite::Database>(path.toUtf8().constData(),
+                                                         SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE,
+                                                         WorkerDb::kCommitWaitMs);
         // SQLite opens a file it may not write read-only, and says so only at the first write.
-        if (sqlite3_db_readonly(g_db->getHandle(), "main") == 1) {
-            g_db.reset();
-            g_problem = {DatabaseCheck::Verdict::NotWritable, _getDatabasePath(),
-                         QStringLiteral("the file opens read-only")};
-            g_state = State::Unusable;
+        if (sqlite3_db_readonly(opened->getHandle(), "main") == 1) {
+            g_problem = {DatabaseCheck::Verdict::NotWritable, path, QStringLiteral("the file opens read-only")};
+            WindowConnection::setState(State::Unusable);
             return;
         }
-        g_state = State::Open;
-        WorkerDb::configure(*g_db);
-        Checkpoints::follow(*g_db);
-        DatabaseWatch::follow(*g_db);
-        LostLog::renewWhenAway();
+        WindowConnection::adopt(std::move(opened));
+        db = &WindowConnection::handle();
+        WorkerDb::configure(*db);
+        Checkpoints::follow(*db);
+        DatabaseWatch::follow(*db);
+        NewLog::whenLost();
         // The file itself is locked too (a new one, or one an import put in place).
-        if (DatabaseLock::holdFile(_getDatabasePath()) == DatabaseLock::Hold::HeldElsewhere)
+        if (DatabaseLock::holdFile(path) == DatabaseLock::Hold::HeldElsewhere)
             dlog(QStringLiteral("⚠️ Another running copy holds the database file"));
         // Closed when the application ends, whichever way its main returns.
         static const bool closesAtExit = [] {
@@ -135,13 +144,13 @@ void OfflineDB::init()
         Q_UNUSED(closesAtExit);
     } catch (const std::exception& e) {
         dlog(QStringLiteral("❌ Database init failed: ") + sql::describe(e));
-        if (!g_db)
-            g_state = State::Unset;
+        if (!db)
+            WindowConnection::setState(State::Unset);
         return;
     }
     // One transaction: a first start syncs the file once, not once per statement.
     try {
-        g_db->exec("BEGIN");
+        db->exec("BEGIN");
     } catch (const std::exception& e) {
         dlog(QStringLiteral("❌ Database init failed: ") + sql::describe(e));
         return;
@@ -149,14 +158,14 @@ void OfflineDB::init()
     bool complete = true;
     try {
         createTables();
-        FileStates::createTable(*g_db);
+        FileStates::createTable(*db);
     } catch (const std::exception& e) {
         dlog(QStringLiteral("❌ Database init failed: ") + sql::describe(e));
         complete = false; // tables after the failing one and the indexes are left out
     }
     if (complete) {
         try {
-            FileStates::number(*g_db); // the tables made just now too
+            FileStates::number(*db); // the tables made just now too
         } catch (const std::exception& e) {
             dlog(QStringLiteral("⚠️ The database's commits are not numbered: ") + sql::describe(e));
         }
@@ -164,12 +173,12 @@ void OfflineDB::init()
         createOwnIndexes();
     }
     try {
-        g_db->exec("COMMIT");
+        db->exec("COMMIT");
     } catch (const std::exception& e) {
         // A failure that ended the transaction already has nothing to commit.
         dlog(QStringLiteral("❌ Database init failed: ") + sql::describe(e));
-        if (!sqlite3_get_autocommit(g_db->getHandle()))
-            g_db->tryExec("ROLLBACK");
+        if (!sqlite3_get_autocommit(db->getHandle()))
+            db->tryExec("ROLLBACK");
     }
 }
 
@@ -177,7 +186,7 @@ void OfflineDB::createTables()
 {
     for (const Schema::Table& t : Schema::tables()) {
         const std::string statement = std::string("CREATE TABLE IF NOT EXISTS ") + t.name + " (" + t.columns + ")";
-        g_db->exec(statement);
+        handle().exec(statement);
     }
 }
 
@@ -187,7 +196,7 @@ void OfflineDB::createIndex(const QString& name, const QString& table, const QSt
     const QString statement = QStringLiteral("CREATE INDEX IF NOT EXISTS ") + sql::quoteIdentifier(name)
         + QStringLiteral(" ON ") + sql::quoteIdentifier(table) + QLatin1Char('(') + columns + QLatin1Char(')');
     try {
-        g_db->exec(statement.toUtf8().constData());
+        handle().exec(statement.toUtf8().constData());
     } catch (const std::exception& e) {
         dlog(QStringLiteral("⚠️ Index on ") + table + QStringLiteral(" not created: ") + sql::describe(e));
     }
@@ -204,7 +213,7 @@ void OfflineDB::createOwnIndexes()
     for (const char* name : Schema::retiredIndexes()) {
         const QString statement = QStringLiteral("DROP INDEX IF EXISTS ") + sql::quoteIdentifier(QString::fromLatin1(name));
         try {
-            g_db->exec(statement.toUtf8().constData());
+            handle().exec(statement.toUtf8().constData());
         } catch (const std::exception& e) {
             dlog(QStringLiteral("⚠️ Index ") + QString::fromLatin1(name) + QStringLiteral(" not dropped: ") + sql::describe(e));
         }
@@ -218,39 +227,38 @@ void OfflineDB::createOwnIndexes()
 void OfflineDB::close()
 {
     WorkerDb::stopAll();
-    if (g_state == State::Open) {
-        // A file no longer at its name is not folded by name: what it holds
-        // is kept from this connection, and its log is taken from the name.
-        (void)DatabaseWatch::confirm();
-        if (DatabaseWatch::halted() == DatabaseWatch::Halt::Moved)
-            (void)MovedFile::keep();
-        sql::forgetStatements();
-        // A log that lost its name goes into the file first (or, failing
-        // that, into a whole copy); what is then at its name is left as it is.
-        if (DatabaseWatch::logAway() && LostLog::renew() == LostLog::Renewed::NotNow)
-            (void)MovedFile::keep();
-        if (!DatabaseWatch::refusingCommits()) {
-            // The log goes into the file and is emptied: the next start has no
-            // log to read back, and the file alone is the whole shop.
-            if (g_db->tryExec("PRAGMA wal_checkpoint(TRUNCATE)") != SQLITE_OK)
-                dlog(QStringLiteral("⚠️ The database log was not emptied at close"));
-        } else {
-            // A file that can't be trusted is left with its log as they are.
-            sqlite3_db_config(g_db->getHandle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        }
-        g_db.reset();
-        DatabaseWatch::forget();
-    }
-    if (g_state == State::Open)
-        g_state = State::Closed;
+    if (state() != State::Open)
+        return;
+    SQLite::Database& db = handle();
+    // A log lost gets a new one, or what is held is kept like a moved file's.
+    DatabaseWatch::Standing names = DatabaseWatch::check();
+    if (names == DatabaseWatch::Standing::LogLost && NewLog::start())
+        names = DatabaseWatch::check();
+    if (names == DatabaseWatch::Standing::LogLost || names == DatabaseWatch::Standing::NameLost)
+        (void)MovedFile::keep();
+    sql::forgetStatements();
+    // The log goes into the file and is emptied: the next start has no log to
+    // read back, and the file alone is the whole shop. A file or log that
+    // can't be trusted is left as it is.
+    bool logInFile = false;
+    if (DatabaseWatch::check() == DatabaseWatch::Standing::Ours)
+        logInFile = Checkpoints::whole(db.getHandle());
+    else
+        sqlite3_db_config(db.getHandle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    if (!logInFile)
+        dlog(QStringLiteral("⚠️ The database log was not emptied at close"));
+    WindowConnection::drop();
+    WindowConnection::setState(State::Closed);
+    DatabaseWatch::forget();
+    HeldNames::release(_getDatabasePath(), logInFile);
 }
 
 void OfflineDB::reopen()
 {
     sql::forgetStatements();
-    g_db.reset();
+    WindowConnection::drop();
     DatabaseWatch::forget(); // the log and index it had go with it
-    g_state = State::Unset;
+    WindowConnection::setState(State::Unset);
     init();
 }
 
@@ -284,10 +292,8 @@ void OfflineDB::resetForTests()
 {
     WorkerDb::stopAll();
     sql::forgetStatements();
-    g_db.reset();
-    g_state = State::Unset;
+    WindowConnection::resetForTests();
     g_refused.reset();
-    g_path.clear();
     DatabaseWatch::forgetForTests();
     MovedFile::forgetForTests();
 }

@@ -1,5 +1,7 @@
 #pragma once
 #include "core/database/DatabaseCheck.h"
+#include "core/database/WindowConnection.h"
+#include "core/Result.h"
 
 #include <QString>
 
@@ -7,12 +9,15 @@
 
 namespace SQLite { class Database; }
 
-// Owns the process's single SQLite connection and the schema of every table.
+// The database as the application uses it: opens the window's connection
+// (WindowConnection) on the file once it is found usable, sets up what
+// follows it (its workers, checkpoints, the watch of its names) and the
+// schema of every table, and closes it so that the file alone holds the shop.
 class OfflineDB {
 public:
     // Unusable: the file can't be used as it is (see problem()); nothing was
     // written into it or its log (reading them may have made the log's index).
-    enum class State { Unset, Open, Closed, Unusable };
+    using State = WindowConnection::State;
 
     // Opens "dirudirevu.db" in the working directory (the name kept from then
     // on, whatever becomes of the folder's name) and creates what is missing,
@@ -31,8 +36,8 @@ public:
     static DatabaseCheck::Finding problem();
     // Closes the connection for a file replacement; the handle stays closed for
     // the rest of the process. The log goes into the file first, unless the
-    // file can't be trusted; a file no longer at its name has what it holds
-    // kept (MovedFile).
+    // file can't be trusted; a file or log no longer at its name has what it
+    // holds kept (MovedFile).
     static void close();
     // Opens the file again after a replacement (the import), whatever close() did.
     static void reopen();
@@ -44,6 +49,12 @@ public:
     static State state();
     // The open connection; throws SQLite::Exception when unset or closed.
     static SQLite::Database& handle();
+
+    // The one question before anything commits on connection: may it now?
+    // A log that lost its name is put back (or, on the window's connection
+    // where no second name holds it, a new one started); otherwise the
+    // reason, in the language chosen, at once.
+    static Outcome mayCommit(SQLite::Database& connection);
 
     // Tests only: forget the handle so the next init() opens afresh.
     static void resetForTests();

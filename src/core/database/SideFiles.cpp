@@ -1,5 +1,8 @@
 #include "core/database/SideFiles.h"
 
+#include <QDir>
+#include <QFile>
+
 namespace SideFiles {
 
 QString logOf(const QString& databasePath)
@@ -17,10 +20,43 @@ QString journalOf(const QString& databasePath)
     return databasePath + suffixes().at(2);
 }
 
+QString heldOf(const QString& databasePath)
+{
+    return databasePath + suffixes().at(3);
+}
+
+// Named for what they hold, not for the file: the folder moves with the file
+// under another name and still says what is in it.
+QString heldLogOf(const QString& databasePath)
+{
+    return heldOf(databasePath) + QStringLiteral("/wal");
+}
+
+QString heldIndexOf(const QString& databasePath)
+{
+    return heldOf(databasePath) + QStringLiteral("/shm");
+}
+
 const QStringList& suffixes()
 {
-    static const QStringList all = {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")};
+    static const QStringList all = {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal"),
+                                    QStringLiteral("-held")};
     return all;
+}
+
+void remove(const QString& databasePath)
+{
+    for (const QString& suffix : suffixes())
+        QFile::remove(databasePath + suffix);
+    QFile::remove(heldLogOf(databasePath));
+    QFile::remove(heldIndexOf(databasePath));
+    QDir().rmdir(heldOf(databasePath));
+}
+
+void removeWithFile(const QString& databasePath)
+{
+    QFile::remove(databasePath);
+    remove(databasePath);
 }
 
 } // namespace SideFiles

@@ -1,16 +1,17 @@
 #include "core/database/WorkerDb.h"
 
-#include "core/database/Checkpoints.h"
 #include "core/database/DatabaseWatch.h"
 #include "core/database/FileStates.h"
+#include "core/database/WindowConnection.h"
 #include "core/Log.h"
-#include "core/database/OfflineDB.h"
 #include "core/Session.h"
 #include "core/SearchText.h"
 #include "core/Sql.h"
 #include "core/SqlThread.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QList>
 #include <QMutex>
 #include <QThread>
@@ -35,12 +36,49 @@ struct Job {
     bool wrote = false; // read once the thread has finished
     std::atomic<StopReason> why{StopReason::Closing}; // set before stop
     QThread* thread = nullptr;
+    sqlite3* connection = nullptr; // while the work runs on it; under g_lock
 };
 
 thread_local const Job* t_job = nullptr;
 
 QMutex g_lock;
 QList<std::shared_ptr<Job>> g_running;
+void (*g_afterWrites)() = nullptr;
+
+// A wait for another connection's commit that a stop asked for ends at once.
+int busyWait(void* job, int tries)
+{
+    if (static_cast<const Job*>(job)->stop)
+        return 0;
+    // SQLite's own schedule, shortened: a few short sleeps, then 20 ms each.
+    const int sleptMs = tries < 4 ? tries * 2 : 6 + (tries - 3) * 20;
+    if (sleptMs >= kCommitWaitMs)
+        return 0;
+    QThread::msleep(tries < 4 ? 2 : 20);
+    return 1;
+}
+
+// The connection a work runs on, for a stop to interrupt; null: none now.
+void runsOn(Job& job, sqlite3* connection)
+{
+    if (connection)
+        sqlite3_busy_handler(connection, busyWait, &job);
+    else if (job.connection)
+        sqlite3_busy_timeout(job.connection, kCommitWaitMs); // kept for the next work, which has its own
+    QMutexLocker locker(&g_lock);
+    job.connection = connection;
+}
+
+// Interrupts what every asked work runs now (a statement it starts after
+// the interrupt ends runs on, so it is asked again until the work ends).
+void interruptStopped()
+{
+    QMutexLocker locker(&g_lock);
+    for (const auto& job : std::as_const(g_running)) {
+        if (job->stop && job->connection)
+            sqlite3_interrupt(job->connection);
+    }
+}
 
 std::shared_ptr<Job> forget(QThread* thread)
 {
@@ -90,7 +128,7 @@ void settings(SQLite::Database& connection)
     connection.exec("PRAGMA synchronous = FULL");
     connection.exec("PRAGMA journal_size_limit = 67108864");
     connection.exec("PRAGMA foreign_keys = OFF");
-    connection.setBusyTimeout(kCommitWaitMs);
+    connection.setBusyTimeout(kCommitWaitMs); // a work's connection waits through busyWait instead
     SearchText::registerOn(connection.getHandle());
 }
 
@@ -119,11 +157,13 @@ void run(Job& job)
         std::shared_ptr<SQLite::Database> connection = open(job);
         const sqlite3_int64 changesBefore = sqlite3_total_changes64(connection->getHandle());
         sql::useOnThisThread(connection.get());
+        runsOn(job, connection->getHandle());
         try {
             job.work(job.stop);
         } catch (const std::exception& e) {
             dlog(QStringLiteral("❌ Background work failed: ") + sql::describe(e));
         }
+        runsOn(job, nullptr);
         job.wrote = sqlite3_total_changes64(connection->getHandle()) > changesBefore;
         sql::forgetStatements();
         sql::useOnThisThread(nullptr);
@@ -154,12 +194,15 @@ void configure(SQLite::Database& connection)
 
 bool start(std::function<void(const std::atomic_bool& stop)> work, std::function<void()> ended, Access access)
 {
-    if (OfflineDB::state() != OfflineDB::State::Open || DatabaseWatch::nameLost() || !DatabaseWatch::confirm())
+    if (!WindowConnection::isOpen())
+        return false;
+    const DatabaseWatch::Standing names = DatabaseWatch::check();
+    if (names != DatabaseWatch::Standing::Ours && names != DatabaseWatch::Standing::Damaged)
         return false;
     auto job = std::make_shared<Job>();
     job->work = std::move(work);
     job->ended = std::move(ended);
-    job->path = OfflineDB::handle().getFilename();
+    job->path = WindowConnection::handle().getFilename();
     job->access = access;
     job->branch = Session::instance().branchId();
     Job* borrowed = job.get();
@@ -179,8 +222,8 @@ bool start(std::function<void(const std::atomic_bool& stop)> work, std::function
     QObject::connect(thread, &QThread::finished, thread, [thread] {
         thread->deleteLater();
         const std::shared_ptr<Job> done = forget(thread);
-        if (done && done->wrote)
-            Checkpoints::afterCommit();
+        if (done && done->wrote && g_afterWrites)
+            g_afterWrites();
         if (done && done->ended)
             done->ended();
     });
@@ -188,26 +231,50 @@ bool start(std::function<void(const std::atomic_bool& stop)> work, std::function
     return true;
 }
 
-void stopAll(StopReason why)
+bool stopAllWithin(StopReason why, int waitMs)
 {
     QList<std::shared_ptr<Job>> running;
     {
         QMutexLocker locker(&g_lock);
         running = g_running;
+        for (const auto& job : std::as_const(running)) {
+            if (!job->stop)
+                job->why = why;
+            job->stop = true;
+        }
     }
-    for (const auto& job : running) {
-        if (!job->stop)
-            job->why = why;
-        job->stop = true;
+    const QDeadlineTimer deadline(waitMs < 0 ? QDeadlineTimer::Forever : QDeadlineTimer(waitMs));
+    bool ended = true;
+    for (const auto& job : std::as_const(running)) {
+        for (;;) {
+            interruptStopped();
+            if (job->thread->wait(5))
+                break;
+            if (deadline.hasExpired()) {
+                ended = false;
+                break;
+            }
+        }
+        if (!ended)
+            break;
     }
-    for (const auto& job : running)
-        job->thread->wait();
-    // No connection of a work is left open to the file, kept ones included.
+    // The kept ones are used by no work now: closed.
     QList<std::shared_ptr<SQLite::Database>> kept;
     {
         QMutexLocker locker(&g_lock);
         kept.swap(g_keptWriters);
     }
+    return ended;
+}
+
+void stopAll(StopReason why)
+{
+    (void)stopAllWithin(why, -1);
+}
+
+void afterWrites(void (*call)())
+{
+    g_afterWrites = call;
 }
 
 StopReason stopReason()

@@ -34,23 +34,31 @@ enum class Access { Reads, Writes };
 // ended then runs on the window's thread once the work has ended however it
 // did (done, stopped, failed, or never started because its connection could
 // not be opened); work, ended and what they capture are destroyed there.
-// False, and nothing runs, when no file is open, or the file open or its
-// log is no longer at its name (nothing opens the name then).
+// False, and nothing runs, when no file is open, or the names no longer hold
+// the file open and its log (DatabaseWatch: nothing opens the name then).
 bool start(std::function<void(const std::atomic_bool& stop)> work, std::function<void()> ended = {},
            Access access = Access::Reads);
 
 // Why running work was asked to stop: the file closed, replaced by another
-// (an import), emptied, no longer at its name, or its log put back at the
+// (an import), emptied, no longer at its name, or a new log started at the
 // name (every connection to the file closes for it).
-enum class StopReason { Closing, FileReplaced, FileEmptied, FileMoved, LogRenewed };
+enum class StopReason { Closing, FileReplaced, FileEmptied, FileMoved, NewLog };
 
-// Asks every running work to stop and waits until each has ended, then
-// closes the connections kept for works that write (a writing connection is
-// kept from one work to the next): when it returns, no work's connection is
-// open to the file. Called before the file is closed or replaced. Their ended
-// calls follow later, from the window's event loop. A work asked twice keeps
-// the first reason.
+// Asks every running work to stop, interrupting the statement it runs (and
+// each one it starts until it ends, a wait for another's commit included),
+// and waits until each has ended; then closes the connections kept for works
+// that write (a writing connection is kept from one work to the next): when
+// it returns, no work's connection is open to the file. Called before the
+// file is closed or replaced. Their ended calls follow later, from the
+// window's event loop. A work asked twice keeps the first reason.
 void stopAll(StopReason why = StopReason::Closing);
+// The same, waiting at most waitMs: false when some work has not ended yet
+// (it goes on being interrupted and ends soon).
+bool stopAllWithin(StopReason why, int waitMs);
+
+// Called on the window's thread after a work that committed something has
+// ended (the checkpoints follow them).
+void afterWrites(void (*call)());
 
 // On a work's thread, once its stop turned true: why it was asked to stop.
 StopReason stopReason();

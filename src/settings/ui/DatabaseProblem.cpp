@@ -93,21 +93,19 @@ QString describeKept(const MovedFile::Kept& kept)
 
 void tellHalted(QWidget* parent)
 {
+    const QString path = OfflineDB::_getDatabasePath();
     switch (DatabaseWatch::halted()) {
     case DatabaseWatch::Halt::None:
         return;
     case DatabaseWatch::Halt::Damaged:
-        Dialogs::inform(parent, tk("warning"), tk("database_halted_damaged").arg(isolatedPath(OfflineDB::_getDatabasePath())),
-                        tk("ok"));
+        Dialogs::inform(parent, tk("warning"), tk("database_halted_damaged").arg(isolatedPath(path)), tk("ok"));
         return;
-    case DatabaseWatch::Halt::LogReplaced: {
-        const QString path = OfflineDB::_getDatabasePath();
+    case DatabaseWatch::Halt::LogOverwritten:
         Dialogs::inform(parent, tk("warning"),
-                        tk("database_halted_log_replaced")
-                            .arg(isolatedPath(SideFiles::logOf(path)), isolatedPath(SideFiles::indexOf(path)), isolatedPath(path)),
+                        tk("database_halted_log_overwritten").arg(isolatedPath(SideFiles::logOf(path)), isolatedPath(path)),
                         tk("ok"));
         return;
-    }
+    case DatabaseWatch::Halt::LogReplaced:
     case DatabaseWatch::Halt::Moved:
         break;
     }
@@ -119,6 +117,14 @@ void tellHalted(QWidget* parent)
                                 kept = MovedFile::keep(report);
                                 return ::Outcome{};
                             });
+    // Another file at the log's name: the file itself holds every booking, unless a copy had to.
+    if (DatabaseWatch::halted() == DatabaseWatch::Halt::LogReplaced && (!kept || (kept->bookingsKept() && kept->copy.isEmpty()))) {
+        Dialogs::inform(parent, tk("warning"),
+                        tk("database_halted_log_replaced")
+                            .arg(isolatedPath(SideFiles::logOf(path)), isolatedPath(SideFiles::indexOf(path)), isolatedPath(path)),
+                        tk("ok"));
+        return;
+    }
     if (kept)
         Dialogs::inform(parent, tk("warning"), describeKept(*kept), tk("ok"));
 }

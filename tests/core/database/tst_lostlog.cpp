@@ -3,16 +3,25 @@
 
 #include "core/Booking.h"
 #include "core/database/DatabaseCheck.h"
+#include "core/database/DatabaseVfs.h"
 #include "core/database/DatabaseWatch.h"
+#include "core/database/FileId.h"
+#include "core/database/HeldNames.h"
+#include "core/database/MovedFile.h"
 #include "core/database/OfflineDB.h"
 #include "core/database/WorkerDb.h"
 #include "core/Sql.h"
+#include "core/Wording.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
+#include <sqlite3.h>
+#include <cerrno>
 
 namespace {
 
@@ -24,6 +33,11 @@ QString logOf(const QString& path)
 QString indexOf(const QString& path)
 {
     return path + QStringLiteral("-shm");
+}
+
+QString heldOf(const QString& path)
+{
+    return path + QStringLiteral("-held");
 }
 
 QByteArray bytesOf(const QString& path)
@@ -40,13 +54,18 @@ void writeFile(const QString& path, const QByteArray& bytes)
 }
 
 // A cash sale, booked whole, said "saved" when it returns true.
-bool sell(int number)
+Outcome sell(int number)
 {
-    return bool(Booking::run([number] {
+    return Booking::run([number] {
         sql::exec(QStringLiteral("INSERT INTO cash_flow (id, server_id, branchId, cash_in, description) VALUES (?, ?, 1, 859, 'Sale')"),
                   {number, QStringLiteral("sale-%1").arg(number)});
         return Outcome{};
-    }));
+    });
+}
+
+int salesOf(SQLite::Database& db)
+{
+    return db.execAndGet("SELECT COUNT(*) FROM cash_flow WHERE description = 'Sale'").getInt();
 }
 
 // The sales the files at the database's name hold, read as the next start
@@ -54,29 +73,60 @@ bool sell(int number)
 int salesAtTheName()
 {
     SQLite::Database db(QFile::encodeName(OfflineDB::_getDatabasePath()).toStdString(), SQLite::OPEN_READONLY);
-    return db.execAndGet("SELECT COUNT(*) FROM cash_flow WHERE description = 'Sale'").getInt();
+    return salesOf(db);
 }
 
 // The sales of the file alone, as it lies on disk.
 int salesInTheFileAlone()
 {
     SQLite::Database db = DatabaseCheck::openAsIs(OfflineDB::_getDatabasePath());
-    return db.execAndGet("SELECT COUNT(*) FROM cash_flow WHERE description = 'Sale'").getInt();
+    return salesOf(db);
 }
 
+// Removes the log, its index, or their second names, as a clean-up tool would.
 void removeSides(const QString& which)
 {
     const QString path = OfflineDB::_getDatabasePath();
+    if (which.contains(QLatin1String("held")))
+        QVERIFY(QDir(heldOf(path)).removeRecursively());
     if (which.contains(QLatin1String("log")))
         QVERIFY(QFile::remove(logOf(path)));
     if (which.contains(QLatin1String("index")))
         QVERIFY(QFile::remove(indexOf(path)));
 }
 
+// As on a file system that takes no hard links, while it lives.
+struct NoLinks {
+    NoLinks()
+    {
+        HeldNames::setLinkForTests([](const char*, const char*) { return EPERM; });
+    }
+    ~NoLinks() { HeldNames::setLinkForTests({}); }
+};
+
+// Another program reading the database (to the application's child, this
+// test's own process is another program): a read begun while the log is
+// empty, held open until it ends, so that no checkpoint gets past it. Like a
+// program that only reads, it checkpoints nothing at its close.
+class AnotherProgramsRead {
+public:
+    explicit AnotherProgramsRead(const QString& path)
+        : m_db(QFile::encodeName(path).toStdString(), SQLite::OPEN_READWRITE)
+    {
+        sqlite3_db_config(m_db.getHandle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        m_db.exec("BEGIN");
+        (void)salesOf(m_db);
+    }
+    ~AnotherProgramsRead() { m_db.tryExec("COMMIT"); }
+
+private:
+    SQLite::Database m_db;
+};
+
 } // namespace
 
-// The log the window's connection writes (or its index) removed by hand
-// while the application runs.
+// The log the window's connection writes (or its index) removed by hand, or
+// written over, while the application runs.
 class TestLostLog : public QObject {
     Q_OBJECT
 
@@ -87,19 +137,24 @@ private slots:
             TestEnv::freshDatabase();
     }
 
-    // Two sales, the log removed within a fifth of a second, a third sale
-    // later (or at once), then the process is killed: every sale said
-    // "saved" is in the files at the database's name, and the cashier was
-    // refused none of them.
+    // Two sales, the log (or index) removed within a moment of the second's
+    // "saved", and the process killed at once or a little later (its window
+    // live meanwhile), or after a sale that came at once and a second
+    // removal: every sale said "saved" is at the database's name at the next
+    // start, and the cashier was refused none of them.
     void everySaleSaidSavedOutlivesAKill_data()
     {
         QTest::addColumn<QString>("removed");
-        QTest::addColumn<bool>("thirdAtOnce");
-        QTest::newRow("the log") << "log" << false;
-        QTest::newRow("the log and its index") << "log index" << false;
-        QTest::newRow("the index") << "index" << false;
-        QTest::newRow("the log, right before the third sale") << "log" << true;
-        QTest::newRow("the log and its index, right before the third sale") << "log index" << true;
+        QTest::addColumn<int>("killAfterMs");
+        QTest::addColumn<bool>("saleBetween");
+        QTest::newRow("the log, killed at once") << "log" << 0 << false;
+        QTest::newRow("the log and its index, killed at once") << "log index" << 0 << false;
+        QTest::newRow("the index, killed at once") << "index" << 0 << false;
+        QTest::newRow("the log, killed 100 ms later") << "log" << 100 << false;
+        QTest::newRow("the log, killed 400 ms later") << "log" << 400 << false;
+        QTest::newRow("the log and its index, killed 2 s later") << "log index" << 2000 << false;
+        QTest::newRow("the log, a sale at once, the log again, killed") << "log" << 0 << true;
+        QTest::newRow("the log and its index, a sale at once, again, killed") << "log index" << 0 << true;
     }
 
     void everySaleSaidSavedOutlivesAKill()
@@ -107,14 +162,18 @@ private slots:
         if (KilledChild::isChild())
             QSKIP("the parent's test");
         QFETCH(QString, removed);
-        QFETCH(bool, thirdAtOnce);
-        writeFile(TestEnv::dir() + QStringLiteral("/how"), (removed + (thirdAtOnce ? " at once" : "")).toUtf8());
+        QFETCH(int, killAfterMs);
+        QFETCH(bool, saleBetween);
+        writeFile(TestEnv::dir() + QStringLiteral("/how"), (removed + (saleBetween ? " sale between" : "")).toUtf8());
+        writeFile(TestEnv::dir() + QStringLiteral("/wait"), QByteArray::number(killAfterMs));
         OfflineDB::close();
         QVERIFY(KilledChild::killAtMarker(QStringLiteral("aRunWhoseLogIsRemoved")));
-        const QList<QByteArray> saved = bytesOf(TestEnv::dir() + QStringLiteral("/saved")).split('\n');
-        QCOMPARE(saved.count(QByteArrayLiteral("saved")), 3);
+        const QList<QByteArray> said = bytesOf(TestEnv::dir() + QStringLiteral("/said")).split('\n');
+        const int saved = said.count(QByteArrayLiteral("saved"));
+        QCOMPARE(said.count(QByteArrayLiteral("refused")), 0);
+        QCOMPARE(saved, saleBetween ? 3 : 2);
         QCOMPARE(OfflineDB::state(), OfflineDB::State::Open);
-        QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cash_flow WHERE description = 'Sale'")).toInt(), 3);
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cash_flow WHERE description = 'Sale'")).toInt(), saved);
     }
 
     // Runs only in the child of everySaleSaidSavedOutlivesAKill.
@@ -124,24 +183,70 @@ private slots:
             QSKIP("runs in the child process only");
         KilledChild::open();
         const QString how = QString::fromUtf8(bytesOf(KilledChild::parentsFolder() + QStringLiteral("/how")));
-        QFile said(KilledChild::parentsFolder() + QStringLiteral("/saved"));
+        QFile said(KilledChild::parentsFolder() + QStringLiteral("/said"));
         QVERIFY(said.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered));
         const auto sellAndSay = [&said](int number) { said.write(sell(number) ? "saved\n" : "refused\n"); };
         sellAndSay(1);
         sellAndSay(2);
-        QTest::qWait(150);
         removeSides(how);
-        if (!how.endsWith(QLatin1String("at once")))
-            QTest::qWait(2000);
-        sellAndSay(3);
+        if (how.endsWith(QLatin1String("sale between"))) {
+            sellAndSay(3);
+            removeSides(how);
+        }
+        QTest::qWait(bytesOf(KilledChild::parentsFolder() + QStringLiteral("/wait")).toInt());
         KilledChild::markAndWait();
     }
 
-    // While the log is away, nothing opens the name to a log of its own,
-    // and no worker starts; the window's connection then folds what it held
-    // into the file and starts a new log at the name, without a word to the
-    // cashier, and the shop goes on.
-    void aLogRemovedIsFoldedAndRenewed_data()
+    // The log, its index or their second names removed: the next commit
+    // finds the names put back (the same files), without a word and without
+    // stopping anything; another connection at the name reads every sale.
+    void aNameRemovedIsPutBackAtOnce_data()
+    {
+        QTest::addColumn<QString>("removed");
+        QTest::newRow("the log") << "log";
+        QTest::newRow("the log and its index") << "log index";
+        QTest::newRow("the index") << "index";
+        QTest::newRow("the second names") << "held";
+    }
+
+    void aNameRemovedIsPutBackAtOnce()
+    {
+        QFETCH(QString, removed);
+        const QString path = OfflineDB::_getDatabasePath();
+        QSignalSpy halted(&DatabaseWatch::notifier(), &DatabaseWatch::Notifier::halted);
+        QSignalSpy lost(&DatabaseWatch::notifier(), &DatabaseWatch::Notifier::logLost);
+        QVERIFY(sell(1));
+        const std::optional<FileId> log = FileId::of(logOf(path));
+        QVERIFY(FileId::of(heldOf(path) + QStringLiteral("/wal")) == log);
+        std::atomic_bool workStopped{false};
+        bool workEnded = false;
+        QVERIFY(WorkerDb::start(
+            [&workStopped](const std::atomic_bool& stop) {
+                QThread::msleep(300);
+                workStopped = stop.load();
+            },
+            [&workEnded] { workEnded = true; }));
+        removeSides(removed);
+        QVERIFY(sell(2));
+        QVERIFY(FileId::of(logOf(path)) == log);
+        QVERIFY(FileId::of(heldOf(path) + QStringLiteral("/wal")) == log);
+        QCOMPARE(salesAtTheName(), 2);
+        QVERIFY(WorkerDb::start([](const std::atomic_bool&) {}));
+        QTRY_VERIFY(workEnded);
+        QVERIFY(!workStopped);
+        QCOMPARE(lost.count(), 0);
+        QCOMPARE(halted.count(), 0);
+        // A normal close takes the second names away with the log.
+        OfflineDB::close();
+        QVERIFY(!QFileInfo::exists(heldOf(path)));
+        QVERIFY(!QFileInfo::exists(logOf(path)));
+    }
+
+    // Where no second name can be made (a file system without links): the
+    // log lost is checkpointed into the file and a new log starts at the
+    // name, without a word; meanwhile nothing opens the name to a log of its
+    // own and no worker starts, and a commit that slips in is refused.
+    void withoutLinksALostLogGetsANewOne_data()
     {
         QTest::addColumn<QString>("removed");
         QTest::newRow("the log") << "log";
@@ -149,24 +254,29 @@ private slots:
         QTest::newRow("the index") << "index";
     }
 
-    void aLogRemovedIsFoldedAndRenewed()
+    void withoutLinksALostLogGetsANewOne()
     {
         QFETCH(QString, removed);
+        const NoLinks noLinks;
+        OfflineDB::resetForTests();
+        OfflineDB::init();
+        QVERIFY(!DatabaseWatch::holding());
         const QString path = OfflineDB::_getDatabasePath();
         QSignalSpy halted(&DatabaseWatch::notifier(), &DatabaseWatch::Notifier::halted);
         QVERIFY(sell(1));
         removeSides(removed);
-        QVERIFY(!DatabaseWatch::confirm());
-        QVERIFY(DatabaseWatch::logAway());
+        QCOMPARE(DatabaseWatch::check(), DatabaseWatch::Standing::LogLost);
         QVERIFY(!WorkerDb::start([](const std::atomic_bool&) {}));
+        QVERIFY_THROWS_EXCEPTION(SQLite::Exception,
+                                 sql::exec(QStringLiteral("INSERT INTO cash_flow (id, server_id, branchId, cash_in, "
+                                                          "description) VALUES (7, 'sale-7', 1, 5, 'Sale')")));
         if (removed.contains(QLatin1String("log"))) {
             // Another connection at the name would make a log of its own and
             // read the file without the sale: it is refused.
             QVERIFY_THROWS_EXCEPTION(SQLite::Exception, salesAtTheName());
             QVERIFY(!QFileInfo::exists(logOf(path)));
         }
-        QTRY_VERIFY(!DatabaseWatch::logAway());
-        QCOMPARE(DatabaseWatch::halted(), DatabaseWatch::Halt::None);
+        QTRY_COMPARE(DatabaseWatch::check(), DatabaseWatch::Standing::Ours);
         QCOMPARE(salesInTheFileAlone(), 1);
         QVERIFY(QFileInfo::exists(logOf(path)));
         QVERIFY(sell(2));
@@ -175,9 +285,76 @@ private slots:
         QCOMPARE(halted.count(), 0);
     }
 
-    // Another file put at the log's name: what the window's connection held
-    // goes into the file, the file put there stays as it was put, and
-    // nothing more is booked (the cashier is told why).
+    // Another program holds a read on the file. Its read holds nothing of
+    // the till back: with second names, a sale after the log's removal is
+    // saved and every sale outlives a kill; without them, the sale is refused
+    // at once with the reason (the log can't be checkpointed past the read),
+    // nothing opens the name meanwhile, and nothing is booked into a log no
+    // name holds.
+    void anotherProgramsReadHoldsNothingBack_data()
+    {
+        QTest::addColumn<bool>("links");
+        QTest::newRow("second names held") << true;
+        QTest::newRow("no links") << false;
+    }
+
+    void anotherProgramsReadHoldsNothingBack()
+    {
+        if (KilledChild::isChild())
+            QSKIP("the parent's test");
+        QFETCH(bool, links);
+        writeFile(TestEnv::dir() + QStringLiteral("/how"), links ? "links" : "no links");
+        QVERIFY(sell(1)); // the shop's tables are in the file before the read begins
+        OfflineDB::close();
+        std::optional<AnotherProgramsRead> reading;
+        reading.emplace(OfflineDB::_getDatabasePath());
+        const std::unique_ptr<QProcess> child = KilledChild::startUntilMarker(QStringLiteral("aRunBesideAnotherProgramsRead"));
+        QVERIFY(child);
+        child->kill();
+        child->waitForFinished();
+        reading.reset();
+        OfflineDB::resetForTests();
+        OfflineDB::init();
+        const QList<QByteArray> said = bytesOf(TestEnv::dir() + QStringLiteral("/said")).split('\n');
+        if (links) {
+            QCOMPARE(said.count(QByteArrayLiteral("saved")), 3);
+            QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cash_flow WHERE description = 'Sale'")).toInt(), 4);
+        } else {
+            QCOMPARE(said.mid(2, 2), (QList<QByteArray>{"refused: " + Wording::text("database_refused_log_held_open").toUtf8(),
+                                                        "no log made at the name"}));
+        }
+    }
+
+    // Runs only in the child of anotherProgramsReadHoldsNothingBack.
+    void aRunBesideAnotherProgramsRead()
+    {
+        if (!KilledChild::isChild())
+            QSKIP("runs in the child process only");
+        const bool links = bytesOf(KilledChild::parentsFolder() + QStringLiteral("/how")) == "links";
+        std::optional<NoLinks> noLinks;
+        if (!links)
+            noLinks.emplace();
+        KilledChild::open();
+        const QString path = OfflineDB::_getDatabasePath();
+        QFile said(KilledChild::parentsFolder() + QStringLiteral("/said"));
+        QVERIFY(said.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered));
+        const auto sellAndSay = [&said](int number) {
+            const Outcome sold = sell(number);
+            said.write(sold ? QByteArray("saved\n") : QByteArray("refused: " + sold.error().toUtf8() + "\n"));
+        };
+        sellAndSay(2);
+        sellAndSay(3);
+        removeSides(QStringLiteral("log"));
+        sellAndSay(4);
+        if (!links)
+            said.write(QFileInfo::exists(logOf(path)) ? "a log made at the name\n" : "no log made at the name\n");
+        KilledChild::markAndWait();
+    }
+
+    // Another file put at the log's name: nothing more is booked (the cashier
+    // is told why), the file put there stays as it was put, what the
+    // window's connection held is kept with the file, and the next start
+    // puts the application's log back, the other file kept aside unchanged.
     void anotherFileAtTheLogsNameIsLeftAsItIs()
     {
         const QString path = OfflineDB::_getDatabasePath();
@@ -186,27 +363,93 @@ private slots:
         const QByteArray put("another program's log, not a log of this file");
         writeFile(logOf(path), put);
         QTRY_COMPARE(DatabaseWatch::halted(), DatabaseWatch::Halt::LogReplaced);
-        QCOMPARE(salesInTheFileAlone(), 1);
         QCOMPARE(bytesOf(logOf(path)), put);
         const Outcome refused = Booking::run([] { return Outcome{}; });
         QVERIFY(!refused);
         QCOMPARE(refused.error(), DatabaseWatch::reason());
+        const std::optional<MovedFile::Kept> kept = MovedFile::keep();
+        QVERIFY(kept && kept->bookingsKept());
+        QVERIFY(kept->copy.isEmpty());
+        QCOMPARE(salesInTheFileAlone(), 1);
         OfflineDB::close();
         QCOMPARE(bytesOf(logOf(path)), put);
-        QCOMPARE(salesInTheFileAlone(), 1);
+        OfflineDB::resetForTests();
+        OfflineDB::init();
+        QCOMPARE(OfflineDB::state(), OfflineDB::State::Open);
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cash_flow WHERE description = 'Sale'")).toInt(), 1);
+        const QStringList aside = QDir(TestEnv::dir()).entryList({QStringLiteral("dirudirevu.db-wal.other-*")});
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(bytesOf(TestEnv::dir() + QLatin1Char('/') + aside.first()), put);
     }
 
-    // A commit that slips in between the removal and the renewal is refused,
-    // rolled back whole: no sale is said "saved" into a log no name holds.
-    void aCommitIntoALogNoNameHoldsIsRefused()
+    // Another program writes an earlier copy of the log over it in place (a
+    // file-sync tool putting a version back) while a read holds the
+    // checkpoint back: the next commit is refused with the reason, nothing
+    // of the written-over log is checkpointed into the file, and no start
+    // puts those bytes back from a second name.
+    void aLogWrittenOverInPlaceIsNoticedBeforeTheNextCommit_data()
     {
+        QTest::addColumn<bool>("startedOver");
+        QTest::newRow("an earlier copy of this log") << false;
+        QTest::newRow("a copy from before the log started over") << true;
+    }
+
+    void aLogWrittenOverInPlaceIsNoticedBeforeTheNextCommit()
+    {
+        QFETCH(bool, startedOver);
         const QString path = OfflineDB::_getDatabasePath();
-        QVERIFY(QFile::remove(logOf(path)));
-        QVERIFY_THROWS_EXCEPTION(SQLite::Exception,
-                                 sql::exec(QStringLiteral("INSERT INTO cash_flow (id, server_id, branchId, cash_in, "
-                                                          "description) VALUES (7, 'sale-7', 1, 5, 'Sale')")));
-        QTRY_VERIFY(!DatabaseWatch::logAway());
-        QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cash_flow")).toInt(), 0);
+        QVERIFY(sell(1));
+        QVERIFY(sell(2));
+        const QByteArray earlier = bytesOf(logOf(path));
+        // Checkpointed whole, the log starts over from its beginning at the next commit.
+        if (startedOver)
+            QTRY_VERIFY(DatabaseVfs::logInFile(OfflineDB::handle().getHandle()));
+        SQLite::Database reader(QFile::encodeName(path).toStdString(), SQLite::OPEN_READONLY);
+        if (!startedOver) {
+            reader.exec("BEGIN");
+            QCOMPARE(salesOf(reader), 2);
+        }
+        QVERIFY(sell(3));
+        if (startedOver) {
+            reader.exec("BEGIN");
+            QCOMPARE(salesOf(reader), 3);
+        }
+        QVERIFY(sell(4));
+        const std::optional<FileId> log = FileId::of(logOf(path));
+        writeFile(logOf(path), earlier); // in place: the same file
+        QVERIFY(FileId::of(logOf(path)) == log);
+
+        const Outcome refused = sell(5);
+        QVERIFY(!refused);
+        QCOMPARE(DatabaseWatch::halted(), DatabaseWatch::Halt::LogOverwritten);
+        QCOMPARE(refused.error(), Wording::text("database_refused_log_overwritten"));
+        QVERIFY(!sell(6));
+        QVERIFY(!QFileInfo::exists(heldOf(path) + QStringLiteral("/wal")));
+        reader.exec("COMMIT");
+        QTest::qWait(600); // a checkpoint would have come by now
+        SQLite::Database alone = DatabaseCheck::openAsIs(path);
+        QCOMPARE(alone.execAndGet("PRAGMA integrity_check").getString(), std::string("ok"));
+    }
+
+    // A stop interrupts what a work's statement is doing, and each one it
+    // starts afterwards: a long read ends at once.
+    void aStopInterruptsAWorksStatement()
+    {
+        std::atomic_int code{0};
+        std::atomic_bool running{false};
+        QVERIFY(WorkerDb::start([&](const std::atomic_bool&) {
+            running = true;
+            try {
+                sql::scalar(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+                                           "SELECT count(*) FROM n WHERE i < 0"));
+            } catch (const SQLite::Exception& e) {
+                code = e.getErrorCode();
+            }
+        }));
+        QTRY_VERIFY(running);
+        QTest::qWait(50);
+        WorkerDb::stopAll();
+        QCOMPARE(code.load(), SQLITE_INTERRUPT);
     }
 };
 

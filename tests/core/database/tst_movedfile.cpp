@@ -196,7 +196,7 @@ private slots:
         const QString path = OfflineDB::_getDatabasePath();
         bookASale();
         QVERIFY(QFile::rename(path, trash + QStringLiteral("/dirudirevu.db")));
-        QVERIFY(!DatabaseWatch::confirm());
+        QCOMPARE(DatabaseWatch::check(), DatabaseWatch::Standing::NameLost);
         const std::optional<MovedFile::Kept> kept = MovedFile::keep();
         QVERIFY(kept && kept->bookingsKept());
         QVERIFY(kept->inTrash);
@@ -224,7 +224,7 @@ private slots:
         const QString path = OfflineDB::_getDatabasePath();
         bookASale();
         QVERIFY(QFile::remove(path));
-        QVERIFY(!DatabaseWatch::confirm());
+        QCOMPARE(DatabaseWatch::check(), DatabaseWatch::Standing::NameLost);
         OfflineDB::handle().exec("BEGIN IMMEDIATE");
         OfflineDB::handle().exec("INSERT INTO cash_flow (id, server_id, branchId, cash_in) VALUES (2, 'f2', 1, 5)");
         std::optional<MovedFile::Kept> first;

@@ -14,6 +14,7 @@
 #include "core/database/WorkerDb.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -586,10 +587,13 @@ private slots:
         QVERIFY(QFileInfo(path + QStringLiteral("-wal")).size() > 0);
         QFile::copy(path, QStringLiteral("copy.db"));
         QFile::copy(path + QStringLiteral("-wal"), QStringLiteral("copy.db-wal"));
+        // Put in place by hand, as the README says: the old file's log and
+        // the names the application held for it go first.
         OfflineDB::resetForTests();
         QFile::remove(path);
         QFile::remove(path + QStringLiteral("-wal"));
         QFile::remove(path + QStringLiteral("-shm"));
+        QDir(path + QStringLiteral("-held")).removeRecursively();
         QFile::rename(QStringLiteral("copy.db"), path);
         QFile::rename(QStringLiteral("copy.db-wal"), path + QStringLiteral("-wal"));
         OfflineDB::init();
@@ -600,6 +604,7 @@ private slots:
             OfflineDB::resetForTests();
             for (const char* side : {"", "-wal", "-shm"})
                 QFile::remove(path + QLatin1String(side));
+            QDir(path + QStringLiteral("-held")).removeRecursively();
             if (empty)
                 writeFile(path, {});
             OfflineDB::init();

@@ -1,0 +1,219 @@
+#include "core/database/HeldNames.h"
+
+#include "core/database/SideFiles.h"
+#include "core/Log.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace HeldNames {
+namespace {
+
+std::function<int(const char*, const char*)> g_linkForTests;
+
+std::string local(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+// 0, or the error number.
+int linkName(const std::string& from, const std::string& to)
+{
+    if (g_linkForTests)
+        return g_linkForTests(from.c_str(), to.c_str());
+    return ::link(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+QString stamped(const QString& name, const QString& what)
+{
+    const QString base = name + what + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString free = base;
+    for (int n = 2; QFile::exists(free); ++n)
+        free = base + QLatin1Char('-') + QString::number(n);
+    return free;
+}
+
+// A second name of another file than the one to hold: kept, never removed
+// (it may hold the only copy of some bookings).
+void keepEarlier(const QString& heldName)
+{
+    const QString aside = stamped(heldName, QStringLiteral(".earlier-"));
+    if (QFile::rename(heldName, aside))
+        dlog(QStringLiteral("⚠️ An earlier held name was kept as ") + aside);
+}
+
+// name's file under heldName too; true once heldName holds id.
+bool link(const std::string& name, const QString& heldName, const FileId& id)
+{
+    const std::optional<FileId> now = FileId::of(heldName);
+    if (now == id)
+        return true;
+    if (now)
+        keepEarlier(heldName);
+    const int error = linkName(name, local(heldName));
+    if (error != 0 && error != EEXIST) {
+        dlog(QStringLiteral("⚠️ No second name for ") + QFile::decodeName(name.c_str()) + QStringLiteral(": ")
+             + QString::fromLocal8Bit(std::strerror(error)));
+        return false;
+    }
+    if (FileId::of(heldName) == id)
+        return true;
+    // The name changed hands meanwhile: what was linked is not ours to hold.
+    if (error == 0)
+        QFile::remove(heldName);
+    return false;
+}
+
+PutBack putBack(const std::string& name, const QString& heldName, const std::optional<FileId>& id)
+{
+    if (!id)
+        return PutBack::NotHeld;
+    const std::optional<FileId> atName = FileId::of(name.c_str());
+    if (atName == id)
+        return PutBack::Done;
+    if (atName)
+        return PutBack::Taken;
+    if (FileId::of(heldName) != id)
+        return PutBack::NotHeld;
+    const int error = linkName(local(heldName), name);
+    if (FileId::of(name.c_str()) == id)
+        return PutBack::Done;
+    return error == EEXIST ? PutBack::Taken : PutBack::NotHeld;
+}
+
+// heldName at name, and only there: link, or a rename that replaces nothing.
+bool moveBack(const QString& heldName, const QString& name)
+{
+    if (linkName(local(heldName), local(name)) == 0) {
+        QFile::remove(heldName);
+        return true;
+    }
+    return ::renameat2(AT_FDCWD, local(heldName).c_str(), AT_FDCWD, local(name).c_str(), RENAME_NOREPLACE) == 0;
+}
+
+void removeFolderIfEmpty(const QString& databasePath)
+{
+    QDir().rmdir(SideFiles::heldOf(databasePath));
+}
+
+} // namespace
+
+bool hold(const FollowedFile::Record& followed)
+{
+    if (!followed.log)
+        return false;
+    const QString folder = SideFiles::heldOf(followed.path);
+    if (!QDir().mkpath(folder)) {
+        dlog(QStringLiteral("⚠️ No folder for the log's second name: ") + folder);
+        return false;
+    }
+    const bool log = link(followed.localLog, SideFiles::heldLogOf(followed.path), *followed.log);
+    if (log && followed.index)
+        (void)link(followed.localIndex, SideFiles::heldIndexOf(followed.path), *followed.index);
+    if (!log)
+        removeFolderIfEmpty(followed.path);
+    return log;
+}
+
+bool held(const FollowedFile::Record& followed)
+{
+    return followed.log && FileId::of(SideFiles::heldLogOf(followed.path)) == followed.log;
+}
+
+PutBack putBackLog(const FollowedFile::Record& followed)
+{
+    return putBack(followed.localLog, SideFiles::heldLogOf(followed.path), followed.log);
+}
+
+PutBack putBackIndex(const FollowedFile::Record& followed)
+{
+    return putBack(followed.localIndex, SideFiles::heldIndexOf(followed.path), followed.index);
+}
+
+void release(const QString& databasePath, bool logInFile)
+{
+    const QString heldLog = SideFiles::heldLogOf(databasePath);
+    const std::optional<FileId> heldId = FileId::of(heldLog);
+    if (heldId) {
+        const std::optional<FileId> atName = FileId::of(SideFiles::logOf(databasePath));
+        if (atName == heldId || (!atName && logInFile))
+            QFile::remove(heldLog);
+        else
+            dlog(QStringLiteral("⚠️ The database's log stays held at ") + heldLog);
+    }
+    QFile::remove(SideFiles::heldIndexOf(databasePath)); // SQLite makes an index anew from the log
+    removeFolderIfEmpty(databasePath);
+}
+
+// Each name that still holds its file.
+void removeWhereHeld(const std::initializer_list<std::pair<QString, std::optional<FileId>>>& names)
+{
+    for (const auto& [name, id] : names) {
+        if (id && FileId::of(name) == id && !QFile::remove(name))
+            dlog(QStringLiteral("⚠️ Could not remove ") + name);
+    }
+}
+
+void drop(const FollowedFile::Record& followed)
+{
+    removeWhereHeld({{SideFiles::heldLogOf(followed.path), followed.log},
+                     {SideFiles::heldIndexOf(followed.path), followed.index}});
+    removeFolderIfEmpty(followed.path);
+}
+
+void dropAll(const FollowedFile::Record& followed)
+{
+    removeWhereHeld({{SideFiles::logOf(followed.path), followed.log}, {SideFiles::indexOf(followed.path), followed.index}});
+    drop(followed);
+}
+
+AtStart atStart(const QString& databasePath)
+{
+    AtStart r;
+    const QString heldLog = SideFiles::heldLogOf(databasePath);
+    const QString log = SideFiles::logOf(databasePath);
+    if (const std::optional<FileId> heldId = FileId::of(heldLog)) {
+        const std::optional<FileId> atName = FileId::of(log);
+        if (atName == heldId) {
+            QFile::remove(heldLog);
+        } else {
+            if (atName) {
+                const QString aside = stamped(log, QStringLiteral(".other-"));
+                if (!QFile::rename(log, aside)) {
+                    r.failure = QStringLiteral("another file at the log's name could not be moved aside");
+                    return r;
+                }
+                r.keptAside = aside;
+                dlog(QStringLiteral("⚠️ Another file was at the database's log's name: kept as ") + aside);
+            }
+            if (!moveBack(heldLog, log)) {
+                r.failure = QString::fromLocal8Bit(std::strerror(errno));
+                return r;
+            }
+            dlog(QStringLiteral("🔧 The database's log was held without its name: put back at ") + log);
+        }
+    }
+    const QString heldIndex = SideFiles::heldIndexOf(databasePath);
+    if (QFile::exists(heldIndex)) {
+        const QString index = SideFiles::indexOf(databasePath);
+        // Another program may still read through it: its name comes back, or the second one goes.
+        if (QFile::exists(index) || !moveBack(heldIndex, index))
+            QFile::remove(heldIndex);
+    }
+    removeFolderIfEmpty(databasePath);
+    return r;
+}
+
+void setLinkForTests(const std::function<int(const char*, const char*)>& link)
+{
+    g_linkForTests = link;
+}
+
+} // namespace HeldNames

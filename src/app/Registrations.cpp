@@ -4,6 +4,7 @@
 #include "app/SyncDialogEntries.h"
 #include "banking/CashInHandController.h"
 #include "banking/ui/BankUi.h"
+#include "core/Preferences.h"
 #include "core/Registry.h"
 #include "core/Session.h"
 #include "core/Wording.h"
@@ -29,6 +30,7 @@
 #include "shell/Routes.h"
 #include "shell/ShellHooks.h"
 #include "shell/home/DashboardContent.h"
+#include "shell/home/SecureLockController.h"
 #include "users/PasswordHasher.h"
 #include "users/SignIn.h"
 #include "users/UserController.h"
@@ -64,6 +66,15 @@ void registerUsers()
         else // a restore at the start, before any controller
             SignIn::forgetRemembered();
         Navigation::setRoot(Navigation::Route::Login);
+    });
+    // The lock was the other file's: set by its remembered sign-in, lifted by
+    // its user's password. Lifted once the home page is gone.
+    Navigation::addFlow(Navigation::Route::FilePutInPlace, [](QWidget* from) {
+        Navigation::run(Navigation::Route::SignOut, from);
+        if (auto* lock = Registry::findBuilt<SecureLockController>())
+            lock->setLockState(false);
+        else // a restore at the start, before any controller
+            Preferences::remove(Preferences::kSecureLockState);
     });
     // Opening the home page sends pending users.
     HomeCards::onPageOpened([] {

@@ -23,6 +23,9 @@ inline const QString ImportDatabase = QStringLiteral("importDatabase");
 // The signed-in user and the remembered sign-in are forgotten (at the start
 // too, before any controller or window); the login page opens.
 inline const QString SignOut = QStringLiteral("signOut");
+// A file was put in place: the session ends as at SignOut, and so does the
+// lock of the home page's figures the last run left.
+inline const QString FilePutInPlace = QStringLiteral("filePutInPlace");
 } // namespace Route
 
 // What the root window does for the stack.

@@ -22,6 +22,7 @@
 #include "settings/DatabaseFiles.h"
 #include "settings/ui/SettingsScreen.h"
 #include "users/CredentialStore.h"
+#include "users/PasswordHasher.h"
 #include "users/UserController.h"
 #include "users/ui/LoginScreen.h"
 #include "widgets/Navigation.h"
@@ -32,6 +33,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QWheelEvent>
@@ -719,10 +721,11 @@ private slots:
     }
 
     // Every way a file is put in place ends the session, the remembered
-    // sign-in with it (its preferences and its keyring entries): the login
-    // page shows, nobody is signed in, and a login page opened again (as the
-    // next start's) signs the remembered e-mail's user of the new file in
-    // without a password no more.
+    // sign-in with it (its preferences and its keyring entries), and the lock
+    // of the figures the last run left: the login page shows, nobody is
+    // signed in, a login page opened again (as the next start's) signs the
+    // remembered e-mail's user of the new file in without a password no more,
+    // and a password sign-in opens the home page unlocked.
     void everyImportEndsTheSessionAndTheRememberedSignIn_data()
     {
         QTest::addColumn<QString>("path");
@@ -743,6 +746,7 @@ private slots:
             Preferences::setValue(Preferences::kEmail, email);
             store->entries.insert(CredentialStore::passwordKey(email), QStringLiteral("secret1"));
             store->entries.insert(CredentialStore::tokensKey(email), QStringLiteral("{}"));
+            Preferences::setValue(Preferences::kSecureLockState, true); // as a remembered sign-in leaves it
         };
         // The file put in place holds the remembered e-mail's user.
         const QString live = OfflineDB::_getDatabasePath();
@@ -787,11 +791,23 @@ private slots:
         QVERIFY(!Preferences::boolValue(Preferences::kIsLogin));
         QCOMPARE(Preferences::text(Preferences::kEmail), QString());
         QCOMPARE(store->entries, (QHash<QString, QString>()));
+        QVERIFY(!Preferences::boolValue(Preferences::kSecureLockState));
 
         Navigation::setRoot(Navigation::Route::Login);
         QTest::qWait(10);
         QVERIFY(qobject_cast<LoginScreen*>(window->currentPage()));
         QVERIFY(!Session::instance().signedIn());
+
+        sql::exec(QStringLiteral("UPDATE users SET password = ?"), {PasswordHasher::hash(QStringLiteral("secret1"))});
+        window->currentPage()->findChild<QLineEdit*>(QStringLiteral("email"))->setText(email);
+        window->currentPage()->findChild<QLineEdit*>(QStringLiteral("password"))->setText(QStringLiteral("secret1"));
+        window->currentPage()->findChild<QPushButton*>(QStringLiteral("loginButton"))->click();
+        const auto homeBody = [&] {
+            QWidget* unlocked = window->findChild<QWidget*>(QStringLiteral("unlockedView"));
+            return unlocked ? unlocked : window->findChild<QWidget*>(QStringLiteral("lockedView"));
+        };
+        QTRY_VERIFY(homeBody());
+        QCOMPARE(homeBody()->objectName(), QStringLiteral("unlockedView"));
     }
 
     // Every combo box of the application, on any page, lets an unfocused wheel pass.

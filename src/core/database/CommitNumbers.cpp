@@ -68,13 +68,20 @@ bool beginsWithRollback(const char* text)
     return sqlite3_strnicmp(text, "ROLLBACK", 8) == 0;
 }
 
-// Each statement the connection starts. SQLite names the programs of
-// triggers, and statements run from inside another, with a leading "--".
-int onStatement(unsigned, void* numbering, void*, void* text)
+// Whether the trace's text is the statement's own: SQLite gives the program
+// of a trigger, and a statement run from inside another, a text of its own.
+bool isOwnText(void* statement, const char* text)
+{
+    const char* own = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+    return own && (own == text || std::strcmp(own, text) == 0);
+}
+
+// Each statement the connection starts.
+int onStatement(unsigned, void* numbering, void* statement, void* text)
 {
     Numbering& n = *static_cast<Numbering*>(numbering);
     const char* sql = static_cast<const char*>(text);
-    if (!n.started || (sql[0] == '-' && sql[1] == '-'))
+    if (!n.started || !isOwnText(statement, sql))
         return 0;
     if (dataVersion(n.db) != n.version) {
         n.started = false; // committed: the next transaction gets its own
@@ -90,12 +97,6 @@ int onStatement(unsigned, void* numbering, void*, void* text)
 void onRollback(void* numbering)
 {
     static_cast<Numbering*>(numbering)->started = false;
-}
-
-void unnumbered(sqlite3_context* context, int, sqlite3_value**)
-{
-    const Numbering& n = of(context);
-    sqlite3_result_int(context, !n.started || n.status == Status::Missing || n.status == Status::Unsure);
 }
 
 // Runs one statement on the numbered connection. found: whether it gave a
@@ -116,8 +117,39 @@ int run(sqlite3* db, const char* text, bool* found = nullptr, qint64* first = nu
     return rc;
 }
 
-// The state the trigger writes for the transaction under way; null when it
-// is in already (the trigger's insert then writes nothing).
+// The change that needed the state fails with it: it is never committed unnumbered.
+void fail(sqlite3_context* context, sqlite3* db, int rc)
+{
+    sqlite3_result_error(context, sqlite3_errmsg(db), -1);
+    sqlite3_result_error_code(context, rc);
+}
+
+// The trigger's condition. Whether a state that may have been undone is in
+// still is decided here, not by the trigger's insert: that insert takes the
+// conflict clause of the statement that fired it, so it is only ever given
+// a state to write.
+void unnumbered(sqlite3_context* context, int, sqlite3_value**)
+{
+    Numbering& n = of(context);
+    if (n.started && n.status == Status::Unsure) {
+        if (dataVersion(n.db) != n.version) {
+            n.started = false;
+        } else {
+            bool found = false;
+            qint64 last = 0;
+            const int rc = run(n.db, "SELECT state FROM main.file_states ORDER BY seq DESC LIMIT 1", &found, &last);
+            if (rc != SQLITE_OK) {
+                fail(context, n.db, rc);
+                return;
+            }
+            if (found && last == n.number)
+                n.status = Status::In;
+        }
+    }
+    sqlite3_result_int(context, !n.started || n.status == Status::Missing || n.status == Status::Unsure);
+}
+
+// The state the trigger writes for the transaction under way.
 void number(sqlite3_context* context, int, sqlite3_value**)
 {
     Numbering& n = of(context);
@@ -132,24 +164,12 @@ void number(sqlite3_context* context, int, sqlite3_value**)
         n.logInFile = DatabaseVfs::logInFile(n.db);
         n.status = Status::Missing;
     }
-    int rc = SQLITE_OK;
-    if (n.status == Status::Unsure) {
-        bool found = false;
-        qint64 last = 0;
-        rc = run(n.db, "SELECT state FROM main.file_states ORDER BY seq DESC LIMIT 1", &found, &last);
-        if (rc == SQLITE_OK && found && last == n.number) {
-            n.status = Status::In;
-            sqlite3_result_null(context);
+    if (n.logInFile) {
+        const int rc = run(n.db, "DELETE FROM main.file_states WHERE seq < (SELECT max(seq) FROM main.file_states)");
+        if (rc != SQLITE_OK) {
+            fail(context, n.db, rc);
             return;
         }
-    }
-    if (rc == SQLITE_OK && n.logInFile)
-        rc = run(n.db, "DELETE FROM main.file_states WHERE seq < (SELECT max(seq) FROM main.file_states)");
-    if (rc != SQLITE_OK) {
-        // The change that needed it fails with it: it is never committed unnumbered.
-        sqlite3_result_error(context, sqlite3_errmsg(n.db), -1);
-        sqlite3_result_error_code(context, rc);
-        return;
     }
     // The trigger's insert is counted once its program ends: only more than
     // that says the statement ended well (an uncounted one leaves it unsure).

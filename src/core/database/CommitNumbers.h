@@ -3,19 +3,21 @@
 struct sqlite3;
 
 // One connection's numbers for its transactions, handed to the numbering's
-// triggers (FileStates) through two functions: diru_unnumbered(), whether the
-// transaction under way still lacks its state in "file_states", answered
-// without reading a table; and diru_number(), the state the trigger then
-// writes (null when it is in already), first dropping every state but the
-// last when the whole log is in the file.
+// triggers (FileStates) through two functions: diru_unnumbered(), the
+// trigger's condition, whether the transaction under way still lacks its
+// state in "file_states"; and diru_number(), the state the trigger then
+// writes (never null: the trigger's insert takes the conflict clause of the
+// statement that fired it), first dropping every state but the last when the
+// whole log is in the file.
 //
 // A transaction's state is in once the trigger wrote it, until something
 // may have undone it: a rollback (the rollback hook), the statement that
 // wrote it failing part-way (no change counted when the next statement
-// starts), or a ROLLBACK TO (the next statement's text). diru_number() then
-// reads the last state to see, and has it written again when it is gone. A new
-// transaction is told by the connection's data version, which every commit
-// moves on.
+// starts), or a ROLLBACK TO (the next statement's text). Only then does
+// diru_unnumbered() read a table: the last state, which says whether the
+// state is in still. A new transaction is told by the connection's data
+// version, which every commit moves on, looked at as each statement the
+// connection runs itself starts (the trace's text is then sqlite3_sql()'s).
 namespace CommitNumbers {
 
 // Installs the two functions, the statement trace and the rollback hook on

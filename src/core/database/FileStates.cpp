@@ -95,9 +95,9 @@ void number(SQLite::Database& connection)
     if (missing.isEmpty())
         return;
     // A trigger names the table it writes without its schema: no temporary
-    // table has its name, so it is the file's. Its insert may not fail (an
-    // insert that may would give every statement of a numbered connection a
-    // statement journal): a null state, which the table refuses, is skipped.
+    // table has its name, so it is the file's. Its insert is OR IGNORE,
+    // though its state is never null: an insert that may fail would give
+    // every statement of a numbered connection a statement journal.
     // One transaction, or part of the caller's; a table no trigger can
     // follow leaves the others numbered.
     connection.exec("SAVEPOINT numbering");

@@ -101,7 +101,7 @@ Result run(QWidget* context)
         r.message += QLatin1Char(' ') + kept;
     // The file in place has users of its own: nobody stays signed in, and a
     // remembered sign-in of the other file signs nobody in.
-    Navigation::run(Navigation::Route::SignOut, context);
+    Navigation::run(Navigation::Route::FilePutInPlace, context);
     MessageBar::show(Navigation::currentPage() ? Navigation::currentPage() : context, r.message);
     return r;
 }

@@ -10,7 +10,8 @@ class QWidget;
 // ".backup" copy; offered by the login page, the settings page and the start
 // on a file it can't use. The chosen file must be an SQLite database that
 // passes a quick check; otherwise, and on any failure, the live file stays as
-// it was. A file put in place ends the session (Navigation's SignOut).
+// it was. A file put in place ends the session and the lock of the figures
+// (Navigation's FilePutInPlace).
 namespace DatabaseImportFlow {
 
 // The open dialog's one type group: database files, the kept ".backup" copy among them.

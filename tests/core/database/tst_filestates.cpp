@@ -55,8 +55,9 @@ private slots:
     void init() { TestEnv::freshDatabase(); }
 
     // Each script runs on the window's connection ("other:" on a second
-    // connection numbered as a worker's); it commits `commits` transactions
-    // that change rows.
+    // connection numbered as a worker's); a statement marked "fails:" fails,
+    // every other one goes through. It commits `commits` transactions that
+    // change rows.
     void everyCommitGetsAStateOfItsOwn_data()
     {
         QTest::addColumn<QStringList>("script");
@@ -65,7 +66,8 @@ private slots:
             << QStringList{"BEGIN", customer(1), "ROLLBACK", "BEGIN", customer(2), "COMMIT"} << 1;
         QTest::newRow("after a conflict rolled the whole transaction back")
             << QStringList{"BEGIN", customer(1),
-                           "INSERT OR ROLLBACK INTO customers (id, server_id, name) VALUES (9, 'c1', 'Again')", "BEGIN",
+                           "fails:INSERT OR ROLLBACK INTO customers (id, server_id, name) VALUES (9, 'c1', 'Again')",
+                           "BEGIN",
                            customer(2), "COMMIT"}
             << 1;
         QTest::newRow("after a rollback to a savepoint (a booking inside a booking undone)")
@@ -74,8 +76,21 @@ private slots:
             << 1;
         QTest::newRow("after a statement failing part-way")
             << QStringList{"BEGIN",
-                           "INSERT INTO customers (id, server_id, name) VALUES (1, 'same', 'A'), (2, 'same', 'B')",
+                           "fails:INSERT INTO customers (id, server_id, name) VALUES (1, 'same', 'A'), (2, 'same', 'B')",
                            customer(3), "COMMIT"}
+            << 1;
+        // A statement's own conflict clause is its trigger's too.
+        for (const char* clause : {"REPLACE", "ABORT", "ROLLBACK", "FAIL"})
+            QTest::addRow("INSERT OR %s after a booking inside a booking undone", clause)
+                << QStringList{"BEGIN", customer(1), "SAVEPOINT inner", customer(2), "ROLLBACK TO inner",
+                               "RELEASE inner", customer(3).replace("INSERT", QStringLiteral("INSERT OR ") + clause),
+                               "COMMIT"}
+                << 1;
+        QTest::newRow("a statement behind a comment")
+            << QStringList{customer(1), "-- a note\n" + customer(2)} << 2;
+        QTest::newRow("a rollback to a savepoint behind a comment")
+            << QStringList{"BEGIN", "SAVEPOINT inner", customer(1), "-- undone\nROLLBACK TO inner", "RELEASE inner",
+                           customer(2), "COMMIT"}
             << 1;
         QTest::newRow("commits of two connections taking turns")
             << QStringList{customer(1), "other:" + customer(2), customer(3), "other:" + customer(4)} << 4;
@@ -88,14 +103,18 @@ private slots:
         SQLite::Database other(OfflineDB::_getDatabasePath().toStdString(), SQLite::OPEN_READWRITE, 1000);
         FileStates::number(other);
         const QList<qint64> before = states();
-        for (const QString& statement : std::as_const(script)) {
+        for (QString statement : std::as_const(script)) {
+            const bool fails = statement.startsWith(QLatin1String("fails:"));
+            if (fails)
+                statement.remove(0, 6);
             try {
                 if (statement.startsWith(QLatin1String("other:")))
                     other.exec(statement.mid(6).toStdString());
                 else
                     sql::exec(statement);
-            } catch (const SQLite::Exception&) {
-                // the failing statement: its transaction goes on
+                QVERIFY2(!fails, qPrintable(statement));
+            } catch (const SQLite::Exception& e) {
+                QVERIFY2(fails, e.what()); // a failing statement's transaction goes on
             }
         }
         QCOMPARE(added(before, states()), commits);

@@ -188,6 +188,20 @@ private slots:
         QVERIFY(DatabaseFiles::check(target).ok());
     }
 
+    // Export Database right after the log and its index were removed by
+    // hand, nothing booked since: the copy is made, whole.
+    void exportRightAfterTheLogsRemovalHoldsEverything()
+    {
+        addCustomer(3, "Chandni");
+        const QString live = OfflineDB::_getDatabasePath();
+        QVERIFY(QFile::remove(live + "-wal"));
+        QVERIFY(QFile::remove(live + "-shm"));
+        const QString target = TestEnv::dir() + "/right-after.db";
+        const Outcome r = DatabaseFiles::exportTo(target);
+        QVERIFY2(r.ok(), qPrintable(r.error()));
+        QCOMPARE(contents(target), contents(live));
+    }
+
     void exportWithoutLiveFileOrToAnUnwritablePlace()
     {
         OfflineDB::close();

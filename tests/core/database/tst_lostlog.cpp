@@ -104,20 +104,23 @@ struct NoLinks {
     ~NoLinks() { HeldNames::setLinkForTests({}); }
 };
 
-// Another program reading the database (to the application's child, this
-// test's own process is another program): a read begun while the log is
-// empty, held open until it ends, so that no checkpoint gets past it. Like a
-// program that only reads, it checkpoints nothing at its close.
-class AnotherProgramsRead {
+// Another program with the database open (to the application's child, this
+// test's own process is another program), reading or not. A read is begun
+// while the log is empty and held open until it ends, so that no checkpoint
+// gets past it. Like a program that only reads, it checkpoints nothing at
+// its close.
+class AnotherProgram {
 public:
-    explicit AnotherProgramsRead(const QString& path)
+    AnotherProgram(const QString& path, bool reading)
         : m_db(QFile::encodeName(path).toStdString(), SQLite::OPEN_READWRITE)
     {
         sqlite3_db_config(m_db.getHandle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         m_db.exec("BEGIN");
         (void)salesOf(m_db);
+        if (!reading)
+            m_db.exec("COMMIT");
     }
-    ~AnotherProgramsRead() { m_db.tryExec("COMMIT"); }
+    ~AnotherProgram() { m_db.tryExec("COMMIT"); }
 
 private:
     SQLite::Database m_db;
@@ -285,34 +288,37 @@ private slots:
         QCOMPARE(halted.count(), 0);
     }
 
-    // Another program holds a read on the file. Its read holds nothing of
+    // Another program has the file open, reading or not. It holds nothing of
     // the till back: with second names, a sale after the log's removal is
     // saved and every sale outlives a kill; without them, the sale is refused
-    // at once with the reason (the log can't be checkpointed past the read),
-    // nothing opens the name meanwhile, and nothing is booked into a log no
-    // name holds.
-    void anotherProgramsReadHoldsNothingBack_data()
+    // at once with the reason (the log can't be checkpointed past the read,
+    // nor a new log started beside another connection), nothing opens the
+    // name meanwhile, and nothing is booked into a log no name holds.
+    void anotherProgramHoldsNothingBack_data()
     {
         QTest::addColumn<bool>("links");
-        QTest::newRow("second names held") << true;
-        QTest::newRow("no links") << false;
+        QTest::addColumn<bool>("reading");
+        QTest::newRow("second names held, a read held open") << true << true;
+        QTest::newRow("no links, a read held open") << false << true;
+        QTest::newRow("no links, the file open") << false << false;
     }
 
-    void anotherProgramsReadHoldsNothingBack()
+    void anotherProgramHoldsNothingBack()
     {
         if (KilledChild::isChild())
             QSKIP("the parent's test");
         QFETCH(bool, links);
+        QFETCH(bool, reading);
         writeFile(TestEnv::dir() + QStringLiteral("/how"), links ? "links" : "no links");
         QVERIFY(sell(1)); // the shop's tables are in the file before the read begins
         OfflineDB::close();
-        std::optional<AnotherProgramsRead> reading;
-        reading.emplace(OfflineDB::_getDatabasePath());
-        const std::unique_ptr<QProcess> child = KilledChild::startUntilMarker(QStringLiteral("aRunBesideAnotherProgramsRead"));
+        std::optional<AnotherProgram> other;
+        other.emplace(OfflineDB::_getDatabasePath(), reading);
+        const std::unique_ptr<QProcess> child = KilledChild::startUntilMarker(QStringLiteral("aRunBesideAnotherProgram"));
         QVERIFY(child);
         child->kill();
         child->waitForFinished();
-        reading.reset();
+        other.reset();
         OfflineDB::resetForTests();
         OfflineDB::init();
         const QList<QByteArray> said = bytesOf(TestEnv::dir() + QStringLiteral("/said")).split('\n');
@@ -321,12 +327,12 @@ private slots:
             QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cash_flow WHERE description = 'Sale'")).toInt(), 4);
         } else {
             QCOMPARE(said.mid(2, 2), (QList<QByteArray>{"refused: " + Wording::text("database_refused_log_held_open").toUtf8(),
-                                                        "no log made at the name"}));
+                                                        "nothing opens the name"}));
         }
     }
 
-    // Runs only in the child of anotherProgramsReadHoldsNothingBack.
-    void aRunBesideAnotherProgramsRead()
+    // Runs only in the child of anotherProgramHoldsNothingBack.
+    void aRunBesideAnotherProgram()
     {
         if (!KilledChild::isChild())
             QSKIP("runs in the child process only");
@@ -346,8 +352,15 @@ private slots:
         sellAndSay(3);
         removeSides(QStringLiteral("log"));
         sellAndSay(4);
-        if (!links)
-            said.write(QFileInfo::exists(logOf(path)) ? "a log made at the name\n" : "no log made at the name\n");
+        if (!links) {
+            bool opened = true;
+            try {
+                (void)salesAtTheName();
+            } catch (const SQLite::Exception&) {
+                opened = false;
+            }
+            said.write(opened || QFileInfo::exists(logOf(path)) ? "the name opened\n" : "nothing opens the name\n");
+        }
         KilledChild::markAndWait();
     }
 

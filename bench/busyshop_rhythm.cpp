@@ -16,11 +16,18 @@
 #include "sales/ui/TillSaver.h"
 #include "widgets/ScreenTable.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QWidget>
+
+#include <QThread>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -64,7 +71,7 @@ struct Rhythm {
 
 // kSales sales, each saved 1-2 s after the last booking, then a return of the
 // last sale 1-2 s after it (under returnKey); during() says whether the other
-// work still runs.
+// work still runs, and runs right before each booking.
 Rhythm ringUp(QWidget* window, SalesInvoiceScreen* till, const QByteArray& returnKey,
               const std::function<bool()>& during)
 {
@@ -100,7 +107,41 @@ void putRhythm(const QByteArray& key, const Rhythm& r)
               sorted.at(sorted.size() / 2), r.reportRan ? 1.0 : 0.0});
 }
 
+// Another program reading the shop: a process of its own that holds a read
+// open (no checkpoint gets past it) until it is killed.
+class AnotherProgramsRead {
+public:
+    AnotherProgramsRead()
+    {
+        m_reader.start(QCoreApplication::applicationFilePath(),
+                       {QStringLiteral("--hold-read"), OfflineDB::_getDatabasePath()});
+        m_reader.waitForReadyRead(10000);
+    }
+    ~AnotherProgramsRead()
+    {
+        m_reader.kill();
+        m_reader.waitForFinished();
+    }
+    bool reading() { return m_reader.state() == QProcess::Running; }
+
+private:
+    QProcess m_reader;
+};
+
 } // namespace
+
+int holdRead(const QString& database)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(database).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        return 1;
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_exec(db, "BEGIN; SELECT count(*) FROM sales", nullptr, nullptr, nullptr);
+    std::printf("reading\n");
+    std::fflush(stdout);
+    QThread::sleep(600); // killed here
+    return 0;
+}
 
 int child(QWidget* window, const std::function<bool(int)>& open)
 {
@@ -139,6 +180,17 @@ int child(QWidget* window, const std::function<bool(int)>& open)
     if (ReportProgress* p = progressShown(window))
         p->cancelButton()->click();
     BenchKit::turnFor(1000);
+
+    // Another program reads the file, and the log's name is removed right
+    // before each booking (a clean-up tool, say): the name is put back at the
+    // booking's own check.
+    AnotherProgramsRead reader;
+    const QString log = OfflineDB::_getDatabasePath() + QStringLiteral("-wal");
+    const Rhythm removed = ringUp(window, till, "rhythm.readerreturn", [&reader, &log] {
+        QFile::remove(log);
+        return reader.reading();
+    });
+    putRhythm("rhythm.reader", removed);
     return 0;
 }
 
@@ -158,6 +210,8 @@ void print(const BusyShopFigures::Figures& figures)
          "a return 1-2 s after them, hold (vs rows)");
     rows("rhythm.report", "rhythm.reportreturn", "sales 1-2 s apart during a report, longest (vs rows)",
          "a return 1-2 s after them during it, hold (vs rows)");
+    rows("rhythm.reader", "rhythm.readerreturn", "sales 1-2 s apart, another program reading, the log removed (vs rows)",
+         "a return 1-2 s after them, the log removed, hold (vs rows)");
     const QList<double> sweep = BusyShopFigures::get(figures, "rhythm.sweep", 3);
     BenchKit::printRow("a checkpoint's sync after a sale, pieces (vs the whole file's)", sweep[0], sweep[1], "",
                        "what it wrote only");

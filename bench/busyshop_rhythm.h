@@ -1,7 +1,8 @@
 // Bookings in a busy till's rhythm (part of bench_busyshop): 20-line cash
 // sales, each saved one to two seconds after the last, then a return of the
 // last of them as soon again; first with nothing else running, then while the
-// product ledger report of every product is written. Each booking's longest
+// product ledger report of every product is written, then while another
+// program holds a read on the file and the log's name is removed before each. Each booking's longest
 // hold of the window beside the same rows written through SQLite's own API:
 // the file catches up with its log meanwhile, and no commit may wait for it.
 #pragma once
@@ -16,6 +17,9 @@ namespace BusyShopRhythm {
 // In the child process, the dashboard shown; open(screenIndex) opens a screen
 // as a tap on its menu entry. Prints the "rhythm.*" figures.
 int child(QWidget* window, const std::function<bool(int)>& open);
+
+// The other program's process: holds a read on database until killed.
+int holdRead(const QString& database);
 
 // In the parent: the rows of the figures table.
 void print(const BusyShopFigures::Figures& figures);

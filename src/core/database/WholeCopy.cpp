@@ -20,13 +20,6 @@ namespace {
 // Pages copied in one step: the source is held that long at most.
 constexpr int kPagesPerStep = 1024;
 
-void removeWithSideFiles(const QString& path)
-{
-    QFile::remove(path);
-    for (const QString& suffix : SideFiles::suffixes())
-        QFile::remove(path + suffix);
-}
-
 // The steps of a backup, waiting out another connection's write.
 void copyPages(sqlite3_backup* backup, const Progress& progress, bool* sourceDamaged)
 {
@@ -64,7 +57,7 @@ Outcome write(SQLite::Database& source, const QString& target, const Progress& p
 {
     // A journal left by a killed copy would be played back into the new one.
     const QString part = partOf(target);
-    removeWithSideFiles(part);
+    SideFiles::removeWithFile(part);
     try {
         SQLite::Database copy(QFile::encodeName(part).toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
         sqlite3_backup* backup = sqlite3_backup_init(copy.getHandle(), "main", source.getHandle(), "main");
@@ -81,13 +74,13 @@ Outcome write(SQLite::Database& source, const QString& target, const Progress& p
         // The copy took the source's write-ahead mode with its first page.
         copy.exec("PRAGMA journal_mode = DELETE");
     } catch (const std::exception& e) {
-        removeWithSideFiles(part);
+        SideFiles::removeWithFile(part);
         return Failure{sql::reasonLogged(QString(), e)};
     }
     std::error_code ec;
     std::filesystem::rename(QFile::encodeName(part).toStdString(), QFile::encodeName(target).toStdString(), ec);
     if (ec) {
-        removeWithSideFiles(part);
+        SideFiles::removeWithFile(part);
         const int code = ec.value() == ENOSPC ? SQLITE_FULL
             : ec.value() == EACCES || ec.value() == EPERM || ec.value() == EROFS ? SQLITE_READONLY
                                                                                 : SQLITE_IOERR;

@@ -205,23 +205,30 @@ Vendaro* run()
         tell(tk("database_lock_unavailable").arg(isolated(whyNoLock)));
         return nullptr;
     }
-    // What a killed import or export left beside the database goes first.
+    // A restore cut short is finished (or the start ends) before anything
+    // beside the database is touched: its checked copy waits there.
+    if (!DatabaseProblem::finishCutRestore())
+        return nullptr;
+    // What a killed import or export left beside the database goes next, and
+    // a journal SQLite would never play back.
     DatabaseFiles::removeLeftovers();
+    DatabaseCheck::removeStaleJournal(database);
     // After a run that did not end cleanly, the file and its log are checked
     // together before anything is booked: a log written on another state of
     // the file (a backup copied back by hand beside it) is named, and so is
     // damage SQLite's own check finds.
     if (DatabaseCheck::logLeftBehind(database)) {
         const std::optional<DatabaseCheck::Finding> checked = DatabaseProblem::checkAfterUncleanEnd(database);
-        if (!checked)
+        if (!checked || !DatabaseProblem::resolveAtStart(*checked))
             return nullptr;
-        if (!checked->usable())
-            OfflineDB::refuse(*checked);
     }
     OfflineDB::init();
     // A file that can't be used is named, and nothing opens on it.
     if (OfflineDB::state() == OfflineDB::State::Unusable && !DatabaseProblem::resolveAtStart(OfflineDB::problem()))
         return nullptr;
+    // Bookings kept in a copy while an earlier run went on without its file
+    // are named until they are restored or put aside.
+    DatabaseProblem::nameKeptCopies();
     // 3. The PDF fonts (no page before sign-in needs them).
     FirstFrame::later(QCoreApplication::instance(), [] { PdfFontHelper::init(); });
     registerControllers();
@@ -234,9 +241,12 @@ Vendaro* run()
     window->show();
     window->fixToWorkArea();
     FirstFrame::releaseAfterFirstPaint(window);
-    // Damage met while running, or the file moved away, is said once.
+    // Damage met while running, or the file moved away, is said once; what is
+    // kept of a file or log no longer at its name at the end is said before
+    // the window goes.
     QObject::connect(&DatabaseWatch::notifier(), &DatabaseWatch::Notifier::halted, window,
                      [window] { DatabaseProblem::tellHalted(window); });
+    DatabaseProblem::keepBeforeClosing(window);
     return window;
 }
 

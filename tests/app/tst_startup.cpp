@@ -1182,6 +1182,10 @@ private slots:
             asked << body;
             return setAside ? int(choices.indexOf(tk("set_log_aside"))) : 0;
         };
+        answers.confirm = [&asked](const QString&, const QString& body) {
+            asked << body;
+            return false;
+        };
         answers.inform = [&asked](const QString&, const QString& body) { asked << body; };
         Dialogs::setTestAnswers(answers);
         const std::unique_ptr<Vendaro> window(Startup::run());

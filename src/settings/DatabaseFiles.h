@@ -68,7 +68,9 @@ struct Imported {
 // instead moved aside unchanged with its log and index, named for what it is
 // (".damaged", ".mismatched", ".not-a-database", ".foreign"; with the time
 // when that name is taken). All or nothing: a new file that can't be put in
-// place gives the old one its place back. Then the database is opened again
+// place gives the old one its place back; a note beside the database while
+// the files move lets the next start finish a swap cut short
+// (restoreCutShort()). Then the database is opened again
 // (with write-ahead logging, as always) and every controller re-reads it.
 // Refused, with nothing touched, while another process has the live file
 // open (it would go on writing into the old file's removed log). The copies

@@ -16,6 +16,8 @@
 #include "core/database/DatabaseCheck.h"
 #include "core/database/DatabaseLock.h"
 #include "core/database/DatabaseWatch.h"
+#include "core/database/HeldNames.h"
+#include "core/database/SideFiles.h"
 #include "core/FirstFrame.h"
 #include "core/database/OfflineDB.h"
 #include "core/Registry.h"
@@ -60,6 +62,20 @@ namespace {
 void tell(const QString& why)
 {
     Dialogs::inform(nullptr, tk("warning"), why, tk("ok"));
+}
+
+// The held log back at its name; what was found there instead is said. False
+// when it could not be put back: the start ends, the log still held.
+bool putBackHeldLog(const QString& database)
+{
+    const HeldNames::AtStart held = HeldNames::atStart(database);
+    if (!held.failure.isEmpty()) {
+        DatabaseProblem::resolveAtStart({DatabaseCheck::Verdict::Unreadable, SideFiles::heldLogOf(database), held.failure});
+        return false;
+    }
+    if (!held.keptAside.isEmpty())
+        tell(tk("database_other_log_kept").arg(isolatedPath(held.keptAside), isolatedPath(SideFiles::logOf(database))));
+    return true;
 }
 
 // Says that the file is in use by a running copy.
@@ -205,23 +221,34 @@ Vendaro* run()
         tell(tk("database_lock_unavailable").arg(isolated(whyNoLock)));
         return nullptr;
     }
-    // What a killed import or export left beside the database goes first.
+    // A restore cut short is finished (or the start ends) before anything
+    // beside the database is touched: its checked copy waits there.
+    if (!DatabaseProblem::finishCutRestore())
+        return nullptr;
+    // A log held under its second name without its own (a run killed after
+    // the log was removed) is put back, and judged like any log.
+    if (!putBackHeldLog(database))
+        return nullptr;
+    // What a killed import or export left beside the database goes next, and
+    // a journal SQLite would never play back.
     DatabaseFiles::removeLeftovers();
+    DatabaseCheck::removeStaleJournal(database);
     // After a run that did not end cleanly, the file and its log are checked
     // together before anything is booked: a log written on another state of
     // the file (a backup copied back by hand beside it) is named, and so is
     // damage SQLite's own check finds.
     if (DatabaseCheck::logLeftBehind(database)) {
         const std::optional<DatabaseCheck::Finding> checked = DatabaseProblem::checkAfterUncleanEnd(database);
-        if (!checked)
+        if (!checked || !DatabaseProblem::resolveAtStart(*checked))
             return nullptr;
-        if (!checked->usable())
-            OfflineDB::refuse(*checked);
     }
     OfflineDB::init();
     // A file that can't be used is named, and nothing opens on it.
     if (OfflineDB::state() == OfflineDB::State::Unusable && !DatabaseProblem::resolveAtStart(OfflineDB::problem()))
         return nullptr;
+    // Bookings kept in a copy while an earlier run went on without its file
+    // are named until they are restored or put aside.
+    DatabaseProblem::nameKeptCopies();
     // 3. The PDF fonts (no page before sign-in needs them).
     FirstFrame::later(QCoreApplication::instance(), [] { PdfFontHelper::init(); });
     registerControllers();
@@ -234,9 +261,12 @@ Vendaro* run()
     window->show();
     window->fixToWorkArea();
     FirstFrame::releaseAfterFirstPaint(window);
-    // Damage met while running, or the file moved away, is said once.
+    // Damage met while running, or the file moved away, is said once; what is
+    // kept of a file or log no longer at its name at the end is said before
+    // the window goes.
     QObject::connect(&DatabaseWatch::notifier(), &DatabaseWatch::Notifier::halted, window,
                      [window] { DatabaseProblem::tellHalted(window); });
+    DatabaseProblem::keepBeforeClosing(window);
     return window;
 }
 

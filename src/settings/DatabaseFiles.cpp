@@ -12,13 +12,16 @@
 #include "core/database/SoleConnection.h"
 #include "core/database/WholeCopy.h"
 #include "core/Sql.h"
+#include "core/WithReason.h"
 #include "core/database/WorkerDb.h"
+#include "settings/RestoreNote.h"
 #include "i18n/I18n.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QStringList>
 
 #include <SQLiteCpp/Database.h>
@@ -33,6 +36,12 @@ namespace {
 Failure failure(const QString& why)
 {
     return Failure{why};
+}
+
+// The reason in the language chosen; the system's own words, when any, after it.
+Failure failure(const QString& why, const QString& detail)
+{
+    return Failure{withReason(why, detail)};
 }
 
 // The plain reason for the person at the till; SQLite's codes go to the log.
@@ -61,18 +70,16 @@ Outcome replaceFile(const QString& from, const QString& to)
     return {};
 }
 
-// Whatever SQLite left beside the file.
+// Whatever is kept beside the file (SQLite's side files, the held names).
 void removeSideFiles(const QString& path)
 {
-    for (const QString& suffix : SideFiles::suffixes())
-        QFile::remove(path + suffix);
+    SideFiles::remove(path);
 }
 
-// The file and whatever SQLite left beside it.
+// The file and whatever is kept beside it.
 void removeWithSideFiles(const QString& path)
 {
-    QFile::remove(path);
-    removeSideFiles(path);
+    SideFiles::removeWithFile(path);
 }
 
 QString importPath()
@@ -104,28 +111,28 @@ Outcome copyInPieces(const QString& from, const QString& to, qint64 before, qint
     QFile in(from);
     QFile out(to);
     if (!in.open(QIODevice::ReadOnly))
-        return failure(QStringLiteral("the file could not be read: ") + in.errorString());
+        return failure(tk("file_reason_not_read"), in.errorString());
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return failure(QStringLiteral("the copy could not be written: ") + out.errorString());
+        return failure(tk("file_reason_copy_not_written"), out.errorString());
     constexpr qint64 kPiece = 4 * 1024 * 1024;
     qint64 done = before;
     for (;;) {
         if (stop && *stop)
-            return failure(QStringLiteral("cancelled"));
+            return failure(tk("file_reason_cancelled"));
         const QByteArray piece = in.read(kPiece);
         if (piece.isEmpty()) {
             if (!in.atEnd())
-                return failure(QStringLiteral("the file could not be read: ") + in.errorString());
+                return failure(tk("file_reason_not_read"), in.errorString());
             break;
         }
         if (out.write(piece) != piece.size())
-            return failure(QStringLiteral("the copy could not be written: ") + out.errorString());
+            return failure(tk("file_reason_copy_not_written"), out.errorString());
         done += piece.size();
         if (progress)
             progress(done, total);
     }
     if (!out.flush())
-        return failure(QStringLiteral("the copy could not be written: ") + out.errorString());
+        return failure(tk("file_reason_copy_not_written"), out.errorString());
     return {};
 }
 
@@ -137,9 +144,9 @@ Outcome readable(const DatabaseCheck::Finding& found)
     case DatabaseCheck::Verdict::NotWritable: // a file chosen to be copied is only read
         return {};
     case DatabaseCheck::Verdict::NotADatabase:
-        return failure(QStringLiteral("the file is not a database"));
+        return failure(tk("file_reason_not_database"));
     case DatabaseCheck::Verdict::Damaged:
-        return failure(QStringLiteral("the database is damaged"));
+        return failure(tk("file_reason_damaged"));
     case DatabaseCheck::Verdict::LogDisagrees:
         return failure(tk("database_reason_log_disagrees"));
     case DatabaseCheck::Verdict::LogWithoutFile:
@@ -147,7 +154,7 @@ Outcome readable(const DatabaseCheck::Finding& found)
     case DatabaseCheck::Verdict::Unreadable:
         return failure(found.detail);
     case DatabaseCheck::Verdict::Foreign:
-        return failure(QStringLiteral("the file is not a database of this application (it holds none of its tables)"));
+        return failure(tk("file_reason_foreign"));
     }
     return {};
 }
@@ -160,7 +167,7 @@ Outcome settleCopy(const QString& chosen, const QString& incoming, const Progres
 {
     removeWithSideFiles(incoming);
     if (!QFileInfo(chosen).isFile())
-        return failure(QStringLiteral("the file does not exist"));
+        return failure(tk("file_reason_missing"));
     if (resolved(chosen) == resolved(OfflineDB::_getDatabasePath()))
         return copyDatabase(chosen, incoming);
     const QString wal = SideFiles::logOf(chosen);
@@ -171,7 +178,7 @@ Outcome settleCopy(const QString& chosen, const QString& incoming, const Progres
     if (walSize > 0) {
         if (Outcome copied = copyInPieces(wal, SideFiles::logOf(incoming), total - walSize, total, progress, stop);
             !copied)
-            return failure(QStringLiteral("the file's write-ahead log could not be copied: ") + copied.error());
+            return failure(tk("file_reason_log_not_copied"), copied.error());
     }
     if (progress)
         progress(0, 0); // folding the log in and checking: no measure of its own
@@ -294,14 +301,33 @@ QStringList withSideFiles()
     return QStringList{QString()} + sides;
 }
 
-// Moves the file and its side files to another name, all or none: a move
-// that fails puts back those already moved, the last moved first.
-Outcome moveWithSideFiles(const QString& from, const QString& to)
+// Whether anything of a file is at name: the file or one of its side files.
+bool anyAt(const QString& name)
 {
-    QStringList moved;
     for (const QString& suffix : withSideFiles()) {
-        if (!QFileInfo::exists(from + suffix))
+        if (QFileInfo::exists(name + suffix))
+            return true;
+    }
+    return false;
+}
+
+enum class Part { FileAndSides, SidesOnly };
+
+// Moves the file and its side files (or its side files alone) to another
+// name, all or none: a move that fails puts back those already moved, the
+// last moved first. Nothing is moved over a file already at the new name.
+Outcome moveWithSideFiles(const QString& from, const QString& to, Part part = Part::FileAndSides)
+{
+    QStringList moving;
+    for (const QString& suffix : withSideFiles()) {
+        if ((part == Part::SidesOnly && suffix.isEmpty()) || !QFileInfo::exists(from + suffix))
             continue;
+        if (QFileInfo::exists(to + suffix))
+            return failure(tk("file_reason_name_taken").arg(to + suffix));
+        moving << suffix;
+    }
+    QStringList moved;
+    for (const QString& suffix : std::as_const(moving)) {
         if (Outcome r = replaceFile(from + suffix, to + suffix); !r) {
             for (auto back = moved.crbegin(); back != moved.crend(); ++back)
                 (void)replaceFile(to + *back, from + *back);
@@ -329,27 +355,27 @@ QString asideSuffix(DatabaseCheck::Verdict verdict)
     }
 }
 
-// A live file not to be opened is kept aside byte for byte, with its log and
-// index, under a name of its own: never copied through, never written over.
-// The name it was kept under.
-Result<QString> keepAside(const QString& live, DatabaseCheck::Verdict verdict)
+// A name beside the live file with nothing of a file at it: live followed by
+// suffix, or, when that is taken, by the time too.
+QString freeName(const QString& live, const QString& suffix)
 {
-    const auto taken = [](const QString& name) {
-        for (const QString& suffix : withSideFiles()) {
-            if (QFileInfo::exists(name + suffix))
-                return true;
-        }
-        return false;
-    };
-    const QString named = live + asideSuffix(verdict);
+    const QString named = live + suffix;
     const QString stamped = named + QLatin1Char('-') + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString kept = named;
-    for (int n = 1; taken(kept); ++n)
+    for (int n = 1; anyAt(kept); ++n)
         kept = n == 1 ? stamped : stamped + QLatin1Char('-') + QString::number(n);
-    if (Outcome moved = moveWithSideFiles(live, kept); !moved)
-        return failure(QStringLiteral("the old file could not be kept aside: ") + moved.error());
-    dlog(QStringLiteral("Kept the old database aside as ") + kept);
     return kept;
+}
+
+// A live file not to be opened is kept aside byte for byte, with its log and
+// index, under a name of its own (see freeName): never copied through, never
+// written over.
+Outcome keepAside(const QString& live, const QString& kept)
+{
+    if (Outcome moved = moveWithSideFiles(live, kept); !moved)
+        return failure(tk("file_reason_not_kept_aside"), moved.error());
+    dlog(QStringLiteral("Kept the old database aside as ") + kept);
+    return {};
 }
 
 // What SQLite left beside a file whose log is already in it: removed. A log
@@ -357,8 +383,48 @@ Result<QString> keepAside(const QString& live, DatabaseCheck::Verdict verdict)
 Outcome removeFoldedSideFiles(const QString& path)
 {
     if (DatabaseCheck::logLeftBehind(path))
-        return failure(QStringLiteral("the old file's log could not be folded into it"));
+        return failure(tk("file_reason_log_not_folded"));
     removeSideFiles(path);
+    return {};
+}
+
+// The staged copy takes the live file's place: what is at the name first
+// goes aside to keptAs whole (with its log and index), or, with no keptAs,
+// loses its folded side files. A note written before the first move lets the
+// next start finish a swap cut short; while the process runs, it is all or
+// nothing (the old file given its place back), and the note goes.
+Outcome swapIn(const QString& keptAs, Imported& r)
+{
+    const QString live = OfflineDB::_getDatabasePath();
+    const QString incoming = importPath();
+    if (Outcome noted = RestoreNote::write(live, incoming, {keptAs}); !noted)
+        return noted;
+    bool finishLater = false;
+    const auto noteGoes = qScopeGuard([&] {
+        if (!finishLater)
+            RestoreNote::remove(live);
+    });
+    if (!keptAs.isEmpty()) {
+        if (Outcome kept = keepAside(live, keptAs); !kept) {
+            // Pieces that could not be put back: the next start finishes the move.
+            finishLater = anyAt(keptAs);
+            return kept;
+        }
+    } else if (Outcome cleared = removeFoldedSideFiles(live); !cleared) {
+        return cleared;
+    }
+    if (Outcome placed = replaceFile(incoming, live); !placed) {
+        if (!keptAs.isEmpty() && !moveWithSideFiles(keptAs, live)) {
+            finishLater = true;
+            return failure(tk("file_reason_not_placed_kept").arg(keptAs), placed.error());
+        }
+        return failure(tk("file_reason_not_placed"), placed.error());
+    }
+    r.damagedKeptAs = keptAs;
+    if (!keptAs.isEmpty()) {
+        r.keptFile = QFileInfo::exists(keptAs) ? keptAs : QString();
+        r.keptLog = DatabaseCheck::logLeftBehind(keptAs) ? SideFiles::logOf(keptAs) : QString();
+    }
     return {};
 }
 
@@ -370,9 +436,9 @@ Outcome check(const QString& path)
     const QFileInfo info(path);
     if (!DatabaseCheck::logWithoutFile(path)) {
         if (!info.exists() || !info.isFile())
-            return failure(QStringLiteral("the file does not exist"));
+            return failure(tk("file_reason_missing"));
         if (DatabaseCheck::takenForEmpty(path))
-            return failure(QStringLiteral("the file is empty"));
+            return failure(tk("file_reason_empty"));
     }
     if (Outcome read = readable(DatabaseCheck::contents(path)); !read)
         return read;
@@ -384,12 +450,12 @@ Outcome check(const QString& path)
             answers << QString::fromUtf8(st.getColumn(0).getText());
         if (answers != QStringList{QStringLiteral("ok")}) {
             dlog(QStringLiteral("❌ Quick check of ") + path + QStringLiteral(": ") + answers.mid(0, 3).join(QStringLiteral("; ")));
-            return failure(QStringLiteral("the database is damaged"));
+            return failure(tk("file_reason_damaged"));
         }
         return {};
     } catch (const std::exception& e) {
         dlog(QStringLiteral("❌ Quick check of ") + path + QStringLiteral(": ") + sql::describe(e));
-        return failure(QStringLiteral("the database is damaged"));
+        return failure(tk("file_reason_damaged"));
     }
 }
 
@@ -435,7 +501,7 @@ QString exportTargetRefusal(const QString& targetPath)
 {
     const QFileInfo target(targetPath);
     if (target.exists() && !target.isFile())
-        return QStringLiteral("the target is not a regular file");
+        return tk("file_reason_target_not_file");
     const QString live = OfflineDB::_getDatabasePath();
     QStringList forbidden{live, DatabaseLock::lockPath(live)};
     for (const QString& suffix : SideFiles::suffixes())
@@ -443,7 +509,7 @@ QString exportTargetRefusal(const QString& targetPath)
     const QString canonical = target.canonicalFilePath();
     for (const QString& name : std::as_const(forbidden)) {
         if (resolved(name) == resolved(targetPath) || (!canonical.isEmpty() && canonical == resolved(name)))
-            return QStringLiteral("the copy can't replace the live database or its journal");
+            return tk("file_reason_target_live");
     }
     return {};
 }
@@ -465,7 +531,7 @@ Outcome exportTo(const QString& targetPath)
     removeLeftovers();
     const QString live = OfflineDB::_getDatabasePath();
     if (!canExport())
-        return failure(QStringLiteral("Database not found"));
+        return failure(tk("database_not_found"));
     const QString refusal = exportTargetRefusal(targetPath);
     if (!refusal.isEmpty())
         return failure(refusal);
@@ -487,51 +553,70 @@ Result<Imported> importStaged(const Aside& aside)
     const QString live = OfflineDB::_getDatabasePath();
     const QString incoming = importPath();
     if (!QFileInfo::exists(incoming))
-        return failure(QStringLiteral("no checked copy of the chosen file is ready"));
+        return failure(tk("file_reason_nothing_staged"));
     Imported r;
     const Outcome replaced = withFileAlone(WorkerDb::StopReason::FileReplaced, aside, [&](const FileAlone& file) -> Outcome {
         if (file.connection) {
             bool damaged = false;
             const Outcome backup = WholeCopy::write(*file.connection, backupPath(), {}, &damaged);
             if (!backup && !damaged)
-                return failure(QStringLiteral("the backup could not be made: ") + backup.error());
+                return failure(tk("file_reason_backup_not_made"), backup.error());
             r.backupMade = bool(backup);
             if (r.backupMade)
                 dlog(QStringLiteral("Created backup of existing database at ") + backupPath());
         }
-        QString keptAs;
-        if ((liveDatabaseExists() || file.damaged) && !r.backupMade) {
-            const Result<QString> kept = keepAside(live, file.verdict);
-            if (!kept)
-                return failure(kept.error());
-            keptAs = kept.value();
-        } else if (Outcome cleared = removeFoldedSideFiles(live); !cleared) {
-            return cleared;
-        }
-        // All or nothing: a new file that can't be put in place gives the old one its place back.
-        if (Outcome placed = replaceFile(incoming, live); !placed) {
-            if (!keptAs.isEmpty() && !moveWithSideFiles(keptAs, live))
-                return failure(QStringLiteral("the new file could not be put in place, and the old one is kept as ")
-                               + keptAs + QStringLiteral(": ") + placed.error());
-            return failure(QStringLiteral("the new file could not be put in place; the old one is as it was: ")
-                           + placed.error());
-        }
-        r.damagedKeptAs = keptAs;
-        if (!keptAs.isEmpty()) {
-            r.keptFile = QFileInfo::exists(keptAs) ? keptAs : QString();
-            r.keptLog = DatabaseCheck::logLeftBehind(keptAs) ? SideFiles::logOf(keptAs) : QString();
-        }
-        return {};
+        const bool keep = (liveDatabaseExists() || file.damaged) && !r.backupMade;
+        return swapIn(keep ? freeName(live, asideSuffix(file.verdict)) : QString(), r);
     });
-    removeWithSideFiles(incoming);
+    // A swap cut short keeps its copy for the next start to finish.
+    if (!QFileInfo::exists(RestoreNote::pathOf(live)))
+        removeWithSideFiles(incoming);
     if (!replaced)
         return failure(replaced.error());
+    return r;
+}
+
+std::optional<CutRestore> restoreCutShort()
+{
+    const QString live = OfflineDB::_getDatabasePath();
+    const std::optional<RestoreNote::Note> note = RestoreNote::read(live);
+    const bool staged = QFileInfo::exists(importPath());
+    if (note && staged) {
+        const bool oldMoved = !note->keptAs.isEmpty() && anyAt(note->keptAs);
+        const bool nothingAtName = !liveDatabaseExists() && !DatabaseCheck::logLeftBehind(live);
+        if (oldMoved || nothingAtName)
+            return CutRestore{importPath(), note->keptAs};
+    }
+    // Nothing of the old file had moved, or the new file is in place: the
+    // restore has nothing left to do.
+    if (note)
+        dlog(QStringLiteral("A restore cut short had ") + (staged ? QStringLiteral("moved nothing yet") : QStringLiteral("ended")));
+    RestoreNote::remove(live);
+    return std::nullopt;
+}
+
+Result<Imported> finishRestore(const CutRestore& cut)
+{
+    Imported r;
+    if (Outcome done = swapIn(cut.keptAs, r); !done)
+        return failure(done.error());
+    removeWithSideFiles(importPath());
     return r;
 }
 
 void setRenameForTests(const Renamer& rename)
 {
     g_renameForTests = rename;
+}
+
+Result<QString> setLogAside()
+{
+    const QString live = OfflineDB::_getDatabasePath();
+    const QString kept = freeName(live, QStringLiteral(".log-set-aside"));
+    if (Outcome moved = moveWithSideFiles(live, kept, Part::SidesOnly); !moved)
+        return failure(tk("file_reason_log_not_set_aside"), moved.error());
+    dlog(QStringLiteral("Set the database's log aside as ") + SideFiles::logOf(kept));
+    return SideFiles::logOf(kept);
 }
 
 Result<Imported> importFrom(const QString& chosenPath)
@@ -544,11 +629,11 @@ Result<Imported> importFrom(const QString& chosenPath)
 Outcome flush()
 {
     if (OfflineDB::state() != OfflineDB::State::Open)
-        return failure(QStringLiteral("the database is not open"));
+        return failure(tk("file_reason_not_open"));
     // The emptying runs on a connection that keeps every other process out.
     return withFileAlone(WorkerDb::StopReason::FileEmptied, {}, [](const FileAlone& file) -> Outcome {
         if (!file.connection)
-            return failure(QStringLiteral("the database is damaged"));
+            return failure(tk("file_reason_damaged"));
         try {
             FileStates::number(*file.connection); // a commit like any other
             file.connection->exec("BEGIN");
@@ -565,7 +650,9 @@ Outcome flush()
 
 void removeLeftovers()
 {
-    removeWithSideFiles(importPath());
+    // The copy a restore cut short was putting in place waits for the start to finish it.
+    if (!QFileInfo::exists(RestoreNote::pathOf(OfflineDB::_getDatabasePath())))
+        removeWithSideFiles(importPath());
     removeWithSideFiles(WholeCopy::partOf(OfflineDB::_getDatabasePath()));
     removeWithSideFiles(WholeCopy::partOf(backupPath()));
 }

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 
 // The file operations of the settings page on the live database: export,
 // import with a ".backup" copy, and emptying every table. Screens only ask
@@ -67,12 +68,36 @@ struct Imported {
 // instead moved aside unchanged with its log and index, named for what it is
 // (".damaged", ".mismatched", ".not-a-database", ".foreign"; with the time
 // when that name is taken). All or nothing: a new file that can't be put in
-// place gives the old one its place back. Then the database is opened again
+// place gives the old one its place back; a note beside the database while
+// the files move lets the next start finish a swap cut short
+// (restoreCutShort()). Then the database is opened again
 // (with write-ahead logging, as always) and every controller re-reads it.
 // Refused, with nothing touched, while another process has the live file
 // open (it would go on writing into the old file's removed log). The copies
 // and moves run through aside.
 Result<Imported> importStaged(const Aside& aside = {});
+// A restore or import cut short (the process killed, the power gone) after
+// the old file began to move aside and before the new one was in place, as
+// the next start finds it beside the database.
+struct CutRestore {
+    QString staged; // the checked copy that was being put in place
+    QString keptAs; // where the old file, its log and index were going; empty: nowhere
+};
+// Asked at the start before anything else beside the database is touched.
+// What a restore cut short left to finish; none when there is nothing to
+// finish (nothing of the old file had moved: its copy goes, the old file is
+// as it was; or the new file is already in place).
+std::optional<CutRestore> restoreCutShort();
+// What is left of the old file at the name goes where the rest went, and the
+// checked copy takes its place (nothing is open on either yet).
+Result<Imported> finishRestore(const CutRestore& cut);
+
+// The log beside the live file (with its index) set aside byte for byte,
+// under a name no start reads as a log; the file then opens alone. For a
+// file that does not agree with its log, before anything opens it. The log's
+// name now.
+Result<QString> setLogAside();
+
 // stageImport() and importStaged() in one.
 Result<Imported> importFrom(const QString& chosenPath);
 

@@ -129,6 +129,26 @@ bool confirm(QWidget* parent, const QString& title, const QString& body, const Q
     return box.clickedButton() == yes;
 }
 
+int choose(QWidget* parent, const QString& title, const QString& body, const QStringList& answerTexts)
+{
+    if (answers().choose)
+        return answers().choose(title, body, answerTexts);
+    QMessageBox box(parent);
+    box.setWindowTitle(title);
+    box.setText(body);
+    QList<QPushButton*> buttons;
+    for (const QString& text : answerTexts)
+        buttons << box.addButton(text, QMessageBox::ActionRole);
+    if (!buttons.isEmpty()) {
+        box.setDefaultButton(buttons.first());
+        box.setEscapeButton(buttons.first());
+    }
+    const TypedAhead dropped(&box);
+    showKeepingPathsWhole(box, body);
+    box.exec();
+    return int(buttons.indexOf(static_cast<QPushButton*>(box.clickedButton())));
+}
+
 void inform(QWidget* parent, const QString& title, const QString& body, const QString& closeText)
 {
     if (answers().inform) {

@@ -18,6 +18,9 @@ struct FileFilter {
 // Yes/no confirmation; false for "no" and for a dialog closed without an answer.
 bool confirm(QWidget* parent, const QString& title, const QString& body, const QString& cancelText,
              const QString& confirmText);
+// One of several answers: the index of the one chosen in answers (the
+// first is the default, and Escape's), or -1 for none.
+int choose(QWidget* parent, const QString& title, const QString& body, const QStringList& answers);
 // A message with one button to close it.
 void inform(QWidget* parent, const QString& title, const QString& body, const QString& closeText);
 // The chosen path, or an empty text when nothing was chosen. The dialog
@@ -31,6 +34,7 @@ QString chooseDirectory(QWidget* parent, const QString& caption);
 // Tests install answers; an unset answer falls back to the real dialog.
 struct Answers {
     std::function<bool(const QString& title, const QString& body)> confirm;
+    std::function<int(const QString& title, const QString& body, const QStringList& answers)> choose;
     std::function<void(const QString& title, const QString& body)> inform;
     std::function<QString(const QString& caption, const QString& folder)> openFile;
     std::function<QString(const QString& caption, const QString& suggestedName)> saveFile;

@@ -1,8 +1,11 @@
 #include "FileFaults.h"
 #include "KilledChild.h"
+#include "PrivateHome.h"
+#include "SyncFixtures.h"
 #include "TestEnv.h"
 
 #include "banking/BankController.h"
+#include "banking/ui/CashWidgets.h"
 #include "banking/BankLedgerController.h"
 #include "banking/CashFlowController.h"
 #include "banking/CashInHandController.h"
@@ -19,7 +22,11 @@
 #include "app/Startup.h"
 #include "i18n/I18n.h"
 #include "products/ProductsController.h"
+#include "core/database/DatabaseWatch.h"
 #include "settings/DatabaseFiles.h"
+#include "settings/KeptCopies.h"
+#include "settings/ui/DatabaseImportFlow.h"
+#include "settings/ui/DatabaseProblem.h"
 #include "settings/ui/SettingsScreen.h"
 #include "users/CredentialStore.h"
 #include "users/PasswordHasher.h"
@@ -32,12 +39,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QWheelEvent>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QWindow>
 #include <QRandomGenerator>
 
@@ -91,6 +100,10 @@ class TestStartup : public QObject {
             say(body);
             return false;
         };
+        answers.choose = [say](const QString&, const QString& body, const QStringList&) {
+            say(body);
+            return 0;
+        };
         Dialogs::setTestAnswers(answers);
         const std::unique_ptr<Vendaro> window(Startup::run());
         if (window) {
@@ -120,6 +133,11 @@ class TestStartup : public QObject {
             asked << body;
             return restore;
         };
+        // Of a file that doesn't agree with its log: Quit, Restore Backup, or Set the log aside.
+        answers.choose = [&asked, restore](const QString&, const QString& body, const QStringList&) {
+            asked << body;
+            return restore ? 1 : 0;
+        };
         answers.openFile = [backup](const QString&, const QString&) { return backup; };
         answers.inform = [&asked](const QString&, const QString& body) { asked << body; };
         Dialogs::setTestAnswers(answers);
@@ -146,13 +164,64 @@ class TestStartup : public QObject {
         return firstLine(tk("database_log_without_file").arg(isolatedPath(path), isolatedPath(path + QStringLiteral("-wal"))));
     }
 
+    // The user's documents and home folder, where every start looks for
+    // kept copies of the bookings, are the test program's own.
+    std::unique_ptr<PrivateHome> m_home;
+
+    static QString documents() { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
+
+    // Whatever the start asks or says, with its answers: a restore cut short
+    // is finished, a kept copy answered keptCopyAnswer, every other question
+    // answered Quit; the open dialog picks backup and notes where it opened.
+    struct Asked {
+        QStringList said;
+        QStringList openedIn;
+    };
+    static std::unique_ptr<Vendaro> startAsked(Asked& asked, int keptCopyAnswer = 0, const QString& backup = {})
+    {
+        Dialogs::Answers answers;
+        const QString cutShort = tk("database_restore_cut_short").section(QStringLiteral("%1"), 0, 0);
+        answers.confirm = [&asked, cutShort](const QString&, const QString& body) {
+            asked.said << body;
+            return body.startsWith(cutShort) || body == tk("import_database_warning");
+        };
+        answers.choose = [&asked, keptCopyAnswer](const QString&, const QString& body, const QStringList&) {
+            asked.said << body;
+            return body.startsWith(tk("kept_copy_waiting").section(QStringLiteral("%1"), 0, 0)) ? keptCopyAnswer : 0;
+        };
+        answers.openFile = [&asked, backup](const QString&, const QString& folder) {
+            asked.openedIn << folder;
+            return backup;
+        };
+        answers.inform = [&asked](const QString&, const QString& body) { asked.said << body; };
+        Dialogs::setTestAnswers(answers);
+        std::unique_ptr<Vendaro> window(Startup::run());
+        Dialogs::clearTestAnswers();
+        return window;
+    }
+
+    static int users()
+    {
+        return sql::scalar("SELECT COUNT(*) FROM users").toInt();
+    }
+
 private slots:
+    void initTestCase()
+    {
+        m_home = std::make_unique<PrivateHome>();
+    }
+    void cleanupTestCase()
+    {
+        m_home.reset();
+    }
+
     // Only what the start-up registers: a controller it looks up without
     // registering stops the test.
     void init()
     {
         TestEnv::reset();
         Registry::clear();
+        QVERIFY(QDir(documents()).removeRecursively());
     }
 
     void opensTheDatabaseAndFixesTheWindow()
@@ -460,6 +529,8 @@ private slots:
         QVERIFY(QFile::copy(backup, live));
         const QByteArray file = readFile(live);
         const QByteArray log = readFile(live + QStringLiteral("-wal"));
+        const bool indexed = QFile::exists(live + QStringLiteral("-shm"));
+        const QByteArray index = readFile(live + QStringLiteral("-shm"));
         QVERIFY(log.size() > 32);
         QStringList asked;
         const std::unique_ptr<Vendaro> window = startAnswering(asked, false);
@@ -468,6 +539,9 @@ private slots:
         QCOMPARE(firstLine(asked.first()), unusable(live, "database_reason_log_disagrees"));
         QCOMPARE(readFile(live), file);
         QCOMPARE(readFile(live + QStringLiteral("-wal")), log);
+        // Said to be unchanged, the log's index too.
+        QCOMPARE(QFile::exists(live + QStringLiteral("-shm")), indexed);
+        QCOMPARE(readFile(live + QStringLiteral("-shm")), index);
     }
 
     // Runs only in the child of aBackupPutBackBesideALaterLogIsNamed: an
@@ -808,6 +882,346 @@ private slots:
         };
         QTRY_VERIFY(homeBody());
         QCOMPARE(homeBody()->objectName(), QStringLiteral("unlockedView"));
+    }
+
+    // A restore killed at any of its renames never leaves a new empty shop
+    // for the next start: that start finds the old file, refused or opened as
+    // before, or says the restore was cut short and finishes it; what was
+    // kept aside stays byte for byte.
+    void aRestoreCutShortNeverOpensAnEmptyShop_data()
+    {
+        QTest::addColumn<QString>("old");
+        QTest::addColumn<int>("cut");
+        QTest::addColumn<QString>("next"); // what the next start does
+        QTest::newRow("a log alone, before anything moved") << "log alone" << 1 << "refuses as before";
+        QTest::newRow("a log alone, its index moved") << "log alone" << 2 << "finishes";
+        QTest::newRow("a log alone, moved aside whole") << "log alone" << 3 << "finishes";
+        QTest::newRow("a file and its log, before anything moved") << "mismatched" << 1 << "refuses as before";
+        QTest::newRow("a file and its log, the file moved") << "mismatched" << 2 << "finishes";
+        QTest::newRow("a file and its log, moved aside whole") << "mismatched" << 3 << "finishes";
+        QTest::newRow("a sound file, before the backup is in place") << "sound" << 1 << "opens the old file";
+    }
+
+    void aRestoreCutShortNeverOpensAnEmptyShop()
+    {
+        if (KilledChild::isChild())
+            QSKIP("the parent's test");
+        QFETCH(QString, old);
+        QFETCH(int, cut);
+        QFETCH(QString, next);
+        const QString live = OfflineDB::_getDatabasePath();
+        const QString backup = TestEnv::dir() + QStringLiteral("/backup.db");
+        makeShopFile();
+        QVERIFY(QFile::copy(live, backup));
+        if (old == QLatin1String("log alone")) {
+            FileFaults::commitIntoTheLog(40);
+            QVERIFY(QFile::remove(live));
+        } else if (old == QLatin1String("mismatched")) {
+            FileFaults::olderCopyBesideTheLog(TestEnv::dir() + QStringLiteral("/older.db"));
+        } else {
+            OfflineDB::init();
+            sql::exec("INSERT INTO customers (id, server_id, name, branchId) VALUES (1, 'c1', 'Old shop', 1)");
+            OfflineDB::close();
+            OfflineDB::resetForTests();
+        }
+        const QByteArray file = readFile(live);
+        const QByteArray log = readFile(live + QStringLiteral("-wal"));
+        {
+            QFile plan(QStringLiteral("restore-plan"));
+            QVERIFY(plan.open(QIODevice::WriteOnly));
+            plan.write(QString(backup + QLatin1Char('\n') + QString::number(cut) + QLatin1Char('\n') + old).toUtf8());
+        }
+        {
+            const std::unique_ptr<QProcess> child = KilledChild::startUntilMarker(QStringLiteral("aRestoreKilledAtARename"));
+            QVERIFY2(child, "the restore never got to that rename");
+            child->kill();
+            QVERIFY(child->waitForFinished());
+        }
+        OfflineDB::resetForTests();
+
+        Asked asked;
+        const std::unique_ptr<Vendaro> window = startAsked(asked);
+        QVERIFY(!asked.said.isEmpty() || next == QLatin1String("opens the old file"));
+        if (next == QLatin1String("refuses as before")) {
+            QVERIFY(!window);
+            QCOMPARE(firstLine(asked.said.first()), old == QLatin1String("log alone") ? withoutFile(live)
+                                                                                        : unusable(live, "database_reason_log_disagrees"));
+            QCOMPARE(readFile(live), file);
+            QCOMPARE(readFile(live + QStringLiteral("-wal")), log);
+            return;
+        }
+        QVERIFY(window);
+        if (next == QLatin1String("opens the old file")) {
+            QCOMPARE(asked.said, QStringList());
+            QCOMPARE(sql::scalar("SELECT name FROM customers").toString(), QStringLiteral("Old shop"));
+            return;
+        }
+        // Said, finished, and what was kept named: the backup's shop opens.
+        const QString kept = live + (old == QLatin1String("log alone") ? QStringLiteral(".without-file") : QStringLiteral(".mismatched"));
+        QCOMPARE(asked.said.first(), tk("database_restore_cut_short")
+                                         .arg(isolatedPath(live), isolatedPath(live + QStringLiteral(".import")), isolatedPath(kept)));
+        QCOMPARE(users(), 1);
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM customers").toInt(), 0);
+        QCOMPARE(readFile(kept + QStringLiteral("-wal")), log);
+        if (old == QLatin1String("mismatched"))
+            QCOMPARE(readFile(kept), file);
+        QVERIFY(!QFile::exists(live + QStringLiteral(".import")));
+        QVERIFY(!QFile::exists(live + QStringLiteral(".restoring")));
+    }
+
+    // Runs only in the child of aRestoreCutShortNeverOpensAnEmptyShop: Restore
+    // Backup (at the start, or on the login page of a sound file), killed at
+    // the planned rename.
+    void aRestoreKilledAtARename()
+    {
+        if (!KilledChild::isChild())
+            QSKIP("runs in the child process only");
+        KilledChild::enter();
+        const QStringList plan = QString::fromUtf8(readFile(QStringLiteral("restore-plan"))).split(QLatin1Char('\n'));
+        QCOMPARE(plan.size(), 3);
+        const int cut = plan.at(1).toInt();
+        int renames = 0;
+        DatabaseFiles::setRenameForTests([&renames, cut](const QString& from, const QString& to) -> Outcome {
+            if (++renames == cut)
+                KilledChild::markAndWait();
+            if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+                return Failure{QStringLiteral("rename failed")};
+            return {};
+        });
+        Dialogs::Answers answers;
+        answers.confirm = [](const QString&, const QString&) { return true; };
+        answers.choose = [](const QString&, const QString&, const QStringList&) { return 1; };
+        answers.openFile = [backup = plan.at(0)](const QString&, const QString&) { return backup; };
+        answers.inform = [](const QString&, const QString&) {};
+        Dialogs::setTestAnswers(answers);
+        const std::unique_ptr<Vendaro> window(Startup::run());
+        if (window && plan.at(2) == QLatin1String("sound"))
+            (void)DatabaseImportFlow::run(window.get());
+        std::printf("ENDED AFTER %d RENAMES\n", renames);
+    }
+
+    // A copy of the bookings that a run kept when its file left its place is
+    // named at every start, beside the database or in the user's documents,
+    // until it is restored (the open dialog starts in its folder) or put
+    // aside (renamed, byte for byte); Restore Backup opens where it is.
+    void aKeptCopyIsNamedUntilRestoredOrPutAside_data()
+    {
+        QTest::addColumn<bool>("inDocuments");
+        QTest::addColumn<int>("answer"); // Not now, Restore it, Put it aside
+        QTest::newRow("beside the file, not now") << false << 0;
+        QTest::newRow("beside the file, restored") << false << 1;
+        QTest::newRow("in the documents, not now") << true << 0;
+        QTest::newRow("in the documents, restored") << true << 1;
+        QTest::newRow("in the documents, put aside") << true << 2;
+    }
+
+    void aKeptCopyIsNamedUntilRestoredOrPutAside()
+    {
+        QFETCH(bool, inDocuments);
+        QFETCH(int, answer);
+        const QString live = OfflineDB::_getDatabasePath();
+        const QString folder = inDocuments ? documents() : TestEnv::dir();
+        QVERIFY(QDir().mkpath(folder));
+        const QString copy = folder + QStringLiteral("/dirudirevu.db.recovered-20240102-030405.db");
+        makeShopFile();
+        QVERIFY(QFile::rename(live, copy));
+        const QByteArray kept = readFile(copy);
+        const QString aside = KeptCopies::asideName(live, copy);
+        QVERIFY(!aside.isEmpty());
+
+        Asked asked;
+        const std::unique_ptr<Vendaro> window = startAsked(asked, answer, copy);
+        QVERIFY(window);
+        QVERIFY(!asked.said.isEmpty());
+        QCOMPARE(asked.said.first(), tk("kept_copy_waiting").arg(isolatedPath(copy), isolatedPath(aside)));
+        const QStringList stillNamed = KeptCopies::waiting(live);
+        switch (answer) {
+        case 0:
+            QCOMPARE(stillNamed, QStringList{copy});
+            QCOMPARE(users(), 0);
+            break;
+        case 1:
+            QCOMPARE(asked.openedIn.first(), folder);
+            QCOMPARE(users(), 1);
+            QVERIFY(!QFile::exists(copy));
+            QCOMPARE(readFile(folder + QStringLiteral("/dirudirevu.db.recovered-20240102-030405.restored.db")), kept);
+            break;
+        default:
+            QVERIFY(!QFile::exists(copy));
+            QCOMPARE(readFile(aside), kept);
+            QCOMPARE(users(), 0);
+            break;
+        }
+        if (answer != 0)
+            QCOMPARE(stillNamed, QStringList());
+
+        // The next start names what is still waiting, and only that.
+        Asked again;
+        Dialogs::Answers answers;
+        answers.choose = [&again](const QString&, const QString& body, const QStringList&) {
+            again.said << body;
+            return 0;
+        };
+        answers.openFile = [&again](const QString&, const QString& in) {
+            again.openedIn << in;
+            return QString();
+        };
+        answers.inform = [](const QString&, const QString&) {};
+        Dialogs::setTestAnswers(answers);
+        DatabaseProblem::nameKeptCopies();
+        QCOMPARE(again.said.size(), stillNamed.size());
+        // Restore Backup opens where the newest copy waiting is.
+        (void)DatabaseImportFlow::run(nullptr);
+        Dialogs::clearTestAnswers();
+        if (!stillNamed.isEmpty())
+            QCOMPARE(again.openedIn.last(), folder);
+    }
+
+    // The shop's folder moved to the Trash while running, Manage Cash the
+    // first booking after it: the refusal is said on its dialog, and where
+    // every saved booking is kept (a copy in the documents, the Trash being
+    // emptied some day) is said at once too, once.
+    void aCopyKeptAtTheFirstRefusedBookingIsSaidAtOnce()
+    {
+        QStringList told;
+        Dialogs::Answers answers;
+        answers.inform = [&told](const QString&, const QString& body) { told << body; };
+        Dialogs::setTestAnswers(answers);
+        const auto clear = qScopeGuard([] { Dialogs::clearTestAnswers(); });
+        std::unique_ptr<Vendaro> window(Startup::run());
+        QVERIFY(window);
+        fixtures::signIn(1);
+        const QString live = OfflineDB::_getDatabasePath();
+        const QString trash = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash/files");
+        QVERIFY(QDir().mkpath(trash));
+        const QString trashed = trash + QLatin1Char('/') + QFileInfo(TestEnv::dir()).fileName();
+        QVERIFY(QDir().rename(TestEnv::dir(), trashed));
+        auto* cash = new CashManagementWidget(window.get());
+        cash->setAttribute(Qt::WA_DeleteOnClose);
+        cash->open();
+        cash->amountField()->setText(QStringLiteral("25"));
+        cash->save();
+        QVERIFY(cash->isVisible()); // refused: what was entered stays
+        QTRY_COMPARE(told.size(), 1);
+        const QStringList copies = QDir(documents()).entryList({QStringLiteral("dirudirevu.db.recovered-*.db")});
+        QCOMPARE(copies.size(), 1);
+        const QString copy = documents() + QLatin1Char('/') + copies.first();
+        QCOMPARE(told.first(), tk("database_halted_moved_trash")
+                                   .arg(isolatedPath(live), isolatedPath(trashed + QStringLiteral("/dirudirevu.db")), isolatedPath(copy)));
+        // Not said again: not at the next refused booking, nor as the window closes.
+        cash->save();
+        window->close();
+        QTest::qWait(50);
+        QCOMPARE(told.size(), 1);
+        QVERIFY(QDir().rename(trashed, TestEnv::dir()));
+    }
+
+    // The file removed while running, nothing booked after: what the
+    // application holds is kept as the window closes, and said where before
+    // it goes (the close at the very end can show nothing).
+    void whatIsKeptAtTheEndIsSaidBeforeTheWindowGoes()
+    {
+        const QString live = OfflineDB::_getDatabasePath();
+        QStringList told;
+        Dialogs::Answers answers;
+        answers.inform = [&told](const QString&, const QString& body) { told << body; };
+        Dialogs::setTestAnswers(answers);
+        std::unique_ptr<Vendaro> window(Startup::run());
+        QVERIFY(window);
+        sql::exec("INSERT INTO customers (id, server_id, name, branchId) VALUES (5, 'c5', 'Saff', 1)");
+        QVERIFY(QFile::remove(live));
+        window->close();
+        Dialogs::clearTestAnswers();
+        const QStringList copies = QDir(TestEnv::dir()).entryList({QStringLiteral("dirudirevu.db.recovered-*.db")});
+        QCOMPARE(copies.size(), 1);
+        const QString copy = TestEnv::dir() + QLatin1Char('/') + copies.first();
+        QCOMPARE(told, QStringList{tk("database_halted_moved_copied").arg(isolatedPath(live), isolatedPath(copy))});
+        QCOMPARE(SQLite::Database(QFile::encodeName(copy).toStdString()).execAndGet("SELECT name FROM customers").getString(),
+                 std::string("Saff"));
+    }
+
+    // A journal SQLite would never play back (its header zeroed) beside a
+    // file in write-ahead logging, left by a renewal of the log cut short,
+    // goes at the start; the shop opens.
+    void aStaleJournalGoesAtTheStart()
+    {
+        const QString live = OfflineDB::_getDatabasePath();
+        makeShopFile();
+        QFile journal(live + QStringLiteral("-journal"));
+        QVERIFY(journal.open(QIODevice::WriteOnly));
+        journal.write(QByteArray(512, '\0') + QByteArray(4104, '\x33'));
+        journal.close();
+        Asked asked;
+        const std::unique_ptr<Vendaro> window = startAsked(asked);
+        QVERIFY(window);
+        QCOMPARE(asked.said, QStringList());
+        QVERIFY(!journal.exists());
+        QCOMPARE(users(), 1);
+    }
+
+    // A file that does not agree with the log beside it, though it reads
+    // alone, is named so (not damaged): where it already holds every booking
+    // of that log (an earlier copy of the log put back) it says so; either way
+    // the person may set the log aside, kept byte for byte, and open the file
+    // as it is. Answered Quit, nothing is changed, the log's index included.
+    void aFileThatDoesNotAgreeWithItsLogMayOpenAlone_data()
+    {
+        QTest::addColumn<QString>("log");
+        QTest::addColumn<bool>("setAside");
+        QTest::newRow("an earlier copy of its log, set aside") << "earlier" << true;
+        QTest::newRow("an earlier copy of its log, quit") << "earlier" << false;
+        QTest::newRow("another copy's log, set aside") << "another" << true;
+        QTest::newRow("another copy's log, quit") << "another" << false;
+    }
+
+    void aFileThatDoesNotAgreeWithItsLogMayOpenAlone()
+    {
+        QFETCH(QString, log);
+        QFETCH(bool, setAside);
+        const QString live = OfflineDB::_getDatabasePath();
+        const bool earlier = log == QLatin1String("earlier");
+        int customers = 60;
+        if (earlier) {
+            FileFaults::earlierLogBesideTheFile(customers);
+        } else {
+            FileFaults::anotherShopsLogBesideTheFile(3000);
+            customers = 1500;
+        }
+        const QByteArray file = readFile(live);
+        const QByteArray logBytes = readFile(live + QStringLiteral("-wal"));
+        QVERIFY(logBytes.size() > 32);
+        QVERIFY(!QFile::exists(live + QStringLiteral("-shm")));
+
+        QStringList asked;
+        Dialogs::Answers answers;
+        answers.choose = [&asked, setAside](const QString&, const QString& body, const QStringList& choices) {
+            asked << body;
+            return setAside ? int(choices.indexOf(tk("set_log_aside"))) : 0;
+        };
+        answers.confirm = [&asked](const QString&, const QString& body) {
+            asked << body;
+            return false;
+        };
+        answers.inform = [&asked](const QString&, const QString& body) { asked << body; };
+        Dialogs::setTestAnswers(answers);
+        const std::unique_ptr<Vendaro> window(Startup::run());
+        Dialogs::clearTestAnswers();
+        QVERIFY(!asked.isEmpty());
+        QCOMPARE(asked.first(), tk(earlier ? "database_log_behind" : "database_log_apart")
+                                    .arg(isolatedPath(live), tk("database_reason_log_disagrees"),
+                                         isolatedPath(live + QStringLiteral("-wal"))));
+        if (!setAside) {
+            QVERIFY(!window);
+            QCOMPARE(readFile(live), file);
+            QCOMPARE(readFile(live + QStringLiteral("-wal")), logBytes);
+            QVERIFY(!QFile::exists(live + QStringLiteral("-shm")));
+            return;
+        }
+        QVERIFY(window);
+        const QString aside = live + QStringLiteral(".log-set-aside-wal");
+        QCOMPARE(asked.last(), tk("database_log_set_aside").arg(isolatedPath(aside)));
+        QCOMPARE(readFile(aside), logBytes);
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM customers").toInt(), customers);
     }
 
     // Every combo box of the application, on any page, lets an unfocused wheel pass.

@@ -1,8 +1,10 @@
 #include "FileFaults.h"
+#include "InLanguage.h"
 #include "TestEnv.h"
 
 #include "core/Booking.h"
 #include "i18n/I18n.h"
+#include "i18n/I18nTables.h"
 #include "core/database/DatabaseCheck.h"
 #include "core/database/FileStates.h"
 #include "core/database/OfflineDB.h"
@@ -22,6 +24,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <optional>
@@ -401,6 +404,49 @@ private slots:
         QCOMPARE(bytesOf(OfflineDB::_getDatabasePath()), before);
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM customers").toInt(), 2);
         QVERIFY(sideFiles().isEmpty());
+    }
+
+    // Every reason an import gives is said in the language chosen: the
+    // sentence is the chosen language's, the system's own words (a file
+    // system's error) may only follow it.
+    void importReasonsAreInTheLanguageChosen_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("the shop's folder gone") << "folder gone" << "file_reason_copy_not_written";
+        QTest::newRow("a text file") << "text" << "file_reason_not_database";
+        QTest::newRow("an empty file") << "empty" << "file_reason_empty";
+        QTest::newRow("another program's database") << "foreign" << "file_reason_foreign";
+    }
+
+    void importReasonsAreInTheLanguageChosen()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, reason);
+        QTemporaryDir elsewhere;
+        const QString chosen = elsewhere.filePath(QStringLiteral("chosen.db"));
+        {
+            QFile f(chosen);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            if (fault == QLatin1String("text"))
+                f.write("name,phone\nAmina,123\n");
+        }
+        if (fault == QLatin1String("folder gone")) {
+            FileFaults::copyFile(OfflineDB::_getDatabasePath(), chosen);
+            QVERIFY(QDir(TestEnv::dir()).removeRecursively());
+        } else if (fault == QLatin1String("foreign")) {
+            SQLite::Database db(QFile::encodeName(chosen).constData(), SQLite::OPEN_READWRITE);
+            db.exec("CREATE TABLE notes (id INTEGER PRIMARY KEY, text TEXT)");
+        }
+        const InLanguage arabic(QStringLiteral("ar"));
+        answer(chosen, true);
+        const DatabaseImportFlow::Result r = DatabaseImportFlow::run(nullptr);
+        QCOMPARE(int(r.outcome), int(DatabaseImportFlow::Outcome::Failed));
+        QVERIFY2(r.message.startsWith(tk("database_import_failed") + QStringLiteral(": ") + tk(reason.toLatin1().constData())),
+                 qPrintable(r.message));
+        const QString english = I18nTables::table(QStringLiteral("en"))->value(reason);
+        QVERIFY(!english.isEmpty());
+        QVERIFY2(!r.message.contains(english), qPrintable(r.message));
     }
 
     // A backup of an earlier layout (fewer tables) is restored; the tables it

@@ -217,6 +217,12 @@ private slots:
         OfflineDB::resetForTests();
         OfflineDB::init();
         QCOMPARE(OfflineDB::problem().verdict, DatabaseCheck::Verdict::LogDisagrees);
+        {
+            // The log's index, as the killed run left it (the check leaves it as it was).
+            QFile index(live + QStringLiteral("-shm"));
+            QVERIFY(index.open(QIODevice::WriteOnly));
+            index.write(QByteArray(32768, '\0'));
+        }
         const QByteArray file = bytesOf(live);
         const QByteArray log = bytesOf(live + QStringLiteral("-wal"));
         int done = 0;

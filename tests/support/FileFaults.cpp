@@ -130,6 +130,56 @@ void olderCopyBesideTheLog(const QString& olderCopy)
     QFile::remove(path + QStringLiteral("-shm"));
 }
 
+void earlierLogBesideTheFile(int rows)
+{
+    const QString path = OfflineDB::_getDatabasePath();
+    const QString earlier = path + QStringLiteral(".earlier-wal");
+    newShopFile();
+    {
+        SQLite::Database db = keepingItsLog();
+        insertCustomers(db, 1, rows / 2);
+        copyFile(path + QStringLiteral("-wal"), earlier);
+        db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        insertCustomers(db, rows / 2 + 1, rows);
+        db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    }
+    copyFile(earlier, path + QStringLiteral("-wal"));
+    QFile::remove(earlier);
+    QFile::remove(path + QStringLiteral("-shm"));
+}
+
+void anotherShopsLogBesideTheFile(int rows)
+{
+    const QString path = OfflineDB::_getDatabasePath();
+    const QString other = path + QStringLiteral(".other");
+    newShopFile();
+    {
+        SQLite::Database db = keepingItsLog();
+        insertCustomers(db, 1, rows);
+        db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    }
+    copyFile(path, other);
+    {
+        // The other copy's commits, unnumbered as an earlier version's.
+        SQLite::Database shop(QFile::encodeName(other).toStdString(), SQLite::OPEN_READWRITE);
+        shop.exec("PRAGMA wal_autocheckpoint = 0");
+        sqlite3_db_config(shop.getHandle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        shop.exec("UPDATE customers SET name = 'Another shop''s customer ' || id");
+    }
+    {
+        // The file's pages move: half its customers gone, the rest packed.
+        SQLite::Database db = keepingItsLog();
+        db.exec("DELETE FROM customers WHERE id % 2 = 0");
+        db.exec("VACUUM");
+        db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    }
+    QFile::remove(path + QStringLiteral("-wal"));
+    copyFile(other + QStringLiteral("-wal"), path + QStringLiteral("-wal"));
+    for (const char* side : {"", "-wal", "-shm"})
+        QFile::remove(other + QLatin1String(side));
+    QFile::remove(path + QStringLiteral("-shm"));
+}
+
 void damageTheLastLeavesOf(const char* table, int pages)
 {
     (void)sql::scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));

@@ -25,6 +25,17 @@ void tear(Tear how);
 // copy lacks. The copy is also left as olderCopy. No connection stays open.
 void olderCopyBesideTheLog(const QString& olderCopy);
 
+// An earlier copy of the file's log put back beside the file, which went on
+// from it: every commit of that log is in the file, which holds `rows`
+// customers (the log has the first half of them). No connection stays open.
+void earlierLogBesideTheFile(int rows);
+
+// A log written on another copy of the application's file (its commits
+// unnumbered, as an earlier version's), put beside the file, whose pages have
+// moved since: read with that log the file is damaged, read alone it is
+// sound (rows / 2 customers). No connection stays open.
+void anotherShopsLogBesideTheFile(int rows);
+
 // Overwrites the last `pages` leaf pages of table in the file itself, as a
 // disk fault would, and makes the open connection forget the pages it holds:
 // the next read of them meets the damage. Needs the database open.

@@ -7,6 +7,7 @@
 #include "core/Sql.h"
 
 #include <QElapsedTimer>
+#include <QtEndian>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -278,6 +279,195 @@ Finding pairedWithLog(const QString& path)
     return {};
 }
 
+// While one lives, the log's index beside a file is as it was found: reading
+// a file with its log rebuilds the index (SQLite's first reader does), and a
+// file that can't be used is left exactly as it is. Nothing is open on the
+// file when it goes.
+class IndexAsItWas {
+public:
+    explicit IndexAsItWas(const QString& databasePath)
+        : m_index(SideFiles::indexOf(databasePath))
+    {
+        QFile index(m_index);
+        m_existed = index.exists();
+        if (m_existed && index.open(QIODevice::ReadOnly))
+            m_bytes = index.readAll();
+    }
+    ~IndexAsItWas()
+    {
+        QFile index(m_index);
+        if (!m_existed) {
+            index.remove();
+            return;
+        }
+        if (index.open(QIODevice::ReadOnly) && index.readAll() == m_bytes)
+            return;
+        index.close();
+        if (!index.open(QIODevice::WriteOnly | QIODevice::Truncate) || index.write(m_bytes) != m_bytes.size())
+            dlog(QStringLiteral("⚠️ The log's index could not be left as it was: ") + m_index);
+    }
+    IndexAsItWas(const IndexAsItWas&) = delete;
+    IndexAsItWas& operator=(const IndexAsItWas&) = delete;
+
+private:
+    QString m_index;
+    bool m_existed = false;
+    QByteArray m_bytes;
+};
+
+// The schema and the first page of each of the application's tables read on
+// db; Foreign when it holds none of them.
+Finding firstPages(SQLite::Database& db, const QString& path)
+{
+    // The first read checks the header (and replays a log, when read with one).
+    SQLite::Statement tables(db, "SELECT name FROM sqlite_master WHERE type = 'table'");
+    int count = 0;
+    while (tables.executeStep())
+        ++count;
+    if (count > 0 && knownTables(db) == 0)
+        return found(Verdict::Foreign, path, QStringLiteral("none of the application's tables"));
+    for (const Schema::Table& t : Schema::tables()) {
+        if (!db.tableExists(t.name))
+            continue;
+        SQLite::Statement first(db, std::string("SELECT 1 FROM ") + t.name + " LIMIT 1");
+        (void)first.executeStep();
+    }
+    return {};
+}
+
+// The log as SQLite replays it, read byte by byte: a frame counts when its
+// salts are the header's and its checksum (carried from the header's, in the
+// byte order the header's magic number names) holds, up to the last commit.
+// SQLite's format: a 32-byte header (page size at 8, salts at 16, checksum at
+// 24), then frames of a 24-byte header (page number, the file's size in
+// pages at a commit, salts, checksum) and one page.
+class LogFrames {
+public:
+    explicit LogFrames(const QByteArray& log)
+        : m_log(log)
+    {
+        if (log.size() < kHeader || (word(0) & ~1u) != 0x377f0682u)
+            return;
+        m_bigEndian = word(0) & 1u;
+        m_pageSize = int(word(8));
+        quint32 sums[2] = {0, 0};
+        checksum(0, 24, sums);
+        if (sums[0] != word(24) || sums[1] != word(28) || m_pageSize < 512)
+            return;
+        for (qint64 at = kHeader; at + kFrame + m_pageSize <= log.size(); at += kFrame + m_pageSize) {
+            if (word(at + 8) != word(16) || word(at + 12) != word(20))
+                break;
+            checksum(at, 8, sums);
+            checksum(at + kFrame, m_pageSize, sums);
+            if (sums[0] != word(at + 16) || sums[1] != word(at + 20))
+                break;
+            m_frames << at;
+            if (word(at + 4) != 0)
+                m_committed = int(m_frames.size());
+        }
+    }
+
+    // The page as the log's last commit that wrote it left it; empty when none wrote it.
+    QByteArray lastOf(quint32 page) const
+    {
+        for (int i = m_committed - 1; i >= 0; --i) {
+            if (word(m_frames.at(i)) == page)
+                return m_log.mid(m_frames.at(i) + kFrame, m_pageSize);
+        }
+        return {};
+    }
+
+private:
+    static constexpr int kHeader = 32;
+    static constexpr int kFrame = 24;
+
+    quint32 word(qint64 at) const { return qFromBigEndian<quint32>(m_log.constData() + at); }
+    void checksum(qint64 at, int size, quint32* sums) const
+    {
+        for (int i = 0; i < size; i += 8) {
+            const char* data = m_log.constData() + at + i;
+            const quint32 x0 = m_bigEndian ? qFromBigEndian<quint32>(data) : qFromLittleEndian<quint32>(data);
+            const quint32 x1 = m_bigEndian ? qFromBigEndian<quint32>(data + 4) : qFromLittleEndian<quint32>(data + 4);
+            sums[0] += x0 + sums[1];
+            sums[1] += x1 + sums[0];
+        }
+    }
+
+    QByteArray m_log;
+    bool m_bigEndian = true;
+    int m_pageSize = 0;
+    QList<qint64> m_frames;
+    int m_committed = 0;
+};
+
+// SQLite's variable-length integer at at, moving at past it.
+quint64 varint(const QByteArray& page, int& at)
+{
+    quint64 value = 0;
+    for (int i = 0; i < 9 && at < page.size(); ++i) {
+        const auto byte = quint8(page.at(at++));
+        if (i == 8)
+            return (value << 8) | byte;
+        value = (value << 7) | (byte & 0x7f);
+        if (!(byte & 0x80))
+            break;
+    }
+    return value;
+}
+
+// The state of the row with the highest seq on a leaf page of the states'
+// table (rows of seq, the rowid, and state); none when the page is no leaf
+// (the states on more than one page) or holds no row.
+std::optional<qint64> lastStateOnPage(const QByteArray& page)
+{
+    if (page.size() < 8 || quint8(page.at(0)) != 0x0d)
+        return std::nullopt;
+    std::optional<qint64> state;
+    qint64 highest = -1;
+    const int cells = qFromBigEndian<quint16>(page.constData() + 3);
+    for (int c = 0; c < cells && 8 + 2 * c + 2 <= page.size(); ++c) {
+        int at = qFromBigEndian<quint16>(page.constData() + 8 + 2 * c);
+        (void)varint(page, at); // the row's size
+        const auto seq = qint64(varint(page, at));
+        const int recordStart = at;
+        const int headerEnd = recordStart + int(varint(page, at));
+        const quint64 seqType = varint(page, at);
+        const quint64 type = varint(page, at);
+        if (at != headerEnd || seqType != 0 || seq <= highest)
+            continue;
+        // The integer's bytes after the header, big-endian and signed; 8 and 9 are 0 and 1.
+        static constexpr int kSize[] = {0, 1, 2, 3, 4, 6, 8};
+        if (type == 8 || type == 9) {
+            state = qint64(type - 8);
+        } else if (type >= 1 && type <= 6 && headerEnd + kSize[type] <= page.size()) {
+            qint64 value = qint8(page.at(headerEnd));
+            for (int i = 1; i < kSize[type]; ++i)
+                value = (value << 8) | quint8(page.at(headerEnd + i));
+            state = value;
+        } else {
+            continue;
+        }
+        highest = seq;
+    }
+    return state;
+}
+
+// Damage met reading the file with its log, where the file alone reads: the
+// log is not this file's (another file's, or an earlier copy put back).
+Finding apartIfAloneReads(const QString& path, const Finding& finding)
+{
+    if ((finding.verdict != Verdict::Damaged && finding.verdict != Verdict::NotADatabase) || !logLeftBehind(path))
+        return finding;
+    try {
+        SQLite::Database alone = openAsIs(path);
+        if (!firstPages(alone, path).usable())
+            return finding;
+    } catch (const std::exception&) {
+        return finding;
+    }
+    return found(Verdict::LogDisagrees, path, QStringLiteral("read with its log it is damaged, read alone it is not"));
+}
+
 } // namespace
 
 Finding access(const QString& databasePath)
@@ -331,32 +521,20 @@ Finding contents(const QString& databasePath)
         return {};
     if (!file.isFile())
         return found(Verdict::NotADatabase, databasePath, QStringLiteral("not a regular file"));
+    const IndexAsItWas index(databasePath);
     if (logLeftBehind(databasePath)) {
         if (Finding apart = pairedWithLog(databasePath); !apart.usable())
             return apart;
     }
-    return withLog(databasePath, [&](SQLite::Database& db) -> Finding {
-        // The first read checks the header and replays the log.
-        SQLite::Statement tables(db, "SELECT name FROM sqlite_master WHERE type = 'table'");
-        int count = 0;
-        while (tables.executeStep())
-            ++count;
-        if (count > 0 && knownTables(db) == 0)
-            return found(Verdict::Foreign, databasePath, QStringLiteral("none of the application's tables"));
-        for (const Schema::Table& t : Schema::tables()) {
-            if (!db.tableExists(t.name))
-                continue;
-            SQLite::Statement first(db, std::string("SELECT 1 FROM ") + t.name + " LIMIT 1");
-            (void)first.executeStep();
-        }
-        return {};
-    });
+    return apartIfAloneReads(databasePath,
+                             withLog(databasePath, [&](SQLite::Database& db) { return firstPages(db, databasePath); }));
 }
 
 bool logLeftBehind(const QString& databasePath)
 {
     // A log's header alone is 32 bytes; rows come after it.
-    return QFileInfo(SideFiles::logOf(databasePath)).size() > 32;
+    return QFileInfo(SideFiles::logOf(databasePath)).size() > 32
+        || QFileInfo(SideFiles::heldLogOf(databasePath)).size() > 32;
 }
 
 bool takenForEmpty(const QString& databasePath)
@@ -376,9 +554,10 @@ Finding thorough(const QString& databasePath, const Progress& progress, const st
         return withoutFile(databasePath);
     if (!QFileInfo(databasePath).isFile() || takenForEmpty(databasePath))
         return {};
+    const IndexAsItWas index(databasePath);
     if (Finding apart = pairedWithLog(databasePath); !apart.usable())
         return apart;
-    return withLog(databasePath, [&](SQLite::Database& db) -> Finding {
+    return apartIfAloneReads(databasePath, withLog(databasePath, [&](SQLite::Database& db) -> Finding {
         const QList<Job> jobs = jobsOf(db);
         Checking checking;
         checking.stop = &stop;
@@ -407,7 +586,49 @@ Finding thorough(const QString& databasePath, const Progress& progress, const st
         if (stop)
             return Finding{};
         return checking.finding.value_or(Finding{});
-    });
+    }));
+}
+
+bool logAlreadyInFile(const QString& databasePath)
+{
+    if (!logLeftBehind(databasePath) || logWithoutFile(databasePath))
+        return false;
+    // The log's last state is read from its own frames: read with the file,
+    // a log that is not its pair may read as damage.
+    QFile log(SideFiles::logOf(databasePath));
+    if (!log.open(QIODevice::ReadOnly))
+        return false;
+    try {
+        SQLite::Database alone = openAsIs(databasePath);
+        const int root = FileStates::statesRoot(alone);
+        if (root <= 1)
+            return false;
+        const std::optional<qint64> last = lastStateOnPage(LogFrames(log.readAll()).lastOf(quint32(root)));
+        return last && FileStates::wentThrough(alone, *last);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void removeStaleJournal(const QString& databasePath)
+{
+    const QString journal = SideFiles::journalOf(databasePath);
+    QFile file(databasePath);
+    QFile stale(journal);
+    if (!stale.exists() || !file.open(QIODevice::ReadOnly) || !stale.open(QIODevice::ReadOnly))
+        return;
+    // SQLite's header: the read and write versions are 2 in write-ahead logging.
+    const QByteArray header = file.read(20);
+    const bool walMode = header.size() == 20 && header.at(18) == 2 && header.at(19) == 2;
+    // A journal whose header starts with a zero byte is never hot (never
+    // played back); SQLite zeroes the whole of it where it ends a transaction so.
+    const QByteArray start = stale.read(28);
+    const bool zeroed = start.count('\0') == start.size();
+    if (!walMode || !zeroed)
+        return;
+    stale.close();
+    if (stale.remove())
+        dlog(QStringLiteral("🔧 Removed a rollback journal SQLite would never play back: ") + journal);
 }
 
 } // namespace DatabaseCheck

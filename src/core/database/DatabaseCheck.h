@@ -44,11 +44,25 @@ Finding access(const QString& databasePath);
 // a hot journal played back) and never checkpointed: it opens as SQLite, its
 // schema and the first page of each of the application's tables read, and it
 // holds at least one of them. A file SQLite takes for empty is a new shop's,
-// unless it is a log without its file. Reads a few pages only.
+// unless it is a log without its file. A file that can't be read with its
+// log but reads alone does not agree with the log. Reads a few pages only;
+// the log's index is left as it was.
 Finding contents(const QString& databasePath);
 
-// A log with rows in it lies beside the file: the last run did not end
-// cleanly (a clean end folds the log into the file and removes it).
+// A file that does not agree with the log beside it, whose own states show
+// it already holds every commit of that log (an earlier copy of the log put
+// back beside the file that went on from it): setting the log aside loses
+// nothing. False when it can't be told (the file read with the log fails).
+bool logAlreadyInFile(const QString& databasePath);
+
+// A rollback journal beside a file in write-ahead logging whose header is
+// zeroed, so that SQLite would never play it back (what a renewal of the log
+// cut short leaves), is removed. Any other journal stays as it is.
+void removeStaleJournal(const QString& databasePath);
+
+// A log with rows in it lies beside the file (at its name, or held under a
+// second name): the last run did not end cleanly (a clean end checkpoints the
+// log into the file and removes it).
 bool logLeftBehind(const QString& databasePath);
 // SQLite takes the file for empty: none, or of no page (zero bytes, or one,
 // which its unix layer counts as none). It deletes a log beside such a file
@@ -68,7 +82,9 @@ using Progress = std::function<void(qint64 done, qint64 total)>;
 // carries no states and is judged by what follows alone), then page by page
 // and index by index (SQLite's integrity check, table by table on a few
 // threads side by side, and the file's own structure), which finds damage.
-// Read-only, never checkpointed; for a file nothing writes meanwhile.
+// Damage with the log, where the file alone reads, is a file that does not
+// agree with its log. Read-only, never checkpointed (the log's index is left
+// as it was); for a file nothing writes meanwhile.
 // Progress is told from the start, estimated within each table. Returns
 // Usable when stop turned true before the end. Runs on any thread; takes a
 // minute or two on a large shop's file.

@@ -133,4 +133,20 @@ Pairing pairing(SQLite::Database& fileAlone, SQLite::Database& withLog)
     }
 }
 
+int statesRoot(SQLite::Database& file)
+{
+    SQLite::Statement root(file, "SELECT rootpage FROM sqlite_master WHERE type = 'table' AND name = ?");
+    root.bind(1, kStates);
+    return root.executeStep() ? root.getColumn(0).getInt() : 0;
+}
+
+bool wentThrough(SQLite::Database& fileAlone, qint64 state)
+{
+    if (!fileAlone.tableExists(kStates))
+        return false;
+    SQLite::Statement held(fileAlone, "SELECT 1 FROM file_states WHERE state = ?");
+    held.bind(1, static_cast<int64_t>(state));
+    return held.executeStep();
+}
+
 } // namespace FileStates

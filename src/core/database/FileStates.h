@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QtGlobal>
 
 namespace SQLite { class Database; }
 
@@ -58,5 +59,11 @@ enum class Pairing {
 // Whether the file, read alone (fileAlone) and with the log beside it
 // (withLog), and that log are a pair.
 Pairing pairing(SQLite::Database& fileAlone, SQLite::Database& withLog);
+// The root page of the states' table in file (0: it has none). Their rows:
+// seq, the rowid, and state, an integer.
+int statesRoot(SQLite::Database& file);
+// Whether the file (read alone) went through state: a log whose last state
+// it is has every commit of it in the file.
+bool wentThrough(SQLite::Database& fileAlone, qint64 state);
 
 } // namespace FileStates

@@ -27,6 +27,9 @@
 namespace MovedFile {
 namespace {
 
+// A whole copy's name: the database's, this, its time, ".db".
+constexpr QLatin1String kCopyInfix(".recovered-");
+
 std::mutex g_lock;
 std::optional<Kept> g_kept;
 std::optional<FileId> g_keptFor;
@@ -62,11 +65,10 @@ QString copyName(const QString& path)
 {
     QString folder = QFileInfo(path).absolutePath();
     if (!QFileInfo(folder).isDir() || !QFileInfo(folder).isWritable()) {
-        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        if (folder.isEmpty() || !QDir().mkpath(folder))
-            folder = QDir::homePath();
+        const QStringList away = foldersAway();
+        folder = !away.first().isEmpty() && QDir().mkpath(away.first()) ? away.first() : away.last();
     }
-    const QString stamped = QDir(folder).filePath(QFileInfo(path).fileName() + QStringLiteral(".recovered-")
+    const QString stamped = QDir(folder).filePath(QFileInfo(path).fileName() + kCopyInfix
                                                   + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
     QString name = stamped + QStringLiteral(".db");
     for (int n = 2; QFileInfo::exists(name) || QFileInfo::exists(WholeCopy::partOf(name)); ++n)
@@ -122,6 +124,18 @@ std::optional<Kept> lastKept()
 {
     const std::lock_guard<std::mutex> held(g_lock);
     return g_kept;
+}
+
+QStringList foldersAway()
+{
+    return {QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), QDir::homePath()};
+}
+
+bool isCopyName(const QString& databasePath, const QString& fileName)
+{
+    static const QRegularExpression stamp(QStringLiteral("^\\d{8}-\\d{6}(-\\d+)?\\.db$"));
+    const QString prefix = QFileInfo(databasePath).fileName() + kCopyInfix;
+    return fileName.startsWith(prefix) && stamp.match(fileName.mid(prefix.size())).hasMatch();
 }
 
 void forgetForTests()

@@ -2,6 +2,7 @@
 #include "core/database/WholeCopy.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -41,6 +42,13 @@ std::optional<Kept> keep(const Progress& progress = {});
 
 // What was last kept, if anything was, in this run.
 std::optional<Kept> lastKept();
+
+// Where a whole copy goes when the database's own folder can't take it, in
+// the order tried: the user's documents, then the home folder.
+QStringList foldersAway();
+// Whether fileName (without its folder) is a name a whole copy of the
+// database at databasePath is given.
+bool isCopyName(const QString& databasePath, const QString& fileName);
 
 // Tests only: forgets what was kept.
 void forgetForTests();

@@ -9,6 +9,7 @@
 #include "core/database/HeldNames.h"
 #include "core/database/MovedFile.h"
 #include "core/database/NewLog.h"
+#include "core/database/SideFiles.h"
 #include "core/database/WorkerDb.h"
 #include "core/Log.h"
 #include "core/Schema.h"
@@ -110,7 +111,11 @@ void OfflineDB::init()
         return;
     }
     // A log held without its name is put back first: it is judged like any log.
-    (void)HeldNames::atStart(path);
+    if (const HeldNames::AtStart held = HeldNames::atStart(path); !held.failure.isEmpty()) {
+        g_problem = {DatabaseCheck::Verdict::Unreadable, SideFiles::heldLogOf(path), held.failure};
+        WindowConnection::setState(State::Unusable);
+        return;
+    }
     g_problem = examine(path);
     if (!g_problem.usable()) {
         WindowConnection::setState(State::Unusable);

@@ -4,8 +4,10 @@
 #include "core/TextRuns.h"
 #include "core/WithReason.h"
 #include "core/database/MovedFile.h"
+#include "core/database/OfflineDB.h"
 #include "i18n/I18n.h"
 #include "settings/DatabaseFiles.h"
+#include "settings/KeptCopies.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Navigation.h"
 #include "widgets/Toast.h"
@@ -20,14 +22,15 @@ QList<Dialogs::FileFilter> fileFilters()
     return {{QStringLiteral("database"), {QStringLiteral("db"), QStringLiteral("sqlite"), QStringLiteral("backup")}}};
 }
 
-// Where a copy of a moved file's bookings was kept away from the database's
-// folder (the folder was gone), the dialog opens there.
+// Where the copy of the bookings kept last is (this run's, or one a run
+// before kept and nobody restored), the dialog opens there.
 QString startFolder()
 {
     const std::optional<MovedFile::Kept> kept = MovedFile::lastKept();
-    if (!kept || kept->copy.isEmpty() || !QFileInfo::exists(kept->copy))
-        return {};
-    return QFileInfo(kept->copy).absolutePath();
+    if (kept && !kept->copy.isEmpty() && QFileInfo::exists(kept->copy))
+        return QFileInfo(kept->copy).absolutePath();
+    const QStringList waiting = KeptCopies::waiting(OfflineDB::_getDatabasePath());
+    return waiting.isEmpty() ? QString() : QFileInfo(waiting.first()).absolutePath();
 }
 
 QString describeKept(const Result& imported)
@@ -41,10 +44,11 @@ QString describeKept(const Result& imported)
     return {};
 }
 
-Result run(QWidget* context)
+Result run(QWidget* context, const QString& folder)
 {
     Result r;
-    const QString path = Dialogs::openFile(context, tk("import_database"), fileFilters(), tk("Import"), startFolder());
+    const QString path = Dialogs::openFile(context, tk("import_database"), fileFilters(), tk("Import"),
+                                           folder.isEmpty() ? startFolder() : folder);
     if (path.isEmpty()) {
         dlog(QStringLiteral("No file selected for import"));
         r.message = tk("no_file_selected_for_import");
@@ -96,6 +100,9 @@ Result run(QWidget* context)
     r.damagedKeptAs = imported.value().damagedKeptAs;
     r.keptFile = imported.value().keptFile;
     r.keptLog = imported.value().keptLog;
+    // A kept copy restored is named no more at the start.
+    if (const auto marked = KeptCopies::markRestored(OfflineDB::_getDatabasePath(), path); !marked)
+        dlog(QStringLiteral("⚠️ ") + marked.error());
     r.message = tk("database_import_success");
     if (const QString kept = describeKept(r); !kept.isEmpty())
         r.message += QLatin1Char(' ') + kept;

@@ -30,6 +30,9 @@ struct Result {
 // What was kept aside of a file not to be opened, said to the user.
 QString describeKept(const Result& imported);
 
-Result run(QWidget* context);
+// The open dialog starts in folder; empty: where the newest copy of the
+// bookings kept while running is (KeptCopies), if any. A kept copy put in
+// place is named as restored.
+Result run(QWidget* context, const QString& folder = {});
 
 } // namespace DatabaseImportFlow

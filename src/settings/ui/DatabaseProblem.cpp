@@ -1,16 +1,23 @@
 #include "settings/ui/DatabaseProblem.h"
 
+#include "core/Log.h"
 #include "core/database/DatabaseWatch.h"
 #include "core/database/MovedFile.h"
 #include "core/database/OfflineDB.h"
 #include "core/database/SideFiles.h"
 #include "core/TextRuns.h"
+#include "core/WithReason.h"
 #include "i18n/I18n.h"
+#include "settings/DatabaseFiles.h"
+#include "settings/KeptCopies.h"
 #include "settings/ui/DatabaseImportFlow.h"
 #include "widgets/Dialogs.h"
+#include "widgets/Navigation.h"
 #include "widgets/WorkProgress.h"
 
+#include <QEvent>
 #include <QFileInfo>
+#include <QWidget>
 
 namespace DatabaseProblem {
 
@@ -27,7 +34,8 @@ QString describe(const DatabaseCheck::Finding& finding)
     case Verdict::Damaged:
         return tk("database_unusable").arg(isolatedPath(finding.path), tk("database_reason_damaged"));
     case Verdict::LogDisagrees:
-        return tk("database_unusable").arg(isolatedPath(finding.path), tk("database_reason_log_disagrees"));
+        return tk(DatabaseCheck::logAlreadyInFile(finding.path) ? "database_log_behind" : "database_log_apart")
+            .arg(isolatedPath(finding.path), tk("database_reason_log_disagrees"), isolatedPath(SideFiles::logOf(finding.path)));
     case Verdict::LogWithoutFile:
         return tk("database_log_without_file").arg(isolatedPath(finding.path), isolatedPath(SideFiles::logOf(finding.path)));
     case Verdict::Unreadable:
@@ -38,8 +46,38 @@ QString describe(const DatabaseCheck::Finding& finding)
     return {};
 }
 
-bool resolveAtStart(const DatabaseCheck::Finding& finding)
+namespace {
+
+enum class Answer { Quit, Restore, SetLogAside };
+
+// What the person makes of a file that can't be used: Restore Backup, or, for
+// a file that doesn't agree with its log, opening it alone as well.
+Answer ask(const DatabaseCheck::Finding& finding, const QString& body)
 {
+    if (finding.verdict != DatabaseCheck::Verdict::LogDisagrees)
+        return Dialogs::confirm(nullptr, tk("warning"), body, tk("quit"), tk("restore_backup")) ? Answer::Restore : Answer::Quit;
+    switch (Dialogs::choose(nullptr, tk("warning"), body, {tk("quit"), tk("restore_backup"), tk("set_log_aside")})) {
+    case 1:
+        return Answer::Restore;
+    case 2:
+        return Answer::SetLogAside;
+    default:
+        return Answer::Quit;
+    }
+}
+
+// Where the old file went, said once a file is in its place at the start.
+void tellKept(const QString& kept)
+{
+    if (!kept.isEmpty())
+        Dialogs::inform(nullptr, tk("restore_backup"), kept, tk("ok"));
+}
+
+} // namespace
+
+bool resolveAtStart(const DatabaseCheck::Finding& first)
+{
+    DatabaseCheck::Finding finding = first;
     if (finding.usable())
         return true;
     if (finding.verdict == DatabaseCheck::Verdict::NotWritable || finding.verdict == DatabaseCheck::Verdict::Unreadable) {
@@ -49,16 +87,84 @@ bool resolveAtStart(const DatabaseCheck::Finding& finding)
     QString lastTry;
     for (;;) {
         const QString body = lastTry.isEmpty() ? describe(finding) : describe(finding) + QStringLiteral("\n\n") + lastTry;
-        if (!Dialogs::confirm(nullptr, tk("warning"), body, tk("quit"), tk("restore_backup")))
+        switch (ask(finding, body)) {
+        case Answer::Quit:
             return false;
+        case Answer::SetLogAside: {
+            const ::Result<QString> aside = DatabaseFiles::setLogAside();
+            if (!aside) {
+                lastTry = aside.error();
+                continue;
+            }
+            Dialogs::inform(nullptr, tk("warning"), tk("database_log_set_aside").arg(isolatedPath(aside.value())), tk("ok"));
+            // The file alone is judged afresh: what it is now is said, if anything.
+            OfflineDB::init();
+            if (OfflineDB::state() == OfflineDB::State::Open)
+                return true;
+            if (OfflineDB::state() != OfflineDB::State::Unusable)
+                return false;
+            return resolveAtStart(OfflineDB::problem());
+        }
+        case Answer::Restore:
+            break;
+        }
+        // Nothing opens on the old file meanwhile: it is kept aside as it is.
+        OfflineDB::refuse(finding);
         const DatabaseImportFlow::Result restored = DatabaseImportFlow::run(nullptr);
         if (restored.outcome == DatabaseImportFlow::Outcome::Imported) {
             // Nothing to restart at the start: only where the old file went.
-            if (const QString kept = DatabaseImportFlow::describeKept(restored); !kept.isEmpty())
-                Dialogs::inform(nullptr, tk("restore_backup"), kept, tk("ok"));
+            tellKept(DatabaseImportFlow::describeKept(restored));
             return OfflineDB::state() == OfflineDB::State::Open;
         }
         lastTry = restored.message;
+    }
+}
+
+bool finishCutRestore()
+{
+    const std::optional<DatabaseFiles::CutRestore> cut = DatabaseFiles::restoreCutShort();
+    if (!cut)
+        return true;
+    const QString live = isolatedPath(OfflineDB::_getDatabasePath());
+    const QString said = cut->keptAs.isEmpty()
+        ? tk("database_restore_cut_short_no_old").arg(live, isolatedPath(cut->staged))
+        : tk("database_restore_cut_short").arg(live, isolatedPath(cut->staged), isolatedPath(cut->keptAs));
+    QString lastTry;
+    for (;;) {
+        const QString body = lastTry.isEmpty() ? said : said + QStringLiteral("\n\n") + lastTry;
+        if (!Dialogs::confirm(nullptr, tk("warning"), body, tk("quit"), tk("finish_restore")))
+            return false;
+        const ::Result<DatabaseFiles::Imported> finished = DatabaseFiles::finishRestore(*cut);
+        if (!finished) {
+            lastTry = withReason(tk("database_import_failed"), finished.error());
+            continue;
+        }
+        // A file put in place ends the session, as every restore does.
+        Navigation::run(Navigation::Route::SignOut, nullptr);
+        DatabaseImportFlow::Result kept;
+        kept.keptFile = finished->keptFile;
+        kept.keptLog = finished->keptLog;
+        tellKept(DatabaseImportFlow::describeKept(kept));
+        return true;
+    }
+}
+
+void nameKeptCopies()
+{
+    const QString database = OfflineDB::_getDatabasePath();
+    for (const QString& copy : KeptCopies::waiting(database)) {
+        const QString aside = KeptCopies::asideName(database, copy);
+        const int answer = Dialogs::choose(nullptr, tk("warning"),
+                                           tk("kept_copy_waiting").arg(isolatedPath(copy), isolatedPath(aside)),
+                                           {tk("not_now"), tk("restore_it"), tk("put_it_aside")});
+        if (answer == 1) {
+            const DatabaseImportFlow::Result restored = DatabaseImportFlow::run(nullptr, QFileInfo(copy).absolutePath());
+            if (restored.outcome == DatabaseImportFlow::Outcome::Imported)
+                tellKept(DatabaseImportFlow::describeKept(restored));
+        } else if (answer == 2) {
+            if (const ::Result<QString> put = KeptCopies::putAside(database, copy); !put)
+                Dialogs::inform(nullptr, tk("warning"), put.error(), tk("ok"));
+        }
     }
 }
 
@@ -91,6 +197,67 @@ QString describeKept(const MovedFile::Kept& kept)
     return said;
 }
 
+namespace {
+
+// What was last said of bookings kept: the same is not said twice.
+QString g_toldKept;
+
+// What the window's connection holds of a file or log no longer at its name
+// is kept (a copy of a large shop's file takes a while: behind a progress
+// panel) and where it is said, once.
+void keepAndTell(QWidget* parent)
+{
+    std::optional<MovedFile::Kept> kept;
+    (void)WorkProgress::run(parent, tk("warning"), tk("database_keeping_moved"), QString(),
+                            [&kept](const WorkProgress::Report& report, const std::atomic_bool&) {
+                                kept = MovedFile::keep(report);
+                                return ::Outcome{};
+                            });
+    if (!kept)
+        return;
+    const QString path = OfflineDB::_getDatabasePath();
+    // Another file at the log's name: the file keeps every booking, unless a copy had to.
+    const QString said = DatabaseWatch::halted() == DatabaseWatch::Halt::LogReplaced && kept->bookingsKept()
+            && kept->copy.isEmpty()
+        ? tk("database_halted_log_replaced")
+              .arg(isolatedPath(SideFiles::logOf(path)), isolatedPath(SideFiles::indexOf(path)), isolatedPath(path))
+        : describeKept(*kept);
+    if (said == g_toldKept)
+        return;
+    g_toldKept = said;
+    Dialogs::inform(parent, tk("warning"), said, tk("ok"));
+}
+
+// As the close will: a log lost gets a new one where it can; what is then
+// held at no name is kept.
+void keepAsTheCloseWill(QWidget* window)
+{
+    if (OfflineDB::state() != OfflineDB::State::Open)
+        return;
+    DatabaseWatch::Standing names = DatabaseWatch::check();
+    if (names == DatabaseWatch::Standing::LogLost && OfflineDB::mayCommit(OfflineDB::handle()))
+        names = DatabaseWatch::check();
+    if (names == DatabaseWatch::Standing::LogLost
+        || (names == DatabaseWatch::Standing::NameLost && DatabaseWatch::halted() != DatabaseWatch::Halt::LogOverwritten))
+        keepAndTell(window);
+}
+
+// Keeps and tells before the window it watches closes.
+class BeforeClosing : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close && watched->isWidgetType())
+            keepAsTheCloseWill(static_cast<QWidget*>(watched));
+        return false;
+    }
+};
+
+} // namespace
+
 void tellHalted(QWidget* parent)
 {
     const QString path = OfflineDB::_getDatabasePath();
@@ -109,24 +276,12 @@ void tellHalted(QWidget* parent)
     case DatabaseWatch::Halt::Moved:
         break;
     }
-    // What the window's connection holds is kept before anything is said:
-    // a copy of a large shop's file takes a while.
-    std::optional<MovedFile::Kept> kept;
-    (void)WorkProgress::run(parent, tk("warning"), tk("database_keeping_moved"), QString(),
-                            [&kept](const WorkProgress::Report& report, const std::atomic_bool&) {
-                                kept = MovedFile::keep(report);
-                                return ::Outcome{};
-                            });
-    // Another file at the log's name: the file itself holds every booking, unless a copy had to.
-    if (DatabaseWatch::halted() == DatabaseWatch::Halt::LogReplaced && (!kept || (kept->bookingsKept() && kept->copy.isEmpty()))) {
-        Dialogs::inform(parent, tk("warning"),
-                        tk("database_halted_log_replaced")
-                            .arg(isolatedPath(SideFiles::logOf(path)), isolatedPath(SideFiles::indexOf(path)), isolatedPath(path)),
-                        tk("ok"));
-        return;
-    }
-    if (kept)
-        Dialogs::inform(parent, tk("warning"), describeKept(*kept), tk("ok"));
+    keepAndTell(parent);
+}
+
+void keepBeforeClosing(QWidget* window)
+{
+    window->installEventFilter(new BeforeClosing(window));
 }
 
 } // namespace DatabaseProblem

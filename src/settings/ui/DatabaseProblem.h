@@ -12,7 +12,8 @@ class QWidget;
 // opens on it: a file that can't be written or read ends the start; a
 // damaged file, one that doesn't agree with its log, or one that isn't this
 // application's, is offered Restore Backup until a good copy is in its place
-// (the file kept aside, unchanged, with its log) or the user quits.
+// (the file kept aside, unchanged, with its log) or the user quits. A file
+// that doesn't agree with its log may also open alone, its log set aside.
 namespace DatabaseProblem {
 
 // The message for the user.
@@ -23,12 +24,24 @@ bool resolveAtStart(const DatabaseCheck::Finding& finding);
 // together before anything opens on them, away from the window's thread,
 // with the progress shown. Empty when the user quit meanwhile.
 std::optional<DatabaseCheck::Finding> checkAfterUncleanEnd(const QString& databasePath);
+// A restore or import cut short in an earlier run, before anything else at
+// the start: offered to be finished. False when the user quits instead (it
+// is left as it is, and asked again at the next start).
+bool finishCutRestore();
+// Each copy of the bookings kept while running (in this run or an earlier
+// one) that was neither restored nor put aside is named at the start, with
+// Restore (the open dialog in the copy's folder), Put aside, or Not now.
+void nameKeptCopies();
 // What was kept of a file no longer at its name, and what to do.
 QString describeKept(const MovedFile::Kept& kept);
 // While running: the file can't be trusted any more (damage met, the file
 // no longer at its name); says so, with what to do. A file no longer at its
 // name first has what the application holds kept (MovedFile), behind a
-// progress panel.
+// progress panel. Said once per finding, whatever met it first.
 void tellHalted(QWidget* parent);
+// From now on, before window closes (the application ends), what the
+// application holds of a file or log no longer at its name is kept, and
+// said, while there is a window to say it in.
+void keepBeforeClosing(QWidget* window);
 
 } // namespace DatabaseProblem

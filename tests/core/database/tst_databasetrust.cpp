@@ -310,6 +310,45 @@ private slots:
                  qPrintable(QString::number(told.size())));
     }
 
+    // A rollback journal beside the file goes only where SQLite would never
+    // play it back (its header zeroed) and the file is in write-ahead
+    // logging: a journal that may be hot stays byte for byte.
+    void onlyAJournalThatIsNeverPlayedBackIsRemoved_data()
+    {
+        QTest::addColumn<bool>("zeroed");
+        QTest::addColumn<bool>("walMode");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("zeroed, beside a file in write-ahead logging") << true << true << true;
+        QTest::newRow("with a header, beside a file in write-ahead logging") << false << true << false;
+        QTest::newRow("zeroed, beside a file with a rollback journal") << true << false << false;
+    }
+
+    void onlyAJournalThatIsNeverPlayedBackIsRemoved()
+    {
+        QFETCH(bool, zeroed);
+        QFETCH(bool, walMode);
+        QFETCH(bool, removed);
+        const QString live = OfflineDB::_getDatabasePath();
+        OfflineDB::close();
+        OfflineDB::resetForTests();
+        if (!walMode) {
+            SQLite::Database db(QFile::encodeName(live).toStdString(), SQLite::OPEN_READWRITE);
+            db.exec("PRAGMA journal_mode = DELETE");
+        }
+        // A journal's header begins with its magic number; SQLite zeroes it where it ends a transaction so.
+        const QByteArray header = zeroed ? QByteArray(28, '\0') : QByteArray("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8) + QByteArray(20, '\1');
+        const QByteArray journal = header + QByteArray(4616 - 28, '\x33');
+        {
+            QFile f(live + QStringLiteral("-journal"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(journal);
+        }
+        DatabaseCheck::removeStaleJournal(live);
+        QCOMPARE(!QFile::exists(live + QStringLiteral("-journal")), removed);
+        if (!removed)
+            QCOMPARE(bytesOf(live + QStringLiteral("-journal")), journal);
+    }
+
     // Once a read meets damage, nothing more is written into the file: a
     // booking is refused whole with the reason, a write on a worker too, and
     // the window is told once.

@@ -266,6 +266,8 @@ Vendaro* run()
     // the window goes.
     QObject::connect(&DatabaseWatch::notifier(), &DatabaseWatch::Notifier::halted, window,
                      [window] { DatabaseProblem::tellHalted(window); });
+    QObject::connect(&DatabaseWatch::notifier(), &DatabaseWatch::Notifier::refused, window,
+                     [window] { DatabaseProblem::tellKeptAtRefusal(window); });
     DatabaseProblem::keepBeforeClosing(window);
     return window;
 }

@@ -126,12 +126,14 @@ private:
 void forgetForTests();
 
 // Emits on the window's thread: halted() once per followed file, logLost()
-// each time the log is found lost.
+// each time the log is found lost, refused() after each booking refused for
+// a halt.
 class Notifier : public QObject {
     Q_OBJECT
 signals:
     void halted();
     void logLost();
+    void refused();
 };
 Notifier& notifier();
 

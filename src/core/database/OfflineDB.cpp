@@ -94,6 +94,8 @@ Outcome OfflineDB::mayCommit(SQLite::Database& connection)
         break;
     case DatabaseWatch::Standing::Damaged:
     case DatabaseWatch::Standing::NameLost:
+        QMetaObject::invokeMethod(&DatabaseWatch::notifier(), [] { emit DatabaseWatch::notifier().refused(); },
+                                  Qt::QueuedConnection);
         break;
     }
     return Failure{DatabaseWatch::reason()};

@@ -279,6 +279,13 @@ void tellHalted(QWidget* parent)
     keepAndTell(parent);
 }
 
+void tellKeptAtRefusal(QWidget* parent)
+{
+    const DatabaseWatch::Halt halt = DatabaseWatch::halted();
+    if (halt == DatabaseWatch::Halt::Moved || halt == DatabaseWatch::Halt::LogReplaced)
+        keepAndTell(parent);
+}
+
 void keepBeforeClosing(QWidget* window)
 {
     window->installEventFilter(new BeforeClosing(window));

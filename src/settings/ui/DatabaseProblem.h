@@ -39,6 +39,9 @@ QString describeKept(const MovedFile::Kept& kept);
 // name first has what the application holds kept (MovedFile), behind a
 // progress panel. Said once per finding, whatever met it first.
 void tellHalted(QWidget* parent);
+// A booking was refused: where what the application holds was kept is said,
+// unless it has been already (the first refusal may come before the halt is told).
+void tellKeptAtRefusal(QWidget* parent);
 // From now on, before window closes (the application ends), what the
 // application holds of a file or log no longer at its name is kept, and
 // said, while there is a window to say it in.

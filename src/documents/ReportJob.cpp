@@ -210,7 +210,7 @@ QString stopText(WorkerDb::StopReason why)
     case WorkerDb::StopReason::FileMoved:
         return tk("report_stopped_moved");
     case WorkerDb::StopReason::NewLog:
-        return tk("report_stopped_log_renewed");
+        return tk("report_stopped_new_log");
     case WorkerDb::StopReason::Closing:
         break;
     }

@@ -231,7 +231,7 @@ QString reason()
 {
     switch (g_halt.load()) {
     case Halt::None:
-        return g_logLost ? Wording::text("database_refused_log_away") : QString();
+        return g_logLost ? Wording::text("database_refused_log_lost") : QString();
     case Halt::Damaged:
         return Wording::text("database_refused_damaged");
     case Halt::Moved:

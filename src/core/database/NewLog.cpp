@@ -81,7 +81,7 @@ void startOrRetry()
 
 Failure notNow()
 {
-    return Failure{Wording::text("database_refused_log_away")};
+    return Failure{Wording::text("database_refused_log_lost")};
 }
 
 } // namespace

@@ -170,6 +170,10 @@ void follow(SQLite::Database& connection)
         connection.tryExec("SELECT count(*) FROM sqlite_master");
     const FollowedFile::Record followed =
         FollowedFile::of(QFile::decodeName(QByteArray::fromStdString(connection.getFilename())), *file);
+    // Followed again after a new log started: leaving write-ahead logging
+    // checkpointed the old log whole, so its second names hold nothing more.
+    if (const std::optional<FollowedFile::Record> before = FollowedFile::get(); before && before->log != followed.log)
+        HeldNames::drop(*before);
     FollowedFile::set(followed);
     g_index = DatabaseVfs::indexOf(connection.getHandle());
     {

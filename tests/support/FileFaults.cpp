@@ -1,5 +1,7 @@
 #include "FileFaults.h"
 
+#include "CountedRows.h"
+
 #include "core/Booking.h"
 #include "core/database/FileStates.h"
 #include "core/database/OfflineDB.h"
@@ -153,9 +155,9 @@ void damageTheLastLeavesOf(const char* table, int pages)
 void addCustomers(int first, int last)
 {
     Booking booking;
-    sql::Prepared insert(QStringLiteral("INSERT INTO customers (id, server_id, name, branchId, balance) VALUES (?, ?, ?, 1, 0)"));
-    for (int i = first; i <= last; ++i)
-        insert.exec({i, QStringLiteral("c%1").arg(i), QStringLiteral("Customer %1 with a name long enough to fill pages").arg(i)});
+    CountedRows::insert(QStringLiteral("INSERT INTO customers (id, server_id, name, branchId, balance) SELECT i, 'c' || i, "
+                                       "'Customer ' || i || ' with a name long enough to fill pages', 1, 0 FROM n"),
+                        first, last);
     booking.commit();
 }
 

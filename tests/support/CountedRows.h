@@ -8,8 +8,11 @@
 // about a second for every thousand rows under the sanitizers.
 namespace CountedRows {
 
-// Runs `insertSelect`, an INSERT ... SELECT ... FROM n, where n.i counts
-// from `from` to `to`; params bind its own placeholders, after the count's.
+// `insertSelect`, an INSERT ... SELECT ... FROM n, where n.i counts from the
+// first parameter to the second; its own placeholders come after them.
+QString statement(const QString& insertSelect);
+
+// Runs that statement on the open database from `from` to `to`.
 int insert(const QString& insertSelect, qint64 from, qint64 to, const QVariantList& params = {});
 
 } // namespace CountedRows

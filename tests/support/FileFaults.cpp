@@ -46,14 +46,13 @@ SQLite::Database keepingItsLog()
 void insertCustomers(SQLite::Database& db, int first, int last)
 {
     db.exec("BEGIN");
-    SQLite::Statement insert(db, "INSERT INTO customers (id, server_id, name, branchId, balance) VALUES (?, ?, ?, 1, 0)");
-    for (int i = first; i <= last; ++i) {
-        insert.bind(1, i);
-        insert.bind(2, "c" + std::to_string(i));
-        insert.bind(3, "Customer number " + std::to_string(i) + " of a name long enough to fill pages");
-        insert.exec();
-        insert.reset();
-    }
+    SQLite::Statement insert(db, CountedRows::statement(QStringLiteral(
+                                     "INSERT INTO customers (id, server_id, name, branchId, balance) SELECT i, 'c' || i, "
+                                     "'Customer number ' || i || ' of a name long enough to fill pages', 1, 0 FROM n"))
+                                     .toStdString());
+    insert.bind(1, first);
+    insert.bind(2, last);
+    insert.exec();
     db.exec("COMMIT");
 }
 

@@ -11,21 +11,26 @@
 #include "sync/ServerRows.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QPointer>
 #include <QSemaphore>
 
+#include <algorithm>
 #include <memory>
 
 namespace RowMerger {
 namespace {
 
-// The work one batch does before it commits. Batches run off the window's
-// thread; a booking at the till that comes while one runs waits for its
-// commit (the busy wait, WorkerDb::kCommitWaitMs, covers that many times over),
-// so a batch stays a few milliseconds: the booking's wait is the batch's
-// rest, its commit and one poll of the busy wait.
-constexpr int kBatchMs = 5;
+// A batch's slice of work. Besides its work each batch costs its commit (with
+// the log's sync) and the window's turn after it; on a slow machine or disk
+// those cost more, and a fixed slice would leave the merge mostly committing.
+// So the next slice is kWorkPerFixedCost times what they cost the last batch
+// (a sixth of the merge's time at most), but never more than maxSliceMs(): a
+// booking at the till that comes meanwhile waits for the slice's rest and its
+// commit.
+constexpr int kMinSliceMs = 5;
+constexpr int kWorkPerFixedCost = 5;
 // How long a merge waits for the window's thread to take its turn between
 // batches (a window busy elsewhere does not hold the download for longer).
 constexpr int kTurnWaitMs = 2000;
@@ -263,6 +268,7 @@ struct BatchRun {
     QJsonArray elements;
     MergeStats stats;
     bool completed = false; // every element was taken (or the plan stopped it)
+    int maxSliceMs = 0;
     BatchDone onBatch;
     std::function<void(const MergeStats&)> done;
     // Read and cleared only on the window's thread.
@@ -290,9 +296,12 @@ void runBatches(const std::shared_ptr<BatchRun>& run, const std::atomic_bool& st
 {
     const auto stopped = [&stop, gone = run->contextGone] { return stop.load() || gone->load(); };
     int next = 0;
+    int sliceMs = kMinSliceMs;
     while (!stopped()) {
+        QElapsedTimer batch;
+        batch.start();
         QList<qint64> touched;
-        next = mergeRange(run->plan, run->elements, next, QDeadlineTimer(kBatchMs), run->stats, touched, stopped);
+        next = mergeRange(run->plan, run->elements, next, QDeadlineTimer(sliceMs), run->stats, touched, stopped);
         auto handedBack = std::make_shared<QSemaphore>();
         std::function<void()> refresh;
         if (run->onBatch && !touched.isEmpty())
@@ -305,6 +314,9 @@ void runBatches(const std::shared_ptr<BatchRun>& run, const std::atomic_bool& st
         QDeadlineTimer turn(kTurnWaitMs);
         while (!handedBack->tryAcquire(1, 20) && !stopped() && !turn.hasExpired()) {
         }
+        // The batch ran to its deadline: the rest is its fixed part.
+        const qint64 fixedMs = batch.elapsed() - sliceMs;
+        sliceMs = int(std::min<qint64>(std::max<qint64>(fixedMs * kWorkPerFixedCost, kMinSliceMs), run->maxSliceMs));
     }
 }
 
@@ -320,6 +332,12 @@ void finish(BatchRun& run)
 }
 
 } // namespace
+
+int& maxSliceMs()
+{
+    static int ms = 25;
+    return ms;
+}
 
 MergeStats merge(const MergePlan& plan, const QJsonArray& elements)
 {
@@ -346,6 +364,7 @@ void mergeInBatches(const MergePlan& plan, const QJsonArray& elements, QObject* 
     auto run = std::make_shared<BatchRun>();
     run->plan = plan;
     run->elements = elements;
+    run->maxSliceMs = maxSliceMs();
     run->onBatch = std::move(onBatch);
     run->done = std::move(done);
     run->context = std::make_shared<QPointer<QObject>>(context);

@@ -72,6 +72,10 @@ namespace RowMerger {
 // Merges the whole list in one transaction.
 MergeStats merge(const MergePlan& plan, const QJsonArray& elements);
 
+// The longest slice of work a batch of mergeInBatches takes before it commits:
+// a booking meanwhile waits for that at most. Tests change it.
+int& maxSliceMs();
+
 // The rowids one committed batch wrote or removed.
 using BatchDone = std::function<void(const QList<qint64>& rowids)>;
 // Merges a large list on a thread and connection of its own, in short batches

@@ -1,3 +1,4 @@
+#include "CountedRows.h"
 #include "PurchaseBookingFixtures.h"
 #include "PurchaseFixtures.h"
 
@@ -171,10 +172,9 @@ private slots:
         QFETCH(bool, imported);
         const QString empty = TestEnv::dir() + "/empty.db";
         QVERIFY(DatabaseFiles::exportTo(empty).ok());
-        sql::exec("BEGIN");
-        for (int i = 1; i <= 20000; ++i) // a read that takes a while
-            addPurchase(i, 10, 10, 0);
-        sql::exec("COMMIT");
+        CountedRows::insert("INSERT INTO purchases (id, server_id, branchId, SNO, NetAmount, Paid, Balance, isReturned) "
+                            "SELECT i, 'h-' || i, 7, i, 10, 10, 0, 0 FROM n",
+                            1, 20000); // a read that takes a while
         Registry::put(new PurchaseController());
         PurchaseWidget card;
         QVERIFY(imported ? DatabaseFiles::importFrom(empty).ok() : DatabaseFiles::flush().ok());

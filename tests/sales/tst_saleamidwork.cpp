@@ -1,3 +1,4 @@
+#include "CountedRows.h"
 #include "PdfReadBack.h"
 #include "ShopFixtures.h"
 
@@ -33,20 +34,20 @@ QString entry(int n)
 // Rows for every report: the product ledger, the cash book and the journal.
 void seedReportRows()
 {
-    sql::exec("BEGIN");
-    for (int i = 1; i <= kRows; ++i) {
-        const QString day = QDate(2024, 1, 1).addDays(i % 300).toString("MM-dd-yyyy");
-        sql::exec("INSERT INTO product_ledger (sno, item_code, description, date, time, sale_quantity, branchId, "
-                  "is_deleted) VALUES (?, 101, ?, ?, '10:00:00 AM', 1, 7, 0)",
-                  {i, entry(i), day});
-        sql::exec("INSERT INTO cash_flow (id, server_id, branchId, description, cash_in, cash_out, cash_in_hand, date, "
-                  "time, is_deleted) VALUES (?, ?, 7, ?, 10, 0, 10, ?, '10:00:00 AM', 0)",
-                  {i, QStringLiteral("cf-%1").arg(i), entry(i), day});
-        sql::exec("INSERT INTO transections (id, server_id, branchId, type, entity_type, entity_name, cash_in, cash_out, "
-                  "date, is_deleted) VALUES (?, ?, 7, 'Sale', 'Customer', ?, 10, 0, ?, 0)",
-                  {i, QStringLiteral("t-%1").arg(i), entry(i), day});
-    }
-    sql::exec("COMMIT");
+    // entry(i), and a day of 2024 as the tables keep it (MM-dd-yyyy).
+    const QString entryOfI = QStringLiteral("printf('Entry %05d', i)");
+    const QString dayOfI = QStringLiteral("strftime('%m-%d-%Y', '2024-01-01', (i % 300) || ' days')");
+    CountedRows::insert("INSERT INTO product_ledger (sno, item_code, description, date, time, sale_quantity, branchId, "
+                        "is_deleted) SELECT i, 101, " + entryOfI + ", " + dayOfI + ", '10:00:00 AM', 1, 7, 0 FROM n",
+                        1, kRows);
+    CountedRows::insert("INSERT INTO cash_flow (id, server_id, branchId, description, cash_in, cash_out, cash_in_hand, "
+                        "date, time, is_deleted) SELECT i, 'cf-' || i, 7, " + entryOfI + ", 10, 0, 10, " + dayOfI
+                            + ", '10:00:00 AM', 0 FROM n",
+                        1, kRows);
+    CountedRows::insert("INSERT INTO transections (id, server_id, branchId, type, entity_type, entity_name, cash_in, "
+                        "cash_out, date, is_deleted) SELECT i, 't-' || i, 7, 'Sale', 'Customer', " + entryOfI
+                            + ", 10, 0, " + dayOfI + ", 0 FROM n",
+                        1, kRows);
 }
 
 struct Sold {

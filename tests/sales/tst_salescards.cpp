@@ -1,3 +1,4 @@
+#include "CountedRows.h"
 #include "ShopFixtures.h"
 
 #include "core/Registry.h"
@@ -143,10 +144,10 @@ private slots:
         const QString empty = TestEnv::dir() + "/empty.db";
         QVERIFY(DatabaseFiles::exportTo(empty).ok());
         addSale(100, 100, 0, 0);
-        sql::exec("BEGIN");
-        for (int i = 0; i < 20000; ++i) // a read that takes a while
-            addLine("Rice", 100, 30, dayText(i % 400));
-        sql::exec("COMMIT");
+        CountedRows::insert("INSERT INTO sales_details (SNO, server_id, branchId, ProductName, Total, Margin, InvoiceID, "
+                            "date, is_deleted, sync_status) SELECT i, 'l-' || i, 7, 'Rice', 100, 30, 1, "
+                            "strftime('%m-%d-%Y', 'now', 'localtime', -(i % 400) || ' days'), 0, 'synced' FROM n",
+                            1, 20000); // a read that takes a while
         auto* cards = Registry::find<SalesCardsController>();
         SalesWidget card;
         (void)cards->summary(); // the read starts

@@ -1,5 +1,7 @@
 #include "FileFaults.h"
 
+#include "CountedRows.h"
+
 #include "core/Booking.h"
 #include "core/database/FileStates.h"
 #include "core/database/OfflineDB.h"
@@ -44,14 +46,13 @@ SQLite::Database keepingItsLog()
 void insertCustomers(SQLite::Database& db, int first, int last)
 {
     db.exec("BEGIN");
-    SQLite::Statement insert(db, "INSERT INTO customers (id, server_id, name, branchId, balance) VALUES (?, ?, ?, 1, 0)");
-    for (int i = first; i <= last; ++i) {
-        insert.bind(1, i);
-        insert.bind(2, "c" + std::to_string(i));
-        insert.bind(3, "Customer number " + std::to_string(i) + " of a name long enough to fill pages");
-        insert.exec();
-        insert.reset();
-    }
+    SQLite::Statement insert(db, CountedRows::statement(QStringLiteral(
+                                     "INSERT INTO customers (id, server_id, name, branchId, balance) SELECT i, 'c' || i, "
+                                     "'Customer number ' || i || ' of a name long enough to fill pages', 1, 0 FROM n"))
+                                     .toStdString());
+    insert.bind(1, first);
+    insert.bind(2, last);
+    insert.exec();
     db.exec("COMMIT");
 }
 
@@ -203,9 +204,9 @@ void damageTheLastLeavesOf(const char* table, int pages)
 void addCustomers(int first, int last)
 {
     Booking booking;
-    sql::Prepared insert(QStringLiteral("INSERT INTO customers (id, server_id, name, branchId, balance) VALUES (?, ?, ?, 1, 0)"));
-    for (int i = first; i <= last; ++i)
-        insert.exec({i, QStringLiteral("c%1").arg(i), QStringLiteral("Customer %1 with a name long enough to fill pages").arg(i)});
+    CountedRows::insert(QStringLiteral("INSERT INTO customers (id, server_id, name, branchId, balance) SELECT i, 'c' || i, "
+                                       "'Customer ' || i || ' with a name long enough to fill pages', 1, 0 FROM n"),
+                        first, last);
     booking.commit();
 }
 

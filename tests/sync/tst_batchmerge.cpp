@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QThread>
 
+#include <algorithm>
 #include <optional>
 #include <QTimer>
 
@@ -78,6 +79,31 @@ class TestBatchMerge : public QObject {
             qWarning("the merge did not end");
         out.mergedOffWindow = *offWindow;
         return out;
+    }
+
+    // The rows of the batches after the first of a merge whose every turn
+    // costs 100 ms (a window slow to take it); the merge ends after a few.
+    static QList<int> costlyTurnBatches()
+    {
+        TestEnv::freshDatabase();
+        auto context = std::make_unique<QObject>();
+        QList<int> sizes;
+        RowMerger::mergeInBatches(
+            plan(), elements(60000), context.get(),
+            [&sizes](const QList<qint64>& rowids) {
+                sizes << int(rowids.size());
+                QThread::msleep(100);
+            },
+            {});
+        if (!QTest::qWaitFor([&sizes] { return sizes.size() >= 8; }, 60000))
+            qWarning("the merge took fewer batches");
+        context.reset();
+        return sizes.mid(1);
+    }
+    static int medianBatch(QList<int> sizes)
+    {
+        std::sort(sizes.begin(), sizes.end());
+        return sizes.value(sizes.size() / 2);
     }
 
 private slots:
@@ -219,6 +245,23 @@ private slots:
         QCOMPARE(stats->inserted, 0);
         OfflineDB::reopen();
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM customers").toInt(), 0);
+    }
+
+    // On a slow machine or disk a batch's commit and the window's turn after
+    // it cost more: the batches grow, so that those stay a small part of the
+    // merge instead of the merge going on in ever smaller steps, up to their
+    // cap (a booking meanwhile waits for one short batch).
+    void costlyTurnsMakeBatchesGrowToTheirCap()
+    {
+        const int cap = RowMerger::maxSliceMs();
+        RowMerger::maxSliceMs() = 5; // batches that can't grow
+        const int fixed = medianBatch(costlyTurnBatches());
+        RowMerger::maxSliceMs() = 50;
+        const int grown = medianBatch(costlyTurnBatches());
+        RowMerger::maxSliceMs() = cap;
+        const QString sizes = QStringLiteral("%1 rows a batch, then %2").arg(fixed).arg(grown);
+        QVERIFY2(grown >= 3 * fixed, qPrintable(sizes));
+        QVERIFY2(grown <= 30 * fixed, qPrintable(sizes));
     }
 
     void endsWithItsContext()

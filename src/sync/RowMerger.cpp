@@ -203,6 +203,7 @@ int mergeRange(const MergePlan& plan, const QJsonArray& elements, int from, cons
                MergeStats& stats, QList<qint64>& touched, const std::function<bool()>& stopped = {})
 {
     int i = from;
+    const MergeStats before = stats;
     try {
         Booking booking;
         Statements statements;
@@ -233,6 +234,14 @@ int mergeRange(const MergePlan& plan, const QJsonArray& elements, int from, cons
         booking.commit();
         touched += written;
     } catch (const std::exception& e) {
+        // Nothing of this batch was stored: nothing of it is counted either.
+        stats = before;
+        // A stop (the file closing) interrupts the statement under way: the
+        // merge stops there, as it would have between two batches.
+        if (stopped && stopped()) {
+            stats.stopped = true;
+            return i;
+        }
         dlog(QStringLiteral("❌ Error processing downloaded ") + plan.name + QStringLiteral(": ") + sql::describe(e));
         stats.rolledBack = true;
         return int(elements.size());

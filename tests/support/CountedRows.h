@@ -4,8 +4,8 @@
 
 // Many rows for a test written in one statement. Row by row, each insert of a
 // transaction would keep a statement journal of its own (the file's numbering
-// triggers make every insert one that may need undoing alone), which costs
-// about a second for every thousand rows under the sanitizers.
+// triggers make every insert one that may need undoing alone), many times
+// slower under the sanitizers.
 namespace CountedRows {
 
 // `insertSelect`, an INSERT ... SELECT ... FROM n, where n.i counts from the

@@ -1,3 +1,4 @@
+#include "CountedRows.h"
 #include "TestEnv.h"
 
 #include "core/Booking.h"
@@ -7,6 +8,7 @@
 #include "sync/RowMerger.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QThread>
 
@@ -81,15 +83,21 @@ class TestBatchMerge : public QObject {
         return out;
     }
 
-    // The rows of the batches after the first of a merge whose every turn
-    // costs 100 ms (a window slow to take it); the merge ends after a few.
+    // The rows of the batches after the first of a merge on a slow machine:
+    // each row costs 0.2 ms, and every turn 100 ms (a window slow to take
+    // it); the merge ends after a few.
     static QList<int> costlyTurnBatches()
     {
         TestEnv::freshDatabase();
         auto context = std::make_unique<QObject>();
         QList<int> sizes;
+        MergePlan slow = plan();
+        slow.toRow = [toRow = slow.toRow](const QJsonObject& o) {
+            QThread::usleep(200);
+            return toRow(o);
+        };
         RowMerger::mergeInBatches(
-            plan(), elements(60000), context.get(),
+            slow, elements(60000), context.get(),
             [&sizes](const QList<qint64>& rowids) {
                 sizes << int(rowids.size());
                 QThread::msleep(100);
@@ -230,6 +238,34 @@ private slots:
         QCOMPARE(stats->inserted, stored);
         QVERIFY(stored < 60000);
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM customers").toInt(), stored);
+    }
+
+    // The file closing while a row's statement runs interrupts it: the merge
+    // stops, and what it says it stored is what the file holds.
+    void closingTheFileInterruptsARowUnderWay()
+    {
+        CountedRows::insert("INSERT INTO customers (id, server_id, name, sync_status) "
+                            "SELECT i, 'local' || i, 'local', 'synced' FROM n",
+                            100000, 100999);
+        // Seconds of work for one row named so: the statement is under way when the file closes.
+        sql::exec("CREATE TRIGGER slow_row AFTER INSERT ON customers WHEN NEW.name = 'slow' BEGIN "
+                  "SELECT count(*) FROM customers a, customers b, customers c; END");
+        QJsonArray list = elements(50);
+        list[0] = QJsonObject{{"id", 0}, {"server_id", "c0"}, {"name", "slow"}};
+        QObject context;
+        std::optional<MergeStats> stats;
+        RowMerger::mergeInBatches(plan(), list, &context, {}, [&stats](const MergeStats& s) { stats = s; });
+        QTest::qWait(300);
+        QElapsedTimer closing;
+        closing.start();
+        OfflineDB::close();
+        QVERIFY2(closing.elapsed() < 2000, "the row's statement ran on after the stop");
+        OfflineDB::reopen();
+        QTRY_VERIFY(stats.has_value());
+        QVERIFY(stats->stopped);
+        QVERIFY(!stats->rolledBack);
+        QCOMPARE(stats->inserted, 0);
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM customers WHERE name <> 'local'").toInt(), 0);
     }
 
     // A download that comes back while the file is closed (an import replacing

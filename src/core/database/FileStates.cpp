@@ -18,8 +18,11 @@ const char* const kStates = "file_states";
 // Where an earlier version kept the last state as well.
 const char* const kEarlierLast = "last_file_state";
 // Beyond what one statement of a booking or a merge changes (SQLite's
-// default spills at 64 KiB).
-constexpr int kStatementJournalInMemory = 1 << 20;
+// default spills at 64 KiB, and a spilled journal stays a file for the rest
+// of the transaction). SQLite allocates it whole for every writing statement:
+// under 128 KiB that comes from the heap, never a mapping of its own (the
+// sanitizers map each larger one, a millisecond a statement).
+constexpr int kStatementJournalInMemory = 120 << 10;
 
 // The tables a trigger can follow: every table of the file but SQLite's own,
 // the states' and those of a virtual table (the virtual table and the tables

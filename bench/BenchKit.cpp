@@ -44,6 +44,11 @@ Shop::Shop(User user)
         signIn();
 }
 
+Shop::~Shop()
+{
+    OfflineDB::close();
+}
+
 void signIn(const QString& role)
 {
     SessionUser user;

@@ -26,6 +26,11 @@ class Shop {
 public:
     enum class User { SignedIn, None };
     explicit Shop(User user = User::SignedIn);
+    // Closed before its folder goes: a file gone from under the open
+    // application is kept as a copy in the user's documents.
+    ~Shop();
+    Shop(const Shop&) = delete;
+    Shop& operator=(const Shop&) = delete;
     QString path() const { return m_dir.path(); }
     QString filePath(const QString& name) const { return m_dir.filePath(name); }
 

@@ -47,6 +47,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -168,13 +169,18 @@ int main(int argc, char** argv)
         return child(mode, args.mid(2));
     }
 
-    const BenchKit::Shop temporary(BenchKit::Shop::User::None);
-    QString dir = temporary.path();
+    // The file's name is fixed at its first opening: a shop given is opened
+    // first and alone.
+    std::optional<BenchKit::Shop> temporary;
+    QString dir;
     if (mode == QLatin1String("--shop") && args.size() >= 2) {
         dir = QFileInfo(args.at(1)).absoluteFilePath();
         QDir::setCurrent(dir);
-        OfflineDB::reopen();
+        OfflineDB::init();
+        Startup::registerOnDemand();
     } else {
+        temporary.emplace(BenchKit::Shop::User::None);
+        dir = temporary->path();
         QElapsedTimer t;
         t.start();
         const QString written = BusyShop::write(BusyShop::Size::times(scale));

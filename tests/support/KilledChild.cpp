@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <unistd.h>
@@ -28,6 +29,16 @@ bool root()
     return ::geteuid() == 0;
 }
 
+// The other user's runtime folder, one for every such child of this run and
+// removed as the run ends: a child that is killed leaves nothing of its own.
+QString otherUsersRuntime()
+{
+    static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/diru-runtime-other-XXXXXX"));
+    static const bool given =
+        folder.isValid() && ::chown(QFile::encodeName(folder.path()).constData(), otherUid(), otherGid()) == 0;
+    return given ? folder.path() : QString();
+}
+
 std::unique_ptr<QProcess> startChild(const QString& slot, As as)
 {
     auto child = std::make_unique<QProcess>();
@@ -39,7 +50,10 @@ std::unique_ptr<QProcess> startChild(const QString& slot, As as)
     if (as == As::OtherUser && root()) {
         // Nothing of root's home or session for the other user.
         env.insert(QStringLiteral("HOME"), QDir::tempPath());
-        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        if (const QString runtime = otherUsersRuntime(); !runtime.isEmpty())
+            env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        else
+            env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
         env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
         child->setProcessEnvironment(env);
         arguments = QStringList{QStringLiteral("--reuid=%1").arg(otherUid()), QStringLiteral("--regid=%1").arg(otherGid()),

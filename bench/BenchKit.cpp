@@ -37,11 +37,17 @@ void quiet()
 Shop::Shop(User user)
 {
     quiet();
-    QDir::setCurrent(m_dir.path());
-    OfflineDB::init();
-    Startup::registerOnDemand(); // every controller, built at its first lookup
+    openShop(m_dir.path());
     if (user == User::SignedIn)
         signIn();
+}
+
+void openShop(const QString& dir)
+{
+    QDir().mkpath(dir);
+    QDir::setCurrent(dir);
+    OfflineDB::init();
+    Startup::registerOnDemand();
 }
 
 Shop::~Shop()

@@ -38,6 +38,11 @@ private:
     QTemporaryDir m_dir;
 };
 
+// The shop in `dir` (made where missing) opened as the application opens
+// it: the working folder, the file, every controller built at its first
+// lookup. The file's name is fixed at its first opening.
+void openShop(const QString& dir);
+
 // Branch 1's user, signed in.
 void signIn(const QString& role = {});
 

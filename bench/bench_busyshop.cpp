@@ -153,10 +153,7 @@ int main(int argc, char** argv)
     if (mode == QLatin1String("--hold-read") && args.size() >= 2)
         return BusyShopRhythm::holdRead(args.at(1));
     if (mode == QLatin1String("--write") && args.size() >= 2) {
-        QDir().mkpath(args.at(1));
-        QDir::setCurrent(args.at(1));
-        OfflineDB::init();
-        Startup::registerOnDemand();
+        BenchKit::openShop(args.at(1));
         QElapsedTimer t;
         t.start();
         const QString written = BusyShop::write(BusyShop::Size::times(scale));
@@ -169,15 +166,12 @@ int main(int argc, char** argv)
         return child(mode, args.mid(2));
     }
 
-    // The file's name is fixed at its first opening: a shop given is opened
-    // first and alone.
+    // A shop given is opened first and alone (no temporary one before it).
     std::optional<BenchKit::Shop> temporary;
     QString dir;
     if (mode == QLatin1String("--shop") && args.size() >= 2) {
         dir = QFileInfo(args.at(1)).absoluteFilePath();
-        QDir::setCurrent(dir);
-        OfflineDB::init();
-        Startup::registerOnDemand();
+        BenchKit::openShop(dir);
     } else {
         temporary.emplace(BenchKit::Shop::User::None);
         dir = temporary->path();

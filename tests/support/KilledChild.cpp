@@ -139,6 +139,17 @@ QString parentsFolder()
     return qEnvironmentVariable(kDirVariable);
 }
 
+std::unique_ptr<QTemporaryDir> temporaryFolder(const QString& name)
+{
+    const QString parent = parentsFolder();
+    if (!parent.isEmpty()) {
+        auto inParents = std::make_unique<QTemporaryDir>(parent + QLatin1Char('/') + name + QStringLiteral("-XXXXXX"));
+        if (inParents->isValid())
+            return inParents;
+    }
+    return std::make_unique<QTemporaryDir>();
+}
+
 void enter()
 {
     QDir::setCurrent(parentsFolder());

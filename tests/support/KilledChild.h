@@ -1,6 +1,7 @@
 #pragma once
 #include <QProcess>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -14,6 +15,10 @@ namespace KilledChild {
 bool isChild();
 // In the child: the parent's working folder (empty in the parent).
 QString parentsFolder();
+// A new temporary folder (`name`-XXXXXX). A child that a test kills can't
+// remove its folders: in the child it is made inside the parent's, which goes
+// when the parent's does.
+std::unique_ptr<QTemporaryDir> temporaryFolder(const QString& name);
 // Parent: runs `slot` of the current test file in a child, kills it once the
 // marker is down (at most 20 s) and afterMs more have passed (a child that
 // goes on booking is then killed at a moment of its own), and reopens the

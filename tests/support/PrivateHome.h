@@ -13,7 +13,7 @@
 class PrivateHome {
 public:
     PrivateHome()
-        : m_home(made())
+        : m_home(KilledChild::temporaryFolder(QStringLiteral("home")))
         , m_before(qgetenv("HOME"))
     {
         qputenv("HOME", QFile::encodeName(m_home->path()));
@@ -25,19 +25,6 @@ public:
     QString path() const { return m_home->path(); }
 
 private:
-    // A child that a test kills can't remove its folder: it makes it inside
-    // its parent's, which goes when the parent's does.
-    static std::unique_ptr<QTemporaryDir> made()
-    {
-        const QString parent = KilledChild::parentsFolder();
-        if (!parent.isEmpty()) {
-            auto inParents = std::make_unique<QTemporaryDir>(parent + QStringLiteral("/home-XXXXXX"));
-            if (inParents->isValid())
-                return inParents;
-        }
-        return std::make_unique<QTemporaryDir>();
-    }
-
     std::unique_ptr<QTemporaryDir> m_home;
     QByteArray m_before;
 };

@@ -29,14 +29,8 @@ void TestEnv::reset()
     Printing::useNoPrinterForTests();
     Session::instance().clear();
     OfflineDB::resetForTests();
-    // A child that a test kills (KilledChild) can't remove its folder: it
-    // makes it inside its parent's, which goes when the parent's does.
-    const QString parent = KilledChild::parentsFolder();
     g_dir.reset();
-    if (!parent.isEmpty())
-        g_dir = std::make_unique<QTemporaryDir>(parent + QStringLiteral("/child-XXXXXX"));
-    if (!g_dir || !g_dir->isValid())
-        g_dir = std::make_unique<QTemporaryDir>();
+    g_dir = KilledChild::temporaryFolder(QStringLiteral("child"));
     QDir::setCurrent(g_dir->path());
     QStandardPaths::setTestModeEnabled(true);
     QSettings::setDefaultFormat(QSettings::IniFormat);

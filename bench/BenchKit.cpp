@@ -46,6 +46,8 @@ void openShop(const QString& dir)
 {
     QDir().mkpath(dir);
     QDir::setCurrent(dir);
+    // The application's own data (the log's copy) stays with the bench's shop.
+    qputenv("DIRUDIREVU_DATA", QFile::encodeName(QDir(dir).filePath(QStringLiteral("bench-appdata"))));
     OfflineDB::init();
     Startup::registerOnDemand();
 }

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QStandardPaths>
 
 namespace AppPaths {
 
@@ -18,6 +19,13 @@ QString asset(const QString& relative)
     if (rel.startsWith(QLatin1String("assets/")))
         rel = rel.mid(7);
     return QDir(assetsDir()).filePath(rel);
+}
+
+QString dataDir()
+{
+    if (qEnvironmentVariableIsSet("DIRUDIREVU_DATA"))
+        return qEnvironmentVariable("DIRUDIREVU_DATA");
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }
 
 } // namespace AppPaths

@@ -6,4 +6,7 @@ namespace AppPaths {
 // "assets" beside the executable.
 QString assetsDir();
 QString asset(const QString& relative);
+// The application's own data folder, away from any shop's folder:
+// $DIRUDIREVU_DATA when set, else the system's place for the application's data.
+QString dataDir();
 } // namespace AppPaths

@@ -36,6 +36,10 @@ void TestEnv::reset()
     QSettings::setDefaultFormat(QSettings::IniFormat);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, g_dir->filePath(QStringLiteral("settings")));
     qputenv("DIRUDIREVU_ASSETS", QByteArray(DIRU_ASSETS_DIR));
+    // The application's own data (the log's copy) in the test's folder: a
+    // killed child's is the parent's, which opens the database after it.
+    const QString shared = KilledChild::isChild() ? KilledChild::parentsFolder() : g_dir->path();
+    qputenv("DIRUDIREVU_DATA", QFile::encodeName(shared + QStringLiteral("/appdata")));
     // The helper programs sit beside the application, as its assets do.
     qputenv("DIRUDIREVU_HELPERS", QFile::encodeName(QFileInfo(QStringLiteral(DIRU_ASSETS_DIR)).absolutePath()));
     Constants::reload();

@@ -2,6 +2,7 @@
 
 #include "core/database/FileStates.h"
 #include "core/database/SideFiles.h"
+#include "core/database/Wal.h"
 #include "core/Log.h"
 #include "core/Schema.h"
 #include "core/Sql.h"
@@ -335,70 +336,21 @@ Finding firstPages(SQLite::Database& db, const QString& path)
     return {};
 }
 
-// The log as SQLite replays it, read byte by byte: a frame counts when its
-// salts are the header's and its checksum (carried from the header's, in the
-// byte order the header's magic number names) holds, up to the last commit.
-// SQLite's format: a 32-byte header (page size at 8, salts at 16, checksum at
-// 24), then frames of a 24-byte header (page number, the file's size in
-// pages at a commit, salts, checksum) and one page.
-class LogFrames {
-public:
-    explicit LogFrames(const QByteArray& log)
-        : m_log(log)
-    {
-        if (log.size() < kHeader || (word(0) & ~1u) != 0x377f0682u)
-            return;
-        m_bigEndian = word(0) & 1u;
-        m_pageSize = int(word(8));
-        quint32 sums[2] = {0, 0};
-        checksum(0, 24, sums);
-        if (sums[0] != word(24) || sums[1] != word(28) || m_pageSize < 512)
-            return;
-        for (qint64 at = kHeader; at + kFrame + m_pageSize <= log.size(); at += kFrame + m_pageSize) {
-            if (word(at + 8) != word(16) || word(at + 12) != word(20))
-                break;
-            checksum(at, 8, sums);
-            checksum(at + kFrame, m_pageSize, sums);
-            if (sums[0] != word(at + 16) || sums[1] != word(at + 20))
-                break;
-            m_frames << at;
-            if (word(at + 4) != 0)
-                m_committed = int(m_frames.size());
-        }
+// The page as the log's last whole commit that wrote it left it, read
+// through fd; empty when none wrote it.
+QByteArray lastOfPage(int fd, quint32 page)
+{
+    const Wal::Recovered log = Wal::recover(fd);
+    for (auto frame = log.frames.crbegin(); frame != log.frames.crend(); ++frame) {
+        if (frame->page != page)
+            continue;
+        QByteArray bytes(int(log.header->pageSize), Qt::Uninitialized);
+        if (::pread(fd, bytes.data(), size_t(bytes.size()), off_t(frame->pageAt)) != ssize_t(bytes.size()))
+            return {};
+        return bytes;
     }
-
-    // The page as the log's last commit that wrote it left it; empty when none wrote it.
-    QByteArray lastOf(quint32 page) const
-    {
-        for (int i = m_committed - 1; i >= 0; --i) {
-            if (word(m_frames.at(i)) == page)
-                return m_log.mid(m_frames.at(i) + kFrame, m_pageSize);
-        }
-        return {};
-    }
-
-private:
-    static constexpr int kHeader = 32;
-    static constexpr int kFrame = 24;
-
-    quint32 word(qint64 at) const { return qFromBigEndian<quint32>(m_log.constData() + at); }
-    void checksum(qint64 at, int size, quint32* sums) const
-    {
-        for (int i = 0; i < size; i += 8) {
-            const char* data = m_log.constData() + at + i;
-            const quint32 x0 = m_bigEndian ? qFromBigEndian<quint32>(data) : qFromLittleEndian<quint32>(data);
-            const quint32 x1 = m_bigEndian ? qFromBigEndian<quint32>(data + 4) : qFromLittleEndian<quint32>(data + 4);
-            sums[0] += x0 + sums[1];
-            sums[1] += x1 + sums[0];
-        }
-    }
-
-    QByteArray m_log;
-    bool m_bigEndian = true;
-    int m_pageSize = 0;
-    QList<qint64> m_frames;
-    int m_committed = 0;
-};
+    return {};
+}
 
 // SQLite's variable-length integer at at, moving at past it.
 quint64 varint(const QByteArray& page, int& at)
@@ -603,7 +555,7 @@ bool logAlreadyInFile(const QString& databasePath)
         const int root = FileStates::statesRoot(alone);
         if (root <= 1)
             return false;
-        const std::optional<qint64> last = lastStateOnPage(LogFrames(log.readAll()).lastOf(quint32(root)));
+        const std::optional<qint64> last = lastStateOnPage(lastOfPage(log.handle(), quint32(root)));
         return last && FileStates::wentThrough(alone, *last);
     } catch (const std::exception&) {
         return false;

@@ -1,12 +1,14 @@
 #include "core/database/DatabaseVfs.h"
 
 #include "core/database/FollowedFile.h"
+#include "core/database/LogCopy.h"
 #include "core/database/PacedSync.h"
 #include "core/database/Wal.h"
 
 #include <sqlite3.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
@@ -42,6 +44,8 @@ struct MainFile {
 struct Extra {
     const sqlite3_io_methods* own = nullptr; // SQLite's methods of the file
     MainFile* main = nullptr;                // null for logs and journals
+    const char* logName = nullptr;           // a log's name, as SQLite names it (its writes are copied)
+    std::string* openedAs = nullptr;         // the name a log was opened through instead (its second name)
 };
 
 struct Inode {
@@ -121,12 +125,39 @@ void release(MainFile* main)
     delete main;
 }
 
+// An error number of the log's copy as SQLite's code.
+int copyFailed(int error)
+{
+    return error == ENOSPC || error == EDQUOT ? SQLITE_FULL : SQLITE_IOERR_WRITE;
+}
+
+bool readLog(void* file, void* into, int amount, long long offset)
+{
+    auto* log = static_cast<sqlite3_file*>(file);
+    return extraOf(log)->own->xRead(log, into, amount, offset) == SQLITE_OK;
+}
+
 int wrappedWrite(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset)
 {
     const Extra* extra = extraOf(file);
     const int rc = extra->own->xWrite(file, data, amount, offset);
     if (rc == SQLITE_OK && extra->main)
         PacedSync::wrote(extra->main->pieces, offset, amount);
+    if (rc == SQLITE_OK && extra->logName) {
+        if (const int error = LogCopy::wrote(extra->logName, data, amount, offset, {readLog, file}))
+            return copyFailed(error);
+    }
+    return rc;
+}
+
+int wrappedTruncate(sqlite3_file* file, sqlite3_int64 size)
+{
+    const Extra* extra = extraOf(file);
+    const int rc = extra->own->xTruncate(file, size);
+    if (rc == SQLITE_OK && extra->logName) {
+        if (const int error = LogCopy::truncated(extra->logName, size))
+            return copyFailed(error);
+    }
     return rc;
 }
 
@@ -142,9 +173,12 @@ int wrappedClose(sqlite3_file* file)
 {
     Extra* extra = extraOf(file);
     MainFile* main = std::exchange(extra->main, nullptr);
+    std::string* openedAs = std::exchange(extra->openedAs, nullptr);
+    extra->logName = nullptr;
     const int rc = extra->own->xClose(file);
     if (main)
         release(main);
+    delete openedAs; // SQLite kept the name until the close
     return rc;
 }
 
@@ -176,6 +210,7 @@ const sqlite3_io_methods* wrapping(const sqlite3_io_methods* own)
     }
     auto* ours = new sqlite3_io_methods(*own); // lives as long as the process
     ours->xWrite = wrappedWrite;
+    ours->xTruncate = wrappedTruncate;
     ours->xSync = wrappedSync;
     ours->xClose = wrappedClose;
     if (own->iVersion >= 2 && own->xShmMap) {
@@ -207,12 +242,33 @@ bool logRefusedHere(const char* name)
     return !(tell && tell(Refused::Log, "the log at its name is gone or another file") && FollowedFile::admitsLog(name));
 }
 
+// A log: opened through its second name where that holds the followed log
+// (never made anew there), and its writes copied (LogCopy).
+int openLog(sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
+{
+    State& s = state();
+    if (logRefusedHere(name))
+        return SQLITE_CANTOPEN;
+    auto openedAs = std::make_unique<std::string>(FollowedFile::heldNameToOpen(name));
+    const int rc = openedAs->empty() ? s.base->xOpen(s.base, name, file, flags, outFlags)
+                                     : s.base->xOpen(s.base, openedAs->c_str(), file, flags & ~SQLITE_OPEN_CREATE, outFlags);
+    if (rc != SQLITE_OK || !file->pMethods)
+        return rc;
+    Extra* extra = extraOf(file);
+    extra->own = file->pMethods;
+    file->pMethods = wrapping(extra->own);
+    extra->logName = name;
+    if (!openedAs->empty())
+        extra->openedAs = openedAs.release();
+    return rc;
+}
+
 int wrappedOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
 {
     State& s = state();
     *extraOf(file) = {};
-    if ((flags & SQLITE_OPEN_WAL) && name && logRefusedHere(name))
-        return SQLITE_CANTOPEN;
+    if ((flags & SQLITE_OPEN_WAL) && name)
+        return openLog(name, file, flags, outFlags);
     const int rc = s.base->xOpen(s.base, name, file, flags, outFlags);
     if (rc != SQLITE_OK || !file->pMethods || !(flags & SQLITE_OPEN_MAIN_DB) || !name)
         return rc;
@@ -225,6 +281,17 @@ int wrappedOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int fla
         file->pMethods = nullptr;
         return SQLITE_CANTOPEN;
     }
+    return rc;
+}
+
+// SQLite removes a log only once it is in the file: its copy is emptied too.
+int wrappedDelete(sqlite3_vfs*, const char* name, int syncDir)
+{
+    State& s = state();
+    const int rc = s.base->xDelete(s.base, name, syncDir);
+    // A log already gone from its name was in the file all the same.
+    if ((rc == SQLITE_OK || rc == SQLITE_IOERR_DELETE_NOENT) && name)
+        LogCopy::deleted(name);
     return rc;
 }
 
@@ -255,6 +322,7 @@ const char* name()
         s.vfs.zName = "diru";
         s.vfs.szOsFile = s.base->szOsFile + int(sizeof(Extra));
         s.vfs.xOpen = wrappedOpen;
+        s.vfs.xDelete = wrappedDelete;
         s.vfs.pNext = nullptr;
         sqlite3_vfs_register(&s.vfs, 1);
         return s.vfs.zName;

@@ -3,6 +3,7 @@
 #include "core/database/DatabaseVfs.h"
 #include "core/database/FollowedFile.h"
 #include "core/database/HeldNames.h"
+#include "core/database/LogCopy.h"
 #include "core/database/Wal.h"
 #include "core/Log.h"
 #include "core/Sql.h"
@@ -175,6 +176,7 @@ void follow(SQLite::Database& connection)
     if (const std::optional<FollowedFile::Record> before = FollowedFile::get(); before && before->log != followed.log)
         HeldNames::drop(*before);
     FollowedFile::set(followed);
+    (void)LogCopy::follow(followed);
     g_index = DatabaseVfs::indexOf(connection.getHandle());
     {
         const std::lock_guard<std::mutex> held(g_haltedOnLock);
@@ -193,6 +195,7 @@ void follow(SQLite::Database& connection)
 
 void forget()
 {
+    LogCopy::release(false);
     FollowedFile::clear();
     g_index = nullptr;
     g_logLost = false;

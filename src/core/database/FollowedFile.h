@@ -39,6 +39,12 @@ bool admitsFile(const char* name, const std::optional<FileId>& id);
 // anew, or another file), unless a new log is awaited (NewLogAwaited).
 bool admitsLog(const char* name);
 
+// Where SQLite is to open the log at name: the followed log's second name
+// (HeldNames) when name is the followed log's and that name holds it, so that
+// a removal of the name racing the open makes nothing anew there; empty: at
+// name itself.
+std::string heldNameToOpen(const char* name);
+
 // While one lives, the window's connection starts a new log at the name: any
 // log is admitted there; at its end the followed log alone again (the new one
 // once it is followed).

@@ -3,7 +3,6 @@
 #include "core/database/SideFiles.h"
 #include "core/Log.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 
@@ -31,20 +30,11 @@ int linkName(const std::string& from, const std::string& to)
     return ::link(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
-QString stamped(const QString& name, const QString& what)
-{
-    const QString base = name + what + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString free = base;
-    for (int n = 2; QFile::exists(free); ++n)
-        free = base + QLatin1Char('-') + QString::number(n);
-    return free;
-}
-
 // A second name of another file than the one to hold: kept, never removed
 // (it may hold the only copy of some bookings).
 void keepEarlier(const QString& heldName)
 {
-    const QString aside = stamped(heldName, QStringLiteral(".earlier-"));
+    const QString aside = SideFiles::stampedAside(heldName, QStringLiteral(".earlier-"));
     if (QFile::rename(heldName, aside))
         dlog(QStringLiteral("⚠️ An earlier held name was kept as ") + aside);
 }
@@ -185,7 +175,7 @@ AtStart atStart(const QString& databasePath)
             QFile::remove(heldLog);
         } else {
             if (atName) {
-                const QString aside = stamped(log, QStringLiteral(".other-"));
+                const QString aside = SideFiles::stampedAside(log, QStringLiteral(".other-"));
                 if (!QFile::rename(log, aside)) {
                     r.failure = QStringLiteral("another file at the log's name could not be moved aside");
                     return r;

@@ -7,6 +7,7 @@
 #include "core/database/FileId.h"
 #include "core/database/FileStates.h"
 #include "core/database/HeldNames.h"
+#include "core/database/LogCopy.h"
 #include "core/database/MovedFile.h"
 #include "core/database/NewLog.h"
 #include "core/database/SideFiles.h"
@@ -115,6 +116,12 @@ void OfflineDB::init()
     // A log held without its name is put back first: it is judged like any log.
     if (const HeldNames::AtStart held = HeldNames::atStart(path); !held.failure.isEmpty()) {
         g_problem = {DatabaseCheck::Verdict::Unreadable, SideFiles::heldLogOf(path), held.failure};
+        WindowConnection::setState(State::Unusable);
+        return;
+    }
+    // So is a copy of the log that holds what the log at the name lacks.
+    if (const LogCopy::AtStart copied = LogCopy::atStart(path); !copied.failure.isEmpty()) {
+        g_problem = {DatabaseCheck::Verdict::Unreadable, SideFiles::logOf(path), copied.failure};
         WindowConnection::setState(State::Unusable);
         return;
     }
@@ -256,6 +263,7 @@ void OfflineDB::close()
         dlog(QStringLiteral("⚠️ The database log was not emptied at close"));
     WindowConnection::drop();
     WindowConnection::setState(State::Closed);
+    LogCopy::release(logInFile);
     DatabaseWatch::forget();
     HeldNames::release(_getDatabasePath(), logInFile);
 }

@@ -1,5 +1,6 @@
 #include "core/database/SideFiles.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 
@@ -42,6 +43,15 @@ const QStringList& suffixes()
     static const QStringList all = {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal"),
                                     QStringLiteral("-held")};
     return all;
+}
+
+QString stampedAside(const QString& name, const QString& what)
+{
+    const QString base = name + what + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString free = base;
+    for (int n = 2; QFile::exists(free); ++n)
+        free = base + QLatin1Char('-') + QString::number(n);
+    return free;
 }
 
 void remove(const QString& databasePath)

@@ -19,6 +19,10 @@ QString heldIndexOf(const QString& databasePath);
 // takes the file first and these in the reverse order, the log last.
 const QStringList& suffixes();
 
+// A name no file has: name followed by what and the time now (and a number
+// when taken), for a file kept aside.
+QString stampedAside(const QString& name, const QString& what);
+
 // Removes what is kept beside the file (the held names' folder with them);
 // with removeWithFile, the file too.
 void remove(const QString& databasePath);

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 // Reads SQLite's write-ahead log structures (its file format, wal.c):
 // the wal-index header, as the first region of the index is mapped, and the
@@ -31,9 +32,33 @@ enum class Bytes {
     Disagree, // written over: another log's bytes (an earlier copy of it, or another's)
     Unsure,   // a commit moved the index on meanwhile, or it can't be read: ask again later
 };
-// Whether the log at logPath still holds what the index says was written
-// into it: its header's salts, and its last frame's salts and checksum.
-// A few bytes read at each ask.
+// Whether the log read through descriptor logFd still holds what the index
+// says was written into it: its header's salts, and its last frame's salts
+// and checksum. A few bytes read at each ask.
+Bytes logAgrees(const void* firstRegion, int logFd);
+// The same for the log at logPath.
 Bytes logAgrees(const void* firstRegion, const std::string& logPath);
+
+// The log's own header.
+struct LogHeader {
+    std::uint32_t pageSize = 0;
+    unsigned char salts[8] = {};
+    std::uint32_t firstSalt() const;
+};
+// A frame of a whole commit: the page it holds and where that page's bytes start.
+struct Frame {
+    std::uint32_t page = 0;
+    std::int64_t pageAt = 0;
+};
+// The log as SQLite recovers it after a crash: its header, when its checksum
+// holds, then each frame while it carries the header's salts and the running
+// checksum, up to the last commit.
+struct Recovered {
+    std::optional<LogHeader> header;
+    std::vector<Frame> frames;     // those of whole commits, in order
+    std::int64_t committedEnd = 0; // the byte after the last commit's frame; 0: no commit
+};
+// Reads the whole log through fd.
+Recovered recover(int fd);
 
 } // namespace Wal

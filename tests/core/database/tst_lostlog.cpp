@@ -200,6 +200,96 @@ private slots:
         KilledChild::markAndWait();
     }
 
+    // What one act on the shop's files takes of the log: its bytes written
+    // over in place by an earlier copy of it (as a file-sync tool putting a
+    // version back does), cut to nothing in place, every name of it removed
+    // in one command (its second names with it), or its name removed where
+    // the file system takes no links. Then the run is killed at once, or a
+    // second later, or closes normally; another program reads the file
+    // throughout, or nothing does; a sale is tried after the act unless the
+    // kill comes at once. Every sale said "saved" is in the file after the
+    // next start.
+    void everySaleSaidSavedOutlivesWhatIsDoneToTheLog_data()
+    {
+        QTest::addColumn<QString>("act");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<bool>("reading");
+        for (const char* act : {"written over", "cut to nothing", "every name removed", "removed without links"}) {
+            for (const char* end : {"killed at once", "killed a second later", "closed"}) {
+                for (const bool reading : {false, true}) {
+                    QTest::addRow("%s, %s%s", act, end, reading ? ", another program reading" : "")
+                        << QString::fromLatin1(act) << QString::fromLatin1(end) << reading;
+                }
+            }
+        }
+    }
+
+    void everySaleSaidSavedOutlivesWhatIsDoneToTheLog()
+    {
+        if (KilledChild::isChild())
+            QSKIP("the parent's test");
+        QFETCH(QString, act);
+        QFETCH(QString, end);
+        QFETCH(bool, reading);
+        writeFile(TestEnv::dir() + QStringLiteral("/how"), (act + QLatin1Char('\n') + end).toUtf8());
+        QVERIFY(sell(1)); // the shop's tables are in the file before the read begins
+        OfflineDB::close();
+        std::optional<AnotherProgram> other;
+        if (reading)
+            other.emplace(OfflineDB::_getDatabasePath(), true);
+        const std::unique_ptr<QProcess> child = KilledChild::startUntilMarker(QStringLiteral("aRunWhoseLogIsTakenAway"));
+        QVERIFY(child);
+        child->kill();
+        child->waitForFinished();
+        other.reset();
+        OfflineDB::resetForTests();
+        OfflineDB::init();
+        QCOMPARE(OfflineDB::state(), OfflineDB::State::Open);
+        const QList<QByteArray> said = bytesOf(TestEnv::dir() + QStringLiteral("/said")).split('\n');
+        QVERIFY(said.count(QByteArrayLiteral("saved")) >= 3);
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cash_flow WHERE description = 'Sale'")).toInt(),
+                 1 + said.count(QByteArrayLiteral("saved")));
+    }
+
+    // Runs only in the child of everySaleSaidSavedOutlivesWhatIsDoneToTheLog.
+    void aRunWhoseLogIsTakenAway()
+    {
+        if (!KilledChild::isChild())
+            QSKIP("runs in the child process only");
+        const QStringList how = QString::fromUtf8(bytesOf(KilledChild::parentsFolder() + QStringLiteral("/how"))).split(QLatin1Char('\n'));
+        const QString act = how.value(0);
+        const QString end = how.value(1);
+        std::optional<NoLinks> noLinks;
+        if (act == QLatin1String("removed without links"))
+            noLinks.emplace();
+        KilledChild::open();
+        const QString path = OfflineDB::_getDatabasePath();
+        QFile said(KilledChild::parentsFolder() + QStringLiteral("/said"));
+        QVERIFY(said.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered));
+        const auto sellAndSay = [&said](int number) { said.write(sell(number) ? "saved\n" : "refused\n"); };
+        sellAndSay(2);
+        const QByteArray earlier = bytesOf(logOf(path));
+        sellAndSay(3);
+        sellAndSay(4);
+        if (act == QLatin1String("written over")) {
+            writeFile(logOf(path), earlier);
+        } else if (act == QLatin1String("cut to nothing")) {
+            writeFile(logOf(path), {});
+        } else if (act == QLatin1String("every name removed")) {
+            removeSides(QStringLiteral("log index held"));
+        } else {
+            removeSides(QStringLiteral("log"));
+        }
+        // Killed at once: nothing of the application has looked at the names since.
+        if (end != QLatin1String("killed at once"))
+            sellAndSay(5);
+        if (end == QLatin1String("killed a second later"))
+            QTest::qWait(1000);
+        else if (end == QLatin1String("closed"))
+            OfflineDB::close();
+        KilledChild::markAndWait();
+    }
+
     // The log, its index or their second names removed: the next commit
     // finds the names put back (the same files), without a word and without
     // stopping anything; another connection at the name reads every sale.

@@ -17,6 +17,7 @@
 #include "core/database/DatabaseLock.h"
 #include "core/database/DatabaseWatch.h"
 #include "core/database/HeldNames.h"
+#include "core/database/LogCopy.h"
 #include "core/database/SideFiles.h"
 #include "core/FirstFrame.h"
 #include "core/database/OfflineDB.h"
@@ -76,6 +77,29 @@ bool putBackHeldLog(const QString& database)
     if (!held.keptAside.isEmpty())
         tell(tk("database_other_log_kept").arg(isolatedPath(held.keptAside), isolatedPath(SideFiles::logOf(database))));
     return true;
+}
+
+// The copy of the log put back where the log at the name lacked what it
+// holds. False when it could not be: the start ends, the copy kept.
+bool putBackLogCopy(const QString& database, LogCopy::AtStart& copied)
+{
+    copied = LogCopy::atStart(database);
+    if (!copied.failure.isEmpty()) {
+        DatabaseProblem::resolveAtStart({DatabaseCheck::Verdict::Unreadable, SideFiles::logOf(database), copied.failure});
+        return false;
+    }
+    return true;
+}
+
+// Said once the file opened with it.
+void tellLogCopyPutBack(const QString& database, const LogCopy::AtStart& copied)
+{
+    if (!copied.putBack)
+        return;
+    QString said = tk("database_log_copy_put_back").arg(isolatedPath(SideFiles::logOf(database)));
+    if (!copied.keptAside.isEmpty())
+        said += QStringLiteral("\n\n") + tk("database_log_other_kept_aside").arg(isolatedPath(copied.keptAside));
+    tell(said);
 }
 
 // Says that the file is in use by a running copy.
@@ -229,6 +253,11 @@ Vendaro* run()
     // the log was removed) is put back, and judged like any log.
     if (!putBackHeldLog(database))
         return nullptr;
+    // So is the copy of the log where the log at the name lacks what it holds
+    // (cut, written over, or gone with every name of it).
+    LogCopy::AtStart copied;
+    if (!putBackLogCopy(database, copied))
+        return nullptr;
     // What a killed import or export left beside the database goes next, and
     // a journal SQLite would never play back.
     DatabaseFiles::removeLeftovers();
@@ -246,6 +275,7 @@ Vendaro* run()
     // A file that can't be used is named, and nothing opens on it.
     if (OfflineDB::state() == OfflineDB::State::Unusable && !DatabaseProblem::resolveAtStart(OfflineDB::problem()))
         return nullptr;
+    tellLogCopyPutBack(database, copied);
     // Bookings kept in a copy while an earlier run went on without its file
     // are named until they are restored or put aside.
     DatabaseProblem::nameKeptCopies();

@@ -544,6 +544,51 @@ private slots:
         QCOMPARE(readFile(live + QStringLiteral("-shm")), index);
     }
 
+    // The log of a run killed right after a cash sale, cut to nothing or
+    // written over while the application was not running: the start puts
+    // the application's own copy of it back, says so (and where what was at
+    // the log's name is kept), and opens with the sale.
+    void aLogTakenAwayWhileStoppedIsPutBackFromItsCopy_data()
+    {
+        QTest::addColumn<QByteArray>("writtenOver");
+        QTest::newRow("cut to nothing") << QByteArray();
+        QTest::newRow("written over") << QByteArray("another program's bytes, not a log of this file");
+    }
+
+    void aLogTakenAwayWhileStoppedIsPutBackFromItsCopy()
+    {
+        if (KilledChild::isChild())
+            QSKIP("the parent's test");
+        QFETCH(QByteArray, writtenOver);
+        const QString live = OfflineDB::_getDatabasePath();
+        makeShopFile();
+        {
+            const std::unique_ptr<QProcess> run = KilledChild::startUntilMarker(QStringLiteral("aRunKilledAfterACashSale"));
+            QVERIFY(run);
+            run->kill();
+            QVERIFY(run->waitForFinished());
+        }
+        {
+            QFile log(live + QStringLiteral("-wal"));
+            QVERIFY(log.open(QIODevice::WriteOnly | QIODevice::Truncate)); // in place, as ": >" or a copy put back
+            QCOMPARE(log.write(writtenOver), writtenOver.size());
+        }
+        Asked asked;
+        const std::unique_ptr<Vendaro> window = startAsked(asked);
+        QVERIFY(window);
+        const QStringList aside = QDir(TestEnv::dir()).entryList({QStringLiteral("dirudirevu.db-wal.other-*")});
+        QCOMPARE(aside.size(), writtenOver.isEmpty() ? 0 : 1);
+        QString said = tk("database_log_copy_put_back").arg(isolatedPath(live + QStringLiteral("-wal")));
+        if (!writtenOver.isEmpty()) {
+            said += QStringLiteral("\n\n")
+                + tk("database_log_other_kept_aside").arg(isolatedPath(TestEnv::dir() + QLatin1Char('/') + aside.first()));
+            QCOMPARE(readFile(TestEnv::dir() + QLatin1Char('/') + aside.first()), writtenOver);
+        }
+        QCOMPARE(asked.said, QStringList{said});
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM cash_flow WHERE description = 'Sale'").toInt(), 1);
+        QCOMPARE(sql::scalar("SELECT balance FROM customers WHERE id = 5").toInt(), 859);
+    }
+
     // Runs only in the child of aBackupPutBackBesideALaterLogIsNamed: an
     // unpaid credit sale of 859, its checkpoint, then a cash sale, and the
     // process is killed before that one is folded into the file.

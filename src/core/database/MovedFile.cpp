@@ -5,6 +5,7 @@
 #include "core/database/DatabaseWatch.h"
 #include "core/database/FollowedFile.h"
 #include "core/database/HeldNames.h"
+#include "core/database/LogCopy.h"
 #include "core/database/WholeCopy.h"
 #include "core/database/WindowConnection.h"
 #include "core/database/WorkerDb.h"
@@ -86,6 +87,10 @@ std::optional<Kept> keep(const Progress& progress)
     const bool somethingToKeep = names == DatabaseWatch::Standing::LogLost
         || (names == DatabaseWatch::Standing::NameLost && DatabaseWatch::halted() != DatabaseWatch::Halt::LogOverwritten);
     if (!somethingToKeep || !WindowConnection::isOpen() || !followed)
+        return g_kept;
+    // A log that lost its name is in its copy whole: the next start puts it back.
+    if (names == DatabaseWatch::Standing::LogLost
+        && LogCopy::holdsTheLastCommit(DatabaseVfs::indexOf(WindowConnection::handle().getHandle())))
         return g_kept;
     if (g_keptFor == followed->file)
         return g_kept;

@@ -1,5 +1,6 @@
 #include "core/Sql.h"
 
+#include "core/database/BusyWaits.h"
 #include "core/database/DatabaseWatch.h"
 #include "core/Fields.h"
 #include "core/Log.h"
@@ -370,6 +371,10 @@ QString reason(const std::exception& e)
     case SQLITE_READONLY:
         return Wording::text("db_reason_read_only");
     case SQLITE_BUSY:
+        // The window's connection gives up soon behind another program's write.
+        if (BusyWaits::anotherProgramHeldIt())
+            return Wording::text("db_reason_another_program_writes");
+        return Wording::text("db_reason_busy");
     case SQLITE_LOCKED:
         return Wording::text("db_reason_busy");
     case SQLITE_IOERR:

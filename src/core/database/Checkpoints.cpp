@@ -1,5 +1,6 @@
 #include "core/database/Checkpoints.h"
 
+#include "core/database/BusyWaits.h"
 #include "core/database/DatabaseWatch.h"
 #include "core/database/WorkerDb.h"
 #include "core/Log.h"
@@ -111,9 +112,11 @@ bool whole(sqlite3* db, int waitMs)
 {
     if (DatabaseWatch::halted() == DatabaseWatch::Halt::LogOverwritten)
         return false;
-    sqlite3_busy_timeout(db, waitMs);
-    const int rc = sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-    sqlite3_busy_timeout(db, WorkerDb::kCommitWaitMs);
+    int rc = SQLITE_OK;
+    {
+        const BusyWaits::AtMost wait(db, waitMs);
+        rc = sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    }
     if (rc != SQLITE_OK)
         dlog(QStringLiteral("⚠️ The database's log could not be checkpointed whole into the file: ")
              + QString::fromUtf8(sqlite3_errstr(rc)));

@@ -38,6 +38,7 @@ struct MainFile {
     int fd = -1;
     PacedSync::Pieces pieces;
     std::atomic<void*> index{nullptr}; // the first region of the wal-index, as SQLite maps it
+    bool writing = false;              // its connection holds the write lock (under SQLite's own mutex)
 };
 
 // What this VFS keeps beside SQLite's own structure of a file.
@@ -65,6 +66,7 @@ struct State {
     // SQLite's methods and this VFS's wrapping of them, one pair per kind.
     std::vector<std::pair<const sqlite3_io_methods*, sqlite3_io_methods*>> methods;
     std::atomic<Refusal> refusal{nullptr};
+    std::atomic_int writers{0}; // files whose connection holds the write lock
 };
 
 State& state()
@@ -113,6 +115,8 @@ MainFile* take(sqlite3_file* file, const sqlite3_io_methods* own, const char* pa
 // After SQLite closed the file: the inode's descriptor goes with its last file.
 void release(MainFile* main)
 {
+    if (main->writing)
+        --state().writers;
     if (main->id) {
         State& s = state();
         const std::lock_guard<std::mutex> held(s.lock);
@@ -191,6 +195,24 @@ int wrappedShmMap(sqlite3_file* file, int region, int size, int extend, void vol
     return rc;
 }
 
+// SQLite's write lock of a file in write-ahead logging: the first lock of its index.
+constexpr int kWriteLock = 0;
+
+int wrappedShmLock(sqlite3_file* file, int offset, int n, int flags)
+{
+    const Extra* extra = extraOf(file);
+    const int rc = extra->own->xShmLock(file, offset, n, flags);
+    MainFile* main = extra->main;
+    if (!main || rc != SQLITE_OK || !(flags & SQLITE_SHM_EXCLUSIVE) || offset > kWriteLock || offset + n <= kWriteLock)
+        return rc;
+    const bool locked = flags & SQLITE_SHM_LOCK;
+    if (locked != main->writing) {
+        main->writing = locked;
+        state().writers += locked ? 1 : -1;
+    }
+    return rc;
+}
+
 int wrappedShmUnmap(sqlite3_file* file, int deleteFlag)
 {
     const Extra* extra = extraOf(file);
@@ -215,6 +237,7 @@ const sqlite3_io_methods* wrapping(const sqlite3_io_methods* own)
     ours->xClose = wrappedClose;
     if (own->iVersion >= 2 && own->xShmMap) {
         ours->xShmMap = wrappedShmMap;
+        ours->xShmLock = wrappedShmLock;
         ours->xShmUnmap = wrappedShmUnmap;
     }
     s.methods.emplace_back(own, ours);
@@ -351,6 +374,11 @@ const void* indexOf(sqlite3* db)
 bool logInFile(sqlite3* db)
 {
     return Wal::inFile(indexOf(db));
+}
+
+bool ownWriterHoldsTheLock()
+{
+    return state().writers.load() > 0;
 }
 
 void onRefusal(Refusal refusal)

@@ -35,6 +35,10 @@ const void* indexOf(sqlite3* db);
 // Wal::inFile of that index.
 bool logInFile(sqlite3* db);
 
+// Whether one of the process's own connections holds a database file's write
+// lock now (another program's is not seen here).
+bool ownWriterHoldsTheLock();
+
 enum class Refused { File, Log };
 // Told of an open at the followed name that FollowedFile does not admit,
 // from the thread that opened, with what was found there. For a log, true

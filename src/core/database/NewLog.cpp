@@ -1,5 +1,6 @@
 #include "core/database/NewLog.h"
 
+#include "core/database/BusyWaits.h"
 #include "core/database/Checkpoints.h"
 #include "core/database/DatabaseWatch.h"
 #include "core/database/FileId.h"
@@ -56,7 +57,7 @@ std::string journalMode(SQLite::Database& connection, const char* mode)
 bool switched(SQLite::Database& connection)
 {
     const DatabaseWatch::StartingNewLog starting;
-    sqlite3_busy_timeout(connection.getHandle(), Checkpoints::kWholeWaitMs);
+    const BusyWaits::AtMost wait(connection.getHandle(), Checkpoints::kWholeWaitMs);
     bool done = false;
     try {
         done = journalMode(connection, "DELETE") == "delete" && journalMode(connection, "WAL") == "wal";
@@ -65,7 +66,6 @@ bool switched(SQLite::Database& connection)
     } catch (const std::exception& e) {
         dlog(QStringLiteral("⚠️ A new database log could not be started yet: ") + sql::describe(e));
     }
-    sqlite3_busy_timeout(connection.getHandle(), WorkerDb::kCommitWaitMs);
     return done;
 }
 

@@ -1,5 +1,6 @@
 #include "core/database/OfflineDB.h"
 
+#include "core/database/BusyWaits.h"
 #include "core/database/Checkpoints.h"
 #include "core/database/DatabaseLock.h"
 #include "core/database/DatabaseVfs.h"
@@ -144,6 +145,7 @@ void OfflineDB::init()
         WindowConnection::adopt(std::move(opened));
         db = &WindowConnection::handle();
         WorkerDb::configure(*db);
+        BusyWaits::forWindow(db->getHandle());
         Checkpoints::follow(*db);
         DatabaseWatch::follow(*db);
         NewLog::whenLost();

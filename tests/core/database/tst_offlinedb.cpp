@@ -3,6 +3,7 @@
 #include "TestEnv.h"
 
 #include "core/Booking.h"
+#include "core/database/BusyWaits.h"
 #include "core/database/DatabaseCheck.h"
 #include "core/OffThreadRead.h"
 #include "core/database/OfflineDB.h"
@@ -11,6 +12,7 @@
 #include "core/database/SoleConnection.h"
 #include "core/Session.h"
 #include "core/Sql.h"
+#include "core/Wording.h"
 #include "core/database/WorkerDb.h"
 
 #include <QApplication>
@@ -19,6 +21,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSemaphore>
+#include <QThread>
 
 #include <optional>
 #include <thread>
@@ -359,6 +362,65 @@ private slots:
         QTRY_VERIFY(ended); // before anything here goes out of scope
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM customers").toInt(), 4);
+    }
+
+    // A booking behind another write: behind another program's (a database
+    // browser with an edit not yet written) it is refused at once, with the
+    // reason, nothing of it written, and books once that program lets go;
+    // behind the application's own worker's write it waits for the commit
+    // and books.
+    void aBookingBehindAnotherWrite_data()
+    {
+        QTest::addColumn<bool>("anotherProgram");
+        QTest::newRow("another program's write lock") << true;
+        QTest::newRow("the application's own worker's write") << false;
+    }
+
+    void aBookingBehindAnotherWrite()
+    {
+        QFETCH(bool, anotherProgram);
+        const auto book = [](int id) {
+            return Booking::run([id] {
+                sql::exec("INSERT INTO customers (id, server_id, name) VALUES (?, ?, 'booked')", {id, QString::number(id)});
+                return Outcome{};
+            });
+        };
+        QVERIFY(book(1));
+        sqlite3* other = nullptr; // through SQLite's own files: no connection of the application's
+        QSemaphore writing;
+        QSemaphore done;
+        bool ended = false;
+        if (anotherProgram) {
+            QCOMPARE(sqlite3_open_v2(QFile::encodeName(OfflineDB::_getDatabasePath()).constData(), &other,
+                                     SQLITE_OPEN_READWRITE, "unix"),
+                     SQLITE_OK);
+            QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        } else {
+            QVERIFY(WorkerDb::start(
+                [&](const std::atomic_bool&) {
+                    sql::exec(QStringLiteral("BEGIN IMMEDIATE"));
+                    sql::exec("INSERT INTO customers (id, server_id, name) VALUES (2, '2', 'merged')");
+                    writing.release();
+                    QThread::msleep(3 * BusyWaits::kAnotherProgramMs);
+                    sql::exec(QStringLiteral("COMMIT"));
+                },
+                [&ended] { ended = true; }, WorkerDb::Access::Writes));
+            QVERIFY(writing.tryAcquire(1, 30000));
+        }
+        const Outcome behind = book(3);
+        if (anotherProgram) {
+            QVERIFY(!behind);
+            QCOMPARE(behind.error(), Wording::text("db_reason_another_program_writes"));
+            QCOMPARE(sql::scalar("SELECT COUNT(*) FROM customers").toInt(), 1);
+            QCOMPARE(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(other);
+            QVERIFY(book(3));
+            QCOMPARE(sql::scalar("SELECT COUNT(*) FROM customers").toInt(), 2);
+        } else {
+            QVERIFY2(behind, qPrintable(behind.error()));
+            QTRY_VERIFY(ended);
+            QCOMPARE(sql::scalar("SELECT COUNT(*) FROM customers").toInt(), 3);
+        }
     }
 
     // The file alone holds a commit a few seconds after it, however little

@@ -106,6 +106,7 @@ void follow(SQLite::Database& connection)
     g_askedAt = 0;
     sqlite3_wal_hook(connection.getHandle(), committed, nullptr);
     WorkerDb::afterWrites([] { checkpointIn(kIdleMs); });
+    WorkerDb::whenLogGrows(checkpointAside);
 }
 
 bool whole(sqlite3* db, int waitMs)

@@ -59,6 +59,10 @@ bool stopAllWithin(StopReason why, int waitMs);
 // Called on the window's thread after a work that committed something has
 // ended (the checkpoints follow them).
 void afterWrites(void (*call)());
+// Called on the window's thread once the commits of works have grown the log
+// by about 4 MB since it was last called: a long merge's checkpoints. No
+// connection checkpoints by itself (SQLite's automatic checkpoint is off).
+void whenLogGrows(void (*call)());
 
 // On a work's thread, once its stop turned true: why it was asked to stop.
 StopReason stopReason();

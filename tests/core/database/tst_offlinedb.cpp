@@ -10,6 +10,7 @@
 #include "core/database/DatabaseVfs.h"
 #include "core/database/PacedSync.h"
 #include "core/database/SoleConnection.h"
+#include "core/database/Wal.h"
 #include "core/Session.h"
 #include "core/Sql.h"
 #include "core/Wording.h"
@@ -421,6 +422,37 @@ private slots:
             QTRY_VERIFY(ended);
             QCOMPARE(sql::scalar("SELECT COUNT(*) FROM customers").toInt(), 3);
         }
+    }
+
+    // A work's commits never checkpoint the log on its own connection (the
+    // watch is asked before every checkpoint, on the window's thread): once
+    // they have grown the log by a stretch, the window's thread has one done.
+    void aWorksCommitsLeaveTheCheckpointToTheWindow()
+    {
+        // The log after each of the work's commits: its frames, and those in the file.
+        QList<std::pair<quint32, quint32>> log;
+        QSemaphore done;
+        const auto index = [] { return *Wal::readIndex(DatabaseVfs::indexOf(OfflineDB::handle().getHandle())); };
+        QVERIFY(WorkerDb::start(
+            [&](const std::atomic_bool&) {
+                for (int commit = 0; commit < 3; ++commit) {
+                    sql::exec("INSERT INTO customers (id, server_id, name) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                              "SELECT i + 1 FROM n WHERE i < 500) SELECT ? * 1000 + i, ? * 1000 + i, "
+                              "hex(randomblob(2000)) FROM n",
+                              {commit, commit});
+                    log.append({index().lastFrame, index().backfilled});
+                }
+                done.release();
+            },
+            {}, WorkerDb::Access::Writes));
+        QVERIFY(done.tryAcquire(1, 30000)); // no event of the window's runs meanwhile
+        QCOMPARE(log.size(), 3);
+        QVERIFY(log.at(2).first > 1000); // a stretch of the log, never started over
+        for (int i = 0; i < log.size(); ++i) {
+            QCOMPARE(log.at(i).second, 0u);
+            QVERIFY(i == 0 || log.at(i).first > log.at(i - 1).first);
+        }
+        QTRY_VERIFY(index().backfilled > 0);
     }
 
     // The file alone holds a commit a few seconds after it, however little

@@ -255,7 +255,7 @@ private slots:
         const QString other = goodCopy(QStringLiteral("other.db"), QStringLiteral("Zarmina"));
         sql::exec(QStringLiteral("UPDATE customers SET name = ?"), {liveName()});
         QVERIFY(QFile::remove(live));
-        QCOMPARE(DatabaseWatch::check(), DatabaseWatch::Standing::NameLost);
+        QCOMPARE(DatabaseWatch::check(), DatabaseWatch::Standing::Halted);
         QCOMPARE(DatabaseWatch::halted(), DatabaseWatch::Halt::Moved);
         const QString saved = TestEnv::dir() + QStringLiteral("/saved.db");
         QVERIFY(DatabaseFiles::canExport());
@@ -298,7 +298,7 @@ private slots:
         const PrivateHome home;
         sql::exec(QStringLiteral("INSERT INTO cash_flow (id, server_id, branchId, cash_in) VALUES (1, 'f1', 7, 50)"));
         QVERIFY(QDir(TestEnv::dir()).removeRecursively());
-        QCOMPARE(DatabaseWatch::check(), DatabaseWatch::Standing::NameLost);
+        QCOMPARE(DatabaseWatch::check(), DatabaseWatch::Standing::Halted);
         const std::optional<MovedFile::Kept> kept = MovedFile::keep();
         QVERIFY(kept && !kept->copy.isEmpty());
         QVERIFY2(kept->copy.startsWith(home.path()), qPrintable(kept->copy));
@@ -329,7 +329,7 @@ private slots:
         const QString moved = TestEnv::dir() + QStringLiteral("/moved.db");
         sql::exec(QStringLiteral("INSERT INTO cash_flow (id, server_id, branchId, cash_in) VALUES (1, 'f1', 7, 50)"));
         QVERIFY(removed ? QFile::remove(live) : QFile::rename(live, moved));
-        QCOMPARE(DatabaseWatch::check(), DatabaseWatch::Standing::NameLost);
+        QCOMPARE(DatabaseWatch::check(), DatabaseWatch::Standing::Halted);
         QStringList told;
         Dialogs::Answers a;
         a.inform = [&told](const QString&, const QString& body) { told << body; };

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <string>
 
 namespace CommitNumbers {
 namespace {
@@ -164,12 +165,20 @@ void number(sqlite3_context* context, int, sqlite3_value**)
         n.logInFile = DatabaseVfs::logInFile(n.db);
         n.status = Status::Missing;
     }
-    if (n.logInFile) {
-        const int rc = run(n.db, "DELETE FROM main.file_states WHERE seq < (SELECT max(seq) FROM main.file_states)");
-        if (rc != SQLITE_OK) {
-            fail(context, n.db, rc);
-            return;
-        }
+    // The state the log grows from: the file's last, or, in a file with
+    // none yet, the mark of a file without states.
+    bool any = false;
+    int rc = n.logInFile ? run(n.db, "DELETE FROM main.file_states WHERE seq < (SELECT max(seq) FROM main.file_states)")
+                         : SQLITE_OK;
+    if (rc == SQLITE_OK)
+        rc = run(n.db, "SELECT 1 FROM main.file_states LIMIT 1", &any);
+    static const std::string mark =
+        "INSERT INTO main.file_states (state) VALUES (" + std::to_string(kWithoutStates) + ")";
+    if (rc == SQLITE_OK && !any)
+        rc = run(n.db, mark.c_str());
+    if (rc != SQLITE_OK) {
+        fail(context, n.db, rc);
+        return;
     }
     // The trigger's insert is counted once its program ends: only more than
     // that says the statement ended well (an uncounted one leaves it unsure).

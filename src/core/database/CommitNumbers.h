@@ -8,7 +8,7 @@ struct sqlite3;
 // state in "file_states"; and diru_number(), the state the trigger then
 // writes (never null: the trigger's insert takes the conflict clause of the
 // statement that fired it), first dropping every state but the last when the
-// whole log is in the file.
+// whole log is in the file, or writing the mark in a file without states.
 //
 // A transaction's state is in once the trigger wrote it, until something
 // may have undone it: a rollback (the rollback hook), the statement that
@@ -19,6 +19,10 @@ struct sqlite3;
 // version, which every commit moves on, looked at as each statement the
 // connection runs itself starts (the trace's text is then sqlite3_sql()'s).
 namespace CommitNumbers {
+
+// The state a log grown from a file without states starts from: a mark, as
+// every state a transaction gets is odd.
+constexpr long long kWithoutStates = 0;
 
 // Installs the two functions, the statement trace and the rollback hook on
 // db; nothing when they are installed already. Throws SQLite::Exception when

@@ -8,7 +8,6 @@
 #include "core/Sql.h"
 
 #include <QElapsedTimer>
-#include <QtEndian>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -266,7 +265,11 @@ Finding withoutFile(const QString& path)
     return found(Verdict::LogWithoutFile, path, QStringLiteral("a log without its file"));
 }
 
-// Whether the log beside the file was written on the file's state.
+// Whether the log beside the file was written on the file's state. A file
+// without states (made before the numbering, or rewritten by another
+// program) pairs with no log grown from a state of a file: such a log's
+// states are read from its own pages, since read with the file the states'
+// table may not be in the schema.
 Finding pairedWithLog(const QString& path)
 {
     try {
@@ -274,6 +277,11 @@ Finding pairedWithLog(const QString& path)
         SQLite::Database withItsLog = openWithLog(path, true);
         if (FileStates::pairing(alone, withItsLog) == FileStates::Pairing::Apart)
             return found(Verdict::LogDisagrees, path, QStringLiteral("the file's last state is not among its log's"));
+        if (!FileStates::hasStates(alone)) {
+            QFile log(SideFiles::logOf(path));
+            if (log.open(QIODevice::ReadOnly) && FileStates::logGrownFromAState(log.handle()))
+                return found(Verdict::LogDisagrees, path, QStringLiteral("a log of a file with states beside one without"));
+        }
     } catch (const std::exception&) {
         // Read whole below, or named for what stops the read.
     }
@@ -352,56 +360,15 @@ QByteArray lastOfPage(int fd, quint32 page)
     return {};
 }
 
-// SQLite's variable-length integer at at, moving at past it.
-quint64 varint(const QByteArray& page, int& at)
-{
-    quint64 value = 0;
-    for (int i = 0; i < 9 && at < page.size(); ++i) {
-        const auto byte = quint8(page.at(at++));
-        if (i == 8)
-            return (value << 8) | byte;
-        value = (value << 7) | (byte & 0x7f);
-        if (!(byte & 0x80))
-            break;
-    }
-    return value;
-}
-
 // The state of the row with the highest seq on a leaf page of the states'
-// table (rows of seq, the rowid, and state); none when the page is no leaf
-// (the states on more than one page) or holds no row.
+// table; none when the page is no leaf (the states on more than one page)
+// or holds no row.
 std::optional<qint64> lastStateOnPage(const QByteArray& page)
 {
-    if (page.size() < 8 || quint8(page.at(0)) != 0x0d)
-        return std::nullopt;
-    std::optional<qint64> state;
-    qint64 highest = -1;
-    const int cells = qFromBigEndian<quint16>(page.constData() + 3);
-    for (int c = 0; c < cells && 8 + 2 * c + 2 <= page.size(); ++c) {
-        int at = qFromBigEndian<quint16>(page.constData() + 8 + 2 * c);
-        (void)varint(page, at); // the row's size
-        const auto seq = qint64(varint(page, at));
-        const int recordStart = at;
-        const int headerEnd = recordStart + int(varint(page, at));
-        const quint64 seqType = varint(page, at);
-        const quint64 type = varint(page, at);
-        if (at != headerEnd || seqType != 0 || seq <= highest)
-            continue;
-        // The integer's bytes after the header, big-endian and signed; 8 and 9 are 0 and 1.
-        static constexpr int kSize[] = {0, 1, 2, 3, 4, 6, 8};
-        if (type == 8 || type == 9) {
-            state = qint64(type - 8);
-        } else if (type >= 1 && type <= 6 && headerEnd + kSize[type] <= page.size()) {
-            qint64 value = qint8(page.at(headerEnd));
-            for (int i = 1; i < kSize[type]; ++i)
-                value = (value << 8) | quint8(page.at(headerEnd + i));
-            state = value;
-        } else {
-            continue;
-        }
-        highest = seq;
-    }
-    return state;
+    const std::vector<FileStates::Row> rows = FileStates::rowsOnPage(page, false);
+    const auto last = std::max_element(rows.begin(), rows.end(),
+                                       [](const FileStates::Row& a, const FileStates::Row& b) { return a.seq < b.seq; });
+    return last == rows.end() ? std::nullopt : std::optional<qint64>(last->state);
 }
 
 // Damage met reading the file with its log, where the file alone reads: the

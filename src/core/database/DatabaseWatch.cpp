@@ -107,7 +107,7 @@ Standing standingNow()
     case Halt::Damaged:
         return Standing::Damaged;
     default:
-        return Standing::NameLost;
+        return Standing::Halted;
     }
 }
 
@@ -139,12 +139,17 @@ Standing look()
     return Standing::Ours;
 }
 
-// Non-zero turns the COMMIT into a ROLLBACK.
+// Non-zero turns the COMMIT into a ROLLBACK. Every commit of every
+// connection asks, a booking's or any other write's: one refused for a halt
+// is told like a refused booking.
 int beforeCommit(void*)
 {
     if (t_startingNewLog > 0)
         return 0;
-    return check() == Standing::Ours ? 0 : 1;
+    const Standing found = check();
+    if (found == Standing::Damaged || found == Standing::Halted)
+        tellRefused();
+    return found == Standing::Ours ? 0 : 1;
 }
 
 } // namespace
@@ -227,6 +232,11 @@ Halt halted()
 bool holding()
 {
     return g_holding.load();
+}
+
+void tellRefused()
+{
+    QMetaObject::invokeMethod(&notifier(), [] { emit notifier().refused(); }, Qt::QueuedConnection);
 }
 
 void haltOnReplacedLog(const QString& detail)

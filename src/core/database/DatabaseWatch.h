@@ -60,7 +60,8 @@ enum class Standing {
     Ours,     // the followed file, log and index: anything may commit and open the name
     Damaged,  // ours, but nothing more is written into a damaged file; reads go on
     LogLost,  // the log or index lost its name and no second name holds it: a new log first
-    NameLost, // halted: the window's connection alone holds the shop; nothing opens the name
+    Halted,   // the file left its name, another file is at its log's or index's, or its log was written
+              // over: the window's connection alone holds the shop; nothing commits or opens the name
 };
 
 // Damage is told to the watch by SQLite's error log, which must be set up
@@ -94,6 +95,9 @@ QString reason();
 // The same in English, for the log.
 QString loggedReason();
 
+// A commit or a booking was refused for a halt: refused() is emitted (from any thread).
+void tellRefused();
+
 // Halts on another file found at the log's or the index's name.
 void haltOnReplacedLog(const QString& detail);
 
@@ -126,8 +130,8 @@ private:
 void forgetForTests();
 
 // Emits on the window's thread: halted() once per followed file, logLost()
-// each time the log is found lost, refused() after each booking refused for
-// a halt.
+// each time the log is found lost, refused() after each booking or commit
+// refused for a halt.
 class Notifier : public QObject {
     Q_OBJECT
 signals:

@@ -1,11 +1,17 @@
 #include "core/database/FileStates.h"
 
 #include "core/database/CommitNumbers.h"
+#include "core/database/Wal.h"
 #include "core/Log.h"
 #include "core/Sql.h"
 
 #include <QSet>
+#include <QtEndian>
 #include <QStringList>
+
+#include <map>
+#include <optional>
+#include <unistd.h>
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -47,6 +53,39 @@ QSet<QString> madeTriggers(SQLite::Database& connection)
     while (st.executeStep())
         made.insert(QString::fromUtf8(st.getColumn(0).getText()));
     return made;
+}
+
+// SQLite's page of a table's rows, a leaf of its tree.
+constexpr quint8 kTableLeaf = 0x0d;
+
+// SQLite's variable-length integer at at, moving at past it.
+quint64 varint(const QByteArray& page, int& at)
+{
+    quint64 value = 0;
+    for (int i = 0; i < 9 && at < page.size(); ++i) {
+        const auto byte = quint8(page.at(at++));
+        if (i == 8)
+            return (value << 8) | byte;
+        value = (value << 7) | (byte & 0x7f);
+        if (!(byte & 0x80))
+            break;
+    }
+    return value;
+}
+
+// A record's integer of serial type `type` at at: big-endian and signed;
+// types 8 and 9 are 0 and 1. None for any other type.
+std::optional<qint64> integerAt(const QByteArray& page, int at, quint64 type)
+{
+    static constexpr int kSize[] = {0, 1, 2, 3, 4, 6, 8};
+    if (type == 8 || type == 9)
+        return qint64(type - 8);
+    if (type < 1 || type > 6 || at + kSize[type] > page.size())
+        return std::nullopt;
+    qint64 value = qint8(page.at(at));
+    for (int i = 1; i < kSize[type]; ++i)
+        value = (value << 8) | quint8(page.at(at + i));
+    return value;
 }
 
 // Whether the file's states are on one page, the root of their table: read
@@ -141,6 +180,59 @@ int statesRoot(SQLite::Database& file)
     SQLite::Statement root(file, "SELECT rootpage FROM sqlite_master WHERE type = 'table' AND name = ?");
     root.bind(1, kStates);
     return root.executeStep() ? root.getColumn(0).getInt() : 0;
+}
+
+bool hasStates(SQLite::Database& file)
+{
+    if (!file.tableExists(kStates))
+        return false;
+    SQLite::Statement any(file, "SELECT 1 FROM file_states LIMIT 1");
+    return any.executeStep();
+}
+
+std::vector<Row> rowsOnPage(const QByteArray& page, bool strict)
+{
+    std::vector<Row> rows;
+    if (page.size() < 8 || quint8(page.at(0)) != kTableLeaf)
+        return rows;
+    const int cells = qFromBigEndian<quint16>(page.constData() + 3);
+    for (int c = 0; c < cells && 8 + 2 * c + 2 <= page.size(); ++c) {
+        int at = qFromBigEndian<quint16>(page.constData() + 8 + 2 * c);
+        (void)varint(page, at); // the row's size
+        const auto seq = qint64(varint(page, at));
+        const int recordStart = at;
+        const int headerEnd = recordStart + int(varint(page, at));
+        const quint64 seqType = varint(page, at);
+        const quint64 type = varint(page, at);
+        const std::optional<qint64> state = at == headerEnd && seqType == 0 ? integerAt(page, headerEnd, type) : std::nullopt;
+        if (state)
+            rows.push_back({seq, *state});
+        else if (strict)
+            return {};
+    }
+    return rows;
+}
+
+bool logGrownFromAState(int logFd)
+{
+    const Wal::Recovered log = Wal::recover(logFd);
+    if (!log.header)
+        return false;
+    // Each page as the log's last commit that wrote it left it.
+    std::map<std::uint32_t, std::int64_t> lastOf;
+    for (const Wal::Frame& frame : log.frames)
+        lastOf[frame.page] = frame.pageAt;
+    std::optional<Row> earliest;
+    QByteArray page(int(log.header->pageSize), Qt::Uninitialized);
+    for (const auto& [number, at] : lastOf) {
+        if (::pread(logFd, page.data(), size_t(page.size()), off_t(at)) != ssize_t(page.size()))
+            continue;
+        for (const Row& row : rowsOnPage(page, true)) {
+            if (!earliest || row.seq < earliest->seq)
+                earliest = row;
+        }
+    }
+    return earliest && earliest->state != CommitNumbers::kWithoutStates;
 }
 
 bool wentThrough(SQLite::Database& fileAlone, qint64 state)

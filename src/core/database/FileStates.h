@@ -1,6 +1,9 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
+
+#include <vector>
 
 namespace SQLite { class Database; }
 
@@ -13,7 +16,9 @@ namespace SQLite { class Database; }
 // file read alone ends with the state last folded into it (a checkpoint cut
 // short leaves one of the log's own), and read with its log it lists the
 // state the log grew from and those of the log's commits: the two are a pair
-// when the one is among the others.
+// when the one is among the others. A file without states (made before the
+// numbering, or rewritten by another program) grows its first log from a
+// mark (0); a log grown from a file's state is not its pair.
 //
 // What this rests on, of SQLite: a connection's data version moves with every
 // commit it makes (a new transaction gets a new number); the log index's
@@ -65,5 +70,22 @@ int statesRoot(SQLite::Database& file);
 // Whether the file (read alone) went through state: a log whose last state
 // it is has every commit of it in the file.
 bool wentThrough(SQLite::Database& fileAlone, qint64 state);
+// Whether the file has a state at all.
+bool hasStates(SQLite::Database& file);
+
+// A row of the states' table.
+struct Row {
+    qint64 seq = 0;
+    qint64 state = 0;
+};
+// The states' rows on a page as it lies in a file or a log, a leaf of the
+// table (rows of seq, the rowid, and state, an integer). With strict, none
+// unless every row on the page is one (so a page of another table has none).
+std::vector<Row> rowsOnPage(const QByteArray& page, bool strict);
+// Whether the log read through logFd grew from a state of a file, not from
+// a file without states: the earliest of the states its commits wrote (the
+// pages of states among its frames) is not the mark. False when it holds no
+// states (a log of an earlier version).
+bool logGrownFromAState(int logFd);
 
 } // namespace FileStates

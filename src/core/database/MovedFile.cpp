@@ -85,7 +85,7 @@ std::optional<Kept> keep(const Progress& progress)
     const std::optional<FollowedFile::Record> followed = FollowedFile::get();
     const DatabaseWatch::Standing names = DatabaseWatch::check();
     const bool somethingToKeep = names == DatabaseWatch::Standing::LogLost
-        || (names == DatabaseWatch::Standing::NameLost && DatabaseWatch::halted() != DatabaseWatch::Halt::LogOverwritten);
+        || (names == DatabaseWatch::Standing::Halted && DatabaseWatch::halted() != DatabaseWatch::Halt::LogOverwritten);
     if (!somethingToKeep || !WindowConnection::isOpen() || !followed)
         return g_kept;
     // A log that lost its name is in its copy whole: the next start puts it back.

@@ -95,9 +95,8 @@ Outcome OfflineDB::mayCommit(SQLite::Database& connection)
             return NewLog::start();
         break;
     case DatabaseWatch::Standing::Damaged:
-    case DatabaseWatch::Standing::NameLost:
-        QMetaObject::invokeMethod(&DatabaseWatch::notifier(), [] { emit DatabaseWatch::notifier().refused(); },
-                                  Qt::QueuedConnection);
+    case DatabaseWatch::Standing::Halted:
+        DatabaseWatch::tellRefused();
         break;
     }
     return Failure{DatabaseWatch::reason()};
@@ -250,7 +249,7 @@ void OfflineDB::close()
     DatabaseWatch::Standing names = DatabaseWatch::check();
     if (names == DatabaseWatch::Standing::LogLost && NewLog::start())
         names = DatabaseWatch::check();
-    if (names == DatabaseWatch::Standing::LogLost || names == DatabaseWatch::Standing::NameLost)
+    if (names == DatabaseWatch::Standing::LogLost || names == DatabaseWatch::Standing::Halted)
         (void)MovedFile::keep();
     sql::forgetStatements();
     // The log goes into the file and is emptied: the next start has no log to

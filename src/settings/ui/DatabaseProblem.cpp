@@ -238,7 +238,7 @@ void keepAsTheCloseWill(QWidget* window)
     if (names == DatabaseWatch::Standing::LogLost && OfflineDB::mayCommit(OfflineDB::handle()))
         names = DatabaseWatch::check();
     if (names == DatabaseWatch::Standing::LogLost
-        || (names == DatabaseWatch::Standing::NameLost && DatabaseWatch::halted() != DatabaseWatch::Halt::LogOverwritten))
+        || (names == DatabaseWatch::Standing::Halted && DatabaseWatch::halted() != DatabaseWatch::Halt::LogOverwritten))
         keepAndTell(window);
 }
 

@@ -1,8 +1,12 @@
+#include "FileFaults.h"
 #include "TestEnv.h"
 
+#include "core/database/DatabaseCheck.h"
 #include "core/database/FileStates.h"
 #include "core/database/OfflineDB.h"
 #include "core/Sql.h"
+
+#include <QFile>
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
@@ -27,13 +31,14 @@ QString customer(int id)
 
 // How many states were added since before, each once, the last of them
 // the file's last state (-1 when not so). A commit made while the whole log
-// is in the file drops the states before it: those are not counted.
+// is in the file drops the states before it: those are not counted, nor is
+// the mark a file without states grows its first log from (0).
 int added(const QList<qint64>& before, const QList<qint64>& after)
 {
     const QSet<qint64> old(before.begin(), before.end());
     QList<qint64> added;
     for (qint64 state : after) {
-        if (!old.contains(state))
+        if (!old.contains(state) && state != 0)
             added << state;
     }
     if (QSet<qint64>(added.begin(), added.end()).size() != added.size())
@@ -118,6 +123,67 @@ private slots:
             }
         }
         QCOMPARE(added(before, states()), commits);
+    }
+
+    // A file without states (made before the numbering, or rewritten by
+    // another program) pairs only with a log grown from a file without
+    // states: one grown from it opens; one carrying a state of the file it
+    // was written on is named, and neither is changed.
+    void aFileWithoutStatesPairsOnlyWithALogGrownFromOne_data()
+    {
+        QTest::addColumn<bool>("grownFromIt");
+        QTest::newRow("a log grown from the file without states") << true;
+        QTest::newRow("a log of the file before it was rewritten without states") << false;
+    }
+
+    void aFileWithoutStatesPairsOnlyWithALogGrownFromOne()
+    {
+        QFETCH(bool, grownFromIt);
+        const QString path = OfflineDB::_getDatabasePath();
+        const QString rewritten = TestEnv::dir() + QStringLiteral("/rewritten.db");
+        const auto withoutStates = [](const QString& file) {
+            SQLite::Database db(QFile::encodeName(file).toStdString(), SQLite::OPEN_READWRITE);
+            db.exec("DROP TABLE file_states");
+        };
+        FileFaults::newShopFile();
+        if (grownFromIt)
+            withoutStates(path);
+        {
+            SQLite::Database run = FileFaults::aRunToBeKilled();
+            if (grownFromIt) {
+                FileStates::createTable(run); // as the application's start makes it
+                FileStates::number(run);
+            }
+            run.exec(customer(1).toStdString());
+            if (!grownFromIt)
+                run.exec("PRAGMA wal_checkpoint(TRUNCATE)"); // the file's states, the log's base
+            // The log, killed before it is in the file.
+            run.exec("BEGIN");
+            for (int id = 2; id <= 200; ++id)
+                run.exec(customer(id).toStdString());
+            run.exec("COMMIT");
+        }
+        if (!grownFromIt) {
+            FileFaults::copyFile(path, rewritten);
+            withoutStates(rewritten);
+            FileFaults::copyFile(rewritten, path);
+        }
+        const QByteArray log = [&] {
+            QFile f(path + QStringLiteral("-wal"));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        OfflineDB::resetForTests();
+        OfflineDB::init();
+        if (grownFromIt) {
+            QCOMPARE(OfflineDB::state(), OfflineDB::State::Open);
+            QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM customers")).toInt(), 200);
+            return;
+        }
+        QCOMPARE(OfflineDB::state(), OfflineDB::State::Unusable);
+        QCOMPARE(OfflineDB::problem().verdict, DatabaseCheck::Verdict::LogDisagrees);
+        QFile f(path + QStringLiteral("-wal"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), log);
     }
 
     // SQLite refuses to replace a function while a statement of its

@@ -165,6 +165,28 @@ private slots:
         }
     }
 
+    // After the file left its name, a write outside any booking (a unit, a
+    // shop's detail) is refused like a booking, with the reason, and told
+    // (where the bookings were kept is then said).
+    void aWriteOutsideABookingIsRefusedAndTold()
+    {
+        const QString path = OfflineDB::_getDatabasePath();
+        const PrivateHome home;
+        bookASale();
+        QVERIFY(QFile::rename(path, TestEnv::dir() + QStringLiteral("/dirudirevu.db.old")));
+        QTRY_COMPARE_WITH_TIMEOUT(DatabaseWatch::halted(), DatabaseWatch::Halt::Moved, 5000);
+        QSignalSpy refused(&DatabaseWatch::notifier(), &DatabaseWatch::Notifier::refused);
+        QString why;
+        try {
+            sql::exec(QStringLiteral("INSERT INTO units (id, server_id, branchId, unit_name) VALUES (1, 'u1', 1, 'kg')"));
+        } catch (const std::exception& e) {
+            why = sql::reason(e);
+        }
+        QCOMPARE(why, DatabaseWatch::reason());
+        QTRY_COMPARE(refused.count(), 1);
+        OfflineDB::close();
+    }
+
     // Another file put at the name after the checkpoint, with no booking
     // since: the close takes nothing of the running log there, and the next
     // start reads nothing of it into that file.
@@ -196,7 +218,7 @@ private slots:
         const QString path = OfflineDB::_getDatabasePath();
         bookASale();
         QVERIFY(QFile::rename(path, trash + QStringLiteral("/dirudirevu.db")));
-        QCOMPARE(DatabaseWatch::check(), DatabaseWatch::Standing::NameLost);
+        QCOMPARE(DatabaseWatch::check(), DatabaseWatch::Standing::Halted);
         const std::optional<MovedFile::Kept> kept = MovedFile::keep();
         QVERIFY(kept && kept->bookingsKept());
         QVERIFY(kept->inTrash);
@@ -224,7 +246,7 @@ private slots:
         const QString path = OfflineDB::_getDatabasePath();
         bookASale();
         QVERIFY(QFile::remove(path));
-        QCOMPARE(DatabaseWatch::check(), DatabaseWatch::Standing::NameLost);
+        QCOMPARE(DatabaseWatch::check(), DatabaseWatch::Standing::Halted);
         OfflineDB::handle().exec("BEGIN IMMEDIATE");
         OfflineDB::handle().exec("INSERT INTO cash_flow (id, server_id, branchId, cash_in) VALUES (2, 'f2', 1, 5)");
         std::optional<MovedFile::Kept> first;

@@ -16,9 +16,12 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <mutex>
+#include <unistd.h>
 
 namespace DatabaseWatch {
 namespace {
@@ -26,6 +29,13 @@ namespace {
 std::atomic<Halt> g_halt{Halt::None};
 std::atomic_bool g_logLost{false};
 std::atomic_bool g_holding{false};
+// When a second name was last tried and could not be held (a moment of the
+// steady clock, in ms): tried again a while after, not at every look.
+std::atomic<qint64> g_holdTriedAt{0};
+constexpr qint64 kHoldAgainMs = 2000;
+// The followed log, read back at every look through a descriptor of its own
+// (the same file whatever is done to its name); -1: none.
+std::atomic_int g_logFd{-1};
 std::atomic<Standing> g_last{Standing::Ours};
 // The first region of the followed file's wal-index: one mapping for every
 // connection of the process.
@@ -111,6 +121,34 @@ Standing standingNow()
     }
 }
 
+qint64 steadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// A second name removed meanwhile (a clean-up of the folder) is made again;
+// one that could not be made is tried again a while later.
+void holdAgainIfLost(const FollowedFile::Record& followed)
+{
+    if (g_holding && HeldNames::held(followed))
+        return;
+    const qint64 tried = g_holdTriedAt.load();
+    if (!g_holding && tried != 0 && steadyMs() - tried < kHoldAgainMs)
+        return;
+    g_holding = HeldNames::hold(followed);
+    g_holdTriedAt = g_holding ? 0 : steadyMs();
+}
+
+// The followed log's own descriptor, for reading it back.
+void keepLogOpen(const std::string& localLog)
+{
+    const int fd = localLog.empty() ? -1 : ::open(localLog.c_str(), O_RDONLY | O_CLOEXEC);
+    const int before = g_logFd.exchange(fd);
+    if (before >= 0)
+        ::close(before);
+}
+
 Standing look()
 {
     if (g_halt.load() != Halt::None || g_logLost)
@@ -127,10 +165,11 @@ Standing look()
     if (!sideAtName(HeldNames::putBackLog, *followed, followed->localLog)
         || !sideAtName(HeldNames::putBackIndex, *followed, followed->localIndex))
         return standingNow();
-    // A second name removed meanwhile (a clean-up of the folder) is made again.
-    if (g_holding && !HeldNames::held(*followed))
-        g_holding = HeldNames::hold(*followed);
-    if (Wal::logAgrees(g_index.load(), followed->localLog) == Wal::Bytes::Disagree) {
+    holdAgainIfLost(*followed);
+    const int logFd = g_logFd.load();
+    const Wal::Bytes bytes =
+        logFd >= 0 ? Wal::logAgrees(g_index.load(), logFd) : Wal::logAgrees(g_index.load(), followed->localLog);
+    if (bytes == Wal::Bytes::Disagree) {
         halt(Halt::LogOverwritten, followed->path + QStringLiteral("-wal holds bytes its index says were not written"));
         HeldNames::drop(*followed); // the same file: a start would put those bytes back
         g_holding = false;
@@ -191,7 +230,9 @@ void follow(SQLite::Database& connection)
         }
     }
     g_logLost = false;
+    keepLogOpen(followed.localLog);
     g_holding = HeldNames::hold(followed);
+    g_holdTriedAt = g_holding ? 0 : steadyMs();
     if (!g_holding)
         dlog(QStringLiteral("⚠️ No second name is held for the database's log: a log that loses its name is "
                             "checkpointed into the file"));
@@ -203,8 +244,10 @@ void forget()
     LogCopy::release(false);
     FollowedFile::clear();
     g_index = nullptr;
+    keepLogOpen({});
     g_logLost = false;
     g_holding = false;
+    g_holdTriedAt = 0;
 }
 
 void checkCommits(SQLite::Database& connection)

@@ -14,33 +14,41 @@ namespace SQLite { class Database; }
 // index beside it are followed (FollowedFile: which files they were) and
 // asked after at one point, check(): at every commit of every connection,
 // before a booking begins, before anything opens the name (the VFS), before
-// a checkpoint, and at the window's next look after a commit.
+// every checkpoint the application runs (no connection checkpoints by itself:
+// SQLite's automatic checkpoint is off on each), and at the window's next
+// look after a commit.
 // - The file leaves its name (moved, removed, replaced, its folder renamed
-//   or removed): the watch halts (NameLost). Nothing opens the name again,
+//   or removed): the watch halts (Halted). Nothing opens the name again,
 //   nothing more is committed, and what the window's connection holds is
 //   kept (MovedFile): checkpointed into the file where it went, or copied
 //   whole where it has no name or sits in a Trash folder.
 // - The log or the index loses its name: a second name was held for each
-//   from the moment it was followed (HeldNames), so nothing is freed; the
-//   name is linked to it again at once, and nobody waits. Where the file
-//   system takes no links the log is lost (LogLost): nothing commits or
-//   opens the name until the window's connection has checkpointed what it
-//   held into the file and started a new log there (NewLog).
-// - Another file is at the log's or the index's name, or the log at the name
-//   no longer holds the bytes the index says were written (another copy
-//   written over it in place): the watch halts (NameLost), after a
-//   checkpoint of what was held, where it still holds what was written.
+//   from the moment it was followed (HeldNames; one that could not be made is
+//   tried again a while later), so nothing is freed; the name is linked to it
+//   again at once, and nobody waits. Where no second name holds the log, it is
+//   lost (LogLost): nothing commits or opens the name until the window's
+//   connection has checkpointed what it held into the file and started a new
+//   log there (NewLog).
+// - Another file is at the log's or the index's name: the watch halts.
+// - The log's header or its last commit's frame no longer holds the bytes the
+//   index says were written (an earlier copy, or nothing, written over it in
+//   place): the watch halts, and nothing of it is checkpointed. Bytes written
+//   over elsewhere in the log are not seen here; the log's copy, below, has
+//   them all the same.
 // - Damage met by any read (SQLite's "corrupt" or "not a database"): the
 //   watch halts (Damaged); the names are the application's still.
 // A halt is told to the window once; a file opened afterwards (an import's)
-// is followed afresh.
+// is followed afresh. Whatever is done to the log, every commit is in its
+// copy (LogCopy) too, outside the shop's folder, until the file holds it: the
+// next start puts the copy back where the log at the name lacks any of it.
 //
 // The SQLite facts it rests on (its file formats and os_unix.c):
 // - A log is read through its index; within one process every connection to
 //   a file shares one mapping of the index, and each has the log open by a
 //   descriptor of its own: a log whose name is removed lives on for the
 //   connections that have it, but no new connection finds it, and SQLite
-//   would make a new empty one at the name, read against the old index.
+//   would make a new empty one at the name, read against the old index (a
+//   connection of the process opens the log through its second name instead).
 // - A hard link is the same file under another name: writing through either
 //   writes both, and the file is freed only when its last name goes.
 // - The index's header holds the log's salts, its last commit's frame and

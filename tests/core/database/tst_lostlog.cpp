@@ -378,6 +378,26 @@ private slots:
         QCOMPARE(halted.count(), 0);
     }
 
+    // A second name that could not be made when the file was opened (links
+    // refused for a moment) is made a while later: from then on the log's
+    // name removed is put back, and nothing is lost or refused.
+    void aSecondNameNotHeldAtFirstIsHeldLater()
+    {
+        {
+            const NoLinks noLinks;
+            OfflineDB::resetForTests();
+            OfflineDB::init();
+            QVERIFY(!DatabaseWatch::holding());
+        }
+        QTRY_VERIFY_WITH_TIMEOUT((DatabaseWatch::check(), DatabaseWatch::holding()), 10000);
+        QSignalSpy lost(&DatabaseWatch::notifier(), &DatabaseWatch::Notifier::logLost);
+        QVERIFY(sell(1));
+        removeSides(QStringLiteral("log"));
+        QVERIFY(sell(2));
+        QCOMPARE(lost.count(), 0);
+        QCOMPARE(salesAtTheName(), 2);
+    }
+
     // Another program has the file open, reading or not. It holds nothing of
     // the till back: with second names, a sale after the log's removal is
     // saved and every sale outlives a kill; without them, the sale is refused

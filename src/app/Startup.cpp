@@ -246,6 +246,9 @@ Vendaro* run()
     // A file that can't be used is named, and nothing opens on it.
     if (OfflineDB::state() == OfflineDB::State::Unusable && !DatabaseProblem::resolveAtStart(OfflineDB::problem()))
         return nullptr;
+    // A restore an earlier run was cut short in before anything moved is
+    // said, and done again if asked, once the old file is open as it was.
+    DatabaseProblem::sayRestoreNotDone();
     // Bookings kept in a copy while an earlier run went on without its file
     // are named until they are restored or put aside.
     DatabaseProblem::nameKeptCopies();

@@ -32,7 +32,14 @@ QString describeKept(const Result& imported);
 
 // The open dialog starts in folder; empty: where the newest copy of the
 // bookings kept while running is (KeptCopies), if any. A kept copy put in
-// place is named as restored.
+// place is named as restored. With the database's folder gone, nothing is
+// asked: where its bookings are is said (DatabaseProblem::tellFileGone).
 Result run(QWidget* context, const QString& folder = {});
+
+enum class Confirmation { Ask, Given };
+// The file at path put in place as run() puts the one chosen, without the
+// open dialog: copied and checked again, with the progress shown, and asked
+// to be confirmed unless the person already chose to put it in place.
+Result importFile(QWidget* context, const QString& path, Confirmation confirmation);
 
 } // namespace DatabaseImportFlow

@@ -8,7 +8,8 @@ class QWidget;
 
 // Replaces the live database file with one the user chooses, keeping a
 // ".backup" copy; offered by the login page, the settings page and the start
-// on a file it can't use. The chosen file must be an SQLite database that
+// (on a file it can't use, for a kept copy of the bookings, for a restore that
+// did not happen). The chosen file must be an SQLite database that
 // passes a quick check; otherwise, and on any failure, the live file stays as
 // it was. A file put in place ends the session and the lock of the figures
 // (Navigation's FilePutInPlace).

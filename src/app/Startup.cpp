@@ -276,6 +276,9 @@ Vendaro* run()
     if (OfflineDB::state() == OfflineDB::State::Unusable && !DatabaseProblem::resolveAtStart(OfflineDB::problem()))
         return nullptr;
     tellLogCopyPutBack(database, copied);
+    // A restore an earlier run was cut short in before anything moved is
+    // said, and done again if asked, once the old file is open as it was.
+    DatabaseProblem::sayRestoreNotDone();
     // Bookings kept in a copy while an earlier run went on without its file
     // are named until they are restored or put aside.
     DatabaseProblem::nameKeptCopies();

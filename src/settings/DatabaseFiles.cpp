@@ -14,6 +14,7 @@
 #include "core/Sql.h"
 #include "core/WithReason.h"
 #include "core/database/WorkerDb.h"
+#include "settings/KeptCopies.h"
 #include "settings/RestoreNote.h"
 #include "i18n/I18n.h"
 
@@ -21,7 +22,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QScopeGuard>
 #include <QStringList>
 
 #include <SQLiteCpp/Database.h>
@@ -189,6 +189,7 @@ Outcome settleCopy(const QString& chosen, const QString& incoming, const Progres
     try {
         SQLite::Database db(local(incoming), SQLite::OPEN_READWRITE);
         settle(db);
+        KeptCopies::dropMark(db);
     } catch (const std::exception& e) {
         return failure(e);
     }
@@ -389,21 +390,18 @@ Outcome removeFoldedSideFiles(const QString& path)
 }
 
 // The staged copy takes the live file's place: what is at the name first
-// goes aside to keptAs whole (with its log and index), or, with no keptAs,
-// loses its folded side files. A note written before the first move lets the
-// next start finish a swap cut short; while the process runs, it is all or
-// nothing (the old file given its place back), and the note goes.
-Outcome swapIn(const QString& keptAs, Imported& r)
+// goes aside to note.keptAs whole (with its log and index), or, with no
+// keptAs, loses its folded side files. The note, written again before the
+// first move, lets the next start finish a swap cut short; while the process
+// runs, it is all or nothing (the old file given its place back), unless
+// pieces could not be put back: finishLater then says the note must stay.
+Outcome swapIn(const RestoreNote::Note& note, Imported& r, bool& finishLater)
 {
     const QString live = OfflineDB::_getDatabasePath();
     const QString incoming = importPath();
-    if (Outcome noted = RestoreNote::write(live, incoming, {keptAs}); !noted)
+    const QString& keptAs = note.keptAs;
+    if (Outcome noted = RestoreNote::write(live, incoming, note); !noted)
         return noted;
-    bool finishLater = false;
-    const auto noteGoes = qScopeGuard([&] {
-        if (!finishLater)
-            RestoreNote::remove(live);
-    });
     if (!keptAs.isEmpty()) {
         if (Outcome kept = keepAside(live, keptAs); !kept) {
             // Pieces that could not be put back: the next start finishes the move.
@@ -426,6 +424,16 @@ Outcome swapIn(const QString& keptAs, Imported& r)
         r.keptLog = DatabaseCheck::logLeftBehind(keptAs) ? SideFiles::logOf(keptAs) : QString();
     }
     return {};
+}
+
+// What a restore's note and the copy it was putting in place leave once the
+// restore is over: nothing, unless a swap cut short is left to finish.
+void restoreOver(bool finishLater)
+{
+    if (finishLater)
+        return;
+    RestoreNote::remove(OfflineDB::_getDatabasePath());
+    removeWithSideFiles(importPath());
 }
 
 } // namespace
@@ -548,12 +556,18 @@ Outcome exportTo(const QString& targetPath)
     return copyDatabase(live, targetPath);
 }
 
-Result<Imported> importStaged(const Aside& aside)
+Result<Imported> importStaged(const QString& chosenPath, const Aside& aside)
 {
     const QString live = OfflineDB::_getDatabasePath();
     const QString incoming = importPath();
     if (!QFileInfo::exists(incoming))
         return failure(tk("file_reason_nothing_staged"));
+    // From here on a restore cut short is said at the next start.
+    if (Outcome noted = RestoreNote::write(live, incoming, {QString(), chosenPath}); !noted) {
+        removeWithSideFiles(incoming);
+        return failure(noted.error());
+    }
+    bool finishLater = false;
     Imported r;
     const Outcome replaced = withFileAlone(WorkerDb::StopReason::FileReplaced, aside, [&](const FileAlone& file) -> Outcome {
         if (file.connection) {
@@ -566,42 +580,84 @@ Result<Imported> importStaged(const Aside& aside)
                 dlog(QStringLiteral("Created backup of existing database at ") + backupPath());
         }
         const bool keep = (liveDatabaseExists() || file.damaged) && !r.backupMade;
-        return swapIn(keep ? freeName(live, asideSuffix(file.verdict)) : QString(), r);
+        return swapIn({keep ? freeName(live, asideSuffix(file.verdict)) : QString(), chosenPath}, r, finishLater);
     });
-    // A swap cut short keeps its copy for the next start to finish.
-    if (!QFileInfo::exists(RestoreNote::pathOf(live)))
-        removeWithSideFiles(incoming);
+    restoreOver(finishLater);
     if (!replaced)
         return failure(replaced.error());
     return r;
 }
 
+namespace {
+
+enum class Cut { None, Moved, NothingMoved };
+
+// How far the restore of a note beside the database got before it was cut
+// short: None once the new file is in place (or with no note).
+Cut howFar(const std::optional<RestoreNote::Note>& note)
+{
+    const QString live = OfflineDB::_getDatabasePath();
+    if (!note || !QFileInfo::exists(importPath()))
+        return Cut::None;
+    const bool oldMoved = !note->keptAs.isEmpty() && anyAt(note->keptAs);
+    const bool nothingAtName = !liveDatabaseExists() && !DatabaseCheck::logLeftBehind(live);
+    return oldMoved || nothingAtName ? Cut::Moved : Cut::NothingMoved;
+}
+
+} // namespace
+
 std::optional<CutRestore> restoreCutShort()
 {
     const QString live = OfflineDB::_getDatabasePath();
     const std::optional<RestoreNote::Note> note = RestoreNote::read(live);
-    const bool staged = QFileInfo::exists(importPath());
-    if (note && staged) {
-        const bool oldMoved = !note->keptAs.isEmpty() && anyAt(note->keptAs);
-        const bool nothingAtName = !liveDatabaseExists() && !DatabaseCheck::logLeftBehind(live);
-        if (oldMoved || nothingAtName)
-            return CutRestore{importPath(), note->keptAs};
+    switch (howFar(note)) {
+    case Cut::Moved:
+        return CutRestore{importPath(), note->keptAs, note->chosen};
+    case Cut::NothingMoved:
+        // Said once the old file is open (restoreNotDone()), where the file chosen is named.
+        if (!note->chosen.isEmpty())
+            return std::nullopt;
+        dlog(QStringLiteral("A restore cut short had moved nothing yet"));
+        break;
+    case Cut::None:
+        if (note)
+            dlog(QStringLiteral("A restore cut short had ended"));
+        break;
     }
-    // Nothing of the old file had moved, or the new file is in place: the
-    // restore has nothing left to do.
-    if (note)
-        dlog(QStringLiteral("A restore cut short had ") + (staged ? QStringLiteral("moved nothing yet") : QStringLiteral("ended")));
-    RestoreNote::remove(live);
+    restoreOver(false);
     return std::nullopt;
 }
 
 Result<Imported> finishRestore(const CutRestore& cut)
 {
     Imported r;
-    if (Outcome done = swapIn(cut.keptAs, r); !done)
+    bool finishLater = false;
+    if (Outcome done = swapIn({cut.keptAs, cut.chosen}, r, finishLater); !done) {
+        // The old file back at its name: the copy waits for another try.
+        if (!finishLater)
+            RestoreNote::remove(OfflineDB::_getDatabasePath());
         return failure(done.error());
-    removeWithSideFiles(importPath());
+    }
+    restoreOver(false);
     return r;
+}
+
+std::optional<QString> restoreNotDone()
+{
+    const std::optional<RestoreNote::Note> note = RestoreNote::read(OfflineDB::_getDatabasePath());
+    if (howFar(note) != Cut::NothingMoved || note->chosen.isEmpty())
+        return std::nullopt;
+    return note->chosen;
+}
+
+void forgetRestoreNotDone()
+{
+    restoreOver(false);
+}
+
+bool folderGone()
+{
+    return !QFileInfo(QFileInfo(OfflineDB::_getDatabasePath()).absolutePath()).isDir();
 }
 
 void setRenameForTests(const Renamer& rename)
@@ -623,7 +679,7 @@ Result<Imported> importFrom(const QString& chosenPath)
 {
     if (Outcome staged = stageImport(chosenPath); !staged)
         return failure(staged.error());
-    return importStaged();
+    return importStaged(chosenPath);
 }
 
 Outcome flush()
@@ -650,7 +706,8 @@ Outcome flush()
 
 void removeLeftovers()
 {
-    // The copy a restore cut short was putting in place waits for the start to finish it.
+    // The copy a restore cut short was putting in place waits for the start
+    // to finish the restore, or to say it did not happen.
     if (!QFileInfo::exists(RestoreNote::pathOf(OfflineDB::_getDatabasePath())))
         removeWithSideFiles(importPath());
     removeWithSideFiles(WholeCopy::partOf(OfflineDB::_getDatabasePath()));

@@ -28,7 +28,8 @@ using Aside = std::function<Outcome(const std::function<Outcome()>& work)>;
 Outcome check(const QString& path);
 // A copy of a file chosen for import (with the rows of a WAL beside it) put
 // beside the live file and check()ed: the copy that importStaged() puts in
-// place. Nothing is written beside the chosen file; a refused copy goes. It
+// place. A kept copy's mark of the file it was kept from is not copied
+// (KeptCopies). Nothing is written beside the chosen file; a refused copy goes. It
 // touches no connection of the process: it may run on any thread, and stops
 // (refused) when stop turns true.
 Outcome stageImport(const QString& chosenPath, const Progress& progress = {}, const std::atomic_bool* stop = nullptr);
@@ -68,29 +69,42 @@ struct Imported {
 // instead moved aside unchanged with its log and index, named for what it is
 // (".damaged", ".mismatched", ".not-a-database", ".foreign"; with the time
 // when that name is taken). All or nothing: a new file that can't be put in
-// place gives the old one its place back; a note beside the database while
-// the files move lets the next start finish a swap cut short
-// (restoreCutShort()). Then the database is opened again
+// place gives the old one its place back; a note beside the database, naming
+// chosenPath, from before the backup is made until the new file is in place
+// lets the next start finish a swap cut short (restoreCutShort()) or say that
+// the restore did not happen (restoreNotDone()). Then the database is opened again
 // (with write-ahead logging, as always) and every controller re-reads it.
 // Refused, with nothing touched, while another process has the live file
 // open (it would go on writing into the old file's removed log). The copies
 // and moves run through aside.
-Result<Imported> importStaged(const Aside& aside = {});
+Result<Imported> importStaged(const QString& chosenPath, const Aside& aside = {});
 // A restore or import cut short (the process killed, the power gone) after
 // the old file began to move aside and before the new one was in place, as
 // the next start finds it beside the database.
 struct CutRestore {
     QString staged; // the checked copy that was being put in place
     QString keptAs; // where the old file, its log and index were going; empty: nowhere
+    QString chosen; // the file chosen to be put in place
 };
 // Asked at the start before anything else beside the database is touched.
 // What a restore cut short left to finish; none when there is nothing to
-// finish (nothing of the old file had moved: its copy goes, the old file is
-// as it was; or the new file is already in place).
+// finish (the new file is already in place; or nothing of the old file had
+// moved: the old file is as it was, and the restore waits for
+// restoreNotDone(), or, naming no file chosen, its copy goes).
 std::optional<CutRestore> restoreCutShort();
 // What is left of the old file at the name goes where the rest went, and the
 // checked copy takes its place (nothing is open on either yet).
 Result<Imported> finishRestore(const CutRestore& cut);
+// A restore or import cut short before anything of the old file moved (while
+// the old file's backup was made, or before the copy was renamed into
+// place): the file that was chosen for it. Its note and copy stay until
+// forgetRestoreNotDone(), or another restore.
+std::optional<QString> restoreNotDone();
+void forgetRestoreNotDone();
+
+// The live file's folder is gone (renamed or removed while running): no
+// file can be put in its place.
+bool folderGone();
 
 // The log beside the live file (with its index) set aside byte for byte,
 // under a name no start reads as a log; the file then opens alone. For a

@@ -2,6 +2,9 @@
 
 #include "core/Log.h"
 #include "core/WithReason.h"
+#include "core/database/DatabaseCheck.h"
+#include "core/database/DatabaseLock.h"
+#include "core/database/KeptFrom.h"
 #include "core/database/MovedFile.h"
 #include "i18n/I18n.h"
 
@@ -10,6 +13,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
 
 #include <algorithm>
 
@@ -26,10 +32,29 @@ QString markedName(const QString& copy, const QString& mark)
     return name;
 }
 
+// The database file the copy says it was kept from; empty for a file that
+// says none (or is no database).
+QString keptFrom(const QString& copy)
+{
+    try {
+        SQLite::Database db = DatabaseCheck::openAsIs(copy);
+        SQLite::Statement row(db, QStringLiteral("SELECT %1 FROM %2")
+                                      .arg(QLatin1String(KeptFrom::kPathColumn), QLatin1String(KeptFrom::kTable))
+                                      .toStdString());
+        return row.executeStep() ? QString::fromStdString(row.getColumn(0).getString()) : QString();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
 bool isWaiting(const QString& databasePath, const QString& copy)
 {
     const QFileInfo info(copy);
-    return info.isFile() && MovedFile::isCopyName(databasePath, info.fileName());
+    if (!info.isFile() || !MovedFile::isCopyName(databasePath, info.fileName()))
+        return false;
+    // The same file whatever path names it: the one whose lock it is.
+    const QString from = keptFrom(copy);
+    return !from.isEmpty() && DatabaseLock::lockPath(from) == DatabaseLock::lockPath(databasePath);
 }
 
 Result<QString> renamed(const QString& databasePath, const QString& copy, const QString& mark)
@@ -89,6 +114,11 @@ Result<QString> markRestored(const QString& databasePath, const QString& copy)
 Result<QString> putAside(const QString& databasePath, const QString& copy)
 {
     return renamed(databasePath, copy, QStringLiteral("put-aside"));
+}
+
+void dropMark(SQLite::Database& staged)
+{
+    staged.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(KeptFrom::kTable)).toStdString());
 }
 
 } // namespace KeptCopies

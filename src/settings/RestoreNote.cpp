@@ -16,6 +16,7 @@ namespace RestoreNote {
 namespace {
 
 const QString kKeptAs = QStringLiteral("keptAs");
+const QString kChosen = QStringLiteral("chosen");
 
 // What was written to path is on the disk.
 bool synced(const QString& path, bool folder)
@@ -39,7 +40,7 @@ Outcome write(const QString& databasePath, const QString& staged, const Note& no
 {
     const QString path = pathOf(databasePath);
     QFile file(path);
-    const QByteArray text = QJsonDocument(QJsonObject{{kKeptAs, note.keptAs}}).toJson();
+    const QByteArray text = QJsonDocument(QJsonObject{{kKeptAs, note.keptAs}, {kChosen, note.chosen}}).toJson();
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size() || !file.flush())
         return Failure{withReason(tk("file_reason_note_not_written"), file.errorString())};
     file.close();
@@ -56,7 +57,7 @@ std::optional<Note> read(const QString& databasePath)
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     const QJsonObject fields = QJsonDocument::fromJson(file.readAll()).object();
-    const Note note{fields.value(kKeptAs).toString()};
+    const Note note{fields.value(kKeptAs).toString(), fields.value(kChosen).toString()};
     const bool beside = note.keptAs.isEmpty()
         || (QFileInfo(note.keptAs).absolutePath() == QFileInfo(databasePath).absolutePath()
             && note.keptAs.startsWith(databasePath + QLatin1Char('.')));

@@ -13,6 +13,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <optional>
+
 namespace Dialogs {
 namespace {
 
@@ -36,10 +38,14 @@ QString filterText(const QList<FileFilter>& filters)
 
 // Keys typed before a question showed (ahead, while the window was busy) are
 // not its answer: until it has been on screen a moment, its keys are dropped.
+// A warning that stops the work never takes the keys a sale is rung with
+// either (Till::Held): the next sale keyed on neither closes it nor half-rings.
 class TypedAhead : public QObject {
 public:
-    explicit TypedAhead(QWidget* question)
+    enum class Till { Pass, Held };
+    explicit TypedAhead(QWidget* question, Till till = Till::Pass)
         : m_question(question)
+        , m_till(till)
     {
         qApp->installEventFilter(this);
     }
@@ -53,12 +59,21 @@ protected:
             m_shown.start();
         if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
             return false;
-        return !m_shown.isValid() || m_shown.elapsed() < kSettleMs;
+        if (!m_shown.isValid() || m_shown.elapsed() < kSettleMs)
+            return true;
+        return m_till == Till::Held && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == m_question
+            && isTillKey(static_cast<QKeyEvent*>(event)->key());
     }
 
 private:
+    static bool isTillKey(int key)
+    {
+        return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape || (key >= Qt::Key_0 && key <= Qt::Key_9);
+    }
+
     static constexpr int kSettleMs = 300;
     QWidget* m_question;
+    Till m_till;
     QElapsedTimer m_shown;
 };
 
@@ -98,6 +113,33 @@ void showKeepingPathsWhole(QMessageBox& box, const QString& body)
         if (fitted != body)
             box.setText(fitted);
     }
+}
+
+// A message with one button to close it; one that stops the work is closed
+// by that button alone, and takes none of the till's keys.
+void message(QWidget* parent, const QString& title, const QString& body, const QString& closeText, bool stopsWork)
+{
+    if (answers().inform) {
+        answers().inform(title, body);
+        return;
+    }
+    QMessageBox box(parent);
+    box.setWindowTitle(title);
+    box.setText(body);
+    box.setIcon(QMessageBox::Warning);
+    QPushButton* close = box.addButton(closeText, QMessageBox::AcceptRole);
+    std::optional<TypedAhead> held;
+    if (stopsWork) {
+        close->setAutoDefault(false);
+        held.emplace(&box, TypedAhead::Till::Held);
+    }
+    showKeepingPathsWhole(box, body);
+    if (stopsWork) {
+        // Not on its button: a space typed on (a product's name) doesn't close it either.
+        box.setFocusPolicy(Qt::StrongFocus);
+        box.setFocus();
+    }
+    box.exec();
 }
 
 } // namespace
@@ -151,17 +193,12 @@ int choose(QWidget* parent, const QString& title, const QString& body, const QSt
 
 void inform(QWidget* parent, const QString& title, const QString& body, const QString& closeText)
 {
-    if (answers().inform) {
-        answers().inform(title, body);
-        return;
-    }
-    QMessageBox box(parent);
-    box.setWindowTitle(title);
-    box.setText(body);
-    box.setIcon(QMessageBox::Warning);
-    box.addButton(closeText, QMessageBox::AcceptRole);
-    showKeepingPathsWhole(box, body);
-    box.exec();
+    message(parent, title, body, closeText, false);
+}
+
+void stopWarning(QWidget* parent, const QString& title, const QString& body, const QString& closeText)
+{
+    message(parent, title, body, closeText, true);
 }
 
 QString openFile(QWidget* parent, const QString& caption, const QList<FileFilter>& filters, const QString& acceptLabel,

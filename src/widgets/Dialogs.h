@@ -23,6 +23,11 @@ bool confirm(QWidget* parent, const QString& title, const QString& body, const Q
 int choose(QWidget* parent, const QString& title, const QString& body, const QStringList& answers);
 // A message with one button to close it.
 void inform(QWidget* parent, const QString& title, const QString& body, const QString& closeText);
+// A warning that stops the work (bookings refused): the till's own keys
+// (Enter, Return, keypad Enter, Escape, the digits) don't close it, nor reach
+// a field behind it; it closes by its button, clicked (or Tab to it and
+// Space). Tests answer it as inform.
+void stopWarning(QWidget* parent, const QString& title, const QString& body, const QString& closeText);
 // The chosen path, or an empty text when nothing was chosen. The dialog
 // opens in folder when one is given.
 QString openFile(QWidget* parent, const QString& caption, const QList<FileFilter>& filters,

@@ -12,6 +12,8 @@
 #include "banking/TransactionController.h"
 #include "core/Booking.h"
 #include "core/database/DatabaseCheck.h"
+#include "core/database/KeptFrom.h"
+#include "core/database/MovedFile.h"
 #include "core/database/OfflineDB.h"
 #include "core/database/WholeCopy.h"
 #include "core/Preferences.h"
@@ -25,6 +27,7 @@
 #include "core/database/DatabaseWatch.h"
 #include "settings/DatabaseFiles.h"
 #include "settings/KeptCopies.h"
+#include "settings/RestoreNote.h"
 #include "settings/ui/DatabaseImportFlow.h"
 #include "settings/ui/DatabaseProblem.h"
 #include "settings/ui/SettingsScreen.h"
@@ -52,7 +55,9 @@
 
 #include <SQLiteCpp/Database.h>
 
+#include <csignal>
 #include <cstdio>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -171,27 +176,28 @@ class TestStartup : public QObject {
     static QString documents() { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
 
     // Whatever the start asks or says, with its answers: a restore cut short
-    // is finished, a kept copy answered keptCopyAnswer, every other question
-    // answered Quit; the open dialog picks backup and notes where it opened.
+    // is finished, a kept copy answered keptCopyAnswer, a restore that did
+    // not happen done again or not, every other question answered Quit; no
+    // question at the start opens the file dialog.
     struct Asked {
         QStringList said;
-        QStringList openedIn;
     };
-    static std::unique_ptr<Vendaro> startAsked(Asked& asked, int keptCopyAnswer = 0, const QString& backup = {})
+    static std::unique_ptr<Vendaro> startAsked(Asked& asked, int keptCopyAnswer = 0, bool doItAgain = false)
     {
         Dialogs::Answers answers;
         const QString cutShort = tk("database_restore_cut_short").section(QStringLiteral("%1"), 0, 0);
-        answers.confirm = [&asked, cutShort](const QString&, const QString& body) {
+        const QString notDone = tk("restore_not_done").section(QStringLiteral("%1"), 0, 0);
+        answers.confirm = [&asked, cutShort, notDone, doItAgain](const QString&, const QString& body) {
             asked.said << body;
-            return body.startsWith(cutShort) || body == tk("import_database_warning");
+            return body.startsWith(cutShort) || (doItAgain && body.startsWith(notDone));
         };
         answers.choose = [&asked, keptCopyAnswer](const QString&, const QString& body, const QStringList&) {
             asked.said << body;
             return body.startsWith(tk("kept_copy_waiting").section(QStringLiteral("%1"), 0, 0)) ? keptCopyAnswer : 0;
         };
-        answers.openFile = [&asked, backup](const QString&, const QString& folder) {
-            asked.openedIn << folder;
-            return backup;
+        answers.openFile = [](const QString&, const QString&) {
+            QTest::qFail("the start opened the file dialog", __FILE__, __LINE__);
+            return QString();
         };
         answers.inform = [&asked](const QString&, const QString& body) { asked.said << body; };
         Dialogs::setTestAnswers(answers);
@@ -203,6 +209,68 @@ class TestStartup : public QObject {
     static int users()
     {
         return sql::scalar("SELECT COUNT(*) FROM users").toInt();
+    }
+
+    // A copy of the bookings of the shop in folder (one user), kept as a run
+    // keeps it when the shop's file leaves its place while it runs: the file
+    // removed (the copy beside it), or its whole folder (the copy in the
+    // user's documents; the folder is then made again, empty). The copy.
+    static QString keptCopyOf(const QString& folder, bool folderGoes)
+    {
+        if (!QDir().mkpath(folder) || !QDir::setCurrent(folder))
+            return {};
+        OfflineDB::resetForTests();
+        OfflineDB::init();
+        sql::exec("INSERT INTO users (id, server_id, name, email, password, branchId, role) "
+                  "VALUES (1, 'u1', 'Zarmina', 'z@shop', 'h', 1, 'admin')");
+        const bool gone = folderGoes ? QDir(folder).removeRecursively() : QFile::remove(OfflineDB::_getDatabasePath());
+        const std::optional<MovedFile::Kept> kept = gone ? MovedFile::keep() : std::nullopt;
+        OfflineDB::close();
+        OfflineDB::resetForTests();
+        QDir().mkpath(folder);
+        QDir::setCurrent(TestEnv::dir());
+        return kept ? kept->copy : QString();
+    }
+
+    // The shop's customers and users, as they are named.
+    static QStringList shopRows()
+    {
+        QStringList rows;
+        for (const QVariantMap& row : sql::query("SELECT name FROM customers UNION ALL SELECT email FROM users"))
+            rows << row.value(QStringLiteral("name")).toString();
+        return rows;
+    }
+
+    // A restore of chosen, run in a child (aRestoreKilledPartWay) from where
+    // `from` says, killed (kill -9) at its cut-th rename, or (cut 0) while the
+    // old file's backup is written.
+    static void killRestorePartWay(const QString& chosen, int cut, const QString& from)
+    {
+        {
+            QFile plan(QStringLiteral("restore-plan"));
+            QVERIFY(plan.open(QIODevice::WriteOnly));
+            plan.write(QString(chosen + QLatin1Char('\n') + QString::number(cut) + QLatin1Char('\n') + from).toUtf8());
+        }
+        if (cut == 0) {
+            const QString said = KilledChild::runToEnd(QStringLiteral("aRestoreKilledPartWay"));
+            QVERIFY2(!said.contains(QStringLiteral("ENDED")), "the backup was written whole before the kill");
+            QVERIFY(QFile::exists(WholeCopy::partOf(DatabaseFiles::backupPath())));
+            return;
+        }
+        const std::unique_ptr<QProcess> child = KilledChild::startUntilMarker(QStringLiteral("aRestoreKilledPartWay"));
+        QVERIFY2(child, "the restore never got to that rename");
+        child->kill();
+        QVERIFY(child->waitForFinished());
+    }
+
+    // This process killed (as kill -9) the moment path is there: while it is written.
+    static void killedOnceThere(const QString& path)
+    {
+        std::thread([name = QFile::encodeName(path)] {
+            while (::access(name.constData(), F_OK) != 0) {
+            }
+            ::kill(::getpid(), SIGKILL);
+        }).detach();
     }
 
 private slots:
@@ -851,6 +919,7 @@ private slots:
         QTest::newRow("Import Database on the settings page") << "settings";
         QTest::newRow("Restore Backup on the login page") << "login";
         QTest::newRow("Restore Backup at the start, on a damaged file") << "start";
+        QTest::newRow("a restore cut short, finished at the start") << "finish";
     }
 
     void everyImportEndsTheSessionAndTheRememberedSignIn()
@@ -884,6 +953,12 @@ private slots:
             damaged.write(shop.left(shop.size() / 2));
         } else if (path == QLatin1String("login")) {
             QVERIFY(QFile::remove(live)); // a new shop: the remembered start finds nobody
+        } else if (path == QLatin1String("finish")) {
+            // Killed once the old file was aside, the checked copy not yet in its place.
+            const QString staged = live + QStringLiteral(".import");
+            QVERIFY(QFile::copy(backup, staged));
+            QVERIFY(RestoreNote::write(live, staged, {live + QStringLiteral(".damaged"), backup}));
+            QVERIFY(QFile::rename(live, live + QStringLiteral(".damaged")));
         }
         Dialogs::setTestAnswers(answers);
         const std::unique_ptr<Vendaro> window(Startup::run());
@@ -930,9 +1005,10 @@ private slots:
     }
 
     // A restore killed at any of its renames never leaves a new empty shop
-    // for the next start: that start finds the old file, refused or opened as
-    // before, or says the restore was cut short and finishes it; what was
-    // kept aside stays byte for byte.
+    // for the next start: that start finds the old file, refused as before or
+    // opened as it was (the restore said not to have happened), or says the
+    // restore was cut short and finishes it; what was kept aside stays byte
+    // for byte.
     void aRestoreCutShortNeverOpensAnEmptyShop_data()
     {
         QTest::addColumn<QString>("old");
@@ -971,22 +1047,14 @@ private slots:
         }
         const QByteArray file = readFile(live);
         const QByteArray log = readFile(live + QStringLiteral("-wal"));
-        {
-            QFile plan(QStringLiteral("restore-plan"));
-            QVERIFY(plan.open(QIODevice::WriteOnly));
-            plan.write(QString(backup + QLatin1Char('\n') + QString::number(cut) + QLatin1Char('\n') + old).toUtf8());
-        }
-        {
-            const std::unique_ptr<QProcess> child = KilledChild::startUntilMarker(QStringLiteral("aRestoreKilledAtARename"));
-            QVERIFY2(child, "the restore never got to that rename");
-            child->kill();
-            QVERIFY(child->waitForFinished());
-        }
+        killRestorePartWay(backup, cut, old);
+        if (QTest::currentTestFailed())
+            return;
         OfflineDB::resetForTests();
 
         Asked asked;
         const std::unique_ptr<Vendaro> window = startAsked(asked);
-        QVERIFY(!asked.said.isEmpty() || next == QLatin1String("opens the old file"));
+        QVERIFY(!asked.said.isEmpty());
         if (next == QLatin1String("refuses as before")) {
             QVERIFY(!window);
             QCOMPARE(firstLine(asked.said.first()), old == QLatin1String("log alone") ? withoutFile(live)
@@ -997,7 +1065,7 @@ private slots:
         }
         QVERIFY(window);
         if (next == QLatin1String("opens the old file")) {
-            QCOMPARE(asked.said, QStringList());
+            QCOMPARE(asked.said, QStringList{tk("restore_not_done").arg(isolatedPath(backup), isolatedPath(live))});
             QCOMPARE(sql::scalar("SELECT name FROM customers").toString(), QStringLiteral("Old shop"));
             return;
         }
@@ -1014,10 +1082,91 @@ private slots:
         QVERIFY(!QFile::exists(live + QStringLiteral(".restoring")));
     }
 
-    // Runs only in the child of aRestoreCutShortNeverOpensAnEmptyShop: Restore
-    // Backup (at the start, or on the login page of a sound file), killed at
-    // the planned rename.
-    void aRestoreKilledAtARename()
+    // Restore Backup on a new shop's login page, or Import Database on a
+    // signed-in shop, killed before anything of the old file moved (while
+    // the old file's backup is written, or before the checked copy is
+    // renamed into place): the next start says that the restore of the file
+    // chosen did not happen, and offers to do it again. Done again, with no
+    // second confirmation, the chosen file's shop is in place and the session
+    // ended; not now, the old shop opens as it was; the file chosen no longer
+    // there, it is only said. Nothing the restore left stays.
+    void aRestoreThatDidNotHappenIsSaid_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("cut"); // 0: while the backup is written; 1: at the rename into place
+        QTest::addColumn<QString>("next");
+        for (const char* from : {"new shop", "signed in"}) {
+            for (const int cut : {0, 1}) {
+                for (const char* next : {"do it again", "not now"})
+                    QTest::addRow("%s, %s, %s", from, cut == 0 ? "killed while the backup is written" : "killed before the copy is renamed into place", next)
+                        << QString::fromLatin1(from) << cut << QString::fromLatin1(next);
+            }
+        }
+        QTest::newRow("new shop, killed while the backup is written, the file chosen gone since")
+            << "new shop" << 0 << "chosen gone";
+        QTest::newRow("signed in, killed before the copy is renamed into place, the file chosen gone since")
+            << "signed in" << 1 << "chosen gone";
+    }
+
+    void aRestoreThatDidNotHappenIsSaid()
+    {
+        if (KilledChild::isChild())
+            QSKIP("the parent's test");
+        QFETCH(QString, from);
+        QFETCH(int, cut);
+        QFETCH(QString, next);
+        const QString live = OfflineDB::_getDatabasePath();
+        const QString chosen = TestEnv::dir() + QStringLiteral("/chosen shop.db");
+        OfflineDB::init();
+        sql::exec("INSERT INTO users (id, server_id, name, email, password, branchId, role) "
+                  "VALUES (1, 'u1', 'Yusuf', 'y@shop', 'h', 1, 'admin')");
+        sql::exec("INSERT INTO customers (id, server_id, name, branchId) VALUES (1, 'c1', 'Chosen shop', 1)");
+        OfflineDB::close();
+        OfflineDB::resetForTests();
+        QVERIFY(QFile::rename(live, chosen));
+        // The old shop: large enough that its backup takes a while.
+        OfflineDB::init();
+        if (from == QLatin1String("signed in"))
+            sql::exec("INSERT INTO users (id, server_id, name, email, password, branchId, role) "
+                      "VALUES (1, 'u1', 'Zarmina', 'z@shop', 'h', 1, 'admin')");
+        sql::exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                  "INSERT INTO customers (id, server_id, name, branchId) SELECT i, 'c' || i, 'Old shop ' || i, 1 FROM n");
+        const QStringList oldShop = shopRows();
+        OfflineDB::close();
+        OfflineDB::resetForTests();
+        killRestorePartWay(chosen, cut, from);
+        if (QTest::currentTestFailed())
+            return;
+        OfflineDB::resetForTests();
+        if (next == QLatin1String("chosen gone"))
+            QVERIFY(QFile::remove(chosen));
+        // A remembered sign-in and the figures' lock, as a signed-in run leaves them.
+        Preferences::setValue(Preferences::kIsLogin, true);
+        Preferences::setValue(Preferences::kSecureLockState, true);
+
+        Asked asked;
+        const std::unique_ptr<Vendaro> window = startAsked(asked, 0, next == QLatin1String("do it again"));
+        QVERIFY(window);
+        const char* said = next == QLatin1String("chosen gone") ? "restore_not_done_gone" : "restore_not_done";
+        QCOMPARE(asked.said, QStringList{tk(said).arg(isolatedPath(chosen), isolatedPath(live))});
+        for (const char* left : {".restoring", ".import", ".backup.part"})
+            QVERIFY2(!QFile::exists(live + QLatin1String(left)), left);
+        if (next == QLatin1String("do it again")) {
+            QCOMPARE(shopRows(), (QStringList{QStringLiteral("Chosen shop"), QStringLiteral("y@shop")}));
+            QVERIFY(!Preferences::boolValue(Preferences::kIsLogin));
+            QVERIFY(!Preferences::boolValue(Preferences::kSecureLockState));
+            QVERIFY(KeptCopies::waiting(live).isEmpty());
+        } else {
+            QCOMPARE(shopRows(), oldShop);
+        }
+    }
+
+    // Runs only in the child of aRestoreCutShortNeverOpensAnEmptyShop and
+    // aRestoreThatDidNotHappenIsSaid: Restore Backup (at the start, on the
+    // login page, after the start of a sound file) or Import Database on the
+    // settings page of a signed-in shop, killed at the planned rename, or
+    // (cut 0) while the old file's backup is written.
+    void aRestoreKilledPartWay()
     {
         if (!KilledChild::isChild())
             QSKIP("runs in the child process only");
@@ -1033,6 +1182,8 @@ private slots:
                 return Failure{QStringLiteral("rename failed")};
             return {};
         });
+        if (cut == 0)
+            killedOnceThere(WholeCopy::partOf(DatabaseFiles::backupPath()));
         Dialogs::Answers answers;
         answers.confirm = [](const QString&, const QString&) { return true; };
         answers.choose = [](const QString&, const QString&, const QStringList&) { return 1; };
@@ -1040,56 +1191,92 @@ private slots:
         answers.inform = [](const QString&, const QString&) {};
         Dialogs::setTestAnswers(answers);
         const std::unique_ptr<Vendaro> window(Startup::run());
-        if (window && plan.at(2) == QLatin1String("sound"))
+        const QString from = plan.at(2);
+        if (window && from == QLatin1String("sound")) {
             (void)DatabaseImportFlow::run(window.get());
+        } else if (window && from == QLatin1String("new shop")) {
+            auto* restore = window->findChild<QPushButton*>(QStringLiteral("restoreBackup"));
+            QVERIFY(restore && restore->isVisible());
+            restore->click();
+        } else if (window && from == QLatin1String("signed in")) {
+            auto* users = Registry::find<UserController>();
+            users->setCurrentUser(users->getUserByEmail(QStringLiteral("z@shop")));
+            Navigation::setRoot(Navigation::Route::Dashboard);
+            QVERIFY(Session::instance().signedIn());
+            SettingsScreen settings;
+            (void)settings.importDatabase();
+        }
         std::printf("ENDED AFTER %d RENAMES\n", renames);
     }
 
     // A copy of the bookings that a run kept when its file left its place is
-    // named at every start, beside the database or in the user's documents,
-    // until it is restored (the open dialog starts in its folder) or put
-    // aside (renamed, byte for byte); Restore Backup opens where it is.
+    // named at every start on that file, beside it or in the user's
+    // documents, with where it was kept from, until it is restored ("Restore
+    // it" puts that very copy in place, with no file dialog) or put aside
+    // (renamed, byte for byte); Restore Backup opens where it is. Another
+    // shop's copy, or a file that only has a copy's name, is never named.
     void aKeptCopyIsNamedUntilRestoredOrPutAside_data()
     {
+        QTest::addColumn<QString>("whose");
         QTest::addColumn<bool>("inDocuments");
         QTest::addColumn<int>("answer"); // Not now, Restore it, Put it aside
-        QTest::newRow("beside the file, not now") << false << 0;
-        QTest::newRow("beside the file, restored") << false << 1;
-        QTest::newRow("in the documents, not now") << true << 0;
-        QTest::newRow("in the documents, restored") << true << 1;
-        QTest::newRow("in the documents, put aside") << true << 2;
+        QTest::newRow("beside the file, not now") << "this shop's" << false << 0;
+        QTest::newRow("beside the file, restored") << "this shop's" << false << 1;
+        QTest::newRow("in the documents, not now") << "this shop's" << true << 0;
+        QTest::newRow("in the documents, restored") << "this shop's" << true << 1;
+        QTest::newRow("in the documents, put aside") << "this shop's" << true << 2;
+        QTest::newRow("another shop's copy in the documents") << "another shop's" << true << 1;
+        QTest::newRow("a text file under a copy's name") << "a text file" << false << 1;
     }
 
     void aKeptCopyIsNamedUntilRestoredOrPutAside()
     {
+        QFETCH(QString, whose);
         QFETCH(bool, inDocuments);
         QFETCH(int, answer);
         const QString live = OfflineDB::_getDatabasePath();
-        const QString folder = inDocuments ? documents() : TestEnv::dir();
-        QVERIFY(QDir().mkpath(folder));
-        const QString copy = folder + QStringLiteral("/dirudirevu.db.recovered-20240102-030405.db");
-        makeShopFile();
-        QVERIFY(QFile::rename(live, copy));
+        QString copy;
+        if (whose == QLatin1String("a text file")) {
+            copy = live + QStringLiteral(".recovered-20240102-030405.db");
+            QFile text(copy);
+            QVERIFY(text.open(QIODevice::WriteOnly));
+            text.write("name,phone\nAmina,1\n");
+        } else {
+            const QString shop = whose == QLatin1String("this shop's") ? TestEnv::dir() : TestEnv::dir() + QStringLiteral("/other shop");
+            copy = keptCopyOf(shop, inDocuments);
+            QVERIFY(!copy.isEmpty());
+        }
+        const QString folder = QFileInfo(copy).absolutePath();
+        QCOMPARE(folder, inDocuments ? documents() : TestEnv::dir());
         const QByteArray kept = readFile(copy);
         const QString aside = KeptCopies::asideName(live, copy);
-        QVERIFY(!aside.isEmpty());
+        const bool named = whose == QLatin1String("this shop's");
 
         Asked asked;
-        const std::unique_ptr<Vendaro> window = startAsked(asked, answer, copy);
+        const std::unique_ptr<Vendaro> window = startAsked(asked, answer);
         QVERIFY(window);
-        QVERIFY(!asked.said.isEmpty());
-        QCOMPARE(asked.said.first(), tk("kept_copy_waiting").arg(isolatedPath(copy), isolatedPath(aside)));
         const QStringList stillNamed = KeptCopies::waiting(live);
+        if (!named) {
+            QCOMPARE(asked.said, QStringList());
+            QCOMPARE(aside, QString());
+            QCOMPARE(stillNamed, QStringList());
+            QCOMPARE(readFile(copy), kept);
+            QCOMPARE(users(), 0);
+            return;
+        }
+        QVERIFY(!asked.said.isEmpty());
+        QCOMPARE(asked.said.first(), tk("kept_copy_waiting").arg(isolatedPath(live), isolatedPath(copy), isolatedPath(aside)));
         switch (answer) {
         case 0:
             QCOMPARE(stillNamed, QStringList{copy});
             QCOMPARE(users(), 0);
             break;
         case 1:
-            QCOMPARE(asked.openedIn.first(), folder);
+            // The copy's shop, without the mark of where it was kept from.
             QCOMPARE(users(), 1);
+            QCOMPARE(sql::scalar("SELECT COUNT(*) FROM sqlite_master WHERE name = ?", {QString::fromLatin1(KeptFrom::kTable)}).toInt(), 0);
             QVERIFY(!QFile::exists(copy));
-            QCOMPARE(readFile(folder + QStringLiteral("/dirudirevu.db.recovered-20240102-030405.restored.db")), kept);
+            QCOMPARE(readFile(copy.chopped(3) + QStringLiteral(".restored.db")), kept);
             break;
         default:
             QVERIFY(!QFile::exists(copy));
@@ -1102,13 +1289,14 @@ private slots:
 
         // The next start names what is still waiting, and only that.
         Asked again;
+        QStringList openedIn;
         Dialogs::Answers answers;
         answers.choose = [&again](const QString&, const QString& body, const QStringList&) {
             again.said << body;
             return 0;
         };
-        answers.openFile = [&again](const QString&, const QString& in) {
-            again.openedIn << in;
+        answers.openFile = [&openedIn](const QString&, const QString& in) {
+            openedIn << in;
             return QString();
         };
         answers.inform = [](const QString&, const QString&) {};
@@ -1119,7 +1307,7 @@ private slots:
         (void)DatabaseImportFlow::run(nullptr);
         Dialogs::clearTestAnswers();
         if (!stillNamed.isEmpty())
-            QCOMPARE(again.openedIn.last(), folder);
+            QCOMPARE(openedIn.last(), folder);
     }
 
     // The shop's folder moved to the Trash while running, Manage Cash the

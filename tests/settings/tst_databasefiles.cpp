@@ -1,5 +1,6 @@
 #include "FileFaults.h"
 #include "InLanguage.h"
+#include "PrivateHome.h"
 #include "TestEnv.h"
 
 #include "core/Booking.h"
@@ -24,6 +25,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -413,7 +416,6 @@ private slots:
     {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("the shop's folder gone") << "folder gone" << "file_reason_copy_not_written";
         QTest::newRow("a text file") << "text" << "file_reason_not_database";
         QTest::newRow("an empty file") << "empty" << "file_reason_empty";
         QTest::newRow("another program's database") << "foreign" << "file_reason_foreign";
@@ -431,10 +433,7 @@ private slots:
             if (fault == QLatin1String("text"))
                 f.write("name,phone\nAmina,123\n");
         }
-        if (fault == QLatin1String("folder gone")) {
-            FileFaults::copyFile(OfflineDB::_getDatabasePath(), chosen);
-            QVERIFY(QDir(TestEnv::dir()).removeRecursively());
-        } else if (fault == QLatin1String("foreign")) {
+        if (fault == QLatin1String("foreign")) {
             SQLite::Database db(QFile::encodeName(chosen).constData(), SQLite::OPEN_READWRITE);
             db.exec("CREATE TABLE notes (id INTEGER PRIMARY KEY, text TEXT)");
         }
@@ -447,6 +446,55 @@ private slots:
         const QString english = I18nTables::table(QStringLiteral("en"))->value(reason);
         QVERIFY(!english.isEmpty());
         QVERIFY2(!r.message.contains(english), qPrintable(r.message));
+    }
+
+    // The shop's folder renamed or removed while running: Import Database
+    // says at once, in the language chosen and before any file is asked for
+    // or copied, that the database file is gone from its place and where its
+    // bookings were kept (the file where it went, or a copy in the documents).
+    void anImportWithTheShopsFolderGoneSaysWhereTheBookingsAre_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("removed");
+        for (const char* language : {"en", "ar"}) {
+            QTest::addRow("%s, the folder renamed", language) << QString::fromLatin1(language) << false;
+            QTest::addRow("%s, the folder removed", language) << QString::fromLatin1(language) << true;
+        }
+    }
+
+    void anImportWithTheShopsFolderGoneSaysWhereTheBookingsAre()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, removed);
+        const PrivateHome home;
+        const QString live = OfflineDB::_getDatabasePath();
+        const QString moved = TestEnv::dir() + QStringLiteral("-moved");
+        const auto folderBack = qScopeGuard([&] { QDir().rename(moved, TestEnv::dir()); });
+        QVERIFY(removed ? QDir(TestEnv::dir()).removeRecursively() : QDir().rename(TestEnv::dir(), moved));
+        const InLanguage speaking(language);
+        QStringList told;
+        bool asked = false;
+        Dialogs::Answers a;
+        a.openFile = [&asked](const QString&, const QString&) {
+            asked = true;
+            return QString();
+        };
+        a.inform = [&told](const QString&, const QString& body) { told << body; };
+        Dialogs::setTestAnswers(a);
+        const DatabaseImportFlow::Result r = DatabaseImportFlow::run(nullptr);
+        QVERIFY(!asked);
+        QCOMPARE(int(r.outcome), int(DatabaseImportFlow::Outcome::Failed));
+        QString said;
+        if (removed) {
+            const QDir documents(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+            const QStringList copies = documents.entryList({QStringLiteral("dirudirevu.db.recovered-*")});
+            QCOMPARE(copies.size(), 1);
+            said = tk("database_halted_moved_copied").arg(isolatedPath(live), isolatedPath(documents.filePath(copies.first())));
+        } else {
+            said = tk("database_halted_moved_folded").arg(isolatedPath(live), isolatedPath(moved + QStringLiteral("/dirudirevu.db")));
+        }
+        QCOMPARE(told, QStringList{said});
+        QCOMPARE(r.message, said);
     }
 
     // A backup of an earlier layout (fewer tables) is restored; the tables it

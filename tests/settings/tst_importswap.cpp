@@ -18,6 +18,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QAbstractButton>
+#include <QMessageBox>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -122,6 +124,24 @@ private slots:
         QVERIFY(!QFile::exists(DatabaseFiles::backupPath()));
         QCOMPARE(DatabaseWatch::halted(), DatabaseWatch::Halt::None);
         QCOMPARE(sql::scalar(QStringLiteral("SELECT name FROM customers")).toString(), QStringLiteral("Zarmina"));
+    }
+
+    // The warning that damage stops the bookings is not closed by the Enter
+    // of the next sale keyed on: only by its button.
+    void theHaltedWarningOutlastsTheNextSalesEnter()
+    {
+        damagedCustomers();
+        meetTheDamage();
+        bool stayed = false;
+        QTimer::singleShot(500, [&stayed] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, Qt::Key_Return);
+            stayed = box->isVisible();
+            box->buttons().first()->click();
+        });
+        DatabaseProblem::tellHalted(nullptr);
+        QVERIFY(stayed);
     }
 
     // All or nothing: when the new file can't be put in place, or the old
@@ -292,7 +312,8 @@ private slots:
     }
 
     // With the database's folder gone, what was saved is copied into the
-    // user's documents: Restore Backup's file dialog opens there.
+    // user's documents: once there is a folder again to put a file in,
+    // Restore Backup's file dialog opens there.
     void restoreBackupLooksWhereTheCopyWasKept()
     {
         const PrivateHome home;
@@ -302,6 +323,7 @@ private slots:
         const std::optional<MovedFile::Kept> kept = MovedFile::keep();
         QVERIFY(kept && !kept->copy.isEmpty());
         QVERIFY2(kept->copy.startsWith(home.path()), qPrintable(kept->copy));
+        QVERIFY(QDir().mkpath(TestEnv::dir()));
         QString looked;
         Dialogs::Answers a;
         a.openFile = [&looked](const QString&, const QString& folder) {

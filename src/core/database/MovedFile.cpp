@@ -5,6 +5,7 @@
 #include "core/database/DatabaseWatch.h"
 #include "core/database/FollowedFile.h"
 #include "core/database/HeldNames.h"
+#include "core/database/KeptFrom.h"
 #include "core/database/LogCopy.h"
 #include "core/database/WholeCopy.h"
 #include "core/database/WindowConnection.h"
@@ -106,7 +107,8 @@ std::optional<Kept> keep(const Progress& progress)
     }
     if (kept.movedTo.isEmpty() || kept.inTrash) {
         const QString target = copyName(followed->path);
-        if (const Outcome copied = WholeCopy::write(connection, target, progress))
+        const auto keptFrom = [path = followed->path](SQLite::Database& copy) { (void)KeptFrom::write(copy, path); };
+        if (const Outcome copied = WholeCopy::write(connection, target, progress, nullptr, keptFrom))
             kept.copy = target;
         else
             kept.failure = copied.error();

@@ -17,9 +17,10 @@
 // wherever it went); where it has none, or that name is in a Trash folder
 // (emptied, it would be gone), or the log is held back there, a whole copy
 // is written beside the database (or, with the folder gone, in the user's
-// documents), under a name no start takes for the database. A log written
-// over by another program holds nothing to keep, and a log that lost its name
-// needs no copy while its copy (LogCopy) holds it whole.
+// documents), under a name no start takes for the database, saying which
+// file it was kept from (KeptFrom). A log written over by another program
+// holds nothing to keep, and a log that lost its name needs no copy while its
+// copy (LogCopy) holds it whole.
 namespace MovedFile {
 
 struct Kept {

@@ -53,7 +53,8 @@ QString partOf(const QString& target)
     return target + QStringLiteral(".part");
 }
 
-Outcome write(SQLite::Database& source, const QString& target, const Progress& progress, bool* sourceDamaged)
+Outcome write(SQLite::Database& source, const QString& target, const Progress& progress, bool* sourceDamaged,
+              const Finish& finish)
 {
     // A journal left by a killed copy would be played back into the new one.
     const QString part = partOf(target);
@@ -73,6 +74,8 @@ Outcome write(SQLite::Database& source, const QString& target, const Progress& p
             throw SQLite::Exception(sqlite3_errstr(rc), rc);
         // The copy took the source's write-ahead mode with its first page.
         copy.exec("PRAGMA journal_mode = DELETE");
+        if (finish)
+            finish(copy);
     } catch (const std::exception& e) {
         SideFiles::removeWithFile(part);
         return Failure{sql::reasonLogged(QString(), e)};

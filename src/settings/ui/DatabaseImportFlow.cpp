@@ -8,6 +8,7 @@
 #include "i18n/I18n.h"
 #include "settings/DatabaseFiles.h"
 #include "settings/KeptCopies.h"
+#include "settings/ui/DatabaseProblem.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Navigation.h"
 #include "widgets/Toast.h"
@@ -47,6 +48,13 @@ QString describeKept(const Result& imported)
 Result run(QWidget* context, const QString& folder)
 {
     Result r;
+    // Nothing can be put where there is no folder: said before a file is asked for.
+    if (DatabaseFiles::folderGone()) {
+        r.outcome = Outcome::Failed;
+        r.message = DatabaseProblem::tellFileGone(context);
+        dlog(QStringLiteral("Error during database import: the database's folder is gone"));
+        return r;
+    }
     const QString path = Dialogs::openFile(context, tk("import_database"), fileFilters(), tk("Import"),
                                            folder.isEmpty() ? startFolder() : folder);
     if (path.isEmpty()) {
@@ -56,7 +64,12 @@ Result run(QWidget* context, const QString& folder)
         return r;
     }
     dlog(QStringLiteral("Selected database backup for import: ") + path);
+    return importFile(context, path, Confirmation::Ask);
+}
 
+Result importFile(QWidget* context, const QString& path, Confirmation confirmation)
+{
+    Result r;
     auto fail = [&](const QString& why) {
         dlog(QStringLiteral("Error during database import: ") + why);
         r.outcome = Outcome::Failed;
@@ -84,13 +97,14 @@ Result run(QWidget* context, const QString& folder)
     if (!staged)
         return fail(staged.error());
 
-    if (!Dialogs::confirm(context, tk("warning"), tk("import_database_warning"), tk("cancel"), tk("confirm"))) {
+    if (confirmation == Confirmation::Ask
+        && !Dialogs::confirm(context, tk("warning"), tk("import_database_warning"), tk("cancel"), tk("confirm"))) {
         DatabaseFiles::dropStagedImport();
         r.outcome = Outcome::Cancelled;
         return r;
     }
     // The old file's backup copy and the swap, away from the window too.
-    const auto imported = DatabaseFiles::importStaged([context](const std::function<::Outcome()>& work) {
+    const auto imported = DatabaseFiles::importStaged(path, [context](const std::function<::Outcome()>& work) {
         return WorkProgress::run(context, tk("import_database"), tk("database_import_replacing"), QString(),
                                  [&work](const WorkProgress::Report&, const std::atomic_bool&) { return work(); });
     });

@@ -8,7 +8,8 @@ class QWidget;
 
 // Replaces the live database file with one the user chooses, keeping a
 // ".backup" copy; offered by the login page, the settings page and the start
-// on a file it can't use. The chosen file must be an SQLite database that
+// (on a file it can't use, for a kept copy of the bookings, for a restore that
+// did not happen). The chosen file must be an SQLite database that
 // passes a quick check; otherwise, and on any failure, the live file stays as
 // it was. A file put in place ends the session and the lock of the figures
 // (Navigation's FilePutInPlace).
@@ -32,7 +33,14 @@ QString describeKept(const Result& imported);
 
 // The open dialog starts in folder; empty: where the newest copy of the
 // bookings kept while running is (KeptCopies), if any. A kept copy put in
-// place is named as restored.
+// place is named as restored. With the database's folder gone, nothing is
+// asked: where its bookings are is said (DatabaseProblem::tellFileGone).
 Result run(QWidget* context, const QString& folder = {});
+
+enum class Confirmation { Ask, Given };
+// The file at path put in place as run() puts the one chosen, without the
+// open dialog: copied and checked again, with the progress shown, and asked
+// to be confirmed unless the person already chose to put it in place.
+Result importFile(QWidget* context, const QString& path, Confirmation confirmation);
 
 } // namespace DatabaseImportFlow

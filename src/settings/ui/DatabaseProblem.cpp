@@ -140,7 +140,7 @@ bool finishCutRestore()
             continue;
         }
         // A file put in place ends the session, as every restore does.
-        Navigation::run(Navigation::Route::SignOut, nullptr);
+        Navigation::run(Navigation::Route::FilePutInPlace, nullptr);
         DatabaseImportFlow::Result kept;
         kept.keptFile = finished->keptFile;
         kept.keptLog = finished->keptLog;
@@ -154,17 +154,54 @@ void nameKeptCopies()
     const QString database = OfflineDB::_getDatabasePath();
     for (const QString& copy : KeptCopies::waiting(database)) {
         const QString aside = KeptCopies::asideName(database, copy);
-        const int answer = Dialogs::choose(nullptr, tk("warning"),
-                                           tk("kept_copy_waiting").arg(isolatedPath(copy), isolatedPath(aside)),
-                                           {tk("not_now"), tk("restore_it"), tk("put_it_aside")});
-        if (answer == 1) {
-            const DatabaseImportFlow::Result restored = DatabaseImportFlow::run(nullptr, QFileInfo(copy).absolutePath());
-            if (restored.outcome == DatabaseImportFlow::Outcome::Imported)
+        const QString said = tk("kept_copy_waiting").arg(isolatedPath(database), isolatedPath(copy), isolatedPath(aside));
+        QString body = said;
+        for (;;) {
+            const int answer = Dialogs::choose(nullptr, tk("warning"), body, {tk("not_now"), tk("restore_it"), tk("put_it_aside")});
+            if (answer == 2) {
+                if (const ::Result<QString> put = KeptCopies::putAside(database, copy); !put)
+                    Dialogs::inform(nullptr, tk("warning"), put.error(), tk("ok"));
+                break;
+            }
+            if (answer != 1)
+                break;
+            // Choosing it was the confirmation.
+            const DatabaseImportFlow::Result restored =
+                DatabaseImportFlow::importFile(nullptr, copy, DatabaseImportFlow::Confirmation::Given);
+            if (restored.outcome == DatabaseImportFlow::Outcome::Imported) {
                 tellKept(DatabaseImportFlow::describeKept(restored));
-        } else if (answer == 2) {
-            if (const ::Result<QString> put = KeptCopies::putAside(database, copy); !put)
-                Dialogs::inform(nullptr, tk("warning"), put.error(), tk("ok"));
+                break;
+            }
+            body = said + QStringLiteral("\n\n") + restored.message;
         }
+    }
+}
+
+void sayRestoreNotDone()
+{
+    const std::optional<QString> chosen = DatabaseFiles::restoreNotDone();
+    if (!chosen)
+        return;
+    const QString database = isolatedPath(OfflineDB::_getDatabasePath());
+    if (!QFileInfo::exists(*chosen)) {
+        Dialogs::inform(nullptr, tk("warning"), tk("restore_not_done_gone").arg(isolatedPath(*chosen), database), tk("ok"));
+        DatabaseFiles::forgetRestoreNotDone();
+        return;
+    }
+    const QString said = tk("restore_not_done").arg(isolatedPath(*chosen), database);
+    bool again = Dialogs::confirm(nullptr, tk("warning"), said, tk("not_now"), tk("do_it_again"));
+    // Answered: what it left goes; done again, the file chosen is read anew.
+    DatabaseFiles::forgetRestoreNotDone();
+    while (again) {
+        // Asked for once already: not confirmed a second time.
+        const DatabaseImportFlow::Result restored =
+            DatabaseImportFlow::importFile(nullptr, *chosen, DatabaseImportFlow::Confirmation::Given);
+        if (restored.outcome == DatabaseImportFlow::Outcome::Imported) {
+            tellKept(DatabaseImportFlow::describeKept(restored));
+            return;
+        }
+        again = Dialogs::confirm(nullptr, tk("warning"), said + QStringLiteral("\n\n") + restored.message, tk("not_now"),
+                                 tk("do_it_again"));
     }
 }
 
@@ -204,8 +241,8 @@ QString g_toldKept;
 
 // What the window's connection holds of a file or log no longer at its name
 // is kept (a copy of a large shop's file takes a while: behind a progress
-// panel) and where it is said, once.
-void keepAndTell(QWidget* parent)
+// panel); what is said of where it is, empty when nothing was to keep.
+QString keepAndDescribe(QWidget* parent)
 {
     std::optional<MovedFile::Kept> kept;
     (void)WorkProgress::run(parent, tk("warning"), tk("database_keeping_moved"), QString(),
@@ -214,18 +251,28 @@ void keepAndTell(QWidget* parent)
                                 return ::Outcome{};
                             });
     if (!kept)
-        return;
+        return {};
     const QString path = OfflineDB::_getDatabasePath();
     // Another file at the log's name: the file keeps every booking, unless a copy had to.
-    const QString said = DatabaseWatch::halted() == DatabaseWatch::Halt::LogReplaced && kept->bookingsKept()
-            && kept->copy.isEmpty()
+    return DatabaseWatch::halted() == DatabaseWatch::Halt::LogReplaced && kept->bookingsKept() && kept->copy.isEmpty()
         ? tk("database_halted_log_replaced")
               .arg(isolatedPath(SideFiles::logOf(path)), isolatedPath(SideFiles::indexOf(path)), isolatedPath(path))
         : describeKept(*kept);
-    if (said == g_toldKept)
-        return;
+}
+
+// Says a warning that stops the bookings, and that it was said.
+void warnStopped(QWidget* parent, const QString& said)
+{
     g_toldKept = said;
-    Dialogs::inform(parent, tk("warning"), said, tk("ok"));
+    Dialogs::stopWarning(parent, tk("warning"), said, tk("ok"));
+}
+
+// Kept, and where said once.
+void keepAndTell(QWidget* parent)
+{
+    const QString said = keepAndDescribe(parent);
+    if (!said.isEmpty() && said != g_toldKept)
+        warnStopped(parent, said);
 }
 
 // As the close will: a log lost gets a new one where it can; what is then
@@ -265,18 +312,27 @@ void tellHalted(QWidget* parent)
     case DatabaseWatch::Halt::None:
         return;
     case DatabaseWatch::Halt::Damaged:
-        Dialogs::inform(parent, tk("warning"), tk("database_halted_damaged").arg(isolatedPath(path)), tk("ok"));
+        Dialogs::stopWarning(parent, tk("warning"), tk("database_halted_damaged").arg(isolatedPath(path)), tk("ok"));
         return;
     case DatabaseWatch::Halt::LogOverwritten:
-        Dialogs::inform(parent, tk("warning"),
-                        tk("database_halted_log_overwritten").arg(isolatedPath(SideFiles::logOf(path)), isolatedPath(path)),
-                        tk("ok"));
+        Dialogs::stopWarning(parent, tk("warning"),
+                             tk("database_halted_log_overwritten").arg(isolatedPath(SideFiles::logOf(path)), isolatedPath(path)),
+                             tk("ok"));
         return;
     case DatabaseWatch::Halt::LogReplaced:
     case DatabaseWatch::Halt::Moved:
         break;
     }
     keepAndTell(parent);
+}
+
+QString tellFileGone(QWidget* parent)
+{
+    QString said = keepAndDescribe(parent);
+    if (said.isEmpty())
+        said = withReason(tk("database_import_failed"), tk("database_not_found"));
+    warnStopped(parent, said);
+    return said;
 }
 
 void tellKeptAtRefusal(QWidget* parent)

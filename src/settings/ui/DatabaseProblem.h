@@ -28,10 +28,17 @@ std::optional<DatabaseCheck::Finding> checkAfterUncleanEnd(const QString& databa
 // the start: offered to be finished. False when the user quits instead (it
 // is left as it is, and asked again at the next start).
 bool finishCutRestore();
-// Each copy of the bookings kept while running (in this run or an earlier
-// one) that was neither restored nor put aside is named at the start, with
-// Restore (the open dialog in the copy's folder), Put aside, or Not now.
+// Each copy of the bookings kept from this database file while running (in
+// this run or an earlier one) that was neither restored nor put aside is
+// named at the start, with Restore it (that copy put in place, as an import
+// puts a file), Put it aside, or Not now.
 void nameKeptCopies();
+// Once the database is open at the start: a restore or import an earlier run
+// was cut short in before anything of the old file moved is said not to have
+// happened, naming the file chosen for it, and offered to be done again (from
+// that file, copied and checked again); where that file is no longer there,
+// only said. Either way what it left goes.
+void sayRestoreNotDone();
 // What was kept of a file no longer at its name, and what to do.
 QString describeKept(const MovedFile::Kept& kept);
 // While running: the file can't be trusted any more (damage met, the file
@@ -39,6 +46,10 @@ QString describeKept(const MovedFile::Kept& kept);
 // name first has what the application holds kept (MovedFile), behind a
 // progress panel. Said once per finding, whatever met it first.
 void tellHalted(QWidget* parent);
+// The shop's file gone from its place with its folder, so that nothing can
+// be put there: what the application holds is kept, and where said at once,
+// even if said before. What was said.
+QString tellFileGone(QWidget* parent);
 // A booking was refused: where what the application holds was kept is said,
 // unless it has been already (the first refusal may come before the halt is told).
 void tellKeptAtRefusal(QWidget* parent);

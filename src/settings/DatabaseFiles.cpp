@@ -582,9 +582,12 @@ Result<Imported> importStaged(const QString& chosenPath, const Aside& aside)
         const bool keep = (liveDatabaseExists() || file.damaged) && !r.backupMade;
         return swapIn({keep ? freeName(live, asideSuffix(file.verdict)) : QString(), chosenPath}, r, finishLater);
     });
-    restoreOver(finishLater);
-    if (!replaced)
+    if (!replaced) {
+        restoreOver(finishLater);
         return failure(replaced.error());
+    }
+    // The note stays until the session has ended (sessionEnded()).
+    removeWithSideFiles(incoming);
     return r;
 }
 
@@ -638,8 +641,19 @@ Result<Imported> finishRestore(const CutRestore& cut)
             RestoreNote::remove(OfflineDB::_getDatabasePath());
         return failure(done.error());
     }
-    restoreOver(false);
+    removeWithSideFiles(importPath());
     return r;
+}
+
+bool placedBeforeItsSessionEnded()
+{
+    const std::optional<RestoreNote::Note> note = RestoreNote::read(OfflineDB::_getDatabasePath());
+    return note && howFar(note) == Cut::None;
+}
+
+void sessionEnded()
+{
+    RestoreNote::remove(OfflineDB::_getDatabasePath());
 }
 
 std::optional<QString> restoreNotDone()
@@ -679,7 +693,10 @@ Result<Imported> importFrom(const QString& chosenPath)
 {
     if (Outcome staged = stageImport(chosenPath); !staged)
         return failure(staged.error());
-    return importStaged(chosenPath);
+    Result<Imported> imported = importStaged(chosenPath);
+    if (imported)
+        sessionEnded(); // no session here to end
+    return imported;
 }
 
 Outcome flush()

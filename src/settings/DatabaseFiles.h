@@ -72,7 +72,9 @@ struct Imported {
 // place gives the old one its place back; a note beside the database, naming
 // chosenPath, from before the backup is made until the new file is in place
 // lets the next start finish a swap cut short (restoreCutShort()) or say that
-// the restore did not happen (restoreNotDone()). Then the database is opened again
+// the restore did not happen (restoreNotDone()); once the new file is in
+// place it stays until the session has ended (sessionEnded()), so that a
+// start after a run cut short meanwhile ends it. Then the database is opened again
 // (with write-ahead logging, as always) and every controller re-reads it.
 // Refused, with nothing touched, while another process has the live file
 // open (it would go on writing into the old file's removed log). The copies
@@ -95,6 +97,11 @@ std::optional<CutRestore> restoreCutShort();
 // What is left of the old file at the name goes where the rest went, and the
 // checked copy takes its place (nothing is open on either yet).
 Result<Imported> finishRestore(const CutRestore& cut);
+// A file was put in place, and the run ended before its session did (the
+// note says so): the start ends it.
+bool placedBeforeItsSessionEnded();
+// The session of a file put in place has ended: the note goes.
+void sessionEnded();
 // A restore or import cut short before anything of the old file moved (while
 // the old file's backup was made, or before the copy was renamed into
 // place): the file that was chosen for it. Its note and copy stay until
@@ -112,7 +119,7 @@ bool folderGone();
 // name now.
 Result<QString> setLogAside();
 
-// stageImport() and importStaged() in one.
+// stageImport() and importStaged() in one, for a caller with no session to end.
 Result<Imported> importFrom(const QString& chosenPath);
 
 // Deletes every row of every table in one transaction: all or nothing. Every

@@ -920,6 +920,7 @@ private slots:
         QTest::newRow("Restore Backup on the login page") << "login";
         QTest::newRow("Restore Backup at the start, on a damaged file") << "start";
         QTest::newRow("a restore cut short, finished at the start") << "finish";
+        QTest::newRow("a file put in place by a run killed before its session ended") << "placed";
     }
 
     void everyImportEndsTheSessionAndTheRememberedSignIn()
@@ -959,6 +960,9 @@ private slots:
             QVERIFY(QFile::copy(backup, staged));
             QVERIFY(RestoreNote::write(live, staged, {live + QStringLiteral(".damaged"), backup}));
             QVERIFY(QFile::rename(live, live + QStringLiteral(".damaged")));
+        } else if (path == QLatin1String("placed")) {
+            // The checked copy renamed into place, the process killed before the session ended.
+            QVERIFY(RestoreNote::write(live, live, {QString(), backup}));
         }
         Dialogs::setTestAnswers(answers);
         const std::unique_ptr<Vendaro> window(Startup::run());

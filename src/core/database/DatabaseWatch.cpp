@@ -29,6 +29,8 @@ namespace {
 std::atomic<Halt> g_halt{Halt::None};
 std::atomic_bool g_logLost{false};
 std::atomic_bool g_holding{false};
+// The log's copy held its last commit when the log was found written over.
+std::atomic_bool g_copyHeldTheLog{false};
 // When a second name was last tried and could not be held (a moment of the
 // steady clock, in ms): tried again a while after, not at every look.
 std::atomic<qint64> g_holdTriedAt{0};
@@ -170,6 +172,7 @@ Standing look()
     const Wal::Bytes bytes =
         logFd >= 0 ? Wal::logAgrees(g_index.load(), logFd) : Wal::logAgrees(g_index.load(), followed->localLog);
     if (bytes == Wal::Bytes::Disagree) {
+        g_copyHeldTheLog = LogCopy::holdsTheLastCommit(g_index.load());
         halt(Halt::LogOverwritten, followed->path + QStringLiteral("-wal holds bytes its index says were not written"));
         HeldNames::drop(*followed); // the same file: a start would put those bytes back
         g_holding = false;
@@ -277,6 +280,11 @@ bool holding()
     return g_holding.load();
 }
 
+bool copyHoldsTheLog()
+{
+    return g_halt.load() == Halt::LogOverwritten && g_copyHeldTheLog.load();
+}
+
 void tellRefused()
 {
     QMetaObject::invokeMethod(&notifier(), [] { emit notifier().refused(); }, Qt::QueuedConnection);
@@ -299,7 +307,8 @@ QString reason()
     case Halt::LogReplaced:
         return Wording::text("database_refused_log_replaced");
     case Halt::LogOverwritten:
-        return Wording::text("database_refused_log_overwritten");
+        return Wording::text(g_copyHeldTheLog ? "database_refused_log_overwritten_kept"
+                                              : "database_refused_log_overwritten");
     }
     return {};
 }

@@ -96,6 +96,9 @@ Standing lastFound();
 Halt halted();
 // A second name is held for the followed log (none: its file system takes no links).
 bool holding();
+// Halted on a log written over, whose copy (LogCopy) held every commit:
+// the next start puts it back.
+bool copyHoldsTheLog();
 
 // Why commits are refused (the first finding, or the log lost), in words for
 // the person at the till in the language chosen (the log has the details).

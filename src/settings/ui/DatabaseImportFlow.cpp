@@ -123,6 +123,7 @@ Result importFile(QWidget* context, const QString& path, Confirmation confirmati
     // The file in place has users of its own: nobody stays signed in, and a
     // remembered sign-in of the other file signs nobody in.
     Navigation::run(Navigation::Route::FilePutInPlace, context);
+    DatabaseFiles::sessionEnded();
     MessageBar::show(Navigation::currentPage() ? Navigation::currentPage() : context, r.message);
     return r;
 }

@@ -122,6 +122,12 @@ bool resolveAtStart(const DatabaseCheck::Finding& first)
 
 bool finishCutRestore()
 {
+    // A file put in place by a run that ended before its session did.
+    if (DatabaseFiles::placedBeforeItsSessionEnded()) {
+        Navigation::run(Navigation::Route::FilePutInPlace, nullptr);
+        DatabaseFiles::sessionEnded();
+        return true;
+    }
     const std::optional<DatabaseFiles::CutRestore> cut = DatabaseFiles::restoreCutShort();
     if (!cut)
         return true;
@@ -141,6 +147,7 @@ bool finishCutRestore()
         }
         // A file put in place ends the session, as every restore does.
         Navigation::run(Navigation::Route::FilePutInPlace, nullptr);
+        DatabaseFiles::sessionEnded();
         DatabaseImportFlow::Result kept;
         kept.keptFile = finished->keptFile;
         kept.keptLog = finished->keptLog;
@@ -316,7 +323,10 @@ void tellHalted(QWidget* parent)
         return;
     case DatabaseWatch::Halt::LogOverwritten:
         Dialogs::stopWarning(parent, tk("warning"),
-                             tk("database_halted_log_overwritten").arg(isolatedPath(SideFiles::logOf(path)), isolatedPath(path)),
+                             DatabaseWatch::copyHoldsTheLog()
+                                 ? tk("database_halted_log_overwritten_kept").arg(isolatedPath(SideFiles::logOf(path)))
+                                 : tk("database_halted_log_overwritten")
+                                       .arg(isolatedPath(SideFiles::logOf(path)), isolatedPath(path)),
                              tk("ok"));
         return;
     case DatabaseWatch::Halt::LogReplaced:

@@ -508,8 +508,9 @@ private slots:
     // Another program writes an earlier copy of the log over it in place (a
     // file-sync tool putting a version back) while a read holds the
     // checkpoint back: the next commit is refused with the reason, nothing
-    // of the written-over log is checkpointed into the file, and no start
-    // puts those bytes back from a second name.
+    // of the written-over log is checkpointed into the file, no start puts
+    // those bytes back from a second name, and the next start puts back the
+    // log's copy, with every sale said saved.
     void aLogWrittenOverInPlaceIsNoticedBeforeTheNextCommit_data()
     {
         QTest::addColumn<bool>("startedOver");
@@ -545,13 +546,23 @@ private slots:
         const Outcome refused = sell(5);
         QVERIFY(!refused);
         QCOMPARE(DatabaseWatch::halted(), DatabaseWatch::Halt::LogOverwritten);
-        QCOMPARE(refused.error(), Wording::text("database_refused_log_overwritten"));
+        // Every sale said saved is in the log's copy: the reason says so.
+        QVERIFY(DatabaseWatch::copyHoldsTheLog());
+        QCOMPARE(refused.error(), Wording::text("database_refused_log_overwritten_kept"));
         QVERIFY(!sell(6));
         QVERIFY(!QFileInfo::exists(heldOf(path) + QStringLiteral("/wal")));
         reader.exec("COMMIT");
         QTest::qWait(600); // a checkpoint would have come by now
-        SQLite::Database alone = DatabaseCheck::openAsIs(path);
-        QCOMPARE(alone.execAndGet("PRAGMA integrity_check").getString(), std::string("ok"));
+        {
+            SQLite::Database alone = DatabaseCheck::openAsIs(path);
+            QCOMPARE(alone.execAndGet("PRAGMA integrity_check").getString(), std::string("ok"));
+        }
+        // Started again, as the message says: the copy is put back, every sale with it.
+        OfflineDB::close();
+        OfflineDB::resetForTests();
+        OfflineDB::init();
+        QCOMPARE(OfflineDB::state(), OfflineDB::State::Open);
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cash_flow WHERE description = 'Sale'")).toInt(), 4);
     }
 
     // A stop interrupts what a work's statement is doing, and each one it

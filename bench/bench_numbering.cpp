@@ -1,15 +1,20 @@
-// What numbering the file's commits costs: the same work on two copies of a
-// new shop's file, one connection numbered as every writing connection is
-// (WorkerDb::configure) and one not (the copy without the states, which the
-// same configure leaves unnumbered), in one run, each side on a thread of its
-// own and the two taking turns at every piece of work, each figure the median
-// of several (on the clock, and on the thread's processor): a 20,000-row
-// download merged in one transaction by the sync's own merge (a first sync
+// What the application's care for each commit costs: the same work on two
+// copies of a new shop's file, one the application's (the file it has open:
+// followed by the watch, its log copied, the commits of a writing worker's
+// connection numbered and asked of the watch, its bookings through Booking
+// and its download through the sync's own merge) and one through SQLite's
+// own files and API with the same settings and nothing else (the same
+// statements, a booking's in BEGIN IMMEDIATE and COMMIT, the download
+// through the same merge), in one run, each side on a
+// thread of its own and the two taking turns at every piece of work, each
+// figure the median of several (on the clock, and on the thread's
+// processor): a 20,000-row download merged in one transaction (a first sync
 // on a new device), 200 small bookings (a 3-line cash sale's rows, each its
 // own commit), the first such booking on a new connection (its statements
 // prepared then) and the making of a new writing connection; then, on the
 // window's file, how long a work that writes waits for its connection on a
-// worker, the first and the next ones.
+// worker, the first and the next ones. Neither side checkpoints while it is
+// timed (the application's checkpoints run aside, on the window's thread).
 #include "BenchKit.h"
 #include "ShopData.h"
 
@@ -17,6 +22,7 @@
 #include "core/Session.h"
 #include "core/Sql.h"
 #include "core/SqlThread.h"
+#include "core/database/OfflineDB.h"
 #include "core/database/WorkerDb.h"
 #include "products/ProductsController.h"
 #include "sync/RowMerger.h"
@@ -48,16 +54,28 @@ constexpr int kRuns = 7;
 
 // A shop's file as its template: the application's schema with a catalogue
 // and a cash drawer, closed clean.
-void templateOf(const QString& to, bool numbered)
+void templateOf(const QString& to)
 {
     SQLite::Database copy(to.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
     sqlite3_backup* backup = sqlite3_backup_init(copy.getHandle(), "main", sql::db().getHandle(), "main");
     sqlite3_backup_step(backup, -1);
     sqlite3_backup_finish(backup);
-    if (!numbered) {
-        copy.exec("DROP TABLE IF EXISTS file_states");
-        copy.exec("DROP TABLE IF EXISTS last_file_state");
-    }
+}
+
+void removeWithSides(const QString& file)
+{
+    for (const char* side : {"", "-wal", "-shm"})
+        QFile::remove(file + QLatin1String(side));
+}
+
+// The settings of a writing connection, through SQLite's API alone.
+void plainSettings(SQLite::Database& db)
+{
+    db.exec("PRAGMA journal_mode = WAL");
+    db.exec("PRAGMA synchronous = FULL");
+    db.exec("PRAGMA journal_size_limit = 67108864");
+    db.exec("PRAGMA foreign_keys = OFF");
+    db.exec("PRAGMA wal_autocheckpoint = 0");
 }
 
 // What one piece of work took: on the clock, and on its thread's processor
@@ -75,15 +93,17 @@ double cpuMs()
 }
 
 // One side: a thread of its own (its statements prepared there and kept
-// between turns) with a connection to a fresh copy of its template.
+// between turns) with a connection to a fresh copy of the template: the
+// application's (its open file, a writing worker's connection) or plain.
 class Side {
 public:
-    Side(const QString& name, bool numbered)
-        : m_template(name + QStringLiteral(".template")), m_file(name + QStringLiteral(".db"))
+    enum class Kind { Application, Plain };
+    Side(Kind kind, const QString& templateFile, const QString& file)
+        : m_kind(kind), m_template(templateFile), m_file(file)
     {
-        templateOf(m_template, numbered);
         m_thread = std::thread([this] { serve(); });
     }
+    bool application() const { return m_kind == Kind::Application; }
     ~Side()
     {
         run([this] { close(); });
@@ -95,19 +115,24 @@ public:
         m_thread.join();
     }
 
-    // A fresh copy, opened and configured as a writing connection: what the
-    // configuring took.
+    // A fresh copy, opened and set up as a writing connection: what the
+    // setting up took. The application's copy is its open file again.
     Took open()
     {
+        run([this] { close(); });
+        if (application())
+            OfflineDB::close();
+        removeWithSides(m_file);
+        QFile::copy(m_template, m_file);
+        if (application()) {
+            OfflineDB::resetForTests();
+            OfflineDB::init();
+        }
         run([this] {
-            close();
-            for (const char* side : {"", "-wal", "-shm"})
-                QFile::remove(m_file + QLatin1String(side));
-            QFile::copy(m_template, m_file);
             m_db = std::make_unique<SQLite::Database>(m_file.toStdString(), SQLite::OPEN_READWRITE,
-                                                      WorkerDb::kCommitWaitMs);
+                                                      WorkerDb::kCommitWaitMs, application() ? "" : "unix");
         });
-        const Took made = run([this] { WorkerDb::configure(*m_db); });
+        const Took made = run([this] { application() ? WorkerDb::configure(*m_db) : plainSettings(*m_db); });
         run([this] { sql::useOnThisThread(m_db.get()); });
         return made;
     }
@@ -150,6 +175,7 @@ private:
         m_db.reset();
     }
 
+    Kind m_kind;
     QString m_template;
     QString m_file;
     std::unique_ptr<SQLite::Database> m_db;
@@ -164,9 +190,9 @@ private:
 
 // A 3-line cash sale's rows, as its booking writes them: the sale, per line
 // the stock, its ledger row and the sale's line; the cash and its flow row.
-void bookSale(int n)
+void saleRows(int n)
 {
-    (void)Booking::run([n] {
+    {
         const QString key = QStringLiteral("sale-%1").arg(n);
         sql::exec(QStringLiteral("INSERT INTO sales (id, server_id, branchId, SNO, CID, CName, TotalAmount, NetAmount, "
                                  "Paid, Balance, date) VALUES (?, ?, 1, ?, 0, 'Walk-in', 300, 300, 300, 0, '12-15-2026')"),
@@ -193,8 +219,22 @@ void bookSale(int n)
         sql::exec(QStringLiteral("INSERT INTO cash_flow (id, server_id, branchId, cash_in_hand, description, cash_in, "
                                  "date) VALUES (?, ?, 1, ?, 'Sale', 300, '12-15-2026')"),
                   {n, QString(key + QStringLiteral("-c")), inHand});
-        return Outcome{};
-    });
+    }
+}
+
+// The sale booked: through Booking by the application, in a plain transaction otherwise.
+void bookSale(const Side& side, int n)
+{
+    if (side.application()) {
+        (void)Booking::run([n] {
+            saleRows(n);
+            return Outcome{};
+        });
+        return;
+    }
+    sql::exec(QStringLiteral("BEGIN IMMEDIATE"));
+    saleRows(n);
+    sql::exec(QStringLiteral("COMMIT"));
 }
 
 // Every figure of a side, one per run.
@@ -224,15 +264,14 @@ void runBoth(Side& numbered, Figures& n, Side& plain, Figures& p, const QJsonArr
     };
     Took making[2], first[2], bookings[2], merge[2];
     turns(0, [](Side& side) { return side.open(); }, making[0], making[1]);
-    turns(1, [](Side& side) { return side.run([] { bookSale(0); }); }, first[0], first[1]);
+    turns(1, [](Side& side) { return side.run([&side] { bookSale(side, 0); }); }, first[0], first[1]);
     for (int i = 1; i <= kBookings; ++i)
-        turns(i, [i](Side& side) { return side.run([i] { bookSale(i); }); }, bookings[0], bookings[1]);
+        turns(i, [i](Side& side) { return side.run([&side, i] { bookSale(side, i); }); }, bookings[0], bookings[1]);
     turns(0, [](Side& side) { return side.open(); }, making[0], making[1]);
-    const MergePlan plan = ProductsController::mergePlan();
     int merged[2] = {0, 0};
     turns(1, [&](Side& side) {
         int& rows = &side == &numbered ? merged[0] : merged[1];
-        return side.run([&] { rows = RowMerger::merge(plan, download).inserted; });
+        return side.run([&] { rows = RowMerger::merge(ProductsController::mergePlan(), download).inserted; });
     }, merge[0], merge[1]);
     if (merged[0] != download.size() || merged[1] != download.size())
         std::printf("a merge wrote %d and %d rows of %lld\n", merged[0], merged[1], qint64(download.size()));
@@ -285,8 +324,10 @@ int main(int argc, char** argv)
     sql::exec(QStringLiteral("INSERT INTO cash_in_hand (server_id, branchId, cash_in_hand) VALUES ('cash', 1, 0)"));
     (void)sql::scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
 
-    Side numbered(shop.filePath(QStringLiteral("numbered")), true);
-    Side plain(shop.filePath(QStringLiteral("plain")), false);
+    const QString templateFile = shop.filePath(QStringLiteral("shop.template"));
+    templateOf(templateFile);
+    Side numbered(Side::Kind::Application, templateFile, OfflineDB::_getDatabasePath());
+    Side plain(Side::Kind::Plain, templateFile, shop.filePath(QStringLiteral("plain.db")));
     // The download's products are new to the file (the catalogue's are not in it).
     QJsonArray download;
     for (int i = kProducts; i < kProducts + kMergeRows; ++i)
@@ -296,7 +337,7 @@ int main(int argc, char** argv)
     Figures without;
     for (int r = 0; r < runs; ++r)
         runBoth(numbered, withNumbers, plain, without, download);
-    std::printf("%d runs, medians                                   numbered       plain  ratio\n", runs);
+    std::printf("%d runs, medians                            the application's      plain  ratio\n", runs);
     print("merge of 20,000 downloaded rows, one commit", withNumbers.merge, without.merge);
     print("  its processor time", withNumbers.mergeCpu, without.mergeCpu);
     print("200 small bookings (3-line sales), a commit each", withNumbers.bookings, without.bookings);

@@ -170,6 +170,11 @@ int wrappedSync(sqlite3_file* file, int flags)
     const Extra* extra = extraOf(file);
     if (extra->main && extra->main->fd >= 0)
         PacedSync::writeOut(extra->main->pieces, extra->main->fd);
+    // The copy holds a commit before the log's sync makes it one.
+    if (extra->logName) {
+        if (const int error = LogCopy::synced(extra->logName))
+            return copyFailed(error);
+    }
     return extra->own->xSync(file, flags);
 }
 

@@ -24,6 +24,8 @@ namespace {
 constexpr int kLogHeaderBytes = 32;
 constexpr int kFrameHeaderBytes = 24;
 constexpr long long kPiece = 1 << 20;
+// Writes held back beyond this (a long transaction's spilled pages) go out at once.
+constexpr std::size_t kPendingAtMost = 1 << 20;
 
 // The copy being written. Made once and never destroyed: a connection
 // closed during the process's exit still writes.
@@ -37,6 +39,10 @@ struct Copy {
     unsigned char salts[8] = {};
     std::uint32_t pageSize = 0;
     bool toldOtherWriter = false;
+    // Writes held back until the log's next sync (a commit's), one run of
+    // bytes from pendingAt: a commit's frames cost the copy one write.
+    std::vector<char> pending;
+    long long pendingAt = 0;
 };
 
 Copy& copy()
@@ -78,6 +84,35 @@ int writeAll(int fd, const void* data, long long amount, long long offset)
     return 0;
 }
 
+// What was held back, written.
+int flush(Copy& c)
+{
+    if (c.pending.empty())
+        return 0;
+    const int error = writeAll(c.fd, c.pending.data(), (long long)c.pending.size(), c.pendingAt);
+    c.pending.clear();
+    return error;
+}
+
+// A write into the copy: held back with the writes before it where it
+// continues them or falls within them, written out otherwise.
+int hold(Copy& c, const void* data, int amount, long long offset)
+{
+    const auto* bytes = static_cast<const char*>(data);
+    const long long pendingEnd = c.pendingAt + (long long)c.pending.size();
+    if (!c.pending.empty() && offset >= c.pendingAt && offset + amount <= pendingEnd) {
+        std::memcpy(c.pending.data() + (offset - c.pendingAt), bytes, size_t(amount));
+        return 0;
+    }
+    if (c.pending.empty() || offset != pendingEnd) {
+        if (const int error = flush(c))
+            return error;
+        c.pendingAt = offset;
+    }
+    c.pending.insert(c.pending.end(), bytes, bytes + amount);
+    return c.pending.size() > kPendingAtMost ? flush(c) : 0;
+}
+
 // The log's header in data (at offset 0): its salts and page size.
 void noteHeader(Copy& c, const unsigned char* header)
 {
@@ -92,6 +127,8 @@ int copyFromLog(Copy& c, const LogReader& log, long long from, long long to)
 {
     if (!log.read)
         return EIO;
+    if (const int error = flush(c))
+        return error;
     std::vector<unsigned char> piece;
     for (long long at = from; at < to; at += kPiece) {
         const int amount = int(std::min(kPiece, to - at));
@@ -111,6 +148,14 @@ bool isFrameHeader(const Copy& c, int amount, long long offset)
 {
     return c.pageSize > 0 && amount == kFrameHeaderBytes && offset >= kLogHeaderBytes
         && (offset - kLogHeaderBytes) % (c.pageSize + kFrameHeaderBytes) == 0;
+}
+
+// A frame header written with no salts nor checksum: SQLite writes them so in
+// a transaction that rewrote one of its frames, and salts them at its commit.
+bool unsalted(const unsigned char* frameHeader)
+{
+    static const unsigned char none[16] = {};
+    return std::memcmp(frameHeader + 8, none, sizeof none) == 0;
 }
 
 // Copies a file's bytes by descriptor: [0, size of from).
@@ -136,6 +181,7 @@ bool copyWhole(int from, int to, long long* copied)
 
 void closeCopy(Copy& c)
 {
+    (void)flush(c);
     if (c.fd >= 0)
         ::close(c.fd);
     c.fd = -1;
@@ -285,6 +331,7 @@ void release(bool logInFile)
     const std::lock_guard<std::mutex> held(c.lock);
     if (c.fd < 0)
         return;
+    (void)flush(c);
     struct stat st {};
     const bool empty = ::fstat(c.fd, &st) == 0 && st.st_size == 0;
     const QString path = c.path;
@@ -312,7 +359,7 @@ int wrote(const char* logName, const void* data, int amount, long long offset, c
         return 0;
     const auto* bytes = static_cast<const unsigned char*>(data);
     int error = 0;
-    const bool startedOver = isFrameHeader(c, amount, offset) && std::memcmp(bytes + 8, c.salts, 8) != 0;
+    const bool startedOver = isFrameHeader(c, amount, offset) && !unsalted(bytes) && std::memcmp(bytes + 8, c.salts, 8) != 0;
     if (offset == 0 && amount >= kLogHeaderBytes) {
         noteHeader(c, bytes); // the log starts over
     } else if (offset > c.end || startedOver) {
@@ -324,10 +371,23 @@ int wrote(const char* logName, const void* data, int amount, long long offset, c
         error = copyFromLog(c, log, startedOver || !c.hasHeader ? 0 : c.end, offset);
     }
     if (error == 0)
-        error = writeAll(c.fd, data, amount, offset);
+        error = hold(c, data, amount, offset);
     if (error == 0)
         c.end = std::max(c.end, offset + amount);
     else
+        dlog(QStringLiteral("❌ The copy of the database's log could not be written: ") + c.path + QStringLiteral(": ")
+             + QString::fromLocal8Bit(std::strerror(error)));
+    return error;
+}
+
+int synced(const char* logName)
+{
+    Copy& c = copy();
+    const std::lock_guard<std::mutex> held(c.lock);
+    if (c.fd < 0 || c.logName != logName)
+        return 0;
+    const int error = flush(c);
+    if (error != 0)
         dlog(QStringLiteral("❌ The copy of the database's log could not be written: ") + c.path + QStringLiteral(": ")
              + QString::fromLocal8Bit(std::strerror(error)));
     return error;
@@ -339,6 +399,8 @@ int truncated(const char* logName, long long size)
     const std::lock_guard<std::mutex> held(c.lock);
     if (c.fd < 0 || c.logName != logName)
         return 0;
+    if (const int error = flush(c))
+        return error;
     if (::ftruncate(c.fd, off_t(size)) != 0)
         return errno;
     c.end = std::min(c.end, size);
@@ -354,6 +416,7 @@ void deleted(const char* logName)
     if (c.fd < 0 || c.logName != logName)
         return;
     // SQLite removes a log only once every frame of it is in the file.
+    c.pending.clear();
     (void)::ftruncate(c.fd, 0);
     c.end = 0;
     c.hasHeader = false;
@@ -363,7 +426,7 @@ bool holdsTheLastCommit(const void* index)
 {
     Copy& c = copy();
     const std::lock_guard<std::mutex> held(c.lock);
-    return c.fd >= 0 && Wal::logAgrees(index, c.fd) == Wal::Bytes::Agree;
+    return c.fd >= 0 && flush(c) == 0 && Wal::logAgrees(index, c.fd) == Wal::Bytes::Agree;
 }
 
 AtStart atStart(const QString& databasePath)

@@ -41,9 +41,12 @@ struct LogReader {
     void* file = nullptr;
 };
 // Told by the VFS, on whichever thread SQLite writes, after SQLite wrote into
-// the log named logName (as SQLite names it), truncated it or deleted it.
-// 0, or the system's error number when the copy could not be written.
+// the log named logName (as SQLite names it), truncated it or deleted it,
+// and before it syncs it. 0, or the system's error number when the copy
+// could not be written. Writes may be held back until the sync (a commit
+// is said saved only after its sync): a commit's frames cost one write.
 int wrote(const char* logName, const void* data, int amount, long long offset, const LogReader& log);
+int synced(const char* logName);
 int truncated(const char* logName, long long size);
 void deleted(const char* logName);
 

@@ -150,8 +150,8 @@ int main(int argc, char** argv)
         args.remove(at, 2);
     }
     const QString mode = args.value(0);
-    if (mode == QLatin1String("--hold-read") && args.size() >= 2)
-        return BusyShopRhythm::holdRead(args.at(1));
+    if ((mode == QLatin1String("--hold-read") || mode == QLatin1String("--hold-write")) && args.size() >= 2)
+        return BusyShopRhythm::hold(mode, args.at(1));
     if (mode == QLatin1String("--write") && args.size() >= 2) {
         BenchKit::openShop(args.at(1));
         QElapsedTimer t;

@@ -107,37 +107,40 @@ void putRhythm(const QByteArray& key, const Rhythm& r)
               sorted.at(sorted.size() / 2), r.reportRan ? 1.0 : 0.0});
 }
 
-// Another program reading the shop: a process of its own that holds a read
-// open (no checkpoint gets past it) until it is killed.
-class AnotherProgramsRead {
+// Another program with the shop open: a process of its own that holds a
+// read open (no checkpoint gets past it), or the write lock (a database
+// browser with an edit not yet written), until it is killed.
+class AnotherProgram {
 public:
-    AnotherProgramsRead()
+    explicit AnotherProgram(const char* mode)
     {
-        m_reader.start(QCoreApplication::applicationFilePath(),
-                       {QStringLiteral("--hold-read"), OfflineDB::_getDatabasePath()});
-        m_reader.waitForReadyRead(10000);
+        m_program.start(QCoreApplication::applicationFilePath(), {QLatin1String(mode), OfflineDB::_getDatabasePath()});
+        m_program.waitForReadyRead(10000);
     }
-    ~AnotherProgramsRead()
+    ~AnotherProgram()
     {
-        m_reader.kill();
-        m_reader.waitForFinished();
+        m_program.kill();
+        m_program.waitForFinished();
     }
-    bool reading() { return m_reader.state() == QProcess::Running; }
+    bool holding() { return m_program.state() == QProcess::Running; }
 
 private:
-    QProcess m_reader;
+    QProcess m_program;
 };
 
 } // namespace
 
-int holdRead(const QString& database)
+int hold(const QString& mode, const QString& database)
 {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(database).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         return 1;
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    sqlite3_exec(db, "BEGIN; SELECT count(*) FROM sales", nullptr, nullptr, nullptr);
-    std::printf("reading\n");
+    sqlite3_busy_timeout(db, 10000);
+    const char* held = mode == QLatin1String("--hold-write") ? "BEGIN IMMEDIATE" : "BEGIN; SELECT count(*) FROM sales";
+    if (sqlite3_exec(db, held, nullptr, nullptr, nullptr) != SQLITE_OK)
+        return 1;
+    std::printf("holding\n");
     std::fflush(stdout);
     QThread::sleep(600); // killed here
     return 0;
@@ -184,13 +187,27 @@ int child(QWidget* window, const std::function<bool(int)>& open)
     // Another program reads the file, and the log's name is removed right
     // before each booking (a clean-up tool, say): the name is put back at the
     // booking's own check.
-    AnotherProgramsRead reader;
-    const QString log = OfflineDB::_getDatabasePath() + QStringLiteral("-wal");
-    const Rhythm removed = ringUp(window, till, "rhythm.readerreturn", [&reader, &log] {
-        QFile::remove(log);
-        return reader.reading();
-    });
-    putRhythm("rhythm.reader", removed);
+    {
+        AnotherProgram reader("--hold-read");
+        const QString log = OfflineDB::_getDatabasePath() + QStringLiteral("-wal");
+        const Rhythm removed = ringUp(window, till, "rhythm.readerreturn", [&reader, &log] {
+            QFile::remove(log);
+            return reader.holding();
+        });
+        putRhythm("rhythm.reader", removed);
+    }
+    BenchKit::turnFor(1000);
+
+    // Another program holds the write lock: the sale is refused, what was
+    // entered kept; the window held meanwhile is what the cashier waits.
+    {
+        AnotherProgram writer("--hold-write");
+        BusyShopTill::addByCode(till->state(), BusyShopTill::kLines);
+        const Hold refused = measure([&] { till->saver()->save(false); }, 300);
+        const bool kept = !till->state()->cartItems().isEmpty() && writer.holding();
+        put("rhythm.writer", {refused.longest, kept ? 1.0 : 0.0});
+        till->state()->resetInvoice();
+    }
     return 0;
 }
 
@@ -212,6 +229,11 @@ void print(const BusyShopFigures::Figures& figures)
          "a return 1-2 s after them during it, hold (vs rows)");
     rows("rhythm.reader", "rhythm.readerreturn", "sales 1-2 s apart, another program reading, the log removed (vs rows)",
          "a return 1-2 s after them, the log removed, hold (vs rows)");
+    const QList<double> writer = BusyShopFigures::get(figures, "rhythm.writer", 2);
+    BenchKit::printRow("a sale refused behind another program's write lock, hold", writer[0], 100, "ms",
+                       "refused within 100 ms");
+    if (writer[1] <= 0)
+        std::printf("    (the sale was NOT REFUSED with what was entered kept)\n");
     const QList<double> sweep = BusyShopFigures::get(figures, "rhythm.sweep", 3);
     BenchKit::printRow("a checkpoint's sync after a sale, pieces (vs the whole file's)", sweep[0], sweep[1], "",
                        "what it wrote only");

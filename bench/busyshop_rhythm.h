@@ -2,9 +2,11 @@
 // sales, each saved one to two seconds after the last, then a return of the
 // last of them as soon again; first with nothing else running, then while the
 // product ledger report of every product is written, then while another
-// program holds a read on the file and the log's name is removed before each. Each booking's longest
-// hold of the window beside the same rows written through SQLite's own API:
-// the file catches up with its log meanwhile, and no commit may wait for it.
+// program holds a read on the file and the log's name is removed before
+// each; then one sale while another program holds the write lock (refused).
+// Each booking's longest hold of the window beside the same rows written
+// through SQLite's own API: the file catches up with its log meanwhile, and
+// no commit may wait for it.
 #pragma once
 #include "busyshop_figures.h"
 
@@ -18,8 +20,9 @@ namespace BusyShopRhythm {
 // as a tap on its menu entry. Prints the "rhythm.*" figures.
 int child(QWidget* window, const std::function<bool(int)>& open);
 
-// The other program's process: holds a read on database until killed.
-int holdRead(const QString& database);
+// The other program's process: holds a read ("--hold-read") or the write lock
+// ("--hold-write") on database until killed.
+int hold(const QString& mode, const QString& database);
 
 // In the parent: the rows of the figures table.
 void print(const BusyShopFigures::Figures& figures);

@@ -1461,6 +1461,42 @@ private slots:
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM customers").toInt(), customers);
     }
 
+    // A backup written over the file in place beside the log of a run killed
+    // after a sale: the file does not agree with its log, and set aside, the
+    // log stays aside (its copy with it): the file opens alone.
+    void aLogSetAsideStaysAsideWithItsCopy()
+    {
+        if (KilledChild::isChild())
+            QSKIP("the parent's test");
+        const QString live = OfflineDB::_getDatabasePath();
+        const QByteArray backup = makeShopFile();
+        {
+            const std::unique_ptr<QProcess> run = KilledChild::startUntilMarker(QStringLiteral("aRunKilledAfterACashSale"));
+            QVERIFY(run);
+            run->kill();
+            QVERIFY(run->waitForFinished());
+        }
+        {
+            QFile file(live);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate)); // in place: the same file
+            QCOMPARE(file.write(backup), backup.size());
+        }
+        QStringList asked;
+        Dialogs::Answers answers;
+        answers.choose = [&asked](const QString&, const QString& body, const QStringList& choices) {
+            asked << body;
+            return asked.size() < 3 ? int(choices.indexOf(tk("set_log_aside"))) : 0;
+        };
+        answers.inform = [&asked](const QString&, const QString& body) { asked << body; };
+        Dialogs::setTestAnswers(answers);
+        const std::unique_ptr<Vendaro> window(Startup::run());
+        Dialogs::clearTestAnswers();
+        QVERIFY(window);
+        QCOMPARE(asked.size(), 2); // the file named once, and where its log went
+        QCOMPARE(users(), 1);
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM cash_flow").toInt(), 0);
+    }
+
     // Every combo box of the application, on any page, lets an unfocused wheel pass.
     void combosIgnoreTheWheelWithoutFocus()
     {

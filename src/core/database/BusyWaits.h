@@ -10,7 +10,7 @@ struct sqlite3;
 // SQLite's busy error ends the statement, and anotherProgramHeldIt() says why.
 namespace BusyWaits {
 
-constexpr int kAnotherProgramMs = 100;
+constexpr int kAnotherProgramMs = 50;
 
 // The window's connection waits so from now on.
 void forWindow(sqlite3* db);

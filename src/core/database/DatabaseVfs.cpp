@@ -67,6 +67,7 @@ struct State {
     std::vector<std::pair<const sqlite3_io_methods*, sqlite3_io_methods*>> methods;
     std::atomic<Refusal> refusal{nullptr};
     std::atomic_int writers{0}; // files whose connection holds the write lock
+    std::atomic<void (*)()> beforeOpeningALog{nullptr};
 };
 
 State& state()
@@ -278,6 +279,8 @@ int openLog(sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
     if (logRefusedHere(name))
         return SQLITE_CANTOPEN;
     auto openedAs = std::make_unique<std::string>(FollowedFile::heldNameToOpen(name));
+    if (auto* call = s.beforeOpeningALog.load())
+        call();
     const int rc = openedAs->empty() ? s.base->xOpen(s.base, name, file, flags, outFlags)
                                      : s.base->xOpen(s.base, openedAs->c_str(), file, flags & ~SQLITE_OPEN_CREATE, outFlags);
     if (rc != SQLITE_OK || !file->pMethods)
@@ -379,6 +382,11 @@ const void* indexOf(sqlite3* db)
 bool logInFile(sqlite3* db)
 {
     return Wal::inFile(indexOf(db));
+}
+
+void beforeOpeningALogForTests(void (*call)())
+{
+    state().beforeOpeningALog = call;
 }
 
 bool ownWriterHoldsTheLock()

@@ -39,6 +39,10 @@ bool logInFile(sqlite3* db);
 // lock now (another program's is not seen here).
 bool ownWriterHoldsTheLock();
 
+// Tests only: called right before SQLite opens a log (a name removed in
+// that very moment, say); empty: nothing.
+void beforeOpeningALogForTests(void (*call)());
+
 enum class Refused { File, Log };
 // Told of an open at the followed name that FollowedFile does not admit,
 // from the thread that opened, with what was found there. For a log, true

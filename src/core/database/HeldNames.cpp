@@ -34,8 +34,7 @@ int linkName(const std::string& from, const std::string& to)
 // (it may hold the only copy of some bookings).
 void keepEarlier(const QString& heldName)
 {
-    const QString aside = SideFiles::stampedAside(heldName, QStringLiteral(".earlier-"));
-    if (QFile::rename(heldName, aside))
+    if (const QString aside = SideFiles::moveAside(heldName, QStringLiteral(".earlier-")); !aside.isEmpty())
         dlog(QStringLiteral("⚠️ An earlier held name was kept as ") + aside);
 }
 
@@ -175,13 +174,12 @@ AtStart atStart(const QString& databasePath)
             QFile::remove(heldLog);
         } else {
             if (atName) {
-                const QString aside = SideFiles::stampedAside(log, QStringLiteral(".other-"));
-                if (!QFile::rename(log, aside)) {
+                r.keptAside = SideFiles::moveAside(log, QStringLiteral(".other-"));
+                if (r.keptAside.isEmpty()) {
                     r.failure = QStringLiteral("another file at the log's name could not be moved aside");
                     return r;
                 }
-                r.keptAside = aside;
-                dlog(QStringLiteral("⚠️ Another file was at the database's log's name: kept as ") + aside);
+                dlog(QStringLiteral("⚠️ Another file was at the database's log's name: kept as ") + r.keptAside);
             }
             if (!moveBack(heldLog, log)) {
                 r.failure = QString::fromLocal8Bit(std::strerror(errno));

@@ -344,13 +344,6 @@ void release(bool logInFile)
     }
 }
 
-bool copying()
-{
-    Copy& c = copy();
-    const std::lock_guard<std::mutex> held(c.lock);
-    return c.fd >= 0;
-}
-
 int wrote(const char* logName, const void* data, int amount, long long offset, const LogReader& log)
 {
     Copy& c = copy();
@@ -429,6 +422,16 @@ bool holdsTheLastCommit(const void* index)
     return c.fd >= 0 && flush(c) == 0 && Wal::logAgrees(index, c.fd) == Wal::Bytes::Agree;
 }
 
+void drop(const QString& databasePath)
+{
+    const std::optional<FileId> file = FileId::of(databasePath);
+    if (!file)
+        return;
+    const QString path = pathOf(*file);
+    QFile::remove(path);
+    QFile::remove(ofPath(path));
+}
+
 AtStart atStart(const QString& databasePath)
 {
     AtStart r;
@@ -457,13 +460,12 @@ AtStart atStart(const QString& databasePath)
             return r;
     }
     if (QFileInfo(log).size() > 0) {
-        const QString aside = SideFiles::stampedAside(log, QStringLiteral(".other-"));
-        if (!QFile::rename(log, aside)) {
+        r.keptAside = SideFiles::moveAside(log, QStringLiteral(".other-"));
+        if (r.keptAside.isEmpty()) {
             r.failure = QStringLiteral("what was at the log's name could not be moved aside");
             return r;
         }
-        r.keptAside = aside;
-        dlog(QStringLiteral("⚠️ The database's log lacked what its copy holds: it is kept as ") + aside);
+        dlog(QStringLiteral("⚠️ The database's log lacked what its copy holds: it is kept as ") + r.keptAside);
     } else {
         QFile::remove(log);
     }

@@ -31,8 +31,6 @@ bool follow(const FollowedFile::Record& followed);
 // (a clean end), or where it holds nothing; otherwise it stays for the next
 // start.
 void release(bool logInFile);
-// Whether a copy is being written now.
-bool copying();
 
 // Reads the log's own bytes, for what the copy lacks (another program's
 // writes): true when amount bytes were read at offset.
@@ -52,6 +50,11 @@ void deleted(const char* logName);
 
 // Whether the copy holds what the index says the log's last commit wrote.
 bool holdsTheLastCommit(const void* index);
+
+// The copy of the log of the file at databasePath goes: that log was set
+// aside, byte for byte, so that the file opens alone (a start must not put
+// it back).
+void drop(const QString& databasePath);
 
 struct AtStart {
     bool putBack = false; // the copy is at the log's name now

@@ -54,6 +54,12 @@ QString stampedAside(const QString& name, const QString& what)
     return free;
 }
 
+QString moveAside(const QString& name, const QString& what)
+{
+    const QString aside = stampedAside(name, what);
+    return QFile::rename(name, aside) ? aside : QString();
+}
+
 void remove(const QString& databasePath)
 {
     for (const QString& suffix : suffixes())

@@ -22,6 +22,9 @@ const QStringList& suffixes();
 // A name no file has: name followed by what and the time now (and a number
 // when taken), for a file kept aside.
 QString stampedAside(const QString& name, const QString& what);
+// The file at name moved aside under such a name: the name it has now;
+// empty when it could not be moved.
+QString moveAside(const QString& name, const QString& what);
 
 // Removes what is kept beside the file (the held names' folder with them);
 // with removeWithFile, the file too.

@@ -22,6 +22,7 @@
 #include <SQLiteCpp/Exception.h>
 #include <sqlite3.h>
 #include <cerrno>
+#include <optional>
 
 namespace {
 
@@ -125,6 +126,25 @@ public:
 private:
     SQLite::Database m_db;
 };
+
+// The shop's file closed with a sale in it; another program with it open
+// (reading or not) or none; a child running slot until its marker, killed;
+// the file opened again as the next start opens it.
+void runAChildKilled(const QString& slot, std::optional<bool> anotherReading)
+{
+    QVERIFY(sell(1)); // the shop's tables are in the file before the read begins
+    OfflineDB::close();
+    std::optional<AnotherProgram> other;
+    if (anotherReading)
+        other.emplace(OfflineDB::_getDatabasePath(), *anotherReading);
+    const std::unique_ptr<QProcess> child = KilledChild::startUntilMarker(slot);
+    QVERIFY(child);
+    child->kill();
+    child->waitForFinished();
+    other.reset();
+    OfflineDB::resetForTests();
+    OfflineDB::init();
+}
 
 } // namespace
 
@@ -232,18 +252,9 @@ private slots:
         QFETCH(QString, end);
         QFETCH(bool, reading);
         writeFile(TestEnv::dir() + QStringLiteral("/how"), (act + QLatin1Char('\n') + end).toUtf8());
-        QVERIFY(sell(1)); // the shop's tables are in the file before the read begins
-        OfflineDB::close();
-        std::optional<AnotherProgram> other;
-        if (reading)
-            other.emplace(OfflineDB::_getDatabasePath(), true);
-        const std::unique_ptr<QProcess> child = KilledChild::startUntilMarker(QStringLiteral("aRunWhoseLogIsTakenAway"));
-        QVERIFY(child);
-        child->kill();
-        child->waitForFinished();
-        other.reset();
-        OfflineDB::resetForTests();
-        OfflineDB::init();
+        runAChildKilled(QStringLiteral("aRunWhoseLogIsTakenAway"), reading ? std::optional<bool>(true) : std::nullopt);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(OfflineDB::state(), OfflineDB::State::Open);
         const QList<QByteArray> said = bytesOf(TestEnv::dir() + QStringLiteral("/said")).split('\n');
         QVERIFY(said.count(QByteArrayLiteral("saved")) >= 3);
@@ -335,6 +346,30 @@ private slots:
         QVERIFY(!QFileInfo::exists(logOf(path)));
     }
 
+    // The log's name removed in the very moment a work opens the log (a
+    // clean-up tool racing it): the work opens the log through its second
+    // name, no new empty log is made at the name, nothing halts, and every
+    // sale is read at the name.
+    void aRemovalRacingAWorksOpenHaltsNothing()
+    {
+        QVERIFY(sell(1));
+        static QString s_log;
+        s_log = logOf(OfflineDB::_getDatabasePath());
+        DatabaseVfs::beforeOpeningALogForTests([] { QFile::remove(s_log); });
+        std::atomic_int read{-1};
+        bool ended = false;
+        QVERIFY(WorkerDb::start(
+            [&read](const std::atomic_bool&) { read = sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cash_flow")).toInt(); },
+            [&ended] { ended = true; }));
+        QTRY_VERIFY(ended);
+        DatabaseVfs::beforeOpeningALogForTests(nullptr);
+        QCOMPARE(read.load(), 1);
+        QCOMPARE(DatabaseWatch::check(), DatabaseWatch::Standing::Ours);
+        QCOMPARE(DatabaseWatch::halted(), DatabaseWatch::Halt::None);
+        QVERIFY(sell(2));
+        QCOMPARE(salesAtTheName(), 2);
+    }
+
     // Where no second name can be made (a file system without links): the
     // log lost is checkpointed into the file and a new log starts at the
     // name, without a word; meanwhile nothing opens the name to a log of its
@@ -420,17 +455,9 @@ private slots:
         QFETCH(bool, links);
         QFETCH(bool, reading);
         writeFile(TestEnv::dir() + QStringLiteral("/how"), links ? "links" : "no links");
-        QVERIFY(sell(1)); // the shop's tables are in the file before the read begins
-        OfflineDB::close();
-        std::optional<AnotherProgram> other;
-        other.emplace(OfflineDB::_getDatabasePath(), reading);
-        const std::unique_ptr<QProcess> child = KilledChild::startUntilMarker(QStringLiteral("aRunBesideAnotherProgram"));
-        QVERIFY(child);
-        child->kill();
-        child->waitForFinished();
-        other.reset();
-        OfflineDB::resetForTests();
-        OfflineDB::init();
+        runAChildKilled(QStringLiteral("aRunBesideAnotherProgram"), reading);
+        if (QTest::currentTestFailed())
+            return;
         const QList<QByteArray> said = bytesOf(TestEnv::dir() + QStringLiteral("/said")).split('\n');
         if (links) {
             QCOMPARE(said.count(QByteArrayLiteral("saved")), 3);

@@ -346,6 +346,27 @@ private slots:
         QVERIFY(!QFileInfo::exists(logOf(path)));
     }
 
+    // Another program commits into the log between two sales: the copy
+    // takes its commit from the log at the next sale, so that the log cut to
+    // nothing afterwards loses neither.
+    void anotherProgramsCommitReachesTheCopyAtTheNextSale()
+    {
+        const QString path = OfflineDB::_getDatabasePath();
+        QVERIFY(sell(1));
+        {
+            SQLite::Database other(QFile::encodeName(path).toStdString(), SQLite::OPEN_READWRITE, 1000, "unix");
+            sqlite3_db_config(other.getHandle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            other.exec("INSERT INTO cash_flow (id, server_id, branchId, cash_in, description) VALUES (100, 'other', 1, 5, 'Sale')");
+        }
+        QVERIFY(sell(2));
+        writeFile(logOf(path), {});
+        OfflineDB::close();
+        OfflineDB::resetForTests();
+        OfflineDB::init();
+        QCOMPARE(OfflineDB::state(), OfflineDB::State::Open);
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cash_flow WHERE description = 'Sale'")).toInt(), 3);
+    }
+
     // The log's name removed in the very moment a work opens the log (a
     // clean-up tool racing it): the work opens the log through its second
     // name, no new empty log is made at the name, nothing halts, and every

@@ -8,11 +8,13 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 
 #include <SQLiteCpp/Database.h>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <memory>
 
 namespace Checkpoints {
@@ -27,9 +29,11 @@ constexpr int kIdleMs = 250;
 // A reader held the log back: the next try, until it has ended.
 constexpr int kRetryMs = 3000;
 
-// All on the window's thread. The log's size when a checkpoint was last
-// asked for; one checkpoint at a time, another asked for meanwhile follows it.
-int g_askedAt = 0;
+// The log's size when a checkpoint was last asked for (the commits of the
+// window's connection and of works alike).
+std::atomic_int g_askedAt{0};
+// All on the window's thread: one checkpoint at a time, another asked for
+// meanwhile follows it.
 bool g_running = false;
 bool g_askedMeanwhile = false;
 QPointer<QTimer> g_timer;
@@ -80,22 +84,32 @@ void checkpointAside()
         g_askedAt = 0;
 }
 
+// Whether the log has grown by a stretch since a checkpoint was last asked
+// for: then it is asked for now, once, whichever thread committed.
+bool grownAStretch(int pages)
+{
+    int at = g_askedAt.load();
+    if (pages < at && g_askedAt.compare_exchange_strong(at, 0)) // the log started again from its beginning
+        at = 0;
+    return pages >= at + kStretchPages && g_askedAt.compare_exchange_strong(at, pages);
+}
+
+// After each commit of the window's connection, or of a work's on its own
+// thread: the log's pages then.
 int committed(void*, sqlite3* db, const char*, int pages)
 {
-    if (pages < g_askedAt)
-        g_askedAt = 0; // the log started again from its beginning
-    if (!QCoreApplication::instance()) {
-        if (pages >= g_askedAt + kStretchPages) {
-            g_askedAt = pages;
+    const bool stretched = grownAStretch(pages);
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) {
+        if (stretched)
             sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-        }
         return SQLITE_OK;
     }
-    checkpointIn(kIdleMs);
-    if (pages >= g_askedAt + kStretchPages) {
-        g_askedAt = pages;
-        QTimer::singleShot(0, QCoreApplication::instance(), checkpointAside); // not from inside the commit
-    }
+    // A work's commits are followed once it has ended (afterWrites).
+    if (QThread::currentThread() == app->thread())
+        checkpointIn(kIdleMs);
+    if (stretched)
+        QMetaObject::invokeMethod(app, checkpointAside, Qt::QueuedConnection); // not from inside the commit
     return SQLITE_OK;
 }
 
@@ -106,7 +120,7 @@ void follow(SQLite::Database& connection)
     g_askedAt = 0;
     sqlite3_wal_hook(connection.getHandle(), committed, nullptr);
     WorkerDb::afterWrites([] { checkpointIn(kIdleMs); });
-    WorkerDb::whenLogGrows(checkpointAside);
+    WorkerDb::followCommits(committed);
 }
 
 bool whole(sqlite3* db, int waitMs)

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -44,6 +46,39 @@ struct Copy {
     std::vector<char> pending;
     long long pendingAt = 0;
 };
+
+// What a start judged last: the file, its log and its copy as they were (an
+// ask again before anything changed them, the open's after the start's,
+// reads nothing again). Forgotten once a file is followed or let go.
+std::mutex g_judgedLock;
+std::string g_judged;
+
+// The file, its log and the copy by identity, size and time of change.
+std::string stateOf(const FileId& file, const QString& log, const QString& copyPath)
+{
+    std::string state = std::to_string(file.device) + ':' + std::to_string(file.inode);
+    for (const QString& path : {log, copyPath}) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(path).constData(), &st) == 0)
+            state += ' ' + std::to_string(st.st_ino) + ':' + std::to_string(st.st_size) + ':'
+                + std::to_string(st.st_mtim.tv_sec) + '.' + std::to_string(st.st_mtim.tv_nsec);
+        else
+            state += " -";
+    }
+    return state;
+}
+
+bool judgedAlready(const std::string& state)
+{
+    const std::lock_guard<std::mutex> held(g_judgedLock);
+    return g_judged == state;
+}
+
+void judged(const std::string& state)
+{
+    const std::lock_guard<std::mutex> held(g_judgedLock);
+    g_judged = state;
+}
 
 Copy& copy()
 {
@@ -273,6 +308,46 @@ QString putInPlace(int copyFd, const QString& log)
     return {};
 }
 
+// The copy at path put back at the log's name where the log there lacks
+// what it holds.
+AtStart judge(const QString& databasePath, const QString& path, const QString& log)
+{
+    AtStart r;
+    QFile of(ofPath(path));
+    if (!QFileInfo::exists(path) || !of.open(QIODevice::ReadOnly))
+        return r;
+    if (!sameDatabase(QFile::decodeName(of.readAll()), databasePath)) {
+        dlog(QStringLiteral("⚠️ A copy of a log was kept for another file of the same number: left as it is: ") + path);
+        return r;
+    }
+    const Descriptor copyFd(path);
+    if (copyFd.fd() < 0)
+        return r;
+    const Wal::Recovered copied = Wal::recover(copyFd.fd());
+    if (copied.committedEnd == 0)
+        return r; // nothing committed that the file may lack
+    {
+        const Descriptor logFd(log);
+        if (logHoldsTheCopy(logFd.fd(), copyFd.fd(), copied))
+            return r;
+    }
+    if (QFileInfo(log).size() > 0) {
+        r.keptAside = SideFiles::moveAside(log, QStringLiteral(".other-"));
+        if (r.keptAside.isEmpty()) {
+            r.failure = QStringLiteral("what was at the log's name could not be moved aside");
+            return r;
+        }
+        dlog(QStringLiteral("⚠️ The database's log lacked what its copy holds: it is kept as ") + r.keptAside);
+    } else {
+        QFile::remove(log);
+    }
+    r.failure = putInPlace(copyFd.fd(), log);
+    r.putBack = r.failure.isEmpty();
+    if (r.putBack)
+        dlog(QStringLiteral("🔧 The copy of the database's log was put back at ") + log);
+    return r;
+}
+
 } // namespace
 
 QString pathOf(const FileId& file)
@@ -282,6 +357,7 @@ QString pathOf(const FileId& file)
 
 bool follow(const FollowedFile::Record& followed)
 {
+    judged({});
     Copy& c = copy();
     const std::lock_guard<std::mutex> held(c.lock);
     closeCopy(c);
@@ -327,6 +403,7 @@ bool follow(const FollowedFile::Record& followed)
 
 void release(bool logInFile)
 {
+    judged({});
     Copy& c = copy();
     const std::lock_guard<std::mutex> held(c.lock);
     if (c.fd < 0)
@@ -434,45 +511,17 @@ void drop(const QString& databasePath)
 
 AtStart atStart(const QString& databasePath)
 {
-    AtStart r;
     const QString log = SideFiles::logOf(databasePath);
     QFile::remove(log + QStringLiteral(".from-copy")); // a put-back cut short
     const std::optional<FileId> file = FileId::of(databasePath);
     if (!file)
-        return r;
+        return {};
     const QString path = pathOf(*file);
-    QFile of(ofPath(path));
-    if (!QFileInfo::exists(path) || !of.open(QIODevice::ReadOnly))
-        return r;
-    if (!sameDatabase(QFile::decodeName(of.readAll()), databasePath)) {
-        dlog(QStringLiteral("⚠️ A copy of a log was kept for another file of the same number: left as it is: ") + path);
-        return r;
-    }
-    const Descriptor copyFd(path);
-    if (copyFd.fd() < 0)
-        return r;
-    const Wal::Recovered copied = Wal::recover(copyFd.fd());
-    if (copied.committedEnd == 0)
-        return r; // nothing committed that the file may lack
-    {
-        const Descriptor logFd(log);
-        if (logHoldsTheCopy(logFd.fd(), copyFd.fd(), copied))
-            return r;
-    }
-    if (QFileInfo(log).size() > 0) {
-        r.keptAside = SideFiles::moveAside(log, QStringLiteral(".other-"));
-        if (r.keptAside.isEmpty()) {
-            r.failure = QStringLiteral("what was at the log's name could not be moved aside");
-            return r;
-        }
-        dlog(QStringLiteral("⚠️ The database's log lacked what its copy holds: it is kept as ") + r.keptAside);
-    } else {
-        QFile::remove(log);
-    }
-    r.failure = putInPlace(copyFd.fd(), log);
-    r.putBack = r.failure.isEmpty();
-    if (r.putBack)
-        dlog(QStringLiteral("🔧 The copy of the database's log was put back at ") + log);
+    if (judgedAlready(stateOf(*file, log, path)))
+        return {};
+    AtStart r = judge(databasePath, path, log);
+    if (r.failure.isEmpty())
+        judged(stateOf(*file, log, path));
     return r;
 }
 

@@ -44,25 +44,7 @@ thread_local const Job* t_job = nullptr;
 QMutex g_lock;
 QList<std::shared_ptr<Job>> g_running;
 void (*g_afterWrites)() = nullptr;
-std::atomic<void (*)()> g_whenLogGrows{nullptr};
-
-// SQLite's own stretch between checkpoints: about 4 MB of pages.
-constexpr int kStretchPages = 1000;
-std::atomic_int g_grownFrom{0};
-
-// After each commit of a writing work: the log's pages now.
-int committed(void*, sqlite3*, const char*, int pages)
-{
-    int from = g_grownFrom.load();
-    if (pages < from) // the log started over
-        g_grownFrom.compare_exchange_strong(from, 0);
-    from = g_grownFrom.load();
-    if (pages >= from + kStretchPages && g_grownFrom.compare_exchange_strong(from, pages)) {
-        if (auto* call = g_whenLogGrows.load(); call && QCoreApplication::instance())
-            QMetaObject::invokeMethod(QCoreApplication::instance(), call, Qt::QueuedConnection);
-    }
-    return SQLITE_OK;
-}
+std::atomic<CommitHook> g_commitHook{nullptr};
 
 // A wait for another connection's commit that a stop asked for ends at once.
 int busyWait(void* job, int tries)
@@ -211,7 +193,8 @@ void configure(SQLite::Database& connection)
     }
     // Its commits stop with the watch's finding (damage, the file moved).
     DatabaseWatch::checkCommits(connection);
-    sqlite3_wal_hook(connection.getHandle(), committed, nullptr);
+    if (const CommitHook hook = g_commitHook.load())
+        sqlite3_wal_hook(connection.getHandle(), hook, nullptr);
 }
 
 bool start(std::function<void(const std::atomic_bool& stop)> work, std::function<void()> ended, Access access)
@@ -299,9 +282,9 @@ void afterWrites(void (*call)())
     g_afterWrites = call;
 }
 
-void whenLogGrows(void (*call)())
+void followCommits(CommitHook hook)
 {
-    g_whenLogGrows = call;
+    g_commitHook = hook;
 }
 
 StopReason stopReason()

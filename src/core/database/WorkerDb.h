@@ -4,6 +4,7 @@
 #include <functional>
 
 namespace SQLite { class Database; }
+struct sqlite3;
 
 // Long reads and writes (reports, figures, a large download's merge) run on a
 // thread of their own with a connection of their own to the open file, so the
@@ -59,10 +60,12 @@ bool stopAllWithin(StopReason why, int waitMs);
 // Called on the window's thread after a work that committed something has
 // ended (the checkpoints follow them).
 void afterWrites(void (*call)());
-// Called on the window's thread once the commits of works have grown the log
-// by about 4 MB since it was last called: a long merge's checkpoints. No
-// connection checkpoints by itself (SQLite's automatic checkpoint is off).
-void whenLogGrows(void (*call)());
+// Called after each commit of a work that writes, on its thread, with the
+// log's pages then (SQLite's wal hook): a long merge's checkpoints follow its
+// commits. No connection checkpoints by itself (SQLite's automatic
+// checkpoint is off).
+using CommitHook = int (*)(void*, sqlite3*, const char*, int pages);
+void followCommits(CommitHook hook);
 
 // On a work's thread, once its stop turned true: why it was asked to stop.
 StopReason stopReason();

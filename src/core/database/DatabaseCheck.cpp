@@ -512,17 +512,20 @@ bool logAlreadyInFile(const QString& databasePath)
 {
     if (!logLeftBehind(databasePath) || logWithoutFile(databasePath))
         return false;
+    QFile log(SideFiles::logOf(databasePath));
+    return log.open(QIODevice::ReadOnly) && commitsInFile(databasePath, log.handle());
+}
+
+bool commitsInFile(const QString& databasePath, int logFd)
+{
     // The log's last state is read from its own frames: read with the file,
     // a log that is not its pair may read as damage.
-    QFile log(SideFiles::logOf(databasePath));
-    if (!log.open(QIODevice::ReadOnly))
-        return false;
     try {
         SQLite::Database alone = openAsIs(databasePath);
         const int root = FileStates::statesRoot(alone);
         if (root <= 1)
             return false;
-        const std::optional<qint64> last = lastStateOnPage(lastOfPage(log.handle(), quint32(root)));
+        const std::optional<qint64> last = lastStateOnPage(lastOfPage(logFd, quint32(root)));
         return last && FileStates::wentThrough(alone, *last);
     } catch (const std::exception&) {
         return false;

@@ -54,6 +54,9 @@ Finding contents(const QString& databasePath);
 // back beside the file that went on from it): setting the log aside loses
 // nothing. False when it can't be told (the file read with the log fails).
 bool logAlreadyInFile(const QString& databasePath);
+// The same for the log read through logFd (one kept elsewhere): the file
+// alone went through the state of the log's last commit.
+bool commitsInFile(const QString& databasePath, int logFd);
 
 // A rollback journal beside a file in write-ahead logging whose header is
 // zeroed, so that SQLite would never play it back (what a renewal of the log

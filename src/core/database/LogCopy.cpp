@@ -1,6 +1,7 @@
 #include "core/database/LogCopy.h"
 
 #include "core/AppPaths.h"
+#include "core/database/DatabaseCheck.h"
 #include "core/database/SideFiles.h"
 #include "core/database/Wal.h"
 #include "core/Log.h"
@@ -330,6 +331,14 @@ AtStart judge(const QString& databasePath, const QString& path, const QString& l
         const Descriptor logFd(log);
         if (logHoldsTheCopy(logFd.fd(), copyFd.fd(), copied))
             return r;
+    }
+    // The file went through the copy's last commit: it holds the copy
+    // already, and maybe more (another program may have folded the log in
+    // and gone on writing since): played in again, the copy would take
+    // those pages back.
+    if (DatabaseCheck::commitsInFile(databasePath, copyFd.fd())) {
+        dlog(QStringLiteral("The copy of the database's log is in the file already: left as it is: ") + path);
+        return r;
     }
     if (QFileInfo(log).size() > 0) {
         r.keptAside = SideFiles::moveAside(log, QStringLiteral(".other-"));

@@ -65,7 +65,9 @@ struct AtStart {
 // lacks what the copy of this file's log holds (missing, cut, written over),
 // the copy is put back at the log's name, byte for byte, what was there kept
 // aside (`-wal.other-<time>`). A log at the name that holds every byte of the
-// copy, or one another program started anew since, stays. Asked again with the
+// copy, or one another program started anew since, stays, and so does all
+// where the file alone went through the copy's last commit (the file holds
+// the copy already). Asked again with the
 // file, its log and the copy unchanged (the start asks, then the open), it
 // reads nothing.
 AtStart atStart(const QString& databasePath);

@@ -262,6 +262,50 @@ private slots:
                  1 + said.count(QByteArrayLiteral("saved")));
     }
 
+    // A run on a file system without links killed after its sale was folded
+    // into the file; another program then opens the file, writes and closes
+    // (folding the log in and removing it, as SQLite does): the next start
+    // leaves the file as that program left it, the log's copy not played
+    // over it, with every sale and every row of the other program.
+    void aCopyIsNotPlayedOverAFileThatWentOnWithoutIt()
+    {
+        if (KilledChild::isChild())
+            QSKIP("the parent's test");
+        const QString path = OfflineDB::_getDatabasePath();
+        QVERIFY(sell(1));
+        OfflineDB::close();
+        const std::unique_ptr<QProcess> child = KilledChild::startUntilMarker(QStringLiteral("aRunKilledOnceItsSaleIsInTheFile"));
+        QVERIFY(child);
+        child->kill();
+        child->waitForFinished();
+        QVERIFY(bytesOf(logOf(path)).size() > 32);
+        {
+            SQLite::Database other(QFile::encodeName(path).toStdString(), SQLite::OPEN_READWRITE, 1000, "unix");
+            other.exec("UPDATE cash_flow SET cash_in = cash_in + 1");
+            other.exec("INSERT INTO cash_flow (id, server_id, branchId, cash_in, description) VALUES (100, 'other', 1, 5, 'Other')");
+        }
+        QVERIFY(!QFileInfo::exists(logOf(path)));
+        OfflineDB::resetForTests();
+        OfflineDB::init();
+        QCOMPARE(OfflineDB::state(), OfflineDB::State::Open);
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cash_flow WHERE description = 'Sale'")).toInt(), 2);
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cash_flow WHERE description = 'Other'")).toInt(), 1);
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT SUM(cash_in) FROM cash_flow WHERE description = 'Sale'")).toInt(), 2 * 860);
+        QCOMPARE(sql::scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    }
+
+    // Runs only in the child of aCopyIsNotPlayedOverAFileThatWentOnWithoutIt.
+    void aRunKilledOnceItsSaleIsInTheFile()
+    {
+        if (!KilledChild::isChild())
+            QSKIP("runs in the child process only");
+        const NoLinks noLinks;
+        KilledChild::open();
+        QVERIFY(sell(2));
+        QTRY_VERIFY(DatabaseVfs::logInFile(OfflineDB::handle().getHandle()));
+        KilledChild::markAndWait();
+    }
+
     // Runs only in the child of everySaleSaidSavedOutlivesWhatIsDoneToTheLog.
     void aRunWhoseLogIsTakenAway()
     {

@@ -16,8 +16,7 @@
 #include "core/database/DatabaseCheck.h"
 #include "core/database/DatabaseLock.h"
 #include "core/database/DatabaseWatch.h"
-#include "core/database/HeldNames.h"
-#include "core/database/LogCopy.h"
+#include "core/database/LogAtStart.h"
 #include "core/database/SideFiles.h"
 #include "core/FirstFrame.h"
 #include "core/database/OfflineDB.h"
@@ -65,41 +64,28 @@ void tell(const QString& why)
     Dialogs::inform(nullptr, tk("warning"), why, tk("ok"));
 }
 
-// The held log back at its name; what was found there instead is said. False
-// when it could not be put back: the start ends, the log still held.
-bool putBackHeldLog(const QString& database)
+// What the start put back beside the database before anything opened it,
+// or what it kept aside instead, said once the file opened.
+void tellSettled(const QString& database, const LogAtStart::Settled& settled)
 {
-    const HeldNames::AtStart held = HeldNames::atStart(database);
-    if (!held.failure.isEmpty()) {
-        DatabaseProblem::resolveAtStart({DatabaseCheck::Verdict::Unreadable, SideFiles::heldLogOf(database), held.failure});
-        return false;
+    if (!settled.otherAtLogName.isEmpty())
+        tell(tk("database_other_log_kept").arg(isolatedPath(settled.otherAtLogName), isolatedPath(SideFiles::logOf(database))));
+    if (settled.mirrorPutBack) {
+        QString said = tk("database_log_copy_put_back").arg(isolatedPath(SideFiles::logOf(database)));
+        if (!settled.displaced.isEmpty())
+            said += QStringLiteral("\n\n") + tk("database_log_other_kept_aside").arg(isolatedPath(settled.displaced));
+        if (!settled.logLeftThere.isEmpty())
+            said += QStringLiteral("\n\n")
+                + tk("database_moved_log_left").arg(isolatedPath(settled.movedFrom), isolatedPath(settled.logLeftThere));
+        tell(said);
     }
-    if (!held.keptAside.isEmpty())
-        tell(tk("database_other_log_kept").arg(isolatedPath(held.keptAside), isolatedPath(SideFiles::logOf(database))));
-    return true;
-}
-
-// The copy of the log put back where the log at the name lacked what it
-// holds. False when it could not be: the start ends, the copy kept.
-bool putBackLogCopy(const QString& database, LogCopy::AtStart& copied)
-{
-    copied = LogCopy::atStart(database);
-    if (!copied.failure.isEmpty()) {
-        DatabaseProblem::resolveAtStart({DatabaseCheck::Verdict::Unreadable, SideFiles::logOf(database), copied.failure});
-        return false;
-    }
-    return true;
-}
-
-// Said once the file opened with it.
-void tellLogCopyPutBack(const QString& database, const LogCopy::AtStart& copied)
-{
-    if (!copied.putBack)
-        return;
-    QString said = tk("database_log_copy_put_back").arg(isolatedPath(SideFiles::logOf(database)));
-    if (!copied.keptAside.isEmpty())
-        said += QStringLiteral("\n\n") + tk("database_log_other_kept_aside").arg(isolatedPath(copied.keptAside));
-    tell(said);
+    const auto when = [](const QDateTime& at) { return isolated(at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))); };
+    for (const LogAtStart::Unplayed& kept : settled.keptAside)
+        tell(tk("database_log_mirror_kept_aside")
+                 .arg(isolatedPath(database), QString::number(kept.bookings), when(kept.last), isolatedPath(kept.path)));
+    for (const LogAtStart::Unplayed& waiting : settled.waiting)
+        tell(tk("database_log_mirror_waiting")
+                 .arg(isolatedPath(waiting.of), QString::number(waiting.bookings), when(waiting.last), isolatedPath(waiting.path)));
 }
 
 // Says that the file is in use by a running copy.
@@ -249,15 +235,13 @@ Vendaro* run()
     // beside the database is touched: its checked copy waits there.
     if (!DatabaseProblem::finishCutRestore())
         return nullptr;
-    // A log held under its second name without its own (a run killed after
-    // the log was removed) is put back, and judged like any log.
-    if (!putBackHeldLog(database))
+    // What the log at the name lacks is put back from its second name or its
+    // mirror (removed, cut, written over), and then judged like any log.
+    const LogAtStart::Settled settled = LogAtStart::settle(database);
+    if (!settled.failure.isEmpty()) {
+        DatabaseProblem::resolveAtStart({DatabaseCheck::Verdict::Unreadable, settled.failurePath, settled.failure});
         return nullptr;
-    // So is the copy of the log where the log at the name lacks what it holds
-    // (cut, written over, or gone with every name of it).
-    LogCopy::AtStart copied;
-    if (!putBackLogCopy(database, copied))
-        return nullptr;
+    }
     // What a killed import or export left beside the database goes next, and
     // a journal SQLite would never play back.
     DatabaseFiles::removeLeftovers();
@@ -275,7 +259,7 @@ Vendaro* run()
     // A file that can't be used is named, and nothing opens on it.
     if (OfflineDB::state() == OfflineDB::State::Unusable && !DatabaseProblem::resolveAtStart(OfflineDB::problem()))
         return nullptr;
-    tellLogCopyPutBack(database, copied);
+    tellSettled(database, settled);
     // A restore an earlier run was cut short in before anything moved is
     // said, and done again if asked, once the old file is open as it was.
     DatabaseProblem::sayRestoreNotDone();
@@ -301,6 +285,14 @@ Vendaro* run()
                      [window] { DatabaseProblem::tellHalted(window); });
     QObject::connect(&DatabaseWatch::notifier(), &DatabaseWatch::Notifier::refused, window,
                      [window] { DatabaseProblem::tellKeptAtRefusal(window); });
+    // The log's mirror off is said for as long as it is off.
+    const auto sayMirror = [window] {
+        const std::optional<DatabaseWatch::MirrorOff> off = DatabaseWatch::mirrorOff();
+        window->setStandingNotice(off ? tk("database_log_mirror_off").arg(isolatedPath(off->folder), isolated(off->why))
+                                      : QString());
+    };
+    QObject::connect(&DatabaseWatch::notifier(), &DatabaseWatch::Notifier::mirrorChanged, window, sayMirror);
+    sayMirror();
     DatabaseProblem::keepBeforeClosing(window);
     return window;
 }

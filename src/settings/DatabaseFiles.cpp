@@ -4,7 +4,7 @@
 #include "core/database/DatabaseLock.h"
 #include "core/database/DatabaseWatch.h"
 #include "core/database/FileStates.h"
-#include "core/database/LogCopy.h"
+#include "core/database/LogMirror.h"
 #include "core/Log.h"
 #include "core/database/OfflineDB.h"
 #include "core/Registry.h"
@@ -686,7 +686,7 @@ Result<QString> setLogAside()
     const QString kept = freeName(live, QStringLiteral(".log-set-aside"));
     if (Outcome moved = moveWithSideFiles(live, kept, Part::SidesOnly); !moved)
         return failure(tk("file_reason_log_not_set_aside"), moved.error());
-    LogCopy::drop(live); // the same log: no start puts it back
+    LogMirror::drop(live); // the same log: no start puts it back
     dlog(QStringLiteral("Set the database's log aside as ") + SideFiles::logOf(kept));
     return SideFiles::logOf(kept);
 }

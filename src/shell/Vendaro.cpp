@@ -1,16 +1,31 @@
 #include "shell/Vendaro.h"
 
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMargins>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QVBoxLayout>
 #include <QWindow>
 
 Vendaro::Vendaro(QWidget* parent)
     : QMainWindow(parent)
     , m_stack(new QStackedWidget(this))
 {
-    setCentralWidget(m_stack);
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_notice = new QLabel(central);
+    m_notice->setObjectName(QStringLiteral("standingNotice"));
+    m_notice->setWordWrap(true);
+    m_notice->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_notice->setStyleSheet(QStringLiteral("QLabel#standingNotice { background: #fff4e5; color: #7a3e00;"
+                                           " border-bottom: 1px solid #f0b36b; padding: 8px 14px; }"));
+    m_notice->hide();
+    column->addWidget(m_notice);
+    column->addWidget(m_stack, 1);
+    setCentralWidget(central);
     setWindowTitle(QStringLiteral("DirudirEVU"));
     Navigation::setHost(this);
 }
@@ -45,6 +60,12 @@ void Vendaro::popPage()
     m_stack->removeWidget(top);
     top->deleteLater();
     m_stack->setCurrentIndex(m_stack->count() - 1);
+}
+
+void Vendaro::setStandingNotice(const QString& text)
+{
+    m_notice->setText(text);
+    m_notice->setVisible(!text.isEmpty());
 }
 
 QWidget* Vendaro::currentPage() const

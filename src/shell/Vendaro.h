@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <QMargins>
 
+class QLabel;
 class QStackedWidget;
 
 // The root window. Pages are pushed over one another and popped back, like the
@@ -24,6 +25,8 @@ public:
 
     // Fixes the window, its frame included, to the work area of the screen it is on.
     void fixToWorkArea();
+    // A warning that stays above every page until it is cleared (empty text).
+    void setStandingNotice(const QString& text);
 
 protected:
     bool event(QEvent* event) override;
@@ -35,4 +38,5 @@ private:
     bool m_fixed = false;
     QMargins m_frame;
     QStackedWidget* m_stack = nullptr;
+    QLabel* m_notice = nullptr;
 };

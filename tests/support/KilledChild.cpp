@@ -129,8 +129,7 @@ bool killAtMarker(const QString& slot, int afterMs)
         child->kill();
         child->waitForFinished();
     }
-    OfflineDB::resetForTests();
-    OfflineDB::init();
+    TestEnv::startAgain();
     return child != nullptr;
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/Startup.h"
 #include "core/Constants.h"
+#include "core/database/LogAtStart.h"
 #include "core/database/OfflineDB.h"
 #include "core/Registry.h"
 #include "core/Session.h"
@@ -18,6 +19,7 @@
 
 namespace {
 std::unique_ptr<QTemporaryDir> g_dir;
+std::unique_ptr<QTemporaryDir> g_data;
 }
 
 void TestEnv::reset()
@@ -36,10 +38,15 @@ void TestEnv::reset()
     QSettings::setDefaultFormat(QSettings::IniFormat);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, g_dir->filePath(QStringLiteral("settings")));
     qputenv("DIRUDIREVU_ASSETS", QByteArray(DIRU_ASSETS_DIR));
-    // The application's own data (the log's copy) in the test's folder: a
-    // killed child's is the parent's, which opens the database after it.
-    const QString shared = KilledChild::isChild() ? KilledChild::parentsFolder() : g_dir->path();
-    qputenv("DIRUDIREVU_DATA", QFile::encodeName(shared + QStringLiteral("/appdata")));
+    // The application's own data (the log's mirror) in a folder of the
+    // test's beside the shop's (a shop's folder removed leaves it): a killed
+    // child's is the parent's, which opens the database after it.
+    if (!KilledChild::isChild()) {
+        g_data.reset();
+        g_data = std::make_unique<QTemporaryDir>();
+        QFile::setPermissions(g_data->path(), QFileInfo(g_dir->path()).permissions());
+        qputenv("DIRUDIREVU_DATA", QFile::encodeName(g_data->path()));
+    }
     // The helper programs sit beside the application, as its assets do.
     qputenv("DIRUDIREVU_HELPERS", QFile::encodeName(QFileInfo(QStringLiteral(DIRU_ASSETS_DIR)).absolutePath()));
     Constants::reload();
@@ -53,6 +60,13 @@ QString TestEnv::dir()
 void TestEnv::freshDatabase()
 {
     reset();
+    OfflineDB::init();
+}
+
+void TestEnv::startAgain()
+{
+    OfflineDB::resetForTests();
+    (void)LogAtStart::settle(OfflineDB::_getDatabasePath());
     OfflineDB::init();
 }
 

@@ -19,6 +19,9 @@ public:
     static QString dir();
     // reset() and then OfflineDB::init().
     static void freshDatabase();
+    // The database opened again as the application's next start opens it:
+    // the start's step that puts back what the log lacks, then the open.
+    static void startAgain();
     static QString assetsDir();
     // Arguments that make this test executable run the same test file again in a
     // child process (the area's dispatcher wants the file's name first).

@@ -56,7 +56,7 @@ void checkpointIn(int ms)
 void checkpointAside()
 {
     // Nothing more goes into a file that can't be trusted.
-    if (DatabaseWatch::halted() != DatabaseWatch::Halt::None)
+    if (DatabaseWatch::halted() != DatabaseWatch::Halt::None || !DatabaseWatch::mayFoldTheLog())
         return;
     // The checks the worker's start makes ask the names, and the log's bytes, first.
     if (g_running) {
@@ -125,7 +125,7 @@ void follow(SQLite::Database& connection)
 
 bool whole(sqlite3* db, int waitMs)
 {
-    if (DatabaseWatch::halted() == DatabaseWatch::Halt::LogOverwritten)
+    if (!DatabaseWatch::mayFoldTheLog())
         return false;
     int rc = SQLITE_OK;
     {

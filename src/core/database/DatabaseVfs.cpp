@@ -1,7 +1,7 @@
 #include "core/database/DatabaseVfs.h"
 
 #include "core/database/FollowedFile.h"
-#include "core/database/LogCopy.h"
+#include "core/database/LogMirror.h"
 #include "core/database/PacedSync.h"
 #include "core/database/Wal.h"
 
@@ -45,8 +45,10 @@ struct MainFile {
 struct Extra {
     const sqlite3_io_methods* own = nullptr; // SQLite's methods of the file
     MainFile* main = nullptr;                // null for logs and journals
-    const char* logName = nullptr;           // a log's name, as SQLite names it (its writes are copied)
+    const char* logName = nullptr;           // a log's name, as SQLite names it (its writes are mirrored)
     std::string* openedAs = nullptr;         // the name a log was opened through instead (its second name)
+    std::optional<FileId> logOf;             // the database file a log was opened beside
+    long long unsyncedFrom = -1;             // a log's first byte written since its last sync
 };
 
 struct Inode {
@@ -130,27 +132,44 @@ void release(MainFile* main)
     delete main;
 }
 
-// An error number of the log's copy as SQLite's code.
-int copyFailed(int error)
+// The file (a database file, or a log beside one) this thread's SQLite last
+// read or locked: damage SQLite then meets is that file's.
+thread_local std::optional<FileId> t_lastFile;
+
+void touched(const Extra* extra)
 {
-    return error == ENOSPC || error == EDQUOT ? SQLITE_FULL : SQLITE_IOERR_WRITE;
+    if (extra->main)
+        t_lastFile = extra->main->id;
+    else if (extra->logName)
+        t_lastFile = extra->logOf;
 }
 
-bool readLog(void* file, void* into, int amount, long long offset)
+int wrappedRead(sqlite3_file* file, void* into, int amount, sqlite3_int64 offset)
 {
-    auto* log = static_cast<sqlite3_file*>(file);
-    return extraOf(log)->own->xRead(log, into, amount, offset) == SQLITE_OK;
+    const Extra* extra = extraOf(file);
+    touched(extra);
+    return extra->own->xRead(file, into, amount, offset);
+}
+
+int wrappedLock(sqlite3_file* file, int level)
+{
+    const Extra* extra = extraOf(file);
+    touched(extra);
+    return extra->own->xLock(file, level);
 }
 
 int wrappedWrite(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset)
 {
-    const Extra* extra = extraOf(file);
+    Extra* extra = extraOf(file);
+    if (extra->main && extra->main->id)
+        LogMirror::fileWriting(*extra->main->id);
     const int rc = extra->own->xWrite(file, data, amount, offset);
     if (rc == SQLITE_OK && extra->main)
         PacedSync::wrote(extra->main->pieces, offset, amount);
     if (rc == SQLITE_OK && extra->logName) {
-        if (const int error = LogCopy::wrote(extra->logName, data, amount, offset, {readLog, file}))
-            return copyFailed(error);
+        if (extra->unsyncedFrom < 0 || offset < extra->unsyncedFrom)
+            extra->unsyncedFrom = offset;
+        LogMirror::wrote(extra->logName, data, amount, offset);
     }
     return rc;
 }
@@ -158,25 +177,47 @@ int wrappedWrite(sqlite3_file* file, const void* data, int amount, sqlite3_int64
 int wrappedTruncate(sqlite3_file* file, sqlite3_int64 size)
 {
     const Extra* extra = extraOf(file);
+    if (extra->main && extra->main->id)
+        LogMirror::fileWriting(*extra->main->id);
     const int rc = extra->own->xTruncate(file, size);
-    if (rc == SQLITE_OK && extra->logName) {
-        if (const int error = LogCopy::truncated(extra->logName, size))
-            return copyFailed(error);
+    if (rc == SQLITE_OK && extra->logName)
+        LogMirror::truncated(extra->logName, size);
+    return rc;
+}
+
+std::atomic<bool (*)()> g_failLogSync{nullptr};
+
+// A log's sync makes its writes since the last one a commit. Where it fails
+// the commit is refused, and the log is cut back to where those writes
+// began: no ending (a kill, the power) leaves a refused commit in it.
+int syncLog(sqlite3_file* file, int flags)
+{
+    Extra* extra = extraOf(file);
+    bool (*fail)() = g_failLogSync.load();
+    int rc = fail && fail() ? SQLITE_IOERR_FSYNC : extra->own->xSync(file, flags);
+    const long long from = std::exchange(extra->unsyncedFrom, -1);
+    if (rc != SQLITE_OK && from >= 0) {
+        if (extra->own->xTruncate(file, from) != SQLITE_OK || extra->own->xSync(file, flags) != SQLITE_OK)
+            rc = SQLITE_IOERR_FSYNC; // the log may still hold it: nothing more is said saved on it
     }
+    if (rc == SQLITE_OK)
+        LogMirror::synced(extra->logName);
+    else
+        LogMirror::refused(extra->logName, from);
     return rc;
 }
 
 int wrappedSync(sqlite3_file* file, int flags)
 {
     const Extra* extra = extraOf(file);
+    if (extra->logName)
+        return syncLog(file, flags);
     if (extra->main && extra->main->fd >= 0)
         PacedSync::writeOut(extra->main->pieces, extra->main->fd);
-    // The copy holds a commit before the log's sync makes it one.
-    if (extra->logName) {
-        if (const int error = LogCopy::synced(extra->logName))
-            return copyFailed(error);
-    }
-    return extra->own->xSync(file, flags);
+    const int rc = extra->own->xSync(file, flags);
+    if (rc == SQLITE_OK && extra->main && extra->main->id)
+        LogMirror::fileSynced(*extra->main->id, extra->main->fd);
+    return rc;
 }
 
 int wrappedClose(sqlite3_file* file)
@@ -207,6 +248,7 @@ constexpr int kWriteLock = 0;
 int wrappedShmLock(sqlite3_file* file, int offset, int n, int flags)
 {
     const Extra* extra = extraOf(file);
+    touched(extra); // a read of a file in write-ahead logging begins so
     const int rc = extra->own->xShmLock(file, offset, n, flags);
     MainFile* main = extra->main;
     if (!main || rc != SQLITE_OK || !(flags & SQLITE_SHM_EXCLUSIVE) || offset > kWriteLock || offset + n <= kWriteLock)
@@ -237,6 +279,8 @@ const sqlite3_io_methods* wrapping(const sqlite3_io_methods* own)
             return ours;
     }
     auto* ours = new sqlite3_io_methods(*own); // lives as long as the process
+    ours->xRead = wrappedRead;
+    ours->xLock = wrappedLock;
     ours->xWrite = wrappedWrite;
     ours->xTruncate = wrappedTruncate;
     ours->xSync = wrappedSync;
@@ -272,7 +316,7 @@ bool logRefusedHere(const char* name)
 }
 
 // A log: opened through its second name where that holds the followed log
-// (never made anew there), and its writes copied (LogCopy).
+// (never made anew there), and its writes mirrored (LogMirror).
 int openLog(sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
 {
     State& s = state();
@@ -289,6 +333,7 @@ int openLog(sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
     extra->own = file->pMethods;
     file->pMethods = wrapping(extra->own);
     extra->logName = name;
+    extra->logOf = FileId::of(sqlite3_filename_database(name));
     if (!openedAs->empty())
         extra->openedAs = openedAs.release();
     return rc;
@@ -315,14 +360,14 @@ int wrappedOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int fla
     return rc;
 }
 
-// SQLite removes a log only once it is in the file: its copy is emptied too.
+// SQLite removes a log only once it is in the file: its mirror is emptied too.
 int wrappedDelete(sqlite3_vfs*, const char* name, int syncDir)
 {
     State& s = state();
     const int rc = s.base->xDelete(s.base, name, syncDir);
     // A log already gone from its name was in the file all the same.
     if ((rc == SQLITE_OK || rc == SQLITE_IOERR_DELETE_NOENT) && name)
-        LogCopy::deleted(name);
+        LogMirror::deleted(name);
     return rc;
 }
 
@@ -397,6 +442,16 @@ bool ownWriterHoldsTheLock()
 void onRefusal(Refusal refusal)
 {
     state().refusal = refusal;
+}
+
+std::optional<FileId> lastFileOnThisThread()
+{
+    return t_lastFile;
+}
+
+void failLogSyncsForTests(bool (*fail)())
+{
+    g_failLogSync = fail;
 }
 
 } // namespace DatabaseVfs

@@ -50,4 +50,11 @@ enum class Refused { File, Log };
 using Refusal = bool (*)(Refused what, const char* found);
 void onRefusal(Refusal refusal);
 
+// The database file this thread's SQLite last read or locked, itself or its
+// log (none: not told for sure, or nothing yet): what damage it meets is of.
+std::optional<FileId> lastFileOnThisThread();
+
+// Tests only: a log's sync fails where fail says so (the disk failing); empty: never.
+void failLogSyncsForTests(bool (*fail)());
+
 } // namespace DatabaseVfs

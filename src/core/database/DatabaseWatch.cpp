@@ -3,7 +3,7 @@
 #include "core/database/DatabaseVfs.h"
 #include "core/database/FollowedFile.h"
 #include "core/database/HeldNames.h"
-#include "core/database/LogCopy.h"
+#include "core/database/LogMirror.h"
 #include "core/database/Wal.h"
 #include "core/Log.h"
 #include "core/Sql.h"
@@ -29,15 +29,12 @@ namespace {
 std::atomic<Halt> g_halt{Halt::None};
 std::atomic_bool g_logLost{false};
 std::atomic_bool g_holding{false};
-// The log's copy held its last commit when the log was found written over.
-std::atomic_bool g_copyHeldTheLog{false};
+// The log's mirror held its last commit when the log was found written over.
+std::atomic_bool g_mirrorHeldTheLog{false};
 // When a second name was last tried and could not be held (a moment of the
 // steady clock, in ms): tried again a while after, not at every look.
 std::atomic<qint64> g_holdTriedAt{0};
 constexpr qint64 kHoldAgainMs = 2000;
-// The followed log, read back at every look through a descriptor of its own
-// (the same file whatever is done to its name); -1: none.
-std::atomic_int g_logFd{-1};
 std::atomic<Standing> g_last{Standing::Ours};
 // The first region of the followed file's wal-index: one mapping for every
 // connection of the process.
@@ -71,12 +68,23 @@ void markLogLost(const QString& detail)
 }
 
 // SQLite's error log, from whichever thread met the error. It may not call
-// SQLite; it only notes what it saw.
+// SQLite; it only notes what it saw. Damage is the followed file's only where
+// this thread's SQLite last read or locked that file or its log: a stray
+// file read meanwhile (one named like a kept copy, one chosen for import)
+// stops nothing.
 void onSqliteLog(void*, int code, const char* message)
 {
-    if (!sql::isDamage(code) || t_elsewhere > 0 || !FollowedFile::get())
+    if (!sql::isDamage(code) || t_elsewhere > 0)
         return;
-    halt(Halt::Damaged, QString::fromUtf8(message ? message : ""));
+    const std::optional<FollowedFile::Record> followed = FollowedFile::get();
+    if (!followed)
+        return;
+    const QString said = QString::fromUtf8(message ? message : "");
+    if (DatabaseVfs::lastFileOnThisThread() != followed->file) {
+        dlog(QStringLiteral("Damage met in a file other than the database's: ") + said);
+        return;
+    }
+    halt(Halt::Damaged, said);
 }
 
 // The VFS refused to open something at the followed name.
@@ -142,13 +150,14 @@ void holdAgainIfLost(const FollowedFile::Record& followed)
     g_holdTriedAt = g_holding ? 0 : steadyMs();
 }
 
-// The followed log's own descriptor, for reading it back.
-void keepLogOpen(const std::string& localLog)
+// The log was written over in place: nothing of it goes into the file, and
+// no start puts it back from its second name (the same file).
+void haltOnOverwrittenLog(const FollowedFile::Record& followed, const QString& detail)
 {
-    const int fd = localLog.empty() ? -1 : ::open(localLog.c_str(), O_RDONLY | O_CLOEXEC);
-    const int before = g_logFd.exchange(fd);
-    if (before >= 0)
-        ::close(before);
+    g_mirrorHeldTheLog = LogMirror::holdsTheLastCommit();
+    halt(Halt::LogOverwritten, followed.path + detail);
+    HeldNames::drop(followed);
+    g_holding = false;
 }
 
 Standing look()
@@ -168,14 +177,10 @@ Standing look()
         || !sideAtName(HeldNames::putBackIndex, *followed, followed->localIndex))
         return standingNow();
     holdAgainIfLost(*followed);
-    const int logFd = g_logFd.load();
-    const Wal::Bytes bytes =
-        logFd >= 0 ? Wal::logAgrees(g_index.load(), logFd) : Wal::logAgrees(g_index.load(), followed->localLog);
-    if (bytes == Wal::Bytes::Disagree) {
-        g_copyHeldTheLog = LogCopy::holdsTheLastCommit(g_index.load());
-        halt(Halt::LogOverwritten, followed->path + QStringLiteral("-wal holds bytes its index says were not written"));
-        HeldNames::drop(*followed); // the same file: a start would put those bytes back
-        g_holding = false;
+    (void)LogMirror::lookAtName();
+    const int logFd = followed->logReader ? followed->logReader->fd() : -1;
+    if (Wal::logAgrees(g_index.load(), logFd) == Wal::Bytes::Disagree) {
+        haltOnOverwrittenLog(*followed, QStringLiteral("-wal holds bytes its index says were not written"));
         return standingNow();
     }
     return Standing::Ours;
@@ -199,6 +204,9 @@ int beforeCommit(void*)
 void listenToSqlite()
 {
     (void)notifier(); // made on the thread that starts the process: the window's
+    LogMirror::onChange([] {
+        QMetaObject::invokeMethod(&notifier(), [] { emit notifier().mirrorChanged(); }, Qt::QueuedConnection);
+    });
     if (sqlite3_config(SQLITE_CONFIG_LOG, onSqliteLog, nullptr) != SQLITE_OK)
         dlog(QStringLiteral("⚠️ SQLite's error log could not be followed: damage met while running goes unnoticed"));
     DatabaseVfs::onRefusal(onRefusedOpen);
@@ -223,8 +231,8 @@ void follow(SQLite::Database& connection)
     if (const std::optional<FollowedFile::Record> before = FollowedFile::get(); before && before->log != followed.log)
         HeldNames::drop(*before);
     FollowedFile::set(followed);
-    (void)LogCopy::follow(followed);
     g_index = DatabaseVfs::indexOf(connection.getHandle());
+    LogMirror::follow(followed, DatabaseVfs::descriptorOf(connection.getHandle()), g_index.load());
     {
         const std::lock_guard<std::mutex> held(g_haltedOnLock);
         if (g_haltedOn != followed.file) {
@@ -233,7 +241,6 @@ void follow(SQLite::Database& connection)
         }
     }
     g_logLost = false;
-    keepLogOpen(followed.localLog);
     g_holding = HeldNames::hold(followed);
     g_holdTriedAt = g_holding ? 0 : steadyMs();
     if (!g_holding)
@@ -244,10 +251,9 @@ void follow(SQLite::Database& connection)
 
 void forget()
 {
-    LogCopy::release(false);
+    LogMirror::release(false);
     FollowedFile::clear();
     g_index = nullptr;
-    keepLogOpen({});
     g_logLost = false;
     g_holding = false;
     g_holdTriedAt = 0;
@@ -280,9 +286,29 @@ bool holding()
     return g_holding.load();
 }
 
-bool copyHoldsTheLog()
+bool mirrorHoldsTheLog()
 {
-    return g_halt.load() == Halt::LogOverwritten && g_copyHeldTheLog.load();
+    return g_halt.load() == Halt::LogOverwritten && g_mirrorHeldTheLog.load();
+}
+
+bool mayFoldTheLog()
+{
+    if (g_halt.load() == Halt::LogOverwritten)
+        return false;
+    const std::optional<Wal::IndexHeader> h = Wal::readIndex(g_index.load());
+    if (!h || LogMirror::logAgreesAfter(h->backfilled))
+        return true;
+    if (const std::optional<FollowedFile::Record> followed = FollowedFile::get())
+        haltOnOverwrittenLog(*followed, QStringLiteral("-wal holds frames its mirror does not"));
+    return false;
+}
+
+std::optional<MirrorOff> mirrorOff()
+{
+    const std::optional<LogMirror::Off> off = LogMirror::off();
+    if (!off)
+        return std::nullopt;
+    return MirrorOff{off->why, off->folder};
 }
 
 void tellRefused()
@@ -307,8 +333,8 @@ QString reason()
     case Halt::LogReplaced:
         return Wording::text("database_refused_log_replaced");
     case Halt::LogOverwritten:
-        return Wording::text(g_copyHeldTheLog ? "database_refused_log_overwritten_kept"
-                                              : "database_refused_log_overwritten");
+        return Wording::text(g_mirrorHeldTheLog ? "database_refused_log_overwritten_kept"
+                                                : "database_refused_log_overwritten");
     }
     return {};
 }
@@ -354,6 +380,7 @@ ReadingElsewhere::~ReadingElsewhere()
 StartingNewLog::StartingNewLog()
 {
     ++t_startingNewLog;
+    LogMirror::pause(); // the index goes with the old log
 }
 
 StartingNewLog::~StartingNewLog()

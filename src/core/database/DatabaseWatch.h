@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 namespace SQLite { class Database; }
 
 // The database file, its log and the log's index while the application runs.
@@ -96,9 +98,22 @@ Standing lastFound();
 Halt halted();
 // A second name is held for the followed log (none: its file system takes no links).
 bool holding();
-// Halted on a log written over, whose copy (LogCopy) held every commit:
+// Halted on a log written over, whose mirror (LogMirror) held every commit:
 // the next start puts it back.
-bool copyHoldsTheLog();
+bool mirrorHoldsTheLog();
+
+// Asked before every checkpoint the application runs: the frames it would
+// fold into the file are the ones the log's mirror holds. A log written over
+// (here, or found so before) is folded in no more: the watch halts.
+bool mayFoldTheLog();
+
+// Why the log's mirror is off (its folder gone, unwritable, its disk full);
+// none while it is on.
+struct MirrorOff {
+    QString why;    // the system's words
+    QString folder;
+};
+std::optional<MirrorOff> mirrorOff();
 
 // Why commits are refused (the first finding, or the log lost), in words for
 // the person at the till in the language chosen (the log has the details).
@@ -149,6 +164,8 @@ signals:
     void halted();
     void logLost();
     void refused();
+    // The log's mirror went off, or came back (mirrorOff()).
+    void mirrorChanged();
 };
 Notifier& notifier();
 

@@ -213,26 +213,41 @@ std::vector<Row> rowsOnPage(const QByteArray& page, bool strict)
     return rows;
 }
 
-bool logGrownFromAState(int logFd)
+std::vector<Row> statesInLog(int logFd)
 {
     const Wal::Recovered log = Wal::recover(logFd);
     if (!log.header)
-        return false;
+        return {};
     // Each page as the log's last commit that wrote it left it.
     std::map<std::uint32_t, std::int64_t> lastOf;
     for (const Wal::Frame& frame : log.frames)
         lastOf[frame.page] = frame.pageAt;
-    std::optional<Row> earliest;
+    std::map<qint64, qint64> bySeq;
     QByteArray page(int(log.header->pageSize), Qt::Uninitialized);
     for (const auto& [number, at] : lastOf) {
         if (::pread(logFd, page.data(), size_t(page.size()), off_t(at)) != ssize_t(page.size()))
             continue;
-        for (const Row& row : rowsOnPage(page, true)) {
-            if (!earliest || row.seq < earliest->seq)
-                earliest = row;
-        }
+        for (const Row& row : rowsOnPage(page, true))
+            bySeq[row.seq] = row.state;
     }
-    return earliest && earliest->state != CommitNumbers::kWithoutStates;
+    std::vector<Row> rows;
+    for (const auto& [seq, state] : bySeq)
+        rows.push_back({seq, state});
+    return rows;
+}
+
+bool logGrownFromAState(int logFd)
+{
+    const std::vector<Row> rows = statesInLog(logFd);
+    return !rows.empty() && rows.front().state != CommitNumbers::kWithoutStates;
+}
+
+std::optional<qint64> lastState(SQLite::Database& fileAlone)
+{
+    if (!fileAlone.tableExists(kStates))
+        return std::nullopt;
+    SQLite::Statement last(fileAlone, "SELECT state FROM file_states ORDER BY seq DESC LIMIT 1");
+    return last.executeStep() ? std::optional<qint64>(last.getColumn(0).getInt64()) : std::nullopt;
 }
 
 bool wentThrough(SQLite::Database& fileAlone, qint64 state)

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <optional>
 #include <vector>
 
 namespace SQLite { class Database; }
@@ -87,5 +88,11 @@ std::vector<Row> rowsOnPage(const QByteArray& page, bool strict);
 // pages of states among its frames) is not the mark. False when it holds no
 // states (a log of an earlier version).
 bool logGrownFromAState(int logFd);
+// The states the log read through logFd holds (the pages of states among its
+// whole commits' frames, each as its last commit left it), by seq: the state
+// it grew from first, then one for each of its commits that changed a row.
+std::vector<Row> statesInLog(int logFd);
+// The file's last state, read alone; none when it has none.
+std::optional<qint64> lastState(SQLite::Database& fileAlone);
 
 } // namespace FileStates

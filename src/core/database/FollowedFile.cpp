@@ -34,7 +34,11 @@ Record of(const QString& path, FileId file)
 {
     const QString log = SideFiles::logOf(path);
     const QString index = SideFiles::indexOf(path);
-    return {path, local(path), local(log), local(index), file, FileId::of(log), FileId::of(index)};
+    Record r{path, local(path), local(log), local(index), file, FileId::of(log), FileId::of(index), nullptr};
+    auto reader = std::make_shared<Descriptor>(log);
+    if (reader->isOpen() && FileId::ofDescriptor(reader->fd()) == r.log)
+        r.logReader = std::move(reader);
+    return r;
 }
 
 void set(const Record& record)

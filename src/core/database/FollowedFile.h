@@ -1,8 +1,10 @@
 #pragma once
+#include "core/database/Descriptor.h"
 #include "core/database/FileId.h"
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -21,9 +23,13 @@ struct Record {
     FileId file;
     std::optional<FileId> log;   // none: no log was at its name yet
     std::optional<FileId> index;
+    // The followed log, read through a descriptor of its own: the same file
+    // whatever is done to its name (a log has no locks to lose).
+    std::shared_ptr<const Descriptor> logReader;
 };
 
-// The file just opened (or its log just started anew); log and index read at their names now.
+// The file just opened (or its log just started anew); log and index read at
+// their names now, and the log opened for reading.
 Record of(const QString& path, FileId file);
 
 void set(const Record& record);

@@ -6,7 +6,7 @@
 #include "core/database/FollowedFile.h"
 #include "core/database/HeldNames.h"
 #include "core/database/KeptFrom.h"
-#include "core/database/LogCopy.h"
+#include "core/database/LogMirror.h"
 #include "core/database/WholeCopy.h"
 #include "core/database/WindowConnection.h"
 #include "core/database/WorkerDb.h"
@@ -89,9 +89,8 @@ std::optional<Kept> keep(const Progress& progress)
         || (names == DatabaseWatch::Standing::Halted && DatabaseWatch::halted() != DatabaseWatch::Halt::LogOverwritten);
     if (!somethingToKeep || !WindowConnection::isOpen() || !followed)
         return g_kept;
-    // A log that lost its name is in its copy whole: the next start puts it back.
-    if (names == DatabaseWatch::Standing::LogLost
-        && LogCopy::holdsTheLastCommit(DatabaseVfs::indexOf(WindowConnection::handle().getHandle())))
+    // A log that lost its name is in its mirror whole: the next start puts it back.
+    if (names == DatabaseWatch::Standing::LogLost && LogMirror::holdsTheLastCommit())
         return g_kept;
     if (g_keptFor == followed->file)
         return g_kept;

@@ -20,7 +20,7 @@
 // documents), under a name no start takes for the database, saying which
 // file it was kept from (KeptFrom). A log written over by another program
 // holds nothing to keep, and a log that lost its name needs no copy while its
-// copy (LogCopy) holds it whole.
+// mirror (LogMirror) holds it whole.
 namespace MovedFile {
 
 struct Kept {

@@ -8,7 +8,7 @@
 #include "core/database/FileId.h"
 #include "core/database/FileStates.h"
 #include "core/database/HeldNames.h"
-#include "core/database/LogCopy.h"
+#include "core/database/LogMirror.h"
 #include "core/database/MovedFile.h"
 #include "core/database/NewLog.h"
 #include "core/database/SideFiles.h"
@@ -111,18 +111,6 @@ void OfflineDB::init()
     const QString path = _getDatabasePath();
     if (stillRefused(path)) {
         WindowConnection::setState(State::Unusable); // with the longer check's finding
-        return;
-    }
-    // A log held without its name is put back first: it is judged like any log.
-    if (const HeldNames::AtStart held = HeldNames::atStart(path); !held.failure.isEmpty()) {
-        g_problem = {DatabaseCheck::Verdict::Unreadable, SideFiles::heldLogOf(path), held.failure};
-        WindowConnection::setState(State::Unusable);
-        return;
-    }
-    // So is a copy of the log that holds what the log at the name lacks.
-    if (const LogCopy::AtStart copied = LogCopy::atStart(path); !copied.failure.isEmpty()) {
-        g_problem = {DatabaseCheck::Verdict::Unreadable, SideFiles::logOf(path), copied.failure};
-        WindowConnection::setState(State::Unusable);
         return;
     }
     g_problem = examine(path);
@@ -249,8 +237,13 @@ void OfflineDB::close()
     DatabaseWatch::Standing names = DatabaseWatch::check();
     if (names == DatabaseWatch::Standing::LogLost && NewLog::start())
         names = DatabaseWatch::check();
-    if (names == DatabaseWatch::Standing::LogLost || names == DatabaseWatch::Standing::Halted)
-        (void)MovedFile::keep();
+    // What is kept that way (folded into the file wherever it went, or a
+    // whole copy) needs no mirror of the log any more.
+    bool keptWhole = false;
+    if (names == DatabaseWatch::Standing::LogLost || names == DatabaseWatch::Standing::Halted) {
+        const std::optional<MovedFile::Kept> kept = MovedFile::keep();
+        keptWhole = kept && kept->bookingsKept();
+    }
     sql::forgetStatements();
     // The log goes into the file and is emptied: the next start has no log to
     // read back, and the file alone is the whole shop. A file or log that
@@ -262,9 +255,9 @@ void OfflineDB::close()
         sqlite3_db_config(db.getHandle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     if (!logInFile)
         dlog(QStringLiteral("⚠️ The database log was not emptied at close"));
+    LogMirror::release(logInFile || keptWhole); // before the index it reads goes with the connection
     WindowConnection::drop();
     WindowConnection::setState(State::Closed);
-    LogCopy::release(logInFile);
     DatabaseWatch::forget();
     HeldNames::release(_getDatabasePath(), logInFile);
 }

@@ -1,5 +1,6 @@
 #include "core/database/Wal.h"
 
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -12,10 +13,7 @@ namespace {
 constexpr std::uint32_t kIndexVersion = 3007000;
 constexpr int kHeaderBytes = 48;
 constexpr int kBackfillWord = 24;
-// The log: a 32-byte header (salts at byte 16), then frames of a 24-byte
-// header (salts at 8, checksums at 16, big-endian) and a page each.
-constexpr std::uint32_t kLogHeaderBytes = 32;
-constexpr std::uint32_t kFrameHeaderBytes = 24;
+constexpr std::uint32_t kMagic = 0x377f0682u;
 
 std::uint32_t bigEndian(const unsigned char* at)
 {
@@ -34,31 +32,43 @@ void copyHeader(const std::uint32_t* from, std::uint32_t* to)
         to[i] = __atomic_load_n(&from[i], __ATOMIC_ACQUIRE);
 }
 
-bool readAt(int fd, unsigned char* into, std::uint32_t bytes, off_t at)
+bool readAt(int fd, unsigned char* into, std::size_t bytes, off_t at)
 {
-    return ::pread(fd, into, bytes, at) == ssize_t(bytes);
+    std::size_t done = 0;
+    while (done < bytes) {
+        const ssize_t n = ::pread(fd, into + done, bytes - done, at + off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += std::size_t(n);
+    }
+    return true;
 }
 
 // SQLite's running checksum of the log (walChecksumBytes), over words of the
 // byte order the header's magic number names.
-void checksum(const unsigned char* data, std::size_t size, bool bigEndianWords, std::uint32_t sums[2])
+void sumWords(const unsigned char* data, std::size_t size, bool bigEndianWords, std::uint32_t sums[2])
 {
     for (std::size_t i = 0; i + 8 <= size; i += 8) {
-        std::uint32_t x0 = 0;
-        std::uint32_t x1 = 0;
-        if (bigEndianWords) {
-            x0 = bigEndian(data + i);
-            x1 = bigEndian(data + i + 4);
-        } else {
-            x0 = littleEndian(data + i);
-            x1 = littleEndian(data + i + 4);
-        }
+        const std::uint32_t x0 = bigEndianWords ? bigEndian(data + i) : littleEndian(data + i);
+        const std::uint32_t x1 = bigEndianWords ? bigEndian(data + i + 4) : littleEndian(data + i + 4);
         sums[0] += x0 + sums[1];
         sums[1] += x1 + sums[0];
     }
 }
 
 } // namespace
+
+std::int64_t frameAt(std::uint32_t n, std::uint32_t pageSize)
+{
+    return kLogHeaderBytes + std::int64_t(n - 1) * (pageSize + kFrameHeaderBytes);
+}
+
+std::int64_t IndexHeader::committedEnd() const
+{
+    return lastFrame == 0 ? 0 : frameAt(lastFrame + 1, pageSize);
+}
 
 std::optional<IndexHeader> readIndex(const void* firstRegion)
 {
@@ -91,16 +101,6 @@ bool inFile(const void* firstRegion)
     return h && h->backfilled == h->lastFrame;
 }
 
-Bytes logAgrees(const void* firstRegion, const std::string& logPath)
-{
-    const int fd = ::open(logPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return readIndex(firstRegion) && readIndex(firstRegion)->lastFrame == 0 ? Bytes::Agree : Bytes::Unsure;
-    const Bytes found = logAgrees(firstRegion, fd);
-    ::close(fd);
-    return found;
-}
-
 Bytes logAgrees(const void* firstRegion, int logFd)
 {
     const std::optional<IndexHeader> before = readIndex(firstRegion);
@@ -112,11 +112,12 @@ Bytes logAgrees(const void* firstRegion, int logFd)
         return Bytes::Unsure;
     unsigned char header[kLogHeaderBytes];
     unsigned char frame[kFrameHeaderBytes];
-    const off_t lastFrameAt = off_t(kLogHeaderBytes) + off_t(before->lastFrame - 1) * (before->pageSize + kFrameHeaderBytes);
-    const bool read = readAt(logFd, header, kLogHeaderBytes, 0) && readAt(logFd, frame, kFrameHeaderBytes, lastFrameAt);
+    const bool read = readAt(logFd, header, kLogHeaderBytes, 0)
+        && readAt(logFd, frame, kFrameHeaderBytes, off_t(frameAt(before->lastFrame, before->pageSize)));
+    const FrameHeader last = FrameHeader::parse(frame);
     const bool agree = read && std::memcmp(header + 16, before->salts, 8) == 0
-        && std::memcmp(frame + 8, before->salts, 8) == 0 && bigEndian(frame + 16) == before->frameChecksum[0]
-        && bigEndian(frame + 20) == before->frameChecksum[1];
+        && std::memcmp(last.salts, before->salts, 8) == 0 && last.checksum[0] == before->frameChecksum[0]
+        && last.checksum[1] == before->frameChecksum[1];
     if (agree)
         return Bytes::Agree;
     // A commit meanwhile (the log started over from its beginning, say) is no finding.
@@ -126,42 +127,107 @@ Bytes logAgrees(const void* firstRegion, int logFd)
     return Bytes::Disagree;
 }
 
-std::uint32_t LogHeader::firstSalt() const
+std::optional<LogHeader> LogHeader::parse(const unsigned char* bytes)
 {
-    return bigEndian(salts);
+    if ((bigEndian(bytes) & ~1u) != kMagic)
+        return std::nullopt;
+    LogHeader h;
+    h.bigEndianSums = bigEndian(bytes) & 1u;
+    std::uint32_t sums[2] = {0, 0};
+    sumWords(bytes, 24, h.bigEndianSums, sums);
+    h.pageSize = bigEndian(bytes + 8);
+    if (sums[0] != bigEndian(bytes + 24) || sums[1] != bigEndian(bytes + 28) || h.pageSize < 512 || h.pageSize > 65536
+        || (h.pageSize & (h.pageSize - 1)) != 0)
+        return std::nullopt;
+    std::memcpy(h.salts, bytes + 16, 8);
+    h.checksum[0] = sums[0];
+    h.checksum[1] = sums[1];
+    return h;
+}
+
+FrameHeader FrameHeader::parse(const unsigned char* bytes)
+{
+    FrameHeader f;
+    f.page = bigEndian(bytes);
+    f.sizeAfterCommit = bigEndian(bytes + 4);
+    std::memcpy(f.salts, bytes + 8, 8);
+    f.checksum[0] = bigEndian(bytes + 16);
+    f.checksum[1] = bigEndian(bytes + 20);
+    return f;
+}
+
+bool FrameHeader::salted() const
+{
+    static const unsigned char none[8] = {};
+    return std::memcmp(salts, none, 8) != 0 || checksum[0] != 0 || checksum[1] != 0;
+}
+
+bool isFrameHeader(std::int64_t offset, int amount, std::uint32_t pageSize)
+{
+    return pageSize > 0 && amount == kFrameHeaderBytes && offset >= kLogHeaderBytes
+        && (offset - kLogHeaderBytes) % (pageSize + kFrameHeaderBytes) == 0;
+}
+
+Chain::Chain(const LogHeader& header)
+    : m_pageSize(header.pageSize)
+    , m_bigEndian(header.bigEndianSums)
+{
+    std::memcpy(m_salts, header.salts, 8);
+    m_sums[0] = header.checksum[0];
+    m_sums[1] = header.checksum[1];
+}
+
+Chain::Chain(const LogHeader& header, const FrameHeader& frame)
+    : Chain(header)
+{
+    m_sums[0] = frame.checksum[0];
+    m_sums[1] = frame.checksum[1];
+}
+
+bool Chain::takes(const unsigned char* frame)
+{
+    if (std::memcmp(frame + 8, m_salts, 8) != 0)
+        return false;
+    std::uint32_t sums[2] = {m_sums[0], m_sums[1]};
+    sumWords(frame, 8, m_bigEndian, sums);
+    sumWords(frame + kFrameHeaderBytes, m_pageSize, m_bigEndian, sums);
+    if (sums[0] != bigEndian(frame + 16) || sums[1] != bigEndian(frame + 20))
+        return false;
+    m_sums[0] = sums[0];
+    m_sums[1] = sums[1];
+    return true;
+}
+
+bool Recovered::reaches(const IndexHeader& index) const
+{
+    return header && std::memcmp(header->salts, index.salts, 8) == 0 && committedEnd == index.committedEnd()
+        && lastChecksum[0] == index.frameChecksum[0] && lastChecksum[1] == index.frameChecksum[1];
 }
 
 Recovered recover(int fd)
 {
     Recovered r;
     unsigned char head[kLogHeaderBytes];
-    if (!readAt(fd, head, kLogHeaderBytes, 0) || (bigEndian(head) & ~1u) != 0x377f0682u)
+    if (!readAt(fd, head, kLogHeaderBytes, 0))
         return r;
-    const bool bigEndianWords = bigEndian(head) & 1u;
-    std::uint32_t sums[2] = {0, 0};
-    checksum(head, 24, bigEndianWords, sums);
-    const std::uint32_t pageSize = bigEndian(head + 8);
-    if (sums[0] != bigEndian(head + 24) || sums[1] != bigEndian(head + 28) || pageSize < 512 || pageSize > 65536
-        || (pageSize & (pageSize - 1)) != 0)
+    r.header = LogHeader::parse(head);
+    if (!r.header)
         return r;
-    LogHeader header;
-    header.pageSize = pageSize;
-    std::memcpy(header.salts, head + 16, 8);
-    r.header = header;
-    std::vector<unsigned char> frame(kFrameHeaderBytes + pageSize);
+    Chain chain(*r.header);
+    std::vector<unsigned char> frame(kFrameHeaderBytes + r.header->pageSize);
     std::vector<Frame> uncommitted;
     for (std::int64_t at = kLogHeaderBytes;; at += std::int64_t(frame.size())) {
-        if (!readAt(fd, frame.data(), std::uint32_t(frame.size()), off_t(at)) || std::memcmp(frame.data() + 8, head + 16, 8) != 0)
+        if (!readAt(fd, frame.data(), frame.size(), off_t(at)) || !chain.takes(frame.data()))
             break;
-        checksum(frame.data(), 8, bigEndianWords, sums);
-        checksum(frame.data() + kFrameHeaderBytes, pageSize, bigEndianWords, sums);
-        if (sums[0] != bigEndian(frame.data() + 16) || sums[1] != bigEndian(frame.data() + 20))
-            break;
-        uncommitted.push_back({bigEndian(frame.data()), at + kFrameHeaderBytes});
-        if (bigEndian(frame.data() + 4) != 0) { // a commit's last frame: the file's size after it
+        const FrameHeader taken = FrameHeader::parse(frame.data());
+        uncommitted.push_back({taken.page, at + kFrameHeaderBytes});
+        if (taken.sizeAfterCommit != 0) {
             r.frames.insert(r.frames.end(), uncommitted.begin(), uncommitted.end());
             uncommitted.clear();
             r.committedEnd = at + std::int64_t(frame.size());
+            ++r.commits;
+            r.lastChecksum[0] = taken.checksum[0];
+            r.lastChecksum[1] = taken.checksum[1];
         }
     }
     return r;

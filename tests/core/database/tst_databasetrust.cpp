@@ -149,8 +149,7 @@ private slots:
         QVERIFY(DatabaseCheck::logLeftBehind(path));
         const std::atomic_bool stop{false};
         QVERIFY(DatabaseCheck::thorough(path, {}, stop).usable());
-        OfflineDB::resetForTests();
-        OfflineDB::init();
+        TestEnv::startAgain();
         QVERIFY2(OfflineDB::state() == OfflineDB::State::Open, qPrintable(OfflineDB::problem().detail));
         QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM customers")).toInt(), 3000);
         QCOMPARE(sql::scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
@@ -220,8 +219,7 @@ private slots:
         FileFaults::tear(FileFaults::Tear::EveryOtherPage);
         const std::atomic_bool stop{false};
         QVERIFY(DatabaseCheck::thorough(path, {}, stop).usable());
-        OfflineDB::resetForTests();
-        OfflineDB::init();
+        TestEnv::startAgain();
         QCOMPARE(OfflineDB::state(), OfflineDB::State::Open);
         QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM customers")).toInt(), 2000);
     }
@@ -255,8 +253,7 @@ private slots:
         QVERIFY(DatabaseCheck::logLeftBehind(path));
         const std::atomic_bool stop{false};
         const DatabaseCheck::Finding found = DatabaseCheck::thorough(path, {}, stop);
-        OfflineDB::resetForTests();
-        OfflineDB::init();
+        TestEnv::startAgain();
         if (paired) {
             QVERIFY2(found.usable(), qPrintable(found.detail));
             QCOMPARE(OfflineDB::state(), OfflineDB::State::Open);

@@ -142,8 +142,7 @@ void runAChildKilled(const QString& slot, std::optional<bool> anotherReading)
     child->kill();
     child->waitForFinished();
     other.reset();
-    OfflineDB::resetForTests();
-    OfflineDB::init();
+    TestEnv::startAgain();
 }
 
 } // namespace
@@ -285,8 +284,7 @@ private slots:
             other.exec("INSERT INTO cash_flow (id, server_id, branchId, cash_in, description) VALUES (100, 'other', 1, 5, 'Other')");
         }
         QVERIFY(!QFileInfo::exists(logOf(path)));
-        OfflineDB::resetForTests();
-        OfflineDB::init();
+        TestEnv::startAgain();
         QCOMPARE(OfflineDB::state(), OfflineDB::State::Open);
         QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cash_flow WHERE description = 'Sale'")).toInt(), 2);
         QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cash_flow WHERE description = 'Other'")).toInt(), 1);
@@ -405,8 +403,7 @@ private slots:
         QVERIFY(sell(2));
         writeFile(logOf(path), {});
         OfflineDB::close();
-        OfflineDB::resetForTests();
-        OfflineDB::init();
+        TestEnv::startAgain();
         QCOMPARE(OfflineDB::state(), OfflineDB::State::Open);
         QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cash_flow WHERE description = 'Sale'")).toInt(), 3);
     }
@@ -451,8 +448,7 @@ private slots:
     {
         QFETCH(QString, removed);
         const NoLinks noLinks;
-        OfflineDB::resetForTests();
-        OfflineDB::init();
+        TestEnv::startAgain();
         QVERIFY(!DatabaseWatch::holding());
         const QString path = OfflineDB::_getDatabasePath();
         QSignalSpy halted(&DatabaseWatch::notifier(), &DatabaseWatch::Notifier::halted);
@@ -485,8 +481,7 @@ private slots:
     {
         {
             const NoLinks noLinks;
-            OfflineDB::resetForTests();
-            OfflineDB::init();
+            TestEnv::startAgain();
             QVERIFY(!DatabaseWatch::holding());
         }
         QTRY_VERIFY_WITH_TIMEOUT((DatabaseWatch::check(), DatabaseWatch::holding()), 10000);
@@ -588,8 +583,7 @@ private slots:
         QCOMPARE(salesInTheFileAlone(), 1);
         OfflineDB::close();
         QCOMPARE(bytesOf(logOf(path)), put);
-        OfflineDB::resetForTests();
-        OfflineDB::init();
+        TestEnv::startAgain();
         QCOMPARE(OfflineDB::state(), OfflineDB::State::Open);
         QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cash_flow WHERE description = 'Sale'")).toInt(), 1);
         const QStringList aside = QDir(TestEnv::dir()).entryList({QStringLiteral("dirudirevu.db-wal.other-*")});
@@ -639,7 +633,7 @@ private slots:
         QVERIFY(!refused);
         QCOMPARE(DatabaseWatch::halted(), DatabaseWatch::Halt::LogOverwritten);
         // Every sale said saved is in the log's copy: the reason says so.
-        QVERIFY(DatabaseWatch::copyHoldsTheLog());
+        QVERIFY(DatabaseWatch::mirrorHoldsTheLog());
         QCOMPARE(refused.error(), Wording::text("database_refused_log_overwritten_kept"));
         QVERIFY(!sell(6));
         QVERIFY(!QFileInfo::exists(heldOf(path) + QStringLiteral("/wal")));
@@ -651,8 +645,7 @@ private slots:
         }
         // Started again, as the message says: the copy is put back, every sale with it.
         OfflineDB::close();
-        OfflineDB::resetForTests();
-        OfflineDB::init();
+        TestEnv::startAgain();
         QCOMPARE(OfflineDB::state(), OfflineDB::State::Open);
         QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cash_flow WHERE description = 'Sale'")).toInt(), 4);
     }

@@ -157,8 +157,7 @@ private slots:
             QCOMPARE(salesIn(kept->copy), 1);
         }
         // The next start finds the file put there as it was put.
-        OfflineDB::resetForTests();
-        OfflineDB::init();
+        TestEnv::startAgain();
         if (how.endsWith(QLatin1String("replaced"))) {
             QCOMPARE(OfflineDB::state(), OfflineDB::State::Open);
             QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cash_flow WHERE server_id = 'f1'")).toInt(), 0);

@@ -323,8 +323,7 @@ private slots:
         QCOMPARE(worker->value("journal_mode").toString(), QStringLiteral("wal"));
         QCOMPARE(worker->value("synchronous").toInt(), 2);
         sql::exec("INSERT INTO customers (id, server_id, name) VALUES (1, 'c', 'Ali')");
-        OfflineDB::resetForTests();
-        OfflineDB::init();
+        TestEnv::startAgain();
         QCOMPARE(sql::scalar("SELECT name FROM customers").toString(), QStringLiteral("Ali"));
     }
 
@@ -611,8 +610,7 @@ private slots:
             writeFile(path, bytes);
         }
 
-        OfflineDB::resetForTests();
-        OfflineDB::init();
+        TestEnv::startAgain();
         QCOMPARE(OfflineDB::state(), OfflineDB::State::Unusable);
         QCOMPARE(int(OfflineDB::problem().verdict), verdict);
         QCOMPARE(OfflineDB::problem().path, path);
@@ -642,8 +640,7 @@ private slots:
             writeFile(path, {});
         const QByteArray log = readFile(path + QStringLiteral("-wal"));
         QVERIFY(log.size() > 32);
-        OfflineDB::resetForTests();
-        OfflineDB::init();
+        TestEnv::startAgain();
         QCOMPARE(OfflineDB::state(), OfflineDB::State::Unusable);
         QCOMPARE(int(OfflineDB::problem().verdict), int(DatabaseCheck::Verdict::LogWithoutFile));
         QCOMPARE(OfflineDB::problem().path, path);

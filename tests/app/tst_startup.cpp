@@ -13,6 +13,7 @@
 #include "core/Booking.h"
 #include "core/database/DatabaseCheck.h"
 #include "core/database/KeptFrom.h"
+#include "core/database/LogMirror.h"
 #include "core/database/MovedFile.h"
 #include "core/database/OfflineDB.h"
 #include "core/database/WholeCopy.h"
@@ -42,6 +43,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QFile>
 #include <QLineEdit>
@@ -1509,6 +1511,81 @@ private slots:
         QApplication::sendEvent(&combo, &wheel);
         QCOMPARE(combo.currentIndex(), 0);
         QVERIFY(!wheel.isAccepted());
+    }
+
+    // A file beside the shop's named like a kept copy but of random bytes (a
+    // copy cut short, a sync tool's leftover): the start reads it while it
+    // names the kept copies, and stops nothing: the shop's file is not taken
+    // for damaged, bookings go on, nothing is set aside; so too when a kept
+    // copy is restored beside it.
+    void aStrayFileNamedLikeAKeptCopyStopsNothing_data()
+    {
+        QTest::addColumn<bool>("keptCopyRestored");
+        QTest::newRow("the stray alone") << false;
+        QTest::newRow("beside a kept copy, restored") << true;
+    }
+
+    void aStrayFileNamedLikeAKeptCopyStopsNothing()
+    {
+        QFETCH(bool, keptCopyRestored);
+        const QString live = OfflineDB::_getDatabasePath();
+        if (keptCopyRestored) {
+            QVERIFY(!keptCopyOf(TestEnv::dir(), false).isEmpty());
+        } else {
+            OfflineDB::init();
+            OfflineDB::close();
+            OfflineDB::resetForTests();
+        }
+        QByteArray noise(50 * 1024, Qt::Uninitialized);
+        QRandomGenerator random(50);
+        for (char& c : noise)
+            c = char(random.bounded(256));
+        QFile stray(live + QStringLiteral(".recovered-20261218-130000.db"));
+        QVERIFY(stray.open(QIODevice::WriteOnly));
+        stray.write(noise);
+        stray.close();
+
+        Asked asked;
+        const std::unique_ptr<Vendaro> window = startAsked(asked, keptCopyRestored ? 1 : 0);
+        QVERIFY(window);
+        QCOMPARE(OfflineDB::state(), OfflineDB::State::Open);
+        QCOMPARE(DatabaseWatch::halted(), DatabaseWatch::Halt::None);
+        QVERIFY(Booking::run([] {
+            sql::exec("INSERT INTO units (id, server_id, branchId, unit_name) VALUES (3, 'u3', 1, 'Crate')");
+            return Outcome{};
+        }));
+        QCOMPARE(readFile(stray.fileName()), noise);
+        QVERIFY(QDir(TestEnv::dir()).entryList({QStringLiteral("dirudirevu.db.damaged*")}).isEmpty());
+    }
+
+    // The log's mirror can't be written at the start (its folder taken by a
+    // file): the till opens and books all the same, and says at once, above
+    // every page, that the second copy is off, why and where, until it is
+    // back by itself.
+    void aMirrorOffIsSaidUntilItIsBack()
+    {
+        const QString blocked = LogMirror::folder();
+        QVERIFY(QDir().mkpath(QFileInfo(blocked).absolutePath()));
+        {
+            QFile file(blocked);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        Asked asked;
+        const std::unique_ptr<Vendaro> window = startAsked(asked);
+        QVERIFY(window);
+        auto* notice = window->findChild<QLabel*>(QStringLiteral("standingNotice"));
+        QVERIFY(notice);
+        const std::optional<DatabaseWatch::MirrorOff> off = DatabaseWatch::mirrorOff();
+        QVERIFY(off);
+        QTRY_VERIFY(!notice->isHidden());
+        QCOMPARE(notice->text(), tk("database_log_mirror_off").arg(isolatedPath(blocked), isolated(off->why)));
+        QVERIFY(Booking::run([] {
+            sql::exec("INSERT INTO units (id, server_id, branchId, unit_name) VALUES (3, 'u3', 1, 'Crate')");
+            return Outcome{};
+        }));
+        QVERIFY(QFile::remove(blocked));
+        QTRY_VERIFY_WITH_TIMEOUT(notice->isHidden(), 10000);
+        QVERIFY(!DatabaseWatch::mirrorOff());
     }
 };
 

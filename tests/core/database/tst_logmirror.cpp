@@ -22,6 +22,7 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <unistd.h>
@@ -196,6 +197,132 @@ private slots:
             QVERIFY(LogMirror::holdsTheLastCommit());
         }
         QCOMPARE(DatabaseWatch::halted(), DatabaseWatch::Halt::None);
+    }
+
+    // The mirror's disk full (or its folder unwritable): the sale is saved on
+    // the log all the same, never refused for the mirror; the mirror is off,
+    // emptied and gone from its name, and told; once it can be written it
+    // comes back by itself, holding the log again.
+    void aMirrorThatCantBeWrittenIsOffAndToldNotARefusal()
+    {
+        QVERIFY(sell(1));
+        QSignalSpy told(&DatabaseWatch::notifier(), &DatabaseWatch::Notifier::mirrorChanged);
+        LogMirror::setWriteForTests([](int, const void*, long long, long long) { return ENOSPC; });
+        QVERIFY(sell(2));
+        QCOMPARE(sales(), 2);
+        QTRY_COMPARE(told.count(), 1);
+        const std::optional<DatabaseWatch::MirrorOff> off = DatabaseWatch::mirrorOff();
+        QVERIFY(off);
+        QCOMPARE(off->folder, LogMirror::folder());
+        QCOMPARE(off->why, QString::fromLocal8Bit(std::strerror(ENOSPC)));
+        QVERIFY(!QFileInfo::exists(mirrorPath()));
+        QVERIFY(!LogMirror::holdsTheLastCommit());
+        QVERIFY(sell(3));
+        LogMirror::setWriteForTests(nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(!DatabaseWatch::mirrorOff(), 10000);
+        QCOMPARE(told.count(), 2);
+        QVERIFY(LogMirror::holdsTheLastCommit());
+        QVERIFY(sell(4));
+        // The log cut to nothing: the next start has every sale from the mirror.
+        writeFile(logOf(OfflineDB::_getDatabasePath()), {});
+        OfflineDB::close();
+        TestEnv::startAgain();
+        QCOMPARE(sales(), 4);
+    }
+
+    // A commit whose log sync fails (the disk failing) is refused, and no
+    // ending makes it a saved one: a kill right after the refusal leaves it
+    // in no file, neither the log nor its mirror.
+    void aRefusedSaleIsInNoFileAfterAKill()
+    {
+        if (KilledChild::isChild())
+            QSKIP("the parent's test");
+        OfflineDB::close();
+        QVERIFY(KilledChild::killAtMarker(QStringLiteral("aRunWhoseSecondSaleIsRefused")));
+        QCOMPARE(bytesOf(TestEnv::dir() + QStringLiteral("/said")), QByteArray("saved\nrefused\n"));
+        QCOMPARE(OfflineDB::state(), OfflineDB::State::Open);
+        QCOMPARE(sales(), 1);
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cash_flow WHERE id = 2")).toInt(), 0);
+    }
+
+    // Runs only in the child of aRefusedSaleIsInNoFileAfterAKill.
+    void aRunWhoseSecondSaleIsRefused()
+    {
+        if (!KilledChild::isChild())
+            QSKIP("runs in the child process only");
+        KilledChild::open();
+        QFile said(KilledChild::parentsFolder() + QStringLiteral("/said"));
+        QVERIFY(said.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        said.write(sell(1) ? "saved\n" : "refused\n");
+        DatabaseVfs::failLogSyncsForTests([] { return true; });
+        said.write(sell(2) ? "saved\n" : "refused\n");
+        KilledChild::markAndWait();
+    }
+
+    // The mirror's folder emptied while the till runs (a clean-up tool): the
+    // next sale finds it gone and makes it again from the log before it is
+    // said saved, so that the log cut afterwards loses nothing.
+    void aMirrorRemovedIsMadeAgainBeforeTheNextSale()
+    {
+        QVERIFY(sell(1));
+        QVERIFY(sell(2));
+        QVERIFY(QDir(LogMirror::folder()).removeRecursively());
+        QVERIFY(sell(3));
+        QVERIFY(QFileInfo::exists(mirrorPath()));
+        QVERIFY(LogMirror::holdsTheLastCommit());
+        QCOMPARE(recovered(mirrorPath()).committedEnd, recovered(logOf(OfflineDB::_getDatabasePath())).committedEnd);
+        writeFile(logOf(OfflineDB::_getDatabasePath()), {});
+        OfflineDB::close();
+        TestEnv::startAgain();
+        QCOMPARE(sales(), 3);
+    }
+
+    // Another program's commit is read into the mirror while the till is
+    // idle, before any sale of the application's: the log lost then loses
+    // nothing of it either.
+    void anotherProgramsCommitReachesTheMirrorWhileIdle()
+    {
+        QVERIFY(sell(1));
+        {
+            AnotherProgram other;
+            other.commit(7);
+        }
+        const QString log = logOf(OfflineDB::_getDatabasePath());
+        QTRY_COMPARE(recovered(mirrorPath()).committedEnd, recovered(log).committedEnd);
+        QVERIFY(LogMirror::holdsTheLastCommit());
+    }
+
+    // A page in the middle of the log written over in place (the log's header
+    // and last commit as they were): the checkpoint that would fold it into
+    // the file finds it unlike the mirror's, folds nothing, and halts; the
+    // next start puts the mirror back, with every sale.
+    void aLogWrittenOverInTheMiddleIsNotFoldedIn()
+    {
+        const QString path = OfflineDB::_getDatabasePath();
+        QVERIFY(sell(1));
+        QVERIFY(sell(2));
+        QVERIFY(sell(3));
+        const Wal::Recovered log = recovered(logOf(path));
+        QVERIFY(log.frames.size() >= 3);
+        {
+            QFile file(logOf(path));
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            const qint64 at = log.frames.at(1).pageAt + 200;
+            QVERIFY(file.seek(at));
+            const QByteArray was = file.read(8);
+            QVERIFY(file.seek(at));
+            file.write(QByteArray(8, char(0x5a)) == was ? QByteArray(8, char(0x33)) : QByteArray(8, char(0x5a)));
+        }
+        const QByteArray fileBefore = bytesOf(path);
+        QVERIFY(!Checkpoints::whole(OfflineDB::handle().getHandle()));
+        QCOMPARE(DatabaseWatch::halted(), DatabaseWatch::Halt::LogOverwritten);
+        QVERIFY(DatabaseWatch::mirrorHoldsTheLog());
+        QCOMPARE(bytesOf(path), fileBefore);
+        OfflineDB::close();
+        TestEnv::startAgain();
+        QCOMPARE(OfflineDB::state(), OfflineDB::State::Open);
+        QCOMPARE(sales(), 3);
+        QCOMPARE(sql::scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
     }
 };
 

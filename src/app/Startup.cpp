@@ -80,7 +80,7 @@ void tellSettled(const QString& database, const LogAtStart::Settled& settled)
         tell(said);
     }
     const auto when = [](const QDateTime& at) { return isolated(at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))); };
-    for (const LogAtStart::Unplayed& kept : settled.keptAside)
+    for (const LogAtStart::Unplayed& kept : settled.movedAside)
         tell(tk("database_log_mirror_kept_aside")
                  .arg(isolatedPath(database), QString::number(kept.bookings), when(kept.last), isolatedPath(kept.path)));
     for (const LogAtStart::Unplayed& waiting : settled.waiting)

@@ -372,7 +372,7 @@ QString freeName(const QString& live, const QString& suffix)
 // A live file not to be opened is kept aside byte for byte, with its log and
 // index, under a name of its own (see freeName): never copied through, never
 // written over.
-Outcome keepAside(const QString& live, const QString& kept)
+Outcome moveBeside(const QString& live, const QString& kept)
 {
     if (Outcome moved = moveWithSideFiles(live, kept); !moved)
         return failure(tk("file_reason_not_kept_aside"), moved.error());
@@ -404,7 +404,7 @@ Outcome swapIn(const RestoreNote::Note& note, Imported& r, bool& finishLater)
     if (Outcome noted = RestoreNote::write(live, incoming, note); !noted)
         return noted;
     if (!keptAs.isEmpty()) {
-        if (Outcome kept = keepAside(live, keptAs); !kept) {
+        if (Outcome kept = moveBeside(live, keptAs); !kept) {
             // Pieces that could not be put back: the next start finishes the move.
             finishLater = anyAt(keptAs);
             return kept;

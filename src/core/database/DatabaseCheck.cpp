@@ -453,7 +453,7 @@ bool logLeftBehind(const QString& databasePath)
 {
     // A log's header alone is 32 bytes; rows come after it.
     return QFileInfo(SideFiles::logOf(databasePath)).size() > 32
-        || QFileInfo(SideFiles::heldLogOf(databasePath)).size() > 32;
+        || QFileInfo(SideFiles::secondLogOf(databasePath)).size() > 32;
 }
 
 bool takenForEmpty(const QString& databasePath)

@@ -322,7 +322,7 @@ int openLog(sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
     State& s = state();
     if (logRefusedHere(name))
         return SQLITE_CANTOPEN;
-    auto openedAs = std::make_unique<std::string>(FollowedFile::heldNameToOpen(name));
+    auto openedAs = std::make_unique<std::string>(FollowedFile::secondNameToOpen(name));
     if (auto* call = s.beforeOpeningALog.load())
         call();
     const int rc = openedAs->empty() ? s.base->xOpen(s.base, name, file, flags, outFlags)

@@ -2,7 +2,7 @@
 
 #include "core/database/DatabaseVfs.h"
 #include "core/database/FollowedFile.h"
-#include "core/database/HeldNames.h"
+#include "core/database/SecondNames.h"
 #include "core/database/LogMirror.h"
 #include "core/database/Wal.h"
 #include "core/Log.h"
@@ -28,13 +28,13 @@ namespace {
 
 std::atomic<Halt> g_halt{Halt::None};
 std::atomic_bool g_logLost{false};
-std::atomic_bool g_holding{false};
+std::atomic_bool g_secondNames{false};
 // The log's mirror held its last commit when the log was found written over.
-std::atomic_bool g_mirrorHeldTheLog{false};
+std::atomic_bool g_mirrorReachedTheLog{false};
 // When a second name was last tried and could not be held (a moment of the
 // steady clock, in ms): tried again a while after, not at every look.
-std::atomic<qint64> g_holdTriedAt{0};
-constexpr qint64 kHoldAgainMs = 2000;
+std::atomic<qint64> g_secondNamesTriedAt{0};
+constexpr qint64 kSecondNamesAgainMs = 2000;
 std::atomic<Standing> g_last{Standing::Ours};
 // The first region of the followed file's wal-index: one mapping for every
 // connection of the process.
@@ -103,16 +103,16 @@ QString described(const std::string& name, const QString& what)
 }
 
 // The log's or the index's name: put back where it was lost, or what was found.
-bool sideAtName(HeldNames::PutBack (*putBack)(const FollowedFile::Record&), const FollowedFile::Record& followed,
+bool sideAtName(SecondNames::PutBack (*putBack)(const FollowedFile::Record&), const FollowedFile::Record& followed,
                 const std::string& name)
 {
     switch (putBack(followed)) {
-    case HeldNames::PutBack::Done:
+    case SecondNames::PutBack::Done:
         return true;
-    case HeldNames::PutBack::Taken:
+    case SecondNames::PutBack::Taken:
         halt(Halt::LogReplaced, described(name, QStringLiteral(" is another file")));
         return false;
-    case HeldNames::PutBack::NotHeld:
+    case SecondNames::PutBack::NoSecondName:
         markLogLost(described(name, QStringLiteral(" is gone")));
         return false;
     }
@@ -139,25 +139,25 @@ qint64 steadyMs()
 
 // A second name removed meanwhile (a clean-up of the folder) is made again;
 // one that could not be made is tried again a while later.
-void holdAgainIfLost(const FollowedFile::Record& followed)
+void nameAgainIfLost(const FollowedFile::Record& followed)
 {
-    if (g_holding && HeldNames::held(followed))
+    if (g_secondNames && SecondNames::made(followed))
         return;
-    const qint64 tried = g_holdTriedAt.load();
-    if (!g_holding && tried != 0 && steadyMs() - tried < kHoldAgainMs)
+    const qint64 tried = g_secondNamesTriedAt.load();
+    if (!g_secondNames && tried != 0 && steadyMs() - tried < kSecondNamesAgainMs)
         return;
-    g_holding = HeldNames::hold(followed);
-    g_holdTriedAt = g_holding ? 0 : steadyMs();
+    g_secondNames = SecondNames::make(followed);
+    g_secondNamesTriedAt = g_secondNames ? 0 : steadyMs();
 }
 
 // The log was written over in place: nothing of it goes into the file, and
 // no start puts it back from its second name (the same file).
 void haltOnOverwrittenLog(const FollowedFile::Record& followed, const QString& detail)
 {
-    g_mirrorHeldTheLog = LogMirror::holdsTheLastCommit();
+    g_mirrorReachedTheLog = LogMirror::reachesTheLastCommit();
     halt(Halt::LogOverwritten, followed.path + detail);
-    HeldNames::drop(followed);
-    g_holding = false;
+    SecondNames::drop(followed);
+    g_secondNames = false;
 }
 
 Standing look()
@@ -173,10 +173,10 @@ Standing look()
                                                   : QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno))));
         return standingNow();
     }
-    if (!sideAtName(HeldNames::putBackLog, *followed, followed->localLog)
-        || !sideAtName(HeldNames::putBackIndex, *followed, followed->localIndex))
+    if (!sideAtName(SecondNames::putBackLog, *followed, followed->localLog)
+        || !sideAtName(SecondNames::putBackIndex, *followed, followed->localIndex))
         return standingNow();
-    holdAgainIfLost(*followed);
+    nameAgainIfLost(*followed);
     (void)LogMirror::lookAtName();
     const int logFd = followed->logReader ? followed->logReader->fd() : -1;
     if (Wal::logAgrees(g_index.load(), logFd) == Wal::Bytes::Disagree) {
@@ -229,7 +229,7 @@ void follow(SQLite::Database& connection)
     // Followed again after a new log started: leaving write-ahead logging
     // checkpointed the old log whole, so its second names hold nothing more.
     if (const std::optional<FollowedFile::Record> before = FollowedFile::get(); before && before->log != followed.log)
-        HeldNames::drop(*before);
+        SecondNames::drop(*before);
     FollowedFile::set(followed);
     g_index = DatabaseVfs::indexOf(connection.getHandle());
     LogMirror::follow(followed, DatabaseVfs::descriptorOf(connection.getHandle()), g_index.load());
@@ -241,9 +241,9 @@ void follow(SQLite::Database& connection)
         }
     }
     g_logLost = false;
-    g_holding = HeldNames::hold(followed);
-    g_holdTriedAt = g_holding ? 0 : steadyMs();
-    if (!g_holding)
+    g_secondNames = SecondNames::make(followed);
+    g_secondNamesTriedAt = g_secondNames ? 0 : steadyMs();
+    if (!g_secondNames)
         dlog(QStringLiteral("⚠️ No second name is held for the database's log: a log that loses its name is "
                             "checkpointed into the file"));
     g_last = standingNow();
@@ -255,8 +255,8 @@ void forget()
     FollowedFile::clear();
     g_index = nullptr;
     g_logLost = false;
-    g_holding = false;
-    g_holdTriedAt = 0;
+    g_secondNames = false;
+    g_secondNamesTriedAt = 0;
 }
 
 void checkCommits(SQLite::Database& connection)
@@ -281,14 +281,14 @@ Halt halted()
     return g_halt.load();
 }
 
-bool holding()
+bool hasSecondNames()
 {
-    return g_holding.load();
+    return g_secondNames.load();
 }
 
-bool mirrorHoldsTheLog()
+bool mirrorReachesTheLog()
 {
-    return g_halt.load() == Halt::LogOverwritten && g_mirrorHeldTheLog.load();
+    return g_halt.load() == Halt::LogOverwritten && g_mirrorReachedTheLog.load();
 }
 
 bool mayFoldTheLog()
@@ -333,7 +333,7 @@ QString reason()
     case Halt::LogReplaced:
         return Wording::text("database_refused_log_replaced");
     case Halt::LogOverwritten:
-        return Wording::text(g_mirrorHeldTheLog ? "database_refused_log_overwritten_kept"
+        return Wording::text(g_mirrorReachedTheLog ? "database_refused_log_overwritten_kept"
                                                 : "database_refused_log_overwritten");
     }
     return {};

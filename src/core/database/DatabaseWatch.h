@@ -24,8 +24,8 @@ namespace SQLite { class Database; }
 //   nothing more is committed, and what the window's connection holds is
 //   kept (MovedFile): checkpointed into the file where it went, or copied
 //   whole where it has no name or sits in a Trash folder.
-// - The log or the index loses its name: a second name was held for each
-//   from the moment it was followed (HeldNames; one that could not be made is
+// - The log or the index loses its name: a second name was made for each
+//   from the moment it was followed (SecondNames; one that could not be made is
 //   tried again a while later), so nothing is freed; the name is linked to it
 //   again at once, and nobody waits. Where no second name holds the log, it is
 //   lost (LogLost): nothing commits or opens the name until the window's
@@ -35,14 +35,19 @@ namespace SQLite { class Database; }
 // - The log's header or its last commit's frame no longer holds the bytes the
 //   index says were written (an earlier copy, or nothing, written over it in
 //   place): the watch halts, and nothing of it is checkpointed. Bytes written
-//   over elsewhere in the log are not seen here; the log's copy, below, has
-//   them all the same.
-// - Damage met by any read (SQLite's "corrupt" or "not a database"): the
-//   watch halts (Damaged); the names are the application's still.
+//   over in a middle frame are found before a checkpoint folds them in
+//   (mayFoldTheLog compares those frames with the log's mirror): the watch
+//   halts then.
+// - Damage met by a read of the followed file or its log (SQLite's "corrupt"
+//   or "not a database", on a thread whose SQLite last read that file): the
+//   watch halts (Damaged); the names are the application's still. Damage in
+//   any other file is that file's.
+// - The log's mirror (LogMirror) lost its name: it is made again at once.
 // A halt is told to the window once; a file opened afterwards (an import's)
 // is followed afresh. Whatever is done to the log, every commit is in its
-// copy (LogCopy) too, outside the shop's folder, until the file holds it: the
-// next start puts the copy back where the log at the name lacks any of it.
+// mirror too, outside the shop's folder, until the file holds it: the next
+// start (LogAtStart) puts the mirror back where the log at the name lacks
+// any of it, into the file it was written on only.
 //
 // The SQLite facts it rests on (its file formats and os_unix.c):
 // - A log is read through its index; within one process every connection to
@@ -79,7 +84,7 @@ enum class Standing {
 void listenToSqlite();
 
 // The window's connection has just opened its file, or started a new log:
-// the file, log and index are followed from now, a second name is held for
+// the file, log and index are followed from now, a second name is made for
 // each, and the watch starts afresh, unless it halted on that very file.
 void follow(SQLite::Database& connection);
 // No file is open (closed for an import); what was found stays known until
@@ -96,11 +101,11 @@ Standing check();
 Standing lastFound();
 // Why the watch halted, if it did.
 Halt halted();
-// A second name is held for the followed log (none: its file system takes no links).
-bool holding();
-// Halted on a log written over, whose mirror (LogMirror) held every commit:
+// A second name of the followed log is there (none: its file system takes no links).
+bool hasSecondNames();
+// Halted on a log written over, whose mirror (LogMirror) reached every commit:
 // the next start puts it back.
-bool mirrorHoldsTheLog();
+bool mirrorReachesTheLog();
 
 // Asked before every checkpoint the application runs: the frames it would
 // fold into the file are the ones the log's mirror holds. A log written over

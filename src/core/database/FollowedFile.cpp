@@ -75,13 +75,13 @@ bool admitsLog(const char* name)
     return FileId::of(name) == r->log;
 }
 
-std::string heldNameToOpen(const char* name)
+std::string secondNameToOpen(const char* name)
 {
     const std::lock_guard<std::mutex> guard(held().lock);
     const std::optional<Record>& r = held().record;
     if (!r || !r->log || held().newLogAwaited > 0 || r->localLog != name)
         return {};
-    const std::string second = local(SideFiles::heldLogOf(r->path));
+    const std::string second = local(SideFiles::secondLogOf(r->path));
     return FileId::of(second.c_str()) == r->log ? second : std::string();
 }
 

@@ -46,10 +46,10 @@ bool admitsFile(const char* name, const std::optional<FileId>& id);
 bool admitsLog(const char* name);
 
 // Where SQLite is to open the log at name: the followed log's second name
-// (HeldNames) when name is the followed log's and that name holds it, so that
+// (SecondNames) when name is the followed log's and that name holds it, so that
 // a removal of the name racing the open makes nothing anew there; empty: at
 // name itself.
-std::string heldNameToOpen(const char* name);
+std::string secondNameToOpen(const char* name);
 
 // While one lives, the window's connection starts a new log at the name: any
 // log is admitted there; at its end the followed log alone again (the new one

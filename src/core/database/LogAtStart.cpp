@@ -5,7 +5,7 @@
 #include "core/database/Descriptor.h"
 #include "core/database/FileMark.h"
 #include "core/database/FileStates.h"
-#include "core/database/HeldNames.h"
+#include "core/database/SecondNames.h"
 #include "core/database/LogMirror.h"
 #include "core/database/SideFiles.h"
 #include "core/database/Wal.h"
@@ -115,7 +115,7 @@ bool sameBytes(int a, int b, long long end)
 // from, byte for byte, at a new name to, through a file beside it renamed
 // into place once whole and synced: nothing at to is written over. Empty,
 // or why not.
-QString placeCopy(int from, const QString& to)
+QString placeBytes(int from, const QString& to)
 {
     const QString part = to + kPart;
     QFile::remove(part);
@@ -203,7 +203,7 @@ Unplayed unplayed(const Found& m, const QString& path, int bookings)
 // The log left at the file's earlier place: at its name, or under its second name there.
 QString logLeftAt(const QString& earlier)
 {
-    for (const QString& log : {SideFiles::logOf(earlier), SideFiles::heldLogOf(earlier)}) {
+    for (const QString& log : {SideFiles::logOf(earlier), SideFiles::secondLogOf(earlier)}) {
         if (QFileInfo(log).size() > 0)
             return log;
     }
@@ -221,11 +221,11 @@ public:
 
     Settled run()
     {
-        const HeldNames::AtStart held = HeldNames::atStart(m_path);
-        m_r.otherAtLogName = held.keptAside;
+        const SecondNames::AtStart held = SecondNames::atStart(m_path);
+        m_r.otherAtLogName = held.movedAside;
         if (!held.failure.isEmpty()) {
             m_r.failure = held.failure;
-            m_r.failurePath = SideFiles::heldLogOf(m_path);
+            m_r.failurePath = SideFiles::secondLogOf(m_path);
             return m_r;
         }
         QFile::remove(m_log + kPart); // a put-back cut short
@@ -276,7 +276,7 @@ private:
         if (theSameFile && !m_r.mirrorPutBack)
             putBack(m, mirror.fd());
         else
-            keepAside(m, mirror.fd(), mirrored);
+            moveBeside(m, mirror.fd(), mirrored);
     }
 
     void putBack(const Found& m, int mirrorFd)
@@ -293,7 +293,7 @@ private:
                 QFile::remove(m_log);
             }
         }
-        if (const QString why = placeCopy(mirrorFd, m_log); !why.isEmpty()) {
+        if (const QString why = placeBytes(mirrorFd, m_log); !why.isEmpty()) {
             fail(why);
             return;
         }
@@ -305,15 +305,15 @@ private:
         }
     }
 
-    void keepAside(const Found& m, int mirrorFd, const Wal::Recovered& mirrored)
+    void moveBeside(const Found& m, int mirrorFd, const Wal::Recovered& mirrored)
     {
         const QString aside = SideFiles::stampedAside(m_log, QStringLiteral(".copy-"));
-        if (const QString why = placeCopy(mirrorFd, aside); !why.isEmpty()) {
+        if (const QString why = placeBytes(mirrorFd, aside); !why.isEmpty()) {
             fail(why);
             return;
         }
         dlog(QStringLiteral("⚠️ The database file changed since its log was mirrored: the mirror is kept as ") + aside);
-        m_r.keptAside.append(unplayed(m, aside, bookingsLacking(m_file ? m_path : QString(), mirrorFd, mirrored)));
+        m_r.movedAside.append(unplayed(m, aside, bookingsLacking(m_file ? m_path : QString(), mirrorFd, mirrored)));
         removeMirror(m.path);
     }
 

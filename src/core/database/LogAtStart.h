@@ -8,7 +8,7 @@
 //
 // What the application keeps of a commit it says is saved, until the file
 // holds it: the log itself (synced at every commit), a second name of the
-// log in its own folder beside the database (HeldNames), and the log's
+// log in its own folder beside the database (SecondNames), and the log's
 // mirror in its data folder (LogMirror: every write into the log, another
 // program's commits read in before the application's next write; a commit
 // is said saved only after both the log's sync and the mirror's write). The
@@ -52,7 +52,7 @@ struct Settled {
     QString displaced;   // what was at the log's name instead of the mirror put back, moved aside
     QString movedFrom;   // the file was last there: moved alone, or its folder renamed
     QString logLeftThere; // the log left at that place, as it was
-    QList<Unplayed> keptAside; // mirrors of a file changed since, beside the database now
+    QList<Unplayed> movedAside; // mirrors of a file changed since, beside the database now
     QList<Unplayed> waiting;   // mirrors of files gone from their place, left in the data folder
 };
 

@@ -501,8 +501,8 @@ void release(bool logInFile)
     const bool wasOff = m.off.has_value();
     if (m.fd.isOpen()) {
         (void)flush(m);
-        const bool holdsACommit = Wal::recover(m.fd.fd()).committedEnd > 0;
-        if (logInFile || !holdsACommit)
+        const bool hasACommit = Wal::recover(m.fd.fd()).committedEnd > 0;
+        if (logInFile || !hasACommit)
             removeNames(m);
         else
             dlog(QStringLiteral("⚠️ The database log's mirror stays for the next start: ") + m.path);
@@ -641,7 +641,7 @@ bool catchUp(long long budget)
     return catchUpNow(m, budget);
 }
 
-bool holdsTheLastCommit()
+bool reachesTheLastCommit()
 {
     Mirror& m = mirror();
     const std::lock_guard<std::mutex> held(m.lock);

@@ -33,7 +33,7 @@
 //   seems to hold. Commits go on in the log and its second names, the person
 //   is told, and it starts again by itself once it can. Its name is looked at
 //   with the log's: one removed is made again from the log at once.
-// - What it is said to hold (holdsTheLastCommit) is read back from it, the
+// - What it is said to hold (reachesTheLastCommit) is read back from it, the
 //   whole generation, as SQLite would recover it.
 namespace LogMirror {
 
@@ -78,7 +78,7 @@ bool lookAtName();
 bool catchUp(long long budget);
 // Read back as SQLite recovers a log, the mirror reaches the index's last
 // commit: every commit said saved is in it.
-bool holdsTheLastCommit();
+bool reachesTheLastCommit();
 // The log's frames after frame from, as far as the mirror holds them, are
 // the mirror's bytes: false when a byte differs (the log written over).
 bool logAgreesAfter(unsigned from);

@@ -4,7 +4,7 @@
 #include "core/database/DatabaseVfs.h"
 #include "core/database/DatabaseWatch.h"
 #include "core/database/FollowedFile.h"
-#include "core/database/HeldNames.h"
+#include "core/database/SecondNames.h"
 #include "core/database/KeptFrom.h"
 #include "core/database/LogMirror.h"
 #include "core/database/WholeCopy.h"
@@ -90,7 +90,7 @@ std::optional<Kept> keep(const Progress& progress)
     if (!somethingToKeep || !WindowConnection::isOpen() || !followed)
         return g_kept;
     // A log that lost its name is in its mirror whole: the next start puts it back.
-    if (names == DatabaseWatch::Standing::LogLost && LogMirror::holdsTheLastCommit())
+    if (names == DatabaseWatch::Standing::LogLost && LogMirror::reachesTheLastCommit())
         return g_kept;
     if (g_keptFor == followed->file)
         return g_kept;
@@ -119,7 +119,7 @@ std::optional<Kept> keep(const Progress& progress)
     // Nothing of this run's log is left at a name the file no longer has,
     // for a start to read into a file put there.
     if (DatabaseWatch::halted() == DatabaseWatch::Halt::Moved)
-        HeldNames::dropAll(*followed);
+        SecondNames::dropAll(*followed);
     dlog(QStringLiteral("Kept every saved booking of the database in ") + (kept.copy.isEmpty() ? kept.movedTo : kept.copy));
     g_kept = kept;
     g_keptFor = followed->file;

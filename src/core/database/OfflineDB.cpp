@@ -7,7 +7,7 @@
 #include "core/database/DatabaseWatch.h"
 #include "core/database/FileId.h"
 #include "core/database/FileStates.h"
-#include "core/database/HeldNames.h"
+#include "core/database/SecondNames.h"
 #include "core/database/LogMirror.h"
 #include "core/database/MovedFile.h"
 #include "core/database/NewLog.h"
@@ -259,7 +259,7 @@ void OfflineDB::close()
     WindowConnection::drop();
     WindowConnection::setState(State::Closed);
     DatabaseWatch::forget();
-    HeldNames::release(_getDatabasePath(), logInFile);
+    SecondNames::release(_getDatabasePath(), logInFile);
 }
 
 void OfflineDB::reopen()

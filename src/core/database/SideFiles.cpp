@@ -21,21 +21,21 @@ QString journalOf(const QString& databasePath)
     return databasePath + suffixes().at(2);
 }
 
-QString heldOf(const QString& databasePath)
+QString secondNamesOf(const QString& databasePath)
 {
     return databasePath + suffixes().at(3);
 }
 
 // Named for what they hold, not for the file: the folder moves with the file
 // under another name and still says what is in it.
-QString heldLogOf(const QString& databasePath)
+QString secondLogOf(const QString& databasePath)
 {
-    return heldOf(databasePath) + QStringLiteral("/wal");
+    return secondNamesOf(databasePath) + QStringLiteral("/wal");
 }
 
-QString heldIndexOf(const QString& databasePath)
+QString secondIndexOf(const QString& databasePath)
 {
-    return heldOf(databasePath) + QStringLiteral("/shm");
+    return secondNamesOf(databasePath) + QStringLiteral("/shm");
 }
 
 const QStringList& suffixes()
@@ -64,9 +64,9 @@ void remove(const QString& databasePath)
 {
     for (const QString& suffix : suffixes())
         QFile::remove(databasePath + suffix);
-    QFile::remove(heldLogOf(databasePath));
-    QFile::remove(heldIndexOf(databasePath));
-    QDir().rmdir(heldOf(databasePath));
+    QFile::remove(secondLogOf(databasePath));
+    QFile::remove(secondIndexOf(databasePath));
+    QDir().rmdir(secondNamesOf(databasePath));
 }
 
 void removeWithFile(const QString& databasePath)

@@ -5,16 +5,16 @@
 // The files kept beside a database file, named from it: SQLite's write-ahead
 // log, the log's index and a rollback journal; and the folder in which the
 // application holds a second name of the log and of the index while it runs
-// (HeldNames), so that removing their names frees nothing.
+// (SecondNames), so that removing their names frees nothing.
 namespace SideFiles {
 
 QString logOf(const QString& databasePath);
 QString indexOf(const QString& databasePath);
 QString journalOf(const QString& databasePath);
-QString heldOf(const QString& databasePath);
+QString secondNamesOf(const QString& databasePath);
 // The second names in that folder.
-QString heldLogOf(const QString& databasePath);
-QString heldIndexOf(const QString& databasePath);
+QString secondLogOf(const QString& databasePath);
+QString secondIndexOf(const QString& databasePath);
 // Their suffixes: the log, its index, the journal, the held names. A move
 // takes the file first and these in the reverse order, the log last.
 const QStringList& suffixes();

@@ -93,29 +93,29 @@ std::shared_ptr<Job> forget(QThread* thread)
 
 // Writing connections kept from one work to the next: making one numbers
 // every table of the file, which takes milliseconds. stopAll() closes them.
-constexpr int kKeptWriters = 2;
-QList<std::shared_ptr<SQLite::Database>> g_keptWriters;
+constexpr int kSpareWriters = 2;
+QList<std::shared_ptr<SQLite::Database>> g_spareWriters;
 
-std::shared_ptr<SQLite::Database> keptWriter(const std::string& path)
+std::shared_ptr<SQLite::Database> spareWriter(const std::string& path)
 {
     QMutexLocker locker(&g_lock);
-    for (qsizetype i = 0; i < g_keptWriters.size(); ++i) {
-        if (g_keptWriters.at(i)->getFilename() == path)
-            return g_keptWriters.takeAt(i);
+    for (qsizetype i = 0; i < g_spareWriters.size(); ++i) {
+        if (g_spareWriters.at(i)->getFilename() == path)
+            return g_spareWriters.takeAt(i);
     }
     return nullptr;
 }
 
 // Kept unless the work was asked to stop (the file is closing) or left a
 // transaction open.
-void keepWriter(std::shared_ptr<SQLite::Database> connection, const Job& job)
+void spareTheWriter(std::shared_ptr<SQLite::Database> connection, const Job& job)
 {
     if (job.stop || !sqlite3_get_autocommit(connection->getHandle()))
         return;
     sqlite3_db_release_memory(connection->getHandle());
     QMutexLocker locker(&g_lock);
-    if (g_keptWriters.size() < kKeptWriters)
-        g_keptWriters.append(std::move(connection));
+    if (g_spareWriters.size() < kSpareWriters)
+        g_spareWriters.append(std::move(connection));
 }
 
 // Every connection's settings but the numbering of its commits and the
@@ -138,7 +138,7 @@ void settings(SQLite::Database& connection)
 std::shared_ptr<SQLite::Database> open(const Job& job)
 {
     if (job.access == Access::Writes) {
-        if (auto kept = keptWriter(job.path))
+        if (auto kept = spareWriter(job.path))
             return kept;
     }
     auto connection = std::make_shared<SQLite::Database>(job.path.c_str(), SQLite::OPEN_READWRITE, kCommitWaitMs);
@@ -171,7 +171,7 @@ void run(Job& job)
         sql::forgetStatements();
         sql::useOnThisThread(nullptr);
         if (job.access == Access::Writes)
-            keepWriter(std::move(connection), job);
+            spareTheWriter(std::move(connection), job);
     } catch (const std::exception& e) {
         dlog(QStringLiteral("❌ Background work could not open the database: ") + sql::describe(e));
     }
@@ -267,7 +267,7 @@ bool stopAllWithin(StopReason why, int waitMs)
     QList<std::shared_ptr<SQLite::Database>> kept;
     {
         QMutexLocker locker(&g_lock);
-        kept.swap(g_keptWriters);
+        kept.swap(g_spareWriters);
     }
     return ended;
 }

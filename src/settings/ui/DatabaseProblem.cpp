@@ -323,7 +323,7 @@ void tellHalted(QWidget* parent)
         return;
     case DatabaseWatch::Halt::LogOverwritten:
         Dialogs::stopWarning(parent, tk("warning"),
-                             DatabaseWatch::mirrorHoldsTheLog()
+                             DatabaseWatch::mirrorReachesTheLog()
                                  ? tk("database_halted_log_overwritten_kept").arg(isolatedPath(SideFiles::logOf(path)))
                                  : tk("database_halted_log_overwritten")
                                        .arg(isolatedPath(SideFiles::logOf(path)), isolatedPath(path)),

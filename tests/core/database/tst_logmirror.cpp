@@ -194,7 +194,7 @@ private slots:
             QCOMPARE(inMirror.committedEnd, inLog.committedEnd);
             QCOMPARE(inMirror.lastChecksum[0], inLog.lastChecksum[0]);
             QCOMPARE(inMirror.lastChecksum[1], inLog.lastChecksum[1]);
-            QVERIFY(LogMirror::holdsTheLastCommit());
+            QVERIFY(LogMirror::reachesTheLastCommit());
         }
         QCOMPARE(DatabaseWatch::halted(), DatabaseWatch::Halt::None);
     }
@@ -216,12 +216,12 @@ private slots:
         QCOMPARE(off->folder, LogMirror::folder());
         QCOMPARE(off->why, QString::fromLocal8Bit(std::strerror(ENOSPC)));
         QVERIFY(!QFileInfo::exists(mirrorPath()));
-        QVERIFY(!LogMirror::holdsTheLastCommit());
+        QVERIFY(!LogMirror::reachesTheLastCommit());
         QVERIFY(sell(3));
         LogMirror::setWriteForTests(nullptr);
         QTRY_VERIFY_WITH_TIMEOUT(!DatabaseWatch::mirrorOff(), 10000);
         QCOMPARE(told.count(), 2);
-        QVERIFY(LogMirror::holdsTheLastCommit());
+        QVERIFY(LogMirror::reachesTheLastCommit());
         QVERIFY(sell(4));
         // The log cut to nothing: the next start has every sale from the mirror.
         writeFile(logOf(OfflineDB::_getDatabasePath()), {});
@@ -269,7 +269,7 @@ private slots:
         QVERIFY(QDir(LogMirror::folder()).removeRecursively());
         QVERIFY(sell(3));
         QVERIFY(QFileInfo::exists(mirrorPath()));
-        QVERIFY(LogMirror::holdsTheLastCommit());
+        QVERIFY(LogMirror::reachesTheLastCommit());
         QCOMPARE(recovered(mirrorPath()).committedEnd, recovered(logOf(OfflineDB::_getDatabasePath())).committedEnd);
         writeFile(logOf(OfflineDB::_getDatabasePath()), {});
         OfflineDB::close();
@@ -289,7 +289,7 @@ private slots:
         }
         const QString log = logOf(OfflineDB::_getDatabasePath());
         QTRY_COMPARE(recovered(mirrorPath()).committedEnd, recovered(log).committedEnd);
-        QVERIFY(LogMirror::holdsTheLastCommit());
+        QVERIFY(LogMirror::reachesTheLastCommit());
     }
 
     // A page in the middle of the log written over in place (the log's header
@@ -316,7 +316,7 @@ private slots:
         const QByteArray fileBefore = bytesOf(path);
         QVERIFY(!Checkpoints::whole(OfflineDB::handle().getHandle()));
         QCOMPARE(DatabaseWatch::halted(), DatabaseWatch::Halt::LogOverwritten);
-        QVERIFY(DatabaseWatch::mirrorHoldsTheLog());
+        QVERIFY(DatabaseWatch::mirrorReachesTheLog());
         QCOMPARE(bytesOf(path), fileBefore);
         OfflineDB::close();
         TestEnv::startAgain();

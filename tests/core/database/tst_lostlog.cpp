@@ -6,7 +6,7 @@
 #include "core/database/DatabaseVfs.h"
 #include "core/database/DatabaseWatch.h"
 #include "core/database/FileId.h"
-#include "core/database/HeldNames.h"
+#include "core/database/SecondNames.h"
 #include "core/database/MovedFile.h"
 #include "core/database/OfflineDB.h"
 #include "core/database/WorkerDb.h"
@@ -36,7 +36,7 @@ QString indexOf(const QString& path)
     return path + QStringLiteral("-shm");
 }
 
-QString heldOf(const QString& path)
+QString secondNamesOf(const QString& path)
 {
     return path + QStringLiteral("-held");
 }
@@ -89,7 +89,7 @@ void removeSides(const QString& which)
 {
     const QString path = OfflineDB::_getDatabasePath();
     if (which.contains(QLatin1String("held")))
-        QVERIFY(QDir(heldOf(path)).removeRecursively());
+        QVERIFY(QDir(secondNamesOf(path)).removeRecursively());
     if (which.contains(QLatin1String("log")))
         QVERIFY(QFile::remove(logOf(path)));
     if (which.contains(QLatin1String("index")))
@@ -100,9 +100,9 @@ void removeSides(const QString& which)
 struct NoLinks {
     NoLinks()
     {
-        HeldNames::setLinkForTests([](const char*, const char*) { return EPERM; });
+        SecondNames::setLinkForTests([](const char*, const char*) { return EPERM; });
     }
-    ~NoLinks() { HeldNames::setLinkForTests({}); }
+    ~NoLinks() { SecondNames::setLinkForTests({}); }
 };
 
 // Another program with the database open (to the application's child, this
@@ -363,7 +363,7 @@ private slots:
         QSignalSpy lost(&DatabaseWatch::notifier(), &DatabaseWatch::Notifier::logLost);
         QVERIFY(sell(1));
         const std::optional<FileId> log = FileId::of(logOf(path));
-        QVERIFY(FileId::of(heldOf(path) + QStringLiteral("/wal")) == log);
+        QVERIFY(FileId::of(secondNamesOf(path) + QStringLiteral("/wal")) == log);
         std::atomic_bool workStopped{false};
         bool workEnded = false;
         QVERIFY(WorkerDb::start(
@@ -375,7 +375,7 @@ private slots:
         removeSides(removed);
         QVERIFY(sell(2));
         QVERIFY(FileId::of(logOf(path)) == log);
-        QVERIFY(FileId::of(heldOf(path) + QStringLiteral("/wal")) == log);
+        QVERIFY(FileId::of(secondNamesOf(path) + QStringLiteral("/wal")) == log);
         QCOMPARE(salesAtTheName(), 2);
         QVERIFY(WorkerDb::start([](const std::atomic_bool&) {}));
         QTRY_VERIFY(workEnded);
@@ -384,7 +384,7 @@ private slots:
         QCOMPARE(halted.count(), 0);
         // A normal close takes the second names away with the log.
         OfflineDB::close();
-        QVERIFY(!QFileInfo::exists(heldOf(path)));
+        QVERIFY(!QFileInfo::exists(secondNamesOf(path)));
         QVERIFY(!QFileInfo::exists(logOf(path)));
     }
 
@@ -449,7 +449,7 @@ private slots:
         QFETCH(QString, removed);
         const NoLinks noLinks;
         TestEnv::startAgain();
-        QVERIFY(!DatabaseWatch::holding());
+        QVERIFY(!DatabaseWatch::hasSecondNames());
         const QString path = OfflineDB::_getDatabasePath();
         QSignalSpy halted(&DatabaseWatch::notifier(), &DatabaseWatch::Notifier::halted);
         QVERIFY(sell(1));
@@ -482,9 +482,9 @@ private slots:
         {
             const NoLinks noLinks;
             TestEnv::startAgain();
-            QVERIFY(!DatabaseWatch::holding());
+            QVERIFY(!DatabaseWatch::hasSecondNames());
         }
-        QTRY_VERIFY_WITH_TIMEOUT((DatabaseWatch::check(), DatabaseWatch::holding()), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT((DatabaseWatch::check(), DatabaseWatch::hasSecondNames()), 10000);
         QSignalSpy lost(&DatabaseWatch::notifier(), &DatabaseWatch::Notifier::logLost);
         QVERIFY(sell(1));
         removeSides(QStringLiteral("log"));
@@ -633,10 +633,10 @@ private slots:
         QVERIFY(!refused);
         QCOMPARE(DatabaseWatch::halted(), DatabaseWatch::Halt::LogOverwritten);
         // Every sale said saved is in the log's copy: the reason says so.
-        QVERIFY(DatabaseWatch::mirrorHoldsTheLog());
+        QVERIFY(DatabaseWatch::mirrorReachesTheLog());
         QCOMPARE(refused.error(), Wording::text("database_refused_log_overwritten_kept"));
         QVERIFY(!sell(6));
-        QVERIFY(!QFileInfo::exists(heldOf(path) + QStringLiteral("/wal")));
+        QVERIFY(!QFileInfo::exists(secondNamesOf(path) + QStringLiteral("/wal")));
         reader.exec("COMMIT");
         QTest::qWait(600); // a checkpoint would have come by now
         {

@@ -94,7 +94,7 @@ void removeTheLogsNames(const QString& database)
 {
     QFile::remove(SideFiles::logOf(database));
     QFile::remove(SideFiles::indexOf(database));
-    QDir(SideFiles::heldOf(database)).removeRecursively();
+    QDir(SideFiles::secondNamesOf(database)).removeRecursively();
 }
 
 // Another program that opens the file, writes and closes, as SQLite does:
@@ -198,7 +198,7 @@ private slots:
         if (!changed) {
             QCOMPARE(OfflineDB::state(), OfflineDB::State::Open);
             QCOMPARE(salesNow(), 4);
-            QVERIFY(settled.keptAside.isEmpty());
+            QVERIFY(settled.movedAside.isEmpty());
             const bool movedAway = change == QLatin1String("moved alone");
             QCOMPARE(settled.mirrorPutBack, movedAway || logRemoved);
             if (movedAway) {
@@ -209,7 +209,7 @@ private slots:
         }
         QVERIFY(!settled.mirrorPutBack);
         if (!logRemoved) {
-            QVERIFY(settled.keptAside.isEmpty());
+            QVERIFY(settled.movedAside.isEmpty());
             if (change == QLatin1String("another program wrote alone")) {
                 // It read the log and folded it in with its own writes: the file holds the mirror.
                 QCOMPARE(OfflineDB::state(), OfflineDB::State::Open);
@@ -233,8 +233,8 @@ private slots:
             QCOMPARE(salesNow(), 0);
         }
         // The three sales of the run are in the mirror kept beside it, and said.
-        QCOMPARE(settled.keptAside.size(), 1);
-        const LogAtStart::Unplayed& kept = settled.keptAside.first();
+        QCOMPARE(settled.movedAside.size(), 1);
+        const LogAtStart::Unplayed& kept = settled.movedAside.first();
         QCOMPARE(QFileInfo(kept.path).absolutePath(), QFileInfo(now).absolutePath());
         QCOMPARE(kept.bookings, 3);
         QVERIFY(kept.last.isValid());
@@ -282,7 +282,7 @@ private slots:
         const LogAtStart::Settled settled = LogAtStart::settle(OfflineDB::_getDatabasePath());
         OfflineDB::init();
         QVERIFY(!settled.mirrorPutBack);
-        QVERIFY(settled.keptAside.isEmpty());
+        QVERIFY(settled.movedAside.isEmpty());
         QVERIFY(settled.waiting.isEmpty());
         QVERIFY(settled.otherAtLogName.isEmpty());
         QCOMPARE(OfflineDB::state(), OfflineDB::State::Open);

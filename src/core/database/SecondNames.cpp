@@ -1,4 +1,4 @@
-#include "core/database/HeldNames.h"
+#include "core/database/SecondNames.h"
 
 #include "core/database/SideFiles.h"
 #include "core/Log.h"
@@ -12,7 +12,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace HeldNames {
+namespace SecondNames {
 namespace {
 
 std::function<int(const char*, const char*)> g_linkForTests;
@@ -32,7 +32,7 @@ int linkName(const std::string& from, const std::string& to)
 
 // A second name of another file than the one to hold: kept, never removed
 // (it may hold the only copy of some bookings).
-void keepEarlier(const QString& heldName)
+void moveEarlierAside(const QString& heldName)
 {
     if (const QString aside = SideFiles::moveAside(heldName, QStringLiteral(".earlier-")); !aside.isEmpty())
         dlog(QStringLiteral("⚠️ An earlier held name was kept as ") + aside);
@@ -45,7 +45,7 @@ bool link(const std::string& name, const QString& heldName, const FileId& id)
     if (now == id)
         return true;
     if (now)
-        keepEarlier(heldName);
+        moveEarlierAside(heldName);
     const int error = linkName(name, local(heldName));
     if (error != 0 && error != EEXIST) {
         dlog(QStringLiteral("⚠️ No second name for ") + QFile::decodeName(name.c_str()) + QStringLiteral(": ")
@@ -63,18 +63,18 @@ bool link(const std::string& name, const QString& heldName, const FileId& id)
 PutBack putBack(const std::string& name, const QString& heldName, const std::optional<FileId>& id)
 {
     if (!id)
-        return PutBack::NotHeld;
+        return PutBack::NoSecondName;
     const std::optional<FileId> atName = FileId::of(name.c_str());
     if (atName == id)
         return PutBack::Done;
     if (atName)
         return PutBack::Taken;
     if (FileId::of(heldName) != id)
-        return PutBack::NotHeld;
+        return PutBack::NoSecondName;
     const int error = linkName(local(heldName), name);
     if (FileId::of(name.c_str()) == id)
         return PutBack::Done;
-    return error == EEXIST ? PutBack::Taken : PutBack::NotHeld;
+    return error == EEXIST ? PutBack::Taken : PutBack::NoSecondName;
 }
 
 // heldName at name, and only there: link, or a rename that replaces nothing.
@@ -89,46 +89,46 @@ bool moveBack(const QString& heldName, const QString& name)
 
 void removeFolderIfEmpty(const QString& databasePath)
 {
-    QDir().rmdir(SideFiles::heldOf(databasePath));
+    QDir().rmdir(SideFiles::secondNamesOf(databasePath));
 }
 
 } // namespace
 
-bool hold(const FollowedFile::Record& followed)
+bool make(const FollowedFile::Record& followed)
 {
     if (!followed.log)
         return false;
-    const QString folder = SideFiles::heldOf(followed.path);
+    const QString folder = SideFiles::secondNamesOf(followed.path);
     if (!QDir().mkpath(folder)) {
         dlog(QStringLiteral("⚠️ No folder for the log's second name: ") + folder);
         return false;
     }
-    const bool log = link(followed.localLog, SideFiles::heldLogOf(followed.path), *followed.log);
+    const bool log = link(followed.localLog, SideFiles::secondLogOf(followed.path), *followed.log);
     if (log && followed.index)
-        (void)link(followed.localIndex, SideFiles::heldIndexOf(followed.path), *followed.index);
+        (void)link(followed.localIndex, SideFiles::secondIndexOf(followed.path), *followed.index);
     if (!log)
         removeFolderIfEmpty(followed.path);
     return log;
 }
 
-bool held(const FollowedFile::Record& followed)
+bool made(const FollowedFile::Record& followed)
 {
-    return followed.log && FileId::of(SideFiles::heldLogOf(followed.path)) == followed.log;
+    return followed.log && FileId::of(SideFiles::secondLogOf(followed.path)) == followed.log;
 }
 
 PutBack putBackLog(const FollowedFile::Record& followed)
 {
-    return putBack(followed.localLog, SideFiles::heldLogOf(followed.path), followed.log);
+    return putBack(followed.localLog, SideFiles::secondLogOf(followed.path), followed.log);
 }
 
 PutBack putBackIndex(const FollowedFile::Record& followed)
 {
-    return putBack(followed.localIndex, SideFiles::heldIndexOf(followed.path), followed.index);
+    return putBack(followed.localIndex, SideFiles::secondIndexOf(followed.path), followed.index);
 }
 
 void release(const QString& databasePath, bool logInFile)
 {
-    const QString heldLog = SideFiles::heldLogOf(databasePath);
+    const QString heldLog = SideFiles::secondLogOf(databasePath);
     const std::optional<FileId> heldId = FileId::of(heldLog);
     if (heldId) {
         const std::optional<FileId> atName = FileId::of(SideFiles::logOf(databasePath));
@@ -137,12 +137,12 @@ void release(const QString& databasePath, bool logInFile)
         else
             dlog(QStringLiteral("⚠️ The database's log stays held at ") + heldLog);
     }
-    QFile::remove(SideFiles::heldIndexOf(databasePath)); // SQLite makes an index anew from the log
+    QFile::remove(SideFiles::secondIndexOf(databasePath)); // SQLite makes an index anew from the log
     removeFolderIfEmpty(databasePath);
 }
 
 // Each name that still holds its file.
-void removeWhereHeld(const std::initializer_list<std::pair<QString, std::optional<FileId>>>& names)
+void removeWhereStill(const std::initializer_list<std::pair<QString, std::optional<FileId>>>& names)
 {
     for (const auto& [name, id] : names) {
         if (id && FileId::of(name) == id && !QFile::remove(name))
@@ -152,21 +152,21 @@ void removeWhereHeld(const std::initializer_list<std::pair<QString, std::optiona
 
 void drop(const FollowedFile::Record& followed)
 {
-    removeWhereHeld({{SideFiles::heldLogOf(followed.path), followed.log},
-                     {SideFiles::heldIndexOf(followed.path), followed.index}});
+    removeWhereStill({{SideFiles::secondLogOf(followed.path), followed.log},
+                     {SideFiles::secondIndexOf(followed.path), followed.index}});
     removeFolderIfEmpty(followed.path);
 }
 
 void dropAll(const FollowedFile::Record& followed)
 {
-    removeWhereHeld({{SideFiles::logOf(followed.path), followed.log}, {SideFiles::indexOf(followed.path), followed.index}});
+    removeWhereStill({{SideFiles::logOf(followed.path), followed.log}, {SideFiles::indexOf(followed.path), followed.index}});
     drop(followed);
 }
 
 AtStart atStart(const QString& databasePath)
 {
     AtStart r;
-    const QString heldLog = SideFiles::heldLogOf(databasePath);
+    const QString heldLog = SideFiles::secondLogOf(databasePath);
     const QString log = SideFiles::logOf(databasePath);
     if (const std::optional<FileId> heldId = FileId::of(heldLog)) {
         const std::optional<FileId> atName = FileId::of(log);
@@ -174,12 +174,12 @@ AtStart atStart(const QString& databasePath)
             QFile::remove(heldLog);
         } else {
             if (atName) {
-                r.keptAside = SideFiles::moveAside(log, QStringLiteral(".other-"));
-                if (r.keptAside.isEmpty()) {
+                r.movedAside = SideFiles::moveAside(log, QStringLiteral(".other-"));
+                if (r.movedAside.isEmpty()) {
                     r.failure = QStringLiteral("another file at the log's name could not be moved aside");
                     return r;
                 }
-                dlog(QStringLiteral("⚠️ Another file was at the database's log's name: kept as ") + r.keptAside);
+                dlog(QStringLiteral("⚠️ Another file was at the database's log's name: kept as ") + r.movedAside);
             }
             if (!moveBack(heldLog, log)) {
                 r.failure = QString::fromLocal8Bit(std::strerror(errno));
@@ -188,7 +188,7 @@ AtStart atStart(const QString& databasePath)
             dlog(QStringLiteral("🔧 The database's log was held without its name: put back at ") + log);
         }
     }
-    const QString heldIndex = SideFiles::heldIndexOf(databasePath);
+    const QString heldIndex = SideFiles::secondIndexOf(databasePath);
     if (QFile::exists(heldIndex)) {
         const QString index = SideFiles::indexOf(databasePath);
         // Another program may still read through it: its name comes back, or the second one goes.
@@ -204,4 +204,4 @@ void setLinkForTests(const std::function<int(const char*, const char*)>& link)
     g_linkForTests = link;
 }
 
-} // namespace HeldNames
+} // namespace SecondNames

@@ -6,26 +6,26 @@
 #include <functional>
 
 // A second name (a hard link) for the log and for its index, in a folder of
-// the application's own beside the database (SideFiles::heldOf), from the
+// the application's own beside the database (SideFiles::secondNamesOf), from the
 // moment the window's connection follows them until a normal close: removing
 // the log's name (by hand, a clean-up or file-sync tool) then frees nothing,
 // whenever the process ends. While running the name is put back from the
-// second one; at the start a log held without its name is put back and
-// judged like any log. Where the file system takes no links, nothing is held
-// and the log that loses its name is checkpointed into the file instead (NewLog).
-namespace HeldNames {
+// second one; at the start a log under its second name without its own is
+// put back and judged like any log. Where the file system takes no links,
+// none is made and the log that loses its name is checkpointed into the file instead (NewLog).
+namespace SecondNames {
 
 // Links the followed log and index (those the record names) under their
 // second names. False where none could be made (no links on this file
-// system); an earlier second name of another file is kept aside, never removed.
-bool hold(const FollowedFile::Record& followed);
-// Whether the followed log's second name is held now (made, and still there).
-bool held(const FollowedFile::Record& followed);
+// system); an earlier second name of another file is moved aside, never removed.
+bool make(const FollowedFile::Record& followed);
+// Whether the followed log's second name is there now.
+bool made(const FollowedFile::Record& followed);
 
 enum class PutBack {
     Done,    // the name holds the followed file again (or never lost it)
     Taken,   // another file is at the name: it is left as it is
-    NotHeld, // no second name holds the followed file
+    NoSecondName, // no second name holds the followed file
 };
 // The followed log's (or index's) name, lost, linked again to the file its
 // second name holds.
@@ -46,12 +46,12 @@ void drop(const FollowedFile::Record& followed);
 void dropAll(const FollowedFile::Record& followed);
 
 struct AtStart {
-    QString keptAside; // another file found at the log's name, moved aside for the held log
-    QString failure;   // why the held log could not be put back (it stays held)
+    QString movedAside; // another file found at the log's name, moved aside for the log under its second name
+    QString failure;    // why that log could not be put back (it stays under its second name)
 };
-// Before anything opens the file: a log or index held without its name is
-// put back at it; one whose name holds another file has that file kept
-// aside (a log) or is let go (an index, which SQLite makes anew). Where the
+// Before anything opens the file: a log or index under its second name
+// without its own is put back at it; one whose name holds another file has
+// that file moved aside (a log) or is let go (an index, which SQLite makes anew). Where the
 // name holds the same file, the second name goes: the run makes its own.
 AtStart atStart(const QString& databasePath);
 
@@ -59,4 +59,4 @@ AtStart atStart(const QString& databasePath);
 // as on a file system without links; empty: the system's again.
 void setLinkForTests(const std::function<int(const char* from, const char* to)>& link);
 
-} // namespace HeldNames
+} // namespace SecondNames

@@ -1,6 +1,6 @@
 // What the application's care for each commit costs: the same work on two
 // copies of a new shop's file, one the application's (the file it has open:
-// followed by the watch, its log copied, the commits of a writing worker's
+// followed by the watch, its log mirrored, the commits of a writing worker's
 // connection numbered and asked of the watch, its bookings through Booking
 // and its download through the sync's own merge) and one through SQLite's
 // own files and API with the same settings and nothing else (the same

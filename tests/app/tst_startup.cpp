@@ -299,7 +299,7 @@ private slots:
         Vendaro* window = Startup::run();
         QVERIFY(window);
         QVERIFY(QFile::exists(QStringLiteral("dirudirevu.db")));
-        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'").toInt(), 29 + 1); // and the file's states
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'").toInt(), 29 + 2); // and the file's states, present and past
         QCOMPARE(window->windowTitle(), QStringLiteral("DirudirEVU"));
         // The inside is the work area less the frame the platform draws around it.
         const QMargins frame = window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();

@@ -61,8 +61,9 @@ private slots:
         OfflineDB::init();
         const QStringList all = schema(OfflineDB::handle());
         QCOMPARE(all.mid(0, foreign.size()), foreign);
-        // The file's states, then the look-up indexes.
-        QStringList added = {QStringLiteral("table|file_states|file_states")};
+        // The file's states, present and past, then the look-up indexes.
+        QStringList added = {QStringLiteral("table|file_states|file_states"),
+                             QStringLiteral("table|past_file_states|past_file_states")};
         for (const Schema::Index& i : Schema::indexes())
             added << QStringLiteral("index|%1|%2").arg(QLatin1String(i.name), QLatin1String(i.table));
         QStringList got;

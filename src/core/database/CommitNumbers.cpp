@@ -118,6 +118,27 @@ int run(sqlite3* db, const char* text, bool* found = nullptr, qint64* first = nu
     return rc;
 }
 
+// The states before the file's last leave the table of states (which a file
+// read alone must hold on one page) for the past ones, which keep the last
+// kPastStates of them: dropped a stretch at a time, so that most commits write
+// no page of the oldest. A file whose table of past states is missing (made
+// by an earlier version, before the start makes it) keeps none.
+int keepOnlyTheLast(sqlite3* db)
+{
+    bool past = false;
+    int rc = run(db, "SELECT 1 FROM main.sqlite_master WHERE type = 'table' AND name = 'past_file_states'", &past);
+    if (rc == SQLITE_OK && past)
+        rc = run(db, "INSERT OR IGNORE INTO main.past_file_states (seq, state) SELECT seq, state FROM main.file_states"
+                     " WHERE seq < (SELECT max(seq) FROM main.file_states) AND state <> 0");
+    static const std::string forgotten = "DELETE FROM main.past_file_states WHERE seq <= (SELECT max(seq) FROM "
+                                         "main.file_states) / 256 * 256 - " + std::to_string(kPastStates);
+    if (rc == SQLITE_OK && past)
+        rc = run(db, forgotten.c_str());
+    if (rc == SQLITE_OK)
+        rc = run(db, "DELETE FROM main.file_states WHERE seq < (SELECT max(seq) FROM main.file_states)");
+    return rc;
+}
+
 // The change that needed the state fails with it: it is never committed unnumbered.
 void fail(sqlite3_context* context, sqlite3* db, int rc)
 {
@@ -168,8 +189,7 @@ void number(sqlite3_context* context, int, sqlite3_value**)
     // The state the log grows from: the file's last, or, in a file with
     // none yet, the mark of a file without states.
     bool any = false;
-    int rc = n.logInFile ? run(n.db, "DELETE FROM main.file_states WHERE seq < (SELECT max(seq) FROM main.file_states)")
-                         : SQLITE_OK;
+    int rc = n.logInFile ? keepOnlyTheLast(n.db) : SQLITE_OK;
     if (rc == SQLITE_OK)
         rc = run(n.db, "SELECT 1 FROM main.file_states LIMIT 1", &any);
     static const std::string mark =

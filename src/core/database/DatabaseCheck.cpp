@@ -1,8 +1,8 @@
 #include "core/database/DatabaseCheck.h"
 
 #include "core/database/FileStates.h"
+#include "core/database/LogStates.h"
 #include "core/database/SideFiles.h"
-#include "core/database/Wal.h"
 #include "core/Log.h"
 #include "core/Schema.h"
 #include "core/Sql.h"
@@ -344,33 +344,6 @@ Finding firstPages(SQLite::Database& db, const QString& path)
     return {};
 }
 
-// The page as the log's last whole commit that wrote it left it, read
-// through fd; empty when none wrote it.
-QByteArray lastOfPage(int fd, quint32 page)
-{
-    const Wal::Recovered log = Wal::recover(fd);
-    for (auto frame = log.frames.crbegin(); frame != log.frames.crend(); ++frame) {
-        if (frame->page != page)
-            continue;
-        QByteArray bytes(int(log.header->pageSize), Qt::Uninitialized);
-        if (::pread(fd, bytes.data(), size_t(bytes.size()), off_t(frame->pageAt)) != ssize_t(bytes.size()))
-            return {};
-        return bytes;
-    }
-    return {};
-}
-
-// The state of the row with the highest seq on a leaf page of the states'
-// table; none when the page is no leaf (the states on more than one page)
-// or holds no row.
-std::optional<qint64> lastStateOnPage(const QByteArray& page)
-{
-    const std::vector<FileStates::Row> rows = FileStates::rowsOnPage(page, false);
-    const auto last = std::max_element(rows.begin(), rows.end(),
-                                       [](const FileStates::Row& a, const FileStates::Row& b) { return a.seq < b.seq; });
-    return last == rows.end() ? std::nullopt : std::optional<qint64>(last->state);
-}
-
 // Damage met reading the file with its log, where the file alone reads: the
 // log is not this file's (another file's, or an earlier copy put back).
 Finding apartIfAloneReads(const QString& path, const Finding& finding)
@@ -508,28 +481,40 @@ Finding thorough(const QString& databasePath, const Progress& progress, const st
     }));
 }
 
-bool logAlreadyInFile(const QString& databasePath)
+LogCommits logCommits(const QString& databasePath)
 {
     if (!logLeftBehind(databasePath) || logWithoutFile(databasePath))
-        return false;
+        return LogCommits::Untold;
     QFile log(SideFiles::logOf(databasePath));
-    return log.open(QIODevice::ReadOnly) && commitsInFile(databasePath, log.handle());
+    return log.open(QIODevice::ReadOnly) ? logCommits(databasePath, log.handle()) : LogCommits::Untold;
 }
 
-bool commitsInFile(const QString& databasePath, int logFd)
+LogCommits logCommits(const QString& databasePath, int logFd)
 {
     // The log's last state is read from its own frames: read with the file,
     // a log that is not its pair may read as damage.
     try {
         SQLite::Database alone = openAsIs(databasePath);
         const int root = FileStates::statesRoot(alone);
-        if (root <= 1)
-            return false;
-        const std::optional<qint64> last = lastStateOnPage(lastOfPage(logFd, quint32(root)));
-        return last && FileStates::wentThrough(alone, *last);
+        const std::optional<FileStates::Row> last = root > 1 ? LogStates::lastOf(logFd, quint32(root)) : std::nullopt;
+        if (!last)
+            return LogCommits::Untold;
+        switch (FileStates::passage(alone, *last)) {
+        case FileStates::Passage::Through:
+            return LogCommits::InFile;
+        case FileStates::Passage::Elsewhere:
+            return LogCommits::NotInFile;
+        case FileStates::Passage::Forgotten:
+            return LogCommits::Untold;
+        }
     } catch (const std::exception&) {
-        return false;
     }
+    return LogCommits::Untold;
+}
+
+bool commitsInFile(const QString& databasePath, int logFd)
+{
+    return logCommits(databasePath, logFd) == LogCommits::InFile;
 }
 
 void removeStaleJournal(const QString& databasePath)

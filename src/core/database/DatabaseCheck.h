@@ -49,13 +49,19 @@ Finding access(const QString& databasePath);
 // the log's index is left as it was.
 Finding contents(const QString& databasePath);
 
-// A file that does not agree with the log beside it, whose own states show
-// it already holds every commit of that log (an earlier copy of the log put
-// back beside the file that went on from it): setting the log aside loses
-// nothing. False when it can't be told (the file read with the log fails).
-bool logAlreadyInFile(const QString& databasePath);
-// The same for the log read through logFd (one kept elsewhere): the file
-// alone went through the state of the log's last commit.
+// What the file's own states say of the commits of a log that does not
+// agree with it, from the state of the log's last commit (read from the
+// log's own pages) and the states the file alone went through.
+enum class LogCommits {
+    InFile,    // every one (an earlier copy of the log put back beside the file that went on from it)
+    NotInFile, // not its last: the log was written on another copy of the file, or on another file
+    Untold,    // the file keeps no states of that far back, or the log's last state can't be read
+};
+// Of the log beside the file.
+LogCommits logCommits(const QString& databasePath);
+// Of the log read through logFd (one kept elsewhere).
+LogCommits logCommits(const QString& databasePath, int logFd);
+// Every commit of the log read through logFd is in the file.
 bool commitsInFile(const QString& databasePath, int logFd);
 
 // A rollback journal beside a file in write-ahead logging whose header is

@@ -21,6 +21,7 @@ namespace FileStates {
 namespace {
 
 const char* const kStates = "file_states";
+const char* const kPast = "past_file_states";
 // Where an earlier version kept the last state as well.
 const char* const kEarlierLast = "last_file_state";
 // Beyond what one statement of a booking or a merge changes (SQLite's
@@ -108,12 +109,13 @@ void beforeSqliteStarts()
 void createTable(SQLite::Database& db)
 {
     db.exec("CREATE TABLE IF NOT EXISTS file_states (seq INTEGER PRIMARY KEY, state INTEGER NOT NULL)");
+    db.exec("CREATE TABLE IF NOT EXISTS past_file_states (seq INTEGER PRIMARY KEY, state INTEGER NOT NULL)");
     db.exec("DROP TABLE IF EXISTS last_file_state");
 }
 
 bool isOwnTable(const QString& table)
 {
-    return table == QLatin1String(kStates) || table == QLatin1String(kEarlierLast);
+    return table == QLatin1String(kStates) || table == QLatin1String(kPast) || table == QLatin1String(kEarlierLast);
 }
 
 void number(SQLite::Database& connection)
@@ -250,13 +252,20 @@ std::optional<qint64> lastState(SQLite::Database& fileAlone)
     return last.executeStep() ? std::optional<qint64>(last.getColumn(0).getInt64()) : std::nullopt;
 }
 
-bool wentThrough(SQLite::Database& fileAlone, qint64 state)
+Passage passage(SQLite::Database& fileAlone, const Row& state)
 {
-    if (!fileAlone.tableExists(kStates))
-        return false;
-    SQLite::Statement held(fileAlone, "SELECT 1 FROM file_states WHERE state = ?");
-    held.bind(1, static_cast<int64_t>(state));
-    return held.executeStep();
+    if (!hasStates(fileAlone))
+        return Passage::Forgotten;
+    for (const char* table : {kStates, kPast}) {
+        if (!fileAlone.tableExists(table))
+            continue;
+        SQLite::Statement at(fileAlone, std::string("SELECT state FROM ") + table + " WHERE seq = ?");
+        at.bind(1, static_cast<int64_t>(state.seq));
+        if (at.executeStep())
+            return at.getColumn(0).getInt64() == state.state ? Passage::Through : Passage::Elsewhere;
+    }
+    SQLite::Statement last(fileAlone, "SELECT max(seq) FROM file_states");
+    return last.executeStep() && last.getColumn(0).getInt64() < state.seq ? Passage::Elsewhere : Passage::Forgotten;
 }
 
 } // namespace FileStates

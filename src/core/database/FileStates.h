@@ -13,13 +13,21 @@ namespace SQLite { class Database; }
 // adds a new random number to the file's states ("file_states"); the one
 // with the highest seq is the file's last state. The first commit made while
 // the whole log is in the file (after a start, after a complete checkpoint)
-// first drops every state but the last: the state the log grows from. So the
-// file read alone ends with the state last folded into it (a checkpoint cut
-// short leaves one of the log's own), and read with its log it lists the
-// state the log grew from and those of the log's commits: the two are a pair
-// when the one is among the others. A file without states (made before the
-// numbering, or rewritten by another program) grows its first log from a
-// mark (0); a log grown from a file's state is not its pair.
+// first moves every state but the last to the past states
+// ("past_file_states", those of the file's last twenty thousand commits or
+// so): the state the log grows from stays. So the file read alone ends with
+// the state last folded into it (a checkpoint cut short leaves one of the
+// log's own), and read with its log it lists the state the log grew from and
+// those of the log's commits: the two are a pair when the one is among the
+// others. A file without states (made before the numbering, or rewritten by
+// another program) grows its first log from a mark (0); a log grown from a
+// file's state is not its pair.
+//
+// The seq of the states only grows along a file's commits, and every copy of
+// the file goes on from the states it was copied with, each with states of
+// its own: a file went through a log's last commit when it holds that state
+// at that seq, whatever it went through since; where it holds another state
+// there, or never got that far, it did not.
 //
 // What this rests on, of SQLite: a connection's data version moves with every
 // commit it makes (a new transaction gets a new number); the log index's
@@ -39,13 +47,14 @@ namespace FileStates {
 // stays a file for the rest of its transaction.
 void beforeSqliteStarts();
 
-// Makes the table of states when it is missing, and drops the table an
-// earlier version kept the last state in (no longer written: an earlier
-// version reading it would take it for the file's state), inside the
-// caller's transaction.
+// Makes the tables of states and past states when they are missing, and
+// drops the table an earlier version kept the last state in (no longer
+// written: an earlier version reading it would take it for the file's
+// state), inside the caller's transaction.
 void createTable(SQLite::Database& db);
 
-// Whether table is the states' own: an emptying of the file keeps it.
+// Whether table is the states' own (the past states' too): an emptying of
+// the file keeps it.
 bool isOwnTable(const QString& table);
 
 // Numbers the commits of connection (to a file with the table): temporary
@@ -68,9 +77,6 @@ Pairing pairing(SQLite::Database& fileAlone, SQLite::Database& withLog);
 // The root page of the states' table in file (0: it has none). Their rows:
 // seq, the rowid, and state, an integer.
 int statesRoot(SQLite::Database& file);
-// Whether the file (read alone) went through state: a log whose last state
-// it is has every commit of it in the file.
-bool wentThrough(SQLite::Database& fileAlone, qint64 state);
 // Whether the file has a state at all.
 bool hasStates(SQLite::Database& file);
 
@@ -79,6 +85,15 @@ struct Row {
     qint64 seq = 0;
     qint64 state = 0;
 };
+
+enum class Passage {
+    Through,   // the file holds that state at that seq
+    Elsewhere, // another state at that seq, or it never got that far
+    Forgotten, // it no longer keeps the states of that far back, or has none
+};
+// What the file (read alone) says of the state at its seq: a log whose last
+// state it is has every commit of it in the file when it went through it.
+Passage passage(SQLite::Database& fileAlone, const Row& state);
 // The states' rows on a page as it lies in a file or a log, a leaf of the
 // table (rows of seq, the rowid, and state, an integer). With strict, none
 // unless every row on the page is one (so a page of another table has none).

@@ -20,6 +20,25 @@
 #include <QWidget>
 
 namespace DatabaseProblem {
+namespace {
+
+// What is said of a log beside a file that does not agree with it: where the
+// file's states can't tell whether it holds the log's bookings, nothing is
+// suggested that would put an older file in its place.
+const char* logMessage(DatabaseCheck::LogCommits commits)
+{
+    switch (commits) {
+    case DatabaseCheck::LogCommits::InFile:
+        return "database_log_behind";
+    case DatabaseCheck::LogCommits::NotInFile:
+        return "database_log_ahead";
+    case DatabaseCheck::LogCommits::Untold:
+        break;
+    }
+    return "database_log_apart";
+}
+
+} // namespace
 
 QString describe(const DatabaseCheck::Finding& finding)
 {
@@ -34,7 +53,7 @@ QString describe(const DatabaseCheck::Finding& finding)
     case Verdict::Damaged:
         return tk("database_unusable").arg(isolatedPath(finding.path), tk("database_reason_damaged"));
     case Verdict::LogDisagrees:
-        return tk(DatabaseCheck::logAlreadyInFile(finding.path) ? "database_log_behind" : "database_log_apart")
+        return tk(logMessage(DatabaseCheck::logCommits(finding.path)))
             .arg(isolatedPath(finding.path), tk("database_reason_log_disagrees"), isolatedPath(SideFiles::logOf(finding.path)));
     case Verdict::LogWithoutFile:
         return tk("database_log_without_file").arg(isolatedPath(finding.path), isolatedPath(SideFiles::logOf(finding.path)));

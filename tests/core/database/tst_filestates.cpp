@@ -1,6 +1,7 @@
 #include "FileFaults.h"
 #include "TestEnv.h"
 
+#include "core/database/CommitNumbers.h"
 #include "core/database/DatabaseCheck.h"
 #include "core/database/FileStates.h"
 #include "core/database/OfflineDB.h"
@@ -184,6 +185,31 @@ private slots:
         QFile f(path + QStringLiteral("-wal"));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), log);
+    }
+
+    // The states a new log no longer grows from go among the file's past
+    // ones, which keep those of its last commits (an earlier copy of a log is
+    // told by them), dropped a stretch at a time: not every state since the
+    // file was made.
+    void aFileKeepsTheStatesOfItsLastCommits()
+    {
+        // A long-used file's thirty thousand states, the whole log in the file.
+        sql::exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT coalesce(max(seq), 0) + 1 FROM file_states "
+                                 "UNION ALL SELECT i + 1 FROM n WHERE i < 30000) "
+                                 "INSERT INTO file_states (seq, state) SELECT i, 2 * i + 1 FROM n"));
+        (void)sql::scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        sql::exec(customer(1));
+        const sql::Row now = sql::queryOne(QStringLiteral("SELECT min(seq) AS first, max(seq) AS last FROM file_states"));
+        QCOMPARE(now.value(QStringLiteral("first")).toLongLong(), 30000); // the state the log grows from
+        QCOMPARE(now.value(QStringLiteral("last")).toLongLong(), 30001);
+        const sql::Row past = sql::queryOne(QStringLiteral(
+            "SELECT min(seq) AS first, max(seq) AS last, COUNT(*) AS kept, "
+            "SUM(state = 2 * seq + 1) AS same FROM past_file_states"));
+        const qint64 kept = past.value(QStringLiteral("kept")).toLongLong();
+        QCOMPARE(past.value(QStringLiteral("last")).toLongLong(), 29999);
+        QCOMPARE(past.value(QStringLiteral("last")).toLongLong() - past.value(QStringLiteral("first")).toLongLong() + 1, kept);
+        QCOMPARE(past.value(QStringLiteral("same")).toLongLong(), kept);
+        QVERIFY2(kept >= CommitNumbers::kPastStates && kept < CommitNumbers::kPastStates + 256, qPrintable(QString::number(kept)));
     }
 
     // SQLite refuses to replace a function while a statement of its

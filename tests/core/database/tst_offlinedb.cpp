@@ -102,7 +102,7 @@ private slots:
             "tbl_expenditure", "tbl_expenses", "employees", "employee_salaries", "units", "cash_in_hand", "cash_flow",
             "product_ledger", "category", "brand", "manufacturer",
             // and the file's own states, which tell whether a log belongs to it
-            "file_states"};
+            "file_states", "past_file_states"};
         QCOMPARE(names(QStringLiteral("table")), expected);
     }
 
@@ -700,7 +700,7 @@ private slots:
                 writeFile(path, {});
             OfflineDB::init();
             QCOMPARE(OfflineDB::state(), OfflineDB::State::Open);
-            QCOMPARE(names(QStringLiteral("table")).size(), 29 + 1); // and the file's states
+            QCOMPARE(names(QStringLiteral("table")).size(), 29 + 2); // and the file's states, present and past
         }
     }
 
@@ -714,7 +714,7 @@ private slots:
         OfflineDB::init();
         const auto cols = sql::query("PRAGMA table_info(products)");
         QCOMPARE(cols.size(), 2);
-        QCOMPARE(names(QStringLiteral("table")).size(), 29 + 1); // and the file's states
+        QCOMPARE(names(QStringLiteral("table")).size(), 29 + 2); // and the file's states, present and past
     }
 
     void resetEmptiesEveryTable()
@@ -729,7 +729,7 @@ private slots:
         const QVariant stateBefore = sql::scalar(QStringLiteral("SELECT state FROM file_states ORDER BY seq DESC LIMIT 1"));
         OfflineDB::resetDatabase(OfflineDB::handle());
         for (const QString& t : names(QStringLiteral("table"))) {
-            if (t == QLatin1String("file_states"))
+            if (t.endsWith(QLatin1String("file_states")))
                 continue; // the file's states go on, with the emptying's own
             QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM ") + sql::quoteIdentifier(t)).toInt(), 0);
         }

@@ -189,7 +189,7 @@ int bookingsLacking(const QString& databasePath, int mirrorFd, const Wal::Recove
     try {
         SQLite::Database alone = DatabaseCheck::openAsIs(databasePath);
         return int(std::count_if(rows.begin(), rows.end(),
-                                 [&](const FileStates::Row& r) { return !FileStates::wentThrough(alone, r.state); }));
+                                 [&](const FileStates::Row& r) { return FileStates::passage(alone, r) != FileStates::Passage::Through; }));
     } catch (const std::exception&) {
         return int(rows.size());
     }

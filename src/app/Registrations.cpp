@@ -167,6 +167,7 @@ void registerAll()
     Printing::setSaveAsker([](QWidget* parent, const QString& caption, const QString& suggested) {
         return Dialogs::saveFile(parent, caption, suggested, {{QStringLiteral("PDF"), {QStringLiteral("pdf")}}});
     });
+    Printing::setPrintDialog([](QPrinter& printer, QWidget* parent) { return Dialogs::print(parent, printer); });
     DocumentUi::install({[](QWidget* context, const QString& title, const QString& message, DocumentUi::Tone tone) {
                              MessageBar::show(context, title, message,
                                               tone == DocumentUi::Tone::Error ? QColor(0xE5, 0x73, 0x73) : Theme::success);

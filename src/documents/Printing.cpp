@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
@@ -30,11 +29,10 @@ SaveAsker& saveAsker()
     return asker;
 }
 
-bool systemDialog(QPrinter& printer, QWidget* parent)
+PrintDialog& printDialog()
 {
-    QPrintDialog dialog(&printer, parent);
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
-    return dialog.exec() == QDialog::Accepted;
+    static PrintDialog dialog;
+    return dialog;
 }
 
 Outcome printOn(const Document& doc, QPrinter& printer)
@@ -128,8 +126,8 @@ Target chooseTarget(const QString& jobName, QWidget* parent, const SaveNames& sa
     }
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
     printer->setDocName(jobName);
-    const PrintDialog& dialog = hooks().dialog ? hooks().dialog : PrintDialog(systemDialog);
-    if (dialog(*printer, parent))
+    const PrintDialog& dialog = hooks().dialog ? hooks().dialog : printDialog();
+    if (dialog && dialog(*printer, parent))
         target.printer = printer;
     return target;
 }
@@ -145,6 +143,11 @@ Outcome handOver(const Document& doc, const QString& jobName, QWidget* parent, c
 void setSaveAsker(SaveAsker asker)
 {
     saveAsker() = std::move(asker);
+}
+
+void setPrintDialog(PrintDialog dialog)
+{
+    printDialog() = std::move(dialog);
 }
 
 void setTestHooks(const PrinterList& printers, const PrintDialog& dialog)

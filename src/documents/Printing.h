@@ -64,8 +64,11 @@ Outcome saveTo(const Document& doc, const QString& path);
 using SaveAsker = std::function<QString(QWidget* parent, const QString& caption, const QString& suggested)>;
 void setSaveAsker(SaveAsker asker);
 
-// The system print dialog: true when the user chose to print.
+// The system print dialog: true when the user chose to print. Start-up
+// installs the application's (widgets/Dialogs); without one, printing is
+// cancelled.
 using PrintDialog = std::function<bool(QPrinter& printer, QWidget* parent)>;
+void setPrintDialog(PrintDialog dialog);
 using PrinterList = std::function<QStringList()>;
 // Tests install answers; unset ones fall back to the real dialog and list.
 void setTestHooks(const PrinterList& printers, const PrintDialog& dialog = {});

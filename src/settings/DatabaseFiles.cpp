@@ -1,9 +1,10 @@
 #include "settings/DatabaseFiles.h"
 
 #include "core/database/DatabaseCheck.h"
-#include "core/database/DatabaseLock.h"
 #include "core/database/DatabaseWatch.h"
+#include "core/database/FileId.h"
 #include "core/database/FileStates.h"
+#include "core/database/LiveFiles.h"
 #include "core/database/LogMirror.h"
 #include "core/Log.h"
 #include "core/database/OfflineDB.h"
@@ -88,15 +89,6 @@ QString importPath()
     return OfflineDB::_getDatabasePath() + QStringLiteral(".import");
 }
 
-// The path with its folder resolved (links followed), for comparing names of
-// files that may not exist yet.
-QString resolved(const QString& path)
-{
-    const QFileInfo info(path);
-    const QString dir = QFileInfo(info.absolutePath()).canonicalFilePath();
-    return (dir.isEmpty() ? info.absolutePath() : dir) + QLatin1Char('/') + info.fileName();
-}
-
 // The file left with the rollback journal: one whole file that opens
 // anywhere, with no write-ahead log beside it.
 void settle(SQLite::Database& db)
@@ -169,8 +161,14 @@ Outcome settleCopy(const QString& chosen, const QString& incoming, const Progres
     removeWithSideFiles(incoming);
     if (!QFileInfo(chosen).isFile())
         return failure(tk("file_reason_missing"));
-    if (resolved(chosen) == resolved(OfflineDB::_getDatabasePath()))
-        return copyDatabase(chosen, incoming);
+    // The shop's own file, by whatever name it was chosen, is read through
+    // SQLite (a copy by hand would let go of SQLite's locks on it), with its
+    // log where its name still holds it; its log or index is no database.
+    const QString live = OfflineDB::_getDatabasePath();
+    if (LiveFiles::isTheFile(chosen))
+        return copyDatabase(FileId::of(chosen) == FileId::of(live) ? live : chosen, incoming);
+    if (LiveFiles::reaches(chosen))
+        return failure(tk("file_reason_not_database"));
     const QString wal = SideFiles::logOf(chosen);
     const qint64 walSize = QFileInfo(wal).size();
     const qint64 total = QFileInfo(chosen).size() + walSize;
@@ -511,16 +509,7 @@ QString exportTargetRefusal(const QString& targetPath)
     const QFileInfo target(targetPath);
     if (target.exists() && !target.isFile())
         return tk("file_reason_target_not_file");
-    const QString live = OfflineDB::_getDatabasePath();
-    QStringList forbidden{live, DatabaseLock::lockPath(live)};
-    for (const QString& suffix : SideFiles::suffixes())
-        forbidden << live + suffix;
-    const QString canonical = target.canonicalFilePath();
-    for (const QString& name : std::as_const(forbidden)) {
-        if (resolved(name) == resolved(targetPath) || (!canonical.isEmpty() && canonical == resolved(name)))
-            return tk("file_reason_target_live");
-    }
-    return {};
+    return LiveFiles::reaches(targetPath) ? tk("file_reason_target_live") : QString();
 }
 
 // The names hold the file open and its log: a copy may be read through them.

@@ -46,8 +46,8 @@ QString backupPath();
 bool liveDatabaseExists();
 
 // Why the chosen export target can't be used (empty when it can): it must be
-// a regular file or not exist, and neither the live file nor one of its
-// journal or WAL side files.
+// a regular file or not exist, and neither the live file nor a file kept
+// beside it, by any name (LiveFiles).
 QString exportTargetRefusal(const QString& targetPath);
 // Whether there is a database to export: the live file, or what the
 // application still holds of a file no longer at its name.

@@ -1,13 +1,14 @@
 #include "widgets/Dialogs.h"
 
 #include "core/TextRuns.h"
+#include "widgets/FileChooser.h"
+#include "widgets/PrintChooser.h"
 #include "widgets/WholePaths.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -142,6 +143,14 @@ void message(QWidget* parent, const QString& title, const QString& body, const Q
     box.exec();
 }
 
+// The path chosen in dialog, or an empty text when nothing was.
+QString chosenIn(QFileDialog& dialog)
+{
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
 } // namespace
 
 void setTestAnswers(const Answers& a)
@@ -206,14 +215,13 @@ QString openFile(QWidget* parent, const QString& caption, const QList<FileFilter
 {
     if (answers().openFile)
         return answers().openFile(caption, folder);
-    QFileDialog dialog(parent, caption, folder, filterText(filters));
+    FileChooser dialog(parent, caption, filterText(filters));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     if (!acceptLabel.isEmpty())
         dialog.setLabelText(QFileDialog::Accept, acceptLabel);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().first();
+    dialog.startAt(folder);
+    return chosenIn(dialog);
 }
 
 QString saveFile(QWidget* parent, const QString& caption, const QString& suggestedName,
@@ -221,14 +229,26 @@ QString saveFile(QWidget* parent, const QString& caption, const QString& suggest
 {
     if (answers().saveFile)
         return answers().saveFile(caption, suggestedName);
-    return QFileDialog::getSaveFileName(parent, caption, suggestedName, filterText(filters));
+    FileChooser dialog(parent, caption, filterText(filters));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.startAt(suggestedName);
+    return chosenIn(dialog);
 }
 
 QString chooseDirectory(QWidget* parent, const QString& caption)
 {
     if (answers().chooseDirectory)
         return answers().chooseDirectory(caption);
-    return QFileDialog::getExistingDirectory(parent, caption);
+    FileChooser dialog(parent, caption);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    return chosenIn(dialog);
+}
+
+bool print(QWidget* parent, QPrinter& printer)
+{
+    PrintChooser dialog(printer, parent);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 } // namespace Dialogs

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QPrinter;
 class QWidget;
 
 // The modal questions the application asks (confirmations, file choices),
@@ -29,12 +30,17 @@ void inform(QWidget* parent, const QString& title, const QString& body, const QS
 // Space). Tests answer it as inform.
 void stopWarning(QWidget* parent, const QString& title, const QString& body, const QString& closeText);
 // The chosen path, or an empty text when nothing was chosen. The dialog
-// opens in folder when one is given.
+// opens in folder when one is given. The file dialogs are FileChooser's:
+// they read none of the files they list, and refuse the shop's own.
 QString openFile(QWidget* parent, const QString& caption, const QList<FileFilter>& filters,
                  const QString& acceptLabel = {}, const QString& folder = {});
 QString saveFile(QWidget* parent, const QString& caption, const QString& suggestedName,
                  const QList<FileFilter>& filters = {});
 QString chooseDirectory(QWidget* parent, const QString& caption);
+// The system print dialog, printing to a PDF file too (named through the
+// file dialog above, never the shop's own file): true when the user chose to
+// print. Printing installs it as its dialog; tests answer through Printing.
+bool print(QWidget* parent, QPrinter& printer);
 
 // Tests install answers; an unset answer falls back to the real dialog.
 struct Answers {

@@ -7,8 +7,10 @@
 #include "i18n/I18n.h"
 #include "i18n/I18nTables.h"
 #include "core/database/DatabaseCheck.h"
+#include "core/database/FileId.h"
 #include "core/database/FileStates.h"
 #include "core/database/OfflineDB.h"
+#include "core/database/OwnLocks.h"
 #include "core/Schema.h"
 #include "core/Sql.h"
 #include "core/TextRuns.h"
@@ -36,6 +38,7 @@
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 // Export, import and flush of the live database, headless and through the
 // settings page.
@@ -558,6 +561,38 @@ private slots:
             QVERIFY(DatabaseFiles::exportTo(copy).ok());
         }
         verifyWhole(copy, live);
+    }
+
+    // The shop's own file chosen for import under another name is read
+    // through SQLite, with its log; its index is no database. Read by hand,
+    // either would let go of SQLite's locks on them.
+    void theShopsFilesChosenByAnotherNameAreNotReadByHand_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<bool>("staged");
+        QTest::newRow("a link to the file") << QString() << true;
+        QTest::newRow("a link to its index") << QStringLiteral("-shm") << false;
+    }
+    void theShopsFilesChosenByAnotherNameAreNotReadByHand()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(bool, staged);
+        // Not addCustomerOnlyInTheLog(): its look at the file copies it by hand.
+        addCustomer(3, "Chandni");
+        const QString live = QFileInfo(OfflineDB::_getDatabasePath()).absoluteFilePath();
+        QVERIFY(QFileInfo(live + "-wal").size() > 0);
+        const std::optional<FileId> file = FileId::of(live);
+        const std::optional<FileId> index = FileId::of(live + "-shm");
+        QVERIFY(file && index);
+        QVERIFY(QDir(TestEnv::dir()).mkpath("elsewhere"));
+        const QString chosen = TestEnv::dir() + "/elsewhere/shop.db";
+        QCOMPARE(::link(QFile::encodeName(live + suffix).constData(), QFile::encodeName(chosen).constData()), 0);
+        const Outcome r = DatabaseFiles::stageImport(chosen);
+        QCOMPARE(r.ok(), staged);
+        QCOMPARE(OwnLocks::of(*file, *index), OwnLocks::Standing::Held);
+        if (staged)
+            QVERIFY(contents(live + ".import").join('\n').contains("Chandni"));
+        DatabaseFiles::dropStagedImport();
     }
 
     // A log left beside the old file (its program killed, or another still

@@ -1,0 +1,95 @@
+#include "core/database/OwnLocks.h"
+
+#include <charconv>
+#include <fcntl.h>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+
+namespace OwnLocks {
+namespace {
+
+// The whole list in one buffer (kept from call to call); false when it
+// can't be read.
+bool readWhole(const char* path, std::string& into)
+{
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    into.clear();
+    constexpr size_t kChunk = 16 * 1024;
+    for (;;) {
+        const size_t had = into.size();
+        into.resize(had + kChunk);
+        const ssize_t got = ::read(fd, into.data() + had, kChunk);
+        if (got <= 0) {
+            into.resize(had);
+            ::close(fd);
+            return got == 0;
+        }
+        into.resize(had + size_t(got));
+    }
+}
+
+// The next word of line from at (moved past it); empty at the end.
+std::string_view nextWord(std::string_view line, size_t& at)
+{
+    while (at < line.size() && line[at] == ' ')
+        ++at;
+    const size_t start = at;
+    while (at < line.size() && line[at] != ' ')
+        ++at;
+    return line.substr(start, at - start);
+}
+
+// The inode of a lock line of pid's that holds a POSIX or OFD lock
+// ("1: POSIX  ADVISORY  READ 4711 fe:00:10952721 128 128"); 0 for any other.
+ino_t heldInode(std::string_view line, std::string_view pid)
+{
+    size_t at = 0;
+    (void)nextWord(line, at); // its number
+    const std::string_view kind = nextWord(line, at);
+    if (kind != "POSIX" && kind != "OFDLCK") // a flock, or "->": a lock waited for
+        return 0;
+    (void)nextWord(line, at); // ADVISORY or MANDATORY
+    (void)nextWord(line, at); // READ or WRITE
+    if (nextWord(line, at) != pid)
+        return 0;
+    const std::string_view where = nextWord(line, at); // major:minor:inode
+    const size_t colon = where.rfind(':');
+    if (colon == std::string_view::npos)
+        return 0;
+    unsigned long long inode = 0;
+    const char* first = where.data() + colon + 1;
+    const char* last = where.data() + where.size();
+    if (std::from_chars(first, last, inode).ptr != last)
+        return 0;
+    return ino_t(inode);
+}
+
+} // namespace
+
+Standing of(const FileId& file, const FileId& index, const char* listPath)
+{
+    thread_local std::string list;
+    if (!readWhole(listPath, list))
+        return Standing::Unknown;
+    char pidText[24];
+    const auto written = std::to_chars(pidText, pidText + sizeof pidText, ::getpid());
+    const std::string_view pid(pidText, size_t(written.ptr - pidText));
+    bool onFile = false;
+    bool onIndex = false;
+    const std::string_view text(list);
+    for (size_t start = 0; start < text.size() && !(onFile && onIndex);) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        const ino_t inode = heldInode(text.substr(start, end - start), pid);
+        onFile = onFile || (inode != 0 && inode == file.inode);
+        onIndex = onIndex || (inode != 0 && inode == index.inode);
+        start = end + 1;
+    }
+    return onFile && onIndex ? Standing::Held : Standing::Lost;
+}
+
+} // namespace OwnLocks

@@ -72,7 +72,7 @@ Outcome replaceFile(const QString& from, const QString& to)
     return {};
 }
 
-// Whatever is kept beside the file (SQLite's side files, the held names).
+// Whatever is kept beside the file (SQLite's side files, the second names).
 void removeSideFiles(const QString& path)
 {
     SideFiles::remove(path);
@@ -250,6 +250,7 @@ DatabaseCheck::Verdict untrusted()
             return liveDatabaseExists() ? Verdict::LogDisagrees : Verdict::LogWithoutFile;
         return Verdict::Usable;
     case DatabaseWatch::Halt::None:
+    case DatabaseWatch::Halt::LocksLost:
         break;
     }
     return Verdict::Usable;

@@ -4,6 +4,7 @@
 #include "core/database/FollowedFile.h"
 #include "core/database/SecondNames.h"
 #include "core/database/LogMirror.h"
+#include "core/database/OwnLocks.h"
 #include "core/database/Wal.h"
 #include "core/Log.h"
 #include "core/Sql.h"
@@ -271,6 +272,21 @@ Standing check()
     return found;
 }
 
+Standing checkWithLocks()
+{
+    const Standing found = check();
+    if (found != Standing::Ours)
+        return found;
+    const std::optional<FollowedFile::Record> followed = FollowedFile::get();
+    if (!followed || !followed->index || !g_index.load())
+        return found;
+    if (OwnLocks::of(followed->file, *followed->index) != OwnLocks::Standing::Lost)
+        return found;
+    halt(Halt::LocksLost, followed->path + QStringLiteral(": none of SQLite's locks on it or its index is the process's"));
+    g_last = standingNow();
+    return g_last;
+}
+
 Standing lastFound()
 {
     return g_last.load();
@@ -335,6 +351,8 @@ QString reason()
     case Halt::LogOverwritten:
         return Wording::text(g_mirrorReachedTheLog ? "database_refused_log_overwritten_kept"
                                                 : "database_refused_log_overwritten");
+    case Halt::LocksLost:
+        return Wording::text("database_refused_locks_lost");
     }
     return {};
 }
@@ -352,6 +370,8 @@ QString loggedReason()
         return QStringLiteral("another file is at the name of the database's log or its index");
     case Halt::LogOverwritten:
         return QStringLiteral("the database's log was written over by another program");
+    case Halt::LocksLost:
+        return QStringLiteral("the application's locks on the database file were let go");
     }
     return {};
 }

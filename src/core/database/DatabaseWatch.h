@@ -43,6 +43,12 @@ namespace SQLite { class Database; }
 //   watch halts (Damaged); the names are the application's still. Damage in
 //   any other file is that file's.
 // - The log's mirror (LogMirror) lost its name: it is made again at once.
+// - The process no longer holds SQLite's locks on the file and its index
+//   (something of it opened and closed one of them by hand): another
+//   program's close would take itself for the file's last user and fold the
+//   log in and remove it from under the application. Asked before every
+//   booking (mayCommit): the watch halts (LocksLost), before any other
+//   program's doing is met as a foreign log.
 // A halt is told to the window once; a file opened afterwards (an import's)
 // is followed afresh. Whatever is done to the log, every commit is in its
 // mirror too, outside the shop's folder, until the file holds it: the next
@@ -68,7 +74,7 @@ namespace SQLite { class Database; }
 //   frame is checkpointed into the file.
 namespace DatabaseWatch {
 
-enum class Halt { None, Damaged, Moved, LogReplaced, LogOverwritten };
+enum class Halt { None, Damaged, Moved, LogReplaced, LogOverwritten, LocksLost };
 
 // What the names hold now, for the application.
 enum class Standing {
@@ -97,6 +103,9 @@ void checkCommits(SQLite::Database& connection);
 // The one question: what the names hold now, putting back a log's or an
 // index's name from its second name. True answers from any thread.
 Standing check();
+// The same, and whether the process still holds SQLite's locks on the file
+// and its index (read from the kernel's list of locks): asked before a booking.
+Standing checkWithLocks();
 // What the last check found, without looking again.
 Standing lastFound();
 // Why the watch halted, if it did.

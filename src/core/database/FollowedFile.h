@@ -11,7 +11,7 @@
 // The one record of the database file the window's connection has open, and
 // of the log and index beside it: which files they were when it was followed,
 // by name and by device and inode. The VFS admits at the name only what it
-// names, the watch confirms against it, the held names link what it names.
+// names, the watch confirms against it, the second names link what it names.
 // Safe from any thread (SQLite's opens and commit hooks run on every one).
 namespace FollowedFile {
 

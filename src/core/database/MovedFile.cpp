@@ -85,8 +85,10 @@ std::optional<Kept> keep(const Progress& progress)
     const std::lock_guard<std::mutex> held(g_lock);
     const std::optional<FollowedFile::Record> followed = FollowedFile::get();
     const DatabaseWatch::Standing names = DatabaseWatch::check();
+    const DatabaseWatch::Halt halt = DatabaseWatch::halted();
     const bool somethingToKeep = names == DatabaseWatch::Standing::LogLost
-        || (names == DatabaseWatch::Standing::Halted && DatabaseWatch::halted() != DatabaseWatch::Halt::LogOverwritten);
+        || (names == DatabaseWatch::Standing::Halted && halt != DatabaseWatch::Halt::LogOverwritten
+            && halt != DatabaseWatch::Halt::LocksLost);
     if (!somethingToKeep || !WindowConnection::isOpen() || !followed)
         return g_kept;
     // A log that lost its name is in its mirror whole: the next start puts it back.

@@ -87,7 +87,7 @@ SQLite::Database& OfflineDB::handle()
 
 Outcome OfflineDB::mayCommit(SQLite::Database& connection)
 {
-    switch (DatabaseWatch::check()) {
+    switch (DatabaseWatch::checkWithLocks()) {
     case DatabaseWatch::Standing::Ours:
         return {};
     case DatabaseWatch::Standing::LogLost:
@@ -249,7 +249,8 @@ void OfflineDB::close()
     // read back, and the file alone is the whole shop. A file or log that
     // can't be trusted is left as it is.
     bool logInFile = false;
-    if (DatabaseWatch::check() == DatabaseWatch::Standing::Ours)
+    // Locks let go leave the names the application's all the same.
+    if (DatabaseWatch::check() == DatabaseWatch::Standing::Ours || DatabaseWatch::halted() == DatabaseWatch::Halt::LocksLost)
         logInFile = Checkpoints::whole(db.getHandle());
     else
         sqlite3_db_config(db.getHandle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);

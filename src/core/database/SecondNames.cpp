@@ -32,35 +32,35 @@ int linkName(const std::string& from, const std::string& to)
 
 // A second name of another file than the one to hold: kept, never removed
 // (it may hold the only copy of some bookings).
-void moveEarlierAside(const QString& heldName)
+void moveEarlierAside(const QString& secondName)
 {
-    if (const QString aside = SideFiles::moveAside(heldName, QStringLiteral(".earlier-")); !aside.isEmpty())
-        dlog(QStringLiteral("⚠️ An earlier held name was kept as ") + aside);
+    if (const QString aside = SideFiles::moveAside(secondName, QStringLiteral(".earlier-")); !aside.isEmpty())
+        dlog(QStringLiteral("⚠️ An earlier second name was moved aside as ") + aside);
 }
 
-// name's file under heldName too; true once heldName holds id.
-bool link(const std::string& name, const QString& heldName, const FileId& id)
+// name's file under secondName too; true once secondName holds id.
+bool link(const std::string& name, const QString& secondName, const FileId& id)
 {
-    const std::optional<FileId> now = FileId::of(heldName);
+    const std::optional<FileId> now = FileId::of(secondName);
     if (now == id)
         return true;
     if (now)
-        moveEarlierAside(heldName);
-    const int error = linkName(name, local(heldName));
+        moveEarlierAside(secondName);
+    const int error = linkName(name, local(secondName));
     if (error != 0 && error != EEXIST) {
         dlog(QStringLiteral("⚠️ No second name for ") + QFile::decodeName(name.c_str()) + QStringLiteral(": ")
              + QString::fromLocal8Bit(std::strerror(error)));
         return false;
     }
-    if (FileId::of(heldName) == id)
+    if (FileId::of(secondName) == id)
         return true;
     // The name changed hands meanwhile: what was linked is not ours to hold.
     if (error == 0)
-        QFile::remove(heldName);
+        QFile::remove(secondName);
     return false;
 }
 
-PutBack putBack(const std::string& name, const QString& heldName, const std::optional<FileId>& id)
+PutBack putBack(const std::string& name, const QString& secondName, const std::optional<FileId>& id)
 {
     if (!id)
         return PutBack::NoSecondName;
@@ -69,22 +69,22 @@ PutBack putBack(const std::string& name, const QString& heldName, const std::opt
         return PutBack::Done;
     if (atName)
         return PutBack::Taken;
-    if (FileId::of(heldName) != id)
+    if (FileId::of(secondName) != id)
         return PutBack::NoSecondName;
-    const int error = linkName(local(heldName), name);
+    const int error = linkName(local(secondName), name);
     if (FileId::of(name.c_str()) == id)
         return PutBack::Done;
     return error == EEXIST ? PutBack::Taken : PutBack::NoSecondName;
 }
 
-// heldName at name, and only there: link, or a rename that replaces nothing.
-bool moveBack(const QString& heldName, const QString& name)
+// secondName at name, and only there: link, or a rename that replaces nothing.
+bool moveBack(const QString& secondName, const QString& name)
 {
-    if (linkName(local(heldName), local(name)) == 0) {
-        QFile::remove(heldName);
+    if (linkName(local(secondName), local(name)) == 0) {
+        QFile::remove(secondName);
         return true;
     }
-    return ::renameat2(AT_FDCWD, local(heldName).c_str(), AT_FDCWD, local(name).c_str(), RENAME_NOREPLACE) == 0;
+    return ::renameat2(AT_FDCWD, local(secondName).c_str(), AT_FDCWD, local(name).c_str(), RENAME_NOREPLACE) == 0;
 }
 
 void removeFolderIfEmpty(const QString& databasePath)
@@ -128,14 +128,14 @@ PutBack putBackIndex(const FollowedFile::Record& followed)
 
 void release(const QString& databasePath, bool logInFile)
 {
-    const QString heldLog = SideFiles::secondLogOf(databasePath);
-    const std::optional<FileId> heldId = FileId::of(heldLog);
-    if (heldId) {
+    const QString secondLog = SideFiles::secondLogOf(databasePath);
+    const std::optional<FileId> secondId = FileId::of(secondLog);
+    if (secondId) {
         const std::optional<FileId> atName = FileId::of(SideFiles::logOf(databasePath));
-        if (atName == heldId || (!atName && logInFile))
-            QFile::remove(heldLog);
+        if (atName == secondId || (!atName && logInFile))
+            QFile::remove(secondLog);
         else
-            dlog(QStringLiteral("⚠️ The database's log stays held at ") + heldLog);
+            dlog(QStringLiteral("⚠️ The database's log stays under its second name at ") + secondLog);
     }
     QFile::remove(SideFiles::secondIndexOf(databasePath)); // SQLite makes an index anew from the log
     removeFolderIfEmpty(databasePath);
@@ -166,12 +166,12 @@ void dropAll(const FollowedFile::Record& followed)
 AtStart atStart(const QString& databasePath)
 {
     AtStart r;
-    const QString heldLog = SideFiles::secondLogOf(databasePath);
+    const QString secondLog = SideFiles::secondLogOf(databasePath);
     const QString log = SideFiles::logOf(databasePath);
-    if (const std::optional<FileId> heldId = FileId::of(heldLog)) {
+    if (const std::optional<FileId> secondId = FileId::of(secondLog)) {
         const std::optional<FileId> atName = FileId::of(log);
-        if (atName == heldId) {
-            QFile::remove(heldLog);
+        if (atName == secondId) {
+            QFile::remove(secondLog);
         } else {
             if (atName) {
                 r.movedAside = SideFiles::moveAside(log, QStringLiteral(".other-"));
@@ -181,19 +181,19 @@ AtStart atStart(const QString& databasePath)
                 }
                 dlog(QStringLiteral("⚠️ Another file was at the database's log's name: kept as ") + r.movedAside);
             }
-            if (!moveBack(heldLog, log)) {
+            if (!moveBack(secondLog, log)) {
                 r.failure = QString::fromLocal8Bit(std::strerror(errno));
                 return r;
             }
-            dlog(QStringLiteral("🔧 The database's log was held without its name: put back at ") + log);
+            dlog(QStringLiteral("🔧 The database's log was under its second name alone: put back at ") + log);
         }
     }
-    const QString heldIndex = SideFiles::secondIndexOf(databasePath);
-    if (QFile::exists(heldIndex)) {
+    const QString secondIndex = SideFiles::secondIndexOf(databasePath);
+    if (QFile::exists(secondIndex)) {
         const QString index = SideFiles::indexOf(databasePath);
         // Another program may still read through it: its name comes back, or the second one goes.
-        if (QFile::exists(index) || !moveBack(heldIndex, index))
-            QFile::remove(heldIndex);
+        if (QFile::exists(index) || !moveBack(secondIndex, index))
+            QFile::remove(secondIndex);
     }
     removeFolderIfEmpty(databasePath);
     return r;

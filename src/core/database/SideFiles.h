@@ -15,7 +15,7 @@ QString secondNamesOf(const QString& databasePath);
 // The second names in that folder.
 QString secondLogOf(const QString& databasePath);
 QString secondIndexOf(const QString& databasePath);
-// Their suffixes: the log, its index, the journal, the held names. A move
+// Their suffixes: the log, its index, the journal, the second names. A move
 // takes the file first and these in the reverse order, the log last.
 const QStringList& suffixes();
 
@@ -26,7 +26,7 @@ QString stampedAside(const QString& name, const QString& what);
 // empty when it could not be moved.
 QString moveAside(const QString& name, const QString& what);
 
-// Removes what is kept beside the file (the held names' folder with them);
+// Removes what is kept beside the file (the second names' folder with them);
 // with removeWithFile, the file too.
 void remove(const QString& databasePath);
 void removeWithFile(const QString& databasePath);

@@ -310,8 +310,10 @@ void keepAsTheCloseWill(QWidget* window)
     DatabaseWatch::Standing names = DatabaseWatch::check();
     if (names == DatabaseWatch::Standing::LogLost && OfflineDB::mayCommit(OfflineDB::handle()))
         names = DatabaseWatch::check();
+    const DatabaseWatch::Halt halt = DatabaseWatch::halted();
     if (names == DatabaseWatch::Standing::LogLost
-        || (names == DatabaseWatch::Standing::Halted && DatabaseWatch::halted() != DatabaseWatch::Halt::LogOverwritten))
+        || (names == DatabaseWatch::Standing::Halted && halt != DatabaseWatch::Halt::LogOverwritten
+            && halt != DatabaseWatch::Halt::LocksLost))
         keepAndTell(window);
 }
 
@@ -347,6 +349,9 @@ void tellHalted(QWidget* parent)
                                  : tk("database_halted_log_overwritten")
                                        .arg(isolatedPath(SideFiles::logOf(path)), isolatedPath(path)),
                              tk("ok"));
+        return;
+    case DatabaseWatch::Halt::LocksLost:
+        Dialogs::stopWarning(parent, tk("warning"), tk("database_halted_locks_lost").arg(isolatedPath(path)), tk("ok"));
         return;
     case DatabaseWatch::Halt::LogReplaced:
     case DatabaseWatch::Halt::Moved:

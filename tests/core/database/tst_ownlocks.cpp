@@ -1,5 +1,8 @@
 #include "TestEnv.h"
 
+#include "core/Booking.h"
+#include "core/Wording.h"
+#include "core/database/DatabaseWatch.h"
 #include "core/database/FileId.h"
 #include "core/database/OfflineDB.h"
 #include "core/database/OwnLocks.h"
@@ -7,6 +10,7 @@
 #include "core/Sql.h"
 
 #include <QFile>
+#include <QSignalSpy>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -125,6 +129,36 @@ private slots:
     {
         QFETCH(QString, list);
         QCOMPARE(OwnLocks::of(m_file, m_index, QFile::encodeName(list).constData()), OwnLocks::Standing::Unknown);
+    }
+
+    // The locks let go while the till runs (a part of the application read
+    // the file by hand): the next booking is refused with the reason, before
+    // another program's close can fold the log in from under it; the watch
+    // halts once, and every booking saved is in the file at the next start.
+    void locksLetGoAreSaidBeforeTheNextBooking()
+    {
+        const auto sell = [](int id) {
+            return Booking::run([id] {
+                sql::exec(QStringLiteral("INSERT INTO customers (id, name, branchId, server_id) VALUES (?, 'Amina', 1, ?)"),
+                          {id, QStringLiteral("c%1").arg(id)});
+                return Outcome{};
+            });
+        };
+        QVERIFY(sell(2));
+        QSignalSpy halted(&DatabaseWatch::notifier(), &DatabaseWatch::Notifier::halted);
+        const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+        const Outcome refused = sell(3);
+        QVERIFY(!refused);
+        QCOMPARE(refused.error(), Wording::text("database_refused_locks_lost"));
+        QCOMPARE(DatabaseWatch::halted(), DatabaseWatch::Halt::LocksLost);
+        QTRY_COMPARE(halted.count(), 1);
+        OfflineDB::close();
+        QVERIFY(!QFile::exists(SideFiles::logOf(m_path))); // folded in at the close, as ever
+        TestEnv::startAgain();
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT group_concat(id) FROM (SELECT id FROM customers ORDER BY id)")).toString(),
+                 QStringLiteral("1,2"));
     }
 };
 

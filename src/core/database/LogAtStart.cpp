@@ -265,15 +265,16 @@ private:
             if (log.isOpen() && sameBytes(log.fd(), mirror.fd(), mirrored.committedEnd))
                 return; // the log holds it: the run takes it up
         }
-        if (m_file && DatabaseCheck::commitsInFile(m_path, mirror.fd())) {
+        // A checkpoint of the application's cut short by a kill may have left
+        // the file torn, whatever its states say: only the log makes it whole.
+        const bool cutShort = !unchanged(m) && m.mark && m.mark->writing && m_file
+            && (m.mark->file == m_file->file || samePath(m.of, m_path)) && checkpointCutShort(m_path, mirror.fd());
+        if (!cutShort && m_file && DatabaseCheck::commitsInFile(m_path, mirror.fd())) {
             dlog(QStringLiteral("The mirror of the database's log is in the file already: ") + m.path);
             removeMirror(m.path);
             return;
         }
-        const bool theSameFile = unchanged(m)
-            || (m.mark && m.mark->writing && m_file && (m.mark->file == m_file->file || samePath(m.of, m_path))
-                && checkpointCutShort(m_path, mirror.fd()));
-        if (theSameFile && !m_r.mirrorPutBack)
+        if ((unchanged(m) || cutShort) && !m_r.mirrorPutBack)
             putBack(m, mirror.fd());
         else
             moveBeside(m, mirror.fd(), mirrored);

@@ -4,7 +4,9 @@
 
 #include "core/Booking.h"
 #include "core/database/DatabaseCheck.h"
+#include "core/database/FileId.h"
 #include "core/database/LogAtStart.h"
+#include "core/database/LogMirror.h"
 #include "core/database/OfflineDB.h"
 #include "core/database/SideFiles.h"
 #include "core/Sql.h"
@@ -318,6 +320,73 @@ private slots:
                 said.write(QByteArray::number(number) + '\n');
             QTest::qWait(260 + int(QRandomGenerator::global()->bounded(60)));
         }
+    }
+
+    // The application's checkpoint cut short by a kill (some of the log's
+    // pages in the file, its mark saying a write had begun), then the log's
+    // names removed: the file is the one the run left, torn, and only its
+    // log makes it whole: the mirror is put back, every sale with it.
+    void aCheckpointCutShortThenTheLogLostGetsTheMirrorBack()
+    {
+        if (KilledChild::isChild())
+            QSKIP("the parent's test");
+        OfflineDB::close();
+        openIn(QStringLiteral("shop"));
+        QVERIFY(sell(1));
+        OfflineDB::close();
+        killedAt(QStringLiteral("aRunOfThreeSales"));
+        if (QTest::currentTestFailed())
+            return;
+        OfflineDB::resetForTests();
+        const QString database = OfflineDB::_getDatabasePath();
+        const QString mark = LogMirror::markOf(LogMirror::pathOf(*FileId::of(database)));
+        QByteArray recorded = bytesOf(mark);
+        QVERIFY(recorded.contains("writing=0"));
+        writeInPlace(mark, recorded.replace("writing=0", "writing=1"));
+        FileFaults::tear(FileFaults::Tear::HalfOfTheCommit);
+        removeTheLogsNames(database);
+        const LogAtStart::Settled settled = LogAtStart::settle(database);
+        OfflineDB::init();
+        QVERIFY(settled.mirrorPutBack);
+        QVERIFY(settled.movedAside.isEmpty());
+        QCOMPARE(OfflineDB::state(), OfflineDB::State::Open);
+        QCOMPARE(salesNow(), 4);
+        QCOMPARE(sql::scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    }
+
+    // The mirror of a file no longer at its place (its folder removed after a
+    // crash) is named at the start of another shop, and left where it is for
+    // a start at the file's new place; one that holds nothing goes.
+    void aMirrorOfAFileGoneFromItsPlaceIsNamed()
+    {
+        if (KilledChild::isChild())
+            QSKIP("the parent's test");
+        OfflineDB::close();
+        openIn(QStringLiteral("shop"));
+        QVERIFY(sell(1));
+        OfflineDB::close();
+        killedAt(QStringLiteral("aRunOfThreeSales"));
+        if (QTest::currentTestFailed())
+            return;
+        const QString gone = shopIn(QStringLiteral("shop")) + QStringLiteral("/dirudirevu.db");
+        const QString mirror = LogMirror::pathOf(*FileId::of(gone));
+        QVERIFY(QDir(shopIn(QStringLiteral("shop"))).removeRecursively());
+        const QString empty = LogMirror::folder() + QStringLiteral("/1-2.wal");
+        writeInPlace(empty, {});
+        writeInPlace(LogMirror::markOf(empty), "path=/nowhere/dirudirevu.db\ndevice=1\ninode=2\nsize=0\nchanged=0\ncounter=0\nwriting=0\n");
+
+        QVERIFY(QDir().mkpath(shopIn(QStringLiteral("other"))));
+        QVERIFY(QDir::setCurrent(shopIn(QStringLiteral("other"))));
+        OfflineDB::resetForTests();
+        const LogAtStart::Settled settled = LogAtStart::settle(OfflineDB::_getDatabasePath());
+        QCOMPARE(settled.waiting.size(), 1);
+        QCOMPARE(settled.waiting.first().of, gone);
+        QCOMPARE(settled.waiting.first().path, mirror);
+        QCOMPARE(settled.waiting.first().bookings, 3);
+        QVERIFY(QFileInfo::exists(mirror));
+        QVERIFY(!QFileInfo::exists(empty));
+        QVERIFY(!settled.mirrorPutBack);
+        QVERIFY(settled.movedAside.isEmpty());
     }
 };
 

@@ -659,6 +659,67 @@ private slots:
         QCOMPARE(sql::scalar("SELECT balance FROM customers WHERE id = 5").toInt(), 859);
     }
 
+    // A run killed after a cash sale; then the file, its log's names
+    // removed, is written into alone by another program, or moved alone to
+    // another folder. The start in its folder says what it did with the log's
+    // mirror: kept beside a file changed since, as found, with the booking it
+    // lacks; put back beside the file moved, naming the log left behind.
+    void aFileChangedOrMovedSinceIsSaidWhatBecameOfItsMirror_data()
+    {
+        QTest::addColumn<bool>("moved");
+        QTest::newRow("written into alone by another program") << false;
+        QTest::newRow("moved alone to another folder") << true;
+    }
+
+    void aFileChangedOrMovedSinceIsSaidWhatBecameOfItsMirror()
+    {
+        if (KilledChild::isChild())
+            QSKIP("the parent's test");
+        QFETCH(bool, moved);
+        const QString live = OfflineDB::_getDatabasePath();
+        makeShopFile();
+        {
+            const std::unique_ptr<QProcess> run = KilledChild::startUntilMarker(QStringLiteral("aRunKilledAfterACashSale"));
+            QVERIFY(run);
+            run->kill();
+            QVERIFY(run->waitForFinished());
+        }
+        QString now = live;
+        if (moved) {
+            const QString folder = TestEnv::dir() + QStringLiteral("/moved");
+            QVERIFY(QDir().mkpath(folder));
+            now = folder + QStringLiteral("/dirudirevu.db");
+            QVERIFY(QFile::rename(live, now));
+            QVERIFY(QDir::setCurrent(folder));
+            OfflineDB::resetForTests();
+        } else {
+            for (const char* side : {"-wal", "-shm"})
+                QVERIFY(QFile::remove(live + QLatin1String(side)));
+            QVERIFY(QDir(live + QStringLiteral("-held")).removeRecursively());
+            SQLite::Database other(live.toStdString(), SQLite::OPEN_READWRITE, 1000, "unix");
+            other.exec("UPDATE customers SET balance = 4242 WHERE id = 5");
+        }
+        Asked asked;
+        const std::unique_ptr<Vendaro> window = startAsked(asked);
+        QVERIFY(window);
+        QCOMPARE(asked.said.size(), 1);
+        if (moved) {
+            QCOMPARE(asked.said.first(), tk("database_log_copy_put_back").arg(isolatedPath(now + QStringLiteral("-wal")))
+                                             + QStringLiteral("\n\n")
+                                             + tk("database_moved_log_left").arg(isolatedPath(live), isolatedPath(live + QStringLiteral("-wal"))));
+            QCOMPARE(sql::scalar("SELECT COUNT(*) FROM cash_flow WHERE description = 'Sale'").toInt(), 1);
+            return;
+        }
+        const QStringList beside = QDir(TestEnv::dir()).entryList({QStringLiteral("dirudirevu.db-wal.copy-*")});
+        QCOMPARE(beside.size(), 1);
+        const QString said = asked.said.first();
+        QVERIFY2(said.startsWith(tk("database_log_mirror_kept_aside").section(QStringLiteral("%3"), 0, 0).arg(isolatedPath(live), QStringLiteral("1"))),
+                 qPrintable(said));
+        QVERIFY(said.contains(isolatedPath(TestEnv::dir() + QLatin1Char('/') + beside.first())));
+        QCOMPARE(sql::scalar("SELECT balance FROM customers WHERE id = 5").toInt(), 4242);
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM cash_flow WHERE description = 'Sale'").toInt(), 0);
+    }
+
     // Runs only in the child of aBackupPutBackBesideALaterLogIsNamed: an
     // unpaid credit sale of 859, its checkpoint, then a cash sale, and the
     // process is killed before that one is folded into the file.

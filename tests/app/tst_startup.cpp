@@ -76,6 +76,15 @@ class TestStartup : public QObject {
         return readFile(OfflineDB::_getDatabasePath());
     }
 
+    // A run killed right after a cash sale (aRunKilledAfterACashSale).
+    static void killedAfterACashSale()
+    {
+        const std::unique_ptr<QProcess> run = KilledChild::startUntilMarker(QStringLiteral("aRunKilledAfterACashSale"));
+        QVERIFY(run);
+        run->kill();
+        QVERIFY(run->waitForFinished());
+    }
+
     static QByteArray readFile(const QString& path)
     {
         QFile f(path);
@@ -589,12 +598,9 @@ private slots:
         const QString backup = TestEnv::dir() + QStringLiteral("/backup.db");
         makeShopFile();
         QVERIFY(QFile::copy(live, backup));
-        {
-            const std::unique_ptr<QProcess> run = KilledChild::startUntilMarker(QStringLiteral("aRunKilledAfterACashSale"));
-            QVERIFY(run);
-            run->kill();
-            QVERIFY(run->waitForFinished());
-        }
+        killedAfterACashSale();
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(QFile::remove(live));
         QVERIFY(QFile::copy(backup, live));
         const QByteArray file = readFile(live);
@@ -632,12 +638,9 @@ private slots:
         QFETCH(QByteArray, writtenOver);
         const QString live = OfflineDB::_getDatabasePath();
         makeShopFile();
-        {
-            const std::unique_ptr<QProcess> run = KilledChild::startUntilMarker(QStringLiteral("aRunKilledAfterACashSale"));
-            QVERIFY(run);
-            run->kill();
-            QVERIFY(run->waitForFinished());
-        }
+        killedAfterACashSale();
+        if (QTest::currentTestFailed())
+            return;
         {
             QFile log(live + QStringLiteral("-wal"));
             QVERIFY(log.open(QIODevice::WriteOnly | QIODevice::Truncate)); // in place, as ": >" or a copy put back
@@ -678,12 +681,9 @@ private slots:
         QFETCH(bool, moved);
         const QString live = OfflineDB::_getDatabasePath();
         makeShopFile();
-        {
-            const std::unique_ptr<QProcess> run = KilledChild::startUntilMarker(QStringLiteral("aRunKilledAfterACashSale"));
-            QVERIFY(run);
-            run->kill();
-            QVERIFY(run->waitForFinished());
-        }
+        killedAfterACashSale();
+        if (QTest::currentTestFailed())
+            return;
         QString now = live;
         if (moved) {
             const QString folder = TestEnv::dir() + QStringLiteral("/moved");
@@ -1533,12 +1533,9 @@ private slots:
             QSKIP("the parent's test");
         const QString live = OfflineDB::_getDatabasePath();
         const QByteArray backup = makeShopFile();
-        {
-            const std::unique_ptr<QProcess> run = KilledChild::startUntilMarker(QStringLiteral("aRunKilledAfterACashSale"));
-            QVERIFY(run);
-            run->kill();
-            QVERIFY(run->waitForFinished());
-        }
+        killedAfterACashSale();
+        if (QTest::currentTestFailed())
+            return;
         {
             QFile file(live);
             QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate)); // in place: the same file

@@ -27,3 +27,11 @@ private:
     int m_fd = -1;
     int m_error = 0;
 };
+
+// Reads exactly amount bytes at offset: false short of them.
+bool readFully(int fd, void* into, long long amount, long long offset);
+// Writes them all at offset: 0, or the error number.
+int writeFully(int fd, const void* data, long long amount, long long offset);
+// from's bytes into to at the same offsets, through write: 0, or the error number.
+using Writer = int (*)(int fd, const void* data, long long amount, long long offset);
+int copyAll(int from, int to, Writer write = writeFully);

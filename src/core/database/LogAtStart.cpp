@@ -83,21 +83,6 @@ void removeMirror(const QString& path)
     QFile::remove(path + QStringLiteral(".of"));
 }
 
-bool readAt(int fd, char* into, long long amount, long long at)
-{
-    while (amount > 0) {
-        const ssize_t n = ::pread(fd, into, size_t(amount), off_t(at));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        into += n;
-        amount -= n;
-        at += n;
-    }
-    return true;
-}
-
 // Whether the two files hold the same bytes before end.
 bool sameBytes(int a, int b, long long end)
 {
@@ -105,7 +90,7 @@ bool sameBytes(int a, int b, long long end)
     std::vector<char> pb(static_cast<size_t>(kPiece));
     for (long long at = 0; at < end; at += kPiece) {
         const long long amount = std::min(kPiece, end - at);
-        if (!readAt(a, pa.data(), amount, at) || !readAt(b, pb.data(), amount, at)
+        if (!readFully(a, pa.data(), amount, at) || !readFully(b, pb.data(), amount, at)
             || std::memcmp(pa.data(), pb.data(), size_t(amount)) != 0)
             return false;
     }
@@ -121,25 +106,7 @@ QString placeBytes(int from, const QString& to)
     QFile::remove(part);
     {
         const Descriptor into(part, O_WRONLY | O_CREAT | O_EXCL);
-        std::vector<char> piece(static_cast<size_t>(kPiece));
-        int error = into.isOpen() ? 0 : into.error();
-        for (long long at = 0; error == 0;) {
-            const ssize_t n = ::pread(from, piece.data(), piece.size(), off_t(at));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                error = n < 0 ? errno : 0;
-                break;
-            }
-            for (ssize_t done = 0; done < n && error == 0;) {
-                const ssize_t w = ::pwrite(into.fd(), piece.data() + done, size_t(n - done), off_t(at + done));
-                if (w < 0 && errno != EINTR)
-                    error = errno;
-                else if (w > 0)
-                    done += w;
-            }
-            at += n;
-        }
+        int error = into.isOpen() ? copyAll(from, into.fd()) : into.error();
         if (error == 0 && ::fsync(into.fd()) != 0)
             error = errno;
         if (error != 0) {

@@ -94,35 +94,7 @@ int writeAll(int fd, const void* data, long long amount, long long offset)
 {
     if (auto* write = g_writeForTests.load())
         return write(fd, data, amount, offset);
-    const auto* bytes = static_cast<const char*>(data);
-    while (amount > 0) {
-        const ssize_t n = ::pwrite(fd, bytes, size_t(amount), off_t(offset));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        bytes += n;
-        amount -= n;
-        offset += n;
-    }
-    return 0;
-}
-
-bool readAt(int fd, void* into, long long amount, long long offset)
-{
-    auto* bytes = static_cast<char*>(into);
-    while (amount > 0) {
-        const ssize_t n = ::pread(fd, bytes, size_t(amount), off_t(offset));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        bytes += n;
-        amount -= n;
-        offset += n;
-    }
-    return true;
+    return writeFully(fd, data, amount, offset);
 }
 
 void tellChange()
@@ -254,7 +226,7 @@ bool ownFramesReach(Mirror& m, const Wal::IndexHeader& h)
     if (!m.header || std::memcmp(m.header->salts, h.salts, 8) != 0 || m.known < Wal::kLogHeaderBytes)
         return false;
     unsigned char bytes[Wal::kFrameHeaderBytes];
-    if (!readAt(m.fd.fd(), bytes, Wal::kFrameHeaderBytes, Wal::frameAt(h.lastFrame, h.pageSize)))
+    if (!readFully(m.fd.fd(), bytes, Wal::kFrameHeaderBytes, Wal::frameAt(h.lastFrame, h.pageSize)))
         return false;
     const Wal::FrameHeader last = Wal::FrameHeader::parse(bytes);
     return std::memcmp(last.salts, h.salts, 8) == 0 && last.checksum[0] == h.frameChecksum[0]
@@ -277,7 +249,7 @@ bool chainBroken(Mirror& m, const Wal::IndexHeader& h)
 bool takeHeader(Mirror& m, const Wal::IndexHeader& h, int logFd)
 {
     unsigned char head[Wal::kLogHeaderBytes];
-    if (!readAt(logFd, head, Wal::kLogHeaderBytes, 0))
+    if (!readFully(logFd, head, Wal::kLogHeaderBytes, 0))
         return chainBroken(m, h);
     const std::optional<Wal::LogHeader> parsed = Wal::LogHeader::parse(head);
     if (!parsed || std::memcmp(parsed->salts, h.salts, 8) != 0 || parsed->pageSize != h.pageSize)
@@ -322,7 +294,7 @@ bool catchUpTo(Mirror& m, const Wal::IndexHeader& h, long long budget)
         const long long frames = std::max(1LL, std::min({end - m.known, kPiece, budget}) / frameSize);
         const long long amount = frames * frameSize;
         piece.resize(size_t(amount));
-        if (!readAt(logFd, piece.data(), amount, m.known))
+        if (!readFully(logFd, piece.data(), amount, m.known))
             return chainBroken(m, h);
         Wal::Chain chain = *m.chain;
         for (long long f = 0; f < frames; ++f) {
@@ -354,36 +326,19 @@ bool catchUpNow(Mirror& m, long long budget)
     return m.caughtUpAt == h->change || catchUpTo(m, *h, budget);
 }
 
-// Copies a file's bytes by descriptor.
-int copyWhole(int from, int to)
-{
-    std::vector<char> piece(static_cast<size_t>(kPiece));
-    for (long long at = 0;; at += kPiece) {
-        const ssize_t n = ::pread(from, piece.data(), piece.size(), off_t(at));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return errno;
-        if (n == 0)
-            return 0;
-        if (const int error = writeAll(to, piece.data(), n, at))
-            return error;
-    }
-}
-
 // The mirror's files made anew at their names (its folder emptied): what it
 // holds goes into them, then what the log holds beyond.
 bool makeAgain(Mirror& m)
 {
     m.pending.clear();
-    const Descriptor held = std::move(m.fd);
-    if (ours(m.path, held))
+    const Descriptor was = std::move(m.fd);
+    if (ours(m.path, was))
         QFile::remove(m.path);
     QFile::remove(markOf(m.path));
     m.markFd.close();
     int error = openFiles(m);
     if (error == 0)
-        error = ::ftruncate(m.fd.fd(), 0) == 0 ? copyWhole(held.fd(), m.fd.fd()) : errno;
+        error = ::ftruncate(m.fd.fd(), 0) == 0 ? copyAll(was.fd(), m.fd.fd(), writeAll) : errno;
     if (error != 0) {
         turnOff(m, error);
         return false;
@@ -678,7 +633,7 @@ bool logAgreesAfter(unsigned from)
         const long long amount = std::min(kPiece, end - at);
         inLog.resize(size_t(amount));
         inMirror.resize(size_t(amount));
-        if (!readAt(logFd, inLog.data(), amount, at) || !readAt(m.fd.fd(), inMirror.data(), amount, at))
+        if (!readFully(logFd, inLog.data(), amount, at) || !readFully(m.fd.fd(), inMirror.data(), amount, at))
             return true; // unread: no finding
         if (std::memcmp(inLog.data(), inMirror.data(), size_t(amount)) != 0)
             return false;

@@ -1,5 +1,7 @@
 #include "core/database/Wal.h"
 
+#include "core/database/Descriptor.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -30,20 +32,6 @@ void copyHeader(const std::uint32_t* from, std::uint32_t* to)
 {
     for (int i = 0; i < kHeaderBytes / 4; ++i)
         to[i] = __atomic_load_n(&from[i], __ATOMIC_ACQUIRE);
-}
-
-bool readAt(int fd, unsigned char* into, std::size_t bytes, off_t at)
-{
-    std::size_t done = 0;
-    while (done < bytes) {
-        const ssize_t n = ::pread(fd, into + done, bytes - done, at + off_t(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += std::size_t(n);
-    }
-    return true;
 }
 
 // SQLite's running checksum of the log (walChecksumBytes), over words of the
@@ -112,8 +100,8 @@ Bytes logAgrees(const void* firstRegion, int logFd)
         return Bytes::Unsure;
     unsigned char header[kLogHeaderBytes];
     unsigned char frame[kFrameHeaderBytes];
-    const bool read = readAt(logFd, header, kLogHeaderBytes, 0)
-        && readAt(logFd, frame, kFrameHeaderBytes, off_t(frameAt(before->lastFrame, before->pageSize)));
+    const bool read = readFully(logFd, header, kLogHeaderBytes, 0)
+        && readFully(logFd, frame, kFrameHeaderBytes, off_t(frameAt(before->lastFrame, before->pageSize)));
     const FrameHeader last = FrameHeader::parse(frame);
     const bool agree = read && std::memcmp(header + 16, before->salts, 8) == 0
         && std::memcmp(last.salts, before->salts, 8) == 0 && last.checksum[0] == before->frameChecksum[0]
@@ -208,7 +196,7 @@ Recovered recover(int fd)
 {
     Recovered r;
     unsigned char head[kLogHeaderBytes];
-    if (!readAt(fd, head, kLogHeaderBytes, 0))
+    if (!readFully(fd, head, kLogHeaderBytes, 0))
         return r;
     r.header = LogHeader::parse(head);
     if (!r.header)
@@ -217,7 +205,7 @@ Recovered recover(int fd)
     std::vector<unsigned char> frame(kFrameHeaderBytes + r.header->pageSize);
     std::vector<Frame> uncommitted;
     for (std::int64_t at = kLogHeaderBytes;; at += std::int64_t(frame.size())) {
-        if (!readAt(fd, frame.data(), frame.size(), off_t(at)) || !chain.takes(frame.data()))
+        if (!readFully(fd, frame.data(), frame.size(), off_t(at)) || !chain.takes(frame.data()))
             break;
         const FrameHeader taken = FrameHeader::parse(frame.data());
         uncommitted.push_back({taken.page, at + kFrameHeaderBytes});

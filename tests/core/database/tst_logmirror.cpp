@@ -1,3 +1,4 @@
+#include "CashSales.h"
 #include "KilledChild.h"
 #include "TestEnv.h"
 
@@ -27,38 +28,13 @@
 #include <optional>
 #include <unistd.h>
 
+using namespace CashSales;
+
 namespace {
 
 QString logOf(const QString& path)
 {
     return path + QStringLiteral("-wal");
-}
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
-Outcome sell(int number)
-{
-    return Booking::run([number] {
-        sql::exec(QStringLiteral("INSERT INTO cash_flow (id, server_id, branchId, cash_in, description) VALUES (?, ?, 1, 859, 'Sale')"),
-                  {number, QStringLiteral("sale-%1").arg(number)});
-        return Outcome{};
-    });
-}
-
-int sales()
-{
-    return sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cash_flow WHERE description = 'Sale'")).toInt();
 }
 
 QString mirrorPath()
@@ -117,7 +93,7 @@ bool commitOnAWorker(int number)
         [&ended] { ended = true; }, WorkerDb::Access::Writes);
     if (!started)
         return false;
-    QTest::qWaitFor([&ended] { return ended; }, 10000);
+    (void)QTest::qWaitFor([&ended] { return ended; }, 10000);
     return ended && done;
 }
 
@@ -224,7 +200,7 @@ private slots:
         QVERIFY(LogMirror::reachesTheLastCommit());
         QVERIFY(sell(4));
         // The log cut to nothing: the next start has every sale from the mirror.
-        writeFile(logOf(OfflineDB::_getDatabasePath()), {});
+        writeBytes(logOf(OfflineDB::_getDatabasePath()), {});
         OfflineDB::close();
         TestEnv::startAgain();
         QCOMPARE(sales(), 4);
@@ -271,7 +247,7 @@ private slots:
         QVERIFY(QFileInfo::exists(mirrorPath()));
         QVERIFY(LogMirror::reachesTheLastCommit());
         QCOMPARE(recovered(mirrorPath()).committedEnd, recovered(logOf(OfflineDB::_getDatabasePath())).committedEnd);
-        writeFile(logOf(OfflineDB::_getDatabasePath()), {});
+        writeBytes(logOf(OfflineDB::_getDatabasePath()), {});
         OfflineDB::close();
         TestEnv::startAgain();
         QCOMPARE(sales(), 3);

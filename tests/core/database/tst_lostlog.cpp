@@ -1,3 +1,4 @@
+#include "CashSales.h"
 #include "KilledChild.h"
 #include "TestEnv.h"
 
@@ -24,6 +25,8 @@
 #include <cerrno>
 #include <optional>
 
+using namespace CashSales;
+
 namespace {
 
 QString logOf(const QString& path)
@@ -39,34 +42,6 @@ QString indexOf(const QString& path)
 QString secondNamesOf(const QString& path)
 {
     return path + QStringLiteral("-held");
-}
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
-// A cash sale, booked whole, said "saved" when it returns true.
-Outcome sell(int number)
-{
-    return Booking::run([number] {
-        sql::exec(QStringLiteral("INSERT INTO cash_flow (id, server_id, branchId, cash_in, description) VALUES (?, ?, 1, 859, 'Sale')"),
-                  {number, QStringLiteral("sale-%1").arg(number)});
-        return Outcome{};
-    });
-}
-
-int salesOf(SQLite::Database& db)
-{
-    return db.execAndGet("SELECT COUNT(*) FROM cash_flow WHERE description = 'Sale'").getInt();
 }
 
 // The sales the files at the database's name hold, read as the next start
@@ -186,8 +161,8 @@ private slots:
         QFETCH(QString, removed);
         QFETCH(int, killAfterMs);
         QFETCH(bool, saleBetween);
-        writeFile(TestEnv::dir() + QStringLiteral("/how"), (removed + (saleBetween ? " sale between" : "")).toUtf8());
-        writeFile(TestEnv::dir() + QStringLiteral("/wait"), QByteArray::number(killAfterMs));
+        writeBytes(TestEnv::dir() + QStringLiteral("/how"), (removed + (saleBetween ? " sale between" : "")).toUtf8());
+        writeBytes(TestEnv::dir() + QStringLiteral("/wait"), QByteArray::number(killAfterMs));
         OfflineDB::close();
         QVERIFY(KilledChild::killAtMarker(QStringLiteral("aRunWhoseLogIsRemoved")));
         const QList<QByteArray> said = bytesOf(TestEnv::dir() + QStringLiteral("/said")).split('\n');
@@ -250,7 +225,7 @@ private slots:
         QFETCH(QString, act);
         QFETCH(QString, end);
         QFETCH(bool, reading);
-        writeFile(TestEnv::dir() + QStringLiteral("/how"), (act + QLatin1Char('\n') + end).toUtf8());
+        writeBytes(TestEnv::dir() + QStringLiteral("/how"), (act + QLatin1Char('\n') + end).toUtf8());
         runAChildKilled(QStringLiteral("aRunWhoseLogIsTakenAway"), reading ? std::optional<bool>(true) : std::nullopt);
         if (QTest::currentTestFailed())
             return;
@@ -325,9 +300,9 @@ private slots:
         sellAndSay(3);
         sellAndSay(4);
         if (act == QLatin1String("written over")) {
-            writeFile(logOf(path), earlier);
+            writeBytes(logOf(path), earlier);
         } else if (act == QLatin1String("cut to nothing")) {
-            writeFile(logOf(path), {});
+            writeBytes(logOf(path), {});
         } else if (act == QLatin1String("every name removed")) {
             removeSides(QStringLiteral("log index held"));
         } else {
@@ -401,7 +376,7 @@ private slots:
             other.exec("INSERT INTO cash_flow (id, server_id, branchId, cash_in, description) VALUES (100, 'other', 1, 5, 'Sale')");
         }
         QVERIFY(sell(2));
-        writeFile(logOf(path), {});
+        writeBytes(logOf(path), {});
         OfflineDB::close();
         TestEnv::startAgain();
         QCOMPARE(OfflineDB::state(), OfflineDB::State::Open);
@@ -514,7 +489,7 @@ private slots:
             QSKIP("the parent's test");
         QFETCH(bool, links);
         QFETCH(bool, reading);
-        writeFile(TestEnv::dir() + QStringLiteral("/how"), links ? "links" : "no links");
+        writeBytes(TestEnv::dir() + QStringLiteral("/how"), links ? "links" : "no links");
         runAChildKilled(QStringLiteral("aRunBesideAnotherProgram"), reading);
         if (QTest::currentTestFailed())
             return;
@@ -571,7 +546,7 @@ private slots:
         QVERIFY(sell(1));
         QVERIFY(QFile::remove(logOf(path)));
         const QByteArray put("another program's log, not a log of this file");
-        writeFile(logOf(path), put);
+        writeBytes(logOf(path), put);
         QTRY_COMPARE(DatabaseWatch::halted(), DatabaseWatch::Halt::LogReplaced);
         QCOMPARE(bytesOf(logOf(path)), put);
         const Outcome refused = Booking::run([] { return Outcome{}; });
@@ -626,7 +601,7 @@ private slots:
         }
         QVERIFY(sell(4));
         const std::optional<FileId> log = FileId::of(logOf(path));
-        writeFile(logOf(path), earlier); // in place: the same file
+        writeBytes(logOf(path), earlier); // in place: the same file
         QVERIFY(FileId::of(logOf(path)) == log);
 
         const Outcome refused = sell(5);

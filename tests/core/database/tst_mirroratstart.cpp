@@ -1,4 +1,5 @@
 #include "FileFaults.h"
+#include "CashSales.h"
 #include "KilledChild.h"
 #include "TestEnv.h"
 
@@ -19,40 +20,9 @@
 #include <SQLiteCpp/Database.h>
 #include <sqlite3.h>
 
+using namespace CashSales;
+
 namespace {
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// Written in place: the same file (inode), other bytes.
-void writeInPlace(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
-Outcome sell(int number)
-{
-    return Booking::run([number] {
-        sql::exec(QStringLiteral("INSERT INTO cash_flow (id, server_id, branchId, cash_in, description) VALUES (?, ?, 1, 859, 'Sale')"),
-                  {number, QStringLiteral("sale-%1").arg(number)});
-        return Outcome{};
-    });
-}
-
-int salesOf(SQLite::Database& db)
-{
-    return db.execAndGet("SELECT COUNT(*) FROM cash_flow WHERE description = 'Sale'").getInt();
-}
-
-int salesNow()
-{
-    return sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cash_flow WHERE description = 'Sale'")).toInt();
-}
 
 // The sales a database file holds read with the log at logPath beside it,
 // through copies made in a folder of their own.
@@ -90,6 +60,23 @@ void killedAt(const QString& slot, int afterMs = 0)
         child->waitForFinished(afterMs);
     child->kill();
     child->waitForFinished();
+}
+
+// The shop's first sale folded into the file at a normal close, then a
+// run of three sales more (aRunOfThreeSales) killed.
+void firstSaleThenARunKilled()
+{
+    QVERIFY(sell(1));
+    OfflineDB::close();
+    killedAt(QStringLiteral("aRunOfThreeSales"));
+}
+
+// The same, the shop opened in a folder of its own ("shop").
+void aShopInItsFolderWithARunKilled()
+{
+    OfflineDB::close();
+    openIn(QStringLiteral("shop"));
+    firstSaleThenARunKilled();
 }
 
 void removeTheLogsNames(const QString& database)
@@ -152,9 +139,7 @@ private slots:
         OfflineDB::close();
         QVERIFY(QFile::copy(database, backup)); // the shop before any sale
         TestEnv::startAgain();
-        QVERIFY(sell(1));
-        OfflineDB::close(); // the first sale is in the file alone
-        killedAt(QStringLiteral("aRunOfThreeSales"));
+        firstSaleThenARunKilled();
         if (QTest::currentTestFailed())
             return;
         const QString left = TestEnv::dir() + QStringLiteral("/as-left.db");
@@ -180,14 +165,14 @@ private slots:
             anotherProgramWrites(now);
         } else if (change == QLatin1String("a backup written over it")) {
             put = bytesOf(backup);
-            writeInPlace(now, put);
+            writeBytes(now, put);
         } else if (change == QLatin1String("a new file at its inode")) {
             OfflineDB::resetForTests();
             QVERIFY(QDir().mkpath(shopIn(QStringLiteral("new"))));
             QVERIFY(QDir::setCurrent(shopIn(QStringLiteral("new"))));
             FileFaults::newShopFile();
             put = bytesOf(shopIn(QStringLiteral("new")) + QStringLiteral("/dirudirevu.db"));
-            writeInPlace(now, put);
+            writeBytes(now, put);
         }
         const QByteArray logBefore = bytesOf(SideFiles::logOf(now));
 
@@ -199,7 +184,7 @@ private slots:
         const bool changed = change != QLatin1String("moved alone") && change != QLatin1String("folder renamed");
         if (!changed) {
             QCOMPARE(OfflineDB::state(), OfflineDB::State::Open);
-            QCOMPARE(salesNow(), 4);
+            QCOMPARE(sales(), 4);
             QVERIFY(settled.movedAside.isEmpty());
             const bool movedAway = change == QLatin1String("moved alone");
             QCOMPARE(settled.mirrorPutBack, movedAway || logRemoved);
@@ -215,7 +200,7 @@ private slots:
             if (change == QLatin1String("another program wrote alone")) {
                 // It read the log and folded it in with its own writes: the file holds the mirror.
                 QCOMPARE(OfflineDB::state(), OfflineDB::State::Open);
-                QCOMPARE(salesNow(), 4);
+                QCOMPARE(sales(), 4);
                 QCOMPARE(sql::scalar(QStringLiteral("SELECT cash_in FROM cash_flow WHERE id = 1")).toInt(), 4242);
                 return;
             }
@@ -228,11 +213,11 @@ private slots:
         // Opened as found: nothing of it taken back.
         QCOMPARE(OfflineDB::state(), OfflineDB::State::Open);
         if (change == QLatin1String("another program wrote alone")) {
-            QCOMPARE(salesNow(), 1);
+            QCOMPARE(sales(), 1);
             QCOMPARE(sql::scalar(QStringLiteral("SELECT cash_in FROM cash_flow WHERE id = 1")).toInt(), 4242);
             QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM units WHERE server_id = 'other'")).toInt(), 1);
         } else {
-            QCOMPARE(salesNow(), 0);
+            QCOMPARE(sales(), 0);
         }
         // The three sales of the run are in the mirror kept beside it, and said.
         QCOMPARE(settled.movedAside.size(), 1);
@@ -330,11 +315,7 @@ private slots:
     {
         if (KilledChild::isChild())
             QSKIP("the parent's test");
-        OfflineDB::close();
-        openIn(QStringLiteral("shop"));
-        QVERIFY(sell(1));
-        OfflineDB::close();
-        killedAt(QStringLiteral("aRunOfThreeSales"));
+        aShopInItsFolderWithARunKilled();
         if (QTest::currentTestFailed())
             return;
         OfflineDB::resetForTests();
@@ -342,7 +323,7 @@ private slots:
         const QString mark = LogMirror::markOf(LogMirror::pathOf(*FileId::of(database)));
         QByteArray recorded = bytesOf(mark);
         QVERIFY(recorded.contains("writing=0"));
-        writeInPlace(mark, recorded.replace("writing=0", "writing=1"));
+        writeBytes(mark, recorded.replace("writing=0", "writing=1"));
         FileFaults::tear(FileFaults::Tear::HalfOfTheCommit);
         removeTheLogsNames(database);
         const LogAtStart::Settled settled = LogAtStart::settle(database);
@@ -350,7 +331,7 @@ private slots:
         QVERIFY(settled.mirrorPutBack);
         QVERIFY(settled.movedAside.isEmpty());
         QCOMPARE(OfflineDB::state(), OfflineDB::State::Open);
-        QCOMPARE(salesNow(), 4);
+        QCOMPARE(sales(), 4);
         QCOMPARE(sql::scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
     }
 
@@ -361,19 +342,15 @@ private slots:
     {
         if (KilledChild::isChild())
             QSKIP("the parent's test");
-        OfflineDB::close();
-        openIn(QStringLiteral("shop"));
-        QVERIFY(sell(1));
-        OfflineDB::close();
-        killedAt(QStringLiteral("aRunOfThreeSales"));
+        aShopInItsFolderWithARunKilled();
         if (QTest::currentTestFailed())
             return;
         const QString gone = shopIn(QStringLiteral("shop")) + QStringLiteral("/dirudirevu.db");
         const QString mirror = LogMirror::pathOf(*FileId::of(gone));
         QVERIFY(QDir(shopIn(QStringLiteral("shop"))).removeRecursively());
         const QString empty = LogMirror::folder() + QStringLiteral("/1-2.wal");
-        writeInPlace(empty, {});
-        writeInPlace(LogMirror::markOf(empty), "path=/nowhere/dirudirevu.db\ndevice=1\ninode=2\nsize=0\nchanged=0\ncounter=0\nwriting=0\n");
+        writeBytes(empty, {});
+        writeBytes(LogMirror::markOf(empty), "path=/nowhere/dirudirevu.db\ndevice=1\ninode=2\nsize=0\nchanged=0\ncounter=0\nwriting=0\n");
 
         QVERIFY(QDir().mkpath(shopIn(QStringLiteral("other"))));
         QVERIFY(QDir::setCurrent(shopIn(QStringLiteral("other"))));

@@ -1317,7 +1317,8 @@ private slots:
     // The shop's folder moved to the Trash while running, Manage Cash the
     // first booking after it: the refusal is said on its dialog, and where
     // every saved booking is kept (a copy in the documents, the Trash being
-    // emptied some day) is said at once too, once.
+    // emptied some day) is said at once too, once, with the folder gone the
+    // copy restored after a new start.
     void aCopyKeptAtTheFirstRefusedBookingIsSaidAtOnce()
     {
         QStringList told;
@@ -1343,7 +1344,7 @@ private slots:
         const QStringList copies = QDir(documents()).entryList({QStringLiteral("dirudirevu.db.recovered-*.db")});
         QCOMPARE(copies.size(), 1);
         const QString copy = documents() + QLatin1Char('/') + copies.first();
-        QCOMPARE(told.first(), tk("database_halted_moved_trash")
+        QCOMPARE(told.first(), tk("database_halted_moved_trash_restart")
                                    .arg(isolatedPath(live), isolatedPath(trashed + QStringLiteral("/dirudirevu.db")), isolatedPath(copy)));
         // Not said again: not at the next refused booking, nor as the window closes.
         cash->save();

@@ -452,11 +452,14 @@ private slots:
     // says at once, in the language chosen and before any file is asked for
     // or copied, that the database file is gone from its place and where its
     // bookings were kept (the file where it went, or a copy in the documents).
+    // Nothing can be put where there is no folder: a copy is restored with
+    // Restore Backup once the application is started again, not with Import
+    // Database, which only says this again.
     void anImportWithTheShopsFolderGoneSaysWhereTheBookingsAre_data()
     {
         QTest::addColumn<QString>("language");
         QTest::addColumn<bool>("removed");
-        for (const char* language : {"en", "ar"}) {
+        for (const char* language : {"en", "ps", "ar"}) {
             QTest::addRow("%s, the folder renamed", language) << QString::fromLatin1(language) << false;
             QTest::addRow("%s, the folder removed", language) << QString::fromLatin1(language) << true;
         }
@@ -489,12 +492,17 @@ private slots:
             const QDir documents(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
             const QStringList copies = documents.entryList({QStringLiteral("dirudirevu.db.recovered-*")});
             QCOMPARE(copies.size(), 1);
-            said = tk("database_halted_moved_copied").arg(isolatedPath(live), isolatedPath(documents.filePath(copies.first())));
+            said = tk("database_halted_moved_copied_restart")
+                       .arg(isolatedPath(live), isolatedPath(documents.filePath(copies.first())));
         } else {
             said = tk("database_halted_moved_folded").arg(isolatedPath(live), isolatedPath(moved + QStringLiteral("/dirudirevu.db")));
         }
         QCOMPARE(told, QStringList{said});
         QCOMPARE(r.message, said);
+        if (removed) {
+            QVERIFY(r.message.contains(tk("restore_backup")));
+            QVERIFY(!r.message.contains(tk("import_database")));
+        }
     }
 
     // A backup of an earlier layout (fewer tables) is restored; the tables it

@@ -1091,9 +1091,11 @@ private slots:
     // the old file's backup is written, or before the checked copy is
     // renamed into place): the next start says that the restore of the file
     // chosen did not happen, and offers to do it again. Done again, with no
-    // second confirmation, the chosen file's shop is in place and the session
-    // ended; not now, the old shop opens as it was; the file chosen no longer
-    // there, it is only said. Nothing the restore left stays.
+    // second confirmation, the chosen file is copied and checked again (a
+    // booking made in it since comes along), its shop is in place, the
+    // session ended, and the old file's backup is named; not now, the old
+    // shop opens as it was; the file chosen no longer there, it is only said.
+    // Nothing the restore left stays.
     void aRestoreThatDidNotHappenIsSaid_data()
     {
         QTest::addColumn<QString>("from");
@@ -1136,6 +1138,7 @@ private slots:
         sql::exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
                   "INSERT INTO customers (id, server_id, name, branchId) SELECT i, 'c' || i, 'Old shop ' || i, 1 FROM n");
         const QStringList oldShop = shopRows();
+        const int oldCustomers = sql::scalar("SELECT COUNT(*) FROM customers").toInt();
         OfflineDB::close();
         OfflineDB::resetForTests();
         killRestorePartWay(chosen, cut, from);
@@ -1144,6 +1147,9 @@ private slots:
         OfflineDB::resetForTests();
         if (next == QLatin1String("chosen gone"))
             QVERIFY(QFile::remove(chosen));
+        else
+            SQLite::Database(QFile::encodeName(chosen).toStdString(), SQLite::OPEN_READWRITE)
+                .exec("INSERT INTO customers (id, server_id, name, branchId) VALUES (2, 'c2', 'Booked since', 1)");
         // A remembered sign-in and the figures' lock, as a signed-in run leaves them.
         Preferences::setValue(Preferences::kIsLogin, true);
         Preferences::setValue(Preferences::kSecureLockState, true);
@@ -1152,11 +1158,19 @@ private slots:
         const std::unique_ptr<Vendaro> window = startAsked(asked, 0, next == QLatin1String("do it again"));
         QVERIFY(window);
         const char* said = next == QLatin1String("chosen gone") ? "restore_not_done_gone" : "restore_not_done";
-        QCOMPARE(asked.said, QStringList{tk(said).arg(isolatedPath(chosen), isolatedPath(live))});
+        QStringList told{tk(said).arg(isolatedPath(chosen), isolatedPath(live))};
+        if (next == QLatin1String("do it again"))
+            told << tk("database_backup_kept").arg(isolatedPath(DatabaseFiles::backupPath()));
+        QCOMPARE(asked.said, told);
         for (const char* left : {".restoring", ".import", ".backup.part"})
             QVERIFY2(!QFile::exists(live + QLatin1String(left)), left);
         if (next == QLatin1String("do it again")) {
-            QCOMPARE(shopRows(), (QStringList{QStringLiteral("Chosen shop"), QStringLiteral("y@shop")}));
+            QCOMPARE(shopRows(),
+                     (QStringList{QStringLiteral("Chosen shop"), QStringLiteral("Booked since"), QStringLiteral("y@shop")}));
+            QCOMPARE(SQLite::Database(QFile::encodeName(DatabaseFiles::backupPath()).toStdString())
+                         .execAndGet("SELECT COUNT(*) FROM customers")
+                         .getInt(),
+                     oldCustomers);
             QVERIFY(!Preferences::boolValue(Preferences::kIsLogin));
             QVERIFY(!Preferences::boolValue(Preferences::kSecureLockState));
             QVERIFY(KeptCopies::waiting(live).isEmpty());

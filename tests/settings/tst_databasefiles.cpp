@@ -311,13 +311,16 @@ private slots:
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM customers").toInt(), 2);
     }
 
+    // The old file's backup is named in what the import says.
     void importReplacesAndKeepsTheBackup()
     {
         const QStringList old = contents(OfflineDB::_getDatabasePath());
         const QString first = makeDatabase("first.db", {"Zarmina"});
         answer(first, true);
         SettingsScreen screen;
-        QCOMPARE(screen.importDatabase(), tk("database_import_success"));
+        const QString imported =
+            tk("database_import_success") + ' ' + tk("database_backup_kept").arg(isolatedPath(DatabaseFiles::backupPath()));
+        QCOMPARE(screen.importDatabase(), imported);
         QCOMPARE(OfflineDB::state(), OfflineDB::State::Open); // in use at once
         QCOMPARE(contents(OfflineDB::_getDatabasePath()), contents(first));
         QCOMPARE(contents(DatabaseFiles::backupPath()), old);
@@ -325,7 +328,7 @@ private slots:
         // a second import: the backup holds the database as it was before it
         const QString second = makeDatabase("second.db", {"Yusuf"});
         answer(second, true);
-        QCOMPARE(screen.importDatabase(), tk("database_import_success"));
+        QCOMPARE(screen.importDatabase(), imported);
         QCOMPARE(contents(OfflineDB::_getDatabasePath()), contents(second));
         QCOMPARE(contents(DatabaseFiles::backupPath()), contents(first));
         QVERIFY(!QFile::exists(OfflineDB::_getDatabasePath() + ".import"));

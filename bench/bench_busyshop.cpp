@@ -13,6 +13,8 @@
 //   the till and the bookings (busyshop_till)
 //   a sale saved while reports, a card read and a sync merge run (busyshop_side)
 //   sales and a return 1-2 s apart, alone and during a report (busyshop_rhythm)
+//   bookings refused behind another program's write lock, in each language
+//   (busyshop_refusals)
 //   the start after a run that did not end cleanly (busyshop_uncleanend)
 // and at the end the figures as one table, with the everyday operations that
 // held the window over 100 ms.
@@ -26,6 +28,7 @@
 #include "busyshop_figures.h"
 #include "busyshop_ledgers.h"
 #include "busyshop_looks.h"
+#include "busyshop_refusals.h"
 #include "busyshop_reports.h"
 #include "busyshop_rhythm.h"
 #include "busyshop_screens.h"
@@ -119,6 +122,8 @@ int child(const QString& mode, const QStringList& args)
         return BusyShopSide::child(window, open);
     if (mode == QLatin1String("--rhythm"))
         return BusyShopRhythm::child(window, open);
+    if (mode == QLatin1String("--refusals"))
+        return BusyShopRefusals::child(window, open, args.value(0));
     if (mode == QLatin1String("--look"))
         return BusyShopLooks::child(window, args.value(0, QStringLiteral("looks")), args.value(1, QStringLiteral("en")), open);
     return 1;
@@ -199,6 +204,8 @@ int main(int argc, char** argv)
     all.insert(BusyShopSignIn::run(dir));
     for (const char* mode : {"--screens", "--ledgers", "--catalogue", "--till", "--side", "--rhythm", "--reports", "--unclean"})
         all.insert(BusyShopFigures::run(QString::fromLatin1(mode), dir));
+    for (const QString& language : BusyShopRefusals::languages())
+        all.insert(BusyShopFigures::run(QStringLiteral("--refusals"), dir, {language}));
 
     std::printf("\n%-52s %12s %12s %8s   %s\n", "", "ours", "plain", "ratio", "aim");
     BenchKit::printRow("start to the login window (vs a bare Qt window)", all["start"][0], all["start"][1], "ms",
@@ -212,6 +219,7 @@ int main(int argc, char** argv)
     BusyShopCatalogue::print(all);
     BusyShopSide::print(all);
     BusyShopRhythm::print(all);
+    BusyShopRefusals::print(all);
     BusyShopReports::print(all);
     BusyShopUncleanEnd::print(all);
     BusyShopTable::print(all, scale);

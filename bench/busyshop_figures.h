@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QWidget>
 
 #include <functional>
 #include <initializer_list>
@@ -31,5 +32,15 @@ using BenchKit::measure;
 
 // One turn of the event loop.
 void turn();
+
+// The screen opened as a tap on its menu entry (open(screen)), once it has
+// settled; null when none shows.
+template <class Screen>
+Screen* opened(QWidget* window, const std::function<bool(int)>& open, int screen)
+{
+    open(screen);
+    BenchKit::turnFor(1500);
+    return window->findChild<Screen*>();
+}
 
 } // namespace BusyShopFigures

@@ -107,28 +107,24 @@ void putRhythm(const QByteArray& key, const Rhythm& r)
               sorted.at(sorted.size() / 2), r.reportRan ? 1.0 : 0.0});
 }
 
-// Another program with the shop open: a process of its own that holds a
-// read open (no checkpoint gets past it), or the write lock (a database
-// browser with an edit not yet written), until it is killed.
-class AnotherProgram {
-public:
-    explicit AnotherProgram(const char* mode)
-    {
-        m_program.start(QCoreApplication::applicationFilePath(), {QLatin1String(mode), OfflineDB::_getDatabasePath()});
-        m_program.waitForReadyRead(10000);
-    }
-    ~AnotherProgram()
-    {
-        m_program.kill();
-        m_program.waitForFinished();
-    }
-    bool holding() { return m_program.state() == QProcess::Running; }
-
-private:
-    QProcess m_program;
-};
-
 } // namespace
+
+AnotherProgram::AnotherProgram(const char* mode)
+{
+    m_program.start(QCoreApplication::applicationFilePath(), {QLatin1String(mode), OfflineDB::_getDatabasePath()});
+    m_program.waitForReadyRead(10000);
+}
+
+AnotherProgram::~AnotherProgram()
+{
+    m_program.kill();
+    m_program.waitForFinished();
+}
+
+bool AnotherProgram::holding()
+{
+    return m_program.state() == QProcess::Running;
+}
 
 int hold(const QString& mode, const QString& database)
 {
@@ -150,9 +146,7 @@ int child(QWidget* window, const std::function<bool(int)>& open)
 {
     window->resize(1920, 1080);
     turn();
-    open(ScreenTable::SaleInvoice);
-    BenchKit::turnFor(1500);
-    auto* till = window->findChild<SalesInvoiceScreen*>();
+    auto* till = BusyShopFigures::opened<SalesInvoiceScreen>(window, open, ScreenTable::SaleInvoice);
     if (!till)
         return 1;
     // The first sale after start reads what is cold; the rhythm starts after it.
@@ -196,18 +190,6 @@ int child(QWidget* window, const std::function<bool(int)>& open)
         });
         putRhythm("rhythm.reader", removed);
     }
-    BenchKit::turnFor(1000);
-
-    // Another program holds the write lock: the sale is refused, what was
-    // entered kept; the window held meanwhile is what the cashier waits.
-    {
-        AnotherProgram writer("--hold-write");
-        BusyShopTill::addByCode(till->state(), BusyShopTill::kLines);
-        const Hold refused = measure([&] { till->saver()->save(false); }, 300);
-        const bool kept = !till->state()->cartItems().isEmpty() && writer.holding();
-        put("rhythm.writer", {refused.longest, kept ? 1.0 : 0.0});
-        till->state()->resetInvoice();
-    }
     return 0;
 }
 
@@ -229,11 +211,6 @@ void print(const BusyShopFigures::Figures& figures)
          "a return 1-2 s after them during it, hold (vs rows)");
     rows("rhythm.reader", "rhythm.readerreturn", "sales 1-2 s apart, another program reading, the log removed (vs rows)",
          "a return 1-2 s after them, the log removed, hold (vs rows)");
-    const QList<double> writer = BusyShopFigures::get(figures, "rhythm.writer", 2);
-    BenchKit::printRow("a sale refused behind another program's write lock, hold", writer[0], 100, "ms",
-                       "refused within 100 ms");
-    if (writer[1] <= 0)
-        std::printf("    (the sale was NOT REFUSED with what was entered kept)\n");
     const QList<double> sweep = BusyShopFigures::get(figures, "rhythm.sweep", 3);
     BenchKit::printRow("a checkpoint's sync after a sale, pieces (vs the whole file's)", sweep[0], sweep[1], "",
                        "what it wrote only");

@@ -12,18 +12,9 @@ namespace {
 // Other digits as ASCII, the Arabic decimal and thousands separators as "." and ",".
 QString normalised(const QString& text)
 {
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text.trimmed()) {
-        if (c == QChar(0x066B))
-            out += QLatin1Char('.');
-        else if (c == QChar(0x066C))
-            out += QLatin1Char(',');
-        else if (c.isDigit() && c.unicode() >= 0x80)
-            out += QLatin1Char(char('0' + c.digitValue()));
-        else
-            out += c;
-    }
+    QString out = latinDigits(text.trimmed());
+    out.replace(QChar(0x066B), QLatin1Char('.'));
+    out.replace(QChar(0x066C), QLatin1Char(','));
     return out;
 }
 
@@ -69,6 +60,16 @@ Result<std::optional<double>> read(const QString& text, const QString& label)
         break;
     }
     return Failure{withReason(label, QLatin1Char('"') + text.trimmed() + QStringLiteral("\" is not a number"))};
+}
+
+QString latinDigits(const QString& text)
+{
+    QString out = text;
+    for (QChar& c : out) {
+        if (c.isDigit() && c.unicode() >= 0x80)
+            c = QLatin1Char(char('0' + c.digitValue()));
+    }
+    return out;
 }
 
 bool beyondLimit(const QString& text)

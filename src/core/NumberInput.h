@@ -23,6 +23,10 @@ Result<Money> amount(const QString& text, const QString& label = {});
 // live totals while typing: the booking refuses the field with read()).
 std::optional<double> value(const QString& text);
 
+// The text with every digit of another script (Arabic-Indic, Eastern
+// Arabic-Indic, ...) as its Latin one; nothing else changes.
+QString latinDigits(const QString& text);
+
 // The text is a number beyond the limit (a field with its own words for "not
 // a number" still says this one).
 bool beyondLimit(const QString& text);

@@ -57,6 +57,11 @@ double editedBalance(const Model& existing, const QString& typed, const std::opt
 
 } // namespace
 
+QString phoneOf(const Fields& fields)
+{
+    return NumberInput::latinDigits(fields.phone);
+}
+
 QString balanceText(double balance)
 {
     return Money::fromDouble(balance).plain();
@@ -81,7 +86,7 @@ QStringList errors(Party party, const Fields& f)
     static const QRegularExpression valid(QStringLiteral("^\\+?\\d{7,15}$"));
     if (f.phone.trimmed().isEmpty())
         phone = customer ? QStringLiteral("Phone number is required") : tk("phone_number_is_required");
-    else if (!valid.match(f.phone.trimmed()).hasMatch())
+    else if (!valid.match(phoneOf(f).trimmed()).hasMatch())
         phone = customer ? QStringLiteral("Enter a valid phone number") : tk("enter_valid_phone_number");
     QString balance = required(f.balance, "balance_is_required");
     if (balance.isEmpty() && NumberInput::beyondLimit(f.balance))
@@ -115,7 +120,7 @@ Result<CustomerModel> storeCustomer(const std::optional<CustomerModel>& existing
     auto* customers = Registry::find<CustomerController>();
     CustomerModel c;
     c.name = f.name;
-    c.phone = f.phone;
+    c.phone = phoneOf(f);
     c.address = f.address;
     c.updated_at = TimeUtil::nowUtcIso();
     if (existing) {
@@ -164,7 +169,7 @@ Result<QString> saveSupplier(const std::optional<SupplierModel>& existing, const
     auto* suppliers = Registry::find<SupplierController>();
     SupplierModel s;
     s.name = f.name.trimmed();
-    s.phone = f.phone.trimmed();
+    s.phone = phoneOf(f).trimmed();
     s.address = f.address.trimmed();
     s.is_deleted = 0;
     s.sync_status = QStringLiteral("pending");

@@ -23,6 +23,8 @@ struct Fields {
     QString balance;
 };
 
+// The phone as stored: typed in Arabic or Eastern Arabic-Indic digits, in Latin ones.
+QString phoneOf(const Fields& fields);
 // A balance as the form shows it: two decimals ("0.00" for none).
 QString balanceText(double balance);
 // A balance typed with or without thousands commas ("1,500" is 1500),

@@ -1154,9 +1154,11 @@ private slots:
     // the old file's backup is written, or before the checked copy is
     // renamed into place): the next start says that the restore of the file
     // chosen did not happen, and offers to do it again. Done again, with no
-    // second confirmation, the chosen file's shop is in place and the session
-    // ended; not now, the old shop opens as it was; the file chosen no longer
-    // there, it is only said. Nothing the restore left stays.
+    // second confirmation, the chosen file is copied and checked again (a
+    // booking made in it since comes along), its shop is in place, the
+    // session ended, and the old file's backup is named; not now, the old
+    // shop opens as it was; the file chosen no longer there, it is only said.
+    // Nothing the restore left stays.
     void aRestoreThatDidNotHappenIsSaid_data()
     {
         QTest::addColumn<QString>("from");
@@ -1199,6 +1201,7 @@ private slots:
         sql::exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
                   "INSERT INTO customers (id, server_id, name, branchId) SELECT i, 'c' || i, 'Old shop ' || i, 1 FROM n");
         const QStringList oldShop = shopRows();
+        const int oldCustomers = sql::scalar("SELECT COUNT(*) FROM customers").toInt();
         OfflineDB::close();
         OfflineDB::resetForTests();
         killRestorePartWay(chosen, cut, from);
@@ -1207,6 +1210,9 @@ private slots:
         OfflineDB::resetForTests();
         if (next == QLatin1String("chosen gone"))
             QVERIFY(QFile::remove(chosen));
+        else
+            SQLite::Database(QFile::encodeName(chosen).toStdString(), SQLite::OPEN_READWRITE)
+                .exec("INSERT INTO customers (id, server_id, name, branchId) VALUES (2, 'c2', 'Booked since', 1)");
         // A remembered sign-in and the figures' lock, as a signed-in run leaves them.
         Preferences::setValue(Preferences::kIsLogin, true);
         Preferences::setValue(Preferences::kSecureLockState, true);
@@ -1215,11 +1221,19 @@ private slots:
         const std::unique_ptr<Vendaro> window = startAsked(asked, 0, next == QLatin1String("do it again"));
         QVERIFY(window);
         const char* said = next == QLatin1String("chosen gone") ? "restore_not_done_gone" : "restore_not_done";
-        QCOMPARE(asked.said, QStringList{tk(said).arg(isolatedPath(chosen), isolatedPath(live))});
+        QStringList told{tk(said).arg(isolatedPath(chosen), isolatedPath(live))};
+        if (next == QLatin1String("do it again"))
+            told << tk("database_backup_kept").arg(isolatedPath(DatabaseFiles::backupPath()));
+        QCOMPARE(asked.said, told);
         for (const char* left : {".restoring", ".import", ".backup.part"})
             QVERIFY2(!QFile::exists(live + QLatin1String(left)), left);
         if (next == QLatin1String("do it again")) {
-            QCOMPARE(shopRows(), (QStringList{QStringLiteral("Chosen shop"), QStringLiteral("y@shop")}));
+            QCOMPARE(shopRows(),
+                     (QStringList{QStringLiteral("Chosen shop"), QStringLiteral("Booked since"), QStringLiteral("y@shop")}));
+            QCOMPARE(SQLite::Database(QFile::encodeName(DatabaseFiles::backupPath()).toStdString())
+                         .execAndGet("SELECT COUNT(*) FROM customers")
+                         .getInt(),
+                     oldCustomers);
             QVERIFY(!Preferences::boolValue(Preferences::kIsLogin));
             QVERIFY(!Preferences::boolValue(Preferences::kSecureLockState));
             QVERIFY(KeptCopies::waiting(live).isEmpty());
@@ -1380,7 +1394,8 @@ private slots:
     // The shop's folder moved to the Trash while running, Manage Cash the
     // first booking after it: the refusal is said on its dialog, and where
     // every saved booking is kept (a copy in the documents, the Trash being
-    // emptied some day) is said at once too, once.
+    // emptied some day) is said at once too, once, with the folder gone the
+    // copy restored after a new start.
     void aCopyKeptAtTheFirstRefusedBookingIsSaidAtOnce()
     {
         QStringList told;
@@ -1406,7 +1421,7 @@ private slots:
         const QStringList copies = QDir(documents()).entryList({QStringLiteral("dirudirevu.db.recovered-*.db")});
         QCOMPARE(copies.size(), 1);
         const QString copy = documents() + QLatin1Char('/') + copies.first();
-        QCOMPARE(told.first(), tk("database_halted_moved_trash")
+        QCOMPARE(told.first(), tk("database_halted_moved_trash_restart")
                                    .arg(isolatedPath(live), isolatedPath(trashed + QStringLiteral("/dirudirevu.db")), isolatedPath(copy)));
         // Not said again: not at the next refused booking, nor as the window closes.
         cash->save();

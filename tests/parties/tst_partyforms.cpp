@@ -72,6 +72,29 @@ private slots:
                  PartyForms::errors(Party::Customer, fields("0", phone)).at(1).isEmpty());
     }
 
+    // A phone typed in Arabic digits, or the Eastern Arabic-Indic ones of
+    // Pashto, is taken as the number fields take them, and stored in Latin
+    // digits, by the customer dialog and the supplier form alike.
+    void aPhoneInArabicDigitsIsStoredInLatinOnes_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("Arabic") << QStringLiteral("+٩٢٣٠٠١٢٣٤٥٦٧");
+        QTest::newRow("Eastern Arabic-Indic") << QStringLiteral("+۹۲۳۰۰۱۲۳۴۵۶۷");
+        QTest::newRow("mixed with Latin ones") << QStringLiteral("+92٣٠٠1234۵۶۷");
+    }
+    void aPhoneInArabicDigitsIsStoredInLatinOnes()
+    {
+        QFETCH(QString, typed);
+        for (const Party party : {Party::Customer, Party::Supplier})
+            QCOMPARE(PartyForms::errors(party, fields("0", typed)).at(1), QString());
+        const Result<QString> customer = saveCustomer(std::nullopt, fields("0", typed));
+        QVERIFY2(customer.ok(), qPrintable(customer.error()));
+        const Result<QString> supplier = PartyForms::saveSupplier(std::nullopt, fields("0", typed));
+        QVERIFY2(supplier.ok(), qPrintable(supplier.error()));
+        QCOMPARE(text("SELECT phone FROM customers"), QStringLiteral("+923001234567"));
+        QCOMPARE(text("SELECT phone FROM suppliers"), QStringLiteral("+923001234567"));
+    }
+
     void balances_data()
     {
         QTest::addColumn<QString>("typed");

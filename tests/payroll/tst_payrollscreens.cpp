@@ -205,6 +205,21 @@ private slots:
         QCOMPARE(screen.listModel()->rowCount(), 2);
     }
 
+    // A contact typed in Arabic digits, or the Eastern Arabic-Indic ones of
+    // Pashto, is stored in Latin digits, as a customer's phone is.
+    void aContactInArabicDigitsIsStoredInLatinOnes()
+    {
+        EmployeeScreen screen;
+        EmployeeFormDialog* d = screen.showAddEmployeeDialog();
+        d->field(EmployeeFormDialog::FullName)->setText("Sara");
+        d->field(EmployeeFormDialog::Contact)->setText(QStringLiteral("٠٣٠٠-۱۲۳۴۵۶۷"));
+        d->field(EmployeeFormDialog::Designation)->setText("Cook");
+        d->field(EmployeeFormDialog::Salary)->setText("25000");
+        d->field(EmployeeFormDialog::JoiningDate)->setText("03-09-2026");
+        QVERIFY(d->save());
+        QCOMPARE(text("SELECT contact FROM employees WHERE name = 'Sara'"), QStringLiteral("0300-1234567"));
+    }
+
     void editKeepsIdsAndDeleteAsks()
     {
         EmployeeScreen screen;

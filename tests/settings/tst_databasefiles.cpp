@@ -314,13 +314,16 @@ private slots:
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM customers").toInt(), 2);
     }
 
+    // The old file's backup is named in what the import says.
     void importReplacesAndKeepsTheBackup()
     {
         const QStringList old = contents(OfflineDB::_getDatabasePath());
         const QString first = makeDatabase("first.db", {"Zarmina"});
         answer(first, true);
         SettingsScreen screen;
-        QCOMPARE(screen.importDatabase(), tk("database_import_success"));
+        const QString imported =
+            tk("database_import_success") + ' ' + tk("database_backup_kept").arg(isolatedPath(DatabaseFiles::backupPath()));
+        QCOMPARE(screen.importDatabase(), imported);
         QCOMPARE(OfflineDB::state(), OfflineDB::State::Open); // in use at once
         QCOMPARE(contents(OfflineDB::_getDatabasePath()), contents(first));
         QCOMPARE(contents(DatabaseFiles::backupPath()), old);
@@ -328,7 +331,7 @@ private slots:
         // a second import: the backup holds the database as it was before it
         const QString second = makeDatabase("second.db", {"Yusuf"});
         answer(second, true);
-        QCOMPARE(screen.importDatabase(), tk("database_import_success"));
+        QCOMPARE(screen.importDatabase(), imported);
         QCOMPARE(contents(OfflineDB::_getDatabasePath()), contents(second));
         QCOMPARE(contents(DatabaseFiles::backupPath()), contents(first));
         QVERIFY(!QFile::exists(OfflineDB::_getDatabasePath() + ".import"));
@@ -455,11 +458,14 @@ private slots:
     // says at once, in the language chosen and before any file is asked for
     // or copied, that the database file is gone from its place and where its
     // bookings were kept (the file where it went, or a copy in the documents).
+    // Nothing can be put where there is no folder: a copy is restored with
+    // Restore Backup once the application is started again, not with Import
+    // Database, which only says this again.
     void anImportWithTheShopsFolderGoneSaysWhereTheBookingsAre_data()
     {
         QTest::addColumn<QString>("language");
         QTest::addColumn<bool>("removed");
-        for (const char* language : {"en", "ar"}) {
+        for (const char* language : {"en", "ps", "ar"}) {
             QTest::addRow("%s, the folder renamed", language) << QString::fromLatin1(language) << false;
             QTest::addRow("%s, the folder removed", language) << QString::fromLatin1(language) << true;
         }
@@ -492,12 +498,17 @@ private slots:
             const QDir documents(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
             const QStringList copies = documents.entryList({QStringLiteral("dirudirevu.db.recovered-*")});
             QCOMPARE(copies.size(), 1);
-            said = tk("database_halted_moved_copied").arg(isolatedPath(live), isolatedPath(documents.filePath(copies.first())));
+            said = tk("database_halted_moved_copied_restart")
+                       .arg(isolatedPath(live), isolatedPath(documents.filePath(copies.first())));
         } else {
             said = tk("database_halted_moved_folded").arg(isolatedPath(live), isolatedPath(moved + QStringLiteral("/dirudirevu.db")));
         }
         QCOMPARE(told, QStringList{said});
         QCOMPARE(r.message, said);
+        if (removed) {
+            QVERIFY(r.message.contains(tk("restore_backup")));
+            QVERIFY(!r.message.contains(tk("import_database")));
+        }
     }
 
     // A backup of an earlier layout (fewer tables) is restored; the tables it

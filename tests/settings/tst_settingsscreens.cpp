@@ -1,9 +1,13 @@
+#include "InLanguage.h"
 #include "TestEnv.h"
 
 #include "i18n/I18n.h"
 #include "core/Registry.h"
 #include "core/Session.h"
 #include "core/Sql.h"
+#include "core/WithReason.h"
+#include "core/Wording.h"
+#include "core/database/OfflineDB.h"
 #include "core/TextRuns.h"
 #include "documents/BarcodePreview.h"
 #include "documents/PdfFontHelper.h"
@@ -29,8 +33,11 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QToolButton>
+
+#include <sqlite3.h>
 
 // The business settings page and the settings page, driven as a user would.
 class TestSettingsScreens : public QObject {
@@ -203,6 +210,39 @@ private slots:
         QCOMPARE(page.fieldError("sampleText"), QStringLiteral("This field is required"));
         QCOMPARE(QApplication::focusWidget(), sample);
         QVERIFY(shownWhole(page, sample));
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM shop_details").toInt(), 0);
+    }
+
+    // A save refused behind another program's write lock (a database
+    // browser with an edit not yet written) says why, in the language
+    // chosen, as every refused save does; what was typed stays.
+    void aSaveRefusedByTheDatabaseSaysWhy_data()
+    {
+        QTest::addColumn<QString>("language");
+        for (const char* language : {"en", "ps", "ar"})
+            QTest::newRow(language) << QString::fromLatin1(language);
+    }
+
+    void aSaveRefusedByTheDatabaseSaysWhy()
+    {
+        QFETCH(QString, language);
+        signIn();
+        const InLanguage speaking(language);
+        ShopSettingsScreen page;
+        fillRequired(page);
+        sqlite3* other = nullptr; // through SQLite's own files: another program's connection
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(OfflineDB::_getDatabasePath()).constData(), &other,
+                                 SQLITE_OPEN_READWRITE, "unix"),
+                 SQLITE_OK);
+        const auto letGo = qScopeGuard([other] { sqlite3_close(other); });
+        QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        QVERIFY(!page.saveAll());
+        QCOMPARE(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+        const QList<QWidget*> shown = page.findChildren<QWidget*>(QStringLiteral("notification"));
+        QVERIFY(!shown.isEmpty());
+        QCOMPARE(shown.last()->property("message").toString(),
+                 withReason(tk("business_settings_not_saved"), Wording::text("db_reason_another_program_writes")));
+        QCOMPARE(field<QLineEdit>(page, "businessName")->text(), QStringLiteral("Dukan Store"));
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM shop_details").toInt(), 0);
     }
 

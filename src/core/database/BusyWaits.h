@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 struct sqlite3;
 
 // How long a connection waits for a lock another connection holds. The
@@ -19,6 +21,15 @@ void forWindow(sqlite3* db);
 // program (none of the application's own connections held the lock).
 bool anotherProgramHeldIt();
 
+// The waits for a lock of the connections this thread waits through (the
+// window's, and one under AtMost), all told: how many began, and how long
+// they took. What a refusal cost the window beside its one bounded wait.
+struct Waited {
+    int waits = 0;
+    qint64 ms = 0;
+};
+Waited waited();
+
 // While one lives, db waits ms at most whoever holds the lock (a whole
 // checkpoint, a new log); then it waits as the window's connection again.
 class AtMost {
@@ -30,6 +41,7 @@ public:
 
 private:
     sqlite3* m_db;
+    int m_ms;
 };
 
 } // namespace BusyWaits

@@ -117,7 +117,7 @@ bool EmployeeFormDialog::save()
     m.cnic = field(Cnic)->text().trimmed();
     if (m.cnic.isEmpty())
         m.cnic = QStringLiteral("0000");
-    m.contact = field(Contact)->text().trimmed();
+    m.contact = NumberInput::latinDigits(field(Contact)->text().trimmed());
     m.designation = field(Designation)->text().trimmed();
     m.salary = salary->value_or(0.0);
     m.joiningDate = field(JoiningDate)->text().trimmed();

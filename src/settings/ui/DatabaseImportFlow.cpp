@@ -42,6 +42,8 @@ QString describeKept(const Result& imported)
         return tk("database_log_kept").arg(isolatedPath(imported.keptLog));
     if (!imported.keptFile.isEmpty())
         return tk("database_damaged_kept").arg(isolatedPath(imported.keptFile));
+    if (!imported.backup.isEmpty())
+        return tk("database_backup_kept").arg(isolatedPath(imported.backup));
     return {};
 }
 
@@ -114,6 +116,8 @@ Result importFile(QWidget* context, const QString& path, Confirmation confirmati
     r.damagedKeptAs = imported.value().damagedKeptAs;
     r.keptFile = imported.value().keptFile;
     r.keptLog = imported.value().keptLog;
+    if (imported.value().backupMade)
+        r.backup = DatabaseFiles::backupPath();
     // A kept copy restored is named no more at the start.
     if (const auto marked = KeptCopies::markRestored(OfflineDB::_getDatabasePath(), path); !marked)
         dlog(QStringLiteral("⚠️ ") + marked.error());

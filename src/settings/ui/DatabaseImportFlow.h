@@ -26,9 +26,10 @@ struct Result {
     QString damagedKeptAs; // where a damaged live file was kept aside
     QString keptFile;      // what was kept of it: the file, its log with rows
     QString keptLog;
+    QString backup; // where a sound live file was copied before it was replaced
 };
 
-// What was kept aside of a file not to be opened, said to the user.
+// What was kept of the old file (aside, or its backup), said to the user.
 QString describeKept(const Result& imported);
 
 // The open dialog starts in folder; empty: where the newest copy of the

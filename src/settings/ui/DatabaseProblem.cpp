@@ -252,9 +252,14 @@ QString describeKept(const MovedFile::Kept& kept)
     const QString path = isolatedPath(kept.path);
     if (!kept.bookingsKept())
         return tk("database_halted_moved_lost").arg(path, kept.failure);
-    QString said = kept.inTrash          ? tk("database_halted_moved_trash").arg(path, isolatedPath(kept.movedTo), isolatedPath(kept.copy))
+    // With its folder gone Import Database puts nothing at the name: the copy
+    // is restored after a new start.
+    const bool restart = DatabaseFiles::folderGone();
+    const char* copied = restart ? "database_halted_moved_copied_restart" : "database_halted_moved_copied";
+    const char* trashed = restart ? "database_halted_moved_trash_restart" : "database_halted_moved_trash";
+    QString said = kept.inTrash          ? tk(trashed).arg(path, isolatedPath(kept.movedTo), isolatedPath(kept.copy))
         : kept.copy.isEmpty() ? tk("database_halted_moved_folded").arg(path, isolatedPath(kept.movedTo))
-                              : tk("database_halted_moved_copied").arg(path, isolatedPath(kept.copy));
+                              : tk(copied).arg(path, isolatedPath(kept.copy));
     if (QFileInfo::exists(kept.path))
         said += QStringLiteral("\n\n") + tk("database_moved_other_file").arg(path);
     return said;

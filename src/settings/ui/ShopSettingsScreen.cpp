@@ -561,15 +561,15 @@ bool ShopSettingsScreen::saveAll()
     s.salaryAlertDay = dayOk ? day : 1;
     s.shopCurrency = d.shopCurrency;
 
-    const bool saved = m_controller->saveShopDetails(d).ok();
+    const Outcome saved = m_controller->saveShopDetails(d);
     if (saved)
         NotificationWidget::show(this, Theme::success, NotificationWidget::Icon::Success,
                                  tk("business_settings_saved"));
     else
         NotificationWidget::show(this, Theme::danger, NotificationWidget::Icon::Error,
-                                 tk("business_settings_not_saved"));
+                                 withReason(tk("business_settings_not_saved"), saved.error()));
     setBusy(false);
-    return saved;
+    return saved.ok();
 }
 
 TestPrints::Values ShopSettingsScreen::printValues() const

@@ -366,9 +366,10 @@ private slots:
 
     // A booking behind another write: behind another program's (a database
     // browser with an edit not yet written) it is refused at once, with the
-    // reason, nothing of it written, and books once that program lets go;
-    // behind the application's own worker's write it waits for the commit
-    // and books.
+    // reason, nothing of it written, after one wait on the lock (no second
+    // statement waits on it before the window is free), and books once that
+    // program lets go; behind the application's own worker's write it waits
+    // for the commit and books.
     void aBookingBehindAnotherWrite_data()
     {
         QTest::addColumn<bool>("anotherProgram");
@@ -407,9 +408,11 @@ private slots:
                 [&ended] { ended = true; }, WorkerDb::Access::Writes));
             QVERIFY(writing.tryAcquire(1, 30000));
         }
+        const BusyWaits::Waited before = BusyWaits::waited();
         const Outcome behind = book(3);
         if (anotherProgram) {
             QVERIFY(!behind);
+            QCOMPARE(BusyWaits::waited().waits - before.waits, 1);
             QCOMPARE(behind.error(), Wording::text("db_reason_another_program_writes"));
             QCOMPARE(sql::scalar("SELECT COUNT(*) FROM customers").toInt(), 1);
             QCOMPARE(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);

@@ -188,10 +188,10 @@ public:
 
     Settled run()
     {
-        const SecondNames::AtStart held = SecondNames::atStart(m_path);
-        m_r.otherAtLogName = held.movedAside;
-        if (!held.failure.isEmpty()) {
-            m_r.failure = held.failure;
+        const SecondNames::AtStart second = SecondNames::atStart(m_path);
+        m_r.otherAtLogName = second.movedAside;
+        if (!second.failure.isEmpty()) {
+            m_r.failure = second.failure;
             m_r.failurePath = SideFiles::secondLogOf(m_path);
             return m_r;
         }

@@ -178,7 +178,6 @@ Standing look()
         || !sideAtName(SecondNames::putBackIndex, *followed, followed->localIndex))
         return standingNow();
     nameAgainIfLost(*followed);
-    (void)LogMirror::lookAtName();
     const int logFd = followed->logReader ? followed->logReader->fd() : -1;
     if (Wal::logAgrees(g_index.load(), logFd) == Wal::Bytes::Disagree) {
         haltOnOverwrittenLog(*followed, QStringLiteral("-wal holds bytes its index says were not written"));

@@ -42,7 +42,8 @@ namespace SQLite { class Database; }
 //   or "not a database", on a thread whose SQLite last read that file): the
 //   watch halts (Damaged); the names are the application's still. Damage in
 //   any other file is that file's.
-// - The log's mirror (LogMirror) lost its name: it is made again at once.
+// - The log's mirror (LogMirror) lost its name: it is made again before the
+//   next commit's frames reach it.
 // - The process no longer holds SQLite's locks on the file and its index
 //   (something of it opened and closed one of them by hand): another
 //   program's close would take itself for the file's last user and fold the

@@ -48,6 +48,8 @@ struct Mirror {
     QString path;
     Descriptor fd;
     Descriptor markFd;
+    std::optional<FileId> fdId; // what fd and markFd are, to tell their names still hold them
+    std::optional<FileId> markId;
     std::optional<FileMark::Mark> mark;
     bool fileWriting = false; // a write of the file began since its last sync
     // What the mirror holds of the log's generation: [0, known), the header
@@ -59,6 +61,9 @@ struct Mirror {
     // write last tried to bring it there.
     std::optional<std::uint32_t> caughtUpAt;
     std::optional<std::uint32_t> triedAt;
+    // The last salted frame header the application wrote: where, and its checksum.
+    long long lastOwnFrameAt = -1;
+    std::uint32_t lastOwnChecksum[2] = {0, 0};
     // The log's writes since its last sync, one run of bytes from pendingAt.
     std::vector<char> pending;
     long long pendingAt = 0;
@@ -112,19 +117,26 @@ void forgetGeneration(Mirror& m)
     m.chain.reset();
     m.caughtUpAt.reset();
     m.triedAt.reset();
+    m.lastOwnFrameAt = -1;
 }
 
-bool ours(const QString& path, const Descriptor& fd)
+bool stillAt(const QString& path, const std::optional<FileId>& id)
 {
-    return fd.isOpen() && FileId::of(path) == FileId::ofDescriptor(fd.fd());
+    return id && FileId::of(path) == id;
+}
+
+// The mirror's and its mark's names hold them still.
+bool namesHold(const Mirror& m)
+{
+    return stillAt(m.path, m.fdId) && stillAt(markOf(m.path), m.markId);
 }
 
 // The mirror and its mark leave their names, where the names are still theirs.
 void removeNames(Mirror& m)
 {
-    if (ours(m.path, m.fd))
+    if (stillAt(m.path, m.fdId))
         QFile::remove(m.path);
-    if (ours(markOf(m.path), m.markFd))
+    if (stillAt(markOf(m.path), m.markId))
         QFile::remove(markOf(m.path));
 }
 
@@ -133,6 +145,8 @@ void closeFiles(Mirror& m)
     m.pending.clear();
     m.fd.close();
     m.markFd.close();
+    m.fdId.reset();
+    m.markId.reset();
     forgetGeneration(m);
 }
 
@@ -174,6 +188,8 @@ int openFiles(Mirror& m)
     m.markFd = Descriptor(markOf(m.path), O_RDWR | O_CREAT);
     if (!m.markFd.isOpen())
         return m.markFd.error();
+    m.fdId = FileId::ofDescriptor(m.fd.fd());
+    m.markId = FileId::ofDescriptor(m.markFd.fd());
     m.mark = FileMark::ofDescriptor(m.fileFd, m.followed->path);
     if (m.mark)
         m.mark->writing = m.fileWriting;
@@ -225,6 +241,8 @@ bool ownFramesReach(Mirror& m, const Wal::IndexHeader& h)
 {
     if (!m.header || std::memcmp(m.header->salts, h.salts, 8) != 0 || m.known < Wal::kLogHeaderBytes)
         return false;
+    if (m.lastOwnFrameAt == Wal::frameAt(h.lastFrame, h.pageSize))
+        return m.lastOwnChecksum[0] == h.frameChecksum[0] && m.lastOwnChecksum[1] == h.frameChecksum[1];
     unsigned char bytes[Wal::kFrameHeaderBytes];
     if (!readFully(m.fd.fd(), bytes, Wal::kFrameHeaderBytes, Wal::frameAt(h.lastFrame, h.pageSize)))
         return false;
@@ -332,9 +350,7 @@ bool makeAgain(Mirror& m)
 {
     m.pending.clear();
     const Descriptor was = std::move(m.fd);
-    if (ours(m.path, was))
-        QFile::remove(m.path);
-    QFile::remove(markOf(m.path));
+    removeNames(m);
     m.markFd.close();
     int error = openFiles(m);
     if (error == 0)
@@ -363,13 +379,13 @@ void resume(Mirror& m)
         tellChange();
 }
 
-bool lookAtNameLocked(Mirror& m)
+bool lookAtName(Mirror& m)
 {
     if (!m.followed)
         return true;
     if (m.off)
         return false;
-    if (ours(m.path, m.fd) && ours(markOf(m.path), m.markFd))
+    if (namesHold(m))
         return true;
     dlog(QStringLiteral("⚠️ The database log's mirror lost its name: made again: ") + m.path);
     return makeAgain(m) || !m.off;
@@ -386,7 +402,7 @@ void tick()
             resume(m);
         return;
     }
-    if (lookAtNameLocked(m))
+    if (lookAtName(m))
         (void)catchUpNow(m, kTickBudget);
 }
 
@@ -478,23 +494,36 @@ void wrote(const char* logName, const void* data, int amount, long long offset)
     if (!activeFor(m, logName))
         return;
     const std::optional<Wal::IndexHeader> h = Wal::readIndex(m.index);
-    if (offset == 0 && amount >= Wal::kLogHeaderBytes) {
+    const bool header = offset == 0 && amount >= Wal::kLogHeaderBytes;
+    if (h && m.triedAt != h->change) {
+        // The first write since a commit: the mirror at its name (made again
+        // if it lost it) and holding the log up to it, before the commit's frames.
+        m.triedAt = h->change;
+        if (lookAtName(m) && !header && m.caughtUpAt != h->change)
+            (void)catchUpTo(m, *h, kWhole);
+    }
+    if (header) {
         // The log starts over: a generation of the application's own.
         m.header = Wal::LogHeader::parse(static_cast<const unsigned char*>(data));
         m.known = m.header ? Wal::kLogHeaderBytes : 0;
         m.chain.reset();
         if (m.header)
             m.chain.emplace(*m.header);
+        m.lastOwnFrameAt = -1;
         m.caughtUpAt = m.triedAt = h ? std::optional<std::uint32_t>(h->change) : std::nullopt;
     } else if (!h) {
         forgetGeneration(m); // nothing to tell a hole by: the next catch-up reads the generation whole
-    } else if (m.triedAt != h->change && m.caughtUpAt != h->change) {
-        // The first write since a commit: the mirror holds the log up to it first.
-        m.triedAt = h->change;
-        (void)catchUpTo(m, *h, kWhole);
     }
     if (!active(m))
         return;
+    if (m.header && Wal::isFrameHeader(offset, amount, m.header->pageSize)) {
+        const Wal::FrameHeader frame = Wal::FrameHeader::parse(static_cast<const unsigned char*>(data));
+        if (frame.salted()) {
+            m.lastOwnFrameAt = offset;
+            m.lastOwnChecksum[0] = frame.checksum[0];
+            m.lastOwnChecksum[1] = frame.checksum[1];
+        }
+    }
     if (const int error = hold(m, data, amount, offset))
         turnOff(m, error);
 }
@@ -580,13 +609,6 @@ void fileSynced(const FileId& file, int fd)
     m.mark = FileMark::ofDescriptor(fd, m.followed->path);
     if (const int error = writeMark(m))
         turnOff(m, error);
-}
-
-bool lookAtName()
-{
-    Mirror& m = mirror();
-    const std::lock_guard<std::mutex> held(m.lock);
-    return lookAtNameLocked(m);
 }
 
 bool catchUp(long long budget)

@@ -32,7 +32,8 @@
 //   full) it is off: emptied and removed, never a copy that lacks what it
 //   seems to hold. Commits go on in the log and its second names, the person
 //   is told, and it starts again by itself once it can. Its name is looked at
-//   with the log's: one removed is made again from the log at once.
+//   before each commit's first write into it, and while the window is idle:
+//   one removed is made again at once, from what it held and the log.
 // - What it is said to hold (reachesTheLastCommit) is read back from it, the
 //   whole generation, as SQLite would recover it.
 namespace LogMirror {
@@ -70,9 +71,6 @@ void deleted(const char* logName);
 void fileWriting(const FileId& file);
 void fileSynced(const FileId& file, int fd);
 
-// The mirror still at its name; one removed (its folder emptied) is made
-// again from the log now. False while the mirror is off.
-bool lookAtName();
 // Reads into the mirror what another program committed into the log, at
 // most budget bytes of it: true once it holds the index's last commit.
 bool catchUp(long long budget);

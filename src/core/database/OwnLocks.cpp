@@ -1,6 +1,8 @@
 #include "core/database/OwnLocks.h"
 
 #include <charconv>
+#include <map>
+#include <mutex>
 #include <fcntl.h>
 #include <string>
 #include <string_view>
@@ -9,25 +11,38 @@
 namespace OwnLocks {
 namespace {
 
-// The whole list in one buffer (kept from call to call); false when it
-// can't be read.
+// The kernel's list at path, read from its start each time through a
+// descriptor kept open (one read where it fits): the whole of it into a
+// buffer kept from call to call; false when it can't be read.
 bool readWhole(const char* path, std::string& into)
 {
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
+    static std::mutex lock;
+    static std::map<std::string, int> opened; // never closed: a list is asked for again
+    int fd = -1;
+    {
+        const std::lock_guard<std::mutex> held(lock);
+        auto it = opened.find(path);
+        if (it == opened.end()) {
+            const int made = ::open(path, O_RDONLY | O_CLOEXEC);
+            if (made < 0)
+                return false;
+            it = opened.emplace(path, made).first;
+        }
+        fd = it->second;
+    }
     into.clear();
-    constexpr size_t kChunk = 16 * 1024;
+    constexpr size_t kChunk = 64 * 1024;
     for (;;) {
         const size_t had = into.size();
         into.resize(had + kChunk);
-        const ssize_t got = ::read(fd, into.data() + had, kChunk);
+        const ssize_t got = ::pread(fd, into.data() + had, kChunk, off_t(had));
         if (got <= 0) {
             into.resize(had);
-            ::close(fd);
             return got == 0;
         }
         into.resize(had + size_t(got));
+        if (size_t(got) < kChunk)
+            return true; // the kernel fills what it is given up to the list's end
     }
 }
 
@@ -74,9 +89,8 @@ Standing of(const FileId& file, const FileId& index, const char* listPath)
     thread_local std::string list;
     if (!readWhole(listPath, list))
         return Standing::Unknown;
-    char pidText[24];
-    const auto written = std::to_chars(pidText, pidText + sizeof pidText, ::getpid());
-    const std::string_view pid(pidText, size_t(written.ptr - pidText));
+    static const std::string pidText = std::to_string(::getpid());
+    const std::string_view pid(pidText);
     bool onFile = false;
     bool onIndex = false;
     const std::string_view text(list);
